@@ -1,0 +1,34 @@
+# The two commands a newcomer needs: `make run` and `make test`.
+SHELL := /bin/bash
+BUILD_DIR := build
+JOBS ?= $(shell nproc)
+
+.PHONY: setup build page native run test bench clean
+
+setup:
+	@scripts/setup
+
+page: setup
+	npm run build
+
+native: page
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build: native
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: Ovla is a desktop app and needs a graphical display (set DISPLAY or WAYLAND_DISPLAY, or use xvfb-run make run)." >&2; \
+	  exit 1; \
+	fi
+	./$(BUILD_DIR)/ovla
+
+test: build
+	@scripts/run-tests
+
+bench: build
+	@scripts/run-benchmarks
+
+clean:
+	rm -rf $(BUILD_DIR) dist

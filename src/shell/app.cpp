@@ -1,0 +1,184 @@
+#include "shell/app.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <map>
+
+#include "shell/asset_protocol.hpp"
+#include "shell/invoke_key.hpp"
+#include "shell/main_loop.hpp"
+#include "shell/window.hpp"
+
+namespace ovla::shell {
+
+extern const char bootstrap_template[];  // bootstrap.js, embedded at build time
+
+std::string bootstrap_script_with_key(const std::string& invoke_key) {
+  std::string script = bootstrap_template;
+  static constexpr std::string_view marker = "@INVOKE_KEY@";
+  if (const auto at = script.find(marker); at != std::string::npos) script.replace(at, marker.size(), invoke_key);
+  return script;
+}
+
+// Everything that exists only while the event loop runs.
+struct App::Runtime {
+  WebKitWebContext* web_context = nullptr;
+  std::unique_ptr<AssetProtocol> assets;
+  std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
+  std::string origin = std::string(shell_scheme) + "://" + shell_host;
+
+  ~Runtime() {
+    windows.clear();
+    if (web_context) g_object_unref(web_context);
+  }
+};
+
+App::~App() = default;
+
+const std::string& App::origin() const {
+  static const std::string fallback = std::string(shell_scheme) + "://" + shell_host;
+  return runtime_ ? runtime_->origin : fallback;
+}
+
+Status App::register_plugin(std::unique_ptr<Plugin> plugin) {
+  if (this->plugin(plugin->name())) return Error{"plugin " + plugin->name() + " is already registered"};
+  if (runtime_) {
+    for (auto& [label, window] : runtime_->windows) plugin->on_window_created(*this, *window);
+  }
+  plugins_.push_back(std::move(plugin));
+  return success();
+}
+
+std::vector<std::string> App::plugin_names() const {
+  std::vector<std::string> names;
+  for (const auto& p : plugins_) names.push_back(p->name());
+  return names;
+}
+
+Plugin* App::plugin(std::string_view name) const {
+  const auto it = std::find_if(plugins_.begin(), plugins_.end(), [&](const auto& p) { return p->name() == name; });
+  return it == plugins_.end() ? nullptr : it->get();
+}
+
+Window* App::window(std::string_view label) const {
+  if (!runtime_) return nullptr;
+  const auto it = runtime_->windows.find(label);
+  return it == runtime_->windows.end() ? nullptr : it->second.get();
+}
+
+namespace {
+
+WebKitWebContext* make_web_context(const AppContext& context) {
+  // Page storage (settings, checkpoints, captures) lives in the per-application folders.
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), context.identifier.c_str(), nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), context.identifier.c_str(), nullptr);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  g_free(data_dir);
+  g_free(cache_dir);
+  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  return web_context;
+}
+
+WebKitWebView* automation_web_view(WebKitAutomationSession*, gpointer data) {
+  Window* main = static_cast<App*>(data)->window("main");
+  return main ? main->web_view() : nullptr;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  const auto& context = static_cast<App*>(data)->context();
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, context.product_name.c_str());
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(automation_web_view), data);
+}
+
+}  // namespace
+
+Status App::run() {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return Error{"Ovla needs a graphical display, and none could be opened (is DISPLAY or WAYLAND_DISPLAY set?)"};
+  }
+  mark_main_thread();
+  g_set_prgname(context_.identifier.c_str());
+  g_set_application_name(context_.product_name.c_str());
+
+  runtime_ = std::make_unique<Runtime>();
+  runtime_->web_context = make_web_context(context_);
+  runtime_->assets = std::make_unique<AssetProtocol>(runtime_->web_context, *context_.assets);
+  webkit_web_context_set_automation_allowed(runtime_->web_context, options_.automation);
+  if (options_.automation) {
+    g_signal_connect(runtime_->web_context, "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+
+  const WebViewSetup setup{runtime_->web_context, runtime_->origin, bootstrap_script_, options_.automation};
+  for (const auto& config : context_.windows) {
+    if (!config.create) continue;
+    auto window = std::make_unique<Window>(config, setup, context_.default_window_icon);
+    Window* raw = window.get();
+    raw->on_close_request = [this, raw] {
+      for (auto& p : plugins_) p->on_window_closing(*this, *raw);
+      return true;
+    };
+    raw->on_destroyed = [this, label = config.label] {
+      auto node = runtime_->windows.extract(label);
+      if (runtime_->windows.empty()) gtk_main_quit();
+      // The Window is released after its destroy handler has returned.
+      if (node) post_to_main([held = std::make_shared<decltype(node)>(std::move(node))] {});
+    };
+    for (auto& p : plugins_) p->on_window_created(*this, *raw);
+    runtime_->windows.emplace(config.label, std::move(window));
+    raw->show_and_load();
+  }
+  if (runtime_->windows.empty()) return Error{"the configuration creates no window"};
+
+  if (setup_hook_) {
+    if (Status hooked = setup_hook_(*this); !hooked) return Error{"Failed to setup app: " + hooked.error()};
+  }
+  gtk_main();
+  return success();
+}
+
+Builder::Builder(LaunchOptions options)
+    : options_(options), invoke_key_(make_invoke_key()), bootstrap_script_(bootstrap_script_with_key(invoke_key_)) {}
+
+Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
+  plugins_.push_back(std::move(plugin));
+  return *this;
+}
+
+Builder& Builder::invoke_handler(CommandHandler handler) {
+  command_handler_ = std::move(handler);
+  return *this;
+}
+
+Builder& Builder::setup(SetupHook hook) {
+  setup_hook_ = std::move(hook);
+  return *this;
+}
+
+std::vector<std::string> Builder::plugin_names() const {
+  std::vector<std::string> names;
+  for (const auto& p : plugins_) names.push_back(p->name());
+  return names;
+}
+
+std::unique_ptr<App> Builder::build(AppContext context) {
+  std::unique_ptr<App> app(new App());
+  app->context_ = std::move(context);
+  app->options_ = options_;
+  app->invoke_key_ = std::move(invoke_key_);
+  app->bootstrap_script_ = std::move(bootstrap_script_);
+  app->plugins_ = std::move(plugins_);
+  app->state_ = std::move(state_);
+  app->command_handler_ = std::move(command_handler_);
+  app->setup_hook_ = std::move(setup_hook_);
+  return app;
+}
+
+}  // namespace ovla::shell

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/app_context.hpp"
+#include "shell/managed_state.hpp"
+#include "shell/plugin.hpp"
+#include "shell/result.hpp"
+
+namespace ovla::shell {
+
+class App;
+class Window;
+
+/// How the executable was started.
+struct LaunchOptions {
+  /// Lets a WebDriver session drive window `main`'s web view.
+  bool automation = false;
+};
+
+/// The product's start-up hook: runs once on the main thread after window `main` exists.
+using SetupHook = std::function<Status(App&)>;
+
+/// A product command from the page; answers whether it was handled.
+class Invocation;
+using CommandHandler = std::function<bool(App&, Invocation&)>;
+
+/// The running shell: windows, web views, plugins and managed state.
+class App {
+ public:
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  /// Opens the configured windows, runs the start-up hook and the event loop until the last
+  /// window closes. Fails when there is no display, a window cannot be made or the hook fails.
+  Status run();
+
+  /// Adds a plugin while the app runs (the start-up hook's registrations); refuses a name twice.
+  Status register_plugin(std::unique_ptr<Plugin> plugin);
+
+  std::vector<std::string> plugin_names() const;
+  Plugin* plugin(std::string_view name) const;
+  Window* window(std::string_view label) const;
+  const AppContext& context() const { return context_; }
+  ManagedState& state() { return state_; }
+  const std::string& invoke_key() const { return invoke_key_; }
+  const std::string& origin() const;
+  const CommandHandler& command_handler() const { return command_handler_; }
+
+ private:
+  friend class Builder;
+  App() = default;
+  struct Runtime;
+
+  AppContext context_;
+  LaunchOptions options_;
+  std::string invoke_key_;
+  std::string bootstrap_script_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  ManagedState state_;
+  CommandHandler command_handler_;
+  SetupHook setup_hook_;
+  std::unique_ptr<Runtime> runtime_;
+};
+
+/// Assembles the shell: the invoke key and bootstrap script first, then what the product adds.
+class Builder {
+ public:
+  explicit Builder(LaunchOptions options = {});
+
+  Builder& plugin(std::unique_ptr<Plugin> plugin);
+  /// Registers a managed value; false when one of that type is already registered.
+  template <class T>
+  bool manage(T value) {
+    return state_.manage(std::move(value));
+  }
+  Builder& invoke_handler(CommandHandler handler);
+  Builder& setup(SetupHook hook);
+
+  std::vector<std::string> plugin_names() const;
+  const std::string& invoke_key() const { return invoke_key_; }
+  const std::string& bootstrap_script() const { return bootstrap_script_; }
+  const ManagedState& state() const { return state_; }
+
+  /// The app, owning the context and everything added; the builder is spent.
+  std::unique_ptr<App> build(AppContext context);
+
+ private:
+  LaunchOptions options_;
+  std::string invoke_key_;
+  std::string bootstrap_script_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;
+  ManagedState state_;
+  CommandHandler command_handler_;
+  SetupHook setup_hook_;
+};
+
+/// The page's bootstrap script with the invoke key written in.
+std::string bootstrap_script_with_key(const std::string& invoke_key);
+
+}  // namespace ovla::shell

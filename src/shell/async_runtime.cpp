@@ -1,0 +1,15 @@
+#include "shell/async_runtime.hpp"
+
+#include <algorithm>
+#include <thread>
+
+namespace ovla::shell {
+
+AsyncRuntime::AsyncRuntime() : pool_(std::max(4u, std::thread::hardware_concurrency())) {}
+
+AsyncRuntime& AsyncRuntime::instance() {
+  static AsyncRuntime runtime;
+  return runtime;
+}
+
+}  // namespace ovla::shell

@@ -1,0 +1,134 @@
+#include "shell/plugins/window_state.hpp"
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell/app.hpp"
+#include "shell/file_write.hpp"
+#include "shell/window.hpp"
+
+namespace ovla::shell {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+template <class T>
+T field(const json& object, const char* key, T fallback) {
+  const auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if constexpr (std::is_same_v<T, bool>) return it->is_boolean() ? it->template get<bool>() : fallback;
+  else return it->is_number_integer() ? it->template get<T>() : fallback;
+}
+
+}  // namespace
+
+std::map<std::string, WindowState> parse_window_states(const std::string& text) {
+  std::map<std::string, WindowState> states;
+  const json doc = json::parse(text, nullptr, false);
+  if (!doc.is_object()) return states;
+  for (const auto& [label, v] : doc.items()) {
+    if (!v.is_object()) continue;
+    WindowState s;
+    s.width = field(v, "width", 0);
+    s.height = field(v, "height", 0);
+    s.has_position = v.contains("x") && v.contains("y") && v["x"].is_number_integer() && v["y"].is_number_integer();
+    s.x = field(v, "x", 0);
+    s.y = field(v, "y", 0);
+    s.maximized = field(v, "maximized", false);
+    s.visible = field(v, "visible", true);
+    s.decorated = field(v, "decorated", true);
+    s.fullscreen = field(v, "fullscreen", false);
+    states[label] = s;
+  }
+  return states;
+}
+
+std::string serialize_window_states(const std::map<std::string, WindowState>& states) {
+  json doc = json::object();
+  for (const auto& [label, s] : states) {
+    doc[label] = {{"width", s.width},       {"height", s.height},       {"x", s.x},
+                  {"y", s.y},               {"maximized", s.maximized}, {"visible", s.visible},
+                  {"decorated", s.decorated}, {"fullscreen", s.fullscreen}};
+  }
+  return doc.dump(2);
+}
+
+std::string WindowStatePlugin::state_path(const App& app) const {
+  return (fs::path(g_get_user_config_dir()) / app.context().identifier / filename_).string();
+}
+
+namespace {
+
+struct Tracked {
+  WindowStatePlugin* plugin;
+  WindowState* state;
+};
+
+gboolean on_configure(GtkWidget* widget, GdkEvent*, gpointer data) {
+  auto* t = static_cast<Tracked*>(data);
+  if (!t->state->maximized && !t->state->fullscreen) {
+    gtk_window_get_size(GTK_WINDOW(widget), &t->state->width, &t->state->height);
+    gtk_window_get_position(GTK_WINDOW(widget), &t->state->x, &t->state->y);
+    t->state->has_position = true;
+  }
+  return FALSE;
+}
+
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* t = static_cast<Tracked*>(data);
+  t->state->maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+  t->state->fullscreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  return FALSE;
+}
+
+}  // namespace
+
+void WindowStatePlugin::on_window_created(App& app, Window& window) {
+  std::ifstream in(state_path(app), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto saved = parse_window_states(text.str());
+  GtkWindow* gtk = window.gtk_window();
+  auto& state = states_[window.label()];
+  gtk_window_get_default_size(gtk, &state.width, &state.height);
+
+  if (const auto it = saved.find(window.label()); it != saved.end()) {
+    const WindowState& s = it->second;
+    if ((flags_ & state_size) && s.width > 0 && s.height > 0) {
+      gtk_window_set_default_size(gtk, s.width, s.height);
+      state.width = s.width;
+      state.height = s.height;
+    }
+    if ((flags_ & state_position) && s.has_position) {
+      gtk_window_move(gtk, s.x, s.y);
+      state.x = s.x;
+      state.y = s.y;
+      state.has_position = true;
+    }
+    if ((flags_ & state_decorations)) gtk_window_set_decorated(gtk, s.decorated);
+    if ((flags_ & state_maximized) && s.maximized) gtk_window_maximize(gtk);
+    if ((flags_ & state_fullscreen) && s.fullscreen) gtk_window_fullscreen(gtk);
+  }
+  auto* tracked = new Tracked{this, &state};
+  g_signal_connect_data(gtk, "configure-event", G_CALLBACK(on_configure), tracked,
+                        [](gpointer p, GClosure*) { delete static_cast<Tracked*>(p); }, GConnectFlags(0));
+  g_signal_connect(gtk, "window-state-event", G_CALLBACK(on_window_state), tracked);
+}
+
+void WindowStatePlugin::on_window_closing(App& app, Window& window) {
+  auto& state = states_[window.label()];
+  state.decorated = gtk_window_get_decorated(window.gtk_window());
+  state.visible = true;
+  save(app);
+}
+
+void WindowStatePlugin::save(const App& app) {
+  (void)write_file_atomically(state_path(app), serialize_window_states(states_));
+}
+
+}  // namespace ovla::shell

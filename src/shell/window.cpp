@@ -1,0 +1,146 @@
+#include "shell/window.hpp"
+
+#include <cstring>
+
+namespace ovla::shell {
+
+namespace {
+
+GdkPixbuf* pixbuf_of(const RgbaImage& icon) {
+  if (icon.rgba.empty()) return nullptr;
+  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                icon.height, icon.width * 4);
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+}  // namespace
+
+Window::Window(const WindowConfig& config, const WebViewSetup& setup, const RgbaImage& icon)
+    : label_(config.label), origin_(setup.origin), start_url_(setup.origin + "/" + config.url) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* bootstrap = webkit_user_script_new(
+      setup.bootstrap_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, bootstrap);
+  webkit_user_script_unref(bootstrap);
+
+  web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context,
+                                           "user-content-manager", content,
+                                           "is-controlled-by-automation", setup.automation ? TRUE : FALSE,
+                                           nullptr));
+  g_object_unref(content);
+  WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window_, config.title.c_str());
+  gtk_window_set_default_size(window_, config.width, config.height);
+  gtk_window_set_resizable(window_, config.resizable);
+  gtk_window_set_decorated(window_, config.decorations);
+  gtk_window_set_keep_above(window_, config.always_on_top);
+  gtk_window_set_deletable(window_, config.closable);
+  gtk_window_set_accept_focus(window_, config.focus);
+  if (config.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  if (config.min_width > 0 || config.min_height > 0) {
+    GdkGeometry hints{};
+    hints.min_width = config.min_width;
+    hints.min_height = config.min_height;
+    gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    // Without a window manager only the size request keeps the window this large.
+    gtk_widget_set_size_request(GTK_WIDGET(web_view_), config.min_width, config.min_height);
+  }
+  if (GdkPixbuf* pixbuf = pixbuf_of(icon)) {
+    gtk_window_set_icon(window_, pixbuf);
+    g_object_unref(pixbuf);
+  }
+  if (config.maximized) gtk_window_maximize(window_);
+  if (config.fullscreen) gtk_window_fullscreen(window_);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+
+  g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(web_view_, "context-menu", G_CALLBACK(on_context_menu), this);
+  g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+}
+
+Window::~Window() {
+  if (window_) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(web_view_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+  }
+}
+
+void Window::show_and_load() {
+  gtk_widget_show_all(GTK_WIDGET(window_));
+  webkit_web_view_load_uri(web_view_, start_url_.c_str());
+}
+
+bool Window::allowed_navigation(const char* uri) const {
+  if (!uri) return false;
+  const std::string_view target(uri);
+  return target == "about:blank" ||
+         (target.substr(0, origin_.size()) == origin_ &&
+          (target.size() == origin_.size() || target[origin_.size()] == '/'));
+}
+
+gboolean Window::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                  WebKitPolicyDecisionType type, gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (self->allowed_navigation(uri)) return FALSE;
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+gboolean Window::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                 gpointer) {
+  return TRUE;  // the page draws its own menus
+}
+
+void Window::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason,
+                                       gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  self->page_alive_ = false;
+  // Bring the page back, but not in a loop when it dies at once again.
+  const gint64 now = g_get_monotonic_time();
+  if (now - self->last_crash_reload_ > 10 * G_USEC_PER_SEC) {
+    self->last_crash_reload_ = now;
+    webkit_web_view_load_uri(view, self->start_url_.c_str());
+  }
+}
+
+void Window::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Window*>(data)->page_alive_ = true;
+}
+
+gboolean Window::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  const bool close = !self->on_close_request || self->on_close_request();
+  return close ? FALSE : TRUE;
+}
+
+void Window::on_destroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  self->window_ = nullptr;
+  if (self->on_destroyed) self->on_destroyed();
+}
+
+}  // namespace ovla::shell

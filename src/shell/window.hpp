@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "shell/app_context.hpp"
+
+namespace ovla::shell {
+
+/// What a window needs from the shell to make its web view.
+struct WebViewSetup {
+  WebKitWebContext* context = nullptr;
+  std::string origin;          ///< the shell's own origin, e.g. "ovla://localhost"
+  std::string bootstrap_script;
+  bool automation = false;
+};
+
+/// One top-level window with its web view; lives on the main thread.
+class Window {
+ public:
+  Window(const WindowConfig& config, const WebViewSetup& setup, const RgbaImage& icon);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const std::string& label() const { return label_; }
+  GtkWindow* gtk_window() const { return window_; }
+  WebKitWebView* web_view() const { return web_view_; }
+  /// False after the web process ended until the page has loaded again.
+  bool page_alive() const { return page_alive_; }
+
+  /// Shows the window and loads the page.
+  void show_and_load();
+  /// Called once the GTK window is gone.
+  std::function<void()> on_destroyed;
+  /// Called when the user asks to close; return false to keep the window open.
+  std::function<bool()> on_close_request;
+
+ private:
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer);
+  static void on_destroy(GtkWidget*, gpointer);
+
+  bool allowed_navigation(const char* uri) const;
+
+  std::string label_;
+  std::string origin_;
+  std::string start_url_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* web_view_ = nullptr;
+  bool page_alive_ = true;
+  gint64 last_crash_reload_ = 0;
+};
+
+}  // namespace ovla::shell

@@ -1,0 +1,143 @@
+// Starts Xvfb and WebKitWebDriver and opens WebDriver sessions on the real executable
+// (build/ovla --automation) with a temporary HOME, so every run starts as a first run.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+export const repoRoot = resolve(import.meta.dirname, '../../..');
+export const executable = join(repoRoot, 'build/ovla');
+export const artifacts = join(repoRoot, 'build/test-artifacts');
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+function startXvfb() {
+  return new Promise((resolveDisplay, reject) => {
+    const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    let out = '';
+    xvfb.stdout.on('data', (chunk) => {
+      out += chunk;
+      if (out.includes('\n')) resolveDisplay({ process: xvfb, display: `:${out.trim()}` });
+    });
+    xvfb.on('error', reject);
+    xvfb.on('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)));
+  });
+}
+
+async function waitForDriver(url, deadline) {
+  while (Date.now() < deadline) {
+    try {
+      const res = await fetch(`${url}/status`);
+      if (res.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+/** One desktop environment: an X display, a driver and a HOME of its own. */
+export async function startDesktop() {
+  const home = mkdtempSync(join(tmpdir(), 'ovla-home-'));
+  mkdirSync(artifacts, { recursive: true });
+  const xvfb = await startXvfb();
+  const port = await freePort();
+  const env = {
+    ...process.env,
+    DISPLAY: xvfb.display,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    GDK_BACKEND: 'x11',
+    WEBKIT_DISABLE_DMABUF_RENDERER: '1',
+    LIBGL_ALWAYS_SOFTWARE: '1',
+    NO_AT_BRIDGE: '1',
+  };
+  delete env.WAYLAND_DISPLAY;
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let driverLog = '';
+  driver.stderr.on('data', (chunk) => {
+    driverLog += chunk;
+  });
+  const url = `http://127.0.0.1:${port}`;
+  await waitForDriver(url, Date.now() + 15000);
+
+  async function request(method, path, body) {
+    const res = await fetch(`${url}${path}`, {
+      method,
+      headers: body ? { 'Content-Type': 'application/json' } : undefined,
+      body: body ? JSON.stringify(body) : undefined,
+    });
+    const json = await res.json();
+    if (!res.ok) throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}`);
+    return json.value;
+  }
+
+  /** A WebDriver session on a freshly started build/ovla. */
+  async function openApp(extraArgs = []) {
+    const value = await request('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: executable, args: ['--automation', ...extraArgs] },
+        },
+      },
+    });
+    const id = value.sessionId;
+    const s = (method, path, body) => request(method, `/session/${id}${path}`, body);
+    const session = {
+      id,
+      title: () => s('GET', '/title'),
+      url: () => s('GET', '/url'),
+      rect: () => s('GET', '/window/rect'),
+      setRect: (rect) => s('POST', '/window/rect', rect),
+      execute: (script, args = []) => s('POST', '/execute/sync', { script, args }),
+      executeAsync: (script, args = []) => s('POST', '/execute/async', { script, args }),
+      screenshot: async (name) => {
+        const png = Buffer.from(await s('GET', '/screenshot'), 'base64');
+        writeFileSync(join(artifacts, name), png);
+        return png;
+      },
+      close: () => request('DELETE', `/session/${id}`).catch(() => undefined),
+      /** Waits until `script` returns a truthy value in the page. */
+      waitFor: async (script, timeout = 20000) => {
+        const deadline = Date.now() + timeout;
+        let last;
+        while (Date.now() < deadline) {
+          try {
+            last = await session.execute(script);
+            if (last) return last;
+          } catch (error) {
+            last = error;
+          }
+          await new Promise((r) => setTimeout(r, 100));
+        }
+        throw new Error(`timed out waiting for ${script}: ${last}`);
+      },
+    };
+    return session;
+  }
+
+  async function stop() {
+    driver.kill('SIGTERM');
+    xvfb.process.removeAllListeners('exit');
+    xvfb.process.kill('SIGTERM');
+    rmSync(home, { recursive: true, force: true });
+  }
+
+  return { home, env, openApp, stop, driverLog: () => driverLog };
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "lib/dispatch_command.hpp"
+#include "lib/start_app.hpp"
+
+using namespace ovla;
+using nlohmann::json;
+
+namespace {
+
+struct Outcome {
+  bool handled = false;
+  std::optional<shell::Reply> reply;
+};
+
+Outcome dispatch(const std::string& command, json args) {
+  auto app = lib::assemble_shell({}).build({});
+  Outcome outcome;
+  shell::Invocation inv(command, std::move(args), nullptr,
+                        shell::ReplySlot([&](shell::Reply r) { outcome.reply = std::move(r); }));
+  outcome.handled = lib::dispatch_command(*app, inv);
+  return outcome;
+}
+
+}  // namespace
+
+TEST(DispatchCommand, SelectsByExactNameAndReadsArgumentsFirst) {
+  const struct {
+    std::string command;
+    json args;
+    bool handled;
+    std::optional<json> value;
+    std::optional<std::string> error;
+  } cases[] = {
+      {"greet", {{"name", "Ada"}}, true, json(lib::greet("Ada")), {}},
+      {"Greet", {{"name", "Ada"}}, false, {}, {}},
+      {"greet", json::object(), true, {}, "command greet missing required key name"},
+      {"greet", {{"name", 42}}, true, {},
+       "invalid args `name` for command `greet`: invalid type: integer `42`, expected a string"},
+      {"greet", {{"name", nullptr}}, true, {},
+       "invalid args `name` for command `greet`: invalid type: null, expected a string"},
+      {"updates_managed_by_store", json::object(), true, json(false), {}},
+      {"inspect_app", json::object(), true, {}, "current webview is not a WebviewWindow"},
+      {"nope", json::object(), false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    const Outcome got = dispatch(c.command, c.args);
+    EXPECT_EQ(got.handled, c.handled) << c.command << ' ' << c.args;
+    if (!c.handled) {
+      EXPECT_FALSE(got.reply.has_value() && got.reply->kind != shell::Reply::Kind::error);
+      continue;
+    }
+    ASSERT_TRUE(got.reply.has_value()) << c.command;
+    if (c.value) {
+      EXPECT_EQ(got.reply->kind, shell::Reply::Kind::json) << got.reply->error;
+      EXPECT_EQ(got.reply->value, *c.value);
+    } else {
+      EXPECT_EQ(got.reply->kind, shell::Reply::Kind::error);
+      EXPECT_EQ(got.reply->error, *c.error);
+    }
+  }
+}
+
+TEST(DispatchCommand, GreetStartsWithHello) { EXPECT_EQ(lib::greet("Ada").rfind("Hello, Ada", 0), 0u); }
+
+TEST(ReplySlot, AnswersExactlyOnceAndNeverHangs) {
+  int answers = 0;
+  std::string last;
+  {
+    shell::ReplySlot slot([&](shell::Reply r) {
+      ++answers;
+      last = r.kind == shell::Reply::Kind::error ? r.error : r.value.dump();
+    });
+    EXPECT_TRUE(slot.answer(shell::Reply::of(1)));
+    EXPECT_FALSE(slot.answer(shell::Reply::of(2)));
+  }
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(last, "1");
+  {
+    shell::ReplySlot dropped([&](shell::Reply r) { last = r.error; });
+  }
+  EXPECT_EQ(last, "the command ended without an answer");
+}

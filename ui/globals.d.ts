@@ -1,0 +1,3 @@
+/** The product's name and version, from the shell configuration at build time. */
+declare const __OVLA_PRODUCT_NAME__: string;
+declare const __OVLA_VERSION__: string;

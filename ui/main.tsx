@@ -1,0 +1,10 @@
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { BootScreen } from './shell/BootScreen';
+import './shell/boot.css';
+
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <BootScreen />
+  </StrictMode>,
+);
