@@ -1,21 +1,12 @@
 import { describe, expect, it } from 'vitest';
+import { farthestNonZeroCell } from '../../tests/fixtures/grids';
 import { straightPath, strokeOf } from '../../tests/fixtures/strokes';
 import { maxGridSpan } from '../worlds/cellGrid';
 import { buildWindField, type WindField, windAt, windFade } from './windField';
 
 const lengths = (field: WindField) => Array.from(field.x.values, (x, i) => Math.hypot(x, field.y.values[i]));
 
-/** Distance from (x, y) to the centre of the farthest cell with wind. */
-function farthestWindyCell(field: WindField, x: number, y: number): number {
-  let farthest = 0;
-  lengths(field).forEach((length, i) => {
-    if (length === 0) return;
-    const cx = ((i % field.x.cols) + 0.5) * 24;
-    const cy = (Math.floor(i / field.x.cols) + 0.5) * 24;
-    farthest = Math.max(farthest, Math.hypot(cx - x, cy - y));
-  });
-  return farthest;
-}
+const farthestWindyCell = (field: WindField, x: number, y: number) => farthestNonZeroCell(lengths(field), field.x.cols, x, y);
 
 describe('buildWindField', () => {
   it('gives zero wind everywhere without wind strokes', () => {

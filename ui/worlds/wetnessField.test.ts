@@ -1,19 +1,10 @@
 import { describe, expect, it } from 'vitest';
+import { farthestNonZeroCell } from '../../tests/fixtures/grids';
 import { pathPoints, straightPath, strokeOf } from '../../tests/fixtures/strokes';
 import { type CellGrid, maxGridSpan, sampleGrid } from './cellGrid';
 import { buildWetnessField, isWater } from './wetnessField';
 
-/** Distance from (x, y) to the centre of the farthest wet cell. */
-function farthestWetCell(grid: CellGrid, x: number, y: number): number {
-  let farthest = 0;
-  grid.values.forEach((value, i) => {
-    if (value <= 0) return;
-    const cx = ((i % grid.cols) + 0.5) * 24;
-    const cy = (Math.floor(i / grid.cols) + 0.5) * 24;
-    farthest = Math.max(farthest, Math.hypot(cx - x, cy - y));
-  });
-  return farthest;
-}
+const farthestWetCell = (grid: CellGrid, x: number, y: number) => farthestNonZeroCell(grid.values, grid.cols, x, y);
 
 describe('buildWetnessField', () => {
   it('covers the canvas in 24-pixel cells, at least one and at most the cap per side', () => {
