@@ -3,17 +3,17 @@ import { straightPath, strokeOf } from '../../tests/fixtures/strokes';
 import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnvironment } from './brushEnvironment';
 
 describe('the brush environment', () => {
-  const river = strokeOf('river', straightPath(0, 200, 100), { id: 'r1' });
-  const gale = strokeOf('gale', straightPath(0, 200, 100), { id: 'g1' });
+  const river = strokeOf('river', straightPath(0, 200, 100), { id: 1 });
+  const gale = strokeOf('gale', straightPath(0, 200, 100), { id: 2 });
 
   it('is shaped by the water and wind strokes that are not wholly erased', () => {
-    const erased = strokeOf('lake', straightPath(0, 200, 100), { id: 'l1', finish: 'erase' });
-    const vine = strokeOf('vine', straightPath(0, 200, 100), { id: 'v1' });
+    const erased = strokeOf('lake', straightPath(0, 200, 100), { id: 3, finish: 'erase' });
+    const vine = strokeOf('vine', straightPath(0, 200, 100), { id: 4 });
     expect(environmentStrokes([vine, river, erased, gale])).toEqual([river, gale]);
   });
 
   it('is keyed by the strokes, their point counts and the document size', () => {
-    expect(environmentKey([river, gale], 1280, 800)).toBe(`r1:${river.points.length},g1:${gale.points.length}|1280x800`);
+    expect(environmentKey([river, gale], 1280, 800)).toBe(`1:${river.points.length},2:${gale.points.length}|1280x800`);
     expect(environmentKey([], 10, 20)).toBe('|10x20');
   });
 

@@ -26,7 +26,7 @@ describe('buildWindField', () => {
 
   it('adds the winds of two strokes side by side, but not the overlapping samples of one', () => {
     const a = strokeOf('breeze', straightPath(100, 500, 200));
-    const b = strokeOf('breeze', straightPath(100, 500, 230), { id: 'b' });
+    const b = strokeOf('breeze', straightPath(100, 500, 230), { id: 2 });
     const both = buildWindField([a, b], 600, 400);
     const alone = [buildWindField([a], 600, 400), buildWindField([b], 600, 400)];
     both.x.values.forEach((x, i) => expect(x).toBeCloseTo(alone[0].x.values[i] + alone[1].x.values[i], 5));
@@ -60,7 +60,7 @@ describe('buildWindField', () => {
   });
 
   it('caps every cell at length 3', () => {
-    const gales = Array.from({ length: 12 }, (_, i) => strokeOf('gale', straightPath(100, 500, 200), { id: `g${i}` }));
+    const gales = Array.from({ length: 12 }, (_, i) => strokeOf('gale', straightPath(100, 500, 200), { id: 10 + i }));
     const field = buildWindField(gales, 600, 400);
     expect(Math.max(...lengths(field))).toBeCloseTo(3, 5);
     expect(Math.max(...lengths(field))).toBeLessThanOrEqual(3 + 1e-5);

@@ -34,7 +34,7 @@ describe('buildWetnessField', () => {
 
   it('keeps the wettest value where water strokes overlap, never more than 1', () => {
     const river = strokeOf('river', straightPath(100, 400, 200));
-    const lake = strokeOf('lake', straightPath(150, 450, 210), { id: 'lake' });
+    const lake = strokeOf('lake', straightPath(150, 450, 210), { id: 2 });
     const both = buildWetnessField([river, lake], 600, 400);
     const alone = [buildWetnessField([river], 600, 400), buildWetnessField([lake], 600, 400)];
     both.values.forEach((value, i) => expect(value).toBe(Math.max(alone[0].values[i], alone[1].values[i])));

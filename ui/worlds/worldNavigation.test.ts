@@ -37,11 +37,11 @@ describe('WorldNavigation world time', () => {
     nav.pause(1000);
     nav.move(1000);
     nav.drag(50, 1);
-    nav.strokeTime('a', 1000, false);
+    nav.strokeTime(1, 1000, false);
     nav.reset(9000);
     expect(nav).toMatchObject({ paused: false, moving: false, editingPaused: false, panX: 0, stoppedFor: 0 });
     expect(nav.time(9500)).toBe(0.5);
-    expect(nav.strokeTime('a', 9500, false)).toBe(9500);
+    expect(nav.strokeTime(1, 9500, false)).toBe(9500);
   });
 });
 
@@ -99,40 +99,40 @@ describe('WorldNavigation pan', () => {
 describe('WorldNavigation stroke clocks', () => {
   it('freezes a known stroke during a hold and resumes it where it stopped', () => {
     const nav = new WorldNavigation(0);
-    expect(nav.strokeTime('a', 1000, false)).toBe(1000);
+    expect(nav.strokeTime(1, 1000, false)).toBe(1000);
     nav.pause(2000);
-    expect(nav.strokeTime('a', 4000, false)).toBe(2000);
-    expect(nav.strokeTime('a', 4000, true)).toBe(2000);
+    expect(nav.strokeTime(1, 4000, false)).toBe(2000);
+    expect(nav.strokeTime(1, 4000, true)).toBe(2000);
     nav.resume(5000);
-    expect(nav.strokeTime('a', 5500, false)).toBe(2500);
+    expect(nav.strokeTime(1, 5500, false)).toBe(2500);
   });
 
   it('freezes a stroke first seen while held at the time of that first call', () => {
     const nav = new WorldNavigation(0);
     nav.pause(1000);
-    expect(nav.strokeTime('b', 3000, false)).toBe(3000);
-    expect(nav.strokeTime('b', 7000, false)).toBe(3000);
+    expect(nav.strokeTime(2, 3000, false)).toBe(3000);
+    expect(nav.strokeTime(2, 7000, false)).toBe(3000);
     nav.resume(8000);
-    expect(nav.strokeTime('b', 8000, false)).toBe(3000);
+    expect(nav.strokeTime(2, 8000, false)).toBe(3000);
   });
 
   it('runs a live stroke drawn while held with the page clock', () => {
     const nav = new WorldNavigation(0);
     nav.pause(1000);
-    expect(nav.strokeTime('c', 2000, true)).toBe(2000);
-    expect(nav.strokeTime('c', 3000, true)).toBe(3000);
+    expect(nav.strokeTime(3, 2000, true)).toBe(2000);
+    expect(nav.strokeTime(3, 3000, true)).toBe(3000);
     nav.resume(4000);
-    expect(nav.strokeTime('c', 4500, false)).toBe(4500);
+    expect(nav.strokeTime(3, 4500, false)).toBe(4500);
   });
 
   it('forgets strokes that are not retained', () => {
     const nav = new WorldNavigation(0);
-    nav.strokeTime('a', 0, false);
-    nav.strokeTime('b', 0, false);
+    nav.strokeTime(1, 0, false);
+    nav.strokeTime(2, 0, false);
     nav.pause(1000);
     nav.resume(3000);
-    nav.retain(new Set(['a']));
-    expect(nav.strokeTime('a', 4000, false)).toBe(2000);
-    expect(nav.strokeTime('b', 4000, false)).toBe(4000);
+    nav.retain(new Set([1]));
+    expect(nav.strokeTime(1, 4000, false)).toBe(2000);
+    expect(nav.strokeTime(2, 4000, false)).toBe(4000);
   });
 });

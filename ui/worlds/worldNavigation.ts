@@ -1,3 +1,7 @@
+import type { StrokeRecord } from '../document/types';
+
+type StrokeId = StrokeRecord['id'];
+
 /** The clock of one stroke: how far it lags the page clock, and when it stopped. */
 interface StrokeClock {
   offset: number;
@@ -15,7 +19,7 @@ export class WorldNavigation {
   editingPaused = false;
   moving = false;
   panX = 0;
-  private readonly strokes = new Map<string, StrokeClock>();
+  private readonly strokes = new Map<StrokeId, StrokeClock>();
 
   constructor(now: number) {
     this.startedAt = now;
@@ -81,7 +85,7 @@ export class WorldNavigation {
   }
 
   /** The clock of one stroke; a live stroke (being drawn or arriving) keeps running while held. */
-  strokeTime(id: string, now: number, live: boolean): number {
+  strokeTime(id: StrokeId, now: number, live: boolean): number {
     let clock = this.strokes.get(id);
     if (!clock) {
       clock = { offset: 0, heldAt: null };
@@ -92,7 +96,7 @@ export class WorldNavigation {
   }
 
   /** Forgets the clocks of strokes that are gone. */
-  retain(ids: ReadonlySet<string>): void {
+  retain(ids: ReadonlySet<StrokeId>): void {
     for (const id of this.strokes.keys()) if (!ids.has(id)) this.strokes.delete(id);
   }
 
