@@ -1,0 +1,26 @@
+import type { StrokePoint } from './types';
+import { isNumberIn, isRecord } from './values';
+
+const noPoint = { time: -1, distance: -1 };
+
+/** A clean copy of a point list in order and range, or null; `after` bounds the first point's time and distance. */
+export function readPoints(
+  value: unknown,
+  after: { readonly time: number; readonly distance: number } = noPoint,
+): StrokePoint[] | null {
+  if (!Array.isArray(value)) return null;
+  const points: StrokePoint[] = [];
+  let previous = after;
+  for (const entry of value) {
+    if (!isRecord(entry)) return null;
+    const { x, y, time, pressure, speed, distance } = entry;
+    if (!isNumberIn(x, -Infinity, Infinity) || !isNumberIn(y, -Infinity, Infinity)) return null;
+    if (!isNumberIn(time, Math.max(0, previous.time), Infinity)) return null;
+    if (!isNumberIn(distance, Math.max(0, previous.distance), Infinity)) return null;
+    if (!isNumberIn(pressure, 0, 1) || !isNumberIn(speed, 0, 1)) return null;
+    const point = { x, y, time, pressure, speed, distance };
+    points.push(point);
+    previous = point;
+  }
+  return points;
+}
