@@ -1,3 +1,4 @@
+// @vitest-environment happy-dom
 import { AlphaFilter, Container } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
 import { straightPath, strokeOf } from '../../tests/fixtures/strokes';

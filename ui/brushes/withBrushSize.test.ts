@@ -1,3 +1,4 @@
+// @vitest-environment happy-dom
 import { Container, Graphics } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
 import { pathPoints, straightPath, strokeOf } from '../../tests/fixtures/strokes';
@@ -69,11 +70,11 @@ describe('offsetStroke', () => {
   it('moves points across the path along its normal and along its tangent', () => {
     const stroke = strokeOf('vine', [[0, 0], [10, 0], [10, 10]]);
     const moved = offsetStroke(stroke, { across: 2, along: 1 });
-    expect(moved.map(({ x, y }) => [x, y])).toEqual([
-      [1, 2],
-      [10 - 2 * Math.SQRT1_2 + Math.SQRT1_2, 2 * Math.SQRT1_2 + Math.SQRT1_2],
-      [8, 11],
-    ]);
+    const expected = [[1, 2], [10 - Math.SQRT1_2, 3 * Math.SQRT1_2], [8, 11]];
+    moved.forEach(({ x, y }, i) => {
+      expect(x).toBeCloseTo(expected[i][0], 12);
+      expect(y).toBeCloseTo(expected[i][1], 12);
+    });
     expect(moved[2]).toMatchObject({ time: stroke.points[2].time, distance: stroke.points[2].distance });
   });
 

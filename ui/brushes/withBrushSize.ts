@@ -1,6 +1,6 @@
 import { Container, Graphics } from 'pixi.js';
 import { strokeSize } from '../document/brushHelpers';
-import { isLetter, paintedEffectModes } from '../document/materialIds';
+import { letterMaterials, paintedEffectModes } from '../document/materialIds';
 import type { StrokePoint, StrokeRecord } from '../document/types';
 import type { BrushEnvironment, BrushView, BrushViewFactory } from '../surface/brushView';
 
@@ -21,8 +21,13 @@ const tapDistance = 2;
 /** Added to the seed once per copy (0x9E3779B9). */
 const copySeedStep = 2654435769;
 
-/** Materials whose views apply the size themselves. */
-const selfSizedMaterials = new Set<string>(['river', 'colour', ...paintedEffectModes.map((mode) => `fx-${mode}`)]);
+/** Materials whose views apply the size themselves: river, colour, the letters and the painted effects. */
+const selfSizedMaterials = new Set<string>([
+  'river',
+  'colour',
+  ...letterMaterials,
+  ...paintedEffectModes.map((mode) => `fx-${mode}`),
+]);
 
 /** Each size copy's stroke, mapped to the stroke it was copied from. */
 const copiedFrom = new WeakMap<StrokeRecord, StrokeRecord>();
@@ -77,7 +82,7 @@ export function offsetStroke(stroke: StrokeRecord, offset: CopyOffset): StrokePo
 /** Makes a wider stroke from copies of the brush's view side by side, and clips a narrower one to a band. */
 export function withBrushSize(stroke: StrokeRecord, factory: BrushViewFactory): BrushView {
   const size = strokeSize(stroke);
-  if (size === 1 || selfSizedMaterials.has(stroke.material) || isLetter(stroke.material)) return factory(stroke);
+  if (size === 1 || selfSizedMaterials.has(stroke.material)) return factory(stroke);
   return new SizedView(stroke, factory, size);
 }
 

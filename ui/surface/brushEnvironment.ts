@@ -1,4 +1,5 @@
-import { isErased, isWind } from '../document/materialIds';
+import { isWind } from '../document/materialIds';
+import { isErased } from '../document/surfaces';
 import type { StrokeRecord } from '../document/types';
 import { sampleGrid } from '../worlds/cellGrid';
 import { buildWetnessField, isWater } from '../worlds/wetnessField';

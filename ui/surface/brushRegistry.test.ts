@@ -1,3 +1,4 @@
+// @vitest-environment happy-dom
 import { Container, Graphics } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
 import { pathPoints, straightPath, strokeOf } from '../../tests/fixtures/strokes';
@@ -92,7 +93,7 @@ describe('the placeholder view', () => {
     view.update(0, 0, false);
     const trace = view.container.children[0] as Graphics;
     expect(trace.context.instructions.map((instruction) => instruction.action)).toEqual(['stroke']);
-    expect(trace.context.instructions[0].data.style.color).toBe(0xe8825a);
+    expect((trace.context.instructions[0].data.style as { color: number }).color).toBe(0xe8825a);
     expect(trace.getLocalBounds().maxX).toBeLessThan(20);
 
     points.push(...pathPoints([[0, 0], [10, 0], [50, 0]]).slice(2));

@@ -1,4 +1,5 @@
-import { effectMaterials, letterBrushes, type MaterialId } from '../document/materialIds';
+import { letterBrushes } from '../document/letterBrushes';
+import { effectMaterials } from '../document/materialIds';
 import { soundBaseOf, SoundIds, soundMaterialOf } from '../document/soundMaterials';
 import { placeholderView } from '../brushes/placeholderView';
 import { withBrushOpacity } from '../brushes/withBrushOpacity';
@@ -18,9 +19,9 @@ export interface BrushEntry {
 }
 
 /** Every material id, in registry order, with its entry. */
-export type BrushRegistry = ReadonlyMap<MaterialId, BrushEntry>;
+export type BrushRegistry = ReadonlyMap<string, BrushEntry>;
 
-type BrushRow = readonly [id: MaterialId, layer: BrushLayer, colour: number, action: string, status: string];
+type BrushRow = readonly [id: string, layer: BrushLayer, colour: number, action: string, status: string];
 type SoundRow = readonly [id: string, action: string, status: string];
 
 /** The texts of the 36 base sounds; their short and long forms share them. */
@@ -238,10 +239,11 @@ const colourEntry = { action: 'paint with colour', status: 'Painting with colour
 const effectEntry = { action: 'paint an effect', status: 'Painting an effect', colour: 0xb7d6ef };
 
 /** The views of the brush families by material id; a brush without one paints its placeholder. */
-const familyViews: Readonly<Partial<Record<MaterialId, BrushViewFactory>>> = {};
+const familyViews: Readonly<Record<string, BrushViewFactory>> = {};
 
-function entry(id: MaterialId, layer: BrushLayer, colour: number, action: string, status: string): [MaterialId, BrushEntry] {
-  return [id, { action, status, colour, layer, view: familyViews[id] ?? placeholderView(colour) }];
+function entry(id: string, layer: BrushLayer, colour: number, action: string, status: string): [string, BrushEntry] {
+  const view = Object.hasOwn(familyViews, id) ? familyViews[id] : placeholderView(colour);
+  return [id, { action, status, colour, layer, view }];
 }
 
 const soundTexts = new Map(soundBrushes.map(([id, action, status]) => [id, { action, status }]));

@@ -30,13 +30,13 @@ describe('buildWindField', () => {
     const both = buildWindField([a, b], 600, 400);
     const alone = [buildWindField([a], 600, 400), buildWindField([b], 600, 400)];
     both.x.values.forEach((x, i) => expect(x).toBeCloseTo(alone[0].x.values[i] + alone[1].x.values[i], 5));
-    // One sample of a breeze at pressure and speed 0.5 blows at most 0.4 x 0.8 x 0.9.
-    expect(Math.max(...lengths(alone[0]))).toBeLessThanOrEqual(0.288 + 1e-6);
+    // One sample of a breeze at pressure 0.5 and speed 0.2 blows at most 0.4 x 0.8 x 0.84.
+    expect(Math.max(...lengths(alone[0]))).toBeLessThanOrEqual(0.2688 + 1e-6);
     expect(Math.max(...lengths(alone[0]))).toBeGreaterThan(0.25);
   });
 
   it('blows along the stroke for the straight winds', () => {
-    const field = buildWindField([strokeOf('gust', straightPath(500, 100, 200))], 600, 400);
+    const field = buildWindField([strokeOf('gust', straightPath(100, 500, 200).reverse())], 600, 400);
     const wind = windAt(field, 300, 200);
     expect(wind.x).toBeLessThan(0);
     expect(Math.abs(wind.y)).toBeLessThan(1e-6);

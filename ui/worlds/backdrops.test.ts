@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { worldIds } from '../document/materialIds';
 import { type Backdrop, type BackdropContext, isDarkSky, paintBackdrop, worldBackdrops } from './backdrops';
 
 /** A context that writes down what is painted. */
@@ -22,6 +23,12 @@ function recordingContext() {
   };
   return { context: context as unknown as BackdropContext, calls };
 }
+
+describe('worldBackdrops', () => {
+  it('gives each of the fourteen worlds a sky', () => {
+    expect(Object.keys(worldBackdrops).sort()).toEqual([...worldIds].sort());
+  });
+});
 
 describe('paintBackdrop', () => {
   it('paints the base, the gradient top to bottom, then each glow reaching past the far corner', () => {

@@ -1,3 +1,5 @@
+import { clamp } from '../document/brushHelpers';
+
 /** A soft radial light of a sky; `x`, `y` are fractions of the sky, `color` is "r,g,b". */
 export interface BackdropGlow {
   readonly x: number;
@@ -129,7 +131,7 @@ export function paintBackdrop(context: BackdropContext, backdrop: Backdrop, widt
     const rx = Math.max(cx, width - cx) * Math.SQRT2;
     const ry = Math.max(cy, height - cy) * Math.SQRT2;
     // A custom sky may reach past the glow's radius; a gradient stop cannot lie beyond it.
-    const reach = Math.min(1, Math.max(0, light.reach));
+    const reach = clamp(light.reach);
     const gradient = context.createRadialGradient(0, 0, 0, 0, 0, 1);
     gradient.addColorStop(0, `rgba(${light.color},${light.alpha})`);
     gradient.addColorStop(reach, `rgba(${light.color},0)`);
@@ -152,7 +154,7 @@ export function isDarkSky(backdrop: Backdrop): boolean {
   const lower = found < 0 ? stops[stops.length - 1] : stops[Math.max(0, found - 1)];
   const upper = found < 0 ? stops[stops.length - 1] : stops[found];
   const span = upper[0] - lower[0];
-  const mix = span === 0 ? 0 : Math.min(1, Math.max(0, (0.5 - lower[0]) / span));
+  const mix = span === 0 ? 0 : clamp((0.5 - lower[0]) / span);
   const [r, g, b] = [16, 8, 0].map((shift) => {
     const low = (parseInt(lower[1].slice(1), 16) >> shift) & 0xff;
     const high = (parseInt(upper[1].slice(1), 16) >> shift) & 0xff;
