@@ -7,6 +7,7 @@
 #include <map>
 
 #include "shell/asset_protocol.hpp"
+#include "shell/bridge.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/main_loop.hpp"
 #include "shell/window.hpp"
@@ -26,6 +27,7 @@ std::string bootstrap_script_with_key(const std::string& invoke_key) {
 struct App::Runtime {
   WebKitWebContext* web_context = nullptr;
   std::unique_ptr<AssetProtocol> assets;
+  std::unique_ptr<Bridge> bridge;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
   std::string origin = std::string(shell_scheme) + "://" + shell_host;
 
@@ -66,6 +68,19 @@ Window* App::window(std::string_view label) const {
   if (!runtime_) return nullptr;
   const auto it = runtime_->windows.find(label);
   return it == runtime_->windows.end() ? nullptr : it->second.get();
+}
+
+Window* App::window_of(const void* web_view) const {
+  if (!runtime_ || !web_view) return nullptr;
+  for (const auto& [label, window] : runtime_->windows) {
+    if (window->web_view() == web_view) return window.get();
+  }
+  return nullptr;
+}
+
+Status App::check_access(const std::string&, const Window* window) const {
+  if (!window) return Error{"current webview is not a WebviewWindow"};
+  return success();
 }
 
 namespace {
@@ -111,6 +126,10 @@ Status App::run() {
   runtime_ = std::make_unique<Runtime>();
   runtime_->web_context = make_web_context(context_);
   runtime_->assets = std::make_unique<AssetProtocol>(runtime_->web_context, *context_.assets);
+  runtime_->bridge = std::make_unique<Bridge>(*this);
+  runtime_->assets->set_ipc_handler([bridge = runtime_->bridge.get()](WebKitURISchemeRequest* request) {
+    bridge->handle(request);
+  });
   webkit_web_context_set_automation_allowed(runtime_->web_context, options_.automation);
   if (options_.automation) {
     g_signal_connect(runtime_->web_context, "automation-started", G_CALLBACK(on_automation_started), this);

@@ -46,6 +46,10 @@ class App {
   std::vector<std::string> plugin_names() const;
   Plugin* plugin(std::string_view name) const;
   Window* window(std::string_view label) const;
+  /// The window whose web view this is, or null.
+  Window* window_of(const void* web_view) const;
+  /// Whether the calling window may run a `plugin:` command; the refusal is the page's error text.
+  Status check_access(const std::string& command, const Window* window) const;
   const AppContext& context() const { return context_; }
   ManagedState& state() { return state_; }
   const std::string& invoke_key() const { return invoke_key_; }
