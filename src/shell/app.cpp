@@ -10,6 +10,7 @@
 #include "shell/bridge.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/plugins/core_plugins.hpp"
 #include "shell/window.hpp"
 
 namespace ovla::shell {
@@ -60,8 +61,20 @@ std::vector<std::string> App::plugin_names() const {
 }
 
 Plugin* App::plugin(std::string_view name) const {
-  const auto it = std::find_if(plugins_.begin(), plugins_.end(), [&](const auto& p) { return p->name() == name; });
-  return it == plugins_.end() ? nullptr : it->get();
+  for (const auto* list : {&core_plugins_, &plugins_}) {
+    const auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p->name() == name; });
+    if (it != list->end()) return it->get();
+  }
+  return nullptr;
+}
+
+void App::notify_closing(Window& window) {
+  each_plugin([&](Plugin& p) { p.on_window_closing(*this, window); });
+}
+
+void App::save_state() {
+  if (!runtime_) return;
+  for (auto& [label, window] : runtime_->windows) notify_closing(*window);
 }
 
 Window* App::window(std::string_view label) const {
@@ -78,9 +91,9 @@ Window* App::window_of(const void* web_view) const {
   return nullptr;
 }
 
-Status App::check_access(const std::string&, const Window* window) const {
+Status App::check_access(const std::string& command, const Window* window) const {
   if (!window) return Error{"current webview is not a WebviewWindow"};
-  return success();
+  return context_.access.check(command, window->label());
 }
 
 namespace {
@@ -141,7 +154,7 @@ Status App::run() {
     auto window = std::make_unique<Window>(config, setup, context_.default_window_icon);
     Window* raw = window.get();
     raw->on_close_request = [this, raw] {
-      for (auto& p : plugins_) p->on_window_closing(*this, *raw);
+      notify_closing(*raw);
       return true;
     };
     raw->on_destroyed = [this, label = config.label] {
@@ -150,7 +163,7 @@ Status App::run() {
       // The Window is released after its destroy handler has returned.
       if (node) post_to_main([held = std::make_shared<decltype(node)>(std::move(node))] {});
     };
-    for (auto& p : plugins_) p->on_window_created(*this, *raw);
+    each_plugin([&](Plugin& p) { p.on_window_created(*this, *raw); });
     runtime_->windows.emplace(config.label, std::move(window));
     raw->show_and_load();
   }
@@ -197,6 +210,10 @@ std::unique_ptr<App> Builder::build(AppContext context) {
   app->state_ = std::move(state_);
   app->command_handler_ = std::move(command_handler_);
   app->setup_hook_ = std::move(setup_hook_);
+  app->core_plugins_.push_back(std::make_unique<AppInfoPlugin>());
+  app->core_plugins_.push_back(std::make_unique<EventPlugin>());
+  app->core_plugins_.push_back(std::make_unique<PathPlugin>());
+  app->core_plugins_.push_back(std::make_unique<WindowPlugin>());
   return app;
 }
 
