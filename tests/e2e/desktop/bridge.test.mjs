@@ -30,7 +30,11 @@ test('product commands answer with their value or the one error text', async () 
     ['greet', {}, { ok: false, error: 'command greet missing required key name' }],
     ['greet', { name: 7 }, { ok: false, error: 'invalid args `name` for command `greet`: invalid type: integer `7`, expected a string' }],
     ['updates_managed_by_store', {}, { ok: true, value: false }],
-    ['plugin:nothing|here', {}, { ok: false, error: 'plugin nothing not found' }],
+    ['plugin:nothing|here', {}, { ok: false, error: 'Command plugin:nothing|here not allowed by ACL' }],
+    ['plugin:process|exit', { code: 0 }, { ok: false, error: 'Command plugin:process|exit not allowed by ACL' }],
+    ['plugin:menu|new', {}, { ok: false, error: 'plugin menu not found' }],
+    ['plugin:window|title', {}, { ok: false, error: 'Command plugin:window|title not found' }],
+    ['plugin:app|version', {}, { ok: true, value: '0.0.1-alpha-3' }],
   ];
   for (const [cmd, args, expected] of cases) {
     assert.deepEqual(await invoke(cmd, args), expected, cmd);
