@@ -1,6 +1,9 @@
 #include "lib/start_app.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +71,10 @@ void start_app(shell::LaunchOptions options) {
   if (!context) fatal("the generated application context failed during creation: " + context.error());
   auto app = builder.build(std::move(context.value()));
   if (Status ran = app->run(); !ran) fatal(ran.error());
+  // The loop ended with the last window: the process ends here, without tearing the web
+  // views down one by one.
+  std::fflush(nullptr);
+  _exit(0);
 }
 
 }  // namespace ovla::lib

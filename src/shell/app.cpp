@@ -1,5 +1,6 @@
 #include "shell/app.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -171,6 +172,21 @@ Status App::run() {
 
   if (setup_hook_) {
     if (Status hooked = setup_hook_(*this); !hooked) return Error{"Failed to setup app: " + hooked.error()};
+  }
+  // A termination signal gives the page a moment to flush its checkpoint, then quits.
+  for (const int signal : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(signal, +[](gpointer data) -> gboolean {
+      auto* app = static_cast<App*>(data);
+      app->save_state();
+      if (auto* events = static_cast<EventPlugin*>(app->plugin("event"))) {
+        for (auto& [label, window] : app->runtime_->windows) events->emit("app:terminating", label, nullptr);
+      }
+      g_timeout_add(1500, +[](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      }, nullptr);
+      return G_SOURCE_REMOVE;
+    }, this);
   }
   gtk_main();
   return success();
