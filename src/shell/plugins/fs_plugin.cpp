@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "shell/acl/path_scope.hpp"
 #include "shell/file_write.hpp"
@@ -45,10 +44,16 @@ json stat_json(const struct stat& st, bool symlink) {
 }
 
 Result<std::vector<std::uint8_t>> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{failure("read", path, errno ? errno : ENOENT)};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Error{failure("read", path, EIO)};
+  gchar* contents = nullptr;
+  gsize length = 0;
+  GError* error = nullptr;
+  if (!g_file_get_contents(path.c_str(), &contents, &length, &error)) {
+    const std::string message = "failed to read " + path + ": " + (error ? error->message : "unknown error");
+    if (error) g_error_free(error);
+    return Error{message};
+  }
+  std::vector<std::uint8_t> bytes(contents, contents + length);
+  g_free(contents);
   return bytes;
 }
 

@@ -66,7 +66,6 @@ export async function startDesktop(extraEnv = {}) {
     XDG_DATA_HOME: join(home, '.local/share'),
     XDG_CACHE_HOME: join(home, '.cache'),
     GDK_BACKEND: 'x11',
-    WEBKIT_DISABLE_DMABUF_RENDERER: '1',
     LIBGL_ALWAYS_SOFTWARE: '1',
     NO_AT_BRIDGE: '1',
     OVLA_TEST_DIALOG_PICK: join(home, '.dialog-pick'),
