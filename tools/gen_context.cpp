@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "generator_io.hpp"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -104,19 +106,9 @@ Resolved resolve_capabilities(const json& catalogue, const std::vector<json>& ca
   return out;
 }
 
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 void write_bytes(std::ostream& out, const std::string& name, const std::string& bytes) {
   out << "constexpr std::uint8_t " << name << "[] = {0,";  // never empty
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out << static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << ',';
-    if (i % 40 == 39) out << '\n';
-  }
+  write_byte_list(out, bytes);
   out << "};\n";
 }
 
