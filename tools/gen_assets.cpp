@@ -17,18 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "generator_io.hpp"
 #include "shell/asset_hash.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::vector<std::uint8_t> compress(const std::string& bytes) {
   std::size_t size = BrotliEncoderMaxCompressedSize(bytes.size());
@@ -67,13 +61,6 @@ std::vector<std::string> references_of(const std::string& key, const std::string
     refs.push_back(ref);
   }
   return refs;
-}
-
-void write_bytes(std::ostream& out, const std::vector<std::uint8_t>& bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out << static_cast<unsigned>(bytes[i]) << ',';
-    if (i % 40 == 39) out << '\n';
-  }
 }
 
 std::string escaped(const std::string& key) {
@@ -146,7 +133,7 @@ int main(int argc, char** argv) {
       << "#include \"shell/asset_table.hpp\"\n\nnamespace ovla::shell {\nnamespace {\n";
   for (std::size_t b = 0; b < blobs.size(); ++b) {
     out << "constexpr std::uint8_t blob_" << b << "[] = {\n";
-    write_bytes(out, blobs[b]);
+    write_byte_list(out, blobs[b]);
     out << "};\n";
   }
   out << "constexpr Asset entries[] = {\n";

@@ -1,3 +1,4 @@
+import './shell/i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { BootScreen } from './shell/BootScreen';

@@ -1,6 +1,9 @@
 #include "lib/start_app.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +12,8 @@
 
 #include "lib/dispatch_command.hpp"
 #include "lib/setup_hook.hpp"
+#include "shell/plugins/dialog_plugin.hpp"
+#include "shell/plugins/fs_plugin.hpp"
 #include "shell/plugins/window_state.hpp"
 #include "store_updates/store_updates.hpp"
 
@@ -48,11 +53,13 @@ Result<shell::AppContext> build_context_on_its_thread() {
 }  // namespace
 
 shell::Builder assemble_shell(shell::LaunchOptions options) {
+  auto dialogs = options.dialogs ? options.dialogs : std::shared_ptr(shell::gtk_dialog_backend());
+  auto opener = options.opener ? options.opener : std::shared_ptr(shell::desktop_url_opener());
   shell::Builder builder(options);
   builder.plugin(std::make_unique<shell::WindowStatePlugin>(shell::state_all, ".window-state.json"))
-      .plugin(std::make_unique<shell::NamedPlugin>("opener"))
-      .plugin(std::make_unique<shell::NamedPlugin>("dialog"))
-      .plugin(std::make_unique<shell::NamedPlugin>("fs"));
+      .plugin(std::make_unique<shell::OpenerPlugin>(opener))
+      .plugin(std::make_unique<shell::DialogPlugin>(dialogs))
+      .plugin(std::make_unique<shell::FsPlugin>());
   if (!builder.manage(store_updates::StoreUpdates{})) fatal("the store-update state is already managed");
   builder.invoke_handler(dispatch_command).setup(setup_hook);
   return builder;
@@ -64,6 +71,10 @@ void start_app(shell::LaunchOptions options) {
   if (!context) fatal("the generated application context failed during creation: " + context.error());
   auto app = builder.build(std::move(context.value()));
   if (Status ran = app->run(); !ran) fatal(ran.error());
+  // The loop ended with the last window: the process ends here, without tearing the web
+  // views down one by one.
+  std::fflush(nullptr);
+  _exit(0);
 }
 
 }  // namespace ovla::lib

@@ -9,6 +9,6 @@ shell::Builder assemble_shell(shell::LaunchOptions options);
 
 /// Builds the context on its own thread, builds the shell and runs it until the last window
 /// closes. Every failure on the way ends the process.
-void start_app(shell::LaunchOptions options);
+[[noreturn]] void start_app(shell::LaunchOptions options);
 
 }  // namespace ovla::lib

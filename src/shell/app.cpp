@@ -1,5 +1,6 @@
 #include "shell/app.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -7,8 +8,10 @@
 #include <map>
 
 #include "shell/asset_protocol.hpp"
+#include "shell/bridge.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/plugins/core_plugins.hpp"
 #include "shell/window.hpp"
 
 namespace ovla::shell {
@@ -26,6 +29,7 @@ std::string bootstrap_script_with_key(const std::string& invoke_key) {
 struct App::Runtime {
   WebKitWebContext* web_context = nullptr;
   std::unique_ptr<AssetProtocol> assets;
+  std::unique_ptr<Bridge> bridge;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
   std::string origin = std::string(shell_scheme) + "://" + shell_host;
 
@@ -58,14 +62,39 @@ std::vector<std::string> App::plugin_names() const {
 }
 
 Plugin* App::plugin(std::string_view name) const {
-  const auto it = std::find_if(plugins_.begin(), plugins_.end(), [&](const auto& p) { return p->name() == name; });
-  return it == plugins_.end() ? nullptr : it->get();
+  for (const auto* list : {&core_plugins_, &plugins_}) {
+    const auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p->name() == name; });
+    if (it != list->end()) return it->get();
+  }
+  return nullptr;
+}
+
+void App::notify_closing(Window& window) {
+  each_plugin([&](Plugin& p) { p.on_window_closing(*this, window); });
+}
+
+void App::save_state() {
+  if (!runtime_) return;
+  for (auto& [label, window] : runtime_->windows) notify_closing(*window);
 }
 
 Window* App::window(std::string_view label) const {
   if (!runtime_) return nullptr;
   const auto it = runtime_->windows.find(label);
   return it == runtime_->windows.end() ? nullptr : it->second.get();
+}
+
+Window* App::window_of(const void* web_view) const {
+  if (!runtime_ || !web_view) return nullptr;
+  for (const auto& [label, window] : runtime_->windows) {
+    if (window->web_view() == web_view) return window.get();
+  }
+  return nullptr;
+}
+
+Status App::check_access(const std::string& command, const Window* window) const {
+  if (!window) return Error{"current webview is not a WebviewWindow"};
+  return context_.access.check(command, window->label());
 }
 
 namespace {
@@ -111,6 +140,10 @@ Status App::run() {
   runtime_ = std::make_unique<Runtime>();
   runtime_->web_context = make_web_context(context_);
   runtime_->assets = std::make_unique<AssetProtocol>(runtime_->web_context, *context_.assets);
+  runtime_->bridge = std::make_unique<Bridge>(*this);
+  runtime_->assets->set_ipc_handler([bridge = runtime_->bridge.get()](WebKitURISchemeRequest* request) {
+    bridge->handle(request);
+  });
   webkit_web_context_set_automation_allowed(runtime_->web_context, options_.automation);
   if (options_.automation) {
     g_signal_connect(runtime_->web_context, "automation-started", G_CALLBACK(on_automation_started), this);
@@ -122,7 +155,7 @@ Status App::run() {
     auto window = std::make_unique<Window>(config, setup, context_.default_window_icon);
     Window* raw = window.get();
     raw->on_close_request = [this, raw] {
-      for (auto& p : plugins_) p->on_window_closing(*this, *raw);
+      notify_closing(*raw);
       return true;
     };
     raw->on_destroyed = [this, label = config.label] {
@@ -131,7 +164,7 @@ Status App::run() {
       // The Window is released after its destroy handler has returned.
       if (node) post_to_main([held = std::make_shared<decltype(node)>(std::move(node))] {});
     };
-    for (auto& p : plugins_) p->on_window_created(*this, *raw);
+    each_plugin([&](Plugin& p) { p.on_window_created(*this, *raw); });
     runtime_->windows.emplace(config.label, std::move(window));
     raw->show_and_load();
   }
@@ -139,6 +172,21 @@ Status App::run() {
 
   if (setup_hook_) {
     if (Status hooked = setup_hook_(*this); !hooked) return Error{"Failed to setup app: " + hooked.error()};
+  }
+  // A termination signal gives the page a moment to flush its checkpoint, then quits.
+  for (const int signal : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(signal, +[](gpointer data) -> gboolean {
+      auto* app = static_cast<App*>(data);
+      app->save_state();
+      if (auto* events = static_cast<EventPlugin*>(app->plugin("event"))) {
+        for (auto& [label, window] : app->runtime_->windows) events->emit("app:terminating", label, nullptr);
+      }
+      g_timeout_add(1500, +[](gpointer) -> gboolean {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      }, nullptr);
+      return G_SOURCE_REMOVE;
+    }, this);
   }
   gtk_main();
   return success();
@@ -178,6 +226,10 @@ std::unique_ptr<App> Builder::build(AppContext context) {
   app->state_ = std::move(state_);
   app->command_handler_ = std::move(command_handler_);
   app->setup_hook_ = std::move(setup_hook_);
+  app->core_plugins_.push_back(std::make_unique<AppInfoPlugin>());
+  app->core_plugins_.push_back(std::make_unique<EventPlugin>());
+  app->core_plugins_.push_back(std::make_unique<PathPlugin>());
+  app->core_plugins_.push_back(std::make_unique<WindowPlugin>());
   return app;
 }
 

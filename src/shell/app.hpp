@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/acl/path_scope.hpp"
 #include "shell/app_context.hpp"
 #include "shell/managed_state.hpp"
 #include "shell/plugin.hpp"
@@ -16,10 +17,16 @@ namespace ovla::shell {
 class App;
 class Window;
 
+class DialogBackend;
+class UrlOpener;
+
 /// How the executable was started.
 struct LaunchOptions {
   /// Lets a WebDriver session drive window `main`'s web view.
   bool automation = false;
+  /// Stand-ins for the native dialogs and the link opener; only the test executable sets them.
+  std::shared_ptr<DialogBackend> dialogs;
+  std::shared_ptr<UrlOpener> opener;
 };
 
 /// The product's start-up hook: runs once on the main thread after window `main` exists.
@@ -46,11 +53,21 @@ class App {
   std::vector<std::string> plugin_names() const;
   Plugin* plugin(std::string_view name) const;
   Window* window(std::string_view label) const;
+  /// The window whose web view this is, or null.
+  Window* window_of(const void* web_view) const;
+  /// Whether the calling window may run a `plugin:` command; the refusal is the page's error text.
+  Status check_access(const std::string& command, const Window* window) const;
   const AppContext& context() const { return context_; }
   ManagedState& state() { return state_; }
   const std::string& invoke_key() const { return invoke_key_; }
   const std::string& origin() const;
   const CommandHandler& command_handler() const { return command_handler_; }
+  /// Paths the user picked in a dialog, which file commands may touch for the rest of the run.
+  RuntimeScope& runtime_scope() { return runtime_scope_; }
+  /// Tells every plugin that `window` closes (the window-state plugin saves then).
+  void notify_closing(Window& window);
+  /// Saves what plugins keep across runs, before the process ends or restarts.
+  void save_state();
 
  private:
   friend class Builder;
@@ -61,11 +78,19 @@ class App {
   LaunchOptions options_;
   std::string invoke_key_;
   std::string bootstrap_script_;
-  std::vector<std::unique_ptr<Plugin>> plugins_;
+  std::vector<std::unique_ptr<Plugin>> plugins_;       ///< added by the product, in order
+  std::vector<std::unique_ptr<Plugin>> core_plugins_;  ///< the shell's own: app, event, path, window
   ManagedState state_;
   CommandHandler command_handler_;
   SetupHook setup_hook_;
+  RuntimeScope runtime_scope_;
   std::unique_ptr<Runtime> runtime_;
+
+  template <class F>
+  void each_plugin(F&& f) {
+    for (auto& p : core_plugins_) f(*p);
+    for (auto& p : plugins_) f(*p);
+  }
 };
 
 /// Assembles the shell: the invoke key and bootstrap script first, then what the product adds.

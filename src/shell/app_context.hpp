@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/acl/access_table.hpp"
 #include "shell/asset_table.hpp"
 #include "shell/result.hpp"
 
@@ -72,6 +73,7 @@ struct AppContext {
   nlohmann::json plugin_settings = nlohmann::json::object();
   PackageInfo package;
   const AssetTable* assets = nullptr;
+  AccessTable access;
 };
 
 /// Builds the context; generated from config/ at build time. Fails only on the window icon.

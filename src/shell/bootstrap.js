@@ -58,6 +58,23 @@
     }
   }
 
+  // The dialog plugin's page script: alert and confirm become native message boxes
+  // (confirm answers a promise, as a native box cannot block the page).
+  window.alert = (message) => invoke('plugin:dialog|message', { message: String(message ?? '') }).catch(() => undefined);
+  window.confirm = (message) =>
+    invoke('plugin:dialog|message', { message: String(message ?? ''), kind: 'confirm' }).catch(() => false);
+
+  // The opener plugin's page script: external links open in the user's browser.
+  const external = /^(https?|mailto|tel):/i;
+  window.addEventListener('click', (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const link = event.target instanceof Element ? event.target.closest('a[href]') : null;
+    if (!link || !external.test(link.href)) return;
+    if (link.target !== '_blank' && !event.ctrlKey && !event.shiftKey) return;
+    event.preventDefault();
+    invoke('plugin:opener|open_url', { url: link.href }).catch((error) => console.error(error));
+  });
+
   Object.defineProperty(window, '__OVLA_IPC__', {
     value: Object.freeze({ invoke, channel, __deliver: deliver }),
     enumerable: false,

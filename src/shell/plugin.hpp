@@ -5,6 +5,7 @@
 namespace ovla::shell {
 
 class App;
+class Invocation;
 class Window;
 
 /// A part of the shell that the builder or the start-up hook adds; it may watch windows
@@ -18,6 +19,9 @@ class Plugin {
   virtual void on_window_created(App&, Window&) {}
   /// Called on the main thread when a window is about to close.
   virtual void on_window_closing(App&, Window&) {}
+  /// Answers `plugin:NAME|command` (the access table has allowed it); false when the plugin
+  /// has no such command. Called on the main thread; may answer later from any thread.
+  virtual bool handle(App&, const std::string& /*command*/, Invocation&) { return false; }
 };
 
 /// A plugin with no behaviour of its own yet: it only holds its place in the order.

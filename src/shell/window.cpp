@@ -67,6 +67,33 @@ Window::Window(const WindowConfig& config, const WebViewSetup& setup, const Rgba
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
+}
+
+bool Window::page_responsive() const { return webkit_web_view_get_is_web_process_responsive(web_view_); }
+
+void Window::request_close() {
+  if (!on_close_request || on_close_request()) close_now();
+}
+
+void Window::close_now() {
+  if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+gboolean Window::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+  auto* self = static_cast<Window*>(data);
+  if (event->width != self->width_ || event->height != self->height_) {
+    self->width_ = event->width;
+    self->height_ = event->height;
+    if (self->on_resized) self->on_resized(event->width, event->height);
+  }
+  return FALSE;
+}
+
+gboolean Window::on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  static_cast<Window*>(data)->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  return FALSE;
 }
 
 Window::~Window() {
@@ -119,6 +146,7 @@ void Window::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerm
                                        gpointer data) {
   auto* self = static_cast<Window*>(data);
   self->page_alive_ = false;
+  if (self->on_page_gone) self->on_page_gone();
   // Bring the page back, but not in a loop when it dies at once again.
   const gint64 now = g_get_monotonic_time();
   if (now - self->last_crash_reload_ > 10 * G_USEC_PER_SEC) {
@@ -128,7 +156,9 @@ void Window::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerm
 }
 
 void Window::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Window*>(data)->page_alive_ = true;
+  auto* self = static_cast<Window*>(data);
+  if (event == WEBKIT_LOAD_STARTED && self->on_page_gone) self->on_page_gone();
+  if (event == WEBKIT_LOAD_COMMITTED) self->page_alive_ = true;
 }
 
 gboolean Window::on_delete(GtkWidget*, GdkEvent*, gpointer data) {

@@ -32,8 +32,20 @@ class Window {
   /// False after the web process ended until the page has loaded again.
   bool page_alive() const { return page_alive_; }
 
+  /// Whether the web process answers; a hung page cannot decide about a close.
+  bool page_responsive() const;
+  bool is_fullscreen() const { return fullscreen_; }
+
   /// Shows the window and loads the page.
   void show_and_load();
+  /// Asks to close as the user's close button does.
+  void request_close();
+  /// Closes at once, asking nobody.
+  void close_now();
+  /// Called when the window's size changed, in logical pixels.
+  std::function<void(int, int)> on_resized;
+  /// Called when the page went away (reloaded or its process ended).
+  std::function<void()> on_page_gone;
   /// Called once the GTK window is gone.
   std::function<void()> on_destroyed;
   /// Called when the user asks to close; return false to keep the window open.
@@ -45,6 +57,8 @@ class Window {
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer);
+  static gboolean on_state(GtkWidget*, GdkEventWindowState*, gpointer);
   static void on_destroy(GtkWidget*, gpointer);
 
   bool allowed_navigation(const char* uri) const;
@@ -55,6 +69,8 @@ class Window {
   GtkWindow* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
   bool page_alive_ = true;
+  bool fullscreen_ = false;
+  int width_ = 0, height_ = 0;
   gint64 last_crash_reload_ = 0;
 };
 

@@ -81,3 +81,25 @@ TEST(ReplySlot, AnswersExactlyOnceAndNeverHangs) {
   }
   EXPECT_EQ(last, "the command ended without an answer");
 }
+
+#include "shell/bridge.hpp"
+
+TEST(Bridge, SplitsPluginCommands) {
+  const struct {
+    std::string command;
+    bool plugin;
+    std::string name, cmd;
+  } cases[] = {
+      {"plugin:fs|read_file", true, "fs", "read_file"},
+      {"plugin:window-state|save_window_state", true, "window-state", "save_window_state"},
+      {"plugin:fs", false, "", ""},
+      {"plugin:|x", true, "", "x"},
+      {"greet", false, "", ""},
+      {"Plugin:fs|read_file", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string name, cmd;
+    EXPECT_EQ(shell::split_plugin_command(c.command, name, cmd), c.plugin) << c.command;
+    if (c.plugin) EXPECT_EQ(std::tie(name, cmd), std::tie(c.name, c.cmd)) << c.command;
+  }
+}

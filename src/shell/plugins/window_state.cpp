@@ -8,6 +8,7 @@
 
 #include "shell/app.hpp"
 #include "shell/file_write.hpp"
+#include "shell/invocation.hpp"
 #include "shell/window.hpp"
 
 namespace ovla::shell {
@@ -129,6 +130,40 @@ void WindowStatePlugin::on_window_closing(App& app, Window& window) {
 
 void WindowStatePlugin::save(const App& app) {
   (void)write_file_atomically(state_path(app), serialize_window_states(states_));
+}
+
+}  // namespace ovla::shell
+
+namespace ovla::shell {
+
+bool WindowStatePlugin::handle(App& app, const std::string& command, Invocation& inv) {
+  if (command == "filename") {
+    inv.resolve(filename_);
+  } else if (command == "save_window_state") {
+    for (const auto& [label, state] : states_) {
+      if (Window* w = app.window(label)) states_[label].decorated = gtk_window_get_decorated(w->gtk_window());
+    }
+    const Status saved = write_file_atomically(state_path(app), serialize_window_states(states_));
+    if (saved) inv.resolve(nullptr);
+    else inv.reject(saved.error());
+  } else if (command == "restore_state") {
+    const auto label = string_arg(inv, "label");
+    if (!label) return inv.reject(label.error()), true;
+    Window* w = app.window(label.value());
+    if (!w) return inv.reject("window " + label.value() + " not found"), true;
+    std::ifstream in(state_path(app), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto saved = parse_window_states(text.str());
+    if (const auto it = saved.find(label.value()); it != saved.end() && it->second.width > 0) {
+      if (flags_ & state_size) gtk_window_resize(w->gtk_window(), it->second.width, it->second.height);
+      if ((flags_ & state_position) && it->second.has_position) gtk_window_move(w->gtk_window(), it->second.x, it->second.y);
+    }
+    inv.resolve(nullptr);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace ovla::shell

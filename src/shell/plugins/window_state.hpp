@@ -40,6 +40,7 @@ class WindowStatePlugin final : public Plugin {
   std::string name() const override { return "window-state"; }
   void on_window_created(App& app, Window& window) override;
   void on_window_closing(App& app, Window& window) override;
+  bool handle(App& app, const std::string& command, Invocation& inv) override;
 
   const std::string& filename() const { return filename_; }
   /// The state file's path for this application.

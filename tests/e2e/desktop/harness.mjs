@@ -8,6 +8,8 @@ import { join, resolve } from 'node:path';
 
 export const repoRoot = resolve(import.meta.dirname, '../../..');
 export const executable = join(repoRoot, 'build/ovla');
+/** The product with scripted dialogs and link opener (see tests/native/test_seams_main.cpp). */
+export const seamsExecutable = join(repoRoot, 'build/ovla_test_seams');
 export const artifacts = join(repoRoot, 'build/test-artifacts');
 
 function freePort() {
@@ -51,7 +53,7 @@ async function waitForDriver(url, deadline) {
 }
 
 /** One desktop environment: an X display, a driver and a HOME of its own. */
-export async function startDesktop() {
+export async function startDesktop(extraEnv = {}) {
   const home = mkdtempSync(join(tmpdir(), 'ovla-home-'));
   mkdirSync(artifacts, { recursive: true });
   const xvfb = await startXvfb();
@@ -64,9 +66,11 @@ export async function startDesktop() {
     XDG_DATA_HOME: join(home, '.local/share'),
     XDG_CACHE_HOME: join(home, '.cache'),
     GDK_BACKEND: 'x11',
-    WEBKIT_DISABLE_DMABUF_RENDERER: '1',
     LIBGL_ALWAYS_SOFTWARE: '1',
     NO_AT_BRIDGE: '1',
+    OVLA_TEST_DIALOG_PICK: join(home, '.dialog-pick'),
+    OVLA_TEST_OPENED_URLS: join(home, '.opened-urls'),
+    ...extraEnv,
   };
   delete env.WAYLAND_DISPLAY;
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
@@ -89,11 +93,11 @@ export async function startDesktop() {
   }
 
   /** A WebDriver session on a freshly started build/ovla. */
-  async function openApp(extraArgs = []) {
+  async function openApp({ binary = executable, args = [] } = {}) {
     const value = await request('POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: executable, args: ['--automation', ...extraArgs] },
+          'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
         },
       },
     });
@@ -107,6 +111,17 @@ export async function startDesktop() {
       setRect: (rect) => s('POST', '/window/rect', rect),
       execute: (script, args = []) => s('POST', '/execute/sync', { script, args }),
       executeAsync: (script, args = []) => s('POST', '/execute/async', { script, args }),
+      /** Calls invoke in the page: {ok: true, value} or {ok: false, error}; bytes come back as arrays. */
+      invoke: (cmd, args = {}) =>
+        s('POST', '/execute/async', {
+          script: `const [cmd, args, bytesKey, done] = arguments;
+            if (bytesKey) args[bytesKey] = new Uint8Array(args[bytesKey]);
+            window.__OVLA_IPC__.invoke(cmd, args).then(
+              (value) => done({ ok: true, value: value instanceof ArrayBuffer ? [...new Uint8Array(value)] : value }),
+              (error) => done({ ok: false, error: String(error) }));`,
+          args: [cmd, args, Object.keys(args).find((k) => args[k] instanceof Uint8Array) ?? null]
+            .map((a, i) => (i === 1 ? Object.fromEntries(Object.entries(a).map(([k, v]) => [k, v instanceof Uint8Array ? [...v] : v])) : a)),
+        }),
       screenshot: async (name) => {
         const png = Buffer.from(await s('GET', '/screenshot'), 'base64');
         writeFileSync(join(artifacts, name), png);
@@ -136,7 +151,8 @@ export async function startDesktop() {
     driver.kill('SIGTERM');
     xvfb.process.removeAllListeners('exit');
     xvfb.process.kill('SIGTERM');
-    rmSync(home, { recursive: true, force: true });
+    await new Promise((r) => setTimeout(r, 200));
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 
   return { home, env, openApp, stop, driverLog: () => driverLog };

@@ -24,6 +24,7 @@ test('window main opens at its first-run size with the embedded page', async () 
     const heading = await app.execute('return document.querySelector(".boot-title").textContent');
     assert.equal(heading, 'Ovla 0.0.1-alpha-3');
     assert.equal(await app.execute('return typeof window.__OVLA_IPC__.invoke'), 'function');
+    assert.deepEqual(await app.invoke('plugin:app|version'), { ok: true, value: '0.0.1-alpha-3' });
     await app.screenshot('desktop-first-run.png');
   } finally {
     await app.close();

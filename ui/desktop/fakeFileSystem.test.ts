@@ -1,0 +1,52 @@
+import { readFileSync } from 'node:fs';
+import { afterEach, describe, expect, it } from 'vitest';
+import * as dialog from './dialog';
+import * as fs from './fs';
+import { installFakeBridge, type FakeBridge } from './fakeBridge.js';
+import { fakeFileSystem, fileScopesOf } from './fakeFileSystem.js';
+
+const capability = JSON.parse(readFileSync(new URL('../../config/capabilities/main.json', import.meta.url), 'utf8'));
+const home = '/home/painter';
+const g = globalThis as unknown as { window?: Window };
+let fake: FakeBridge | undefined;
+afterEach(() => {
+  fake?.uninstall();
+  delete g.window;
+});
+
+function desktop() {
+  const files = fakeFileSystem({ home, scopes: fileScopesOf(capability) });
+  files.mkdirs(`${home}/Desktop`);
+  files.mkdirs('/media/usb');
+  files.files.set('/media/usb/trip.ovla', new TextEncoder().encode('{}'));
+  g.window = {} as Window;
+  fake = installFakeBridge(g.window, files.handlers);
+  return files;
+}
+
+describe('the fake desktop keeps to the access table', () => {
+  it('allows and refuses the same paths as the shell', async () => {
+    desktop();
+    const cases: [string, () => Promise<unknown>, boolean][] = [
+      ['world file elsewhere, as text', () => fs.readTextFile('/media/usb/trip.ovla'), true],
+      ['world file elsewhere, as bytes', () => fs.readFile('/media/usb/trip.ovla'), false],
+      ['Worlds and Gifts under the folder', () => fs.mkdir(`${home}/Ovla/Worlds/Gifts`), true],
+      ['a folder beside it', () => fs.mkdir(`${home}/Ovla2`), false],
+      ['an escape with ..', () => fs.readFile(`${home}/Ovla/../.bashrc`), false],
+      ['a picture on the desktop', () => fs.writeFile(`${home}/Desktop/a.png`, new Uint8Array(1)), false],
+    ];
+    for (const [name, run, allowed] of cases) {
+      if (allowed) await expect(run(), name).resolves.not.toThrow();
+      else await expect(run(), name).rejects.toMatch(/^forbidden path: /);
+    }
+  });
+
+  it('lets a path picked in the save dialog be written, and only that path', async () => {
+    const files = desktop();
+    files.picks.push(`${home}/Desktop/a.png`);
+    expect(await dialog.save({ defaultPath: 'a.png' })).toBe(`${home}/Desktop/a.png`);
+    await fs.writeFile(`${home}/Desktop/a.png`, new Uint8Array([1]));
+    await expect(fs.writeFile(`${home}/Desktop/b.png`, new Uint8Array([1]))).rejects.toBe(`forbidden path: ${home}/Desktop/b.png`);
+    expect(files.files.get(`${home}/Desktop/a.png`)).toEqual(new Uint8Array([1]));
+  });
+});

@@ -1,0 +1,64 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+afterEach(() => {
+  vi.resetModules();
+  delete (globalThis as { localStorage?: Storage }).localStorage;
+});
+
+async function load(stored?: string | 'throws') {
+  Object.defineProperty(globalThis, 'localStorage', {
+    configurable: true,
+    value: {
+      getItem: (key: string) => {
+        if (stored === 'throws') throw new Error('denied');
+        return key === 'ovla.language' ? (stored ?? null) : null;
+      },
+      setItem: () => {
+        if (stored === 'throws') throw new Error('denied');
+      },
+    },
+  });
+  const module = await import('./i18n');
+  module.i18n.addResourceBundle('zh-CN', 'translation', {
+    'Saved {{name}}': '已保存 {{name}}',
+    Bamboo_material: '竹材',
+    Bamboo_plants: '竹子',
+    Glow: '光辉',
+  });
+  return module;
+}
+
+describe('localisation', () => {
+  it('starts in English unless a supported language is stored', async () => {
+    for (const stored of [undefined, 'fr', 'zh-cn', 'throws'] as const) {
+      const { currentLanguage } = await load(stored);
+      expect(currentLanguage(), String(stored)).toBe('en');
+      vi.resetModules();
+    }
+    const { currentLanguage, translate } = await load('zh-CN');
+    expect(currentLanguage()).toBe('zh-CN');
+    expect(translate('Saved {{name}}', { name: 'Island' })).toBe('已保存 Island');
+  });
+
+  it('looks up contexts first, then the plain text, then English', async () => {
+    const { setLanguage, translate, translateInContext } = await load();
+    setLanguage('zh-CN');
+    const cases: [string | undefined, string, string][] = [
+      ['material', 'Bamboo', '竹材'],
+      ['plants', 'Bamboo', '竹子'],
+      ['effect', 'Glow', '光辉'],
+      [undefined, 'Glow', '光辉'],
+      [undefined, 'A text with no entry', 'A text with no entry'],
+    ];
+    for (const [context, text, expected] of cases) {
+      expect(context ? translateInContext(context, text) : translate(text)).toBe(expected);
+    }
+    setLanguage('en');
+    expect(translateInContext('material', 'Bamboo')).toBe('Bamboo');
+  });
+
+  it('never escapes placeholder values', async () => {
+    const { translate } = await load();
+    expect(translate('Saved {{name}}', { name: '<b>&"' })).toBe('Saved <b>&"');
+  });
+});

@@ -1,0 +1,52 @@
+import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, expect, it } from 'vitest';
+import { translationsZhCN } from './zhCN';
+
+const uiRoot = new URL('../../', import.meta.url).pathname;
+
+function sources(dir: string): string[] {
+  return readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) return sources(path);
+    return /\.tsx?$/.test(name) && !/\.test\.tsx?$/.test(name) && !name.endsWith('.d.ts') ? [path] : [];
+  });
+}
+
+// Texts the page shows: literal arguments of the translation functions.
+function textsInUse(): Set<string> {
+  const texts = new Set<string>();
+  const literal = String.raw`(['"\`])((?:\\.|(?!\1).)*)\1`;
+  const plain = new RegExp(String.raw`\b(?:translate|t)\(\s*${literal}`, 'g');
+  const inContext = new RegExp(String.raw`\btranslateInContext\(\s*${literal}\s*,\s*${literal}`, 'g');
+  for (const file of sources(uiRoot)) {
+    const code = readFileSync(file, 'utf8');
+    for (const m of code.matchAll(plain)) texts.add(m[2]);
+    for (const m of code.matchAll(inContext)) texts.add(`${m[4]}_${m[2]}`);
+  }
+  // The language names of the Settings list.
+  texts.add('English').add('简体中文');
+  return texts;
+}
+
+const placeholders = (text: string) => [...text.matchAll(/\{\{(\w+)\}\}/g)].map((m) => m[1]).sort();
+
+describe('the Simplified Chinese table', () => {
+  const keys = Object.keys(translationsZhCN);
+  const inUse = textsInUse();
+
+  it('has an entry for every text in use and none unused', () => {
+    const baseOf = (key: string) => key.replace(/_[a-z-]+$/, '');
+    expect([...inUse].filter((t) => !(t in translationsZhCN) && !(baseOf(t) in translationsZhCN))).toEqual([]);
+    expect(keys.filter((k) => !inUse.has(k))).toEqual([]);
+  });
+
+  it('keeps exactly the placeholders of each key', () => {
+    expect(keys.filter((k) => placeholders(k).join() !== placeholders(translationsZhCN[k]).join())).toEqual([]);
+  });
+
+  it('is held in code-point order', () => {
+    const sorted = [...keys].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+    expect(keys).toEqual(sorted);
+  });
+});
