@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { worldIds } from '../document/materialIds';
+import type { SceneSky } from '../document/types';
 import { type Backdrop, type BackdropContext, isDarkSky, paintBackdrop, worldBackdrops } from './backdrops';
 
 /** A context that writes down what is painted. */
@@ -57,9 +58,9 @@ describe('paintBackdrop', () => {
     ]);
   });
 
-  it('clamps a custom glow reach beyond the radius instead of failing', () => {
+  it("paints a custom scene's sky, clamping a glow reach beyond the radius instead of failing", () => {
     const { context, calls } = recordingContext();
-    const sky: Backdrop = { base: '#000000', glows: [{ x: 0.5, y: 0.5, color: '1,2,3', alpha: 1, reach: 1.8 }] };
+    const sky: SceneSky = { base: '#000000', glows: [{ x: 0.5, y: 0.5, color: '1,2,3', alpha: 1, reach: 1.8 }] };
     expect(() => paintBackdrop(context, sky, 10, 10)).not.toThrow();
     expect(calls.filter((call) => call[0] === 'stop').map((call) => call[1])).toEqual([0, 1, 1]);
   });

@@ -73,9 +73,9 @@ describe('WorldNavigation pan', () => {
     for (const [dx, scale] of [[Number.NaN, 1], [Infinity, 1], [10, 0], [10, -2], [10, Number.NaN]]) nav.drag(dx, scale);
     expect(nav.panX).toBe(0);
     nav.drag(30, 2);
-    expect(nav.panX).toBe(15);
+    expect([nav.panX, nav.panned]).toEqual([15, true]);
     nav.centre();
-    expect(nav.panX).toBe(0);
+    expect([nav.panX, nav.panned]).toEqual([0, false]);
   });
 
   it('re-centres on leaving move mode while running, and keeps the pan while the user paused', () => {

@@ -30,6 +30,11 @@ export class WorldNavigation {
     return this.pausedAt !== null;
   }
 
+  /** The view is shifted away from the centre. */
+  get panned(): boolean {
+    return this.panX !== 0;
+  }
+
   /** World time in seconds. */
   time(now: number): number {
     return ((this.pausedAt ?? now) - this.startedAt - this.stoppedFor) / 1000;
