@@ -794,6 +794,11 @@ export class PaintingEngine {
   }
 
   private apply(change: HistoryChange): void {
+    if (change.removed.length === 0 && change.changed.length === 0) {
+      if (change.added.length > 0) this.strokes = [...this.strokes, ...change.added];
+      if (change.frame) this.setFrame(change.frame.after);
+      return;
+    }
     const removed = new Set(change.removed.map((r) => r.stroke.id));
     const changed = new Map(change.changed.map((c) => [c.before.id, c.after]));
     this.strokes = [
