@@ -240,6 +240,38 @@ describe('per-author history', () => {
   });
 });
 
+describe('whole documents', () => {
+  const file = (world = 'reef') => ({ version: 2, width: 300, height: 200, world, strokes: [{ material: 'vine', seed: 3, points: [{ x: 1, y: 1, time: 0, pressure: 0.5, speed: 0, distance: 0 }] }] });
+
+  it('restores without history, flagged unsaved when asked', () => {
+    const doc = new PaintingEngine(800, 600);
+    paint(doc);
+    expect(doc.restore(file(), 0, true)).toBe(true);
+    expect([doc.world, doc.strokes.length, doc.canUndo, doc.dirty]).toEqual(['reef', 1, false, true]);
+    expect(doc.strokes[0]).toMatchObject({ author: 'local', id: 2 });
+    expect(doc.restore({ version: 0 }, 0)).toBe(false);
+    expect(doc.world).toBe('reef');
+  });
+
+  it('joins a shared world: strokes named for the host, size locked, clean', () => {
+    const doc = new PaintingEngine(800, 600);
+    doc.begin('vine', 0, 0, 0.5, 0);
+    expect(doc.join(file(), 0, 'host-1')).toBe(true);
+    expect([doc.active, doc.strokes[0].author, doc.sizeLocked, doc.dirty]).toEqual([null, 'host-1', true, false]);
+    expect(doc.resize(10, 10)).toBe(false);
+    doc.unlockSize();
+    expect(doc.resize(10, 10)).toBe(true);
+  });
+
+  it('is dirty when the finishes of a saved world are cleared away', () => {
+    const doc = new PaintingEngine(800, 600);
+    doc.finish('gold', [], ['hill']);
+    doc.markSaved();
+    doc.clear();
+    expect(doc.dirty).toBe(true);
+  });
+});
+
 describe('remote strokes', () => {
   const remote = (count: number, material = 'river') => ({
     material,

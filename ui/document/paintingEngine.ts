@@ -165,7 +165,8 @@ export class PaintingEngine {
   get dirty(): boolean {
     if (this.restoredUnsaved || this.active) return true;
     const saved = this.saved;
-    if (!this.hasMarks && this.mood === null && saved.strokes.length === 0) return false;
+    const savedAnything = saved.strokes.length > 0 || !isEmptyMap(saved.scenery) || !isEmptyMap(saved.surfaces) || saved.mood !== null;
+    if (!this.hasMarks && this.mood === null && !savedAnything) return false;
     return (
       this.strokes.length !== saved.strokes.length ||
       this.strokes.some((stroke, i) => stroke !== saved.strokes[i]) ||
