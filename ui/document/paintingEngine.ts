@@ -1,16 +1,14 @@
 import { AppClock, isTimeZone } from './appClock';
 import { clamp, isBrushOpacity, isBrushSize } from './brushHelpers';
 import { colourFinishId, defaultColour, isHexColour } from './colours';
-import { addedEntry, finishedPart, finishedStroke, sameChannel, sameFinishes, samePartMaps, type PartMaps } from './finishing';
+import { baseScope, DocumentHistory, type HistoryEntry } from './documentHistory';
+import { addedEntry, finishedPart, finishedStroke, sameChannel, sameFinishes, type PartMaps } from './finishing';
 import { allowsOpacity, defaultWorld, isFinish, isMaterialId, isMoodId, isWorldId, localAuthor } from './materialIds';
 import { readPoints } from './strokePoints';
 import { applyFinish, applyPaint, finishChannel, maxFinishPaints, readPaintPoints, surfaceOf, withChannel } from './surfaces';
 import type {
-  AuthorHistory,
   GiftRecord,
   HistoryChange,
-  HistoryKind,
-  HistoryStep,
   PaintEntry,
   SceneRecord,
   SceneryMap,
@@ -27,20 +25,13 @@ import { readStroke, readWorld, worldBody, type StrokeBody, type WorldRead } fro
 
 /** The most points a stroke streamed from another painter may hold. */
 export const maxRemotePoints = 20_000;
-const baseScope = 0;
 const frameKeys = ['width', 'height', 'world', 'scenery', 'surfaces', 'mood', 'scene'] as const;
 type FrameKey = (typeof frameKeys)[number];
 
 /** A stroke the document is drawing or streaming: its point list grows in place. */
 type GrowingStroke = StrokeRecord & { readonly points: StrokePoint[] };
 
-export interface HistoryEntry {
-  readonly id: number;
-  readonly author: string;
-  readonly kind: HistoryKind;
-  readonly choice: string;
-  readonly applied: boolean;
-}
+export type { HistoryEntry };
 
 export interface StampOptions {
   readonly engine: string;
@@ -108,16 +99,7 @@ export class PaintingEngine {
   private sizeLock = false;
   private saved: SavedBaseline = { strokes: [], scenery: emptyMap, surfaces: emptySurfaces, mood: null };
 
-  private histories = new Map<string, AuthorHistory>();
-  private steps: HistoryStep[] = [];
-  private stepOf = new Map<HistoryChange, HistoryStep>();
-  private stepCounter = 0;
-  private scope = baseScope;
-  private baselineId = -1;
-  private envelopes = new Map<number, WorldEnvelope>();
-  historyBase: { readonly strokes: readonly StrokeRecord[]; readonly frame: WorldFrame } | null = null;
-  private strokeVersions = new Map<number, StrokeRecord[]>();
-  private sceneVersions: PartMaps[] = [];
+  private readonly history = new DocumentHistory();
   private strokeSurfaces = new WeakMap<StrokeRecord, SurfaceRecord>();
   private partSurfaces = new Map<string, { finish?: string; surface?: SurfaceRecord; shown: SurfaceRecord }>();
 
@@ -142,20 +124,21 @@ export class PaintingEngine {
   }
 
   get historyScope(): number {
-    return this.scope === baseScope ? this.baselineId : this.scope;
+    return this.history.scopeId;
   }
 
   get hasStrokeHistory(): boolean {
-    if (this.scope === baseScope && (this.historyBase?.strokes.length ?? 0) > 0) return true;
-    return this.steps.some((step) => (step.scope === this.scope || step.id === this.scope) && step.change.added.length > 0);
+    const { scope, base, steps } = this.history;
+    if (scope === baseScope && (base?.strokes.length ?? 0) > 0) return true;
+    return steps.some((step) => (step.scope === scope || step.id === scope) && step.change.added.length > 0);
   }
 
   get canUndo(): boolean {
-    return this.active !== null || this.historyOf(this.painterName).undo.length > 0;
+    return this.active !== null || this.history.of(this.painterName).undo.length > 0;
   }
 
   get canRedo(): boolean {
-    return this.historyOf(this.painterName).redo.length > 0;
+    return this.history.of(this.painterName).redo.length > 0;
   }
 
   get hasMarks(): boolean {
@@ -404,20 +387,12 @@ export class PaintingEngine {
       this.cancel();
       return;
     }
-    const history = this.historyOf(author);
-    const change = history.undo.pop();
-    if (!change) return;
-    history.redo.push([change]);
-    this.replayHistory();
+    if (this.history.undoLast(author)) this.replayHistory();
   }
 
   redo(author = this.painterName): void {
     if (author === this.painterName && this.active) return;
-    const history = this.historyOf(author);
-    const group = history.redo.pop();
-    if (!group) return;
-    history.undo.push(...group);
-    this.replayHistory();
+    if (this.history.redoLast(author)) this.replayHistory();
   }
 
   private get busy(): boolean {
@@ -425,51 +400,29 @@ export class PaintingEngine {
   }
 
   undoSteps(ids: readonly number[], author = this.painterName): boolean {
-    if (this.busy || ids.length === 0) return false;
-    const history = this.historyOf(author);
-    const wanted = new Set(ids);
-    const chosen = history.undo.filter((change) => wanted.has(this.stepOf.get(change)?.id ?? 0));
-    if (new Set(chosen.map((c) => this.stepOf.get(c)?.id)).size !== wanted.size) return false;
-    history.undo.splice(0, history.undo.length, ...history.undo.filter((change) => !chosen.includes(change)));
-    history.redo.push(chosen);
+    if (this.busy || !this.history.undoChosen(ids, author)) return false;
     this.replayHistory();
     return true;
   }
 
   redoSteps(ids: readonly number[], author = this.painterName): boolean {
-    if (this.busy || ids.length === 0) return false;
-    const history = this.historyOf(author);
-    const wanted = new Set(ids);
-    const chosen = history.redo.flat().filter((change) => wanted.has(this.stepOf.get(change)?.id ?? 0));
-    if (new Set(chosen.map((c) => this.stepOf.get(c)?.id)).size !== wanted.size) return false;
-    const groups = history.redo.map((group) => group.filter((change) => !chosen.includes(change))).filter((g) => g.length > 0);
-    history.redo.splice(0, history.redo.length, ...groups);
-    history.undo.push(...chosen);
+    if (this.busy || !this.history.redoChosen(ids, author)) return false;
     this.replayHistory();
     return true;
   }
 
   undoAll(author = this.painterName): boolean {
-    const ids = this.historyOf(author).undo.map((change) => this.stepOf.get(change)?.id ?? 0);
-    return this.undoSteps(ids, author);
+    return this.undoSteps(this.history.of(author).undo.map((change) => this.history.stepId(change)), author);
   }
 
   redoAll(author = this.painterName): boolean {
-    const history = this.historyOf(author);
-    if (this.busy || history.redo.length === 0) return false;
-    history.undo.push(...history.redo.flat());
-    history.redo.splice(0);
+    if (this.busy || !this.history.redoEverything(author)) return false;
     this.replayHistory();
     return true;
   }
 
   historySteps(author = this.painterName): HistoryEntry[] {
-    const history = this.historyOf(author);
-    const applied = new Set(history.undo);
-    const undone = new Set(history.redo.flat());
-    return this.steps
-      .filter((step) => applied.has(step.change) || undone.has(step.change))
-      .map((step) => ({ id: step.id, author, kind: step.change.kind, choice: step.change.choice, applied: applied.has(step.change) }));
+    return this.history.entries(author);
   }
 
   // Held and remote strokes
@@ -639,15 +592,7 @@ export class PaintingEngine {
   }
 
   forgetHistory(): void {
-    this.histories = new Map();
-    this.steps = [];
-    this.stepOf = new Map();
-    this.scope = baseScope;
-    this.baselineId -= 1;
-    this.envelopes = new Map();
-    this.historyBase = null;
-    this.strokeVersions = new Map();
-    this.sceneVersions = [];
+    this.history.forget();
     this.partSurfaces.clear();
   }
 
@@ -666,15 +611,6 @@ export class PaintingEngine {
   }
 
   // History
-
-  private historyOf(author: string): AuthorHistory {
-    let history = this.histories.get(author);
-    if (!history) {
-      history = { undo: [], redo: [] };
-      this.histories.set(author, history);
-    }
-    return history;
-  }
 
   private nextSerial(author: string): number {
     const serial = (this.serials.get(author) ?? 0) + 1;
@@ -753,7 +689,7 @@ export class PaintingEngine {
   }
 
   private commit(draft: ChangeDraft): void {
-    if (!this.historyBase) this.historyBase = { strokes: this.strokes, frame: this.frame };
+    if (!this.history.base) this.history.base = { strokes: this.strokes, frame: this.frame };
     const added = draft.added ?? [];
     let change: HistoryChange = {
       ...draft,
@@ -767,31 +703,14 @@ export class PaintingEngine {
       const fill = (part: Partial<WorldFrame>) => ({ scenery: this.scenery, surfaces: this.surfaces, ...part });
       change = { ...change, frame: { before: fill(change.frame.before), after: fill(change.frame.after) } };
     }
-    const step: HistoryStep = { id: (this.stepCounter += 1), scope: this.scope, width: this.width, height: this.height, change };
-    this.steps.push(step);
-    this.stepOf.set(change, step);
-    if (change.opened) {
-      this.envelopes.set(this.scope, this.envelope());
-      this.envelopes.set(step.id, change.openedEnvelope ?? { worked: 0 });
-      this.scope = step.id;
-    }
+    const step = this.history.append(change, this.width, this.height);
+    if (change.opened) this.history.openScope(step, this.envelope(), change.openedEnvelope ?? { worked: 0 });
     if (change.finish) {
-      for (const { before, after } of change.changed) this.recordVersions(after.id, before, after);
-      if (change.frame) {
-        const { before, after } = change.frame;
-        this.sceneVersions.push(before as PartMaps, after as PartMaps);
-      }
+      for (const { before, after } of change.changed) this.history.recordStrokeVersions(after.id, before, after);
+      if (change.frame) this.history.recordPartVersions(change.frame.before as PartMaps, change.frame.after as PartMaps);
     }
     this.apply(change);
-    const history = this.historyOf(change.author);
-    history.undo.push(change);
-    history.redo.splice(0);
-  }
-
-  private recordVersions(id: number, ...versions: StrokeRecord[]): void {
-    const list = this.strokeVersions.get(id) ?? [];
-    for (const version of versions) if (!list.includes(version)) list.push(version);
-    this.strokeVersions.set(id, list);
+    this.history.push(change);
   }
 
   private apply(change: HistoryChange): void {
@@ -811,28 +730,29 @@ export class PaintingEngine {
 
   /** Rebuilds the document from the base by re-applying every live change in step order. */
   replayHistory(): void {
-    const base = this.historyBase;
+    const { history } = this;
+    const base = history.base;
     if (!base) return;
-    const startScope = this.scope;
-    this.envelopes.set(this.scope, this.envelope());
-    const live = new Set([...this.histories.values()].flatMap((h) => h.undo));
+    const startScope = history.scope;
+    history.keepEnvelope(this.envelope());
+    const live = history.live();
     this.strokes = base.strokes;
     const touched = new Set<FrameKey>();
-    for (const { change } of this.steps) {
+    for (const { change } of history.steps) {
       for (const key of frameKeys) {
         if ((change.frame && key in change.frame.after) || change.opened) touched.add(key);
       }
     }
     for (const key of touched) this.setFrame({ [key]: base.frame[key] });
-    this.scope = baseScope;
-    for (const step of this.steps) {
+    history.scope = baseScope;
+    for (const step of history.steps) {
       const { change } = step;
       if (!live.has(change)) continue;
       if (change.opened) {
-        this.scope = step.id;
+        history.scope = step.id;
         this.strokes = change.added;
         this.setFrame(change.opened);
-      } else if (step.scope === this.scope) {
+      } else if (step.scope === history.scope) {
         if (change.added.length > 0 && this.strokes.length === 0) {
           this.width = step.width;
           this.height = step.height;
@@ -841,9 +761,8 @@ export class PaintingEngine {
         else this.apply(change);
       }
     }
-    if (this.scope !== startScope) this.takeEnvelope(this.envelopes.get(this.scope) ?? { worked: 0 });
-    const order = (change: HistoryChange) => this.stepOf.get(change)?.id ?? 0;
-    for (const history of this.histories.values()) history.undo.sort((a, b) => order(a) - order(b));
+    if (history.scope !== startScope) this.takeEnvelope(history.envelopeOf(history.scope));
+    history.sortUndoLists();
   }
 
   /** Re-applies a finish to the current state, so that finishes of different authors on one creation compose. */
@@ -866,9 +785,9 @@ export class PaintingEngine {
       const next = finishSurface(shown, this.strokeSurface(before), this.strokeSurface(after));
       if (next === shown) continue;
       const made = finishedStroke(current, finish, next, whole);
-      const versions = [after, before, ...(this.strokeVersions.get(after.id) ?? [])];
+      const versions = [after, before, ...this.history.strokeVersionsOf(after.id)];
       const version = versions.find((v) => sameFinishes(v, made)) ?? made;
-      if (version === made) this.recordVersions(after.id, made);
+      if (version === made) this.history.recordStrokeVersions(after.id, made);
       this.strokes = this.strokes.map((s, i) => (i === index ? version : s));
     }
 
@@ -893,32 +812,18 @@ export class PaintingEngine {
       if (next !== shown) maps = finishedPart(maps, id, finish, next, whole);
     }
     if (maps.scenery === this.scenery && maps.surfaces === this.surfaces) return;
-    const earlier = this.sceneVersions.find((pair) => samePartMaps(pair, maps));
-    if (earlier) maps = earlier;
-    else this.sceneVersions.push(maps);
+    maps = this.history.partVersionLike(maps);
     this.scenery = maps.scenery;
     this.surfaces = maps.surfaces;
   }
 
   /** Signing in: the old painter's strokes and history become the new painter's. */
   private rename(from: string, to: string): void {
-    const strokes = new Set<StrokeRecord>([...this.strokes, ...this.held, ...(this.active ? [this.active] : [])]);
-    for (const step of this.steps) {
-      const { change } = step;
-      change.added.forEach((s) => strokes.add(s));
-      change.removed.forEach((r) => strokes.add(r.stroke));
-      change.changed.forEach((c) => strokes.add(c.before).add(c.after));
-      if (change.author === from) change.author = to;
-    }
-    this.historyBase?.strokes.forEach((s) => strokes.add(s));
-    for (const versions of this.strokeVersions.values()) versions.forEach((s) => strokes.add(s));
+    const strokes = this.history.strokes();
+    for (const stroke of [...this.strokes, ...this.held, ...(this.active ? [this.active] : [])]) strokes.add(stroke);
     // Renaming keeps each record's identity, so views and history stay attached to it.
     for (const stroke of strokes) if (stroke.author === from) (stroke as { author: string }).author = to;
-    const old = this.historyOf(from);
-    const next = this.historyOf(to);
-    next.undo.push(...old.undo);
-    next.redo.push(...old.redo);
-    this.histories.delete(from);
+    this.history.renameAuthor(from, to);
     this.serials.set(to, Math.max(this.serials.get(from) ?? 0, this.serials.get(to) ?? 0));
     this.painterName = to;
   }
