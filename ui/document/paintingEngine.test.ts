@@ -263,6 +263,37 @@ describe('whole documents', () => {
     expect(doc.resize(10, 10)).toBe(true);
   });
 
+  it('tells the history scope and whether strokes have history in it', () => {
+    const doc = new PaintingEngine(800, 600);
+    const scope = doc.historyScope;
+    expect(doc.hasStrokeHistory).toBe(false);
+    doc.setMood('dusk');
+    expect(doc.hasStrokeHistory).toBe(false);
+    paint(doc);
+    doc.undo();
+    expect(doc.hasStrokeHistory).toBe(true);
+    doc.startIn('reef');
+    expect(doc.historyScope).not.toBe(scope);
+    expect(doc.hasStrokeHistory).toBe(false);
+    doc.forgetHistory();
+    expect([doc.historyScope === scope, doc.canUndo]).toEqual([false, false]);
+  });
+
+  it('commits held strokes when the server confirms them, in order', () => {
+    const doc = new PaintingEngine(800, 600);
+    doc.begin('vine', 0, 0, 0.5, 0);
+    const first = doc.hold();
+    doc.begin('river', 5, 5, 0.5, 0);
+    doc.hold();
+    expect([doc.strokes.length, doc.hasMarks]).toEqual([0, true]);
+    expect((doc.export().strokes as unknown[]).length).toBe(2);
+    expect(doc.release('bea')).toBe(false);
+    expect(doc.release('local')).toBe(true);
+    expect(doc.strokes).toEqual([first]);
+    doc.releaseAll();
+    expect(doc.strokes.map((s) => s.material)).toEqual(['vine', 'river']);
+  });
+
   it('is dirty when the finishes of a saved world are cleared away', () => {
     const doc = new PaintingEngine(800, 600);
     doc.finish('gold', [], ['hill']);

@@ -130,6 +130,10 @@ describe('reading', () => {
     expect(stroke?.finish).toBe('colour-112233');
   });
 
+  it('reads a file of an absurd size', () => {
+    expect(readWorld({ ...base, width: 1e300, height: 1e-300 }, 0)?.frame).toMatchObject({ width: 1e300, height: 1e-300 });
+  });
+
   it('reads a format key of any value and ignores contributors', () => {
     expect(readWorld({ ...base, format: 'other', contributors: 5 }, 0)).not.toBeNull();
   });
