@@ -22,7 +22,8 @@ describe('local painting', () => {
     [1.9, 0],
     [2, 1],
     [11, 3],
-  ])('appending %d px away adds %d points, 2 to 5 px apart', (d, added) => {
+    [1e9, 4096],
+  ])('appending %d px away adds %d points', (d, added) => {
     const doc = new PaintingEngine(800, 600);
     doc.begin('vine', 0, 0, 0.5, 1000);
     doc.append(d, 0, 1, 1100);

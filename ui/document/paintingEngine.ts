@@ -23,6 +23,8 @@ import { isIntegerIn, isTextOf, ownEntry } from './values';
 import { WorkTimer } from './workTimer';
 import { readStroke, readWorld, worldBody, type StrokeBody, type WorldRead } from './worldFile';
 
+/** One move adds at most this many points, so a jump across an absurdly large canvas cannot exhaust memory. */
+const maxFillPoints = 4096;
 /** The most points a stroke streamed from another painter may hold. */
 export const maxRemotePoints = 20_000;
 const frameKeys = ['width', 'height', 'world', 'scenery', 'surfaces', 'mood', 'scene'] as const;
@@ -252,7 +254,7 @@ export class PaintingEngine {
     const s = Number.isFinite(now) ? Math.max(a.time + 1, now - stroke.startedAt) : a.time + 1;
     const c = clamp(d / Math.max(8, s - a.time) / 1.25);
     const target = Number.isFinite(pressure) ? clamp(pressure) : a.pressure;
-    const n = Math.ceil(d / 5);
+    const n = Math.min(Math.ceil(d / 5), maxFillPoints);
     const speed = a.speed * 0.25 + c * 0.75;
     for (let k = 1; k <= n; k += 1) {
       const u = k / n;
