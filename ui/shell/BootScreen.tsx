@@ -1,33 +1,40 @@
 import { useEffect, useRef, useState } from 'react';
-import { Application } from 'pixi.js';
+import { PaintingSurface } from '../surface/paintingSurface';
+import { exposeForTests } from '../surface/surfaceTestHook';
 import { appVersion, productName } from './version';
 
 type RendererStatus = 'starting' | 'webgl' | 'failed';
 
-/** The first screen: the product's name and version over a renderer-drawn backdrop. */
+/** Until the application shell arrives, the page paints with this brush. */
+const defaultBrush = 'vine';
+
+/** The first screen: the painting surface full-window, with the product's name and version. */
 export function BootScreen() {
   const host = useRef<HTMLDivElement>(null);
   const [status, setStatus] = useState<RendererStatus>('starting');
 
   useEffect(() => {
-    const app = new Application();
+    const element = host.current;
+    if (!element) return;
+    const surface = new PaintingSurface(element, () => {});
     let alive = true;
-    let started = false;
-    app
-      .init({ preference: 'webgl', resizeTo: window, background: 0xf5f3e9, antialias: true })
+    let hidden = () => {};
+    surface
+      .init()
       .then(() => {
-        started = true;
-        if (!alive) {
-          app.destroy(true);
-          return;
-        }
-        host.current?.appendChild(app.canvas);
-        setStatus(app.renderer.name === 'webgl' ? 'webgl' : 'failed');
+        if (!alive) return;
+        surface.setMaterial(defaultBrush);
+        hidden = exposeForTests(surface);
+        setStatus(surface.rendererName === 'webgl' ? 'webgl' : 'failed');
       })
-      .catch(() => alive && setStatus('failed'));
+      .catch((error: unknown) => {
+        console.error('Ovla could not start the painting surface:', error);
+        if (alive) setStatus('failed');
+      });
     return () => {
       alive = false;
-      if (started) app.destroy(true);
+      hidden();
+      surface.destroy();
     };
   }, []);
 

@@ -1,0 +1,119 @@
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { artifacts, launchBrowser, serveDist } from './harness.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await serveDist();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function openSurface() {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${server.url}/?test`);
+  await page.waitForSelector('main.boot[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  return { page, errors };
+}
+
+async function drag(page, from, to, steps = 24) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  for (let k = 1; k <= steps; k++) {
+    await page.mouse.move(from.x + ((to.x - from.x) * k) / steps, from.y + ((to.y - from.y) * k) / steps);
+  }
+  await page.mouse.up();
+}
+
+const nextFrames = (page, n = 3) =>
+  page.evaluate((count) => new Promise((resolve) => {
+    const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
+    step(count);
+  }), n);
+
+test('the test hook stays out of a page opened normally', async () => {
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  await page.waitForSelector('main.boot[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  assert.equal(await page.evaluate(() => typeof window.__ovlaSurface), 'undefined');
+  await page.close();
+});
+
+test('a mouse drag commits one stroke of pressure 0.5 with points 2 to 5 pixels apart', async () => {
+  const { page, errors } = await openSurface();
+  await drag(page, { x: 300, y: 300 }, { x: 760, y: 420 });
+  const strokes = await page.evaluate(() => window.__ovlaSurface.strokes());
+  assert.equal(strokes.length, 1);
+  const [{ material, points }] = strokes;
+  assert.equal(material, 'vine');
+  assert.ok(points.length > 20, `${points.length} points`);
+  assert.ok(points.every((p) => p.pressure === 0.5));
+  for (let i = 1; i < points.length; i++) {
+    const gap = Math.hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+    assert.ok(gap >= 2 - 1e-9 && gap <= 5 + 1e-9, `gap ${gap} at ${i}`);
+  }
+  assert.equal(await page.getAttribute('canvas', 'aria-label'), 'Painting canvas. Drag to grow a vine.');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('views go to their layers, freeze while paused, and the picture shows them', async () => {
+  const { page, errors } = await openSurface();
+  await drag(page, { x: 200, y: 500 }, { x: 900, y: 560 });
+  await page.evaluate(() => window.__ovlaSurface.surface.setMaterial('river'));
+  await drag(page, { x: 200, y: 650 }, { x: 1000, y: 600 });
+  await nextFrames(page);
+  assert.deepEqual(await page.evaluate(() => window.__ovlaSurface.layerCounts()), { rivers: 1, creations: 1 });
+
+  const updates = () => page.evaluate(() => window.__ovlaSurface.counters().viewUpdates);
+  const running = await updates();
+  await nextFrames(page, 5);
+  assert.ok((await updates()) > running, 'views update every frame while the world runs');
+
+  await page.evaluate(() => window.__ovlaSurface.surface.togglePause());
+  await nextFrames(page, 3);
+  const frozen = await updates();
+  await nextFrames(page, 10);
+  assert.equal(await updates(), frozen, 'paused views are drawn once, then left alone');
+  assert.equal(await page.evaluate(() => window.__ovlaSurface.counters().viewsMade), 2);
+
+  await page.evaluate(() => window.__ovlaSurface.surface.togglePause());
+  await nextFrames(page, 3);
+  assert.ok((await updates()) > frozen, 'views update again after resuming');
+
+  const png = await page.evaluate(async () => {
+    const blob = await window.__ovlaSurface.surface.capture();
+    return blob ? { type: blob.type, size: blob.size } : null;
+  });
+  assert.equal(png?.type, 'image/png');
+  assert.ok(png.size > 1000);
+
+  const shot = await page.screenshot({ path: join(artifacts, 'browser-painting.png') });
+  assert.ok(shot.length > 1000);
+  // The capture holds the river's trace where it crosses row 625 (near x 600; the nearly level line spans tens of pixels of one row), bluish and without the tip.
+  const pixel = await page.evaluate(async () => {
+    const blob = await window.__ovlaSurface.surface.capture();
+    const bitmap = await createImageBitmap(blob);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const scale = bitmap.width / innerWidth;
+    const data = context.getImageData(0, Math.round(625 * scale), bitmap.width, 1).data;
+    let best = { a: 0, x: -1, r: 0, b: 0 };
+    for (let x = 0; x < bitmap.width; x++) {
+      if (data[4 * x + 3] > best.a) best = { a: data[4 * x + 3], x: x / scale, r: data[4 * x], b: data[4 * x + 2] };
+    }
+    return best;
+  });
+  assert.ok(pixel.a > 100 && Math.abs(pixel.x - 600) < 60 && pixel.b > pixel.r + 40, JSON.stringify(pixel));
+  assert.deepEqual(errors, []);
+  await page.close();
+});

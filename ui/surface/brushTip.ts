@@ -1,0 +1,64 @@
+import { Graphics, Sprite, Texture } from 'pixi.js';
+import { clamp } from '../document/brushHelpers';
+
+/** Where the tip shows this frame, in document pixels, with its colour and alpha. */
+export interface TipPlace {
+  readonly x: number;
+  readonly y: number;
+  readonly colour: number;
+  readonly alpha: number;
+}
+
+const glowSize = 96;
+const dotRadius = 2.3;
+const orbitDots = 5;
+
+/** The tip's alpha: 1 while drawing, else fading over one second after the stroke's last point. */
+export function tipAlpha(drawing: boolean, now: number, startedAt: number, lastPointTime: number): number {
+  return drawing ? 1 : clamp(1 - (now - startedAt - lastPointTime) / 1000);
+}
+
+/** A 96 x 96 white radial glow: alpha 0.65 at the centre, 0.3 at a fifth, 0 at the edge. */
+export function makeGlowTexture(): Texture {
+  const canvas = document.createElement('canvas');
+  canvas.width = glowSize;
+  canvas.height = glowSize;
+  const context = canvas.getContext('2d');
+  if (context) {
+    const half = glowSize / 2;
+    const gradient = context.createRadialGradient(half, half, 0, half, half, half);
+    gradient.addColorStop(0, 'rgba(255,255,255,0.65)');
+    gradient.addColorStop(0.2, 'rgba(255,255,255,0.3)');
+    gradient.addColorStop(1, 'rgba(255,255,255,0)');
+    context.fillStyle = gradient;
+    context.fillRect(0, 0, glowSize, glowSize);
+  }
+  return Texture.from(canvas);
+}
+
+/** Draws the tip: a dot with five smaller dots orbiting it, over a tinted glow; hides both without a place. */
+export function drawTip(tip: Graphics, glow: Sprite, place: TipPlace | null, now: number): void {
+  // An idle frame with nothing drawn leaves the graphics alone.
+  if (tip.context.instructions.length > 0) tip.clear();
+  if (!place || place.alpha <= 0) {
+    glow.visible = false;
+    return;
+  }
+  glow.visible = true;
+  glow.tint = place.colour;
+  glow.alpha = place.alpha;
+  glow.position.set(place.x, place.y);
+  tip.circle(place.x, place.y, dotRadius).fill({ color: place.colour, alpha: place.alpha });
+  for (let k = 0; k < orbitDots; k++) {
+    const angle = now / 700 + 2.4 * k;
+    const radius = 9 + 3 * k;
+    tip.circle(place.x + Math.cos(angle) * radius, place.y + Math.sin(angle) * radius, 1);
+  }
+  tip.fill({ color: place.colour, alpha: place.alpha * 0.45 });
+}
+
+export function makeGlowSprite(texture: Texture): Sprite {
+  const glow = new Sprite({ texture, anchor: 0.5, label: 'tip glow' });
+  glow.visible = false;
+  return glow;
+}

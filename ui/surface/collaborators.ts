@@ -1,0 +1,221 @@
+import { Container, type Filter } from 'pixi.js';
+import type { PaintTouch, SceneRecord, StrokeRecord } from '../document/types';
+import type { BrushEnvironment } from './brushView';
+import type { RecoveryCheckpoint } from './surfaceTypes';
+
+/**
+ * The parts of the painting that other subsystems bring: sound, letters, scenery, finishes and
+ * moods, autosave and painting together. Until each arrives the surface runs with the quiet
+ * versions below, which do nothing and answer as an empty, solitary world would.
+ */
+
+/** The sound engine: plays sound strokes, creation and answer sounds. */
+export interface SoundEngine {
+  unlock(): void;
+  painting(world: string, strokes: readonly StrokeRecord[], active: StrokeRecord | null, now: number): void;
+  creation(world: string, material: string, pathLength: number, seed: number): void;
+  shimmer(world: string): void;
+  answer(world: string, growth: number): void;
+  formed(world: string, material: string, confidence: number, seed: number): void;
+  arrival(world: string): void;
+  saved(world: string): void;
+  /** Holds (true) or lets go of (false) the world's ambient sound. */
+  holdWorld(held: boolean): void;
+  /** Forgets the world's sounding strokes (a new history scope). */
+  releaseWorld(): void;
+  pause(): void;
+  resume(): void;
+  setSound(on: boolean): void;
+  setVolume(volume: number, wake: boolean): void;
+  destroy(): void;
+}
+
+/** What the letter reader keeps for a stroke of a recognised letter. */
+export interface LetterReading {
+  readonly index: number;
+  readonly settleAt: number;
+  readonly confidence: number;
+}
+
+/** The letter pen (seeds shared by the strokes of one letter) and the reader. */
+export interface Letters {
+  seed(material: string, x: number, y: number, start: number, strokes: readonly StrokeRecord[]): number | undefined;
+  ended(material: string, time: number): void;
+  resetPen(): void;
+  sync(shown: readonly StrokeRecord[], live: readonly StrokeRecord[]): void;
+  readingOf(stroke: StrokeRecord): LetterReading | undefined;
+  setPrediction(on: boolean): void;
+}
+
+/** A part of a scene that a gesture may finish or erase. */
+export interface SceneTarget {
+  readonly id: string;
+  readonly node: Container;
+}
+
+/** The scenery of one world: its sky behind everything, its ground and its foreground. */
+export interface WorldScene {
+  readonly backdrop: Container;
+  readonly scenery: Container;
+  readonly foreground?: Container;
+  /** How many times its scenery answered painting so far. */
+  readonly answers: number;
+  setScene?(scene: SceneRecord | null): void;
+  layout(canvasWidth: number, canvasHeight: number, documentWidth: number, documentHeight: number): void;
+  environment?(environment: BrushEnvironment): void;
+  update(worldSeconds: number, reducedMotion: boolean, strokes: readonly StrokeRecord[]): void;
+  eraseTargets(): readonly SceneTarget[];
+  finishTargets(): readonly SceneTarget[];
+  /** Whether the sky is dark enough for moonlight. */
+  readonly dark: boolean;
+  destroy(): void;
+}
+
+/** What the finishes see each frame: the shown strokes with their views' nodes, the scene's targets and the gesture. */
+export interface FinishFrame {
+  readonly strokes: readonly StrokeRecord[];
+  /** The node a stroke's finish goes on: its view's `finishTarget`, else its container. */
+  nodeOf(stroke: StrokeRecord): Container | undefined;
+  readonly sceneTargets: readonly SceneTarget[];
+  /** The gesture in progress: its finish (`erase` while erasing) and touches per stroke id and part id. */
+  readonly gesture: {
+    readonly finish: string;
+    readonly strokes: ReadonlyMap<number, { readonly points: readonly PaintTouch[] }>;
+    readonly scene: ReadonlyMap<string, { readonly points: readonly PaintTouch[] }>;
+  } | null;
+  /** World seconds, or 3 under reduced motion. */
+  readonly worldSeconds: number;
+}
+
+/** Finish filters per node, the mood grade and painted effects. */
+export interface PictureEffects {
+  syncFinishes(frame: FinishFrame): void;
+  /** The stage's filters for the mood and the painted effects of the shown strokes. */
+  stageFilters(mood: string | null, strokes: readonly StrokeRecord[], width: number, height: number, worldSeconds: number): readonly Filter[];
+  destroy(): void;
+}
+
+/** Autosave: recovery checkpoints of the painting. */
+export interface Autosave {
+  /** The checkpoint left by an earlier session, waiting for the user. */
+  readonly pending: RecoveryCheckpoint | null;
+  start(): void;
+  stop(): void;
+  changed(): void;
+  flush(): void;
+  /** Ends the recovery session once the painting is safely saved. */
+  retire(): Promise<boolean>;
+  /** Marks the pending checkpoint resolved (restored or discarded). */
+  resolvePending(): Promise<boolean>;
+  acknowledgeClose(): void;
+}
+
+/** A stroke or scene part with the touches of a finish or erase gesture. */
+export interface TouchedTarget<K> {
+  readonly id: K;
+  readonly points: readonly PaintTouch[];
+}
+
+/** The painting-together client: all painting goes through it, also when painting alone. */
+export interface Together {
+  /** False while joining or starting a session. */
+  readonly ready: boolean;
+  readonly alone: boolean;
+  tick(now: number): void;
+  begin(
+    material: string,
+    x: number,
+    y: number,
+    pressure: number,
+    start: number,
+    seed: number | undefined,
+    colour: string | undefined,
+    paintStyle: string,
+    size: number,
+    opacity: number,
+  ): StrokeRecord | null;
+  append(x: number, y: number, pressure: number, now: number): void;
+  end(): void;
+  undo(): void;
+  redo(): void;
+  clear(): void;
+  setMood(mood: string): boolean;
+  erase(strokes: readonly TouchedTarget<number>[], parts: readonly TouchedTarget<string>[]): boolean;
+  paintFinish(finish: string, strokes: readonly TouchedTarget<number>[], parts: readonly TouchedTarget<string>[]): boolean;
+  /** Notices: the document's history changed; a stroke or finish was painted. */
+  subscribe(onChange: () => void, onPainted: () => void): () => void;
+  destroy(): void;
+}
+
+/** The link a session sends through; alone, nothing is sent. */
+export interface TogetherLink {
+  send(message: unknown): boolean;
+}
+
+const nothing = () => {};
+
+export const silentSound: SoundEngine = {
+  unlock: nothing,
+  painting: nothing,
+  creation: nothing,
+  shimmer: nothing,
+  answer: nothing,
+  formed: nothing,
+  arrival: nothing,
+  saved: nothing,
+  holdWorld: nothing,
+  releaseWorld: nothing,
+  pause: nothing,
+  resume: nothing,
+  setSound: nothing,
+  setVolume: nothing,
+  destroy: nothing,
+};
+
+export const unreadLetters: Letters = {
+  seed: () => undefined,
+  ended: nothing,
+  resetPen: nothing,
+  sync: nothing,
+  readingOf: () => undefined,
+  setPrediction: nothing,
+};
+
+export const plainEffects: PictureEffects = {
+  syncFinishes: nothing,
+  stageFilters: () => [],
+  destroy: nothing,
+};
+
+export const noAutosave: Autosave = {
+  pending: null,
+  start: nothing,
+  stop: nothing,
+  changed: nothing,
+  flush: nothing,
+  retire: async () => true,
+  resolvePending: async () => true,
+  acknowledgeClose: nothing,
+};
+
+export const silentLink: TogetherLink = { send: () => false };
+
+/** A world without scenery: empty layers, a light sky, nothing to answer. */
+export function blankScene(): WorldScene {
+  const backdrop = new Container({ label: 'backdrop' });
+  const scenery = new Container({ label: 'scenery' });
+  return {
+    backdrop,
+    scenery,
+    answers: 0,
+    dark: false,
+    layout: nothing,
+    update: nothing,
+    eraseTargets: () => [],
+    finishTargets: () => [],
+    destroy: () => {
+      backdrop.destroy({ children: true });
+      scenery.destroy({ children: true });
+    },
+  };
+}

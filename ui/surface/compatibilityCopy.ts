@@ -1,0 +1,89 @@
+/** The painting copy kept in local storage, and the older key it replaced. */
+export const compatibilityKey = 'ovla.painting.v2';
+export const olderCompatibilityKey = 'ovla.vine-study.v1';
+const quarantineInfix = '.unreadable.';
+
+/**
+ * The copy of the painting in local storage. At start an unreadable copy is set aside under its
+ * quarantine key (once: the same value is not copied again on a later start) and the main key is
+ * cleared so a good copy can take its place; when that fails, the copy is never written this run,
+ * so the unreadable value is never overwritten.
+ */
+export class CompatibilityCopy {
+  blocked = false;
+
+  constructor(
+    private readonly storage: () => Storage | undefined,
+    private readonly now: () => number,
+  ) {}
+
+  /** Reads the main and then the older key; stops at the first value that `restores` accepts. */
+  check(restores: (value: unknown) => boolean): void {
+    for (const key of [compatibilityKey, olderCompatibilityKey]) {
+      const text = this.read(key);
+      if (!text) continue;
+      if (readable(text, restores)) return;
+      const setAside = this.setAside(key, text);
+      if (key !== compatibilityKey) continue;
+      if (!setAside || !this.remove(key)) this.blocked = true;
+    }
+  }
+
+  /** Replaces the copy with the painting's body; storage errors lose only this write. */
+  write(body: unknown): void {
+    if (this.blocked) return;
+    try {
+      this.storage()?.setItem(compatibilityKey, JSON.stringify(body));
+    } catch {
+      // storage full or unavailable: the copy is not written
+    }
+  }
+
+  clear(): void {
+    if (!this.blocked) this.remove(compatibilityKey);
+  }
+
+  private read(key: string): string | null {
+    try {
+      return this.storage()?.getItem(key) ?? null;
+    } catch {
+      return null;
+    }
+  }
+
+  private remove(key: string): boolean {
+    try {
+      this.storage()?.removeItem(key);
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  /** Copies the value to its quarantine key unless an earlier start set the same value aside. */
+  private setAside(key: string, text: string): boolean {
+    try {
+      const storage = this.storage();
+      if (!storage) return false;
+      const prefix = key + quarantineInfix;
+      for (let i = 0; i < storage.length; i++) {
+        const name = storage.key(i);
+        if (name?.startsWith(prefix) && storage.getItem(name) === text) return true;
+      }
+      let at = Math.trunc(this.now());
+      while (storage.getItem(prefix + at) !== null) at += 1;
+      storage.setItem(prefix + at, text);
+      return storage.getItem(prefix + at) === text;
+    } catch {
+      return false;
+    }
+  }
+}
+
+function readable(text: string, restores: (value: unknown) => boolean): boolean {
+  try {
+    return restores(JSON.parse(text));
+  } catch {
+    return false;
+  }
+}

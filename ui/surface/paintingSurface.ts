@@ -1,0 +1,1142 @@
+import { Application, ColorMatrixFilter, Container, Graphics, type Filter, type Sprite, type Texture } from 'pixi.js';
+import { AppClock } from '../document/appClock';
+import { engineVersion } from '../document/engineVersion';
+import { isBrushOpacity, isBrushSize } from '../document/brushHelpers';
+import { colourFinishId, defaultColour, finishColour, isHexColour } from '../document/colours';
+import { allowsOpacity, isColourFinish, isFinish, isPaintStyle, isWind, letterMaterials, worldIds } from '../document/materialIds';
+import { PaintingEngine } from '../document/paintingEngine';
+import { SoundIds } from '../document/soundMaterials';
+import { isErased } from '../document/surfaces';
+import type { StrokeRecord } from '../document/types';
+import { readWorldNotes } from '../document/worldNotes';
+import { writeWorldText } from '../document/worldFile';
+import { isDesktopApp } from '../desktop/core';
+import { WorldNavigation } from '../worlds/worldNavigation';
+import { AloneTogether } from './aloneTogether';
+import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnvironment } from './brushEnvironment';
+import { wrappedBrushRegistry, type BrushRegistry } from './brushRegistry';
+import { drawTip, makeGlowSprite, makeGlowTexture, tipAlpha, type TipPlace } from './brushTip';
+import type { BrushEnvironment } from './brushView';
+import { canvasLabel } from './canvasLabel';
+import {
+  blankScene,
+  noAutosave,
+  plainEffects,
+  silentLink,
+  silentSound,
+  unreadLetters,
+  type Autosave,
+  type FinishFrame,
+  type Letters,
+  type PictureEffects,
+  type SoundEngine,
+  type Together,
+  type TogetherLink,
+  type WorldScene,
+} from './collaborators';
+import { CompatibilityCopy } from './compatibilityCopy';
+import { eraseLimit, finishLimits, Gilding, gestureSteps, touchRadius, type GesturePosition, type GildingCandidate, type NodeHits, boundsHits } from './gilding';
+import { makePreview } from './previewImage';
+import { recoveryDraft } from './recoveryDraft';
+import { captureStage } from './stageCapture';
+import { StrokeViews, type ViewCounters } from './strokeViews';
+import { clampZoomStep, unzoomedStep, WheelZoom, worldPlacement, zoomSteps, type WorldPlacement } from './surfaceLayout';
+import type { CheckpointDraft, ColourMode, FileRef, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
+import { windFade } from './windField';
+
+/** The collaborators a surface is made with; each defaults to its quiet version. */
+export interface SurfaceParts {
+  readonly registry: BrushRegistry;
+  readonly sound: SoundEngine;
+  readonly letters: Letters;
+  readonly effects: PictureEffects;
+  /** Makes autosave over the draft it should write and a callback for its write status. */
+  readonly autosave: (draft: () => CheckpointDraft, failed: (failed: boolean) => void) => Autosave;
+  readonly together: (engine: PaintingEngine, link: TogetherLink) => Together;
+  /** Makes the scene of a built-in world, or (`null`) the scene of a document's own world. */
+  readonly scene: (world: string | null) => WorldScene;
+  readonly hits: NodeHits;
+  /** The page's monotonic clock in milliseconds. */
+  readonly now: () => number;
+  readonly storage: () => Storage | undefined;
+}
+
+/** What the frame loop has done so far: for tests and the benchmark. */
+export interface SurfaceCounters extends ViewCounters {
+  readonly frames: number;
+  readonly environmentBuilds: number;
+}
+
+const soundIds = new Set(SoundIds);
+const letterIds = new Set(letterMaterials);
+const defaultSize = { width: 1000, height: 700 };
+/** Moonlight: every colour channel brightened, blue a little more. */
+const moonlight = [1.12, 0, 0, 0, 0.13, 0, 1.12, 0, 0, 0.13, 0, 0, 1.12, 0, 0.17, 0, 0, 0, 1, 0];
+/** Colour of the tip while a finish other than a colour is being applied. */
+const finishTipColour = 0xf4e2b0;
+/** World answers are heard only this long after the last painting, and not within the hush after a change. */
+const answerWindow = 6000;
+const answerHush = 1200;
+/** A formed letter chimes only this soon after it settled; the set of chimed strokes is bounded. */
+const formedWindow = 1500;
+const maxFormedIds = 600;
+
+function localStorageOf(): Storage | undefined {
+  try {
+    return globalThis.localStorage ?? undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+const defaultParts: SurfaceParts = {
+  registry: wrappedBrushRegistry,
+  sound: silentSound,
+  letters: unreadLetters,
+  effects: plainEffects,
+  autosave: () => noAutosave,
+  together: (engine, link) => new AloneTogether(engine, link),
+  scene: () => blankScene(),
+  hits: boundsHits,
+  now: () => performance.now(),
+  storage: localStorageOf,
+};
+
+type Listener = [target: EventTarget, type: string, handler: (event: never) => void, options?: AddEventListenerOptions];
+
+/**
+ * The canvas controller: one renderer on a host element, the document it owns and everything
+ * that draws it. Pointer input becomes strokes and finish or erase gestures; the frame step
+ * draws every stroke's view with its clock; save, open and recovery turn the document into
+ * world-file text and back.
+ */
+export class PaintingSurface {
+  readonly engine: PaintingEngine;
+  readonly navigation: WorldNavigation;
+  readonly together: Together;
+  readonly autosave: Autosave;
+
+  material: string | null = null;
+  finishing: string | null = null;
+  erasing = false;
+  colour = defaultColour;
+  colourMode: ColourMode = 'paint';
+  paintStyle = 'matte';
+  gilding: Gilding | null = null;
+  textPrediction = true;
+  autosaveFailed = false;
+  zoomStep = unzoomedStep;
+
+  private readonly parts: SurfaceParts;
+  private readonly frameCounts = { frames: 0, environmentBuilds: 0 };
+  private readonly brushSizes = new Map<string, number>();
+  private readonly brushOpacities = new Map<string, number>();
+  private readonly compatibility: CompatibilityCopy;
+  private readonly wheel = new WheelZoom();
+  private readonly reducedMotionQuery: MediaQueryList | null;
+  private readonly frozen = new Set<number>();
+  private readonly formedHeard = new Set<number>();
+  private readonly scenes = new Map<string | null, WorldScene>();
+
+  private app: Application | null = null;
+  private started = false;
+  private destroyed = false;
+  private views: StrokeViews | null = null;
+  private layers: { world: Container; rivers: Container; creations: Container; tip: Graphics; glow: Sprite } | null = null;
+  private glowTexture: Texture | null = null;
+  private moonlightFilter: ColorMatrixFilter | null = null;
+  private listeners: Listener[] = [];
+  private resizeObserver: ResizeObserver | null = null;
+  private unsubscribe: () => void = () => {};
+
+  private environment: BrushEnvironment = stillEnvironment;
+  private environmentKey = '';
+  private viewsWorld: string | null = null;
+  private placement: WorldPlacement = { scale: 1, x: 0, y: 0, pan: 0 };
+  private forceSceneUpdate = true;
+  private lastScope: number;
+  private pointerId: number | null = null;
+  private dragX = 0;
+  private recording = false;
+  private answers = { world: '', count: 0, quietUntil: 0, lastPainting: -Infinity };
+  private shownCache = { strokes: null as readonly StrokeRecord[] | null, live: [] as StrokeRecord[], shown: [] as StrokeRecord[], standing: [] as StrokeRecord[] };
+  private exportedBaseline: Parameters<PaintingEngine['markSaved']> | null = null;
+
+  constructor(
+    private readonly host: HTMLElement,
+    private readonly onChange: (state: SurfaceState) => void,
+    link: TogetherLink = silentLink,
+    private readonly recoveryFile: () => FileRef | null = () => null,
+    parts: Partial<SurfaceParts> = {},
+  ) {
+    this.parts = { ...defaultParts, ...parts };
+    const width = host.clientWidth || defaultSize.width;
+    const height = host.clientHeight || defaultSize.height;
+    this.engine = new PaintingEngine(width, height);
+    this.navigation = new WorldNavigation(this.parts.now());
+    this.lastScope = this.engine.historyScope;
+    this.autosave = this.parts.autosave(
+      () => this.recoveryDraft(),
+      (failed) => {
+        this.autosaveFailed = failed;
+        this.emit();
+      },
+    );
+    this.together = this.parts.together(this.engine, link);
+    this.unsubscribe = this.together.subscribe(
+      () => this.afterHistory(),
+      () => {
+        this.persist();
+        this.emit();
+      },
+    );
+    this.compatibility = new CompatibilityCopy(this.parts.storage, () => AppClock.now());
+    this.compatibility.check((value) => new PaintingEngine(1, 1).restore(value, this.parts.now()));
+    this.reducedMotionQuery = typeof matchMedia === 'function' ? matchMedia('(prefers-reduced-motion: reduce)') : null;
+  }
+
+  /** Counts of frames, environment builds and view work so far. */
+  get counters(): SurfaceCounters {
+    return { ...this.frameCounts, ...(this.views?.counters ?? { viewsMade: 0, viewUpdates: 0, viewFailures: 0 }) };
+  }
+
+  get sound(): SoundEngine {
+    return this.parts.sound;
+  }
+
+  get letters(): Letters {
+    return this.parts.letters;
+  }
+
+  /** The renderer's canvas once started. */
+  get canvas(): HTMLCanvasElement | null {
+    return this.app?.canvas ?? null;
+  }
+
+  /** The renderer's name once started (`webgl`), else null. */
+  get rendererName(): string | null {
+    return this.app?.renderer.name ?? null;
+  }
+
+  /** How many views each layer holds. */
+  layerCounts(): { rivers: number; creations: number } {
+    return { rivers: this.layers?.rivers.children.length ?? 0, creations: this.layers?.creations.children.length ?? 0 };
+  }
+
+  get zoom(): number {
+    return zoomSteps[this.zoomStep];
+  }
+
+  get reducedMotion(): boolean {
+    return this.reducedMotionQuery?.matches ?? false;
+  }
+
+  /** The size key: `erase` while erasing, the finish while finishing, else the brush. */
+  get sizeKey(): string | null {
+    return this.erasing ? 'erase' : (this.finishing ?? this.material);
+  }
+
+  // Start and end
+
+  async init(): Promise<void> {
+    const app = new Application();
+    await app.init({
+      preference: 'webgl',
+      backgroundAlpha: 0,
+      antialias: true,
+      resolution: Math.min(globalThis.devicePixelRatio || 1, 2),
+      autoDensity: true,
+      autoStart: false,
+      width: Math.max(1, this.host.clientWidth || defaultSize.width),
+      height: Math.max(1, this.host.clientHeight || defaultSize.height),
+    });
+    if (this.destroyed) {
+      app.destroy(true, { children: true });
+      return;
+    }
+    this.app = app;
+    this.started = true;
+    const canvas = app.canvas;
+    canvas.setAttribute('aria-label', this.label());
+    canvas.style.touchAction = 'none';
+    this.host.appendChild(canvas);
+    this.glowTexture = makeGlowTexture();
+    this.buildLayers(app);
+    this.moonlightFilter = new ColorMatrixFilter();
+    this.moonlightFilter.matrix = moonlight as ColorMatrixFilter['matrix'];
+
+    this.listen(canvas, 'pointerdown', (event: PointerEvent) => this.pointerDown(event));
+    this.listen(canvas, 'pointermove', (event: PointerEvent) => this.pointerMove(event));
+    this.listen(canvas, 'pointerup', (event: PointerEvent) => this.pointerUp(event));
+    this.listen(canvas, 'pointercancel', () => this.finish());
+    this.listen(canvas, 'lostpointercapture', () => this.finish());
+    this.listen(canvas, 'wheel', (event: WheelEvent) => this.wheelZoom(event), { passive: false });
+    this.listen(window, 'keydown', (event: KeyboardEvent) => this.keyDown(event));
+    this.listen(window, 'blur', () => this.finish());
+    this.listen(document, 'visibilitychange', () => this.visibilityChanged());
+    if (typeof ResizeObserver === 'function') {
+      this.resizeObserver = new ResizeObserver(() => this.resize());
+      this.resizeObserver.observe(this.host);
+    }
+    app.ticker.maxFPS = 60;
+    app.ticker.add(() => this.frameStep());
+    this.resize();
+    app.start();
+    this.autosave.start();
+    this.listen(window, 'pagehide', () => this.pageHide());
+    this.listen(window, 'beforeunload', (event: BeforeUnloadEvent) => this.beforeUnload(event));
+    this.emit();
+  }
+
+  destroy(): void {
+    if (this.destroyed) return;
+    if (this.started) this.checkpoint();
+    this.destroyed = true;
+    this.autosave.stop();
+    for (const [target, type, handler, options] of this.listeners) target.removeEventListener(type, handler as EventListener, options);
+    this.listeners = [];
+    this.resizeObserver?.disconnect();
+    this.unsubscribe();
+    this.together.destroy();
+    this.sound.destroy();
+    this.parts.effects.destroy();
+    this.views?.clear();
+    for (const scene of this.scenes.values()) scene.destroy();
+    this.scenes.clear();
+    this.moonlightFilter?.destroy();
+    if (this.app) {
+      this.app.destroy(true, { children: true });
+      this.app = null;
+    }
+    this.glowTexture?.destroy(true);
+  }
+
+  private listen<E>(target: EventTarget, type: string, handler: (event: E) => void, options?: AddEventListenerOptions): void {
+    target.addEventListener(type, handler as EventListener, options);
+    this.listeners.push([target, type, handler as (event: never) => void, options]);
+  }
+
+  private buildLayers(app: Application): void {
+    const world = new Container({ label: 'world' });
+    const rivers = new Container({ label: 'rivers' });
+    const creations = new Container({ label: 'creations' });
+    const glow = makeGlowSprite(this.glowTexture!);
+    const tip = new Graphics({ label: 'tip' });
+    const sceneIds: (string | null)[] = [...worldIds, null];
+    for (const id of sceneIds) this.scenes.set(id, this.parts.scene(id));
+    const scenes = [...this.scenes.values()];
+    app.stage.addChild(...scenes.map((scene) => scene.backdrop), world);
+    world.addChild(...scenes.map((scene) => scene.scenery), rivers, creations);
+    for (const scene of scenes) if (scene.foreground) world.addChild(scene.foreground);
+    world.addChild(glow, tip);
+    this.layers = { world, rivers, creations, tip, glow };
+    this.views = new StrokeViews(this.parts.registry, { rivers, creations });
+  }
+
+  // State
+
+  state(): SurfaceState {
+    const { engine, navigation } = this;
+    const key = this.sizeKey;
+    return {
+      recovery: this.autosave.pending,
+      autosaveFailed: this.autosaveFailed,
+      history: engine.historySteps(),
+      historyScope: engine.historyScope,
+      count: engine.strokes.length + (engine.active ? 1 : 0),
+      canUndo: engine.canUndo,
+      canRedo: engine.canRedo,
+      canClear: engine.strokes.length > 0 || Object.keys(engine.scenery).length > 0 || Object.keys(engine.surfaces).length > 0,
+      drawing: engine.active !== null || this.gilding !== null,
+      dirty: engine.dirty,
+      material: this.material,
+      finish: this.finishing,
+      erasing: this.erasing,
+      moving: navigation.moving,
+      paused: navigation.paused,
+      panned: navigation.panned,
+      brushSize: (key !== null ? this.brushSizes.get(key) : undefined) ?? 1,
+      brushOpacity: (this.material !== null ? this.brushOpacities.get(this.material) : undefined) ?? 1,
+      colour: this.stateColour(),
+      colourMode: this.colourMode,
+      paintStyle: this.paintStyle,
+      mood: engine.mood,
+      world: engine.world,
+      zoom: this.zoom,
+      inscription: engine.inscribed,
+    };
+  }
+
+  private stateColour(): string | null {
+    if (this.erasing || this.navigation.moving) return null;
+    if (this.finishing !== null) return isColourFinish(this.finishing) ? finishColour(this.finishing) : null;
+    return this.material === 'colour' ? this.colour : null;
+  }
+
+  private emit(): void {
+    if (!this.destroyed) this.onChange(this.state());
+  }
+
+  private label(): string {
+    const action = this.material !== null ? (this.parts.registry.get(this.material)?.action ?? null) : null;
+    return canvasLabel({ moving: this.navigation.moving, erasing: this.erasing, finishing: this.finishing, action });
+  }
+
+  private refreshLabel(): void {
+    this.app?.canvas.setAttribute('aria-label', this.label());
+  }
+
+  // Tools
+
+  private tool(change: () => void): void {
+    this.finish();
+    change();
+    this.refreshLabel();
+    this.emit();
+  }
+
+  setMaterial(id: string): void {
+    this.tool(() => {
+      if (id !== this.material) this.letters.resetPen();
+      this.material = id;
+      this.finishing = null;
+      this.erasing = false;
+      this.leaveMove();
+    });
+  }
+
+  setFinish(finish: string): void {
+    if (finish === 'erase') {
+      this.setEraser();
+      return;
+    }
+    if (!isFinish(finish)) return;
+    this.tool(() => {
+      this.finishing = finish;
+      this.erasing = false;
+      this.leaveMove();
+      if (isColourFinish(finish)) {
+        this.colour = finishColour(finish);
+        this.paintStyle = finish.split('-')[2] ?? 'matte';
+        this.colourMode = 'recolour';
+      }
+    });
+  }
+
+  setEraser(): void {
+    this.tool(() => {
+      this.erasing = true;
+      this.finishing = null;
+      this.leaveMove();
+    });
+  }
+
+  setColour(hex: string, mode: ColourMode = 'paint', style = 'matte'): void {
+    if (!isHexColour(hex) || !isPaintStyle(style)) return;
+    this.colour = hex.toLowerCase();
+    this.colourMode = mode;
+    this.paintStyle = style;
+    if (mode === 'recolour') this.setFinish(colourFinishId(this.colour, style));
+    else this.setMaterial('colour');
+  }
+
+  setMood(mood: string): void {
+    this.tool(() => {
+      if (this.together.setMood(mood)) this.persist();
+    });
+  }
+
+  setBrushSize(value: number): void {
+    const key = this.sizeKey;
+    if (!isBrushSize(value) || this.navigation.moving || key === null) return;
+    this.tool(() => this.brushSizes.set(key, value));
+  }
+
+  setBrushOpacity(value: number): void {
+    const material = this.material;
+    if (!isBrushOpacity(value) || this.navigation.moving || this.erasing || this.finishing !== null) return;
+    if (material === null || !allowsOpacity(material)) return;
+    this.tool(() => this.brushOpacities.set(material, value));
+  }
+
+  setMove(): void {
+    this.tool(() => {
+      this.navigation.move(this.parts.now());
+      this.sound.holdWorld(true);
+      this.finishing = null;
+      this.erasing = false;
+      this.placeView();
+    });
+  }
+
+  togglePause(): void {
+    this.tool(() => {
+      const now = this.parts.now();
+      if (this.navigation.editingPaused) this.navigation.resume(now);
+      else this.navigation.pause(now);
+      this.placeView();
+      this.sound.holdWorld(this.navigation.paused);
+      this.frozen.clear();
+    });
+  }
+
+  centreView(): void {
+    this.tool(() => {
+      this.navigation.centre();
+      this.placeView();
+    });
+  }
+
+  zoomIn(): void {
+    this.setZoomStep(this.zoomStep + 1);
+  }
+
+  zoomOut(): void {
+    this.setZoomStep(this.zoomStep - 1);
+  }
+
+  resetZoom(): void {
+    this.setZoomStep(unzoomedStep);
+  }
+
+  private setZoomStep(step: number): void {
+    const next = clampZoomStep(step);
+    if (next === this.zoomStep) return;
+    this.zoomStep = next;
+    this.resize();
+    this.emit();
+  }
+
+  setSound(on: boolean): void {
+    this.sound.setSound(on);
+  }
+
+  setVolume(volume: number, wake = false): void {
+    this.sound.setVolume(volume, wake);
+  }
+
+  setTextPrediction(on: boolean): void {
+    this.textPrediction = on;
+    this.letters.setPrediction(on);
+    this.frozen.clear();
+  }
+
+  /** Leaves move mode: the world clock edits again, the sound follows the pause, frozen views thaw unless paused. */
+  private leaveMove(): void {
+    if (!this.navigation.moving) return;
+    this.navigation.edit(this.parts.now());
+    this.placeView();
+    this.sound.holdWorld(this.navigation.paused);
+    if (!this.navigation.paused) this.frozen.clear();
+  }
+
+  // History
+
+  undo(): void {
+    this.finish();
+    this.together.undo();
+    this.afterHistory();
+  }
+
+  redo(): void {
+    this.finish();
+    this.together.redo();
+    this.afterHistory();
+  }
+
+  clear(): void {
+    this.finish();
+    this.together.clear();
+    this.afterHistory();
+  }
+
+  editHistory(kind: 'undo' | 'redo' | 'undo-all' | 'redo-all', ids: readonly number[] = []): boolean {
+    this.finish();
+    if (!this.together.alone) return false;
+    const { engine } = this;
+    const done = { undo: () => engine.undoSteps(ids), redo: () => engine.redoSteps(ids), 'undo-all': () => engine.undoAll(), 'redo-all': () => engine.redoAll() }[kind]?.() ?? false;
+    if (done) this.afterHistory();
+    return done;
+  }
+
+  newPainting(world: string, replace = false): boolean {
+    this.finish();
+    if (!this.engine.startIn(world, replace)) return false;
+    this.afterHistory();
+    this.sound.arrival(this.engine.world);
+    return true;
+  }
+
+  startFresh(world: string): boolean {
+    const started = this.newPainting(world, true);
+    this.engine.forgetHistory();
+    this.afterHistory();
+    return started;
+  }
+
+  chimeSaved(): void {
+    this.sound.saved(this.engine.world);
+  }
+
+  private afterHistory(): void {
+    const { engine } = this;
+    const now = this.parts.now();
+    if (engine.historyScope !== this.lastScope) {
+      this.lastScope = engine.historyScope;
+      this.navigation.reset(now);
+      this.sound.releaseWorld();
+      this.refreshLabel();
+    }
+    this.sound.painting(engine.world, engine.strokes, engine.active, now);
+    this.hushAnswers(now);
+    this.resize();
+    this.persist();
+    this.emit();
+  }
+
+  // Frame step
+
+  /** The strokes shown this frame: committed, then held, active and incoming; recomputed only on change. */
+  private shownStrokes(): { live: StrokeRecord[]; shown: StrokeRecord[]; standing: StrokeRecord[]; changed: boolean } {
+    const { engine } = this;
+    const cache = this.shownCache;
+    const live = engine.held.length > 0 || engine.active || engine.incoming.size > 0 ? [...engine.held, ...(engine.active ? [engine.active] : []), ...engine.incoming.values()] : [];
+    const changed = cache.strokes !== engine.strokes || live.length !== cache.live.length || live.some((stroke, i) => stroke !== cache.live[i]);
+    if (changed) {
+      cache.strokes = engine.strokes;
+      cache.live = live;
+      cache.shown = live.length > 0 ? [...engine.strokes, ...live] : [...engine.strokes];
+      cache.standing = cache.shown.filter((stroke) => !isErased(stroke));
+      this.navigation.retain(new Set(cache.shown.map((stroke) => stroke.id)));
+      for (const id of this.frozen) if (!cache.shown.some((stroke) => stroke.id === id)) this.frozen.delete(id);
+      this.views?.retain(new Set(cache.shown.map((stroke) => stroke.id)));
+    }
+    return { ...cache, changed };
+  }
+
+  /** One frame: painting together, sound, clocks, letters, views, finishes, mood, scene, answers and the tip. */
+  frameStep(): void {
+    const views = this.views;
+    if (!views || this.destroyed) return;
+    const { engine, navigation } = this;
+    const now = this.parts.now();
+    this.frameCounts.frames += 1;
+    this.together.tick(now);
+    this.sound.painting(engine.world, engine.strokes, engine.active, now);
+    const t = navigation.time(now);
+    const { live, shown, standing, changed } = this.shownStrokes();
+    this.letters.sync(shown, live);
+    this.hearFormedLetters(shown, now);
+    if (changed || live.length > 0) this.updateEnvironment(standing);
+    const reduced = this.reducedMotion;
+    const paused = navigation.paused;
+    for (const stroke of shown) {
+      const view = views.take(stroke, this.environment);
+      if (!view) continue;
+      const isLive = live.length > 0 && live.includes(stroke);
+      const clock = navigation.strokeTime(stroke.id, now, isLive);
+      if (paused && !isLive && this.frozen.has(stroke.id)) continue;
+      if (isWind(stroke.material)) {
+        const alpha = windFade(stroke, clock, isLive);
+        view.container.alpha = alpha;
+        view.container.visible = alpha > 0;
+        if (alpha === 0) continue;
+      }
+      if (!views.update(stroke.id, view, soundIds.has(stroke.material) ? now : clock, t, reduced)) continue;
+      if (paused && !isLive) this.frozen.add(stroke.id);
+      else this.frozen.delete(stroke.id);
+    }
+    const activeScene = this.activeScene();
+    this.parts.effects.syncFinishes({
+      strokes: shown,
+      nodeOf: (stroke) => {
+        const view = views.get(stroke.id);
+        return view ? (view.finishTarget ?? view.container) : undefined;
+      },
+      sceneTargets: activeScene ? [...activeScene.finishTargets(), ...activeScene.eraseTargets()] : [],
+      gesture: this.gestureFinish(),
+      worldSeconds: reduced ? 3 : t,
+    });
+    this.syncMood(standing, reduced ? 3 : t);
+    if (activeScene && (!paused || this.forceSceneUpdate)) activeScene.update(t, reduced, standing);
+    this.forceSceneUpdate = false;
+    if (!paused) this.hearAnswers(activeScene, now);
+    this.drawTipFor(now);
+  }
+
+  private gestureFinish(): FinishFrame['gesture'] {
+    const gilding = this.gilding;
+    const finish = gilding ? (gilding.erasing ? 'erase' : this.finishing) : null;
+    return gilding && finish !== null ? { finish, strokes: gilding.strokes, scene: gilding.scene } : null;
+  }
+
+  private updateEnvironment(standing: readonly StrokeRecord[]): void {
+    const { width, height } = this.engine;
+    const contributing = environmentStrokes(standing);
+    const key = environmentKey(contributing, width, height);
+    if (key === this.environmentKey) return;
+    this.environmentKey = key;
+    this.environment = contributing.length > 0 ? buildBrushEnvironment(contributing, width, height) : stillEnvironment;
+    this.frameCounts.environmentBuilds += 1;
+    this.views?.environment(this.environment);
+    for (const scene of this.scenes.values()) scene.environment?.(this.environment);
+  }
+
+  private syncMood(standing: readonly StrokeRecord[], t: number): void {
+    const stage = this.app?.stage;
+    if (!stage) return;
+    const filters = this.parts.effects.stageFilters(this.engine.mood, standing, this.engine.width, this.engine.height, t);
+    const current = (stage.filters ?? []) as readonly Filter[];
+    if (filters.length === current.length && filters.every((filter, i) => filter === current[i])) return;
+    stage.filters = filters.length > 0 ? [...filters] : null;
+  }
+
+  private hearFormedLetters(shown: readonly StrokeRecord[], now: number): void {
+    if (this.letters === unreadLetters) return;
+    for (const stroke of shown) {
+      if (!letterIds.has(stroke.material) || this.formedHeard.has(stroke.id)) continue;
+      const reading = this.letters.readingOf(stroke);
+      if (!reading || reading.index !== 0 || now < reading.settleAt) continue;
+      if (this.formedHeard.size > maxFormedIds) this.formedHeard.clear();
+      this.formedHeard.add(stroke.id);
+      if (now - reading.settleAt < formedWindow && !this.navigation.paused) {
+        this.sound.formed(this.engine.world, stroke.material, reading.confidence, stroke.seed);
+      }
+    }
+  }
+
+  private hushAnswers(now: number): void {
+    this.answers.quietUntil = now + answerHush;
+  }
+
+  private hearAnswers(scene: WorldScene | undefined, now: number): void {
+    const answers = this.answers;
+    if (this.engine.active) answers.lastPainting = now;
+    const count = scene?.answers ?? 0;
+    if (answers.world !== this.engine.world) {
+      answers.world = this.engine.world;
+      answers.count = count;
+      this.hushAnswers(now);
+      return;
+    }
+    if (count > answers.count && now > answers.quietUntil && now - answers.lastPainting < answerWindow) {
+      this.sound.answer(this.engine.world, count - answers.count);
+    }
+    answers.count = count;
+  }
+
+  private drawTipFor(now: number): void {
+    const layers = this.layers;
+    if (!layers) return;
+    drawTip(layers.tip, layers.glow, this.tipPlace(now), now);
+  }
+
+  private tipPlace(now: number): TipPlace | null {
+    const { engine, navigation } = this;
+    const drawing = engine.active !== null || this.gilding !== null;
+    if (this.recording || this.erasing || navigation.moving || (navigation.paused && !drawing)) return null;
+    if (this.finishing !== null) {
+      if (!this.gilding) return null;
+      const colour = isColourFinish(this.finishing) ? parseInt(finishColour(this.finishing).slice(1), 16) : finishTipColour;
+      return { x: this.gilding.last.x, y: this.gilding.last.y, colour, alpha: 1 };
+    }
+    const stroke = engine.active ?? engine.strokes[engine.strokes.length - 1];
+    if (!stroke || stroke.points.length === 0) return null;
+    const last = stroke.points[stroke.points.length - 1];
+    const alpha = tipAlpha(engine.active !== null, navigation.strokeTime(stroke.id, now, engine.active === stroke), stroke.startedAt, last.time);
+    if (alpha <= 0) return null;
+    return { x: last.x, y: last.y, colour: this.strokeColour(stroke), alpha };
+  }
+
+  private strokeColour(stroke: StrokeRecord): number {
+    const base = stroke.material === 'colour' ? stroke.surface?.colour?.base : undefined;
+    if (base && isColourFinish(base)) return parseInt(finishColour(base).slice(1), 16);
+    return this.parts.registry.get(stroke.material)?.colour ?? 0xffffff;
+  }
+
+  private activeScene(): WorldScene | undefined {
+    return this.scenes.get(this.engine.scene ? null : this.engine.world);
+  }
+
+  // Layout
+
+  /** Sizes the canvas to the host, lets an empty painting follow it, and places the world. */
+  resize(): void {
+    const app = this.app;
+    if (!app || this.destroyed) return;
+    const width = Math.max(1, this.host.clientWidth || app.screen.width);
+    const height = Math.max(1, this.host.clientHeight || app.screen.height);
+    if (app.screen.width !== width || app.screen.height !== height) app.renderer.resize(width, height);
+    const { engine } = this;
+    if (!engine.sizeLocked && !engine.hasStrokeHistory && engine.strokes.length === 0 && !engine.active) engine.resize(width, height);
+    this.placeView();
+    this.scenes.get(null)?.setScene?.(engine.scene);
+    for (const scene of this.scenes.values()) scene.layout(width, height, engine.width, engine.height);
+    this.hushAnswers(this.parts.now());
+    this.applyWorld();
+    this.placeView();
+    this.forceSceneUpdate = true;
+    this.frozen.clear();
+  }
+
+  private applyWorld(): void {
+    const { engine, layers } = this;
+    if (engine.world !== this.viewsWorld) {
+      this.views?.clear();
+      this.viewsWorld = engine.world;
+    }
+    const active = this.activeScene();
+    for (const scene of this.scenes.values()) {
+      const shown = scene === active;
+      scene.backdrop.visible = shown;
+      scene.scenery.visible = shown;
+      if (scene.foreground) scene.foreground.visible = shown;
+    }
+    if (!layers || !this.moonlightFilter) return;
+    const dark = engine.scene ? (active?.dark ?? false) : engine.world === 'night';
+    const filters = dark ? [this.moonlightFilter] : null;
+    layers.rivers.filters = filters;
+    layers.creations.filters = filters;
+  }
+
+  private placeView(): void {
+    const app = this.app;
+    const layers = this.layers;
+    if (!app || !layers) return;
+    const { engine } = this;
+    this.placement = worldPlacement(app.screen, engine, this.zoom, this.navigation.panX);
+    layers.world.scale.set(this.placement.scale);
+    layers.world.position.set(this.placement.x, this.placement.y);
+    for (const scene of this.scenes.values()) scene.backdrop.x = this.placement.pan;
+  }
+
+  // Pointer input
+
+  private pressure(event: PointerEvent): number {
+    return event.pointerType === 'pen' ? event.pressure : 0.5;
+  }
+
+  private positionOf(event: PointerEvent): GesturePosition {
+    const rect = this.canvas!.getBoundingClientRect();
+    const sx = event.clientX - rect.left;
+    const sy = event.clientY - rect.top;
+    const { x, y, scale } = this.placement;
+    return { x: (sx - x) / scale, y: (sy - y) / scale, sx, sy, pressure: this.pressure(event) };
+  }
+
+  private capturePointer(event: PointerEvent): void {
+    event.preventDefault();
+    this.pointerId = event.pointerId;
+    try {
+      this.canvas?.setPointerCapture(event.pointerId);
+    } catch {
+      // a pointer the platform cannot capture is still followed
+    }
+  }
+
+  private pointerDown(event: PointerEvent): void {
+    if (event.button !== 0 || this.pointerId !== null) return;
+    if (this.navigation.moving) {
+      this.capturePointer(event);
+      this.dragX = event.clientX;
+      this.canvas!.style.cursor = 'grabbing';
+      return;
+    }
+    if ((this.material === null && this.finishing === null && !this.erasing) || !this.together.ready) return;
+    this.sound.unlock();
+    this.capturePointer(event);
+    this.engine.work.touch(AppClock.now());
+    const at = this.positionOf(event);
+    if (this.erasing || this.finishing !== null || this.material === null) {
+      this.gilding = new Gilding(at, this.erasing, this.parts.hits);
+      this.gild(at);
+      this.emit();
+      return;
+    }
+    const material = this.material;
+    const start = this.parts.now();
+    const seed = letterIds.has(material) ? this.letters.seed(material, at.x, at.y, start, [...this.engine.strokes, ...this.engine.held]) : undefined;
+    this.together.begin(
+      material,
+      at.x,
+      at.y,
+      at.pressure,
+      start,
+      seed,
+      material === 'colour' ? this.colour : undefined,
+      this.paintStyle,
+      this.brushSizes.get(material) ?? 1,
+      this.brushOpacities.get(material) ?? 1,
+    );
+    this.autosave.changed();
+    this.emit();
+  }
+
+  private pointerMove(event: PointerEvent): void {
+    if (event.pointerId !== this.pointerId) return;
+    if (this.navigation.moving) {
+      this.navigation.drag(event.clientX - this.dragX, this.placement.scale);
+      this.dragX = event.clientX;
+      this.placeView();
+      return;
+    }
+    this.engine.work.touch(AppClock.now());
+    const events = event.getCoalescedEvents?.() ?? [];
+    const moves = events.length > 0 ? events : [event];
+    if (this.gilding) {
+      for (const move of moves) this.advanceGesture(this.positionOf(move));
+      this.autosave.changed();
+      return;
+    }
+    if (!this.engine.active) return;
+    const now = this.parts.now();
+    for (const move of moves) {
+      const at = this.positionOf(move);
+      this.together.append(at.x, at.y, at.pressure, Math.min(now, move.timeStamp));
+    }
+    this.autosave.changed();
+  }
+
+  private pointerUp(event: PointerEvent): void {
+    if (event.pointerId !== this.pointerId) return;
+    this.pointerMove(event);
+    this.finish();
+  }
+
+  private advanceGesture(to: GesturePosition): void {
+    const gilding = this.gilding!;
+    for (const step of gestureSteps(gilding.last, to)) this.gild(step);
+    gilding.last = to;
+  }
+
+  /** One touch of the gesture's disc at a screen position on every creation and scene part it reaches. */
+  private gild(at: GesturePosition): void {
+    const gilding = this.gilding!;
+    const key = this.sizeKey ?? 'erase';
+    const r = touchRadius * (this.brushSizes.get(key) ?? 1) * (0.5 + at.pressure) * this.placement.scale;
+    const strokeLimit = gilding.erasing ? eraseLimit : finishLimits.strokes;
+    const strokes: GildingCandidate<number>[] = [];
+    for (const stroke of this.engine.strokes) {
+      const view = this.views?.get(stroke.id);
+      if (view) strokes.push({ id: stroke.id, node: view.container, surface: this.engine.strokeSurface(stroke), limit: strokeLimit });
+    }
+    const scene = this.activeScene();
+    const parts = gilding.erasing ? (scene?.eraseTargets() ?? []) : (scene?.finishTargets() ?? []);
+    const partLimit = gilding.erasing ? eraseLimit : finishLimits.scene;
+    gilding.touch(
+      at.sx,
+      at.sy,
+      r,
+      strokes,
+      parts.map((part) => ({ id: part.id, node: part.node, surface: this.engine.partSurface(part.id), limit: partLimit })),
+    );
+  }
+
+  /** Ends whatever the pointer is doing: a view drag, a gesture (applied now) or a stroke. */
+  finish(): void {
+    if (this.pointerId === null) return;
+    const id = this.pointerId;
+    this.pointerId = null;
+    try {
+      if (this.canvas?.hasPointerCapture(id)) this.canvas.releasePointerCapture(id);
+    } catch {
+      // the capture is gone already
+    }
+    if (this.navigation.moving) {
+      if (this.canvas) this.canvas.style.cursor = '';
+      this.emit();
+      return;
+    }
+    const { engine } = this;
+    const world = engine.world;
+    const gilding = this.gilding;
+    if (gilding) {
+      this.gilding = null;
+      const { strokes, scene } = gilding.lists();
+      if (gilding.erasing) this.together.erase(strokes, scene);
+      else if (this.finishing !== null && this.together.paintFinish(this.finishing, strokes, scene)) this.sound.shimmer(world);
+    }
+    const stroke = engine.active;
+    if (stroke) {
+      this.together.end();
+      if (letterIds.has(stroke.material)) this.letters.ended(stroke.material, this.parts.now());
+      this.sound.creation(world, stroke.material, pathLength(stroke), stroke.seed);
+    }
+    this.persist();
+    this.emit();
+  }
+
+  // Keys, wheel and the page
+
+  private keyDown(event: KeyboardEvent): void {
+    if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+    const target = event.target as HTMLElement | null;
+    if (target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName))) return;
+    const key = event.key.toLowerCase();
+    if (key === 'z' && !event.shiftKey) {
+      event.preventDefault();
+      this.undo();
+    } else if ((key === 'z' && event.shiftKey) || key === 'y') {
+      event.preventDefault();
+      this.redo();
+    }
+  }
+
+  private wheelZoom(event: WheelEvent): void {
+    if (!event.deltaY) return;
+    event.preventDefault();
+    if (this.pointerId !== null) return;
+    const step = this.wheel.step(event.deltaY, event.timeStamp);
+    if (step !== 0) this.setZoomStep(this.zoomStep + step);
+  }
+
+  private visibilityChanged(): void {
+    if (document.visibilityState === 'hidden') {
+      this.checkpoint();
+      this.sound.pause();
+      this.app?.ticker.stop();
+    } else {
+      this.sound.resume();
+      this.app?.ticker.start();
+    }
+  }
+
+  private pageHide(): void {
+    if (isDesktopApp()) {
+      this.checkpoint();
+      return;
+    }
+    this.autosave.acknowledgeClose();
+    this.compatibility.clear();
+  }
+
+  private beforeUnload(event: BeforeUnloadEvent): void {
+    if (isDesktopApp() || this.autosave.pending || !this.engine.dirty) return;
+    event.preventDefault();
+    event.returnValue = '';
+  }
+
+  // Save, open and recovery
+
+  isDirty(): boolean {
+    return this.engine.dirty;
+  }
+
+  /** The world-file text with its preview, and the notes read back from it. */
+  async exportPaintingWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }> {
+    this.finish();
+    const { engine } = this;
+    this.exportedBaseline = [engine.strokes, engine.scenery, engine.mood, engine.surfaces];
+    const stamp = engine.stamp({ engine: engineVersion, now: AppClock.now(), zone: AppClock.zone() });
+    const png = await this.capture();
+    const preview = png ? await makePreview(png) : undefined;
+    const written = writeWorldText({ ...stamp, ...(preview ? { preview } : {}) }, this.parts.now());
+    if (!written.ok) throw new Error(written.error);
+    return { text: written.text, notes: readWorldNotes(JSON.parse(written.text)) };
+  }
+
+  async exportPainting(): Promise<string> {
+    return (await this.exportPaintingWithNotes()).text;
+  }
+
+  /** The exported baseline becomes the saved one, so changes made while the file was written stay unsaved. */
+  markSaved(): void {
+    if (this.exportedBaseline) this.engine.markSaved(...this.exportedBaseline);
+    else this.engine.markSaved();
+    if (this.engine.dirty) this.autosave.flush();
+    else void this.autosave.retire();
+    this.emit();
+  }
+
+  fileChanged(unsaved: boolean): void {
+    if (unsaved) this.engine.markUnsaved();
+    this.autosave.flush();
+    this.emit();
+  }
+
+  openPainting(text: string): boolean {
+    this.finish();
+    let file: unknown;
+    try {
+      file = JSON.parse(text);
+    } catch {
+      return false;
+    }
+    if (!this.engine.replaceWith(file, this.parts.now())) return false;
+    this.afterHistory();
+    this.sound.arrival(this.engine.world);
+    return true;
+  }
+
+  recoveryDraft(): CheckpointDraft {
+    const gesture = this.gestureFinish();
+    const lists = this.gilding?.lists();
+    return recoveryDraft(this.engine, gesture && lists ? { finish: gesture.finish, ...lists } : null, this.recoveryFile(), { wall: AppClock.now(), zone: AppClock.zone(), page: this.parts.now() });
+  }
+
+  async recoverPainting(): Promise<RecoveryCheckpoint | null> {
+    const checkpoint = this.autosave.pending;
+    if (!checkpoint) return null;
+    let restored = false;
+    try {
+      restored = this.engine.restore(JSON.parse(checkpoint.text), this.parts.now(), checkpoint.dirty);
+    } catch {
+      restored = false;
+    }
+    if (!restored) {
+      this.emit();
+      return null;
+    }
+    if (!checkpoint.dirty) this.engine.markSaved();
+    if (!(await this.autosave.resolvePending())) return null;
+    this.afterHistory();
+    return checkpoint;
+  }
+
+  async discardRecovery(): Promise<boolean> {
+    const resolved = await this.autosave.resolvePending();
+    if (resolved) {
+      this.compatibility.clear();
+      this.emit();
+    }
+    return resolved;
+  }
+
+  async endSession(): Promise<boolean> {
+    if (this.autosave.pending) return true;
+    this.finish();
+    const retired = await this.autosave.retire();
+    if (retired) this.compatibility.clear();
+    return retired;
+  }
+
+  checkpoint(): void {
+    this.finish();
+    this.autosave.flush();
+  }
+
+  /** Tells autosave of the change and keeps the compatibility copy. */
+  private persist(): void {
+    this.autosave.changed();
+    if (!this.autosave.pending) this.compatibility.write(this.engine.export());
+  }
+
+  // Pictures
+
+  /** A PNG of the whole stage without the tip; null before `init` or after `destroy`. */
+  async capture(): Promise<Blob | null> {
+    const app = this.app;
+    const layers = this.layers;
+    if (!app || !layers || this.destroyed) return null;
+    return captureStage(app.renderer, app.stage, [layers.tip, layers.glow]);
+  }
+}
+
+/** The sum of the straight distances between consecutive points. */
+function pathLength(stroke: StrokeRecord): number {
+  let length = 0;
+  for (let i = 1; i < stroke.points.length; i++) {
+    length += Math.hypot(stroke.points[i].x - stroke.points[i - 1].x, stroke.points[i].y - stroke.points[i - 1].y);
+  }
+  return length;
+}

@@ -1,0 +1,57 @@
+import { PaintingEngine } from '../document/paintingEngine';
+import { engineVersion } from '../document/engineVersion';
+import { worldFormat } from '../document/worldFile';
+import type { TouchedTarget } from './collaborators';
+import type { CheckpointDraft, FileRef } from './surfaceTypes';
+
+/** A finish or erase gesture not yet applied: its finish and touched targets. */
+export interface GestureDraft {
+  readonly finish: string;
+  readonly strokes: readonly TouchedTarget<number>[];
+  readonly scene: readonly TouchedTarget<string>[];
+}
+
+/** The time of day a checkpoint carries. */
+export interface DraftClock {
+  readonly wall: number;
+  readonly zone: string;
+  /** The page's monotonic clock, for the scratch document's stroke clocks. */
+  readonly page: number;
+}
+
+/**
+ * What autosave should write: the painting with the stroke being drawn and, when a finish or
+ * erase gesture is in progress, with that gesture already applied.
+ */
+export function recoveryDraft(engine: PaintingEngine, gesture: GestureDraft | null, file: FileRef | null, clock: DraftClock): CheckpointDraft {
+  let painting = engine.export(true);
+  let gestureChanged = false;
+  if (gesture && (gesture.strokes.length > 0 || gesture.scene.length > 0)) {
+    const scratch = new PaintingEngine(1, 1);
+    if (scratch.restore(painting, clock.page)) {
+      const index = new Map(engine.strokes.map((stroke, i) => [stroke.id, i]));
+      const strokes = gesture.strokes.flatMap(({ id, points }) => {
+        const at = index.get(id);
+        return at === undefined ? [] : [{ id: scratch.strokes[at].id, points }];
+      });
+      if (scratch.paintFinish(gesture.finish, strokes, gesture.scene)) {
+        painting = scratch.export();
+        gestureChanged = true;
+      }
+    }
+  }
+  const dirty = engine.dirty || gestureChanged;
+  const native = file?.native;
+  const fileNote = file && typeof native === 'string' ? { name: file.name, native } : null;
+  const stamp = engine.stamp({ engine: engineVersion, now: clock.wall, zone: clock.zone }, true);
+  return {
+    key: JSON.stringify({ painting, dirty, file: fileNote }),
+    checkpoint: {
+      version: 1,
+      savedAt: clock.wall,
+      dirty,
+      file: fileNote,
+      text: JSON.stringify({ format: worldFormat, ...stamp, ...painting }),
+    },
+  };
+}

@@ -1,0 +1,56 @@
+import type { HistoryEntry } from '../document/paintingEngine';
+import type { GiftRecord } from '../document/types';
+
+/** A world or capture file: a native path on the desktop, else a browser file handle. */
+export interface FileRef {
+  readonly name: string;
+  readonly native?: string;
+  readonly handle?: unknown;
+}
+
+/** The stored recovery record: the painting as world-file text, without preview. */
+export interface RecoveryCheckpoint {
+  readonly version: 1;
+  readonly savedAt: number;
+  readonly dirty: boolean;
+  readonly file: { readonly name: string; readonly native: string } | null;
+  readonly text: string;
+}
+
+/** What autosave should write; it writes only when `key` differs from the key it wrote last. */
+export interface CheckpointDraft {
+  readonly key: string;
+  readonly checkpoint: RecoveryCheckpoint;
+}
+
+/** What the surface tells the root component on every change. */
+export interface SurfaceState {
+  readonly recovery: RecoveryCheckpoint | null;
+  readonly autosaveFailed: boolean;
+  readonly history: readonly HistoryEntry[];
+  readonly historyScope: number;
+  readonly count: number;
+  readonly canUndo: boolean;
+  readonly canRedo: boolean;
+  readonly canClear: boolean;
+  readonly drawing: boolean;
+  readonly dirty: boolean;
+  readonly material: string | null;
+  readonly finish: string | null;
+  readonly erasing: boolean;
+  readonly moving: boolean;
+  readonly paused: boolean;
+  readonly panned: boolean;
+  readonly brushSize: number;
+  readonly brushOpacity: number;
+  readonly colour: string | null;
+  readonly colourMode: ColourMode;
+  readonly paintStyle: string;
+  readonly mood: string | null;
+  readonly world: string;
+  readonly zoom: number;
+  readonly inscription: GiftRecord | undefined;
+}
+
+/** `paint` paints colour strokes; `recolour` applies colour finishes. */
+export type ColourMode = 'paint' | 'recolour';
