@@ -82,7 +82,7 @@ export function gestureSteps(from: GesturePosition, to: GesturePosition): Gestur
 export function touchOnNode(node: Container, sx: number, sy: number, r: number): PaintTouch | null {
   const bounds = node.getLocalBounds();
   if (!(bounds.width > 0 && bounds.height > 0)) return null;
-  const inverse = new Matrix().copyFrom(node.worldTransform).invert();
+  const inverse = node.getGlobalTransform(new Matrix(), false).invert();
   const local = inverse.apply({ x: sx, y: sy });
   const touch = {
     x: clampTo((local.x - bounds.minX) / bounds.width, -touchRange, touchRange),

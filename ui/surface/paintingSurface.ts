@@ -139,6 +139,7 @@ export class PaintingSurface {
   private readonly scenes = new Map<string | null, WorldScene>();
 
   private app: Application | null = null;
+  private stage: Container | null = null;
   private started = false;
   private destroyed = false;
   private views: StrokeViews | null = null;
@@ -260,8 +261,7 @@ export class PaintingSurface {
     canvas.setAttribute('aria-label', this.label());
     canvas.style.touchAction = 'none';
     this.host.appendChild(canvas);
-    this.glowTexture = makeGlowTexture();
-    this.buildLayers(app);
+    this.buildLayers(app.stage);
     this.moonlightFilter = new ColorMatrixFilter();
     this.moonlightFilter.matrix = moonlight as ColorMatrixFilter['matrix'];
 
@@ -316,16 +316,19 @@ export class PaintingSurface {
     this.listeners.push([target, type, handler as (event: never) => void, options]);
   }
 
-  private buildLayers(app: Application): void {
+  /** Builds the layer tree on the stage and starts keeping views; the frame step draws from then on. */
+  private buildLayers(stage: Container): void {
+    this.stage = stage;
     const world = new Container({ label: 'world' });
     const rivers = new Container({ label: 'rivers' });
     const creations = new Container({ label: 'creations' });
-    const glow = makeGlowSprite(this.glowTexture!);
+    this.glowTexture ??= makeGlowTexture();
+    const glow = makeGlowSprite(this.glowTexture);
     const tip = new Graphics({ label: 'tip' });
     const sceneIds: (string | null)[] = [...worldIds, null];
     for (const id of sceneIds) this.scenes.set(id, this.parts.scene(id));
     const scenes = [...this.scenes.values()];
-    app.stage.addChild(...scenes.map((scene) => scene.backdrop), world);
+    stage.addChild(...scenes.map((scene) => scene.backdrop), world);
     world.addChild(...scenes.map((scene) => scene.scenery), rivers, creations);
     for (const scene of scenes) if (scene.foreground) world.addChild(scene.foreground);
     world.addChild(glow, tip);
@@ -683,7 +686,7 @@ export class PaintingSurface {
   }
 
   private syncMood(standing: readonly StrokeRecord[], t: number): void {
-    const stage = this.app?.stage;
+    const stage = this.stage;
     if (!stage) return;
     const filters = this.parts.effects.stageFilters(this.engine.mood, standing, this.engine.width, this.engine.height, t);
     const current = (stage.filters ?? []) as readonly Filter[];

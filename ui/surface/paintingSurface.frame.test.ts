@@ -1,0 +1,174 @@
+// @vitest-environment happy-dom
+import { Container } from 'pixi.js';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { StrokeRecord } from '../document/types';
+import type { BrushEntry, BrushRegistry } from './brushRegistry';
+import type { BrushView } from './brushView';
+import { blankScene, silentSound, type PictureEffects, type SoundEngine, type WorldScene } from './collaborators';
+import { PaintingSurface, type SurfaceParts } from './paintingSurface';
+
+/** A surface drawing into a bare stage (no renderer), with collaborators that log their calls. */
+function loggedSurface(brushes: Record<string, { layer?: BrushEntry['layer']; fail?: 'make' | 'update' }>) {
+  const log: string[] = [];
+  const clock = { now: 1000 };
+  const registry: BrushRegistry = new Map(
+    Object.entries(brushes).map(([id, { layer = 'over', fail }]) => [
+      id,
+      { action: id, status: id, colour: 0xffffff, layer, view: loggingView(id, log, fail) },
+    ]),
+  );
+  const sound: SoundEngine = { ...silentSound, painting: () => log.push('sound.painting'), answer: () => log.push('sound.answer') };
+  const effects: PictureEffects = {
+    syncFinishes: () => log.push('finishes'),
+    stageFilters: () => (log.push('mood'), []),
+    destroy: () => {},
+  };
+  const scene = (): WorldScene => ({ ...blankScene(), update: () => log.push('scene.update') });
+  const parts: Partial<SurfaceParts> = {
+    registry,
+    sound,
+    effects,
+    scene,
+    letters: { seed: () => undefined, ended: () => {}, resetPen: () => {}, readingOf: () => undefined, setPrediction: () => {}, sync: () => log.push('letters.sync') },
+    together: (engine) => ({
+      ready: true,
+      alone: true,
+      tick: () => log.push('together.tick'),
+      begin: (...args) => engine.begin(...args),
+      append: (...args) => engine.append(...args),
+      end: () => engine.end(),
+      undo: () => engine.undo(),
+      redo: () => engine.redo(),
+      clear: () => engine.clear(),
+      setMood: (mood) => engine.setMood(mood),
+      erase: (...args) => engine.erase(...args),
+      paintFinish: (...args) => engine.paintFinish(...args),
+      subscribe: () => () => {},
+      destroy: () => {},
+    }),
+    now: () => clock.now,
+    storage: () => undefined,
+  };
+  const report = vi.spyOn(console, 'error').mockImplementation(() => {});
+  const surface = new PaintingSurface(document.createElement('div'), () => {}, undefined, undefined, parts);
+  const stage = new Container();
+  surface['buildLayers'](stage);
+  const frame = (ms = 16) => {
+    clock.now += ms;
+    surface.frameStep();
+  };
+  return { surface, log, clock, frame, report, stage };
+}
+
+function loggingView(name: string, log: string[], fail?: 'make' | 'update'): BrushEntry['view'] {
+  return (stroke: StrokeRecord): BrushView => {
+    if (fail === 'make') throw new Error(`${name} cannot be made`);
+    return {
+      container: new Container({ label: name }),
+      environment: () => log.push(`${name}.environment`),
+      update: (clock: number) => {
+        if (fail === 'update') throw new Error(`${name} cannot grow`);
+        log.push(`${name}.update@${clock - stroke.startedAt}`);
+      },
+      destroy: () => log.push(`${name}.destroy`),
+    };
+  };
+}
+
+function paint(surface: PaintingSurface, material: string, at: number, points = 4): void {
+  surface.engine.begin(material, 100, 100 + at, 0.5, 1000, 7);
+  for (let k = 1; k < points; k++) surface.engine.append(100 + 4 * k, 100 + at, 0.5, 1000 + 16 * k);
+  surface.engine.end();
+}
+
+describe('the frame step', () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it('runs its stages in order and makes a view on the first frame that needs it', () => {
+    const { surface, log, frame } = loggedSurface({ vine: {} });
+    paint(surface, 'vine', 0);
+    frame();
+    expect(log).toEqual([
+      'together.tick',
+      'sound.painting',
+      'letters.sync',
+      'vine.environment',
+      'vine.update@16',
+      'finishes',
+      'mood',
+      'scene.update',
+    ]);
+    log.length = 0;
+    frame();
+    expect(log).toEqual(['together.tick', 'sound.painting', 'letters.sync', 'vine.update@32', 'finishes', 'mood', 'scene.update']);
+    expect(surface.counters).toMatchObject({ frames: 2, viewsMade: 1, viewUpdates: 2 });
+  });
+
+  it('puts views in their layer and destroys them when their stroke goes', () => {
+    const { surface, log, frame, stage } = loggedSurface({ vine: {}, river: { layer: 'under' } });
+    paint(surface, 'vine', 0);
+    paint(surface, 'river', 40);
+    frame();
+    const layer = (label: string) => stage.getChildByLabel(label, true)!.children.map((child) => child.label);
+    expect(layer('creations')).toEqual(['vine']);
+    expect(layer('rivers')).toEqual(['river']);
+    surface.undo();
+    log.length = 0;
+    frame();
+    expect(log).toContain('river.destroy');
+    expect(layer('rivers')).toEqual([]);
+  });
+
+  it('isolates a view that throws while made or updated, reporting it once', () => {
+    const { surface, log, frame, report } = loggedSurface({ vine: {}, fish: { fail: 'make' }, koi: { fail: 'update' } });
+    paint(surface, 'fish', 0);
+    paint(surface, 'koi', 20);
+    paint(surface, 'vine', 40);
+    for (let i = 0; i < 5; i++) frame();
+    expect(log.filter((line) => line.startsWith('vine.update'))).toHaveLength(5);
+    expect(log).toContain('koi.destroy');
+    expect(report).toHaveBeenCalledTimes(2);
+    expect(surface.counters).toMatchObject({ viewsMade: 2, viewFailures: 2 });
+  });
+
+  it('rebuilds the environment only when its water and wind strokes change', () => {
+    const { surface, log, frame } = loggedSurface({ vine: {}, river: {}, breeze: {} });
+    paint(surface, 'vine', 0);
+    frame();
+    frame();
+    const before = surface.counters.environmentBuilds;
+    paint(surface, 'river', 30);
+    frame();
+    frame();
+    frame();
+    expect(surface.counters.environmentBuilds).toBe(before + 1);
+    expect(log.filter((line) => line === 'vine.environment')).toHaveLength(before + 1);
+  });
+
+  it('freezes views while paused but keeps drawing the stroke being painted, and fades winds out', () => {
+    const { surface, log, frame } = loggedSurface({ vine: {}, breeze: {} });
+    paint(surface, 'vine', 0);
+    frame();
+    surface.togglePause();
+    log.length = 0;
+    frame();
+    frame();
+    expect(log.filter((line) => line.startsWith('vine.update'))).toHaveLength(1);
+    surface.engine.begin('vine', 300, 300, 0.5, 2000, 1);
+    frame();
+    frame();
+    expect(log.filter((line) => line.startsWith('vine.update'))).toHaveLength(3);
+    surface.engine.end();
+    surface.togglePause();
+
+    paint(surface, 'breeze', 60);
+    frame();
+    const wind = surface['views']!.get(surface.engine.strokes.at(-1)!.id)!;
+    expect(wind.container.alpha).toBe(1);
+    log.length = 0;
+    frame(5000);
+    frame();
+    expect(wind.container.visible).toBe(false);
+    expect(log.filter((line) => line.startsWith('breeze.update'))).toHaveLength(0);
+  });
+});

@@ -1,0 +1,51 @@
+import { describe, expect, it } from 'vitest';
+import { PaintingEngine } from '../document/paintingEngine';
+import { recoveryDraft } from './recoveryDraft';
+
+const clock = { wall: Date.UTC(2026, 0, 2), zone: 'UTC', page: 5000 };
+const touches = [{ x: 0.5, y: 0.5, rx: 0.2, ry: 0.2 }];
+
+function paintedEngine(): PaintingEngine {
+  const engine = new PaintingEngine(800, 600);
+  for (const y of [100, 200]) {
+    engine.begin('vine', 100, y, 0.5, 0, 1);
+    engine.append(140, y, 0.5, 40);
+    engine.end();
+  }
+  engine.markSaved();
+  return engine;
+}
+
+describe('the recovery draft', () => {
+  it('already shows the parts an erase drag in progress has erased, without changing the document', () => {
+    const engine = paintedEngine();
+    const second = engine.strokes[1];
+    const draft = recoveryDraft(engine, { finish: 'erase', strokes: [{ id: second.id, points: touches }], scene: [] }, null, clock);
+    const file = JSON.parse(draft.checkpoint.text);
+    expect(file.format).toBe('ovla');
+    expect(file.version).toBe(7);
+    expect(file.strokes[0].surface).toBeUndefined();
+    expect(file.strokes[1].surface.erasure.paint[0].points).toEqual(touches);
+    expect(draft.checkpoint).toMatchObject({ version: 1, savedAt: clock.wall, dirty: true, file: null });
+    expect(engine.strokes[1]).toBe(second);
+    expect(engine.dirty).toBe(false);
+  });
+
+  it('carries the stroke being drawn, and the file only when it has a native path', () => {
+    const engine = paintedEngine();
+    engine.begin('river', 10, 10, 0.5, 0, 9);
+    const native = recoveryDraft(engine, null, { name: 'Island', native: '/home/a/Ovla/Worlds/Island.ovla' }, clock);
+    expect(JSON.parse(native.checkpoint.text).strokes.map((s: { material: string }) => s.material)).toEqual(['vine', 'vine', 'river']);
+    expect(native.checkpoint.file).toEqual({ name: 'Island', native: '/home/a/Ovla/Worlds/Island.ovla' });
+    expect(native.checkpoint.dirty).toBe(true);
+    expect(recoveryDraft(engine, null, { name: 'Island', handle: {} }, clock).checkpoint.file).toBeNull();
+  });
+
+  it('keeps its key while nothing changes, so autosave writes once', () => {
+    const engine = paintedEngine();
+    const key = recoveryDraft(engine, null, null, clock).key;
+    expect(recoveryDraft(engine, null, null, { ...clock, wall: clock.wall + 60_000 }).key).toBe(key);
+    engine.setMood('dawn');
+    expect(recoveryDraft(engine, null, null, clock).key).not.toBe(key);
+  });
+});
