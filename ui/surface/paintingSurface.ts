@@ -630,7 +630,8 @@ export class PaintingSurface {
     const { live, shown, standing, changed } = this.shownStrokes();
     this.letters.sync(shown, live);
     this.hearFormedLetters(shown, now);
-    if (changed || live.length > 0) this.updateEnvironment(standing);
+    // Only a live water or wind stroke can change the environment between changes of the lists.
+    if (changed || (live.length > 0 && environmentStrokes(live).length > 0)) this.updateEnvironment(standing);
     const reduced = this.reducedMotion;
     const paused = navigation.paused;
     for (const stroke of shown) {

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { dataUrlOf, previewLadder, previewSize } from './previewImage';
 
 /** An encoder whose output at each quality has the given size (and type). */
-function fakeEncoder(sizes: Record<number, number | null>, type = 'image/jpeg') {
+function fakeEncoder(sizes: Partial<Record<number, number | null>>, type = 'image/jpeg') {
   const asked: number[] = [];
   const encode = async (quality: number) => {
     asked.push(quality);
@@ -22,7 +22,7 @@ describe('the preview ladder', () => {
     const encoder = fakeEncoder(sizes);
     const blob = await previewLadder(encoder.encode);
     expect(encoder.asked).toEqual(asked);
-    expect(blob?.size ?? null).toBe(chosen === null ? null : (sizes as Record<number, number>)[chosen]);
+    expect(blob?.size ?? null).toBe(chosen === null ? null : (sizes as Partial<Record<number, number>>)[chosen]);
   });
 
   it('refuses an encoding that is not a JPEG (a platform that falls back to PNG)', async () => {
