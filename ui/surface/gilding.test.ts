@@ -71,5 +71,7 @@ describe('a finish or erase gesture', () => {
     expect(steps.at(-1)).toEqual({ x: 10, y: 0, sx: 20, sy: 0, pressure: 0.6 });
     expect(steps[0].sx).toBe(5);
     expect(gestureSteps(at(1, 1), at(1, 1))).toHaveLength(1);
+    // A tiny view of an absurdly large document: one screen move is bounded.
+    expect(gestureSteps(at(0, 0), { ...at(1, 0), x: 1e12 })).toHaveLength(1024);
   });
 });

@@ -15,6 +15,11 @@ export const eraseLimit = 4096;
 export const maxTargetTouches = 20_000;
 /** Normalised touches stay within this range, as the document reads them. */
 const touchRange = 1024;
+/**
+ * Touches one pointer move makes at most: a drag across an absurdly large document (shown at a
+ * tiny scale) would otherwise make millions of touches per move.
+ */
+export const maxStepsPerMove = 1024;
 /** Points on the disc's rim that a finish touch tries besides its centre. */
 const rimPoints = 12;
 
@@ -60,9 +65,10 @@ export const boundsHits: NodeHits = {
 
 const clampTo = (v: number, low: number, high: number) => Math.min(high, Math.max(low, v));
 
-/** The screen positions and pressures a drag from `from` to `to` touches: one every 3 document pixels. */
+/** The screen positions and pressures a drag from `from` to `to` touches: one every 3 document pixels, at most 1024. */
 export function gestureSteps(from: GesturePosition, to: GesturePosition): GesturePosition[] {
-  const n = Math.max(1, Math.ceil(Math.hypot(to.x - from.x, to.y - from.y) / touchSpacing));
+  const distance = Math.hypot(to.x - from.x, to.y - from.y);
+  const n = Number.isFinite(distance) ? Math.min(maxStepsPerMove, Math.max(1, Math.ceil(distance / touchSpacing))) : 1;
   const steps: GesturePosition[] = [];
   for (let k = 1; k <= n; k++) {
     const u = k / n;

@@ -5,12 +5,12 @@ import type { StrokeRecord } from '../document/types';
 import type { BrushEntry, BrushRegistry } from './brushRegistry';
 import type { BrushView } from './brushView';
 import { blankScene, silentSound, type PictureEffects, type SoundEngine, type WorldScene } from './collaborators';
-import { PaintingSurface, type SurfaceParts } from './paintingSurface';
+import type { PaintingSurface, SurfaceParts } from './paintingSurface';
+import { bareSurface } from './testSurface';
 
 /** A surface drawing into a bare stage (no renderer), with collaborators that log their calls. */
 function loggedSurface(brushes: Record<string, { layer?: BrushEntry['layer']; fail?: 'make' | 'update' }>) {
   const log: string[] = [];
-  const clock = { now: 1000 };
   const registry: BrushRegistry = new Map(
     Object.entries(brushes).map(([id, { layer = 'over', fail }]) => [
       id,
@@ -46,18 +46,9 @@ function loggedSurface(brushes: Record<string, { layer?: BrushEntry['layer']; fa
       subscribe: () => () => {},
       destroy: () => {},
     }),
-    now: () => clock.now,
-    storage: () => undefined,
   };
   const report = vi.spyOn(console, 'error').mockImplementation(() => {});
-  const surface = new PaintingSurface(document.createElement('div'), () => {}, undefined, undefined, parts);
-  const stage = new Container();
-  surface['buildLayers'](stage);
-  const frame = (ms = 16) => {
-    clock.now += ms;
-    surface.frameStep();
-  };
-  return { surface, log, clock, frame, report, stage };
+  return { ...bareSurface(parts), log, report };
 }
 
 function loggingView(name: string, log: string[], fail?: 'make' | 'update'): BrushEntry['view'] {

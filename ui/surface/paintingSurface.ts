@@ -2,7 +2,7 @@ import { Application, ColorMatrixFilter, Container, Graphics, type Filter, type 
 import { AppClock } from '../document/appClock';
 import { engineVersion } from '../document/engineVersion';
 import { isBrushOpacity, isBrushSize } from '../document/brushHelpers';
-import { colourFinishId, defaultColour, finishColour, isHexColour } from '../document/colours';
+import { colourFinishId, defaultColour, finishColour, finishPaintStyle, isHexColour } from '../document/colours';
 import { allowsOpacity, isColourFinish, isFinish, isPaintStyle, isWind, letterMaterials, worldIds } from '../document/materialIds';
 import { PaintingEngine } from '../document/paintingEngine';
 import { SoundIds } from '../document/soundMaterials';
@@ -29,6 +29,7 @@ import {
   type FinishFrame,
   type Letters,
   type PictureEffects,
+  type SceneTarget,
   type SoundEngine,
   type Together,
   type TogetherLink,
@@ -150,6 +151,9 @@ export class PaintingSurface {
   private resizeObserver: ResizeObserver | null = null;
   private unsubscribe: () => void = () => {};
 
+  /** Scene parts of the active scene that a gesture may erase, and those it may finish (one per node). */
+  private eraseTargets: readonly SceneTarget[] = [];
+  private surfaceTargets: readonly SceneTarget[] = [];
   private environment: BrushEnvironment = stillEnvironment;
   private environmentKey = '';
   private viewsWorld: string | null = null;
@@ -420,7 +424,7 @@ export class PaintingSurface {
       this.leaveMove();
       if (isColourFinish(finish)) {
         this.colour = finishColour(finish);
-        this.paintStyle = finish.split('-')[2] ?? 'matte';
+        this.paintStyle = finishPaintStyle(finish);
         this.colourMode = 'recolour';
       }
     });
@@ -657,7 +661,7 @@ export class PaintingSurface {
         const view = views.get(stroke.id);
         return view ? (view.finishTarget ?? view.container) : undefined;
       },
-      sceneTargets: activeScene ? [...activeScene.finishTargets(), ...activeScene.eraseTargets()] : [],
+      sceneTargets: this.surfaceTargets,
       gesture: this.gestureFinish(),
       worldSeconds: reduced ? 3 : t,
     });
@@ -747,7 +751,7 @@ export class PaintingSurface {
     const stroke = engine.active ?? engine.strokes[engine.strokes.length - 1];
     if (!stroke || stroke.points.length === 0) return null;
     const last = stroke.points[stroke.points.length - 1];
-    const alpha = tipAlpha(engine.active !== null, navigation.strokeTime(stroke.id, now, engine.active === stroke), stroke.startedAt, last.time);
+    const alpha = tipAlpha(engine.active !== null, now, stroke.startedAt, last.time);
     if (alpha <= 0) return null;
     return { x: last.x, y: last.y, colour: this.strokeColour(stroke), alpha };
   }
@@ -778,6 +782,12 @@ export class PaintingSurface {
     for (const scene of this.scenes.values()) scene.layout(width, height, engine.width, engine.height);
     this.hushAnswers(this.parts.now());
     this.applyWorld();
+    const scene = this.activeScene();
+    this.eraseTargets = scene?.eraseTargets() ?? [];
+    const seen = new Set<Container>();
+    this.surfaceTargets = [...(scene?.finishTargets() ?? []), ...this.eraseTargets].filter(
+      (target) => !seen.has(target.node) && seen.add(target.node),
+    );
     this.placeView();
     this.forceSceneUpdate = true;
     this.frozen.clear();
@@ -924,8 +934,7 @@ export class PaintingSurface {
       const view = this.views?.get(stroke.id);
       if (view) strokes.push({ id: stroke.id, node: view.container, surface: this.engine.strokeSurface(stroke), limit: strokeLimit });
     }
-    const scene = this.activeScene();
-    const parts = gilding.erasing ? (scene?.eraseTargets() ?? []) : (scene?.finishTargets() ?? []);
+    const parts = gilding.erasing ? this.eraseTargets : this.surfaceTargets;
     const partLimit = gilding.erasing ? eraseLimit : finishLimits.scene;
     gilding.touch(
       at.sx,
@@ -1046,7 +1055,6 @@ export class PaintingSurface {
   /** The exported baseline becomes the saved one, so changes made while the file was written stay unsaved. */
   markSaved(): void {
     if (this.exportedBaseline) this.engine.markSaved(...this.exportedBaseline);
-    else this.engine.markSaved();
     if (this.engine.dirty) this.autosave.flush();
     else void this.autosave.retire();
     this.emit();

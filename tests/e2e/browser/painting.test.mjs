@@ -117,3 +117,33 @@ test('views go to their layers, freeze while paused, and the picture shows them'
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('the eraser drags across a creation, and a saved world carries a JPEG preview and opens again', async () => {
+  const { page, errors } = await openSurface();
+  await drag(page, { x: 300, y: 300 }, { x: 800, y: 300 });
+  await nextFrames(page);
+  await page.evaluate(() => window.__ovlaSurface.surface.setEraser());
+  assert.equal(await page.getAttribute('canvas', 'aria-label'), 'World canvas. Drag across objects to erase.');
+  await drag(page, { x: 550, y: 200 }, { x: 550, y: 400 }, 10);
+  const erasure = await page.evaluate(() => window.__ovlaSurface.surface.engine.strokes[0].surface?.erasure?.paint?.[0]?.points.length);
+  assert.ok(erasure > 0, `erase touches: ${erasure}`);
+
+  const saved = await page.evaluate(async () => {
+    const { surface } = window.__ovlaSurface;
+    const { text, notes } = await surface.exportPaintingWithNotes();
+    surface.markSaved();
+    const file = JSON.parse(text);
+    const bytes = atob(file.preview.slice('data:image/jpeg;base64,'.length)).length;
+    return { format: file.format, version: file.version, bytes, notes: notes.preview === file.preview, dirty: surface.isDirty(), opens: surface.openPainting(text) };
+  });
+  assert.deepEqual({ ...saved, bytes: saved.bytes > 0 && saved.bytes <= 40_000 }, {
+    format: 'ovla',
+    version: 7,
+    bytes: true,
+    notes: true,
+    dirty: false,
+    opens: true,
+  });
+  assert.deepEqual(errors, []);
+  await page.close();
+});

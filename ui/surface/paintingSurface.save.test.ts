@@ -1,0 +1,75 @@
+// @vitest-environment happy-dom
+import { describe, expect, it } from 'vitest';
+import { noAutosave, type Autosave } from './collaborators';
+import type { PaintingSurface } from './paintingSurface';
+import { bareSurface } from './testSurface';
+
+function paint(surface: PaintingSurface, y: number): void {
+  surface.engine.begin('vine', 100, y, 0.5, 0, 3);
+  surface.engine.append(130, y, 0.5, 30);
+  surface.engine.end();
+}
+
+function recordingAutosave() {
+  const calls: string[] = [];
+  const autosave: Autosave = {
+    ...noAutosave,
+    flush: () => calls.push('flush'),
+    retire: async () => (calls.push('retire'), true),
+  };
+  return { calls, factory: () => autosave };
+}
+
+describe('saving and opening', () => {
+  it('keeps changes made while the file was written unsaved, and autosave keeps them', async () => {
+    const autosave = recordingAutosave();
+    const { surface } = bareSurface({ autosave: autosave.factory });
+    paint(surface, 100);
+    const saving = surface.exportPaintingWithNotes();
+    paint(surface, 200);
+    const { text, notes } = await saving;
+    const file = JSON.parse(text);
+    expect(file.format).toBe('ovla');
+    expect(file.strokes).toHaveLength(1);
+    expect(file.preview).toBeUndefined();
+    expect(notes.id).toBe(file.id);
+    surface.markSaved();
+    expect(surface.isDirty()).toBe(true);
+    expect(autosave.calls).toEqual(['flush']);
+  });
+
+  it('retires the recovery session once the save holds everything', async () => {
+    const autosave = recordingAutosave();
+    const { surface } = bareSurface({ autosave: autosave.factory });
+    paint(surface, 100);
+    await surface.exportPainting();
+    surface.markSaved();
+    expect(surface.isDirty()).toBe(false);
+    expect(autosave.calls).toEqual(['retire']);
+  });
+
+  it('opens a world as one undoable step each time, and refuses bad text without a change', async () => {
+    const { surface } = bareSurface();
+    paint(surface, 100);
+    const text = await surface.exportPainting();
+    surface.newPainting('night');
+    expect(surface.engine.strokes).toHaveLength(0);
+    expect(surface.openPainting(text)).toBe(true);
+    expect(surface.openPainting(text)).toBe(true);
+    const steps = surface.engine.historySteps().filter((step) => step.kind === 'open-world');
+    expect(steps).toHaveLength(2);
+    expect(surface.isDirty()).toBe(false);
+    surface.undo();
+    surface.undo();
+    expect(surface.engine.world).toBe('night');
+    const before = surface.engine.strokes;
+    expect(surface.openPainting('{"version":')).toBe(false);
+    expect(surface.openPainting('{"version":"9","width":1,"height":1,"strokes":[]}')).toBe(false);
+    expect(surface.engine.strokes).toBe(before);
+  });
+
+  it('captures nothing before the renderer starts', async () => {
+    const { surface } = bareSurface();
+    expect(await surface.capture()).toBeNull();
+  });
+});
