@@ -614,9 +614,10 @@ export class PaintingSurface {
       cache.live = live;
       cache.shown = live.length > 0 ? [...engine.strokes, ...live] : [...engine.strokes];
       cache.standing = cache.shown.filter((stroke) => !isErased(stroke));
-      this.navigation.retain(new Set(cache.shown.map((stroke) => stroke.id)));
-      for (const id of this.frozen) if (!cache.shown.some((stroke) => stroke.id === id)) this.frozen.delete(id);
-      this.views?.retain(new Set(cache.shown.map((stroke) => stroke.id)));
+      const ids = new Set(cache.shown.map((stroke) => stroke.id));
+      this.navigation.retain(ids);
+      for (const id of this.frozen) if (!ids.has(id)) this.frozen.delete(id);
+      this.views?.retain(ids);
     }
     return { ...cache, changed };
   }
