@@ -2,10 +2,9 @@ import { Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { traceSmoothPath } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
-import { cycle, reachedCount } from '../kit/timing';
+import { ReachedTrace } from '../kit/reachedTrace';
+import { cycle } from '../kit/timing';
 
 const spacing = { base: 12, speed: 7 };
 const emberModel = {
@@ -13,7 +12,7 @@ const emberModel = {
   heightBase: 10, heightPressure: 14, heightSlow: 10, heightRandom: 8,
   drift: 18, cycleBase: 1400, cycleRandom: 700, fastSpeed: 0.65, fastSparks: 3, slowSparks: 1, bornDelay: 45,
 };
-const lines = { lag: 25, glowColour: 0xe6a164, glowWidth: 9, glowAlpha: 0.08, colour: 0xc7844e, width: 2.2, alpha: 0.75 };
+const lines = { lag: 25, looks: [{ colour: 0xe6a164, width: 9, alpha: 0.08 }, { colour: 0xc7844e, width: 2.2, alpha: 0.75 }] };
 const ember = {
   growTime: 300, flickerBase: 0.8, flicker: 0.2, flickerRate: 3.7, sway: 4, swayRate: 2.9, windSway: 0.8,
   haloColour: 0xedbc68, haloAlpha: 0.06, tongueColour: 0xe89355, tongueAlpha: 0.6, coreColour: 0xf3c267, coreAlpha: 0.9,
@@ -54,7 +53,7 @@ export class EmbersView extends LivingView {
   private readonly glow = new Graphics();
   private readonly fire = new Graphics();
   private readonly sparks = new Graphics();
-  private readonly linesGate = new KeyGate();
+  private readonly trace = new ReachedTrace(this.lines, lines.lag, lines.looks, 'smooth');
   private embers: Ember[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -71,13 +70,7 @@ export class EmbersView extends LivingView {
   }
 
   protected draw(): void {
-    const { points } = this.stroke;
-    const reached = reachedCount(points, this.age, lines.lag);
-    if (this.linesGate.changed(reached)) {
-      this.lines.clear();
-      if (traceSmoothPath(this.lines, points, reached)) this.lines.stroke({ color: lines.glowColour, width: lines.glowWidth, alpha: lines.glowAlpha, cap: 'round', join: 'round' });
-      if (traceSmoothPath(this.lines, points, reached)) this.lines.stroke({ color: lines.colour, width: lines.width, alpha: lines.alpha, cap: 'round', join: 'round' });
-    }
+    this.trace.draw(this.stroke.points, this.age);
     this.glow.clear();
     this.fire.clear();
     this.sparks.clear();

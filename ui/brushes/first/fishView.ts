@@ -2,10 +2,9 @@ import { Graphics } from 'pixi.js';
 import { pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { frameAt } from '../kit/drawing';
-import { tracePolyline } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
-import { cycle, growth, meanOf, reachedCount } from '../kit/timing';
+import { ReachedTrace } from '../kit/reachedTrace';
+import { cycle, growth, meanOf } from '../kit/timing';
 
 const school = { most: 6, per: 150 };
 const fishModel = {
@@ -65,7 +64,7 @@ export function fishPlace(fish: Fish, length: number, seconds: number): { distan
 export class FishView extends LivingView {
   private readonly lane = new Graphics();
   private readonly school = new Graphics();
-  private readonly laneGate = new KeyGate();
+  private readonly trace = new ReachedTrace(this.lane, lane.lag, [lane], 'polyline');
   private fish: Fish[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -78,12 +77,7 @@ export class FishView extends LivingView {
   }
 
   protected draw(): void {
-    const { points } = this.stroke;
-    const reached = reachedCount(points, this.age, lane.lag);
-    if (this.laneGate.changed(reached)) {
-      this.lane.clear();
-      if (tracePolyline(this.lane, points.slice(0, reached))) this.lane.stroke({ color: lane.colour, width: lane.width, alpha: lane.alpha, cap: 'round', join: 'round' });
-    }
+    this.trace.draw(this.stroke.points, this.age);
     this.school.clear();
     for (const fish of this.fish) this.drawFish(fish);
   }

@@ -2,11 +2,9 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { traceSmoothPath } from '../kit/geometry';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
-import { reachedCount } from '../kit/timing';
+import { ReachedTrace } from '../kit/reachedTrace';
 
 /** Sways follow the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -19,6 +17,7 @@ const flowerModel = {
   petalsBase: 5, petalsRandom: 3, shades: 4, bornDelay: 70,
 };
 const path = { lag: 25, colour: 0x7f9460, width: 1.2, alpha: 0.6 };
+
 const stem = { growTime: 450, wetGrowth: 0.55, sway: 1.8, swayRate: 1.3, windX: 0.45, windY: 0.2, colour: 0x728952, width: 1.2, alpha: 0.9 };
 const stemLeaf = { from: 0.7, colour: 0x8ca868, alpha: 0.85 };
 const head = { delay: 250, growTime: 600, wetGrowth: 0.6, swayTurn: 0.025, windTurn: 0.3, centre: 0.29, centreColour: 0xc69548 };
@@ -63,7 +62,8 @@ class FlowerObject extends Container {
   readonly petals: Graphics[] = [];
   wetness = 0;
 
-  constructor(readonly flower: Flower) {
+  /** Kept up to date on each rebuild: a first flower's lean turns once the stroke has a direction. */
+  constructor(public flower: Flower) {
     super();
     this.addChild(this.stem, this.head);
     const { radius } = flower;
@@ -81,7 +81,7 @@ class FlowerObject extends Container {
 /** Flowers on curved stems along a drawn path. */
 export class FlowersView extends LivingView {
   private readonly path = new Graphics();
-  private readonly pathGate = new KeyGate();
+  private readonly trace = new ReachedTrace(this.path, path.lag, [path], 'smooth');
   private flowers: Flower[] = [];
   private readonly objects = new PieceObjects(this.container, (i) => new FlowerObject(this.flowers[i]));
 
@@ -97,17 +97,11 @@ export class FlowersView extends LivingView {
   protected rebuild(): void {
     this.flowers = flowerModelOf(this.stroke);
     this.objects.grow(this.flowers.length);
+    this.objects.all.forEach((object, i) => (object.flower = this.flowers[i]));
   }
 
   protected draw(): void {
-    const { points } = this.stroke;
-    const reached = reachedCount(points, this.age, path.lag);
-    if (this.pathGate.changed(reached)) {
-      this.path.clear();
-      if (traceSmoothPath(this.path, points, reached)) {
-        this.path.stroke({ color: path.colour, width: path.width, alpha: path.alpha, cap: 'round' });
-      }
-    }
+    this.trace.draw(this.stroke.points, this.age);
     for (const object of this.objects.all) this.drawFlower(object);
   }
 

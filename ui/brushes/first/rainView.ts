@@ -2,10 +2,9 @@ import { Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { tracePolyline } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
-import { cycle, reachedCount } from '../kit/timing';
+import { ReachedTrace } from '../kit/reachedTrace';
+import { cycle } from '../kit/timing';
 
 const dropModel = { fallBase: 70, fallPressure: 50, fallRandom: 45, widthBase: 0.8, widthPressure: 0.7, cycleBase: 650, cycleRandom: 500, bornDelay: 60 };
 const tap = { below: 12, drops: 7, spreadX: 30, spreadY: 8 };
@@ -51,7 +50,7 @@ export function rainDrops(stroke: StrokeRecord): RainDrop[] {
 export class RainView extends LivingView {
   private readonly wet = new Graphics();
   private readonly drops = new Graphics();
-  private readonly wetGate = new KeyGate();
+  private readonly streak = new ReachedTrace(this.wet, streak.lag, [streak], 'polyline');
   private model: RainDrop[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -68,14 +67,7 @@ export class RainView extends LivingView {
   }
 
   protected draw(): void {
-    const { points } = this.stroke;
-    const reached = reachedCount(points, this.age, streak.lag);
-    if (this.wetGate.changed(reached)) {
-      this.wet.clear();
-      if (tracePolyline(this.wet, points.slice(0, reached))) {
-        this.wet.stroke({ color: streak.colour, width: streak.width, alpha: streak.alpha, cap: 'round', join: 'round' });
-      }
-    }
+    this.streak.draw(this.stroke.points, this.age);
     this.drops.clear();
     for (const piece of this.model) this.drawDrop(piece);
   }
