@@ -2,6 +2,7 @@
 import { Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { effectMaterials } from '../../document/materialIds';
+import { wrappedBrushRegistry } from '../../surface/brushRegistry';
 import type { StrokePoint } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
@@ -119,6 +120,19 @@ describe('fuzz: strokes with coincident points draw only finite numbers', () => 
         view.update(clock, clock / 1000, reduced);
         const bad = drawnNumbers(view.container).filter((n) => !Number.isFinite(n));
         expect(bad, `seed ${seed} at ${clock}`).toEqual([]);
+      }
+      view.destroy();
+    }
+  });
+
+  test.each(everyView)('%s through the size and opacity wrappers', (material) => {
+    for (const [seed, size] of [[3, 2], [4, 0.5], [5, 4]] as const) {
+      const points = fuzzPoints(seed);
+      const view = wrappedBrushRegistry.get(material)!.view(fixtureStroke(material, points, seed, { size, opacity: 0.5 }));
+      view.environment?.(breezy);
+      for (const clock of [0, 500, settled]) {
+        view.update(clock, clock / 1000, false);
+        expect(drawnNumbers(view.container).filter((n) => !Number.isFinite(n)), `size ${size} at ${clock}`).toEqual([]);
       }
       view.destroy();
     }
