@@ -1,9 +1,13 @@
 // @vitest-environment happy-dom
 import { Graphics, type Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
+import { effectMaterials } from '../../document/materialIds';
+import { SoundIds } from '../../document/soundMaterials';
 import { pathPoints } from '../../document/testPoints';
+import { brushRegistry } from '../../surface/brushRegistry';
 import { fixtureStroke, tapPoints, wavePoints } from '../kit/fixtureStrokes';
 import { branchModelOf } from './branchView';
+import { breezePointAt } from './breezeView';
 import { butterflies } from './butterflyView';
 import { fishOf, fishPlace } from './fishView';
 import { rainDrops } from './rainView';
@@ -210,4 +214,43 @@ describe('wetness and wind', () => {
     expect(windy.length).toBe(calm.length);
     windy.forEach((slant, i) => expect(slant).toBeGreaterThan(calm[i]));
   });
+});
+
+describe('registry and failures', () => {
+  test('the registry paints the first series, colour, every effect and every sound with their views', () => {
+    const expected: [readonly string[], string][] = [
+      [['vine'], 'VineView'],
+      [['fish'], 'FishView'],
+      [['colour'], 'ColourView'],
+      [effectMaterials, 'EffectView'],
+      [SoundIds, 'SoundView'],
+    ];
+    for (const [ids, name] of expected) {
+      for (const id of ids) expect(brushRegistry.get(id)!.view(fixtureStroke(id, tapPoints())).constructor.name, id).toBe(name);
+    }
+  });
+
+  test('a stroke without points is refused with the family texts', () => {
+    expect(() => breezePointAt([], 0)).toThrow('A breeze needs at least one point');
+    expect(() => viewOf(fixtureStroke('butterfly', [])).update(0, 0, false)).toThrow('A brush stroke needs at least one point');
+    for (const material of ['vine', 'rain', 'chain', 'spiral', 'branch', 'roots', 'breeze', 'fx-glow', 'colour', 'sound-tone']) {
+      expect(() => viewOf(fixtureStroke(material, [])).update(500, 0, false), material).not.toThrow();
+    }
+  });
+});
+
+test('roots: a hair shows only once its rootlet has grown past its knot', () => {
+  const stroke = waveStroke('roots');
+  const { rootlets } = rootsModelOf(stroke);
+  const hairColour = 0xb59a74;
+  for (const clock of [300, 600, 900, 1400]) {
+    const view = viewOf(stroke);
+    view.update(clock, 0, true);
+    const hairs = instructionsOf(view.container).filter((i) => i.color === hairColour);
+    const expected = rootlets.flatMap((r) => {
+      const grown = Math.min(1, Math.max(0, (clock - r.bornAt) / 900));
+      return grown > 0 ? r.hairs.filter((h) => h.knot <= Math.floor(grown * (r.knots.length - 1))) : [];
+    });
+    expect(hairs).toHaveLength(expected.length);
+  }
 });

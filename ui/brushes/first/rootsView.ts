@@ -115,8 +115,10 @@ export class RootsView extends LivingView {
       if (grown <= 0) continue;
       const shown = grownKnots(piece.knots, grown);
       strokeKnots(g, shown, rootlet);
+      // A hair shows once the rootlet has grown past its own knot, so none floats ahead of the tip.
+      const reachedKnot = Math.floor(grown * (piece.knots.length - 1));
       piece.hairs.forEach((hair, i) => {
-        if (shown.length < 2 * i + 2) return;
+        if (hair.knot > reachedKnot) return;
         const knot = piece.knots[hair.knot];
         const wiggle = drawing.hairWiggle * Math.sin(drawing.hairRate * s + i);
         g.moveTo(knot.x, knot.y).lineTo(knot.x + hair.dx + wiggle, knot.y + hair.dy);
