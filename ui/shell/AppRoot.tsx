@@ -1,12 +1,15 @@
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { isDesktopApp } from '../desktop/core';
 import { CanvasFailure } from './CanvasFailure';
+import { MenuBar } from './MenuBar';
 import { Notice } from './Notice';
 import { useNotice } from './notices';
 import { readStoredSettings } from './settings';
+import { SettingsDialog } from './SettingsDialog';
 import { statusLine } from './statusLine';
 import { initialSurfaceState, type SurfaceController, type SurfaceFactory, type SurfaceState } from './surfaceState';
+import { useSettings } from './useSettings';
 
 export interface AppRootProps {
   createSurface: SurfaceFactory;
@@ -53,6 +56,10 @@ export function AppRoot({ createSurface, brushStatus }: AppRootProps) {
   const [ready, setReady] = useState(false);
   const [failed, setFailed] = useState(false);
   const [settings] = useState(readStoredSettings);
+  const currentSurface = useCallback(() => surface.current, []);
+  const { values, change } = useSettings(currentSurface);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const closeSettings = useCallback(() => setSettingsOpen(false), []);
   const { notice } = useNotice();
   const fullscreen = useDesktopFullscreen();
 
@@ -83,6 +90,7 @@ export function AppRoot({ createSurface, brushStatus }: AppRootProps) {
 
   return (
     <main className="app" aria-label={t('Ovla world')} data-ready={ready} data-failed={failed} data-fullscreen={fullscreen}>
+      <MenuBar onSettings={() => setSettingsOpen(true)} />
       <div className="canvas-host" ref={host} />
       {failed && <CanvasFailure />}
       {state.autosaveFailed && (
@@ -90,6 +98,7 @@ export function AppRoot({ createSurface, brushStatus }: AppRootProps) {
           {t("Autosave couldn't save your changes. Use Save to keep your world safe.")}
         </div>
       )}
+      {settingsOpen && <SettingsDialog values={values} onChange={change} directUpdates={false} onClose={closeSettings} />}
       <Notice notice={notice} />
       <div className="status-line" role="status" aria-live="polite">
         {statusLine(state, { ready, failed, brushStatus })}
