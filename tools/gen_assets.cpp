@@ -56,6 +56,7 @@ std::vector<std::string> references_of(const std::string& key, const std::string
   for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
        ++it) {
     std::string ref = (*it)[1].str();
+    ref = ref.substr(0, ref.find_first_of("?#"));
     if (ref.rfind("assets/", 0) == 0) ref = "/" + ref;
     else if (ref.front() != '/') ref = fs::path(dir + ref).lexically_normal().generic_string();
     refs.push_back(ref);

@@ -103,3 +103,8 @@ TEST(Bridge, SplitsPluginCommands) {
     if (c.plugin) EXPECT_EQ(std::tie(name, cmd), std::tie(c.name, c.cmd)) << c.command;
   }
 }
+
+TEST(Bridge, RepliesAreJsonEvenForBytesThatAreNotUtf8) {
+  EXPECT_EQ(shell::to_json_text(json("caf\xe9 \xff")), "\"caf\xef\xbf\xbd \xef\xbf\xbd\"");
+  EXPECT_EQ(shell::to_json_text(json{{"name", "ok"}}), "{\"name\":\"ok\"}");
+}

@@ -4,6 +4,8 @@ import { readScene } from './sceneRecord';
 import { readPoints } from './strokePoints';
 import { readPaintPoints, readSurface } from './surfaces';
 import { readGift, readWorldNotes } from './worldNotes';
+import { readStroke, readWorld } from './worldFile';
+import { PaintingEngine } from './paintingEngine';
 
 const atoms: unknown[] = [
   0, -1, 1, 0.5, 2 ** 32, 1e9, -1e9, 1001, Number.NaN, Infinity, -Infinity, '', 'x', '#ffffff', '255,0,0',
@@ -31,6 +33,8 @@ const readers: [string, (value: unknown) => unknown][] = [
   ['readGift', readGift],
   ['readWorldNotes', readWorldNotes],
   ['readPoints', (v) => readPoints(v)],
+  ['readWorld', (v) => readWorld(v, 0)],
+  ['readStroke', (v) => readStroke(v, 9, 0)],
 ];
 
 describe('readers under random input', () => {
@@ -39,6 +43,41 @@ describe('readers under random input', () => {
     for (let i = 0; i < 4000; i += 1) {
       const value = fuzzValue(r, 5);
       expect(() => read(value)).not.toThrow();
+    }
+  });
+});
+
+describe('the document under random operations', () => {
+  it('never throws and always writes what it can read back', () => {
+    const r = seededRandom(99);
+    const doc = new PaintingEngine(640, 480);
+    const authors = ['local', 'ann', 'bea'];
+    const pick = <T>(list: readonly T[]) => list[Math.floor(r() * list.length)];
+    const touches = () => [{ x: r() * 1.4 - 0.2, y: r() * 1.4 - 0.2, rx: 0.05 + r() * 0.6, ry: 0.05 + r() * 0.6 }];
+    const ops: (() => unknown)[] = [
+      () => doc.begin(pick(['vine', 'colour', 'breeze', 'oak']), r() * 640, r() * 480, r(), 0, undefined, '#336699', 'matte', pick([1, 2]), pick([1, 0.5])),
+      () => doc.append(r() * 640, r() * 480, r(), r() * 1000),
+      () => doc.end(),
+      () => doc.hold(),
+      () => doc.release(pick(authors)),
+      () => doc.undo(pick(authors)),
+      () => doc.redo(pick(authors)),
+      () => doc.finish(pick(['gold', 'rough', 'colour-aabbcc-pastel', 'erase']), doc.strokes.map((s) => s.id).filter(() => r() < 0.3), [pick(['hill', 'tree-1'])], pick(authors)),
+      () => doc.paintFinish(pick(['silver', 'colour-112233', 'erase']), doc.strokes.filter(() => r() < 0.3).map((s) => ({ id: s.id, points: touches() })), [{ id: pick(['hill', 'tree-2']), points: touches() }], pick(authors)),
+      () => doc.setMood(pick(['dusk', 'natural', 'noir']), pick(authors)),
+      () => doc.clear(pick(authors)),
+      () => doc.beginFor(pick(['ann', 'bea']), fuzzValue(r, 3), 0, 3),
+      () => doc.beginFor(pick(['ann', 'bea']), { material: 'river', seed: 1, points: [{ x: 1, y: 1, time: 0, pressure: 0.5, speed: 0, distance: 0 }] }, 0),
+      () => doc.addPointsFor(pick(['ann', 'bea']), [{ x: r(), y: r(), time: 5, pressure: 0.5, speed: 0.5, distance: 5 }]),
+      () => doc.endFor(pick(['ann', 'bea'])),
+      () => doc.undoSteps(doc.historySteps().filter(() => r() < 0.5).map((s) => s.id)),
+      () => doc.redoSteps(doc.historySteps().filter((s) => !s.applied).map((s) => s.id)),
+      () => doc.startIn(pick(['island', 'reef']), r() < 0.5),
+      () => doc.replaceWith(JSON.stringify(doc.stamp({ engine: 'e', now: 0 })), 0),
+    ];
+    for (let i = 0; i < 3000; i += 1) {
+      expect(() => pick(ops)()).not.toThrow();
+      if (i % 100 === 0) expect(readWorld(JSON.stringify(doc.export(true)), 0)).not.toBeNull();
     }
   });
 });

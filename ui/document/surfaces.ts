@@ -62,18 +62,24 @@ function isWhole(channel: SurfaceChannel | undefined, finish: string): boolean {
 
 /** The surface with a finish applied, whole or by touches; the same object when nothing changes. */
 export function applyFinish(surface: SurfaceRecord, finish: string, touches?: readonly PaintTouch[] | null): SurfaceRecord {
+  if (touches) return applyPaint(surface, { finish, points: touches });
+  const name = finishChannel(finish);
+  return isWhole(surface[name], finish) ? surface : withChannel(surface, name, { base: finish });
+}
+
+/** The surface with one painted entry applied; the entry object itself is what gets appended. */
+export function applyPaint(surface: SurfaceRecord, entry: PaintEntry): SurfaceRecord {
+  const { finish, points: touches } = entry;
   const name = finishChannel(finish);
   const channel = surface[name];
-  if (!touches) return isWhole(channel, finish) ? surface : withChannel(surface, name, { base: finish });
   if (touches.length === 0) return surface;
   if (finish === 'erase' && touches.some(coversWhole)) {
     return isWhole(channel, 'erase') ? surface : withChannel(surface, 'erasure', { base: 'erase' });
   }
   const paint = channel?.paint ?? [];
-  if (channel?.base === finish && paint.every((entry) => entry.finish === finish)) return surface;
+  if (channel?.base === finish && paint.every((e) => e.finish === finish)) return surface;
   const last = paint[paint.length - 1];
   if (last && last.finish === finish && sameTouches(last.points, touches)) return surface;
-  const entry: PaintEntry = { finish, points: touches };
   return withChannel(surface, name, { ...channel, paint: [...paint, entry] });
 }
 

@@ -118,6 +118,8 @@ export interface HistoryChange {
   readonly changed: readonly ChangedStroke[];
   readonly frame?: { readonly before: Partial<WorldFrame>; readonly after: Partial<WorldFrame> };
   readonly finish?: true;
+  /** Set on finishes painted by touches (as opposed to whole finishes). */
+  readonly painted?: true;
   readonly opened?: WorldFrame;
   readonly openedEnvelope?: WorldEnvelope;
 }

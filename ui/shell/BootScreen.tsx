@@ -14,7 +14,7 @@ export function BootScreen() {
     let alive = true;
     let started = false;
     app
-      .init({ preference: 'webgl', resizeTo: window, background: 0x1d3b53, antialias: true })
+      .init({ preference: 'webgl', resizeTo: window, background: 0xf5f3e9, antialias: true })
       .then(() => {
         started = true;
         if (!alive) {

@@ -82,5 +82,5 @@ test('a close request goes to the listening page, which may cancel it', async ()
   await new Promise((r) => setTimeout(r, 200));
   assert.deepEqual(await app.invoke('plugin:window|close', {}), { ok: true, value: null });
   await app.waitFor('return window.__closeRequests === 1');
-  assert.equal(await app.title(), 'Ovla');
+  assert.equal(await app.title(), 'Ovla — a painting playground');
 });

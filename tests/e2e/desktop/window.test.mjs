@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { startDesktop } from './harness.mjs';
 
@@ -13,7 +14,9 @@ after(async () => {
 test('window main opens at its first-run size with the embedded page', async () => {
   const app = await desktop.openApp();
   try {
-    assert.equal(await app.title(), 'Ovla');
+    assert.equal(await app.title(), 'Ovla — a painting playground');
+    const windows = execFileSync('xwininfo', ['-root', '-tree', '-display', desktop.env.DISPLAY], { encoding: 'utf8' });
+    assert.match(windows, /"Ovla": \(/, 'the window is titled Ovla');
     const rect = await app.rect();
     assert.equal(rect.width, 1280);
     assert.equal(rect.height, 800);
