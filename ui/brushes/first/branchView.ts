@@ -1,7 +1,7 @@
 import { Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { grownKnots, strokeKnots, type Knot, type KnotLook } from '../kit/knots';
+import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
 import { growth, meanOf, reachedCount } from '../kit/timing';
 
@@ -108,14 +108,14 @@ export class BranchView extends LivingView {
   protected draw(): void {
     this.wood.clear();
     const s = this.ambient;
-    for (const twig of this.model.twigs) {
+    const twigs = this.model.twigs.flatMap((twig) => {
       const g = growth(this.age, twig.bornAt, drawing.twigGrowTime);
-      if (g <= 0) continue;
+      if (g <= 0) return [];
       const swing = twig.sway * Math.sin(drawing.swayRate * s + twig.phase);
-      const shown = grownKnots(twig.knots, g, (k, n) => ({ x: swing * (k / (n - 1)) ** 2, y: 0 }));
-      strokeKnots(this.wood, shown, wood);
-    }
+      return [grownKnots(twig.knots, g, (k, n) => ({ x: swing * (k / (n - 1)) ** 2, y: 0 }))];
+    });
+    drawKnots(this.wood, twigs, wood);
     const { limb } = this.model;
-    strokeKnots(this.wood, limb.slice(0, reachedCount(limb, this.age, drawing.limbLag)), wood);
+    drawKnots(this.wood, [limb.slice(0, reachedCount(limb, this.age, drawing.limbLag))], wood);
   }
 }

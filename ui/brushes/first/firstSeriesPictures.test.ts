@@ -246,7 +246,7 @@ test('roots: a hair shows only once its rootlet has grown past its knot', () => 
   for (const clock of [300, 600, 900, 1400]) {
     const view = viewOf(stroke);
     view.update(clock, 0, true);
-    const hairs = instructionsOf(view.container).filter((i) => i.color === hairColour);
+    const hairs = instructionsOf(view.container).filter((i) => i.color === hairColour).flatMap((i) => i.path.filter((c) => c.action === 'poly'));
     const expected = rootlets.flatMap((r) => {
       const grown = Math.min(1, Math.max(0, (clock - r.bornAt) / 900));
       return grown > 0 ? r.hairs.filter((h) => h.knot <= Math.floor(grown * (r.knots.length - 1))) : [];

@@ -1,7 +1,8 @@
 import { Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { grownKnots, strokeKnots, type Knot, type KnotLook } from '../kit/knots';
+import { fillSegments, type Segment } from '../kit/capsules';
+import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
 import { growth, meanOf, reachedCount } from '../kit/timing';
 
@@ -110,23 +111,25 @@ export class RootsView extends LivingView {
     const g = this.tangle;
     g.clear();
     const s = this.ambient;
+    const grownLines: Knot[][] = [];
+    const hairs: Segment[] = [];
     for (const piece of this.model.rootlets) {
       const grown = growth(this.age, piece.bornAt, drawing.growTime);
       if (grown <= 0) continue;
-      const shown = grownKnots(piece.knots, grown);
-      strokeKnots(g, shown, rootlet);
+      grownLines.push(grownKnots(piece.knots, grown));
       // A hair shows once the rootlet has grown past its own knot, so none floats ahead of the tip.
       const reachedKnot = Math.floor(grown * (piece.knots.length - 1));
       piece.hairs.forEach((hair, i) => {
         if (hair.knot > reachedKnot) return;
         const knot = piece.knots[hair.knot];
         const wiggle = drawing.hairWiggle * Math.sin(drawing.hairRate * s + i);
-        g.moveTo(knot.x, knot.y).lineTo(knot.x + hair.dx + wiggle, knot.y + hair.dy);
-        g.stroke({ color: hairLook.colour, width: hairLook.width, alpha: hairLook.alpha });
+        hairs.push({ ax: knot.x, ay: knot.y, bx: knot.x + hair.dx + wiggle, by: knot.y + hair.dy, width: hairLook.width });
       });
     }
+    drawKnots(g, grownLines, rootlet);
+    fillSegments(g, hairs, hairLook.colour, hairLook.alpha);
     const reached = this.model.main.slice(0, reachedCount(this.model.main, this.age, drawing.mainLag));
     if (reached.length === 1) g.circle(reached[0].x, reached[0].y, reached[0].width / 2).fill(main.colour);
-    else strokeKnots(g, reached, main);
+    else drawKnots(g, [reached], main);
   }
 }

@@ -1,6 +1,7 @@
 import { Graphics } from 'pixi.js';
 import { resampleStroke, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { fillSegments, type Segment } from '../kit/capsules';
 import { ageClock, LivingView } from '../kit/livingView';
 import { growth } from '../kit/timing';
 
@@ -73,21 +74,33 @@ export class SpiralView extends LivingView {
     this.front.clear();
     const s = this.ambient;
     const lift = (k: number) => drawing.bob * Math.sin(drawing.bobRate * s - drawing.bobStep * k);
+    // Runs of segments that share a layer and an alpha are filled together, in order.
+    let run: { front: boolean; alpha: number; body: Segment[]; highlights: Segment[] } | null = null;
+    const flush = () => {
+      if (!run) return;
+      if (run.front) {
+        fillSegments(this.front, run.body, front.colour, run.alpha);
+        fillSegments(this.front, run.highlights, front.highlight, front.highlightAlpha * run.alpha);
+      } else fillSegments(this.back, run.body, back.colour, run.alpha);
+      run = null;
+    };
     for (let k = 1; k < this.turns.length; k++) {
       const a = this.turns[k - 1];
       const b = this.turns[k];
       const g = growth(this.age, b.bornAt, drawing.growTime);
       if (g <= 0) break;
+      if (!run || run.front !== b.front || run.alpha !== g) {
+        flush();
+        run = { front: b.front, alpha: g, body: [], highlights: [] };
+      }
       const y = lift(k);
       if (b.front) {
-        this.front.moveTo(a.x, a.y + y).lineTo(b.x, b.y + y).stroke({ color: front.colour, width: b.width, alpha: g, cap: 'round' });
-        this.front
-          .moveTo(a.x + front.offsetX, a.y + y + front.offsetY)
-          .lineTo(b.x + front.offsetX, b.y + y + front.offsetY)
-          .stroke({ color: front.highlight, width: front.highlightWidth * b.width, alpha: front.highlightAlpha * g, cap: 'round' });
-      } else {
-        this.back.moveTo(a.x, a.y + y).lineTo(b.x, b.y + y).stroke({ color: back.colour, width: back.width * b.width, alpha: g, cap: 'round' });
-      }
+        run.body.push({ ax: a.x, ay: a.y + y, bx: b.x, by: b.y + y, width: b.width });
+        run.highlights.push({
+          ax: a.x + front.offsetX, ay: a.y + y + front.offsetY, bx: b.x + front.offsetX, by: b.y + y + front.offsetY, width: front.highlightWidth * b.width,
+        });
+      } else run.body.push({ ax: a.x, ay: a.y + y, bx: b.x, by: b.y + y, width: back.width * b.width });
     }
+    flush();
   }
 }

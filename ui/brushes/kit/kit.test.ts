@@ -3,6 +3,7 @@ import { Container, Graphics, GraphicsContext, Sprite, Texture } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { capsulePoints } from './capsules';
 import { destroyOwned } from './destroyOwned';
 import { drawnNodes, drawnNumbers } from './drawingRecord';
 import { fixtureStroke, wavePoints } from './fixtureStrokes';
@@ -168,4 +169,22 @@ describe('LivingView', () => {
       { age: 400, dt: 0, ambient: 0, rebuiltFrom: null, environment: false, motion: false },
     ]);
   });
+});
+
+test.each([
+  [{ ax: 0, ay: 0, bx: 10, by: 0, width: 4 }],
+  [{ ax: 3, ay: 3, bx: 3, by: 3, width: 2 }],
+  [{ ax: 0, ay: 0, bx: -5, by: 7, width: 9 }],
+])('a capsule covers the round-capped segment %o', (segment) => {
+  const points = capsulePoints(segment);
+  expect(points.every(Number.isFinite)).toBe(true);
+  const r = segment.width / 2;
+  for (let k = 0; k < points.length; k += 2) {
+    const [x, y] = [points[k], points[k + 1]];
+    // Every outline point lies at the radius from the segment.
+    const dx = segment.bx - segment.ax;
+    const dy = segment.by - segment.ay;
+    const t = dx === 0 && dy === 0 ? 0 : Math.max(0, Math.min(1, ((x - segment.ax) * dx + (y - segment.ay) * dy) / (dx * dx + dy * dy)));
+    expect(Math.hypot(x - (segment.ax + t * dx), y - (segment.ay + t * dy))).toBeCloseTo(r, 6);
+  }
 });

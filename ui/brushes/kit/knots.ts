@@ -1,4 +1,5 @@
 import type { Graphics } from 'pixi.js';
+import { fillSegments, type Segment } from './capsules';
 
 /** One knot of a grown line (a twig, a rootlet, a limb): its place and width there. */
 export interface Knot {
@@ -35,21 +36,31 @@ export function grownKnots(knots: readonly Knot[], g: number, shift?: (k: number
 /** Looks of a line of knots: its colour, and an optional highlight on the wider segments. */
 export interface KnotLook {
   readonly colour: number;
-  readonly alpha?: number;
   readonly highlight?: { readonly colour: number; readonly from: number; readonly offset: number; readonly width: number; readonly alpha: number };
 }
 
-/** Strokes each segment of a line of knots with the width of the knot it starts from, round. */
-export function strokeKnots(graphic: Graphics, knots: readonly Knot[], look: KnotLook): void {
-  for (let k = 1; k < knots.length; k++) {
-    const a = knots[k - 1];
-    const b = knots[k];
-    const w = a.width;
-    graphic.moveTo(a.x, a.y).lineTo(b.x, b.y).stroke({ color: look.colour, width: w, alpha: look.alpha ?? 1, cap: 'round', join: 'round' });
-    const h = look.highlight;
-    if (h && w >= h.from) {
-      const d = h.offset * w;
-      graphic.moveTo(a.x + d, a.y + d).lineTo(b.x + d, b.y + d).stroke({ color: h.colour, width: h.width * w, alpha: h.alpha, cap: 'round' });
+/** The segments of lines of knots, each as wide as the knot it starts from, and their highlights. */
+export function knotSegments(lines: readonly (readonly Knot[])[], look: KnotLook): { body: Segment[]; highlights: Segment[] } {
+  const body: Segment[] = [];
+  const highlights: Segment[] = [];
+  const h = look.highlight;
+  for (const knots of lines) {
+    for (let k = 1; k < knots.length; k++) {
+      const a = knots[k - 1];
+      const b = knots[k];
+      body.push({ ax: a.x, ay: a.y, bx: b.x, by: b.y, width: a.width });
+      if (h && a.width >= h.from) {
+        const d = h.offset * a.width;
+        highlights.push({ ax: a.x + d, ay: a.y + d, bx: b.x + d, by: b.y + d, width: h.width * a.width });
+      }
     }
   }
+  return { body, highlights };
+}
+
+/** Draws lines of knots, round, with their highlights over them. */
+export function drawKnots(graphic: Graphics, lines: readonly (readonly Knot[])[], look: KnotLook): void {
+  const { body, highlights } = knotSegments(lines, look);
+  fillSegments(graphic, body, look.colour);
+  if (look.highlight) fillSegments(graphic, highlights, look.highlight.colour, look.highlight.alpha);
 }
