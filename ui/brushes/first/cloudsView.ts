@@ -85,12 +85,14 @@ export class CloudsView extends LivingView {
         const x = piece.x + u + c * lump.dx + puff.windX * wind.x;
         const y = piece.y + b + c * lump.dy - puff.settle * (1 - c) + puff.windY * wind.y;
         const radius = c * lump.radius;
-        this.shade.circle(x, y + looks.shadeDrop * radius, radius).fill({ color: looks.shadeColour, alpha: looks.shadeAlpha });
-        this.body.circle(x, y, radius).fill({ color: looks.bodyColour, alpha: looks.bodyAlpha });
-        this.light
-          .circle(x + looks.lightX * radius, y + looks.lightY * radius, looks.light * radius)
-          .fill({ color: looks.lightColour, alpha: looks.lightAlpha });
+        this.shade.circle(x, y + looks.shadeDrop * radius, radius);
+        this.body.circle(x, y, radius);
+        this.light.circle(x + looks.lightX * radius, y + looks.lightY * radius, looks.light * radius);
       }
     }
+    // Every disc of a layer has one colour and alpha, so one fill per layer paints them all.
+    this.shade.fill({ color: looks.shadeColour, alpha: looks.shadeAlpha });
+    this.body.fill({ color: looks.bodyColour, alpha: looks.bodyAlpha });
+    this.light.fill({ color: looks.lightColour, alpha: looks.lightAlpha });
   }
 }

@@ -47,7 +47,7 @@ describe('EffectView', () => {
     const drawnAt = (clock: number) => {
       const view = viewOf(stroke);
       view.update(clock, 0, true);
-      return instructionsOf(view.container).length / (4 * 8);
+      return instructionsOf(view.container).filter((i) => i.color === 0xffffff).length / 4;
     };
     const passed = (clock: number) => marks.filter((m) => m.time < clock).length;
     for (const clock of [100, 700, 1500]) expect(drawnAt(clock)).toBe(passed(clock));

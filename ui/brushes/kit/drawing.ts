@@ -1,8 +1,12 @@
 import type { Graphics } from 'pixi.js';
 
-/** Six concentric filled discs of radii R k/6 (k = 6 down to 1), each with a sixth of the alpha. */
+/**
+ * Six concentric filled discs of radii R k/6 (k = 6 down to 1), each with a sixth of the alpha.
+ * One fill holds all six: each disc still blends over the others.
+ */
 export function softDisc(graphic: Graphics, x: number, y: number, radius: number, color: number, alpha: number): void {
-  for (let k = 6; k >= 1; k--) graphic.circle(x, y, Math.max(0, (radius * k) / 6)).fill({ color, alpha: alpha / 6 });
+  for (let k = 6; k >= 1; k--) graphic.circle(x, y, Math.max(0, (radius * k) / 6));
+  graphic.fill({ color, alpha: alpha / 6 });
 }
 
 /** An eight-point star: points alternately at R and 0.18 R, the first at `rotation`, 45 degrees apart. */
