@@ -1,6 +1,6 @@
 // Development page: chosen brushes on fixture strokes at fixed clocks, the ticker stopped.
 // Query: ?brushes=vine,rain&clock=4000&world=2&reduced=1&tap=1&columns=4
-import { Application, Container, Graphics, Text } from 'pixi.js';
+import { Application, Container, Graphics, Rectangle, Text } from 'pixi.js';
 import { fixtureStroke, tapPoints, wavePoints } from '../brushes/kit/fixtureStrokes';
 import { wrappedBrushRegistry } from '../surface/brushRegistry';
 import type { BrushEnvironment } from '../surface/brushView';
@@ -9,6 +9,8 @@ declare global {
   interface Window {
     galleryReady?: boolean;
     galleryError?: string;
+    /** Per cell, the share of its inner pixels that differ from the paper. */
+    galleryInk?: number[];
   }
 }
 
@@ -60,7 +62,29 @@ async function main(): Promise<void> {
     frame.addChild(view.container);
   });
   app.renderer.render(app.stage);
+  window.galleryInk = inkShares(app, brushes.length, rows);
   window.galleryReady = true;
+}
+
+/** How much of each cell's inside (below its label) the brush painted. */
+function inkShares(app: Application, count: number, rows: number): number[] {
+  const { pixels, width } = app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(0, 0, columns * cell.width, rows * cell.height) });
+  const paperRgb = [(paper >> 16) & 255, (paper >> 8) & 255, paper & 255];
+  return Array.from({ length: count }, (_, i) => {
+    const left = (i % columns) * cell.width + 2 * cell.margin;
+    const top = Math.floor(i / columns) * cell.height + 3 * cell.margin;
+    let inked = 0;
+    let total = 0;
+    for (let y = top; y < top + cell.height - 4 * cell.margin; y++) {
+      for (let x = left; x < left + cell.width - 3 * cell.margin; x++) {
+        const k = 4 * (y * width + x);
+        const difference = Math.abs(pixels[k] - paperRgb[0]) + Math.abs(pixels[k + 1] - paperRgb[1]) + Math.abs(pixels[k + 2] - paperRgb[2]);
+        if (difference > 24) inked++;
+        total++;
+      }
+    }
+    return inked / total;
+  });
 }
 
 main().catch((error: unknown) => {
