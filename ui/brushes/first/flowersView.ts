@@ -112,7 +112,7 @@ export class FlowersView extends LivingView {
     const u = easeOutCubic(grown);
     object.wetness = this.wetnessToward(object.wetness, x, y);
     const f = flower.height * (1 + stem.wetGrowth * object.wetness);
-    const p = this.reducedMotion ? 0 : stem.sway * Math.sin(stem.swayRate * this.worldSeconds + phase);
+    const p = this.reducedMotion ? 0 : stem.sway * Math.sin(stem.swayRate * this.ambient + phase);
     const wind = this.windAt(x, y);
     const top = { x: x + lean + p + stem.windX * f * wind.x, y: y - f + stem.windY * f * wind.y };
     const control = { x: x - lean / 2, y: y - 0.6 * f };

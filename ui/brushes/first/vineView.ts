@@ -139,7 +139,7 @@ export class VineView extends LivingView {
       g.visible = grown > 0;
       g.scale.set(Math.max(0.001, c) * u, Math.max(0.001, c * (0.3 + 0.7 * grown)) * u);
       g.alpha = Math.min(1, 3 * grown);
-      const sway = this.reducedMotion ? 0 : leafGrowth.sway * Math.sin(leafGrowth.swayRate * this.worldSeconds + leaf.phase);
+      const sway = this.reducedMotion ? 0 : leafGrowth.sway * Math.sin(leafGrowth.swayRate * this.ambient + leaf.phase);
       const wind = this.windAt(leaf.x, leaf.y);
       const push = leafGrowth.windPush * (wind.y * Math.cos(leaf.angle) - wind.x * Math.sin(leaf.angle));
       g.rotation = leaf.angle + leafGrowth.unfold * (1 - c) + sway + push;
