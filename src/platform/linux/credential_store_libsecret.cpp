@@ -28,30 +28,26 @@ const SecretSchema credential_schema = {
     },
     0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-// Errors that mean the Secret Service cannot be reached at all (no session bus, no service).
+// Errors that mean the Secret Service cannot be reached at all: no session bus to connect to
+// (it cannot be found, refuses, or cannot be launched) or no service on it.
 struct Unreachable {
   GQuark (*domain)();
-  int code;  // -1: every code of the domain
+  int code;
 };
-const std::array<Unreachable, 6> unreachable_errors{{
+const std::array<Unreachable, 8> unreachable_errors{{
+    {g_io_error_quark, G_IO_ERROR_FAILED},
+    {g_io_error_quark, G_IO_ERROR_NOT_FOUND},
+    {g_io_error_quark, G_IO_ERROR_CONNECTION_REFUSED},
     {g_dbus_error_quark, G_DBUS_ERROR_SERVICE_UNKNOWN},
     {g_dbus_error_quark, G_DBUS_ERROR_NAME_HAS_NO_OWNER},
     {g_dbus_error_quark, G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND},
     {g_dbus_error_quark, G_DBUS_ERROR_SPAWN_EXEC_FAILED},
-    {g_dbus_error_quark, G_DBUS_ERROR_FILE_NOT_FOUND},
-    {g_spawn_error_quark, -1},
+    {g_dbus_error_quark, G_DBUS_ERROR_SPAWN_CHILD_EXITED},
 }};
 
 bool is_unreachable(const GError* error) {
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return false;  // a dismissed prompt
-  // A session bus that cannot be connected to fails in the I/O domain before any call is made.
-  if (error->domain == G_IO_ERROR && error->code != G_IO_ERROR_FAILED_HANDLED) {
-    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
-           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED) ||
-           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_FAILED);
-  }
   for (const auto& u : unreachable_errors) {
-    if (error->domain == u.domain() && (u.code < 0 || error->code == u.code)) return true;
+    if (g_error_matches(error, u.domain(), u.code)) return true;
   }
   return false;
 }
