@@ -21,9 +21,8 @@ std::string greet(const std::string& name) { return "Hello, " + name + "! You've
 
 namespace {
 
-void answer(const Invocation& inv, const Result<json>& result) {
-  if (result) inv.resolve(result.value());
-  else inv.reject(result.error());
+void answer(const shell::ReplySlot& reply, Result<json> result) {
+  reply.answer(result ? shell::Reply::of(std::move(result.value())) : shell::Reply::failure(result.error()));
 }
 
 void run_greet(App&, Invocation& inv) {
@@ -40,15 +39,13 @@ void run_inspect_app(App&, Invocation& inv) {
 
 void run_updates_managed_by_store(App&, Invocation& inv) {
   const auto store = store_updates::is_store_install();
-  answer(inv, store ? Result<json>(json(store.value())) : Result<json>(Error{store.error()}));
+  answer(inv.reply(), store ? Result<json>(json(store.value())) : Result<json>(Error{store.error()}));
 }
 
 // The account commands answer from the credential store's callback, which may come later on
 // the main loop; only the reply slot is kept, never the arguments with the token.
 CommandDone answer_later(const Invocation& inv) {
-  return [reply = inv.reply()](Result<json> result) {
-    reply.answer(result ? shell::Reply::of(std::move(result.value())) : shell::Reply::failure(result.error()));
-  };
+  return [reply = inv.reply()](Result<json> result) { answer(reply, std::move(result)); };
 }
 
 void run_account_token_save(App&, Invocation& inv) {
@@ -73,7 +70,7 @@ store_updates::StoreEnvironment store_environment(App& app) {
 template <auto command>
 void spawn_store_task(App& app, Invocation& inv) {
   shell::AsyncRuntime::instance().spawn([env = store_environment(app), inv]() -> asio::awaitable<void> {
-    answer(inv, co_await command(env, inv));
+    answer(inv.reply(), co_await command(env, inv));
   });
 }
 
@@ -83,7 +80,7 @@ void run_dismiss_store_update(App& app, Invocation& inv) {
   if (!id) return inv.reject(id.error());
   auto* updates = app.state().get<store_updates::StoreUpdates>();
   if (!updates) return inv.reject("the Store update state is not managed");
-  answer(inv, store_updates::dismiss_store_update(*updates, id.value()));
+  answer(inv.reply(), store_updates::dismiss_store_update(*updates, id.value()));
 }
 
 asio::awaitable<Result<json>> check_command(store_updates::StoreEnvironment env, Invocation inv) {
