@@ -76,7 +76,7 @@ ReplySlot reply_to(WebKitURISchemeRequest* request) {
                                           [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
         type = "application/octet-stream";
       } else {
-        const std::string text = reply.kind == Reply::Kind::error ? json(reply.error).dump() : reply.value.dump();
+        const std::string text = to_json_text(reply.kind == Reply::Kind::error ? json(reply.error) : reply.value);
         if (reply.kind == Reply::Kind::error) status = 400;
         body = g_bytes_new(text.data(), text.size());
       }

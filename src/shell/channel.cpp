@@ -9,7 +9,7 @@ namespace ovla::shell {
 
 void Channel::send(const nlohmann::json& message) const {
   // One main-loop source per message, in order: GLib runs equal-priority idles first in, first out.
-  post_to_main([post = post_, id = id_, text = message.dump()] { (*post)(id, text); });
+  post_to_main([post = post_, id = id_, text = to_json_text(message)] { (*post)(id, text); });
 }
 
 Result<Channel> channel_arg(const Invocation& inv, const std::string& key) {

@@ -16,6 +16,8 @@ bool ReplySlot::answer(Reply reply) const {
   return true;
 }
 
+std::string to_json_text(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 std::string describe_json(const json& value) {
   switch (value.type()) {
     case json::value_t::null: return "null";

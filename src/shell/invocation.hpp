@@ -75,6 +75,9 @@ class Invocation {
   ReplySlot reply_;
 };
 
+/// A value as JSON text for the page; bytes that are not UTF-8 become U+FFFD instead of failing.
+std::string to_json_text(const nlohmann::json& value);
+
 /// What a JSON value is, in the words of the argument errors ("integer `5`", "a string").
 std::string describe_json(const nlohmann::json& value);
 

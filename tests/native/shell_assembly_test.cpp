@@ -14,7 +14,7 @@ TEST(ShellAssembly, PluginsInTheFixedOrderAndOneManagedValue) {
   EXPECT_EQ(builder.state().size(), 1u);
   auto* updates = builder.state().get<store_updates::StoreUpdates>();
   ASSERT_NE(updates, nullptr);
-  EXPECT_EQ(updates->next_id, 0u);
+  EXPECT_EQ(updates->next_update_id.load(), 0u);
   EXPECT_FALSE(builder.manage(store_updates::StoreUpdates{}));
 }
 

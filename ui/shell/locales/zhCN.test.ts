@@ -1,9 +1,11 @@
+// @vitest-environment happy-dom
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
+import { brushRegistry } from '../../surface/brushRegistry';
 import { translationsZhCN } from './zhCN';
 
-const uiRoot = new URL('../../', import.meta.url).pathname;
+const uiRoot = join(import.meta.dirname, '../..');
 
 function sources(dir: string): string[] {
   return readdirSync(dir).flatMap((name) => {
@@ -13,7 +15,7 @@ function sources(dir: string): string[] {
   });
 }
 
-// Texts the page shows: literal arguments of the translation functions.
+// Texts the page shows: literal arguments of the translation functions and the brushes' texts.
 function textsInUse(): Set<string> {
   const texts = new Set<string>();
   const literal = String.raw`(['"\`])((?:\\.|(?!\1).)*)\1`;
@@ -24,6 +26,7 @@ function textsInUse(): Set<string> {
     for (const m of code.matchAll(plain)) texts.add(m[2]);
     for (const m of code.matchAll(inContext)) texts.add(`${m[4]}_${m[2]}`);
   }
+  for (const brush of brushRegistry.values()) texts.add(brush.action).add(brush.status);
   // The language names of the Settings list.
   texts.add('English').add('简体中文');
   return texts;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "shell/result.hpp"
+
+namespace ovla::platform {
+
+/// The full path of the running executable as the OS reports it, or the system's error text.
+Result<std::string> current_executable_path();
+
+}  // namespace ovla::platform

@@ -1,0 +1,35 @@
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { openGallery, serveGallery } from '../../../tools/gallery.mjs';
+import { artifacts, launchBrowser } from './harness.mjs';
+
+const creations = 'vine,flowers,embers,breeze,rain,clouds,candle,crystals,branch,roots,chain,spiral,butterfly,fish';
+const marks = 'colour,fx-glow,fx-lightning,fx-particles,sound-tone,sound-rhythm';
+
+let server;
+let browser;
+before(async () => {
+  server = await serveGallery();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+for (const [name, query] of [
+  ['strokes', `brushes=${creations},${marks}&clock=4000&columns=5`],
+  ['taps', `brushes=${creations}&clock=4000&tap=1&columns=5`],
+  ['reduced', `brushes=${creations}&clock=4000&reduced=1&columns=5`],
+]) {
+  test(`the gallery paints every brush on its fixture (${name})`, async () => {
+    const page = await openGallery(browser, server.url, query);
+    const ink = await page.evaluate(() => window.galleryInk);
+    const ids = new URLSearchParams(query).get('brushes').split(',');
+    await page.locator('canvas').screenshot({ path: join(artifacts, `gallery-${name}.png`) });
+    // The breeze is faint by design; every other brush covers a visible part of its cell.
+    ids.forEach((id, i) => assert.ok(ink[i] > (id === 'breeze' ? 0.001 : 0.002), `${id}: ${ink[i]}`));
+    await page.close();
+  });
+}

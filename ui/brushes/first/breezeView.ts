@@ -1,0 +1,128 @@
+import { Graphics } from 'pixi.js';
+import { clamp, polylinePointAt, seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { pointNormals, tracePolyline, unitVector } from '../kit/geometry';
+import { ageClock, LivingView } from '../kit/livingView';
+import { cycle, meanOf } from '../kit/timing';
+
+export const emptyBreezeMessage = 'A breeze needs at least one point';
+
+const breezeModel = { widthBase: 3, widthSlow: 5, widthPressure: 3, flowBase: 22, flowSpeed: 38 };
+const visibleLag = 30;
+const tap = { below: 5, points: 33, turn: 2.6, wobble: 0.14, wobbleRate: 0.8, radiusBase: 10, radiusPressure: 8, growTime: 500, squash: 0.7, colour: 0x94b3ad, width: 1.2, alpha: 0.65 };
+const ribbons = { spread: 0.8, wave: 0.25, waveLength: 0.035, waveRate: 1.6, growTime: 280 };
+const ribbonLooks = [
+  { e: -1, colour: 0xb4c9bd, width: 2.4, alpha: 0.25 },
+  { e: 0, colour: 0x85a7a1, width: 1.1, alpha: 0.6 },
+  { e: 1, colour: 0xb4c9bd, width: 2.4, alpha: 0.25 },
+];
+const curl = { growTime: 450, reach: 7, breath: 0.06, breathRate: 0.9, points: 25, turn: 2.2, tighten: 0.65, colour: 0x94b3ad, width: 1.1, alpha: 0.55 };
+const motes = { per: 35, least: 2, most: 32, length: 7, colour: 0xf7f6df, width: 1.5, alpha: 0.8, dot: 0.8, dotColour: 0x8dab94, dotAlpha: 0.75 };
+
+export interface BreezePoint {
+  readonly x: number;
+  readonly y: number;
+  readonly nx: number;
+  readonly ny: number;
+  readonly width: number;
+  readonly time: number;
+  readonly distance: number;
+  readonly pressure: number;
+}
+
+export function breezeModelOf(stroke: StrokeRecord): { points: BreezePoint[]; phase: number; flowSpeed: number } {
+  const r = seededRandom(stroke.seed);
+  const normals = pointNormals(stroke.points);
+  const points = stroke.points.map((p, i) => ({
+    x: p.x, y: p.y, nx: normals[i].x, ny: normals[i].y,
+    width: breezeModel.widthBase + breezeModel.widthSlow * (1 - p.speed) + breezeModel.widthPressure * p.pressure,
+    time: p.time, distance: p.distance, pressure: p.pressure,
+  }));
+  return { points, phase: 2 * Math.PI * r(), flowSpeed: breezeModel.flowBase + breezeModel.flowSpeed * meanOf(stroke.points, 'speed') };
+}
+
+/** The point at a distance along the visible points, its normal renormalised. */
+export function breezePointAt(visible: readonly BreezePoint[], distance: number): BreezePoint {
+  if (visible.length === 0) throw new Error(emptyBreezeMessage);
+  const at = polylinePointAt(visible, 'distance', distance);
+  const n = unitVector(at.nx, at.ny, { x: 0, y: 1 });
+  return { ...at, nx: n.x, ny: n.y };
+}
+
+/** Three wavy air ribbons with a curl at the end and drifting motes; a tap is a small spiral. */
+export class BreezeView extends LivingView {
+  private readonly ribbons = new Graphics();
+  private readonly motes = new Graphics();
+  private model: ReturnType<typeof breezeModelOf> = { points: [], phase: 0, flowSpeed: 0 };
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.ribbons, this.motes);
+  }
+
+  protected rebuild(): void {
+    this.model = breezeModelOf(this.stroke);
+  }
+
+  protected draw(): void {
+    this.ribbons.clear();
+    this.motes.clear();
+    const visible = this.model.points.filter((p) => p.time + visibleLag <= this.age);
+    if (visible.length === 0) return;
+    const last = visible[visible.length - 1];
+    if (last.distance < tap.below) this.drawTap(visible[0]);
+    else this.drawRibbons(visible, last);
+  }
+
+  private drawTap(first: BreezePoint): void {
+    const s = this.ambient;
+    const wobble = this.reducedMotion ? 0 : tap.wobble * Math.sin(tap.wobbleRate * s + this.model.phase);
+    const grown = clamp((this.age - first.time - visibleLag) / tap.growTime);
+    const spiral = Array.from({ length: tap.points }, (_, k) => {
+      const f = k / (tap.points - 1);
+      const angle = tap.turn * Math.PI * f + wobble;
+      const radius = f * (tap.radiusBase + tap.radiusPressure * first.pressure) * grown;
+      return { x: first.x + radius * Math.cos(angle), y: first.y + tap.squash * radius * Math.sin(angle) };
+    });
+    tracePolyline(this.ribbons, spiral);
+    this.ribbons.stroke({ color: tap.colour, width: tap.width, alpha: tap.alpha, cap: 'round', join: 'round' });
+  }
+
+  private drawRibbons(visible: readonly BreezePoint[], last: BreezePoint): void {
+    const s = this.ambient;
+    const { phase } = this.model;
+    for (const look of ribbonLooks) {
+      const line = visible.map((p) => {
+        const grown = clamp((this.age - p.time - visibleLag) / ribbons.growTime);
+        const shift = (ribbons.spread * look.e + ribbons.wave * Math.sin(ribbons.waveLength * p.distance - ribbons.waveRate * s + phase + look.e)) * p.width * grown;
+        return { x: p.x + p.nx * shift, y: p.y + p.ny * shift };
+      });
+      if (tracePolyline(this.ribbons, line)) this.ribbons.stroke({ color: look.colour, width: look.width, alpha: look.alpha, cap: 'round', join: 'round' });
+    }
+    const u = clamp((this.age - last.time - visibleLag) / curl.growTime);
+    const breath = this.reducedMotion ? 1 : 1 + curl.breath * Math.sin(curl.breathRate * s + phase);
+    const d = (curl.reach + last.width) * u * breath;
+    const { nx, ny } = last;
+    const cx = last.x + d * nx;
+    const cy = last.y + d * ny;
+    const coil = Array.from({ length: curl.points }, (_, k) => {
+      const f = k / (curl.points - 1);
+      const a = curl.turn * Math.PI * f;
+      const q = d * (1 - curl.tighten * f);
+      return { x: cx + q * (ny * Math.sin(a) - nx * Math.cos(a)), y: cy + q * (-nx * Math.sin(a) - ny * Math.cos(a)) };
+    });
+    tracePolyline(this.ribbons, coil);
+    this.ribbons.stroke({ color: curl.colour, width: curl.width, alpha: curl.alpha, cap: 'round', join: 'round' });
+    const length = last.distance;
+    const n = Math.min(motes.most, Math.max(motes.least, Math.floor(length / motes.per)));
+    for (let k = 0; k < n; k++) {
+      const at = breezePointAt(visible, cycle((k / n + phase) * length + s * this.model.flowSpeed, length));
+      // The tangent is the normal turned back a quarter.
+      const tx = at.ny;
+      const ty = -at.nx;
+      this.motes.moveTo(at.x, at.y).lineTo(at.x + motes.length * tx, at.y + motes.length * ty);
+      this.motes.stroke({ color: motes.colour, width: motes.width, alpha: motes.alpha, cap: 'round' });
+      this.motes.circle(at.x, at.y, motes.dot).fill({ color: motes.dotColour, alpha: motes.dotAlpha });
+    }
+  }
+}

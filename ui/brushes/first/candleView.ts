@@ -1,0 +1,106 @@
+import { Graphics } from 'pixi.js';
+import { easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { ageClock, LivingView } from '../kit/livingView';
+import { growth } from '../kit/timing';
+
+const spacing = { base: 44, speed: 34 };
+const candleModel = {
+  heightBase: 26, heightSlow: 22, heightRandom: 12, heightPressureBase: 0.7, heightPressure: 0.6,
+  widthBase: 7, widthRandom: 3, widthPressureBase: 0.8, widthPressure: 0.4,
+  lean: 6, rateBase: 3, rateRandom: 3, bornDelay: 70,
+};
+const flame = { growTime: 450, flicker: 0.07, flickerFast: 0.04, fastRate: 2.3, windLift: 0.2, tipSway: 2.6, tipRate: 0.7, windTip: 0.9 };
+const halo = { discs: 5, lift: 0.42, radiusBase: 1.15, radiusStep: 0.2, colour: 0xf4bd6c, alpha: 0.022 };
+const wick = { below: 2, above: 3, colour: 0x4a3a2c, width: 1.2 };
+/** The three tongues: how far the tip leans toward the candle's own tip, height and width fractions, look. */
+const tongues = [
+  { tip: 1, height: 1, width: 1, colour: 0xe9902f, alpha: 0.8 },
+  { tip: 0.5, height: 0.72, width: 0.62, colour: 0xf6c75a, alpha: 0.92 },
+  { tip: 0, height: 0.38, width: 0.32, colour: 0xfff1c6, alpha: 0.95 },
+];
+const flameBase = { lift: 3, ellipseLift: 4, radiusX: 0.42, radiusY: 0.3, colour: 0x6f9bd1, alpha: 0.55 };
+
+export interface Candle {
+  readonly x: number;
+  readonly y: number;
+  readonly height: number;
+  readonly width: number;
+  readonly lean: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+
+export function candlesOf(stroke: StrokeRecord): Candle[] {
+  const r = seededRandom(stroke.seed);
+  const m = candleModel;
+  return resampleStroke(stroke, (s) => spacing.base + spacing.speed * s.speed).map((s) => ({
+    x: s.x,
+    y: s.y,
+    height: (m.heightBase + m.heightSlow * (1 - s.speed) + m.heightRandom * r()) * (m.heightPressureBase + m.heightPressure * s.pressure),
+    width: (m.widthBase + m.widthRandom * r()) * (m.widthPressureBase + m.widthPressure * s.pressure),
+    lean: m.lean * (r() - 0.5),
+    rate: m.rateBase + m.rateRandom * r(),
+    phase: 2 * Math.PI * r(),
+    bornAt: s.time + m.bornDelay,
+  }));
+}
+
+/** Candles: a wick, a three-layer flame and a halo. */
+export class CandleView extends LivingView {
+  private readonly halo = new Graphics();
+  private readonly flames = new Graphics();
+  private candles: Candle[] = [];
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.halo, this.flames);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+  }
+
+  protected rebuild(): void {
+    this.candles = candlesOf(this.stroke);
+  }
+
+  protected draw(): void {
+    this.halo.clear();
+    this.flames.clear();
+    for (const candle of this.candles) this.drawCandle(candle);
+  }
+
+  private drawCandle(candle: Candle): void {
+    const g = growth(this.age, candle.bornAt, flame.growTime);
+    if (g <= 0) return;
+    const { x, y, rate, phase } = candle;
+    const e = easeOutCubic(g);
+    const c = this.reducedMotion ? 0 : (this.age - candle.bornAt) / 1000;
+    const wind = this.windAt(x, y);
+    const flicker = 1 + flame.flicker * Math.sin(c * rate + phase) + flame.flickerFast * Math.sin(flame.fastRate * c * rate);
+    const d = candle.height * e * flicker * (1 - flame.windLift * wind.y);
+    const tipX = x + candle.lean + flame.tipSway * e * Math.sin(flame.tipRate * c * rate + phase) + flame.windTip * d * wind.x;
+    for (let k = 0; k < halo.discs; k++) {
+      this.halo.circle(x, y - halo.lift * d, Math.max(0, d * (halo.radiusBase - halo.radiusStep * k))).fill({ color: halo.colour, alpha: halo.alpha * e });
+    }
+    this.flames.moveTo(x, y + wick.below).lineTo(x, y - wick.above).stroke({ color: wick.colour, width: wick.width, alpha: e });
+    const base = y - flameBase.lift;
+    for (const tongue of tongues) {
+      const t = x + (tipX - x) * tongue.tip;
+      const h = d * tongue.height;
+      const w = candle.width * tongue.width;
+      this.flames
+        .moveTo(x, base)
+        .bezierCurveTo(x - 1.1 * w, base - 0.25 * h, x - 0.7 * w + 0.3 * (t - x), base - 0.75 * h, t, base - h)
+        .bezierCurveTo(x + 0.7 * w + 0.3 * (t - x), base - 0.72 * h, x + 1.1 * w, base - 0.25 * h, x, base)
+        .closePath()
+        .fill({ color: tongue.colour, alpha: tongue.alpha * e });
+    }
+    this.flames
+      .ellipse(x, y - flameBase.ellipseLift, flameBase.radiusX * candle.width, flameBase.radiusY * candle.width)
+      .fill({ color: flameBase.colour, alpha: flameBase.alpha * e });
+  }
+}

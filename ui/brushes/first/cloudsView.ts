@@ -1,0 +1,98 @@
+import { Graphics } from 'pixi.js';
+import { easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { ageClock, LivingView } from '../kit/livingView';
+import { growth } from '../kit/timing';
+
+const spacing = { base: 22, speed: 12 };
+const puffModel = {
+  sizeBase: 13, sizeSlow: 15, sizeRandom: 7, pressureBase: 0.7, pressureScale: 0.6,
+  lumpsBase: 4, lumpsRandom: 2, lumpStep: 0.55, lumpJitter: 0.3, lumpRise: 0.45, radiusBase: 0.55, radiusRandom: 0.4,
+  middleLump: 2, middleGrowth: 1.15, driftBase: 4, driftRandom: 8, bornDelay: 60,
+};
+const puff = { growTime: 700, driftRate: 0.35, bob: 2, bobRate: 0.5, settle: 6, windX: 55, windY: 35 };
+const looks = {
+  shadeDrop: 0.22, shadeColour: 0xa9b8c8, shadeAlpha: 0.3,
+  bodyColour: 0xe4eaf1, bodyAlpha: 0.62,
+  light: 0.55, lightX: -0.22, lightY: -0.3, lightColour: 0xffffff, lightAlpha: 0.5,
+};
+
+export interface CloudLump {
+  readonly dx: number;
+  readonly dy: number;
+  readonly radius: number;
+}
+
+export interface CloudPuff {
+  readonly x: number;
+  readonly y: number;
+  readonly lumps: readonly CloudLump[];
+  readonly drift: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+
+export function cloudPuffs(stroke: StrokeRecord): CloudPuff[] {
+  const r = seededRandom(stroke.seed);
+  const m = puffModel;
+  return resampleStroke(stroke, (s) => spacing.base + spacing.speed * s.speed).map((s) => {
+    const n = (m.sizeBase + m.sizeSlow * (1 - s.speed) + m.sizeRandom * r()) * (m.pressureBase + m.pressureScale * s.pressure);
+    const count = m.lumpsBase + Math.floor(m.lumpsRandom * r());
+    const lumps = Array.from({ length: count }, (_, k) => {
+      const dx = m.lumpStep * n * (k - 2) + m.lumpJitter * n * (r() - 0.5);
+      const dy = m.lumpRise * n * (r() - 0.5);
+      const radius = n * (m.radiusBase + m.radiusRandom * r()) * (k === m.middleLump ? m.middleGrowth : 1);
+      return { dx, dy, radius };
+    });
+    return { x: s.x, y: s.y, lumps, drift: m.driftBase + m.driftRandom * r(), phase: 2 * Math.PI * r(), bornAt: s.time + m.bornDelay };
+  });
+}
+
+/** Drifting cloud puffs of four or five lumps. */
+export class CloudsView extends LivingView {
+  private readonly shade = new Graphics();
+  private readonly body = new Graphics();
+  private readonly light = new Graphics();
+  private puffs: CloudPuff[] = [];
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.shade, this.body, this.light);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+  }
+
+  protected rebuild(): void {
+    this.puffs = cloudPuffs(this.stroke);
+  }
+
+  protected draw(): void {
+    this.shade.clear();
+    this.body.clear();
+    this.light.clear();
+    const s = this.ambient;
+    for (const piece of this.puffs) {
+      const g = growth(this.age, piece.bornAt, puff.growTime);
+      if (g <= 0) continue;
+      const c = easeOutCubic(g);
+      const u = piece.drift * Math.sin(puff.driftRate * s + piece.phase);
+      const b = this.reducedMotion ? 0 : puff.bob * Math.sin(puff.bobRate * s + 2 * piece.phase);
+      const wind = this.windAt(piece.x, piece.y);
+      for (const lump of piece.lumps) {
+        const x = piece.x + u + c * lump.dx + puff.windX * wind.x;
+        const y = piece.y + b + c * lump.dy - puff.settle * (1 - c) + puff.windY * wind.y;
+        const radius = c * lump.radius;
+        this.shade.circle(x, y + looks.shadeDrop * radius, radius);
+        this.body.circle(x, y, radius);
+        this.light.circle(x + looks.lightX * radius, y + looks.lightY * radius, looks.light * radius);
+      }
+    }
+    // Every disc of a layer has one colour and alpha, so one fill per layer paints them all.
+    this.shade.fill({ color: looks.shadeColour, alpha: looks.shadeAlpha });
+    this.body.fill({ color: looks.bodyColour, alpha: looks.bodyAlpha });
+    this.light.fill({ color: looks.lightColour, alpha: looks.lightAlpha });
+  }
+}

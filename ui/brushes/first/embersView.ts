@@ -1,0 +1,110 @@
+import { Graphics } from 'pixi.js';
+import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { ageClock, LivingView } from '../kit/livingView';
+import { ReachedTrace } from '../kit/reachedTrace';
+import { cycle } from '../kit/timing';
+
+const spacing = { base: 12, speed: 7 };
+const emberModel = {
+  radiusBase: 1.7, radiusSlow: 2, pressureBase: 0.7, pressureScale: 0.6,
+  heightBase: 10, heightPressure: 14, heightSlow: 10, heightRandom: 8,
+  drift: 18, cycleBase: 1400, cycleRandom: 700, fastSpeed: 0.65, fastSparks: 3, slowSparks: 1, bornDelay: 45,
+};
+const lines = { lag: 25, looks: [{ colour: 0xe6a164, width: 9, alpha: 0.08 }, { colour: 0xc7844e, width: 2.2, alpha: 0.75 }] };
+const ember = {
+  growTime: 300, flickerBase: 0.8, flicker: 0.2, flickerRate: 3.7, sway: 4, swayRate: 2.9, windSway: 0.8,
+  haloColour: 0xedbc68, haloAlpha: 0.06, tongueColour: 0xe89355, tongueAlpha: 0.6, coreColour: 0xf3c267, coreAlpha: 0.9,
+};
+const spark = { still: 0.35, stillStep: 0.16, rise: 28, wiggle: 3, windX: 45, windY: 30, oddColour: 0xd9904b, evenColour: 0xf0b853, alpha: 0.85 };
+
+export interface Ember {
+  readonly x: number;
+  readonly y: number;
+  readonly radius: number;
+  readonly height: number;
+  readonly phase: number;
+  readonly drift: number;
+  readonly cycle: number;
+  readonly sparks: number;
+  readonly bornAt: number;
+}
+
+export function emberModelOf(stroke: StrokeRecord): Ember[] {
+  const r = seededRandom(stroke.seed);
+  const m = emberModel;
+  return resampleStroke(stroke, (s) => spacing.base + spacing.speed * s.speed).map((s) => ({
+    x: s.x,
+    y: s.y,
+    radius: (m.radiusBase + m.radiusSlow * (1 - s.speed) + r()) * (m.pressureBase + m.pressureScale * s.pressure),
+    height: m.heightBase + m.heightPressure * s.pressure + m.heightSlow * (1 - s.speed) + m.heightRandom * r(),
+    phase: 2 * Math.PI * r(),
+    drift: m.drift * (r() - 0.5),
+    cycle: m.cycleBase + m.cycleRandom * r(),
+    sparks: s.speed > m.fastSpeed ? m.fastSparks : m.slowSparks,
+    bornAt: s.time + m.bornDelay,
+  }));
+}
+
+/** A smouldering line with flame tongues and rising sparks. */
+export class EmbersView extends LivingView {
+  private readonly lines = new Graphics();
+  private readonly glow = new Graphics();
+  private readonly fire = new Graphics();
+  private readonly sparks = new Graphics();
+  private readonly trace = new ReachedTrace(this.lines, lines.lag, lines.looks, 'smooth');
+  private embers: Ember[] = [];
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.lines, this.glow, this.fire, this.sparks);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+  }
+
+  protected rebuild(): void {
+    this.embers = emberModelOf(this.stroke);
+  }
+
+  protected draw(): void {
+    this.trace.draw(this.stroke.points, this.age);
+    this.glow.clear();
+    this.fire.clear();
+    this.sparks.clear();
+    for (const piece of this.embers) this.drawEmber(piece);
+  }
+
+  private drawEmber(piece: Ember): void {
+    const g = clamp((this.age - piece.bornAt) / ember.growTime);
+    if (g <= 0) return;
+    const { x, y, phase } = piece;
+    const c = this.reducedMotion ? 0 : (this.age - piece.bornAt) / 1000;
+    const wind = this.windAt(x, y);
+    const flicker = ember.flickerBase + ember.flicker * Math.sin(ember.flickerRate * c + phase);
+    const u = piece.radius * g;
+    const d = piece.height * g * flicker;
+    const p = ember.sway * Math.sin(ember.swayRate * c + phase) + ember.windSway * d * wind.x;
+    this.glow.circle(x, y - d / 4, 4 * u).fill({ color: ember.haloColour, alpha: ember.haloAlpha * g });
+    this.fire
+      .moveTo(x - u, y)
+      .bezierCurveTo(x - 2 * u, y - 0.4 * d, x + p - u, y - 0.8 * d, x + p, y - d)
+      .bezierCurveTo(x + p + u, y - 0.65 * d, x + 2 * u, y - 0.25 * d, x + u, y)
+      .closePath()
+      .fill({ color: ember.tongueColour, alpha: ember.tongueAlpha * g });
+    this.fire.ellipse(x, y - 0.7 * u, 0.7 * u, 1.4 * u).fill({ color: ember.coreColour, alpha: ember.coreAlpha * g });
+    const n = piece.sparks;
+    for (let k = 0; k < n; k++) {
+      const q = this.reducedMotion
+        ? spark.still + spark.stillStep * k
+        : cycle((1000 * c) / piece.cycle + phase / (2 * Math.PI) + k / n, 1);
+      const sx = x + piece.drift * q + spark.wiggle * Math.sin(5 * q + phase) + spark.windX * q * wind.x;
+      const sy = y - q * (piece.height + spark.rise) + spark.windY * q * wind.y;
+      this.sparks
+        .circle(sx, sy, Math.max(0.3, 0.33 * u * (1 - q)))
+        .fill({ color: k % 2 === 1 ? spark.oddColour : spark.evenColour, alpha: spark.alpha * g * (1 - q) });
+    }
+  }
+}

@@ -1,0 +1,148 @@
+// @vitest-environment happy-dom
+import { Graphics } from 'pixi.js';
+import { describe, expect, test } from 'vitest';
+import { effectMaterials } from '../../document/materialIds';
+import { wrappedBrushRegistry } from '../../surface/brushRegistry';
+import type { StrokePoint } from '../../document/types';
+import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
+import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
+import { creations, environmentOf, expectSame, graphicsUnder, pictureAt, settled, viewOf, waveStroke } from './testing';
+
+const everyView = [...creations, 'colour', ...effectMaterials, 'sound-tone', 'sound-melody', 'sound-rhythm', 'sound-kick-long'];
+/** Brushes whose settled picture draws no random value: another seed draws the same. */
+const unseeded = new Set(['chain', 'spiral', 'colour', ...['glow', 'flare', 'blur', 'shadow', 'outline', 'prism'].map((e) => `fx-${e}`)]);
+const breezy = environmentOf(0.6, { x: 0.4, y: -0.1 });
+
+describe('the same stroke and seed draw the same picture', () => {
+  test.each(everyView)('%s: two views agree frame by frame', (material) => {
+    const stroke = waveStroke(material);
+    const a = viewOf(stroke, breezy);
+    const b = viewOf(stroke, breezy);
+    for (const clock of [0, 300, 800, 1600, settled]) {
+      a.update(clock, clock / 1000, false);
+      b.update(clock, clock / 1000, false);
+      expectSame(drawingFingerprint(a.container), drawingFingerprint(b.container));
+    }
+  });
+
+  test.each(everyView)('%s: a view grown live equals a replayed one once both settle', (material) => {
+    const full = wavePoints();
+    const growing: StrokePoint[] = [];
+    const live = viewOf(fixtureStroke(material, growing));
+    for (const point of full) {
+      growing.push(point);
+      live.update(point.time, point.time / 1000, false);
+    }
+    const replayed = viewOf(fixtureStroke(material, full));
+    for (const view of [live, replayed]) view.update(settled, 4, false);
+    expectSame(drawingFingerprint(live.container), drawingFingerprint(replayed.container));
+  });
+
+  test.each(everyView)('%s: another seed changes the pieces, never the path', (material) => {
+    const one = waveStroke(material, 1);
+    const other = waveStroke(material, 2);
+    const changed = pictureAt(one, settled) !== pictureAt(other, settled);
+    expect(changed).toBe(!unseeded.has(material) && !material.startsWith('sound-'));
+  });
+
+  test.each(['vine', 'flowers', 'embers', 'rain', 'fish'])('%s: the path layer does not depend on the seed', (material) => {
+    const bottom = (seed: number) => {
+      const view = viewOf(waveStroke(material, seed));
+      view.update(settled, 1, false);
+      return drawingFingerprint(view.container.children[0]);
+    };
+    expectSame(bottom(1), bottom(99));
+  });
+});
+
+describe('reduced motion', () => {
+  test.each(everyView.filter((m) => !m.startsWith('sound-')))('%s: a settled picture stands still', (material) => {
+    const stroke = waveStroke(material);
+    expectSame(pictureAt(stroke, settled, true, 3), pictureAt(stroke, settled + 2345, true, 9));
+  });
+
+  test.each(['vine', 'flowers', 'candle'])('%s: growth still plays', (material) => {
+    const stroke = waveStroke(material);
+    expect(pictureAt(stroke, 200, true)).not.toBe(pictureAt(stroke, settled, true));
+  });
+
+  test.each(['vine', 'flowers', 'embers', 'rain', 'clouds', 'candle'])('%s: no wind reaches it', (material) => {
+    const stroke = waveStroke(material);
+    const calm = environmentOf(0, { x: 0, y: 0 });
+    const windy = environmentOf(0, { x: 1, y: 0.5 });
+    expectSame(pictureAt(stroke, settled, true, 1, windy), pictureAt(stroke, settled, true, 1, calm));
+    expect(pictureAt(stroke, settled, false, 1, windy)).not.toBe(pictureAt(stroke, settled, false, 1, calm));
+  });
+});
+
+describe('destroy', () => {
+  test.each(everyView)('%s: frees the container, its graphics and their contexts', (material) => {
+    const view = viewOf(waveStroke(material), breezy);
+    view.update(settled, 1, false);
+    const graphics = graphicsUnder(view.container);
+    const contexts = graphics.map((g) => g.context);
+    view.destroy();
+    expect(view.container.destroyed).toBe(true);
+    expect(graphics.every((g) => g.destroyed)).toBe(true);
+    expect(contexts.every((c) => c.destroyed)).toBe(true);
+  });
+});
+
+describe('fuzz: strokes with coincident points draw only finite numbers', () => {
+  function fuzzPoints(seed: number): StrokePoint[] {
+    let s = seed;
+    const next = () => ((s = (Math.imul(s, 1103515245) + 12345) >>> 0) / 4294967296);
+    const count = 1 + Math.floor(next() * 30);
+    const points: StrokePoint[] = [];
+    let x = 100;
+    let y = 100;
+    let distance = 0;
+    let time = 0;
+    for (let i = 0; i < count; i++) {
+      // Often the pointer does not move at all.
+      if (next() > 0.45) {
+        const dx = (next() - 0.5) * 20;
+        const dy = (next() - 0.5) * 20;
+        x += dx;
+        y += dy;
+        distance += Math.hypot(dx, dy);
+      }
+      time += next() < 0.3 ? 0 : next() * 40;
+      points.push({ x, y, time, pressure: next(), speed: next(), distance });
+    }
+    return points;
+  }
+
+  test.each(everyView)('%s', (material) => {
+    for (let seed = 1; seed <= 25; seed++) {
+      const view = viewOf(fixtureStroke(material, fuzzPoints(seed), seed * 7919), breezy);
+      for (const [clock, reduced] of [[0, false], [40, false], [700, true], [settled, false]] as const) {
+        view.update(clock, clock / 1000, reduced);
+        const bad = drawnNumbers(view.container).filter((n) => !Number.isFinite(n));
+        expect(bad, `seed ${seed} at ${clock}`).toEqual([]);
+      }
+      view.destroy();
+    }
+  });
+
+  test.each(everyView)('%s through the size and opacity wrappers', (material) => {
+    for (const [seed, size] of [[3, 2], [4, 0.5], [5, 4]] as const) {
+      const points = fuzzPoints(seed);
+      const view = wrappedBrushRegistry.get(material)!.view(fixtureStroke(material, points, seed, { size, opacity: 0.5 }));
+      view.environment?.(breezy);
+      for (const clock of [0, 500, settled]) {
+        view.update(clock, clock / 1000, false);
+        expect(drawnNumbers(view.container).filter((n) => !Number.isFinite(n)), `size ${size} at ${clock}`).toEqual([]);
+      }
+      view.destroy();
+    }
+  });
+});
+
+test('every creation draws something once settled', () => {
+  for (const material of creations) {
+    const view = viewOf(waveStroke(material));
+    view.update(settled, 1, false);
+    expect(graphicsUnder(view.container).some((g: Graphics) => g.context.instructions.length > 0), material).toBe(true);
+  }
+});

@@ -1,0 +1,46 @@
+import { effectMaterials } from '../../document/materialIds';
+import { SoundIds } from '../../document/soundMaterials';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushView, BrushViewFactory } from '../../surface/brushView';
+import { BranchView } from './branchView';
+import { BreezeView } from './breezeView';
+import { ButterflyView } from './butterflyView';
+import { CandleView } from './candleView';
+import { ChainView } from './chainView';
+import { CloudsView } from './cloudsView';
+import { ColourView } from './colourView';
+import { CrystalsView } from './crystalsView';
+import { EffectView } from './effectView';
+import { EmbersView } from './embersView';
+import { FishView } from './fishView';
+import { FlowersView } from './flowersView';
+import { RainView } from './rainView';
+import { RootsView } from './rootsView';
+import { SoundView } from './soundView';
+import { SpiralView } from './spiralView';
+import { VineView } from './vineView';
+
+type ViewClass = new (stroke: StrokeRecord) => BrushView;
+
+const factory = (View: ViewClass): BrushViewFactory => (stroke) => new View(stroke);
+
+/** The views of the first series' creations, the colour brush, the effects and the sounds, by material id. */
+export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
+  vine: factory(VineView),
+  flowers: factory(FlowersView),
+  embers: factory(EmbersView),
+  breeze: factory(BreezeView),
+  rain: factory(RainView),
+  clouds: factory(CloudsView),
+  candle: factory(CandleView),
+  crystals: factory(CrystalsView),
+  branch: factory(BranchView),
+  roots: factory(RootsView),
+  chain: factory(ChainView),
+  spiral: factory(SpiralView),
+  butterfly: factory(ButterflyView),
+  fish: factory(FishView),
+  colour: factory(ColourView),
+  ...Object.fromEntries(effectMaterials.map((id) => [id, factory(EffectView)])),
+  ...Object.fromEntries(SoundIds.map((id) => [id, factory(SoundView)])),
+};

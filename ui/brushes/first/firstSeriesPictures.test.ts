@@ -1,0 +1,256 @@
+// @vitest-environment happy-dom
+import { Graphics, type Container } from 'pixi.js';
+import { describe, expect, test } from 'vitest';
+import { effectMaterials } from '../../document/materialIds';
+import { SoundIds } from '../../document/soundMaterials';
+import { pathPoints } from '../../document/testPoints';
+import { brushRegistry } from '../../surface/brushRegistry';
+import { fixtureStroke, tapPoints, wavePoints } from '../kit/fixtureStrokes';
+import { branchModelOf } from './branchView';
+import { breezePointAt } from './breezeView';
+import { butterflies } from './butterflyView';
+import { fishOf, fishPlace } from './fishView';
+import { rainDrops } from './rainView';
+import { rootsModelOf } from './rootsView';
+import { spiralTurns } from './spiralView';
+import { environmentOf, instructionsOf, pathXs, settled, viewOf, waveStroke } from './testing';
+import { vineLeaves } from './vineView';
+
+const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
+const layer = (container: Container, index: number) => container.children[index] as Graphics;
+
+describe('taps paint a small complete creation', () => {
+  test('vine: two leaves spreading up and out, replaced by the line leaves once dragged', () => {
+    const points = tapPoints(100, 100).slice();
+    const view = viewOf(fixtureStroke('vine', points));
+    view.update(settled, 0, true);
+    const leaves = view.container.children.slice(1);
+    expect(leaves).toHaveLength(2);
+    expect(leaves.map((leaf) => leaf.rotation).sort((a, b) => a - b)).toEqual([-Math.PI / 2 - 0.55, -Math.PI / 2 + 0.55].map((a) => expect.closeTo(a, 6)));
+    points.push(...wavePoints({ x: 100, y: 100 }).slice(1));
+    view.update(settled, 0, false);
+    expect(view.container.children.length - 1).toBe(vineLeaves(fixtureStroke('vine', points)).length);
+    expect(leaves.every((leaf) => leaf.destroyed)).toBe(true);
+  });
+
+  test('vine: two or more points shorter than 7 px show a stem and no leaf', () => {
+    const view = viewOf(fixtureStroke('vine', pathPoints([[0, 0], [3, 0], [6, 0]])));
+    view.update(settled, 0, false);
+    expect(view.container.children).toHaveLength(1);
+    expect(instructionsOf(layer(view.container, 0)).length).toBeGreaterThan(1);
+  });
+
+  test('rain: seven drops around the point', () => {
+    const drops = rainDrops(tap('rain'));
+    expect(drops).toHaveLength(7);
+    for (const drop of drops) {
+      expect(Math.abs(drop.x - 100)).toBeLessThanOrEqual(15);
+      expect(Math.abs(drop.y - 100)).toBeLessThanOrEqual(4);
+    }
+  });
+
+  test('chain: four links hanging down', () => {
+    const view = viewOf(tap('chain'));
+    view.update(settled, 0, true);
+    const outlines = instructionsOf(layer(view.container, 0));
+    expect(outlines).toHaveLength(8);
+    const centresY = outlines.filter((_, i) => i % 2 === 1).map((o) => o.path[0].data.filter((_, k) => k % 2 === 1));
+    const middle = centresY.map((ys) => ys.reduce((a, b) => a + b) / ys.length);
+    expect(middle).toEqual([...middle].sort((a, b) => a - b));
+  });
+
+  test('spiral: four turns winding upward', () => {
+    const turns = spiralTurns(tap('spiral'));
+    expect(turns).toHaveLength(91);
+    expect(turns[90].y).toBeCloseTo(100 - 28 + 1.6, 6);
+    const crossings = turns.slice(1).filter((t, k) => t.front !== turns[k].front).length;
+    expect(crossings).toBe(8);
+  });
+
+  test('branch: a short upright limb with two twigs', () => {
+    const { limb, twigs } = branchModelOf(tap('branch'));
+    expect(limb).toHaveLength(2);
+    expect(limb[1].y).toBeLessThan(limb[0].y - 25);
+    const mains = twigs.filter((t) => t.bornAt === 320);
+    expect(mains).toHaveLength(2);
+    for (const twig of mains) expect(twig.knots.at(-1)!.y).toBeLessThan(twig.knots[0].y);
+  });
+
+  test('roots: four rootlets spreading downward', () => {
+    const { main, rootlets } = rootsModelOf(tap('roots'));
+    expect(main).toHaveLength(1);
+    const firsts = rootlets.filter((r) => [60, 150, 240, 330].includes(r.bornAt));
+    expect(firsts).toHaveLength(4);
+    for (const r of firsts) expect(r.knots.at(-1)!.y).toBeGreaterThan(r.knots[0].y + 20);
+  });
+
+  test('breeze: a small spiral', () => {
+    const view = viewOf(tap('breeze'));
+    view.update(settled, 0, false);
+    const [spiral, ...rest] = instructionsOf(layer(view.container, 0));
+    expect(rest).toEqual([]);
+    expect(spiral.path).toHaveLength(33);
+    expect(instructionsOf(layer(view.container, 1))).toEqual([]);
+  });
+});
+
+describe('counts and caps', () => {
+  test.each([
+    [60, 1],
+    [109, 1],
+    [110, 2],
+    [769, 7],
+    [770, 8],
+    [2000, 8],
+  ])('butterfly on %i px: %i', (length, count) => {
+    expect(butterflies(fixtureStroke('butterfly', pathPoints([[0, 0], [length, 0]])))).toHaveLength(count);
+  });
+
+  test('one butterfly lives at the middle of its path', () => {
+    const [one] = butterflies(fixtureStroke('butterfly', pathPoints([[0, 0], [100, 0]])));
+    expect(one.x).toBeCloseTo(50, 6);
+  });
+
+  test('fish on 300 px: three, each turning round at the ends of the path', () => {
+    const stroke = fixtureStroke('fish', pathPoints([[0, 0], [150, 0], [300, 0]]));
+    const school = fishOf(stroke);
+    expect(school).toHaveLength(3);
+    for (const fish of school) {
+      const places = Array.from({ length: 400 }, (_, k) => fishPlace(fish, 300, k * 0.1));
+      expect(places.every((p) => p.distance >= 0 && p.distance <= 300)).toBe(true);
+      expect(new Set(places.map((p) => p.forward)).size).toBe(2);
+    }
+    expect(fishPlace(school[0], 0, 12)).toEqual({ distance: 0, forward: school[0].direction > 0 });
+  });
+});
+
+describe('reduced motion', () => {
+  test('rain: every drop frozen at 55 % of its fall', () => {
+    const stroke = waveStroke('rain');
+    const view = viewOf(stroke, environmentOf(0, { x: 2, y: 0 }));
+    view.update(settled, 0, true);
+    const lines = instructionsOf(layer(view.container, 1));
+    const drops = rainDrops(stroke);
+    expect(lines).toHaveLength(drops.length);
+    lines.forEach((line, i) => {
+      const head = line.path[1].data;
+      expect(head[0]).toBeCloseTo(drops[i].x, 6);
+      expect(head[1]).toBeCloseTo(drops[i].y - drops[i].fall * 0.45, 6);
+    });
+  });
+
+  test('crystals never sparkle', () => {
+    const view = viewOf(waveStroke('crystals'));
+    for (let clock = 2000; clock < 8000; clock += 97) {
+      view.update(clock, 0, true);
+      expect(instructionsOf(layer(view.container, 1))).toEqual([]);
+    }
+    const moving = viewOf(waveStroke('crystals'));
+    const sparkled = Array.from({ length: 60 }, (_, k) => {
+      moving.update(2000 + 97 * k, 0, false);
+      return instructionsOf(layer(moving.container, 1)).length;
+    });
+    expect(Math.max(...sparkled)).toBeGreaterThan(0);
+  });
+});
+
+describe('wetness and wind', () => {
+  test('a vine leaf on wet ground ends 45 % larger', () => {
+    const scale = (moisture: number) => {
+      const view = viewOf(waveStroke('vine'), environmentOf(moisture, { x: 0, y: 0 }));
+      view.update(settled, 0, true);
+      return view.container.children[1].scale.x;
+    };
+    expect(scale(1) / scale(0)).toBeCloseTo(1.45, 6);
+  });
+
+  test('shown wetness moves toward the moisture frame by frame', () => {
+    const view = viewOf(waveStroke('vine'), environmentOf(1, { x: 0, y: 0 }));
+    view.update(settled, 0, false);
+    const first = view.container.children[1].scale.x;
+    view.update(settled + 50, 0, false);
+    expect(view.container.children[1].scale.x / first).toBeCloseTo(1 + 0.45 * 0.075, 6);
+  });
+
+  test('a flower stem grows 55 % taller and its head 60 % larger when wet', () => {
+    const flower = (moisture: number) => {
+      const view = viewOf(waveStroke('flowers'), environmentOf(moisture, { x: 0, y: 0 }));
+      view.update(settled, 0, true);
+      const object = view.container.children[1] as Container;
+      const [stem, head] = object.children;
+      const [base, curve] = instructionsOf(stem)[0].path;
+      return { height: base.data[1] - curve.data[3], head: head.scale.x };
+    };
+    const dry = flower(0);
+    const wet = flower(1);
+    expect(wet.head / dry.head).toBeCloseTo(1.6, 6);
+    expect(wet.height / dry.height).toBeCloseTo(1.55, 6);
+  });
+
+  test.each([
+    ['candle', 1],
+    ['embers', 2],
+    ['flowers', 0],
+  ])('wind from the left bends %s to the right', (material, index) => {
+    const rightmost = (windX: number) => {
+      const view = viewOf(waveStroke(material), environmentOf(0, { x: windX, y: 0 }));
+      view.update(settled, 0, false);
+      const target = material === 'flowers' ? (view.container.children[1] as Container).children[0] : view.container.children[index];
+      return Math.max(...pathXs(target as Container));
+    };
+    expect(rightmost(0.8)).toBeGreaterThan(rightmost(0) + 1);
+  });
+
+  test('wind from the left slants the rain streaks down to the right', () => {
+    const slants = (windX: number) => {
+      const view = viewOf(waveStroke('rain'), environmentOf(0, { x: windX, y: 0 }));
+      view.update(settled, 0, false);
+      return instructionsOf(layer(view.container, 1))
+        .filter((i) => i.path[0].action === 'moveTo')
+        .map((i) => i.path[1].data[0] - i.path[0].data[0]);
+    };
+    const calm = slants(0);
+    const windy = slants(0.8);
+    expect(windy.length).toBe(calm.length);
+    windy.forEach((slant, i) => expect(slant).toBeGreaterThan(calm[i]));
+  });
+});
+
+describe('registry and failures', () => {
+  test('the registry paints the first series, colour, every effect and every sound with their views', () => {
+    const expected: [readonly string[], string][] = [
+      [['vine'], 'VineView'],
+      [['fish'], 'FishView'],
+      [['colour'], 'ColourView'],
+      [effectMaterials, 'EffectView'],
+      [SoundIds, 'SoundView'],
+    ];
+    for (const [ids, name] of expected) {
+      for (const id of ids) expect(brushRegistry.get(id)!.view(fixtureStroke(id, tapPoints())).constructor.name, id).toBe(name);
+    }
+  });
+
+  test('a stroke without points is refused with the family texts', () => {
+    expect(() => breezePointAt([], 0)).toThrow('A breeze needs at least one point');
+    expect(() => viewOf(fixtureStroke('butterfly', [])).update(0, 0, false)).toThrow('A brush stroke needs at least one point');
+    for (const material of ['vine', 'rain', 'chain', 'spiral', 'branch', 'roots', 'breeze', 'fx-glow', 'colour', 'sound-tone']) {
+      expect(() => viewOf(fixtureStroke(material, [])).update(500, 0, false), material).not.toThrow();
+    }
+  });
+});
+
+test('roots: a hair shows only once its rootlet has grown past its knot', () => {
+  const stroke = waveStroke('roots');
+  const { rootlets } = rootsModelOf(stroke);
+  const hairColour = 0xb59a74;
+  for (const clock of [300, 600, 900, 1400]) {
+    const view = viewOf(stroke);
+    view.update(clock, 0, true);
+    const hairs = instructionsOf(view.container).filter((i) => i.color === hairColour).flatMap((i) => i.path.filter((c) => c.action === 'poly'));
+    const expected = rootlets.flatMap((r) => {
+      const grown = Math.min(1, Math.max(0, (clock - r.bornAt) / 900));
+      return grown > 0 ? r.hairs.filter((h) => h.knot <= Math.floor(grown * (r.knots.length - 1))) : [];
+    });
+    expect(hairs).toHaveLength(expected.length);
+  }
+});

@@ -1,0 +1,145 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { LivingView, type ClockRule } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
+import { ReachedTrace } from '../kit/reachedTrace';
+
+/** Sways follow the world's time. */
+const clockRule: ClockRule = { ambient: 'world', still: 0 };
+
+const spacing = { base: 32, speed: 34 };
+const flowerModel = {
+  leanTilt: 5, leanRandom: 16,
+  heightBase: 18, heightSlow: 18, heightRandom: 10, heightPressureBase: 0.7, heightPressure: 0.6,
+  radiusBase: 5, radiusSlow: 4, radiusRandom: 2, radiusPressureBase: 0.75, radiusPressure: 0.5,
+  petalsBase: 5, petalsRandom: 3, shades: 4, bornDelay: 70,
+};
+const path = { lag: 25, colour: 0x7f9460, width: 1.2, alpha: 0.6 };
+
+const stem = { growTime: 450, wetGrowth: 0.55, sway: 1.8, swayRate: 1.3, windX: 0.45, windY: 0.2, colour: 0x728952, width: 1.2, alpha: 0.9 };
+const stemLeaf = { from: 0.7, colour: 0x8ca868, alpha: 0.85 };
+const head = { delay: 250, growTime: 600, wetGrowth: 0.6, swayTurn: 0.025, windTurn: 0.3, centre: 0.29, centreColour: 0xc69548 };
+const petal = {
+  delayStep: 35, growTime: 500, centre: 0.65, radiusAcross: 0.4, radiusAlong: 0.73, alpha: 0.95,
+  colours: [0xd593a6, 0xe8bd69, 0xa3a8cf, 0xf0e6ca],
+};
+
+export interface Flower {
+  readonly x: number;
+  readonly y: number;
+  readonly lean: number;
+  readonly height: number;
+  readonly radius: number;
+  readonly petals: number;
+  readonly shade: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+
+/** One flower per sample along the stroke. */
+export function flowerModelOf(stroke: StrokeRecord): Flower[] {
+  const r = seededRandom(stroke.seed);
+  const m = flowerModel;
+  return resampleStroke(stroke, (s) => spacing.base + spacing.speed * s.speed).map((s) => ({
+    x: s.x,
+    y: s.y,
+    lean: m.leanTilt * Math.cos(s.angle) + m.leanRandom * (r() - 0.5),
+    height: (m.heightBase + m.heightSlow * (1 - s.speed) + m.heightRandom * r()) * (m.heightPressureBase + m.heightPressure * s.pressure),
+    radius: (m.radiusBase + m.radiusSlow * (1 - s.speed) + m.radiusRandom * r()) * (m.radiusPressureBase + m.radiusPressure * s.pressure),
+    petals: m.petalsBase + Math.floor(m.petalsRandom * r()),
+    shade: Math.floor(m.shades * r()),
+    phase: 2 * Math.PI * r(),
+    bornAt: s.time + m.bornDelay,
+  }));
+}
+
+/** A flower's display objects: the stem redrawn each frame, the head turned and scaled. */
+class FlowerObject extends Container {
+  readonly stem = new Graphics();
+  readonly head = new Container();
+  readonly petals: Graphics[] = [];
+  wetness = 0;
+
+  /** Kept up to date on each rebuild: a first flower's lean turns once the stroke has a direction. */
+  constructor(public flower: Flower) {
+    super();
+    this.addChild(this.stem, this.head);
+    const { radius } = flower;
+    for (let k = 0; k < flower.petals; k++) {
+      const g = new Graphics()
+        .ellipse(0, -petal.centre * radius, petal.radiusAcross * radius, petal.radiusAlong * radius)
+        .fill({ color: petal.colours[flower.shade], alpha: petal.alpha });
+      g.rotation = (k * 2 * Math.PI) / flower.petals + flower.phase;
+      this.petals.push(this.head.addChild(g));
+    }
+    this.head.addChild(new Graphics().circle(0, 0, head.centre * radius).fill(head.centreColour));
+  }
+}
+
+/** Flowers on curved stems along a drawn path. */
+export class FlowersView extends LivingView {
+  private readonly path = new Graphics();
+  private readonly trace = new ReachedTrace(this.path, path.lag, [path], 'smooth');
+  private flowers: Flower[] = [];
+  private readonly objects = new PieceObjects(this.container, (i) => new FlowerObject(this.flowers[i]));
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, clockRule);
+    this.container.addChild(this.path);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+  }
+
+  protected rebuild(): void {
+    this.flowers = flowerModelOf(this.stroke);
+    this.objects.grow(this.flowers.length);
+    this.objects.all.forEach((object, i) => (object.flower = this.flowers[i]));
+  }
+
+  protected draw(): void {
+    this.trace.draw(this.stroke.points, this.age);
+    for (const object of this.objects.all) this.drawFlower(object);
+  }
+
+  private drawFlower(object: FlowerObject): void {
+    const { flower, stem: g } = object;
+    const { x, y, lean, phase } = flower;
+    const grown = clamp((this.age - flower.bornAt) / stem.growTime);
+    const u = easeOutCubic(grown);
+    object.wetness = this.wetnessToward(object.wetness, x, y);
+    const f = flower.height * (1 + stem.wetGrowth * object.wetness);
+    const p = this.reducedMotion ? 0 : stem.sway * Math.sin(stem.swayRate * this.ambient + phase);
+    const wind = this.windAt(x, y);
+    const top = { x: x + lean + p + stem.windX * f * wind.x, y: y - f + stem.windY * f * wind.y };
+    const control = { x: x - lean / 2, y: y - 0.6 * f };
+    g.clear();
+    object.visible = grown > 0;
+    if (grown <= 0) return;
+    // The stem is the quadratic base-control-top cut at u.
+    const cut = { x: x + (control.x - x) * u, y: y + (control.y - y) * u };
+    const end = {
+      x: (1 - u) ** 2 * x + 2 * u * (1 - u) * control.x + u * u * top.x,
+      y: (1 - u) ** 2 * y + 2 * u * (1 - u) * control.y + u * u * top.y,
+    };
+    g.moveTo(x, y).quadraticCurveTo(cut.x, cut.y, end.x, end.y).stroke({ color: stem.colour, width: stem.width, alpha: stem.alpha });
+    if (u > stemLeaf.from) {
+      const lx = x + 0.2 * lean;
+      const ly = y - 0.35 * f;
+      g.moveTo(lx, ly).quadraticCurveTo(lx + 9, ly - 9, lx + 12, ly - 4).quadraticCurveTo(lx + 7, ly + 2, lx, ly).closePath();
+      g.fill({ color: stemLeaf.colour, alpha: stemLeaf.alpha * grown });
+    }
+    const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
+    object.head.visible = h > 0;
+    object.head.position.set(end.x, end.y);
+    object.head.scale.set(Math.min(1, 2 * h) * (1 + head.wetGrowth * object.wetness));
+    object.head.rotation = head.swayTurn * p + head.windTurn * wind.x;
+    object.petals.forEach((g, k) => {
+      const n = clamp((this.age - flower.bornAt - head.delay - petal.delayStep * k) / petal.growTime);
+      g.scale.set(Math.max(0.001, n), Math.max(0.001, easeOutCubic(n)));
+    });
+  }
+}

@@ -1,0 +1,93 @@
+import { Graphics } from 'pixi.js';
+import { clamp, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { ageClock, LivingView } from '../kit/livingView';
+import { ReachedTrace } from '../kit/reachedTrace';
+import { cycle } from '../kit/timing';
+
+const dropModel = { fallBase: 70, fallPressure: 50, fallRandom: 45, widthBase: 0.8, widthPressure: 0.7, cycleBase: 650, cycleRandom: 500, bornDelay: 60 };
+const tap = { below: 12, drops: 7, spreadX: 30, spreadY: 8 };
+const spacing = { base: 8, speed: 14 };
+const streak = { lag: 40, colour: 0x8fbad4, width: 5, alpha: 0.16 };
+const drop = { growTime: 350, still: 0.55, splashFrom: 0.88, lengthBase: 10, lengthWidth: 7, windLean: 0.35, slant: 1.5, colour: 0x6fa6c4, alpha: 0.6 };
+const splash = { radiusBase: 2, radiusGrowth: 9, squash: 0.38, colour: 0x7fb1cc, width: 0.9, alpha: 0.65 };
+
+export interface RainDrop {
+  readonly x: number;
+  readonly y: number;
+  readonly fall: number;
+  readonly width: number;
+  readonly cycle: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+
+export function rainDrops(stroke: StrokeRecord): RainDrop[] {
+  const r = seededRandom(stroke.seed);
+  const m = dropModel;
+  const dropAt = (x: number, y: number, p: { pressure: number; time: number }): RainDrop => ({
+    x, y,
+    fall: m.fallBase + m.fallPressure * p.pressure + m.fallRandom * r(),
+    width: m.widthBase + m.widthPressure * p.pressure,
+    cycle: m.cycleBase + m.cycleRandom * r(),
+    phase: r(),
+    bornAt: p.time + m.bornDelay,
+  });
+  if (strokeLength(stroke) < tap.below) {
+    const first = stroke.points[0];
+    if (!first) return [];
+    return Array.from({ length: tap.drops }, () => {
+      const x = first.x + tap.spreadX * (r() - 0.5);
+      const y = first.y + tap.spreadY * (r() - 0.5);
+      return dropAt(x, y, first);
+    });
+  }
+  return resampleStroke(stroke, (s) => spacing.base + spacing.speed * s.speed).map((s) => dropAt(s.x, s.y, s));
+}
+
+/** A wet streak with falling drops that splash. */
+export class RainView extends LivingView {
+  private readonly wet = new Graphics();
+  private readonly drops = new Graphics();
+  private readonly streak = new ReachedTrace(this.wet, streak.lag, [streak], 'polyline');
+  private model: RainDrop[] = [];
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.wet, this.drops);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+  }
+
+  protected rebuild(): void {
+    this.model = rainDrops(this.stroke);
+  }
+
+  protected draw(): void {
+    this.streak.draw(this.stroke.points, this.age);
+    this.drops.clear();
+    for (const piece of this.model) this.drawDrop(piece);
+  }
+
+  private drawDrop(piece: RainDrop): void {
+    const a = clamp((this.age - piece.bornAt) / drop.growTime);
+    if (a <= 0) return;
+    const o = this.reducedMotion ? drop.still : cycle((this.age - piece.bornAt) / piece.cycle + piece.phase, 1);
+    const w = this.windAt(piece.x, piece.y).x;
+    if (o < drop.splashFrom) {
+      const headY = piece.y - piece.fall * (1 - o);
+      const headX = piece.x - drop.windLean * w * piece.fall * (1 - o);
+      const c = drop.lengthBase + drop.lengthWidth * piece.width;
+      this.drops.moveTo(headX - drop.slant * (1 - o) - drop.windLean * w * c, headY - c).lineTo(headX, headY);
+      this.drops.stroke({ color: drop.colour, width: piece.width, alpha: drop.alpha * a });
+    } else {
+      const t = (o - drop.splashFrom) / (1 - drop.splashFrom);
+      const radius = splash.radiusBase + splash.radiusGrowth * t;
+      this.drops.ellipse(piece.x, piece.y, radius, splash.squash * radius);
+      this.drops.stroke({ color: splash.colour, width: splash.width, alpha: splash.alpha * (1 - t) * a });
+    }
+  }
+}

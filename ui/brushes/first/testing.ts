@@ -1,0 +1,58 @@
+import { Graphics, type Container } from 'pixi.js';
+import { expect } from 'vitest';
+import type { StrokePoint, StrokeRecord } from '../../document/types';
+import type { BrushEnvironment, BrushView } from '../../surface/brushView';
+import { drawnNodes, drawingFingerprint } from '../kit/drawingRecord';
+import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
+import { firstSeriesViews } from './firstSeries';
+
+/** The fourteen creations of the first series. */
+export const creations = ['vine', 'flowers', 'embers', 'breeze', 'rain', 'clouds', 'candle', 'crystals', 'branch', 'roots', 'chain', 'spiral', 'butterfly', 'fish'];
+
+/** Long enough after the fixture stroke for everything to have grown. */
+export const settled = 9000;
+
+export function viewOf(stroke: StrokeRecord, environment?: BrushEnvironment): BrushView {
+  const view = firstSeriesViews[stroke.material](stroke);
+  if (environment) view.environment?.(environment);
+  return view;
+}
+
+/** The fingerprint of a fresh view of the stroke after one update. */
+export function pictureAt(stroke: StrokeRecord, clock: number, reduced = false, world = 1.5, environment?: BrushEnvironment): string {
+  const view = viewOf(stroke, environment);
+  view.update(clock, world, reduced);
+  const picture = drawingFingerprint(view.container);
+  view.destroy();
+  return picture;
+}
+
+export const waveStroke = (material: string, seed = 1234567, points: StrokePoint[] = wavePoints()) => fixtureStroke(material, points, seed);
+
+export function environmentOf(moisture: number, wind: { x: number; y: number }): BrushEnvironment {
+  return { moisture: () => moisture, wind: () => wind };
+}
+
+/** Every instruction a graphic holds. */
+export function instructionsOf(node: Container) {
+  return drawnNodes(node).flatMap((n) => n.instructions);
+}
+
+/** The x coordinates of the path ends and controls a graphic draws through (not circles or ellipses). */
+export function pathXs(node: Container): number[] {
+  return instructionsOf(node).flatMap((i) =>
+    i.path.filter((c) => ['moveTo', 'lineTo', 'bezierCurveTo', 'quadraticCurveTo'].includes(c.action)).flatMap((c) => c.data.filter((_, k) => k % 2 === 0)),
+  );
+}
+
+export function graphicsUnder(node: Container): Graphics[] {
+  return [...(node instanceof Graphics ? [node] : []), ...node.children.flatMap((child) => graphicsUnder(child))];
+}
+
+/** Two fingerprints are equal; on a difference, only the neighbourhood of its first character is shown. */
+export function expectSame(actual: string, expected: string): void {
+  if (actual === expected) return;
+  let i = 0;
+  while (actual[i] === expected[i]) i++;
+  expect(actual.slice(Math.max(0, i - 80), i + 80)).toBe(expected.slice(Math.max(0, i - 80), i + 80));
+}

@@ -1,0 +1,76 @@
+import { Graphics, type Container } from 'pixi.js';
+
+/** One drawn instruction of a graphic: fill or stroke, its style, and its path commands. */
+export interface DrawnInstruction {
+  readonly action: string;
+  readonly color: number;
+  readonly alpha: number;
+  readonly width: number;
+  readonly path: readonly { readonly action: string; readonly data: readonly number[] }[];
+}
+
+/** One node of a drawn tree: its placement and, for a graphic, its instructions. */
+export interface DrawnNode {
+  readonly depth: number;
+  readonly visible: boolean;
+  readonly x: number;
+  readonly y: number;
+  readonly scaleX: number;
+  readonly scaleY: number;
+  readonly rotation: number;
+  readonly alpha: number;
+  readonly instructions: readonly DrawnInstruction[];
+}
+
+function numbersOf(data: readonly unknown[]): number[] {
+  const numbers: number[] = [];
+  for (const value of data) {
+    if (typeof value === 'number') numbers.push(value);
+    else if (Array.isArray(value)) numbers.push(...numbersOf(value));
+  }
+  return numbers;
+}
+
+/** Everything a tree draws, depth first: what two views of one stroke must agree on. */
+export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
+  const instructions: DrawnInstruction[] = [];
+  if (root instanceof Graphics) {
+    for (const instruction of root.context.instructions) {
+      if (instruction.action === 'texture') continue;
+      const { style, path } = instruction.data;
+      instructions.push({
+        action: instruction.action,
+        color: style.color,
+        alpha: style.alpha,
+        width: 'width' in style ? style.width : 0,
+        path: path.instructions.map((command) => ({ action: command.action, data: numbersOf(command.data) })),
+      });
+    }
+  }
+  const node: DrawnNode = {
+    depth,
+    visible: root.visible,
+    x: root.position.x,
+    y: root.position.y,
+    scaleX: root.scale.x,
+    scaleY: root.scale.y,
+    rotation: root.rotation,
+    alpha: root.alpha,
+    instructions,
+  };
+  return [node, ...root.children.flatMap((child) => drawnNodes(child, depth + 1))];
+}
+
+/** A text of everything a tree draws, numbers to six decimals; equal texts, equal pictures. */
+export function drawingFingerprint(root: Container): string {
+  const round = (value: number) => (Number.isFinite(value) ? Math.round(value * 1e6) / 1e6 : String(value));
+  return JSON.stringify(drawnNodes(root), (_, value) => (typeof value === 'number' ? round(value) : value));
+}
+
+/** Every number the tree draws with: placements, styles and path coordinates. */
+export function drawnNumbers(root: Container): number[] {
+  return drawnNodes(root).flatMap((node) => [
+    node.x, node.y, node.scaleX, node.scaleY, node.rotation, node.alpha,
+    ...node.instructions.flatMap((i) => [i.alpha, i.width, ...i.path.flatMap((command) => command.data)]),
+  ]);
+}

@@ -1,0 +1,190 @@
+// @vitest-environment happy-dom
+import { Container, Graphics, GraphicsContext, Sprite, Texture } from 'pixi.js';
+import { describe, expect, test } from 'vitest';
+import { seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { capsulePoints } from './capsules';
+import { destroyOwned } from './destroyOwned';
+import { drawnNodes, drawnNumbers } from './drawingRecord';
+import { fixtureStroke, wavePoints } from './fixtureStrokes';
+import { pointNormals, smoothSegments, traceBand, unitNormal } from './geometry';
+import { grownKnots } from './knots';
+import { LivingView, type ClockRule } from './livingView';
+import { PieceObjects } from './pieceObjects';
+import { KeyGate, SettleGate, ThrottleGate } from './redrawGates';
+import { subSeed } from './seeds';
+import { cycle, reachedCount } from './timing';
+
+test.each([
+  [0, 0, 0],
+  [4294967295, 1, (4294967295 + 2654435769) % 2 ** 32],
+  [123, 7, (123 + 7 * 2654435769) % 2 ** 32],
+  [2 ** 32 - 5, 1000, (2 ** 32 - 5 + 1000 * 2654435769) % 2 ** 32],
+])('subSeed(%i, %i) is exact modulo 2^32', (seed, index, expected) => {
+  expect(subSeed(seed, index)).toBe(expected);
+  expect(seededRandom(subSeed(seed, index))()).toBe(seededRandom(expected)());
+});
+
+describe('geometry never gives NaN', () => {
+  test('coincident neighbours give the fallback normal', () => {
+    expect(unitNormal(0, 0)).toEqual({ x: 0, y: 1 });
+    expect(unitNormal(1e-12, 0)).toEqual({ x: 0, y: 1 });
+    expect(unitNormal(3, 0)).toEqual({ x: -0, y: 1 });
+    expect(pointNormals([{ x: 5, y: 5 }, { x: 5, y: 5 }, { x: 5, y: 5 }])).toEqual([{ x: 0, y: 1 }, { x: 0, y: 1 }, { x: 0, y: 1 }]);
+  });
+
+  test('the smooth path passes through every point, one cubic per gap', () => {
+    const points = wavePoints({ step: 20 });
+    const segments = smoothSegments(points, 5);
+    expect(segments).toHaveLength(4);
+    segments.forEach((segment, n) => {
+      expect(segment.from).toBe(points[n]);
+      expect(segment.to).toBe(points[n + 1]);
+    });
+    expect(smoothSegments(points, 1)).toEqual([]);
+  });
+
+  test('a band is one closed outline with caps; a single point a disc', () => {
+    const g = new Graphics();
+    traceBand(g, [
+      { x: 0, y: 0, nx: 0, ny: 1, half: 4 },
+      { x: 10, y: 0, nx: 0, ny: 1, half: 4 },
+      { x: 10, y: 0, nx: 0, ny: 1, half: 0 },
+    ]);
+    g.fill(0xffffff);
+    const path = drawnNodes(g)[0].instructions[0].path.map((command) => command.action);
+    expect(path.filter((a) => a === 'bezierCurveTo')).toHaveLength(4);
+    expect(path.at(-1)).toBe('closePath');
+    expect(drawnNumbers(g).every(Number.isFinite)).toBe(true);
+    const disc = new Graphics();
+    traceBand(disc, [{ x: 1, y: 2, nx: 0, ny: 1, half: 3 }]);
+    disc.fill(0xffffff);
+    expect(drawnNodes(disc)[0].instructions[0].path.map((command) => command.action)).toContain('circle');
+  });
+
+  test('knots grow segment by segment, the last one partly', () => {
+    const knots = [0, 10, 20].map((x) => ({ x, y: 0, width: 2 }));
+    expect(grownKnots(knots, 0)).toHaveLength(1);
+    expect(grownKnots(knots, 0.75).map((k) => k.x)).toEqual([0, 10, 15]);
+    expect(grownKnots(knots, 1).map((k) => k.x)).toEqual([0, 10, 20]);
+  });
+});
+
+describe('timing', () => {
+  test('reached points follow the age with a lag', () => {
+    const points = [0, 10, 20].map((time) => ({ time }));
+    expect(reachedCount(points, 34, 35)).toBe(0);
+    expect(reachedCount(points, 45, 35)).toBe(2);
+    expect(reachedCount(points, 1000, 35)).toBe(3);
+  });
+
+  test('cycle stays in [0, period) for negative values', () => {
+    expect(cycle(-0.25, 1)).toBe(0.75);
+    expect(cycle(7, 3)).toBe(1);
+  });
+});
+
+describe('redraw gates', () => {
+  test('settle, throttle and key', () => {
+    const settle = new SettleGate();
+    expect(settle.open).toBe(true);
+    settle.settle();
+    expect(settle.open).toBe(false);
+    settle.unsettle();
+    expect(settle.open).toBe(true);
+
+    const throttle = new ThrottleGate(100);
+    expect([0, 50, 100, 120, 30].map((clock) => throttle.due(clock))).toEqual([true, false, true, false, true]);
+
+    const key = new KeyGate();
+    expect([3, 3, 4, 4, 3].map((count) => key.changed(count))).toEqual([true, false, true, false, true]);
+  });
+});
+
+test('piece objects are kept across rebuilds and dropped on reset', () => {
+  const parent = new Container();
+  const pieces = new PieceObjects(parent, () => new Graphics());
+  pieces.grow(2);
+  const [first] = pieces.all;
+  pieces.grow(3);
+  expect(pieces.all[0]).toBe(first);
+  expect(parent.children).toHaveLength(3);
+  pieces.reset();
+  expect(first.destroyed).toBe(true);
+  expect(parent.children).toHaveLength(0);
+});
+
+test('destroyOwned frees own contexts but leaves shared contexts and textures', () => {
+  const shared = new GraphicsContext().circle(0, 0, 4).fill(0xffffff);
+  const texture = Texture.WHITE;
+  const root = new Container();
+  const own = new Graphics().rect(0, 0, 2, 2).fill(0xffffff);
+  const inner = new Container();
+  inner.addChild(new Graphics(shared), new Sprite(texture));
+  root.addChild(own, inner);
+  const ownContext = own.context;
+  destroyOwned(root);
+  expect(root.destroyed && own.destroyed && inner.destroyed).toBe(true);
+  expect(ownContext.destroyed).toBe(true);
+  expect(shared.destroyed).toBe(false);
+  expect(texture.destroyed).toBe(false);
+});
+
+describe('LivingView', () => {
+  class Probe extends LivingView {
+    readonly seen: { age: number; dt: number; ambient: number; rebuiltFrom: number | null; environment: boolean; motion: boolean }[] = [];
+    private rebuiltFrom: number | null = null;
+
+    constructor(stroke: StrokeRecord, rule: ClockRule) {
+      super(stroke, rule);
+    }
+
+    environment(environment: Parameters<LivingView['receive']>[0]): void {
+      this.receive(environment);
+    }
+
+    protected rebuild(previous: number): void {
+      this.rebuiltFrom = previous;
+    }
+
+    protected draw(): void {
+      this.seen.push({ age: this.age, dt: this.dt, ambient: this.ambient, rebuiltFrom: this.rebuiltFrom, environment: this.environmentChanged, motion: this.motionChanged });
+      this.rebuiltFrom = null;
+    }
+  }
+
+  test('age, frame step, ambient time and what changed', () => {
+    const points = wavePoints().slice(0, 2);
+    const view = new Probe(fixtureStroke('vine', points, 1, { startedAt: 1000 }), { ambient: 'world', still: 0 });
+    view.update(1000, 7, false);
+    view.environment({ moisture: () => 0, wind: () => ({ x: 0, y: 0 }) });
+    view.update(1500, 8, false);
+    points.push(wavePoints()[2]);
+    view.update(1516, 8.5, true);
+    view.update(1400, 9, true);
+    expect(view.seen).toEqual([
+      { age: 0, dt: 0, ambient: 7, rebuiltFrom: -1, environment: false, motion: true },
+      { age: 500, dt: 0.1, ambient: 8, rebuiltFrom: null, environment: true, motion: false },
+      { age: 516, dt: expect.closeTo(0.016, 9), ambient: 0, rebuiltFrom: 2, environment: false, motion: true },
+      { age: 400, dt: 0, ambient: 0, rebuiltFrom: null, environment: false, motion: false },
+    ]);
+  });
+});
+
+test.each([
+  [{ ax: 0, ay: 0, bx: 10, by: 0, width: 4 }],
+  [{ ax: 3, ay: 3, bx: 3, by: 3, width: 2 }],
+  [{ ax: 0, ay: 0, bx: -5, by: 7, width: 9 }],
+])('a capsule covers the round-capped segment %o', (segment) => {
+  const points = capsulePoints(segment);
+  expect(points.every(Number.isFinite)).toBe(true);
+  const r = segment.width / 2;
+  for (let k = 0; k < points.length; k += 2) {
+    const [x, y] = [points[k], points[k + 1]];
+    // Every outline point lies at the radius from the segment.
+    const dx = segment.bx - segment.ax;
+    const dy = segment.by - segment.ay;
+    const t = dx === 0 && dy === 0 ? 0 : Math.max(0, Math.min(1, ((x - segment.ax) * dx + (y - segment.ay) * dy) / (dx * dx + dy * dy)));
+    expect(Math.hypot(x - (segment.ax + t * dx), y - (segment.ay + t * dy))).toBeCloseTo(r, 6);
+  }
+});

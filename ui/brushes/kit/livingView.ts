@@ -1,0 +1,107 @@
+import { Container } from 'pixi.js';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushEnvironment, BrushView } from '../../surface/brushView';
+import { destroyOwned } from './destroyOwned';
+
+/** Which clock a brush's ambient motion follows, and where it stands under reduced motion. */
+export interface ClockRule {
+  /** `age`: the stroke's own age in seconds; `world`: the world time. */
+  readonly ambient: 'age' | 'world';
+  /** The ambient time under reduced motion, in seconds. */
+  readonly still: number;
+}
+
+/** The usual rule: ambient motion by the stroke's age, standing at its phase under reduced motion. */
+export const ageClock: ClockRule = { ambient: 'age', still: 0 };
+
+const calm = { x: 0, y: 0 } as const;
+/** Longest frame step that gradual changes (wetness) take, in seconds. */
+const longestStep = 0.1;
+
+/**
+ * The frame bookkeeping every living brush shares: age, frame step, ambient and world time, and
+ * what changed since the last frame (points, environment, reduced motion). A subclass rebuilds
+ * its model in `rebuild` and draws in `draw`; it offers `environment` only when it reads one.
+ */
+export abstract class LivingView implements BrushView {
+  readonly container = new Container();
+  /** The clock given to the last update, in milliseconds. */
+  protected clock = 0;
+  /** Milliseconds since the stroke began, on the stroke's clock. */
+  protected age = 0;
+  /** Seconds since the previous frame, at most 0.1; 0 on the first frame. */
+  protected dt = 0;
+  /** Ambient time in seconds (0, or the rule's still value, under reduced motion). */
+  protected ambient = 0;
+  protected worldSeconds = 0;
+  protected reducedMotion = false;
+  protected surroundings: BrushEnvironment | null = null;
+  /** True on the frame after the environment was given anew. */
+  protected environmentChanged = false;
+  /** True on the frame the reduced-motion preference changed (and on the first frame). */
+  protected motionChanged = true;
+  private previousClock: number | null = null;
+  private builtCount = -1;
+
+  protected constructor(
+    protected readonly stroke: StrokeRecord,
+    private readonly clockRule: ClockRule,
+  ) {}
+
+  update(clock: number, worldSeconds: number, reducedMotion: boolean): void {
+    this.clock = clock;
+    this.age = clock - this.stroke.startedAt;
+    this.dt = this.previousClock === null ? 0 : Math.min(longestStep, Math.max(0, (clock - this.previousClock) / 1000));
+    this.previousClock = clock;
+    this.motionChanged = this.motionChanged || reducedMotion !== this.reducedMotion;
+    this.reducedMotion = reducedMotion;
+    this.worldSeconds = worldSeconds;
+    this.ambient = reducedMotion ? this.clockRule.still : this.clockRule.ambient === 'world' ? worldSeconds : this.age / 1000;
+    const count = this.stroke.points.length;
+    if (count !== this.builtCount) {
+      const previous = this.builtCount;
+      this.builtCount = count;
+      this.rebuild(previous);
+    }
+    this.draw();
+    this.environmentChanged = false;
+    this.motionChanged = false;
+  }
+
+  destroy(): void {
+    this.release();
+    destroyOwned(this.container);
+  }
+
+  /** Remembers the environment; subclasses that read one call this from their `environment`. */
+  protected receive(environment: BrushEnvironment): void {
+    this.surroundings = environment;
+    this.environmentChanged = true;
+  }
+
+  /** Wind at a point: calm under reduced motion and before any environment. */
+  protected windAt(x: number, y: number): { readonly x: number; readonly y: number } {
+    if (this.reducedMotion || !this.surroundings) return calm;
+    const wind = this.surroundings.wind(x, y, this.worldSeconds);
+    return Number.isFinite(wind.x) && Number.isFinite(wind.y) ? wind : calm;
+  }
+
+  /** Wetness 0..1 at a point; dry before any environment. */
+  protected moistureAt(x: number, y: number): number {
+    const moisture = this.surroundings?.moisture(x, y) ?? 0;
+    return Number.isFinite(moisture) ? moisture : 0;
+  }
+
+  /** Moves a shown wetness toward the moisture at a point; at once under reduced motion. */
+  protected wetnessToward(shown: number, x: number, y: number): number {
+    const moisture = this.moistureAt(x, y);
+    return this.reducedMotion ? moisture : shown + (moisture - shown) * Math.min(1, this.dt * 1.5);
+  }
+
+  /** Called when the point count differs from the count last built from; `previous` is -1 at first. */
+  protected abstract rebuild(previous: number): void;
+  /** Called every frame after any rebuild. */
+  protected abstract draw(): void;
+  /** Frees what the view holds outside its container (filters); nothing by default. */
+  protected release(): void {}
+}

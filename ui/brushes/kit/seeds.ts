@@ -1,0 +1,7 @@
+/** Added once per sub-seed index (0x9E3779B9, the golden-ratio step). */
+const seedStep = 0x9e3779b9;
+
+/** The `index`-th sub-seed of a 32-bit seed: (seed + index x 0x9E3779B9) modulo 2^32, exactly. */
+export function subSeed(seed: number, index: number): number {
+  return ((seed >>> 0) + Math.imul(index, seedStep)) >>> 0;
+}

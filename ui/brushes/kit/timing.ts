@@ -1,0 +1,28 @@
+import { clamp, easeOutCubic } from '../../document/brushHelpers';
+import type { StrokePoint } from '../../document/types';
+
+/** How many points are reached: those up to the first whose time plus the lag is past the age. */
+export function reachedCount(points: readonly { readonly time: number }[], age: number, lag: number): number {
+  const index = points.findIndex((point) => point.time + lag > age);
+  return index === -1 ? points.length : index;
+}
+
+/** Growth 0..1 of a piece born at `bornAt` that grows over `growTime` ms. */
+export function growth(age: number, bornAt: number, growTime: number): number {
+  return clamp((age - bornAt) / growTime);
+}
+
+/** Growth through `easeOutCubic`. */
+export function easedGrowth(age: number, bornAt: number, growTime: number): number {
+  return easeOutCubic(growth(age, bornAt, growTime));
+}
+
+/** `value` modulo `period`, always in [0, period). */
+export function cycle(value: number, period: number): number {
+  return ((value % period) + period) % period;
+}
+
+/** The mean of one field over the points, 0 without points. */
+export function meanOf(points: readonly StrokePoint[], field: 'pressure' | 'speed'): number {
+  return points.length === 0 ? 0 : points.reduce((sum, point) => sum + point[field], 0) / points.length;
+}

@@ -1,0 +1,80 @@
+// @vitest-environment happy-dom
+import { act } from 'react';
+import { createRoot } from 'react-dom/client';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { AppRoot } from './AppRoot';
+import type { SurfaceController, SurfaceState } from './surfaceState';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+function fakeSurface(init: () => Promise<void>) {
+  const calls: string[] = [];
+  let emit: (state: SurfaceState) => void = () => undefined;
+  const controller: SurfaceController = {
+    init: () => {
+      calls.push('init');
+      return init();
+    },
+    destroy: () => calls.push('destroy'),
+    setVolume: (v) => calls.push(`volume ${v}`),
+    setTextPrediction: (on) => calls.push(`prediction ${on}`),
+    setOutputResolution: (id) => calls.push(`resolution ${id}`),
+    setCaptureWatermark: (on) => calls.push(`watermark ${on}`),
+  };
+  const create = vi.fn((_host: HTMLElement, onChange: (s: SurfaceState) => void) => {
+    emit = onChange;
+    return controller;
+  });
+  return { calls, create, emit: (s: SurfaceState) => emit(s) };
+}
+
+async function mount(surface: ReturnType<typeof fakeSurface>) {
+  const host = document.createElement('div');
+  document.body.append(host);
+  const root = createRoot(host);
+  await act(async () => root.render(<AppRoot createSurface={surface.create} brushStatus={() => undefined} />));
+  return { host, unmount: () => act(() => root.unmount()) };
+}
+
+afterEach(() => {
+  document.body.innerHTML = '';
+  localStorage.clear();
+});
+
+describe('the root component', () => {
+  it('hands the stored settings to the surface before starting it, and destroys it on unmount', async () => {
+    localStorage.setItem('ovla.sound.volume', '80');
+    localStorage.setItem('ovla.sound', 'off');
+    localStorage.setItem('ovla.capture-watermark', 'off');
+    const surface = fakeSurface(() => Promise.resolve());
+    const { host, unmount } = await mount(surface);
+    expect(surface.calls).toEqual(['volume 0', 'prediction true', 'resolution 1440p', 'watermark false', 'init']);
+    expect(host.querySelector('main')?.dataset.ready).toBe('true');
+    expect(host.querySelector('.status-line')?.textContent).toBe('Canvas ready. Choose something from the palette to paint with.');
+    unmount();
+    expect(surface.calls.at(-1)).toBe('destroy');
+  });
+
+  it('shows the failure alert when the canvas cannot start, and keeps the rest', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const surface = fakeSurface(() => Promise.reject(new Error('no WebGL')));
+    const { host, unmount } = await mount(surface);
+    expect(host.querySelector('[role="alert"]')?.textContent).toContain("Couldn't open the canvas.");
+    expect(host.querySelector('.status-line')?.textContent).toBe('Canvas unavailable');
+    expect(error).toHaveBeenCalledWith('Ovla could not start the painting canvas:', expect.any(Error));
+    unmount();
+    error.mockRestore();
+  });
+
+  it('starts normally when storage throws on every access', async () => {
+    const getItem = vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
+      throw new Error('denied');
+    });
+    const surface = fakeSurface(() => Promise.resolve());
+    const { host, unmount } = await mount(surface);
+    expect(surface.calls.slice(0, 4)).toEqual(['volume 50', 'prediction true', 'resolution 1440p', 'watermark true']);
+    expect(host.querySelector('main')?.dataset.ready).toBe('true');
+    unmount();
+    getItem.mockRestore();
+  });
+});

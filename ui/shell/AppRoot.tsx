@@ -1,0 +1,108 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { isDesktopApp } from '../desktop/core';
+import { CanvasFailure } from './CanvasFailure';
+import { MenuBar } from './MenuBar';
+import { Notice } from './Notice';
+import { useNotice } from './notices';
+import { readStoredSettings } from './settings';
+import { SettingsDialog } from './SettingsDialog';
+import { statusLine } from './statusLine';
+import { initialSurfaceState, type SurfaceController, type SurfaceFactory, type SurfaceState } from './surfaceState';
+import { useSettings } from './useSettings';
+
+export interface AppRootProps {
+  createSurface: SurfaceFactory;
+  /** The status text of a brush in the registry. */
+  brushStatus: (material: string) => string | undefined;
+}
+
+/** Follows the desktop window's fullscreen state: read at mount and on every resize. */
+function useDesktopFullscreen(): boolean {
+  const [fullscreen, setFullscreen] = useState(false);
+  useEffect(() => {
+    if (!isDesktopApp()) return undefined;
+    let alive = true;
+    let stop: (() => void) | undefined;
+    void import('../desktop/window').then(async (win) => {
+      const read = () => win.isFullscreen().then((value) => alive && setFullscreen(value), () => undefined);
+      await read();
+      const unlisten = await win.onResized(() => void read());
+      if (alive) stop = unlisten;
+      else unlisten();
+    });
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape' || event.defaultPrevented) return;
+      void import('../desktop/window').then(async (win) => {
+        if (await win.isFullscreen()) await win.setFullscreen(false);
+      });
+    };
+    window.addEventListener('keydown', onKey);
+    return () => {
+      alive = false;
+      stop?.();
+      window.removeEventListener('keydown', onKey);
+    };
+  }, []);
+  return fullscreen;
+}
+
+/** The root of the interface: owns the painting surface and lays out the window. */
+export function AppRoot({ createSurface, brushStatus }: AppRootProps) {
+  const { t } = useTranslation();
+  const host = useRef<HTMLDivElement>(null);
+  const surface = useRef<SurfaceController | null>(null);
+  const [state, setState] = useState<SurfaceState>(initialSurfaceState);
+  const [ready, setReady] = useState(false);
+  const [failed, setFailed] = useState(false);
+  const [settings] = useState(readStoredSettings);
+  const currentSurface = useCallback(() => surface.current, []);
+  const { values, change } = useSettings(currentSurface);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  const closeSettings = useCallback(() => setSettingsOpen(false), []);
+  const { notice } = useNotice();
+  const fullscreen = useDesktopFullscreen();
+
+  useEffect(() => {
+    if (!host.current) return undefined;
+    let mounted = true;
+    setReady(false);
+    setFailed(false);
+    const controller = createSurface(host.current, (next) => mounted && setState(next));
+    surface.current = controller;
+    controller.setVolume(settings.volume);
+    controller.setTextPrediction(settings.textPrediction);
+    controller.setOutputResolution(settings.outputResolution);
+    controller.setCaptureWatermark(settings.captureWatermark);
+    controller.init().then(
+      () => mounted && setReady(true),
+      (error: unknown) => {
+        console.error('Ovla could not start the painting canvas:', error);
+        if (mounted) setFailed(true);
+      },
+    );
+    return () => {
+      mounted = false;
+      surface.current = null;
+      controller.destroy();
+    };
+  }, [createSurface, settings]);
+
+  return (
+    <main className="app" aria-label={t('Ovla world')} data-ready={ready} data-failed={failed} data-fullscreen={fullscreen}>
+      <MenuBar onSettings={() => setSettingsOpen(true)} />
+      <div className="canvas-host" ref={host} />
+      {failed && <CanvasFailure />}
+      {state.autosaveFailed && (
+        <div className="autosave-alert" role="alert">
+          {t("Autosave couldn't save your changes. Use Save to keep your world safe.")}
+        </div>
+      )}
+      {settingsOpen && <SettingsDialog values={values} onChange={change} directUpdates={false} onClose={closeSettings} />}
+      <Notice notice={notice} />
+      <div className="status-line" role="status" aria-live="polite">
+        {statusLine(state, { ready, failed, brushStatus })}
+      </div>
+    </main>
+  );
+}

@@ -1,0 +1,42 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge, type FakeBridge } from '../desktop/fakeBridge.js';
+import { openInBrowser, openInspector } from './shellOperations';
+
+const g = globalThis as unknown as { window?: Window };
+let fake: FakeBridge | undefined;
+afterEach(() => {
+  fake?.uninstall();
+  delete g.window;
+});
+
+describe('shell operations', () => {
+  it('open addresses through the opener on the desktop and a new tab in a browser', async () => {
+    g.window = {} as Window;
+    fake = installFakeBridge(g.window, { 'plugin:opener|open_url': () => null, inspect_app: () => null });
+    expect(await openInBrowser('https://example.org/manual')).toBe(true);
+    expect(await openInspector()).toBe(true);
+    expect(fake.calls.map((c) => c.cmd)).toEqual(['plugin:opener|open_url', 'inspect_app']);
+    fake.uninstall();
+    fake = undefined;
+
+    const open = vi.fn();
+    g.window = { open } as unknown as Window;
+    expect(await openInBrowser('https://example.org/manual')).toBe(true);
+    expect(open).toHaveBeenCalledWith('https://example.org/manual', '_blank', 'noopener,noreferrer');
+    expect(await openInspector()).toBe(false);
+  });
+
+  it('answer false when the shell refuses', async () => {
+    g.window = {} as Window;
+    fake = installFakeBridge(g.window, {
+      'plugin:opener|open_url': () => {
+        throw 'Not allowed to open url file:///x';
+      },
+      inspect_app: () => {
+        throw 'current webview is not a WebviewWindow';
+      },
+    });
+    expect(await openInBrowser('file:///x')).toBe(false);
+    expect(await openInspector()).toBe(false);
+  });
+});

@@ -1,0 +1,30 @@
+import { invoke, isDesktopApp } from '../desktop/core';
+
+/**
+ * Opens an address in the user's browser: the shell's opener on the desktop, else a new tab
+ * with no opener and no referrer. True when the page was handed over.
+ */
+export async function openInBrowser(url: string): Promise<boolean> {
+  try {
+    if (isDesktopApp()) {
+      const { openUrl } = await import('../desktop/opener');
+      await openUrl(url);
+      return true;
+    }
+    window.open(url, '_blank', 'noopener,noreferrer');
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Opens the web inspector of the desktop window; false in a plain browser or on any error. */
+export async function openInspector(): Promise<boolean> {
+  if (!isDesktopApp()) return false;
+  try {
+    await invoke('inspect_app');
+    return true;
+  } catch {
+    return false;
+  }
+}
