@@ -5,15 +5,16 @@
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 
 const sizes = [0, 100, 500, 1000];
-const frames = 600;
+const frames = 240;
 
 const server = await serveDist();
 const browser = await launchBrowser();
 try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   console.log(`frame step over ${frames} frames, median ms per frame (headless Chromium, software WebGL)`);
   console.log('strokes | idle step | drawing step | render floor | idle views made / environment builds');
   for (const count of sizes) {
+    // A fresh page per size: a dirty painting would ask to stay on navigation.
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
     await page.goto(`${server.url}/?test`);
     await page.waitForSelector('main.boot[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
     await page.waitForFunction(() => window.__ovlaSurface !== undefined);
@@ -69,6 +70,7 @@ try {
       `${String(count).padStart(7)} | ${figures.idle.toFixed(3).padStart(9)} | ${figures.drawing.toFixed(3).padStart(12)} | ` +
         `${figures.floor.toFixed(3).padStart(12)} | ${figures.made} / ${figures.builds}`,
     );
+    await page.close();
   }
 } finally {
   await browser.close();

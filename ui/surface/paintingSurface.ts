@@ -127,6 +127,7 @@ export class PaintingSurface {
   textPrediction = true;
   autosaveFailed = false;
   zoomStep = unzoomedStep;
+  captureSettings: { readonly resolution: string; readonly watermark: boolean } = { resolution: '1440p', watermark: true };
 
   private readonly parts: SurfaceParts;
   private readonly frameCounts = { frames: 0, environmentBuilds: 0 };
@@ -520,6 +521,15 @@ export class PaintingSurface {
 
   setVolume(volume: number, wake = false): void {
     this.sound.setVolume(volume, wake);
+  }
+
+  /** Capture settings, used by screenshots and videos. */
+  setOutputResolution(id: string): void {
+    this.captureSettings = { ...this.captureSettings, resolution: id };
+  }
+
+  setCaptureWatermark(on: boolean): void {
+    this.captureSettings = { ...this.captureSettings, watermark: on };
   }
 
   setTextPrediction(on: boolean): void {
