@@ -68,6 +68,32 @@ describe('saving and opening', () => {
     expect(surface.engine.strokes).toBe(before);
   });
 
+  it('restores a pending checkpoint, and keeps it pending when it cannot be read', async () => {
+    const { surface: source } = bareSurface();
+    paint(source, 100);
+    const { checkpoint } = source.recoveryDraft();
+    for (const [text, restored] of [
+      [checkpoint.text, true],
+      ['{"version":1,', false],
+    ] as const) {
+      let pending: typeof checkpoint | null = { ...checkpoint, text };
+      const autosave: Autosave = {
+        ...noAutosave,
+        get pending() {
+          return pending;
+        },
+        resolvePending: async () => ((pending = null), true),
+      };
+      const { surface } = bareSurface({ autosave: () => autosave });
+      const result = await surface.recoverPainting();
+      expect(result !== null).toBe(restored);
+      expect(pending !== null).toBe(!restored);
+      expect(surface.engine.strokes).toHaveLength(restored ? 1 : 0);
+      expect(surface.isDirty()).toBe(restored);
+      expect(await surface.endSession()).toBe(true);
+    }
+  });
+
   it('captures nothing before the renderer starts', async () => {
     const { surface } = bareSurface();
     expect(await surface.capture()).toBeNull();

@@ -842,7 +842,7 @@ export class PaintingSurface {
   }
 
   private positionOf(event: PointerEvent): GesturePosition {
-    const rect = this.canvas!.getBoundingClientRect();
+    const rect = (this.canvas ?? this.host).getBoundingClientRect();
     const sx = event.clientX - rect.left;
     const sy = event.clientY - rect.top;
     const { x, y, scale } = this.placement;
@@ -864,7 +864,7 @@ export class PaintingSurface {
     if (this.navigation.moving) {
       this.capturePointer(event);
       this.dragX = event.clientX;
-      this.canvas!.style.cursor = 'grabbing';
+      if (this.canvas) this.canvas.style.cursor = 'grabbing';
       return;
     }
     if ((this.material === null && this.finishing === null && !this.erasing) || !this.together.ready) return;
