@@ -44,6 +44,7 @@ import { StrokeViews, type ViewCounters } from './strokeViews';
 import { clampZoomStep, unzoomedStep, WheelZoom, worldPlacement, zoomSteps, type WorldPlacement } from './surfaceLayout';
 import type { CheckpointDraft, ColourMode, FileRef, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
 import { windFade } from './windField';
+import { WorldAnswers } from './worldAnswers';
 
 /** The collaborators a surface is made with; each defaults to its quiet version. */
 export interface SurfaceParts {
@@ -75,9 +76,6 @@ const defaultSize = { width: 1000, height: 700 };
 const moonlight = [1.12, 0, 0, 0, 0.13, 0, 1.12, 0, 0, 0.13, 0, 0, 1.12, 0, 0.17, 0, 0, 0, 1, 0];
 /** Colour of the tip while a finish other than a colour is being applied. */
 const finishTipColour = 0xf4e2b0;
-/** World answers are heard only this long after the last painting, and not within the hush after a change. */
-const answerWindow = 6000;
-const answerHush = 1200;
 /** A formed letter chimes only this soon after it settled; the set of chimed strokes is bounded. */
 const formedWindow = 1500;
 const maxFormedIds = 600;
@@ -102,6 +100,9 @@ const defaultParts: SurfaceParts = {
   now: () => performance.now(),
   storage: localStorageOf,
 };
+
+/** Strokes, scenery, mood and surfaces as they were exported. */
+type SavedBaseline = Parameters<PaintingEngine['markSaved']>;
 
 type Listener = [target: EventTarget, type: string, handler: (event: never) => void, options?: AddEventListenerOptions];
 
@@ -164,9 +165,9 @@ export class PaintingSurface {
   private pointerId: number | null = null;
   private dragX = 0;
   private recording = false;
-  private answers = { world: '', count: 0, quietUntil: 0, lastPainting: -Infinity };
+  private readonly answers = new WorldAnswers();
   private shownCache = { strokes: null as readonly StrokeRecord[] | null, live: [] as StrokeRecord[], shown: [] as StrokeRecord[], standing: [] as StrokeRecord[] };
-  private exportedBaseline: Parameters<PaintingEngine['markSaved']> | null = null;
+  private exportedBaseline: SavedBaseline | null = null;
 
   constructor(
     private readonly host: HTMLElement,
@@ -605,7 +606,7 @@ export class PaintingSurface {
       this.refreshLabel();
     }
     this.sound.painting(engine.world, engine.strokes, engine.active, now);
-    this.hushAnswers(now);
+    this.answers.hush(now);
     this.resize();
     this.persist();
     this.emit();
@@ -724,24 +725,9 @@ export class PaintingSurface {
     }
   }
 
-  private hushAnswers(now: number): void {
-    this.answers.quietUntil = now + answerHush;
-  }
-
   private hearAnswers(scene: WorldScene | undefined, now: number): void {
-    const answers = this.answers;
-    if (this.engine.active) answers.lastPainting = now;
-    const count = scene?.answers ?? 0;
-    if (answers.world !== this.engine.world) {
-      answers.world = this.engine.world;
-      answers.count = count;
-      this.hushAnswers(now);
-      return;
-    }
-    if (count > answers.count && now > answers.quietUntil && now - answers.lastPainting < answerWindow) {
-      this.sound.answer(this.engine.world, count - answers.count);
-    }
-    answers.count = count;
+    const growth = this.answers.hear(this.engine.world, scene?.answers ?? 0, this.engine.active !== null, now);
+    if (growth > 0) this.sound.answer(this.engine.world, growth);
   }
 
   private drawTipFor(now: number): void {
@@ -791,7 +777,7 @@ export class PaintingSurface {
     this.placeView();
     this.scenes.get(null)?.setScene?.(engine.scene);
     for (const scene of this.scenes.values()) scene.layout(width, height, engine.width, engine.height);
-    this.hushAnswers(this.parts.now());
+    this.answers.hush(this.parts.now());
     this.applyWorld();
     const scene = this.activeScene();
     this.eraseTargets = scene?.eraseTargets() ?? [];
@@ -1050,12 +1036,13 @@ export class PaintingSurface {
   async exportPaintingWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }> {
     this.finish();
     const { engine } = this;
-    this.exportedBaseline = [engine.strokes, engine.scenery, engine.mood, engine.surfaces];
+    const baseline: SavedBaseline = [engine.strokes, engine.scenery, engine.mood, engine.surfaces];
     const stamp = engine.stamp({ engine: engineVersion, now: AppClock.now(), zone: AppClock.zone() });
     const png = await this.capture();
     const preview = png ? await makePreview(png) : undefined;
     const written = writeWorldText({ ...stamp, ...(preview ? { preview } : {}) }, this.parts.now());
     if (!written.ok) throw new Error(written.error);
+    this.exportedBaseline = baseline;
     return { text: written.text, notes: readWorldNotes(JSON.parse(written.text)) };
   }
 
@@ -1063,9 +1050,13 @@ export class PaintingSurface {
     return (await this.exportPaintingWithNotes()).text;
   }
 
-  /** The exported baseline becomes the saved one, so changes made while the file was written stay unsaved. */
+  /**
+   * The last export's baseline becomes the saved one, so changes made while the file was written
+   * stay unsaved; without an export since the last save nothing counts as saved.
+   */
   markSaved(): void {
     if (this.exportedBaseline) this.engine.markSaved(...this.exportedBaseline);
+    this.exportedBaseline = null;
     if (this.engine.dirty) this.autosave.flush();
     else void this.autosave.retire();
     this.emit();
