@@ -1,6 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import type { StrokeRecord } from '../document/types';
 import type { BrushView, BrushViewFactory } from '../surface/brushView';
+import { destroyOwned } from './kit/destroyOwned';
 
 /** Line width of the trace, and the dot radius of a one-point stroke. */
 const traceWidth = 3;
@@ -39,6 +40,6 @@ class PlaceholderView implements BrushView {
   }
 
   destroy(): void {
-    this.container.destroy({ children: true });
+    destroyOwned(this.container);
   }
 }
