@@ -1,7 +1,8 @@
 // The painting surface's frame step against 0, 100, 500 and 1,000 committed strokes, idle and
 // while a stroke is being drawn, in headless Chromium on the built page (`npm run build` first).
 // Beside it: the time PixiJS alone takes to render the same display tree (the floor), and the
-// counters that show idle frames make no views and rebuild no environment. Not a test: it prints.
+// counters that show idle frames make no views and rebuild no environment, and the surface's own
+// share of an idle frame (views' updates made empty). Not a test: it prints.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 
 const sizes = [0, 100, 500, 1000];
@@ -11,7 +12,7 @@ const server = await serveDist();
 const browser = await launchBrowser();
 try {
   console.log(`frame step over ${frames} frames, median ms per frame (headless Chromium, software WebGL)`);
-  console.log('strokes | idle step | drawing step | render floor | idle views made / environment builds');
+  console.log('strokes | idle step | drawing step | surface own (idle) | render floor | idle views made / environment builds');
   for (const count of sizes) {
     // A fresh page per size: a dirty painting would ask to stay on navigation.
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -56,7 +57,11 @@ try {
           surface.frameStep();
         });
         engine.end();
+        // The surface's own share: the same idle frames with every view's update made empty.
+        for (const [, view] of surface.views.entries()) view.update = () => {};
+        const own = time(() => surface.frameStep());
         return {
+          own,
           idle,
           drawing,
           floor,
@@ -68,6 +73,7 @@ try {
     );
     console.log(
       `${String(count).padStart(7)} | ${figures.idle.toFixed(3).padStart(9)} | ${figures.drawing.toFixed(3).padStart(12)} | ` +
+        `${figures.own.toFixed(3).padStart(18)} | ` +
         `${figures.floor.toFixed(3).padStart(12)} | ${figures.made} / ${figures.builds}`,
     );
     await page.close();
