@@ -93,6 +93,20 @@ describe('the palette bar', () => {
     expect([props.onMoodChange, props.onWorldChange].map((f) => vi.mocked(f).mock.calls)).toEqual([[['sepia']], [['dawn']]]);
   });
 
+  it('shows a tooltip for the pointed element and hides it when a tray opens or the window resizes', () => {
+    const tip = () => host.querySelector('[role="tooltip"]')?.textContent ?? null;
+    act(() => void category('water').dispatchEvent(new PointerEvent('pointerover', { bubbles: true })));
+    expect(tip()).toBe('Waters');
+    act(() => void window.dispatchEvent(new Event('resize')));
+    expect(tip()).toBeNull();
+    act(() => void $('.palette-config-button').dispatchEvent(new PointerEvent('pointerover', { bubbles: true })));
+    expect(tip()).toBe('Choose what the palette shows');
+    click($('.palette-config-button'));
+    expect(tip()).toBeNull();
+    act(() => void category('water').dispatchEvent(new PointerEvent('pointerover', { bubbles: true })));
+    expect(tip()).toBeNull();
+  });
+
   it('forgets the mood when the canvas reports none of its choices', () => {
     render({ activeMood: 'noir' });
     expect(category('mood').getAttribute('aria-label')).toBe('Moods: Noir');
