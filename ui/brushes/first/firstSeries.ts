@@ -15,6 +15,8 @@ import { EmbersView } from './embersView';
 import { FishView } from './fishView';
 import { FlowersView } from './flowersView';
 import { RainView } from './rainView';
+import { SandView } from './sandView';
+import { RiverView } from './riverView';
 import { RootsView } from './rootsView';
 import { SoundView } from './soundView';
 import { SpiralView } from './spiralView';
@@ -40,6 +42,8 @@ export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   spiral: factory(SpiralView),
   butterfly: factory(ButterflyView),
   fish: factory(FishView),
+  river: factory(RiverView),
+  sand: factory(SandView),
   colour: factory(ColourView),
   ...Object.fromEntries(effectMaterials.map((id) => [id, factory(EffectView)])),
   ...Object.fromEntries(SoundIds.map((id) => [id, factory(SoundView)])),
