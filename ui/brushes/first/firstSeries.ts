@@ -15,6 +15,7 @@ import { EmbersView } from './embersView';
 import { FishView } from './fishView';
 import { FlowersView } from './flowersView';
 import { RainView } from './rainView';
+import { StreamView } from './streamView';
 import { SandView } from './sandView';
 import { RiverView } from './riverView';
 import { RootsView } from './rootsView';
@@ -44,6 +45,7 @@ export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   fish: factory(FishView),
   river: factory(RiverView),
   sand: factory(SandView),
+  stream: factory(StreamView),
   colour: factory(ColourView),
   ...Object.fromEntries(effectMaterials.map((id) => [id, factory(EffectView)])),
   ...Object.fromEntries(SoundIds.map((id) => [id, factory(SoundView)])),
