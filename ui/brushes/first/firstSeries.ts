@@ -15,6 +15,7 @@ import { EmbersView } from './embersView';
 import { FishView } from './fishView';
 import { FlowersView } from './flowersView';
 import { RainView } from './rainView';
+import { SoilView } from './soilView';
 import { StreamView } from './streamView';
 import { SandView } from './sandView';
 import { RiverView } from './riverView';
@@ -46,6 +47,7 @@ export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   river: factory(RiverView),
   sand: factory(SandView),
   stream: factory(StreamView),
+  soil: factory(SoilView),
   colour: factory(ColourView),
   ...Object.fromEntries(effectMaterials.map((id) => [id, factory(EffectView)])),
   ...Object.fromEntries(SoundIds.map((id) => [id, factory(SoundView)])),
