@@ -15,6 +15,7 @@ import { EmbersView } from './embersView';
 import { FishView } from './fishView';
 import { FlowersView } from './flowersView';
 import { RainView } from './rainView';
+import { ClayView } from './clayView';
 import { SoilView } from './soilView';
 import { StreamView } from './streamView';
 import { SandView } from './sandView';
@@ -48,6 +49,7 @@ export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   sand: factory(SandView),
   stream: factory(StreamView),
   soil: factory(SoilView),
+  clay: factory(ClayView),
   colour: factory(ColourView),
   ...Object.fromEntries(effectMaterials.map((id) => [id, factory(EffectView)])),
   ...Object.fromEntries(SoundIds.map((id) => [id, factory(SoundView)])),
