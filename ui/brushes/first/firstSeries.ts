@@ -15,6 +15,7 @@ import { EmbersView } from './embersView';
 import { FishView } from './fishView';
 import { FlowersView } from './flowersView';
 import { RainView } from './rainView';
+import { MudView } from './mudView';
 import { ClayView } from './clayView';
 import { SoilView } from './soilView';
 import { StreamView } from './streamView';
@@ -50,6 +51,7 @@ export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   stream: factory(StreamView),
   soil: factory(SoilView),
   clay: factory(ClayView),
+  mud: factory(MudView),
   colour: factory(ColourView),
   ...Object.fromEntries(effectMaterials.map((id) => [id, factory(EffectView)])),
   ...Object.fromEntries(SoundIds.map((id) => [id, factory(SoundView)])),
