@@ -15,6 +15,7 @@ import { EmbersView } from './embersView';
 import { FishView } from './fishView';
 import { FlowersView } from './flowersView';
 import { RainView } from './rainView';
+import { StoneView } from './stoneView';
 import { MudView } from './mudView';
 import { ClayView } from './clayView';
 import { SoilView } from './soilView';
@@ -52,6 +53,7 @@ export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   soil: factory(SoilView),
   clay: factory(ClayView),
   mud: factory(MudView),
+  stone: factory(StoneView),
   colour: factory(ColourView),
   ...Object.fromEntries(effectMaterials.map((id) => [id, factory(EffectView)])),
   ...Object.fromEntries(SoundIds.map((id) => [id, factory(SoundView)])),
