@@ -15,6 +15,7 @@ import { EmbersView } from './embersView';
 import { FishView } from './fishView';
 import { FlowersView } from './flowersView';
 import { RainView } from './rainView';
+import { PebblesView } from './pebblesView';
 import { StoneView } from './stoneView';
 import { MudView } from './mudView';
 import { ClayView } from './clayView';
@@ -54,6 +55,7 @@ export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   clay: factory(ClayView),
   mud: factory(MudView),
   stone: factory(StoneView),
+  pebbles: factory(PebblesView),
   colour: factory(ColourView),
   ...Object.fromEntries(effectMaterials.map((id) => [id, factory(EffectView)])),
   ...Object.fromEntries(SoundIds.map((id) => [id, factory(SoundView)])),
