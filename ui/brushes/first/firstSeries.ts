@@ -15,6 +15,7 @@ import { EmbersView } from './embersView';
 import { FishView } from './fishView';
 import { FlowersView } from './flowersView';
 import { RainView } from './rainView';
+import { GravelView } from './gravelView';
 import { PebblesView } from './pebblesView';
 import { StoneView } from './stoneView';
 import { MudView } from './mudView';
@@ -56,6 +57,7 @@ export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   mud: factory(MudView),
   stone: factory(StoneView),
   pebbles: factory(PebblesView),
+  gravel: factory(GravelView),
   colour: factory(ColourView),
   ...Object.fromEntries(effectMaterials.map((id) => [id, factory(EffectView)])),
   ...Object.fromEntries(SoundIds.map((id) => [id, factory(SoundView)])),
