@@ -317,7 +317,10 @@ export class StreamView extends LivingView {
         this.rocks.circle(x + tx * along, y + ty * along, look.foamRadius * (1 - 0.2 * k)).fill({ color: look.wakeColour, alpha: look.foamAlpha * pop });
       }
       const ahead = look.eddyAhead * stone.size;
-      this.rocks.arc(x - tx * ahead, y - ty * ahead, stone.size, angle + Math.PI / 2, angle + (3 * Math.PI) / 2);
+      const ex = x - tx * ahead;
+      const ey = y - ty * ahead;
+      this.rocks.moveTo(ex + stone.size * Math.cos(angle + Math.PI / 2), ey + stone.size * Math.sin(angle + Math.PI / 2));
+      this.rocks.arc(ex, ey, stone.size, angle + Math.PI / 2, angle + (3 * Math.PI) / 2);
       this.rocks.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.eddyAlpha * pop });
       this.rocks.poly(rock(look.halo)).fill({ color: 0xffffff, alpha: look.haloAlpha * Math.min(1, pop) });
       this.rocks.poly(rock(1)).fill({ color: stone.tone });
