@@ -221,7 +221,7 @@ export class ClayView extends LivingView {
   }
 
   /** Dryness 0..1 at the current age: 1 under reduced motion. */
-  dryness(): number {
+  private dryness(): number {
     if (this.reducedMotion) return 1;
     const a = 1 + drying.wetSlows * this.wetness;
     return smoothstep(clamp((this.age - this.lastTime() - drying.after) / (drying.over * a)));

@@ -176,7 +176,8 @@ export class GravelView extends LivingView {
     this.pages.all.forEach((page, k) => {
       const slice = chips.slice(k * pageSize, (k + 1) * pageSize);
       const last = slice[slice.length - 1];
-      const done = this.reducedMotion || this.age >= last.bornAt + pageDoneAfter;
+      // Under reduced motion a page is done once its last chip is there: chips appear landed.
+      const done = this.age >= last.bornAt + (this.reducedMotion ? 0 : pageDoneAfter);
       const key = `${slice.length} ${last.x} ${last.y} ${this.environments} ${this.reducedMotion}`;
       if (done && this.pageKeys[k] === key) return;
       this.drawPage(page, slice);
