@@ -5,7 +5,6 @@ import { pathPoints } from '../../document/testPoints';
 import type { StrokePoint } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { bandSampleAt } from '../kit/bandSamples';
-import { drawingFingerprint } from '../kit/drawingRecord';
 import { fixtureStroke, tapPoints, wavePoints } from '../kit/fixtureStrokes';
 import { clayModel } from './clayView';
 import { gravelModel } from './gravelView';
@@ -15,7 +14,8 @@ import { riverModel, riverSampleAt } from './riverView';
 import { soilModel } from './soilView';
 import { stoneSlabs } from './stoneView';
 import { brookEmptyMessage, streamModel } from './streamView';
-import { environmentOf, expectSame, instructionsOf, settled, viewOf, waveStroke } from './testing';
+import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
+import { environmentOf, expectSame, grounds, instructionsOf, settled, viewOf, waveStroke } from './testing';
 
 const layer = (container: Container, index: number) => container.children[index] as Graphics;
 const longStroke = (material: string, extra = {}) => fixtureStroke(material, wavePoints({ width: 20000, step: 8, duration: 30000 }), 99, extra);
@@ -25,6 +25,16 @@ function countingEnvironment(moisture = 0.5): BrushEnvironment & { reads: number
   return environment;
 }
 const clearsOf = (graphic: Graphics) => vi.spyOn(graphic, 'clear');
+
+test.each(grounds)('%s: a tap paints a small complete creation around the point', (material) => {
+  const view = viewOf(fixtureStroke(material, tapPoints(300, 300), 31), environmentOf(0.3, { x: 0, y: 0 }));
+  view.update(settled, 0, false);
+  const numbers = drawnNumbers(view.container);
+  expect(instructionsOf(view.container).length).toBeGreaterThan(0);
+  // Coordinates (and sizes) stay near the point: nothing is drawn far away.
+  const coordinates = numbers.filter((n) => Math.abs(n) > 100);
+  expect(coordinates.every((n) => Math.abs(n - 300) < 80)).toBe(true);
+});
 
 describe('river', () => {
   test.each([
