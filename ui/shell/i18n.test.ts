@@ -46,7 +46,7 @@ describe('localisation', () => {
     const cases: [string | undefined, string, string][] = [
       ['material', 'Bamboo', '竹材'],
       ['plants', 'Bamboo', '竹子'],
-      ['effect', 'Glow', '光辉'],
+      ['mood', 'Glow', '光辉'],
       [undefined, 'Glow', '光辉'],
       [undefined, 'A text with no entry', 'A text with no entry'],
     ];

@@ -2,6 +2,9 @@
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
+import { BrushCatalogue, paletteGroupLabels, subcategoryOf } from '../../palette/catalogue';
+import { paintStyleLabels, soundLengthLabels } from '../../palette/paletteModel';
+import { textStyles } from '../../palette/textStyles';
 import { brushRegistry } from '../../surface/brushRegistry';
 import { translationsZhCN } from './zhCN';
 
@@ -27,6 +30,15 @@ function textsInUse(): Set<string> {
     for (const m of code.matchAll(inContext)) texts.add(`${m[4]}_${m[2]}`);
   }
   for (const brush of brushRegistry.values()) texts.add(brush.action).add(brush.status);
+  // The palette's labels: choices in the context of the category or subcategory that holds them.
+  for (const cat of BrushCatalogue) {
+    texts.add(cat.label);
+    for (const sub of cat.subcategories ?? []) texts.add(sub.label);
+    for (const choice of cat.choices) texts.add(`${choice.label}_${subcategoryOf(cat, choice).id}`);
+  }
+  for (const label of Object.values(paletteGroupLabels)) texts.add(label);
+  for (const { name, hint } of textStyles.values()) texts.add(name).add(hint);
+  for (const label of [...paintStyleLabels.map(([, l]) => l), ...Object.values(soundLengthLabels)]) texts.add(label);
   // The language names of the Settings list.
   texts.add('English').add('简体中文');
   return texts;
@@ -39,9 +51,11 @@ describe('the Simplified Chinese table', () => {
   const inUse = textsInUse();
 
   it('has an entry for every text in use and none unused', () => {
+    // A text in a context looks up `Text_context` first, then the plain text.
     const baseOf = (key: string) => key.replace(/_[a-z-]+$/, '');
-    expect([...inUse].filter((t) => !(t in translationsZhCN) && !(baseOf(t) in translationsZhCN))).toEqual([]);
-    expect(keys.filter((k) => !inUse.has(k))).toEqual([]);
+    const lookedUp = new Set([...inUse].map((t) => (t in translationsZhCN ? t : baseOf(t))));
+    expect([...lookedUp].filter((k) => !(k in translationsZhCN))).toEqual([]);
+    expect(keys.filter((k) => !lookedUp.has(k))).toEqual([]);
   });
 
   it('keeps exactly the placeholders of each key', () => {
