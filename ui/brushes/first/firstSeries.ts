@@ -7,6 +7,7 @@ import { BreezeView } from './breezeView';
 import { ButterflyView } from './butterflyView';
 import { CandleView } from './candleView';
 import { ChainView } from './chainView';
+import { ClayView } from './clayView';
 import { CloudsView } from './cloudsView';
 import { ColourView } from './colourView';
 import { CrystalsView } from './crystalsView';
@@ -14,26 +15,25 @@ import { EffectView } from './effectView';
 import { EmbersView } from './embersView';
 import { FishView } from './fishView';
 import { FlowersView } from './flowersView';
-import { RainView } from './rainView';
 import { GravelView } from './gravelView';
-import { PebblesView } from './pebblesView';
-import { StoneView } from './stoneView';
 import { MudView } from './mudView';
-import { ClayView } from './clayView';
-import { SoilView } from './soilView';
-import { StreamView } from './streamView';
-import { SandView } from './sandView';
+import { PebblesView } from './pebblesView';
+import { RainView } from './rainView';
 import { RiverView } from './riverView';
 import { RootsView } from './rootsView';
+import { SandView } from './sandView';
+import { SoilView } from './soilView';
 import { SoundView } from './soundView';
 import { SpiralView } from './spiralView';
+import { StoneView } from './stoneView';
+import { StreamView } from './streamView';
 import { VineView } from './vineView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
 
 const factory = (View: ViewClass): BrushViewFactory => (stroke) => new View(stroke);
 
-/** The views of the first series' creations, the colour brush, the effects and the sounds, by material id. */
+/** The views of the first series' creations, its water, sand and earth brushes, the colour brush, the effects and the sounds, by material id. */
 export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   vine: factory(VineView),
   flowers: factory(FlowersView),
