@@ -208,7 +208,9 @@ export class ClayView extends LivingView {
   }
 
   protected rebuild(): void {
-    this.model = clayModel(this.stroke);
+    // A stroke without points draws nothing.
+    this.model = this.stroke.points.length > 0 ? clayModel(this.stroke) : null;
+    if (!this.model) return;
     this.measure();
   }
 
@@ -233,6 +235,7 @@ export class ClayView extends LivingView {
   }
 
   protected draw(): void {
+    if (!this.model) return;
     if (this.environmentChanged) this.measure();
     const a = 1 + drying.wetSlows * this.wetness;
     const since = this.age - this.lastTime();

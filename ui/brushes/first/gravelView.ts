@@ -166,6 +166,7 @@ export class GravelView extends LivingView {
   }
 
   protected rebuild(): void {
+    if (this.stroke.points.length === 0) return;
     this.model = gravelModel(this.stroke);
     this.pages.grow(Math.ceil(this.model.chips.length / pageSize));
     this.pageKeys.length = this.pages.count;

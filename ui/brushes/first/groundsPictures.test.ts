@@ -36,6 +36,15 @@ test.each(grounds)('%s: a tap paints a small complete creation around the point'
   expect(coordinates.every((n) => Math.abs(n - 300) < 80)).toBe(true);
 });
 
+test('a stroke without points draws nothing, but stone refuses it with the family text', () => {
+  for (const material of grounds.filter((m) => m !== 'stone')) {
+    const view = viewOf(fixtureStroke(material, []));
+    expect(() => view.update(500, 0, false), material).not.toThrow();
+    expect(instructionsOf(view.container), material).toEqual([]);
+  }
+  expect(() => viewOf(fixtureStroke('stone', [])).update(500, 0, false)).toThrow('A brush stroke needs at least one point');
+});
+
 describe('river', () => {
   test.each([
     ['in the middle', [[0, 0], [10, 0], [10, 0], [10, 0], [10, 0], [20, 0]]],

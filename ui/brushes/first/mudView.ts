@@ -155,7 +155,9 @@ export class MudView extends LivingView {
   }
 
   protected rebuild(): void {
-    this.model = mudModel(this.stroke);
+    // A stroke without points draws nothing.
+    this.model = this.stroke.points.length > 0 ? mudModel(this.stroke) : null;
+    if (!this.model) return;
     this.measure();
   }
 
@@ -168,6 +170,7 @@ export class MudView extends LivingView {
   }
 
   protected draw(): void {
+    if (!this.model) return;
     const model = this.model!;
     if (this.environmentChanged) this.measure();
     this.wet = this.reducedMotion ? this.target : this.wet + (this.target - this.wet) * wetModel.ease;

@@ -124,6 +124,7 @@ export class PebblesView extends LivingView {
   }
 
   protected rebuild(): void {
+    if (this.stroke.points.length === 0) return;
     this.model = pebbleModel(this.stroke);
   }
 

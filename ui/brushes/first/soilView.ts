@@ -194,7 +194,9 @@ export class SoilView extends LivingView {
   }
 
   protected rebuild(): void {
-    this.model = soilModel(this.stroke);
+    // A stroke without points draws nothing.
+    this.model = this.stroke.points.length > 0 ? soilModel(this.stroke) : null;
+    if (!this.model) return;
     this.measure();
   }
 
@@ -208,6 +210,7 @@ export class SoilView extends LivingView {
   }
 
   protected draw(): void {
+    if (!this.model) return;
     const model = this.model!;
     if (this.environmentChanged) this.measure();
     const age = this.reducedMotion ? stillAge : this.age;

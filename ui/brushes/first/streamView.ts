@@ -166,11 +166,14 @@ export class StreamView extends LivingView {
   }
 
   protected rebuild(): void {
-    this.model = streamModel(this.stroke);
+    // A stroke without points draws nothing.
+    this.model = this.stroke.points.length > 0 ? streamModel(this.stroke) : null;
+    if (!this.model) return;
     this.bodyGate.unsettle();
   }
 
   protected draw(): void {
+    if (!this.model) return;
     const model = this.model!;
     if (this.motionChanged) this.bodyGate.unsettle();
     const settledAt = model.samples[model.samples.length - 1].time + growth.settle;
