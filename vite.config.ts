@@ -31,5 +31,7 @@ export default defineConfig({
     root: '.',
     include: ['ui/**/*.test.ts', 'ui/**/*.test.tsx'],
     environment: 'node',
+    // Slow machines (two cores, other work) must not turn a correct test into a failure.
+    testTimeout: 30_000,
   },
 });

@@ -16,7 +16,7 @@ declare global {
 
 const cell = { width: 320, height: 230, margin: 14 };
 const paper = 0xf2eee4;
-const defaultBrushes = 'vine,flowers,embers,breeze,rain,clouds,candle,crystals,branch,roots,chain,spiral,butterfly,fish';
+const defaultBrushes = 'vine,flowers,embers,breeze,rain,clouds,candle,crystals,branch,roots,chain,spiral,butterfly,fish,river,sand,stream,soil,clay,mud,stone,pebbles,gravel';
 /** The colour finish tints white ink on the surface; the gallery tints it the brush's own way. */
 const colourInk = 0x5d8fce;
 

@@ -5,6 +5,7 @@ import { openGallery, serveGallery } from '../../../tools/gallery.mjs';
 import { artifacts, launchBrowser } from './harness.mjs';
 
 const creations = 'vine,flowers,embers,breeze,rain,clouds,candle,crystals,branch,roots,chain,spiral,butterfly,fish';
+const grounds = 'river,sand,stream,soil,clay,mud,stone,pebbles,gravel';
 const marks = 'colour,fx-glow,fx-lightning,fx-particles,sound-tone,sound-rhythm';
 
 let server;
@@ -22,6 +23,9 @@ for (const [name, query] of [
   ['strokes', `brushes=${creations},${marks}&clock=4000&columns=5`],
   ['taps', `brushes=${creations}&clock=4000&tap=1&columns=5`],
   ['reduced', `brushes=${creations}&clock=4000&reduced=1&columns=5`],
+  ['grounds', `brushes=${grounds}&clock=4000&columns=3`],
+  ['grounds-taps', `brushes=${grounds}&clock=4000&tap=1&columns=3`],
+  ['grounds-wet-reduced', `brushes=${grounds}&clock=4000&wet=1&reduced=1&columns=3`],
 ]) {
   test(`the gallery paints every brush on its fixture (${name})`, async () => {
     const page = await openGallery(browser, server.url, query);

@@ -6,9 +6,9 @@ import { wrappedBrushRegistry } from '../../surface/brushRegistry';
 import type { StrokePoint } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
-import { creations, environmentOf, expectSame, graphicsUnder, pictureAt, settled, viewOf, waveStroke } from './testing';
+import { creations, grounds, environmentOf, expectSame, graphicsUnder, pictureAt, settled, viewOf, waveStroke } from './testing';
 
-const everyView = [...creations, 'colour', ...effectMaterials, 'sound-tone', 'sound-melody', 'sound-rhythm', 'sound-kick-long'];
+const everyView = [...creations, ...grounds, 'colour', ...effectMaterials, 'sound-tone', 'sound-melody', 'sound-rhythm', 'sound-kick-long'];
 /** Brushes whose settled picture draws no random value: another seed draws the same. */
 const unseeded = new Set(['chain', 'spiral', 'colour', ...['glow', 'flare', 'blur', 'shadow', 'outline', 'prism'].map((e) => `fx-${e}`)]);
 const breezy = environmentOf(0.6, { x: 0.4, y: -0.1 });

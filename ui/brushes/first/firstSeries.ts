@@ -7,6 +7,7 @@ import { BreezeView } from './breezeView';
 import { ButterflyView } from './butterflyView';
 import { CandleView } from './candleView';
 import { ChainView } from './chainView';
+import { ClayView } from './clayView';
 import { CloudsView } from './cloudsView';
 import { ColourView } from './colourView';
 import { CrystalsView } from './crystalsView';
@@ -14,17 +15,25 @@ import { EffectView } from './effectView';
 import { EmbersView } from './embersView';
 import { FishView } from './fishView';
 import { FlowersView } from './flowersView';
+import { GravelView } from './gravelView';
+import { MudView } from './mudView';
+import { PebblesView } from './pebblesView';
 import { RainView } from './rainView';
+import { RiverView } from './riverView';
 import { RootsView } from './rootsView';
+import { SandView } from './sandView';
+import { SoilView } from './soilView';
 import { SoundView } from './soundView';
 import { SpiralView } from './spiralView';
+import { StoneView } from './stoneView';
+import { StreamView } from './streamView';
 import { VineView } from './vineView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
 
 const factory = (View: ViewClass): BrushViewFactory => (stroke) => new View(stroke);
 
-/** The views of the first series' creations, the colour brush, the effects and the sounds, by material id. */
+/** The views of the first series' creations, its water, sand and earth brushes, the colour brush, the effects and the sounds, by material id. */
 export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   vine: factory(VineView),
   flowers: factory(FlowersView),
@@ -40,6 +49,15 @@ export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {
   spiral: factory(SpiralView),
   butterfly: factory(ButterflyView),
   fish: factory(FishView),
+  river: factory(RiverView),
+  sand: factory(SandView),
+  stream: factory(StreamView),
+  soil: factory(SoilView),
+  clay: factory(ClayView),
+  mud: factory(MudView),
+  stone: factory(StoneView),
+  pebbles: factory(PebblesView),
+  gravel: factory(GravelView),
   colour: factory(ColourView),
   ...Object.fromEntries(effectMaterials.map((id) => [id, factory(EffectView)])),
   ...Object.fromEntries(SoundIds.map((id) => [id, factory(SoundView)])),

@@ -9,6 +9,9 @@ import { firstSeriesViews } from './firstSeries';
 /** The fourteen creations of the first series. */
 export const creations = ['vine', 'flowers', 'embers', 'breeze', 'rain', 'clouds', 'candle', 'crystals', 'branch', 'roots', 'chain', 'spiral', 'butterfly', 'fish'];
 
+/** The water, sand and earth brushes of the first series, in the rivers layer. */
+export const grounds = ['river', 'sand', 'stream', 'soil', 'clay', 'mud', 'stone', 'pebbles', 'gravel'];
+
 /** Long enough after the fixture stroke for everything to have grown. */
 export const settled = 9000;
 

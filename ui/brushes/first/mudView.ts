@@ -1,0 +1,327 @@
+import { Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { ageClock, LivingView } from '../kit/livingView';
+import { cycle, reachedCount } from '../kit/timing';
+
+const spacingModel = { least: 5, perLength: 240 };
+const wobbleModel = { keep: 0.85, push: 0.28, pull: 0.06, least: 0.6, most: 1.4 };
+const widthModel = { base: 5, slow: 11, pressure: 9 };
+const lobeCount = 9;
+const blobLobes = 0.5;
+const puddleModel = { spacingLeast: 70, spacingShare: 8, slowShare: 0.6, widthFrom: 5, widthOver: 40, above: 0.6, chance: 0.8, sizeBase: 0.6, sizeRandom: 0.35, singleSize: 1.1, singlePlus: 4, place: 0.6, alongBase: 1.05, alongRandom: 0.3, acrossBase: 0.65, acrossRandom: 0.25, lobes: 0.3, singleLobes: 0.55, periodBase: 3600, periodRandom: 2200, delay: 220 };
+const dropModel = { singleBase: 5, singleRandom: 3, fastBase: 2, fastRandom: 2, fastFrom: 0.5, reachBase: 1.35, reachRandom: 0.9, squash: 0.8, radiusBase: 0.9, radiusRandom: 1.6, delayBase: 160, delayRandom: 140, flight: 320, arc: 6, colour: 0x9a7050, alpha: 0.9 };
+const bubbleModel = { chanceBase: 0.06, chanceSlow: 0.22, perCount: 150, most: 36, fewest: 4, across: 1.3, radiusBase: 1.4, radiusRandom: 1.8, radiusWidth: 0.08, periodBase: 3200, periodRandom: 3600, offset: 6000, delay: 500 };
+const wetModel = { every: 12, boost: 1.4, ease: 0.05, narrows: 0.2 };
+const gloss = { base: 0.45, span: 0.55, fadeOver: 15000, still: 0.7, wet: 0.8 };
+const bankLook = {
+  lag: 40, growTime: 700, swellFrom: 700, swellTime: 2500, swell: 0.1, still: 1.1, capPoints: 5,
+  wobbleShare: 0.08, wobbleMost: 3, leftRate: 0.08, leftDrift: 0.22, rightRate: 0.07, rightDrift: 0.19,
+  /** Outlines: scale, colour, alpha, alpha lost when wet. */
+  outlines: [
+    { scale: 1.32, colour: 0xd3ac86, alpha: 0.22, wetLoss: 0 },
+    { scale: 1, colour: 0xa47a55, alpha: 0.78, wetLoss: 0.14 },
+    { scale: 0.58, colour: 0xc49c6e, alpha: 0.55, wetLoss: 0 },
+  ],
+  grooves: { at: [-0.5, 0.45], colour: 0x7d5a40, width: 0.9, alpha: 0.32 },
+  leftEdge: { colour: 0xf3e3cb, width: 1.1, alpha: 0.3, wet: 0.2 },
+  rightEdge: { colour: 0x6f4f38, width: 2, alpha: 0.22 },
+};
+const shineLook = { at: -0.32, rate: 0.045, drift: 0.9, leastWidth: 2, leastRun: 4, strokes: [
+  { colour: 0xdcecf8, share: 0.75, least: 3, alpha: 0.2 },
+  { colour: 0xe8f2fa, share: 0.36, least: 2, alpha: 0.32 },
+  { colour: 0xffffff, share: 0, least: 1.2, alpha: 0.6 },
+] };
+const blobLook = { points: 28, sizes: [1.32, 1, 0.58], colours: [0xd3ac86, 0x9a7050, 0xb98d62], highlight: 0xf3e3cb };
+const puddleLook = { growTime: 600, deep: 0x7a5640, deepAlpha: 0.4, pool: 0xa8805c, poolAlpha: 0.5, poolScale: 0.8, rim: 0xf3e3cb, rimWidth: 1, rimAlpha: 0.5, shine: 0xe3eff8, shineAlpha: 0.5, rippleStill: 0.4, ripple: 0xf6efe2, rippleAlpha: 0.6, points: 28 };
+const bubbleLook = { swellUntil: 0.66, popUntil: 0.8, rise: 3, still: 0.45, fill: 0xe6c9a3, outline: 0xf8ecd9, rankBase: 0.5, rankWet: 0.5 };
+
+export interface MudSample { readonly x: number; readonly y: number; readonly nx: number; readonly ny: number; readonly width: number; readonly left: number; readonly right: number; readonly slow: number; readonly distance: number; readonly time: number }
+export interface MudPuddle { readonly x: number; readonly y: number; readonly angle: number; readonly along: number; readonly across: number; readonly lobes: readonly number[]; readonly phase: number; readonly period: number; readonly bornAt: number }
+export interface MudDrop { readonly x: number; readonly y: number; readonly dx: number; readonly dy: number; readonly radius: number; readonly bornAt: number }
+export interface MudBubble { readonly x: number; readonly y: number; readonly radius: number; readonly rank: number; readonly period: number; readonly offset: number; readonly bornAt: number }
+export interface MudModel {
+  readonly samples: readonly MudSample[];
+  readonly phase: number;
+  readonly lobes: readonly number[];
+  readonly puddles: readonly MudPuddle[];
+  readonly drops: readonly MudDrop[];
+  readonly bubbles: readonly MudBubble[];
+  readonly meanSlow: number;
+}
+
+/** The radius factor of a lobed outline at an angle, smoothstepped between its lobes. */
+function lobedAt(lobes: readonly number[], angle: number): number {
+  const u = cycle(angle / (2 * Math.PI), 1) * lobes.length;
+  const k = Math.floor(u) % lobes.length;
+  return lobes[k] + (lobes[(k + 1) % lobes.length] - lobes[k]) * smoothstep(u - Math.floor(u));
+}
+
+function lobedOutline(x: number, y: number, rx: number, ry: number, angle: number, lobes: readonly number[], count: number): number[] {
+  const points: number[] = [];
+  const cos = Math.cos(angle);
+  const sin = Math.sin(angle);
+  for (let k = 0; k < count; k++) {
+    const a = (2 * Math.PI * k) / count;
+    const f = lobedAt(lobes, a);
+    const u = rx * f * Math.cos(a);
+    const v = ry * f * Math.sin(a);
+    points.push(x + u * cos - v * sin, y + u * sin + v * cos);
+  }
+  return points;
+}
+
+/** A mud bank: wobbling edges, puddles, bubbles and drops thrown off a fast end. */
+export function mudModel(stroke: StrokeRecord): MudModel {
+  const r = seededRandom(stroke.seed);
+  const length = strokeLength(stroke);
+  const resampled = resampleStroke(stroke, () => Math.max(spacingModel.least, length / spacingModel.perLength));
+  const wobble = () => {
+    let v = 1;
+    let i = 0;
+    return resampled.map(() => {
+      i = wobbleModel.keep * i + wobbleModel.push * (r() - 0.5);
+      v = clamp(v + i + wobbleModel.pull * (1 - v), wobbleModel.least, wobbleModel.most);
+      return v;
+    });
+  };
+  const left = wobble();
+  const right = wobble();
+  const samples: MudSample[] = resampled.map((s, k) => ({
+    x: s.x, y: s.y, nx: -Math.sin(s.angle), ny: Math.cos(s.angle),
+    width: widthModel.base + widthModel.slow * (1 - s.speed) + widthModel.pressure * s.pressure,
+    left: left[k], right: right[k], slow: 1 - s.speed, distance: s.distance, time: s.time,
+  }));
+  const phase = 2 * Math.PI * r();
+  const lobes = Array.from({ length: lobeCount }, () => 1 + blobLobes * (r() - 0.5));
+  const single = samples.length === 1;
+  const puddles: MudPuddle[] = [];
+  const p = puddleModel;
+  const spacing = Math.max(p.spacingLeast, length / p.spacingShare);
+  let previous = -Infinity;
+  for (const s of samples) {
+    const eligible = single || (s.slow * p.slowShare + (s.width - p.widthFrom) / p.widthOver > p.above && s.distance > spacing / 2 && s.distance - previous >= spacing);
+    if (!eligible || (!single && r() >= p.chance)) continue;
+    previous = s.distance;
+    const n = single ? p.singleSize * s.width + p.singlePlus : s.width * (p.sizeBase + p.sizeRandom * r());
+    const shift = (r() - 0.5) * p.place * s.width;
+    const along = n * (p.alongBase + p.alongRandom * r());
+    const across = n * (p.acrossBase + p.acrossRandom * r());
+    const share = single ? p.singleLobes : p.lobes;
+    const puddleLobes = Array.from({ length: lobeCount }, () => 1 + share * (r() - 0.5));
+    puddles.push({ x: s.x + s.nx * shift, y: s.y + s.ny * shift, angle: Math.atan2(-s.nx, s.ny), along, across, lobes: puddleLobes, phase: 2 * Math.PI * r(), period: p.periodBase + p.periodRandom * r(), bornAt: s.time + p.delay });
+  }
+  const last = samples[samples.length - 1];
+  const d = dropModel;
+  const dropCount = single ? d.singleBase + Math.floor(d.singleRandom * r()) : last.slow < 1 - d.fastFrom ? d.fastBase + Math.floor(d.fastRandom * r()) : 0;
+  const drops: MudDrop[] = Array.from({ length: dropCount }, () => {
+    const angle = 2 * Math.PI * r();
+    const reach = last.width * (d.reachBase + d.reachRandom * r());
+    return { x: last.x, y: last.y, dx: Math.cos(angle) * reach, dy: Math.sin(angle) * reach * d.squash, radius: d.radiusBase + d.radiusRandom * r(), bornAt: last.time + d.delayBase + d.delayRandom * r() };
+  });
+  const b = bubbleModel;
+  const bubbles: MudBubble[] = [];
+  const bubbleAt = (s: MudSample): MudBubble => {
+    const across = (r() - 0.5) * b.across * s.width;
+    return { x: s.x + s.nx * across, y: s.y + s.ny * across, radius: b.radiusBase + b.radiusRandom * r() + b.radiusWidth * s.width, rank: r(), period: b.periodBase + b.periodRandom * r(), offset: b.offset * r(), bornAt: s.time + b.delay };
+  };
+  const thinning = Math.min(1, b.perCount / samples.length);
+  for (const s of samples) {
+    if (bubbles.length >= b.most) break;
+    if (r() < (b.chanceBase + b.chanceSlow * s.slow) * thinning) bubbles.push(bubbleAt(s));
+  }
+  while (bubbles.length < b.fewest) bubbles.push(bubbleAt(samples[Math.min(samples.length - 1, Math.floor(r() * samples.length))]));
+  const meanSlow = samples.reduce((sum, s) => sum + s.slow, 0) / samples.length;
+  return { samples, phase, lobes, puddles, drops, bubbles, meanSlow };
+}
+
+/** A glossy mud bank with puddles, bubbles and thrown drops. */
+export class MudView extends LivingView {
+  private readonly bank = new Graphics();
+  private readonly shine = new Graphics();
+  private readonly bubbleLayer = new Graphics();
+  private model: MudModel | null = null;
+  private target = 0;
+  private wet = 0;
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.bank, this.shine, this.bubbleLayer);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+  }
+
+  protected rebuild(): void {
+    // A stroke without points draws nothing.
+    this.model = this.stroke.points.length > 0 ? mudModel(this.stroke) : null;
+    if (!this.model) return;
+    this.measure();
+  }
+
+  /** The wetness the mud moves toward: read on a new model or a new environment. */
+  private measure(): void {
+    const { samples, puddles } = this.model!;
+    const spots = [...samples.filter((_, i) => i % wetModel.every === 0), ...puddles];
+    const mean = spots.reduce((sum, s) => sum + this.moistureAt(s.x, s.y), 0) / spots.length;
+    this.target = clamp(mean * wetModel.boost);
+  }
+
+  protected draw(): void {
+    if (!this.model) return;
+    const model = this.model!;
+    if (this.environmentChanged) this.measure();
+    this.wet = this.reducedMotion ? this.target : this.wet + (this.target - this.wet) * wetModel.ease;
+    const lastTime = this.stroke.points[this.stroke.points.length - 1].time;
+    const l = this.reducedMotion ? gloss.still : gloss.base + gloss.span * clamp(1 - (this.age - lastTime) / gloss.fadeOver);
+    const f = (1 + gloss.wet * this.wet) * l;
+    this.bank.clear();
+    this.shine.clear();
+    this.bubbleLayer.clear();
+    const reached = model.samples.slice(0, reachedCount(model.samples, this.age, bankLook.lag));
+    if (reached.length === 1 && model.samples.length === 1) this.drawBlob(model, reached[0]);
+    else if (reached.length >= 2) this.drawBank(model, reached, f);
+    this.drawPuddles(model, f, l);
+    this.drawBubbles(model);
+    this.drawDrops(model);
+  }
+
+  private shownWidth(s: MudSample): number {
+    const factor = 1 - wetModel.narrows * this.wet;
+    if (this.reducedMotion) return bankLook.still * s.width * factor;
+    const grown = easeOutCubic(clamp((this.age - s.time - bankLook.lag) / bankLook.growTime));
+    const swell = 1 + bankLook.swell * easeOutCubic(clamp((this.age - s.time - bankLook.swellFrom) / bankLook.swellTime));
+    return s.width * factor * grown * swell;
+  }
+
+  private drawBank(model: MudModel, reached: readonly MudSample[], f: number): void {
+    const g = this.bank;
+    const b = bankLook;
+    const s = this.ambient;
+    const widths = reached.map((sample) => this.shownWidth(sample));
+    const edges = reached.map((sample, i) => {
+      const w = widths[i];
+      const wave = Math.min(b.wobbleShare * w, b.wobbleMost);
+      return {
+        left: w * sample.left + wave * Math.sin(b.leftRate * sample.distance + model.phase + b.leftDrift * s),
+        right: w * sample.right + wave * Math.sin(b.rightRate * sample.distance + 2 * model.phase + b.rightDrift * s),
+      };
+    });
+    const at = (i: number, across: number): [number, number] => [reached[i].x + reached[i].nx * across, reached[i].y + reached[i].ny * across];
+    const outline = (scale: number) => {
+      const points: number[] = [];
+      const last = reached.length - 1;
+      for (let i = 0; i <= last; i++) points.push(...at(i, -edges[i].left * scale));
+      const cap = (i: number, from: number, to: number, direction: number) => {
+        const sample = reached[i];
+        const radius = ((edges[i].left + edges[i].right) / 2) * scale;
+        const centre = (edges[i].right - edges[i].left) * scale / 2;
+        for (let k = 1; k <= b.capPoints; k++) {
+          const a = from + ((to - from) * k) / (b.capPoints + 1);
+          const along = Math.sin(a) * radius * direction;
+          const across = centre - Math.cos(a) * radius;
+          points.push(sample.x + sample.ny * along + sample.nx * across, sample.y - sample.nx * along + sample.ny * across);
+        }
+      };
+      cap(last, 0, Math.PI, 1);
+      for (let i = last; i >= 0; i--) points.push(...at(i, edges[i].right * scale));
+      cap(0, Math.PI, 0, -1);
+      return points;
+    };
+    for (const o of b.outlines) g.poly(outline(o.scale)).fill({ color: o.colour, alpha: o.alpha - o.wetLoss * this.wet });
+    const line = (across: (i: number) => number, target: Graphics = g) => {
+      reached.forEach((_, i) => {
+        const [x, y] = at(i, across(i));
+        if (i === 0) target.moveTo(x, y);
+        else target.lineTo(x, y);
+      });
+    };
+    for (const k of b.grooves.at) {
+      line((i) => k * widths[i]);
+      g.stroke({ color: b.grooves.colour, width: b.grooves.width, alpha: b.grooves.alpha * (1 - model.meanSlow), cap: 'round' });
+    }
+    line((i) => -edges[i].left);
+    g.stroke({ color: b.leftEdge.colour, width: b.leftEdge.width, alpha: clamp(b.leftEdge.alpha + b.leftEdge.wet * this.wet), cap: 'round' });
+    line((i) => edges[i].right);
+    g.stroke({ color: b.rightEdge.colour, width: b.rightEdge.width, alpha: b.rightEdge.alpha, cap: 'round' });
+    this.drawShine(model, reached, widths, f);
+  }
+
+  /** Shine streaks where the travelling wave is up and the bank is wide enough, in runs of four or more. */
+  private drawShine(model: MudModel, reached: readonly MudSample[], widths: readonly number[], f: number): void {
+    const l = shineLook;
+    const lit = reached.map((s, i) => 0.5 + 0.5 * Math.sin(l.rate * s.distance - l.drift * this.ambient + model.phase) > 0.5 && widths[i] > l.leastWidth);
+    let start = 0;
+    for (let i = 0; i <= reached.length; i++) {
+      if (i < reached.length && lit[i]) continue;
+      if (i - start >= l.leastRun) {
+        const run = reached.slice(start, i);
+        const runWidth = widths.slice(start, i).reduce((a, b) => a + b, 0) / run.length;
+        for (const look of l.strokes) {
+          run.forEach((s, k) => {
+            const across = l.at * widths[start + k];
+            if (k === 0) this.shine.moveTo(s.x + s.nx * across, s.y + s.ny * across);
+            else this.shine.lineTo(s.x + s.nx * across, s.y + s.ny * across);
+          });
+          this.shine.stroke({ color: look.colour, width: Math.max(look.least, look.share * runWidth), alpha: look.alpha * f, cap: 'round', join: 'round' });
+        }
+      }
+      start = i + 1;
+    }
+  }
+
+  private drawBlob(model: MudModel, s: MudSample): void {
+    const w = this.shownWidth(s);
+    blobLook.sizes.forEach((size, k) => {
+      this.bank.poly(lobedOutline(s.x, s.y, w * size, w * size, model.phase, model.lobes, blobLook.points)).fill({ color: blobLook.colours[k] });
+    });
+    this.bank.ellipse(s.x - 0.3 * w, s.y - 0.3 * w, 0.25 * w, 0.15 * w).fill({ color: blobLook.highlight, alpha: 0.6 });
+  }
+
+  private drawPuddles(model: MudModel, f: number, l: number): void {
+    const p = puddleLook;
+    for (const puddle of model.puddles) {
+      const grown = easeOutCubic(clamp((this.age - puddle.bornAt) / p.growTime));
+      if (!this.reducedMotion && grown <= 0) continue;
+      const g = this.reducedMotion ? 1 : grown;
+      const rx = puddle.along * g;
+      const ry = puddle.across * g;
+      this.bank.poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points)).fill({ color: p.deep, alpha: p.deepAlpha });
+      this.bank.poly(lobedOutline(puddle.x, puddle.y, rx * p.poolScale, ry * p.poolScale, puddle.angle, puddle.lobes, p.points)).fill({ color: p.pool, alpha: p.poolAlpha });
+      this.bank.poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points)).stroke({ color: p.rim, width: p.rimWidth, alpha: p.rimAlpha });
+      this.shine.ellipse(puddle.x - 0.25 * rx, puddle.y - 0.3 * ry, 0.35 * rx, 0.18 * ry).fill({ color: p.shine, alpha: p.shineAlpha * f });
+      this.shine.circle(puddle.x - 0.35 * rx, puddle.y - 0.35 * ry, Math.max(0.5, 0.06 * rx)).fill({ color: 0xffffff, alpha: Math.min(1, f) });
+      const q = this.reducedMotion ? p.rippleStill : cycle(this.age - puddle.bornAt + (puddle.phase / (2 * Math.PI)) * puddle.period, puddle.period) / puddle.period;
+      this.shine.ellipse(puddle.x, puddle.y, Math.max(0.1, rx * q * p.poolScale), Math.max(0.1, ry * q * p.poolScale)).stroke({ color: p.ripple, width: 0.8, alpha: p.rippleAlpha * (1 - q) * l });
+    }
+  }
+
+  private drawBubbles(model: MudModel): void {
+    const b = bubbleLook;
+    const g = this.bubbleLayer;
+    for (const bubble of model.bubbles) {
+      if (bubble.rank > b.rankBase + b.rankWet * this.wet || this.age < bubble.bornAt) continue;
+      const q = this.reducedMotion ? b.still : cycle(this.age - bubble.bornAt + bubble.offset, bubble.period) / bubble.period;
+      if (q < b.swellUntil) {
+        const radius = bubble.radius * (q / b.swellUntil);
+        const y = bubble.y - b.rise * q;
+        g.circle(bubble.x, y, Math.max(0.1, radius)).fill({ color: b.fill }).stroke({ color: b.outline, width: 0.6 });
+        g.circle(bubble.x - 0.35 * radius, y - 0.35 * radius, Math.max(0.1, 0.25 * radius)).fill({ color: 0xffffff, alpha: 0.8 });
+      } else if (q < b.popUntil) {
+        const pop = (q - b.swellUntil) / (b.popUntil - b.swellUntil);
+        g.circle(bubble.x, bubble.y - b.rise * b.swellUntil, bubble.radius * (1 + pop)).stroke({ color: b.outline, width: 0.6, alpha: 1 - pop });
+      }
+    }
+  }
+
+  private drawDrops(model: MudModel): void {
+    const d = dropModel;
+    for (const drop of model.drops) {
+      const q = this.reducedMotion ? 1 : clamp((this.age - drop.bornAt) / d.flight);
+      if (q <= 0) continue;
+      this.bubbleLayer.circle(drop.x + drop.dx * q, drop.y + drop.dy * q - d.arc * Math.sin(Math.PI * q), drop.radius).fill({ color: d.colour, alpha: d.alpha });
+    }
+  }
+}

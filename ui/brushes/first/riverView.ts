@@ -1,0 +1,264 @@
+import { AlphaFilter, Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, seededRandom, strokeSize } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { bandSampleAt, type BandSample } from '../kit/bandSamples';
+import { traceBand } from '../kit/geometry';
+import { ageClock, LivingView } from '../kit/livingView';
+import { SettleGate } from '../kit/redrawGates';
+import { cycle, meanOf, reachedCount } from '../kit/timing';
+
+const direction = { shortest: 0.001 };
+const radiusModel = { base: 6, slow: 16, pressure: 5, randomBase: 0.95, random: 0.1, keep: 0.65, take: 0.35 };
+const sprayModel = { fastFrom: 0.65, first: 20, every: 23, speedBase: 12, speedRandom: 18, along: 0.4, delay: 80, sizeBase: 0.8, sizeRandom: 1.2 };
+const flow = { base: 18, speed: 30 };
+const growth = { lag: 35, time: 250, settle: 350 };
+/** Ribbons of the body: fraction of the grown radius, margin in px, colour, alpha. */
+const ribbons = [
+  { fraction: 1, margin: 2, colour: 0x8dbfc6, alpha: 0.14 },
+  { fraction: 1, margin: 0, colour: 0x81b8c3, alpha: 0.68 },
+  { fraction: 0.58, margin: 0, colour: 0x68a9bb, alpha: 0.28 },
+];
+const singleDisc = 0.75;
+const ripple = { below: 8, reach: 0.75, spiral: 2.4, rate: 0.4, squash: 0.7, least: 0.1, colour: 0xe5f5ee, width: 0.8, alpha: 0.55 };
+const streak = {
+  perPx: 28, fewest: 2, most: 36, cap: 256, lateral: 0.55, lateralStep: 2.39, lateralPhase: 8,
+  lengthBase: 10, lengthStep: 3, wobble: 0.06, wobbleRate: 40,
+  darkColour: 0x438ca4, darkWidth: 0.7, lightColour: 0xe6f7f2, lightWidth: 1.1,
+  alphaBase: 0.36, alphaWave: 0.08, alphaRate: 1.4,
+  bubbleRadius: 1.1, bubbleColour: 0xf0faf1, bubbleAlpha: 0.65,
+};
+const spray = { life: 650, fall: 8, shrink: 0.5, colour: 0x76b0c4, alpha: 0.65 };
+
+export const riverEmptyMessage = 'A river needs at least one sample';
+
+export interface RiverDrop {
+  readonly x: number;
+  readonly y: number;
+  readonly vx: number;
+  readonly vy: number;
+  readonly time: number;
+  readonly size: number;
+}
+
+export interface RiverModel {
+  readonly phase: number;
+  readonly samples: readonly BandSample[];
+  readonly drops: readonly RiverDrop[];
+}
+
+/** The river's samples (one per point, radius smoothed, normal never undefined) and its spray. */
+export function riverModel(stroke: StrokeRecord): RiverModel {
+  const { points } = stroke;
+  const size = strokeSize(stroke);
+  const r = seededRandom(stroke.seed);
+  const phase = r();
+  const samples: BandSample[] = [];
+  const drops: RiverDrop[] = [];
+  let smoothed = 0;
+  let nextSpray = sprayModel.first;
+  let normal = { x: 0, y: 1 };
+  points.forEach((p, i) => {
+    const before = points[Math.max(0, i - 1)];
+    const after = points[Math.min(points.length - 1, i + 1)];
+    const candidates = [[after.x - before.x, after.y - before.y], [p.x - before.x, p.y - before.y], [after.x - p.x, after.y - p.y]];
+    const found = candidates.find(([dx, dy]) => Math.hypot(dx, dy) >= direction.shortest);
+    // Over three or more coincident points the river keeps the direction it had.
+    if (found) {
+      const length = Math.hypot(found[0], found[1]);
+      normal = { x: -found[1] / length, y: found[0] / length };
+    }
+    const m = radiusModel;
+    const radius = (m.base + m.slow * (1 - p.speed) + m.pressure * p.pressure) * (m.randomBase + m.random * r()) * size;
+    smoothed = i === 0 ? radius : m.keep * smoothed + m.take * radius;
+    samples.push({ x: p.x, y: p.y, nx: normal.x, ny: normal.y, radius: smoothed, distance: p.distance, time: p.time });
+    if (p.speed > sprayModel.fastFrom && p.distance >= nextSpray) {
+      nextSpray = p.distance + sprayModel.every;
+      const tx = normal.y;
+      const ty = -normal.x;
+      for (const s of [-1, 1]) {
+        const v = sprayModel.speedBase + sprayModel.speedRandom * r();
+        const start = size === 1 ? 0 : ((size - 1) * smoothed) / size;
+        drops.push({
+          x: p.x + normal.x * start * s,
+          y: p.y + normal.y * start * s,
+          vx: (sprayModel.along * tx + s * normal.x) * v,
+          vy: (sprayModel.along * ty + s * normal.y) * v,
+          time: p.time + sprayModel.delay,
+          size: sprayModel.sizeBase + sprayModel.sizeRandom * r(),
+        });
+      }
+    }
+  });
+  return { phase, samples, drops };
+}
+
+/** The river at a distance along it. */
+export function riverSampleAt(samples: readonly BandSample[], d: number): BandSample {
+  return bandSampleAt(samples, d, riverEmptyMessage);
+}
+
+/** A flowing river ribbon with streaks and spray; it applies the brush size itself. */
+export class RiverView extends LivingView {
+  private readonly body = new Graphics();
+  private readonly surface = new Graphics();
+  private readonly coverage: { graphic: Graphics; filter: AlphaFilter }[] = [];
+  private readonly bodyGate = new SettleGate();
+  private readonly size: number;
+  private model: RiverModel = { phase: 0, samples: [], drops: [] };
+  private visible: readonly BandSample[] = [];
+  private flowSpeed = flow.base;
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.size = strokeSize(stroke);
+    this.container.addChild(this.body);
+    if (this.size !== 1) {
+      for (const ribbon of ribbons) {
+        const filter = new AlphaFilter({ alpha: ribbon.alpha, resolution: 'inherit', antialias: 'on' });
+        const graphic = new Graphics();
+        graphic.filters = [filter];
+        this.coverage.push({ graphic, filter });
+        this.container.addChild(graphic);
+      }
+    }
+    this.container.addChild(this.surface);
+  }
+
+  protected rebuild(): void {
+    this.model = riverModel(this.stroke);
+    this.flowSpeed = flow.base + flow.speed * meanOf(this.stroke.points, 'speed');
+    this.bodyGate.unsettle();
+  }
+
+  protected draw(): void {
+    const { samples } = this.model;
+    if (this.bodyGate.open) {
+      this.visible = samples.slice(0, reachedCount(samples, this.age, growth.lag));
+      this.drawBody();
+      if (samples.length > 0 && this.age > samples[samples.length - 1].time + growth.settle) this.bodyGate.settle();
+    }
+    this.drawSurface();
+  }
+
+  private grown(sample: BandSample): number {
+    return sample.radius * easeOutCubic(clamp((this.age - sample.time - growth.lag) / growth.time));
+  }
+
+  private drawBody(): void {
+    this.body.clear();
+    for (const { graphic } of this.coverage) graphic.clear();
+    if (this.visible.length === 0) return;
+    if (this.size === 1) {
+      for (const ribbon of ribbons) {
+        const half = (s: BandSample) => this.grown(s) * ribbon.fraction + ribbon.margin;
+        const band = this.visible.length === 1
+          ? [{ ...this.visible[0], half: singleDisc * this.grown(this.visible[0]) * ribbon.fraction + ribbon.margin }]
+          : this.visible.map((s) => ({ ...s, half: half(s) }));
+        traceBand(this.body, band);
+        this.body.fill({ color: ribbon.colour, alpha: ribbon.alpha });
+      }
+      return;
+    }
+    ribbons.forEach((ribbon, k) => this.drawCoverage(this.coverage[k].graphic, ribbon));
+  }
+
+  /** One tone drawn opaque as discs and joining quadrilaterals; its filter gives the alpha. */
+  private drawCoverage(graphic: Graphics, ribbon: (typeof ribbons)[number]): void {
+    let previous: { s: BandSample; w: number } | null = null;
+    let drawn = false;
+    for (const s of this.visible) {
+      const w = this.grown(s) * ribbon.fraction + ribbon.margin;
+      if (w <= 0) continue;
+      graphic.circle(s.x, s.y, w);
+      if (previous) {
+        const dx = s.x - previous.s.x;
+        const dy = s.y - previous.s.y;
+        const length = Math.hypot(dx, dy);
+        if (length > 0) {
+          const nx = -dy / length;
+          const ny = dx / length;
+          const a = previous.w;
+          graphic.poly([
+            previous.s.x + nx * a, previous.s.y + ny * a,
+            s.x + nx * w, s.y + ny * w,
+            s.x - nx * w, s.y - ny * w,
+            previous.s.x - nx * a, previous.s.y - ny * a,
+          ]);
+        }
+      }
+      previous = { s, w };
+      drawn = true;
+    }
+    if (drawn) graphic.fill({ color: ribbon.colour });
+  }
+
+  private drawSurface(): void {
+    const g = this.surface;
+    g.clear();
+    const visible = this.visible;
+    if (visible.length === 0) return;
+    const { phase } = this.model;
+    const t = this.reducedMotion ? 0 : this.age / 1000;
+    const length = visible[visible.length - 1].distance - visible[0].distance;
+    if (length < ripple.below) {
+      this.drawRipples(visible[0], t, phase);
+      return;
+    }
+    const start = visible[0].distance;
+    const n = Math.min(streak.most, Math.max(streak.fewest, Math.floor(length / streak.perPx)));
+    const count = Math.min(streak.cap, Math.round(n * Math.max(1, this.size)));
+    for (let j = 0; j < count; j++) {
+      const p = cycle((j / count + phase) * length + t * this.flowSpeed, length);
+      const c = streak.lateral * Math.sin(streak.lateralStep * j + streak.lateralPhase * phase);
+      const span = Math.min(streak.lengthBase + streak.lengthStep * (j % 4), length - p);
+      const head = riverSampleAt(visible, start + p);
+      const offset = this.grown(head) * (c + streak.wobble * Math.sin(p / streak.wobbleRate - t));
+      for (let k = 0; k <= 3; k++) {
+        const at = riverSampleAt(visible, start + p + (span * k) / 3);
+        const x = at.x + head.nx * offset;
+        const y = at.y + head.ny * offset;
+        if (k === 0) g.moveTo(x, y);
+        else g.lineTo(x, y);
+      }
+      const dark = j % 3 === 0;
+      g.stroke({
+        color: dark ? streak.darkColour : streak.lightColour,
+        width: dark ? streak.darkWidth : streak.lightWidth,
+        alpha: streak.alphaBase + streak.alphaWave * Math.sin(streak.alphaRate * t + j),
+        cap: 'round',
+      });
+      if (dark) {
+        g.circle(head.x + head.nx * c * head.radius, head.y + head.ny * c * head.radius, streak.bubbleRadius);
+        g.fill({ color: streak.bubbleColour, alpha: streak.bubbleAlpha });
+      }
+    }
+    if (!this.reducedMotion) this.drawSpray();
+  }
+
+  private drawRipples(first: BandSample, t: number, phase: number): void {
+    const k = Math.max(1, Math.ceil(this.size ** 2));
+    const reach = ripple.reach * this.grown(first);
+    const radius = Math.min(reach, reach / this.size);
+    const q = cycle(ripple.rate * t + phase, 1);
+    for (let j = 0; j < k; j++) {
+      const angle = ripple.spiral * j + phase;
+      const distance = Math.sqrt(j / k) * Math.max(0, reach - radius);
+      this.surface.ellipse(first.x + distance * Math.cos(angle), first.y + distance * Math.sin(angle), Math.max(ripple.least, radius * q), Math.max(ripple.least, ripple.squash * radius * q));
+      this.surface.stroke({ color: ripple.colour, width: ripple.width, alpha: ripple.alpha * (1 - q) });
+    }
+  }
+
+  private drawSpray(): void {
+    for (const drop of this.model.drops) {
+      const q = (this.age - drop.time) / spray.life;
+      if (q < 0 || q > 1) continue;
+      const travel = 1 - (1 - q) ** 2;
+      this.surface.circle(drop.x + drop.vx * travel, drop.y + drop.vy * travel + spray.fall * q * q, drop.size * (1 - spray.shrink * q));
+      this.surface.fill({ color: spray.colour, alpha: spray.alpha * (1 - q) });
+    }
+  }
+
+  protected override release(): void {
+    for (const { filter } of this.coverage) filter.destroy();
+  }
+}

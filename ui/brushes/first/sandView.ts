@@ -1,0 +1,125 @@
+import { Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { ageClock, LivingView } from '../kit/livingView';
+import { reachedCount } from '../kit/timing';
+
+const spacing = 4;
+const widthModel = { base: 6, slow: 10, pressure: 8 };
+const grainModel = { across: 2.4, radiusBase: 0.5, radiusRandom: 0.9, delay: 80 };
+const growth = { lag: 40, time: 400 };
+/** The two bands: spread of the shown width, colour, alpha. */
+const bands = [
+  { spread: 1.35, colour: 0xe8d8ad, alpha: 0.22 },
+  { spread: 1, colour: 0xe0ca94, alpha: 0.55 },
+];
+const ripples = { at: [-0.55, -0.1, 0.35], wave: 1.3, rate: 0.13, drift: 0.25, colour: 0xb89b62, width: 0.8, alpha: 0.5 };
+const crest = { at: 0.85, colour: 0xf6ead0, width: 1.2, alpha: 0.7 };
+const single = { rx: 1.1, ry: 0.6, colour: 0xe0ca94, alpha: 0.6 };
+const grainLook = { growTime: 400, colour: 0xb28f55, alpha: 0.8, base: 0.5, twinkle: 0.35, rate: 1.2, still: 0.6 };
+
+export interface SandSample {
+  readonly x: number;
+  readonly y: number;
+  readonly nx: number;
+  readonly ny: number;
+  readonly width: number;
+  readonly distance: number;
+  readonly time: number;
+}
+
+export interface SandGrain {
+  readonly x: number;
+  readonly y: number;
+  readonly radius: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+
+export interface SandModel {
+  readonly samples: readonly SandSample[];
+  readonly phase: number;
+  readonly grains: readonly SandGrain[];
+}
+
+export function sandModel(stroke: StrokeRecord): SandModel {
+  const samples: SandSample[] = resampleStroke(stroke, () => spacing).map((s) => ({
+    x: s.x, y: s.y, nx: -Math.sin(s.angle), ny: Math.cos(s.angle),
+    width: widthModel.base + widthModel.slow * (1 - s.speed) + widthModel.pressure * s.pressure,
+    distance: s.distance, time: s.time,
+  }));
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const grains: SandGrain[] = [];
+  samples.forEach((s, i) => {
+    if (i % 2 !== 0) return;
+    const across = (r() - 0.5) * grainModel.across * s.width;
+    grains.push({ x: s.x + s.nx * across, y: s.y + s.ny * across, radius: grainModel.radiusBase + grainModel.radiusRandom * r(), phase: 2 * Math.PI * r(), bornAt: s.time + grainModel.delay });
+  });
+  return { samples, phase, grains };
+}
+
+/** A sand bank with ripple lines and scattered grains, redrawn every frame. */
+export class SandView extends LivingView {
+  private readonly ridge = new Graphics();
+  private readonly grainLayer = new Graphics();
+  private model: SandModel = { samples: [], phase: 0, grains: [] };
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.ridge, this.grainLayer);
+  }
+
+  protected rebuild(): void {
+    this.model = sandModel(this.stroke);
+  }
+
+  protected draw(): void {
+    this.drawRidge();
+    this.drawGrains();
+  }
+
+  private drawRidge(): void {
+    const g = this.ridge;
+    g.clear();
+    const { samples, phase } = this.model;
+    const reached = samples.slice(0, reachedCount(samples, this.age, growth.lag));
+    if (reached.length === 0) return;
+    const shown = reached.map((s) => s.width * easeOutCubic(clamp((this.age - s.time - growth.lag) / growth.time)));
+    if (reached.length === 1) {
+      g.ellipse(reached[0].x, reached[0].y, single.rx * shown[0], single.ry * shown[0]).fill({ color: single.colour, alpha: single.alpha });
+      return;
+    }
+    const at = (i: number, k: number): [number, number] => [reached[i].x + reached[i].nx * shown[i] * k, reached[i].y + reached[i].ny * shown[i] * k];
+    for (const band of bands) {
+      const outline: number[] = [];
+      for (let i = 0; i < reached.length; i++) outline.push(...at(i, band.spread));
+      for (let i = reached.length - 1; i >= 0; i--) outline.push(...at(i, -band.spread));
+      g.poly(outline).fill({ color: band.colour, alpha: band.alpha });
+    }
+    const line = (across: (i: number) => number) => {
+      reached.forEach((s, i) => {
+        const k = across(i);
+        if (i === 0) g.moveTo(s.x + s.nx * k, s.y + s.ny * k);
+        else g.lineTo(s.x + s.nx * k, s.y + s.ny * k);
+      });
+    };
+    for (const f of ripples.at) {
+      line((i) => f * shown[i] + ripples.wave * Math.sin(ripples.rate * reached[i].distance + phase + ripples.drift * this.ambient));
+      g.stroke({ color: ripples.colour, width: ripples.width, alpha: ripples.alpha });
+    }
+    line((i) => crest.at * shown[i]);
+    g.stroke({ color: crest.colour, width: crest.width, alpha: crest.alpha });
+  }
+
+  private drawGrains(): void {
+    const g = this.grainLayer;
+    g.clear();
+    for (const grain of this.model.grains) {
+      const grown = clamp((this.age - grain.bornAt) / grainLook.growTime);
+      if (grown <= 0) continue;
+      const twinkle = this.reducedMotion ? grainLook.still : grainLook.base + grainLook.twinkle * Math.sin((grainLook.rate * this.age) / 1000 + grain.phase);
+      g.circle(grain.x, grain.y, grain.radius).fill({ color: grainLook.colour, alpha: grainLook.alpha * grown * twinkle });
+    }
+  }
+}

@@ -1,0 +1,362 @@
+import { Graphics } from 'pixi.js';
+import { clamp, easeOutBack, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { bandSampleAt, type BandSample } from '../kit/bandSamples';
+import { ovalPoints } from '../kit/drawing';
+import { traceBand, unitNormal } from '../kit/geometry';
+import { ageClock, LivingView } from '../kit/livingView';
+import { SettleGate } from '../kit/redrawGates';
+import { cycle, meanOf, reachedCount } from '../kit/timing';
+
+const tapModel = { below: 12, poolBase: 8, poolPressure: 5, halfBase: 2.4, halfPressure: 1.6, lengthBase: 44, lengthRandom: 22, turnFrom: 0.4, turnSpan: Math.PI - 0.8, bend: 0.014, step: 4, widenOver: 20, msPerPx: 5.5 };
+const lineModel = { leastSpacing: 5, perLength: 320, lastBeyond: 1.5, normalReach: 2, halfBase: 1.8, halfSlow: 6, halfPressure: 2.6, waveA: 0.09, waveARate: 29, waveB: 0.05, waveBRate: 11, keep: 0.8 };
+const fullnessModel = { from: 2.5, over: 7 };
+const flowModel = { base: 60, speed: 70 };
+const stoneModel = {
+  most: 14, firstBase: 24, firstRandom: 20, firstShare: 0.62, gapBase: 16, gapRandom: 84, gapPower: 1.6, gapFull: 1.35, gapFullness: 0.7,
+  sizeBase: 1.6, sizeRandom: 3.4, sizePower: 1.4, sizeHalf: 0.2, sizeLeast: 1.4, sizeMost: 0.72,
+  acrossLeast: 0.1, acrossBase: 0.12, acrossRandom: 0.68, acrossEdge: 0.95, acrossSize: 0.8, squashBase: 0.7, squashRandom: 0.2,
+  tones: [0xb0bec2, 0xbdb7aa, 0xa5b6c4, 0xbac3c1], delay: 185,
+};
+const carried = { riffles: 6, bubbles: 4, glints: 3, rateBase: 0.75, rateRandom: 0.6, period: 120, laps: 40, laneStep: 0.6180339887, reachStep: 0.7548776662, reachBase: 0.3, reachFull: 0.9, headGap: 3, fadeEnds: 0.15, fadeHead: 12 };
+const itemSizes = { riffle: [7, 9], bubble: [0.9, 1], glint: [1.6, 1.8] };
+const itemRates = { riffle: 1, bubble: 0.85, glint: 0.35 };
+const growth = { lag: 35, time: 220, settle: 300 };
+/** Ribbons: fraction of the grown half-width, margin, colour (mixed toward its thin colour by thin x share), alpha. */
+const ribbons = [
+  { fraction: 1, margin: 2.5, colour: 0xa9dcea, thinColour: 0xcdeef5, thinShare: 0.5, alpha: 0.16, fullAlpha: 0 },
+  { fraction: 1, margin: 0, colour: 0x86c9e0, thinColour: 0xb4e2ee, thinShare: 0.6, alpha: 0.62, fullAlpha: 0 },
+  { fraction: 0.55, margin: 0, colour: 0x5fb4d4, thinColour: 0x5fb4d4, thinShare: 0, alpha: 0.08, fullAlpha: 0.2 },
+];
+const bank = { at: 0.92, colour: 0xf1fcff, width: 1, alpha: 0.5 };
+const riffleLook = { light: 0xf6fdff, lightAlpha: 0.62, dark: 0x6fbad6, darkAlpha: 0.3, darkFrom: 0.7, widthBase: 0.8, widthRate: 0.4, bow: 0.15 };
+const bubbleLook = { fill: 0xe8f9ff, outline: 0xffffff, outlineWidth: 0.5, highlight: 0.35 };
+const glintLook = { rateBase: 2.2, rateScale: 1.5, power: 6, still: 0.5, reach: 2, width: 0.8, colour: 0xffffff };
+const stoneLook = {
+  popTime: 260, overshoot: 1.70158, corners: 12, egg: 0.15, halo: 1.35, haloAlpha: 0.35, shadeToward: 0x6f8a98, shadeShare: 0.5,
+  highlightAlpha: 0.55, wakeBehind: 1.1, wakeBase: 16, wakeSize: 5, spreadBase: 0.45, spreadSize: 0.9, spreadPlus: 4, wakeWave: 0.06, wakeRate: 2.6,
+  wakeColour: 0xf3fbff, wakeWidth: 0.7, wakeAlpha: 0.55, foamRadius: 0.8, foamAlpha: 0.7, trailDots: 3, eddyAhead: 1.5, eddyAlpha: 0.4,
+};
+const pool = { ringRate: 0.5, rings: 2, ringColour: 0xf1fcff, ringWidth: 0.8, ringAlpha: 0.55, bubbles: 3, bubbleRate: 0.6, bubbleRadius: 1.1, bubbleRise: 0.7 };
+const splash = { drops: 3, time: 450, reach: 10, spread: 3, hop: 4, radius: 1.2, colour: 0xe8f9ff, alpha: 0.7 };
+
+export const brookEmptyMessage = 'A brook needs at least one point';
+
+export interface StreamStone {
+  readonly distance: number;
+  readonly size: number;
+  readonly across: number;
+  readonly squash: number;
+  readonly tone: number;
+  readonly bornAt: number;
+  readonly phase: number;
+}
+
+export interface CarriedItem {
+  readonly slot: number;
+  readonly lane: number;
+  readonly rate: number;
+  readonly size: number;
+  readonly reach: number;
+  readonly phase: number;
+}
+
+export interface StreamModel {
+  readonly phase: number;
+  readonly samples: readonly BandSample[];
+  /** The spring point of a tap, else null. */
+  readonly spring: { readonly x: number; readonly y: number; readonly radius: number } | null;
+  readonly thin: number;
+  readonly flow: number;
+  readonly stones: readonly StreamStone[];
+  readonly riffles: readonly CarriedItem[];
+  readonly bubbles: readonly CarriedItem[];
+  readonly glints: readonly CarriedItem[];
+}
+
+const fullness = (half: number) => clamp((half - fullnessModel.from) / fullnessModel.over);
+
+function tapSamples(stroke: StrokeRecord, r: () => number): { samples: BandSample[]; spring: StreamModel['spring'] } {
+  const p = stroke.points[0];
+  const m = tapModel;
+  const radius = m.poolBase + m.poolPressure * p.pressure;
+  const half = m.halfBase + m.halfPressure * p.pressure;
+  const length = m.lengthBase + m.lengthRandom * r();
+  const heading = m.turnFrom + r() * m.turnSpan;
+  const turn = (r() - 0.5) * m.bend;
+  const samples: BandSample[] = [];
+  let x = p.x;
+  let y = p.y;
+  for (let d = 0; d <= length; d += m.step) {
+    const angle = heading + turn * d;
+    const widen = Math.max(0, 1 - d / m.widenOver) ** 2;
+    samples.push({ x, y, nx: -Math.sin(angle), ny: Math.cos(angle), radius: half + (radius - half) * widen, distance: d, time: p.time + m.msPerPx * d });
+    x += m.step * Math.cos(angle);
+    y += m.step * Math.sin(angle);
+  }
+  return { samples, spring: { x: p.x, y: p.y, radius } };
+}
+
+function lineSamples(stroke: StrokeRecord, phase: number): BandSample[] {
+  const m = lineModel;
+  const length = strokeLength(stroke);
+  const every = Math.max(m.leastSpacing, length / m.perLength);
+  const raw = resampleStroke(stroke, () => every);
+  const last = stroke.points[stroke.points.length - 1];
+  if (last.distance - raw[raw.length - 1].distance > m.lastBeyond) raw.push({ ...last, angle: raw[raw.length - 1].angle });
+  let half = 0;
+  return raw.map((s, i) => {
+    const a = raw[Math.max(0, i - m.normalReach)];
+    const b = raw[Math.min(raw.length - 1, i + m.normalReach)];
+    const normal = unitNormal(b.x - a.x, b.y - a.y, { x: -Math.sin(s.angle), y: Math.cos(s.angle) });
+    const d = s.distance;
+    const target = (m.halfBase + m.halfSlow * (1 - s.speed) + m.halfPressure * s.pressure) * (1 + m.waveA * Math.sin(d / m.waveARate + phase) + m.waveB * Math.sin(d / m.waveBRate + 2 * phase));
+    half = i === 0 ? target : m.keep * half + (1 - m.keep) * target;
+    return { x: s.x, y: s.y, nx: normal.x, ny: normal.y, radius: half, distance: d, time: s.time };
+  });
+}
+
+/** The brook's samples, stones and carried items. */
+export function streamModel(stroke: StrokeRecord): StreamModel {
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const tap = strokeLength(stroke) < tapModel.below;
+  const { samples, spring } = tap ? tapSamples(stroke, r) : { samples: lineSamples(stroke, phase), spring: null };
+  const meanFullness = samples.reduce((sum, s) => sum + fullness(s.radius), 0) / samples.length;
+  const pathLength = samples[samples.length - 1].distance;
+  const stones: StreamStone[] = [];
+  const s = stoneModel;
+  let d = Math.min(s.firstBase + s.firstRandom * r(), s.firstShare * pathLength);
+  while (stones.length < s.most && d < pathLength) {
+    const at = bandSampleAt(samples, d, brookEmptyMessage);
+    const h = at.radius;
+    const size = clamp(s.sizeBase + s.sizeRandom * r() ** s.sizePower + s.sizeHalf * h, s.sizeLeast, s.sizeMost * h);
+    const side = r() < 0.5 ? -1 : 1;
+    const across = side * Math.max(s.acrossLeast, Math.min(s.acrossBase + s.acrossRandom * r(), s.acrossEdge - (s.acrossSize * size) / h));
+    const squash = s.squashBase + s.squashRandom * r();
+    const tone = s.tones[Math.min(3, Math.floor(4 * r()))];
+    stones.push({ distance: d, size, across, squash, tone, bornAt: at.time + s.delay, phase: 2 * Math.PI * r() });
+    d += (s.gapBase + s.gapRandom * r() ** s.gapPower) * (s.gapFull - s.gapFullness * fullness(h));
+  }
+  const items = (count: number, [base, random]: number[]) =>
+    Array.from({ length: count }, () => ({ slot: r(), lane: r(), rate: carried.rateBase + carried.rateRandom * r(), size: base + random * r(), reach: r(), phase: 2 * Math.PI * r() }));
+  const riffles = items(carried.riffles, itemSizes.riffle);
+  const bubbles = items(carried.bubbles, itemSizes.bubble);
+  const glints = items(carried.glints, itemSizes.glint);
+  return {
+    phase, samples, spring, stones, riffles, bubbles, glints,
+    thin: 1 - meanFullness,
+    flow: flowModel.base + flowModel.speed * meanOf(stroke.points, 'speed'),
+  };
+}
+
+/** A brook with stones, riffles, bubbles and glints. */
+export class StreamView extends LivingView {
+  private readonly body = new Graphics();
+  private readonly flow = new Graphics();
+  private readonly rocks = new Graphics();
+  private readonly sparkle = new Graphics();
+  private readonly bodyGate = new SettleGate();
+  private model: StreamModel | null = null;
+  private reached: readonly BandSample[] = [];
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.body, this.flow, this.rocks, this.sparkle);
+  }
+
+  protected rebuild(): void {
+    // A stroke without points draws nothing.
+    this.model = this.stroke.points.length > 0 ? streamModel(this.stroke) : null;
+    if (!this.model) return;
+    this.bodyGate.unsettle();
+  }
+
+  protected draw(): void {
+    if (!this.model) return;
+    const model = this.model!;
+    if (this.motionChanged) this.bodyGate.unsettle();
+    const settledAt = model.samples[model.samples.length - 1].time + growth.settle;
+    if (this.bodyGate.open) {
+      this.reached = this.reducedMotion ? model.samples : model.samples.slice(0, reachedCount(model.samples, this.age, growth.lag));
+      this.drawBody(model);
+      if (this.reducedMotion || this.age > settledAt) this.bodyGate.settle();
+    }
+    const t = this.reducedMotion ? 0 : this.age / 1000;
+    this.flow.clear();
+    this.rocks.clear();
+    this.sparkle.clear();
+    if (this.reached.length === 0) return;
+    this.drawCarried(model, t);
+    this.drawStones(model, t);
+    if (model.spring) this.drawSpring(model.spring, t);
+    if (!this.reducedMotion && this.age <= settledAt) this.drawSplash();
+  }
+
+  private half(s: BandSample): number {
+    if (this.reducedMotion) return s.radius;
+    return s.radius * easeOutCubic(clamp((this.age - s.time - growth.lag) / growth.time));
+  }
+
+  private drawBody(model: StreamModel): void {
+    const g = this.body;
+    g.clear();
+    if (this.reached.length === 0) return;
+    for (const ribbon of ribbons) {
+      const band = this.reached.map((s) => ({ ...s, half: this.half(s) * ribbon.fraction + ribbon.margin }));
+      traceBand(g, band);
+      g.fill({ color: mixColour(ribbon.colour, ribbon.thinColour, ribbon.thinShare * model.thin), alpha: ribbon.alpha + ribbon.fullAlpha * (1 - model.thin) });
+    }
+    if (this.reached.length < 2) return;
+    for (const side of [-1, 1]) {
+      this.reached.forEach((s, i) => {
+        const k = side * bank.at * this.half(s);
+        if (i === 0) g.moveTo(s.x + s.nx * k, s.y + s.ny * k);
+        else g.lineTo(s.x + s.nx * k, s.y + s.ny * k);
+      });
+      g.stroke({ color: bank.colour, width: bank.width, alpha: bank.alpha, cap: 'round' });
+    }
+  }
+
+  private at(d: number): BandSample {
+    return bandSampleAt(this.reached, d, brookEmptyMessage);
+  }
+
+  private drawCarried(model: StreamModel, t: number): void {
+    const head = this.reached[this.reached.length - 1].distance;
+    const kinds = [
+      { items: model.riffles, k: itemRates.riffle, draw: (x: number, y: number, s: BandSample, item: CarriedItem, fade: number) => this.drawRiffle(x, y, s, item, fade) },
+      { items: model.bubbles, k: itemRates.bubble, draw: (x: number, y: number, _s: BandSample, item: CarriedItem, fade: number) => this.drawBubble(x, y, item, fade) },
+      { items: model.glints, k: itemRates.glint, draw: (x: number, y: number, _s: BandSample, item: CarriedItem, fade: number) => this.drawGlint(x, y, item, fade, t) },
+    ];
+    const c = carried;
+    for (let l = 0; l * c.period < head && l < c.laps; l++) {
+      for (const { items, k, draw } of kinds) {
+        for (const item of items) {
+          const e = cycle(item.slot + (t * model.flow * item.rate * k) / c.period, 1);
+          const along = (l + e) * c.period;
+          if (along > head - c.headGap) continue;
+          const s = this.at(along);
+          const half = this.half(s);
+          if (cycle(item.reach + c.reachStep * l, 1) > c.reachBase + c.reachFull * fullness(half)) continue;
+          const across = (cycle(item.lane + c.laneStep * l, 1) * 1.6 - 0.8) * half;
+          const fade = Math.min(1, e / c.fadeEnds, (1 - e) / c.fadeEnds, (head - along) / c.fadeHead);
+          if (fade <= 0) continue;
+          draw(s.x + s.nx * across, s.y + s.ny * across, s, item, fade);
+        }
+      }
+    }
+  }
+
+  private drawRiffle(x: number, y: number, s: BandSample, item: CarriedItem, fade: number): void {
+    const tx = s.ny;
+    const ty = -s.nx;
+    const h = item.size / 2;
+    const bow = riffleLook.bow * item.size;
+    this.flow.moveTo(x - tx * h, y - ty * h).lineTo(x + s.nx * bow, y + s.ny * bow).lineTo(x + tx * h, y + ty * h);
+    const light = item.reach < riffleLook.darkFrom;
+    this.flow.stroke({ color: light ? riffleLook.light : riffleLook.dark, alpha: (light ? riffleLook.lightAlpha : riffleLook.darkAlpha) * fade, width: riffleLook.widthBase + riffleLook.widthRate * item.rate, cap: 'round' });
+  }
+
+  private drawBubble(x: number, y: number, item: CarriedItem, fade: number): void {
+    const b = bubbleLook;
+    this.flow.circle(x, y, item.size).fill({ color: b.fill, alpha: fade }).stroke({ color: b.outline, width: b.outlineWidth, alpha: fade });
+    this.flow.circle(x - b.highlight * item.size, y - b.highlight * item.size, b.highlight * item.size).fill({ color: b.outline, alpha: fade });
+  }
+
+  private drawGlint(x: number, y: number, item: CarriedItem, fade: number, t: number): void {
+    const g = glintLook;
+    const strength = this.reducedMotion ? g.still : Math.max(0, Math.sin(t * (g.rateBase + g.rateScale * item.rate) + item.phase)) ** g.power;
+    if (strength <= 0) return;
+    const reach = g.reach * item.size * strength;
+    this.sparkle.moveTo(x - reach, y).lineTo(x + reach, y).moveTo(x, y - reach).lineTo(x, y + reach);
+    this.sparkle.stroke({ color: g.colour, width: g.width, alpha: fade * strength, cap: 'round' });
+  }
+
+  private drawStones(model: StreamModel, t: number): void {
+    const look = stoneLook;
+    for (const stone of model.stones) {
+      const grown = clamp((this.age - stone.bornAt) / look.popTime);
+      if (!this.reducedMotion && grown <= 0) continue;
+      if (stone.distance > this.reached[this.reached.length - 1].distance) continue;
+      const pop = this.reducedMotion ? 1 : easeOutBack(grown, look.overshoot);
+      const s = this.at(stone.distance);
+      const half = this.half(s);
+      const x = s.x + s.nx * stone.across * half;
+      const y = s.y + s.ny * stone.across * half;
+      const tx = s.ny;
+      const ty = -s.nx;
+      const angle = Math.atan2(ty, tx);
+      const size = stone.size * pop;
+      const rock = (scale: number, dx = 0, dy = 0) => {
+        const outline = ovalPoints(0, 0, size * scale, size * scale * stone.squash, 0, look.corners);
+        const points: number[] = [];
+        for (let k = 0; k < outline.length; k += 2) {
+          const egg = 1 + look.egg * Math.cos((2 * Math.PI * k) / outline.length);
+          const u = outline[k] * egg;
+          const v = outline[k + 1];
+          points.push(x + dx + u * Math.cos(angle) - v * Math.sin(angle), y + dy + u * Math.sin(angle) + v * Math.cos(angle));
+        }
+        return points;
+      };
+      // Wakes trail downstream on each side, a foam dot running down each.
+      const wakeLength = look.wakeBase + look.wakeSize * stone.size;
+      const swell = 1 + look.wakeWave * Math.sin(look.wakeRate * t + stone.phase);
+      const foam = cycle(0.8 * t + stone.phase / (2 * Math.PI), 1);
+      for (const side of [-1, 1]) {
+        const spot = (f: number): [number, number] => {
+          const along = look.wakeBehind * stone.size + wakeLength * f;
+          const out = side * (look.spreadBase * stone.size + (look.spreadSize * stone.size + look.spreadPlus) * swell * f);
+          return [x + tx * along + s.nx * out, y + ty * along + s.ny * out];
+        };
+        const line = [0, 0.25, 0.5, 0.75, 1].map(spot);
+        this.rocks.moveTo(...line[0]);
+        for (const p of line.slice(1)) this.rocks.lineTo(...p);
+        this.rocks.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.wakeAlpha * pop, cap: 'round' });
+        this.rocks.circle(...spot(foam), look.foamRadius).fill({ color: look.wakeColour, alpha: look.foamAlpha * (1 - foam) * pop });
+      }
+      for (let k = 1; k <= look.trailDots; k++) {
+        const along = look.wakeBehind * stone.size + 4 * k;
+        this.rocks.circle(x + tx * along, y + ty * along, look.foamRadius * (1 - 0.2 * k)).fill({ color: look.wakeColour, alpha: look.foamAlpha * pop });
+      }
+      const ahead = look.eddyAhead * stone.size;
+      const ex = x - tx * ahead;
+      const ey = y - ty * ahead;
+      this.rocks.moveTo(ex + stone.size * Math.cos(angle + Math.PI / 2), ey + stone.size * Math.sin(angle + Math.PI / 2));
+      this.rocks.arc(ex, ey, stone.size, angle + Math.PI / 2, angle + (3 * Math.PI) / 2);
+      this.rocks.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.eddyAlpha * pop });
+      this.rocks.poly(rock(look.halo)).fill({ color: 0xffffff, alpha: look.haloAlpha * Math.min(1, pop) });
+      this.rocks.poly(rock(1)).fill({ color: stone.tone });
+      this.rocks.poly(rock(0.7, 0.2 * size, 0.25 * size)).fill({ color: mixColour(stone.tone, look.shadeToward, look.shadeShare), alpha: 0.6 });
+      this.rocks.ellipse(x - 0.3 * size, y - 0.3 * size * stone.squash, 0.35 * size, 0.2 * size).fill({ color: 0xffffff, alpha: look.highlightAlpha });
+    }
+  }
+
+  private drawSpring(spring: NonNullable<StreamModel['spring']>, t: number): void {
+    const p = pool;
+    for (let k = 0; k < p.rings; k++) {
+      const q = this.reducedMotion ? 0.5 : cycle(p.ringRate * t + k / p.rings, 1);
+      this.sparkle.circle(spring.x, spring.y, Math.max(0.1, spring.radius * q)).stroke({ color: p.ringColour, width: p.ringWidth, alpha: p.ringAlpha * (1 - q) });
+    }
+    for (let k = 0; k < p.bubbles; k++) {
+      const q = this.reducedMotion ? 0.4 : cycle(p.bubbleRate * t + k / p.bubbles, 1);
+      const x = spring.x + spring.radius * 0.4 * Math.cos(2.1 * k);
+      const y = spring.y + spring.radius * 0.3 - p.bubbleRise * spring.radius * q;
+      this.sparkle.circle(x, y, p.bubbleRadius).fill({ color: bubbleLook.fill, alpha: 1 - q }).stroke({ color: bubbleLook.outline, width: bubbleLook.outlineWidth, alpha: 1 - q });
+    }
+  }
+
+  private drawSplash(): void {
+    const newest = this.reached[this.reached.length - 1];
+    const q = (this.age - newest.time) / splash.time;
+    if (q < 0 || q > 1) return;
+    const tx = newest.ny;
+    const ty = -newest.nx;
+    for (let k = 0; k < splash.drops; k++) {
+      const out = (k - 1) * splash.spread * q;
+      const x = newest.x + tx * splash.reach * q + newest.nx * out;
+      const y = newest.y + ty * splash.reach * q + newest.ny * out - splash.hop * Math.sin(Math.PI * q);
+      this.sparkle.circle(x, y, splash.radius * (1 - q / 2)).fill({ color: splash.colour, alpha: splash.alpha * (1 - q) });
+    }
+  }
+}
