@@ -17,7 +17,7 @@ try {
     // A fresh page per size: a dirty painting would ask to stay on navigation.
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
     await page.goto(`${server.url}/?test`);
-    await page.waitForSelector('main.boot[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+    await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
     await page.waitForFunction(() => window.__ovlaSurface !== undefined);
     const figures = await page.evaluate(
       ({ count, frames }) => {

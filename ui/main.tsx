@@ -1,12 +1,23 @@
 import './shell/i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { BootScreen } from './shell/BootScreen';
+import { AppRoot } from './shell/AppRoot';
+import { ContextMenuProvider } from './shell/ContextMenuProvider';
+import type { SurfaceController } from './shell/surfaceState';
+import { brushRegistry } from './surface/brushRegistry';
+import { PaintingSurface } from './surface/paintingSurface';
+import { exposeForTests } from './surface/surfaceTestHook';
 import './shell/theme.css';
-import './shell/boot.css';
+
+const createSurface = (host: HTMLElement, onChange: ConstructorParameters<typeof PaintingSurface>[1]) =>
+  new PaintingSurface(host, onChange);
+const brushStatus = (material: string) => brushRegistry.get(material)?.status;
+const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <BootScreen />
+    <ContextMenuProvider>
+      <AppRoot createSurface={createSurface} brushStatus={brushStatus} onStarted={onStarted} />
+    </ContextMenuProvider>
   </StrictMode>,
 );

@@ -20,6 +20,11 @@ function fakeSurface(init: () => Promise<void>) {
     setTextPrediction: (on) => calls.push(`prediction ${on}`),
     setOutputResolution: (id) => calls.push(`resolution ${id}`),
     setCaptureWatermark: (on) => calls.push(`watermark ${on}`),
+    setMaterial: (id) => calls.push(`material ${id}`),
+    setFinish: (id) => calls.push(`finish ${id}`),
+    setMood: (id) => calls.push(`mood ${id}`),
+    setColour: (hex) => calls.push(`colour ${hex}`),
+    newPainting: (world) => Boolean(calls.push(`world ${world}`)),
   };
   const create = vi.fn((_host: HTMLElement, onChange: (s: SurfaceState) => void) => {
     emit = onChange;

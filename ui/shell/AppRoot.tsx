@@ -1,6 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { isDesktopApp } from '../desktop/core';
+import { Palette } from '../palette/Palette';
+import { usePaletteVisibility } from '../palette/paletteVisibility';
+import { appVersion } from './version';
 import { CanvasFailure } from './CanvasFailure';
 import { MenuBar } from './MenuBar';
 import { Notice } from './Notice';
@@ -15,6 +18,8 @@ export interface AppRootProps {
   createSurface: SurfaceFactory;
   /** The status text of a brush in the registry. */
   brushStatus: (material: string) => string | undefined;
+  /** Called once the surface has started (the browser tests' hook); answers its undo. */
+  onStarted?: (surface: SurfaceController) => () => void;
 }
 
 /** Follows the desktop window's fullscreen state: read at mount and on every resize. */
@@ -48,7 +53,7 @@ function useDesktopFullscreen(): boolean {
 }
 
 /** The root of the interface: owns the painting surface and lays out the window. */
-export function AppRoot({ createSurface, brushStatus }: AppRootProps) {
+export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps) {
   const { t } = useTranslation();
   const host = useRef<HTMLDivElement>(null);
   const surface = useRef<SurfaceController | null>(null);
@@ -62,6 +67,8 @@ export function AppRoot({ createSurface, brushStatus }: AppRootProps) {
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
   const { notice } = useNotice();
   const fullscreen = useDesktopFullscreen();
+  const { hidden, setShown } = usePaletteVisibility();
+  const [renderer, setRenderer] = useState('starting');
 
   useEffect(() => {
     if (!host.current) return undefined;
@@ -74,25 +81,66 @@ export function AppRoot({ createSurface, brushStatus }: AppRootProps) {
     controller.setTextPrediction(settings.textPrediction);
     controller.setOutputResolution(settings.outputResolution);
     controller.setCaptureWatermark(settings.captureWatermark);
+    let stopped = () => {};
     controller.init().then(
-      () => mounted && setReady(true),
+      () => {
+        if (!mounted) return;
+        setReady(true);
+        setRenderer(controller.rendererName ?? 'webgl');
+        stopped = onStarted?.(controller) ?? stopped;
+      },
       (error: unknown) => {
         console.error('Ovla could not start the painting canvas:', error);
         if (mounted) setFailed(true);
+        if (mounted) setRenderer('failed');
       },
     );
     return () => {
       mounted = false;
+      stopped();
       surface.current = null;
       controller.destroy();
     };
-  }, [createSurface, settings]);
+  }, [createSurface, settings, onStarted]);
+
+  // Palette choices act on the canvas only once it has started.
+  const whenReady = <A extends unknown[]>(act: (surface: SurfaceController, ...args: A) => void) => (...args: A) => {
+    if (ready && surface.current) act(surface.current, ...args);
+  };
+  const pointing = !state.erasing && !state.moving;
 
   return (
-    <main className="app" aria-label={t('Ovla world')} data-ready={ready} data-failed={failed} data-fullscreen={fullscreen}>
+    <main
+      className="app"
+      aria-label={t('Ovla world')}
+      data-context-kind="app"
+      data-ready={ready}
+      data-failed={failed}
+      data-renderer={renderer}
+      data-version={appVersion}
+      data-fullscreen={fullscreen}
+    >
       <MenuBar onSettings={() => setSettingsOpen(true)} />
-      <div className="canvas-host" ref={host} />
+      <div className="canvas-host" data-context-kind="world" ref={host} />
       {failed && <CanvasFailure />}
+      <Palette
+        activeBrush={pointing ? state.material : null}
+        activeFinish={state.finish}
+        activeMood={state.mood}
+        activeWorld={state.world}
+        activeColour={state.colour}
+        colourMode={state.colourMode}
+        paintStyle={state.paintStyle}
+        ready={ready && !failed}
+        hidden={hidden}
+        onShownChange={setShown}
+        libraryOpen={false}
+        onBrushChange={whenReady((s, id: string) => s.setMaterial(id))}
+        onFinishChange={whenReady((s, id: string) => s.setFinish(id))}
+        onMoodChange={whenReady((s, id: string) => s.setMood(id))}
+        onColourChange={whenReady((s, colour: string, mode, style: string) => s.setColour(colour, mode, style))}
+        onWorldChange={whenReady((s, world: string) => void s.newPainting(world))}
+      />
       {state.autosaveFailed && (
         <div className="autosave-alert" role="alert">
           {t("Autosave couldn't save your changes. Use Save to keep your world safe.")}

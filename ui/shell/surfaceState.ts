@@ -1,38 +1,8 @@
-/** What the root keeps of the painting surface's reports, and what it asks of the surface. */
+import type { ColourMode, SurfaceState } from '../surface/surfaceTypes';
 
-export interface HistoryStepLike {
-  readonly id: number | string;
-}
+export type { SurfaceState } from '../surface/surfaceTypes';
 
-/** The surface's report on every change (the fields the shell reads). */
-export interface SurfaceState {
-  recovery: unknown | null;
-  autosaveFailed: boolean;
-  history: readonly HistoryStepLike[];
-  historyScope: number;
-  count: number;
-  canUndo: boolean;
-  canRedo: boolean;
-  canClear: boolean;
-  drawing: boolean;
-  dirty: boolean;
-  material: string | null;
-  finish: string | null;
-  erasing: boolean;
-  moving: boolean;
-  paused: boolean;
-  panned: boolean;
-  brushSize: number;
-  brushOpacity: number;
-  colour: string | null;
-  colourMode: 'paint' | 'recolour';
-  paintStyle: string;
-  mood: string | null;
-  world: string;
-  zoom: number;
-  inscription: unknown | null;
-}
-
+/** What the root shows before the surface reports. */
 export const initialSurfaceState: SurfaceState = {
   recovery: null,
   autosaveFailed: false,
@@ -58,17 +28,23 @@ export const initialSurfaceState: SurfaceState = {
   mood: null,
   world: 'island',
   zoom: 1,
-  inscription: null,
+  inscription: undefined,
 };
 
-/** The methods of the painting surface the root calls at mount and unmount. */
+/** The methods of the painting surface the root calls. */
 export interface SurfaceController {
   init(): Promise<void>;
   destroy(): void;
+  readonly rendererName?: string | null;
   setVolume(volume: number, wake?: boolean): void;
   setTextPrediction(on: boolean): void;
   setOutputResolution(id: string): void;
   setCaptureWatermark(on: boolean): void;
+  setMaterial(id: string): void;
+  setFinish(id: string): void;
+  setMood(id: string): void;
+  setColour(hex: string, mode?: ColourMode, style?: string): void;
+  newPainting(world: string, replace?: boolean): boolean;
 }
 
 /** Makes the surface on the canvas host; the root hands it its change callback. */

@@ -19,8 +19,8 @@ test('the built page boots in a plain browser and starts a WebGL 2 renderer', as
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(server.url);
-  await page.waitForSelector('main.boot[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  assert.equal(await page.textContent('.boot-title'), 'Ovla 0.0.1-alpha-3');
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  assert.equal(await page.getAttribute('main.app', 'data-version'), '0.0.1-alpha-3');
   assert.equal(await page.evaluate(() => !!document.createElement('canvas').getContext('webgl2')), true);
   assert.equal(await page.evaluate(() => typeof window.__OVLA_IPC__), 'undefined');
   await page.screenshot({ path: join(artifacts, 'browser-boot.png') });

@@ -19,8 +19,9 @@ async function openSurface() {
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${server.url}/?test`);
-  await page.waitForSelector('main.boot[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
   await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await page.evaluate(() => window.__ovlaSurface.surface.setMaterial('vine'));
   return { page, errors };
 }
 
@@ -42,7 +43,7 @@ const nextFrames = (page, n = 3) =>
 test('the test hook stays out of a page opened normally', async () => {
   const page = await browser.newPage();
   await page.goto(server.url);
-  await page.waitForSelector('main.boot[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
   assert.equal(await page.evaluate(() => typeof window.__ovlaSurface), 'undefined');
   await page.close();
 });

@@ -23,12 +23,12 @@ test('window main opens at its first-run size with the embedded page', async () 
 
     const origin = await app.execute('return location.origin + " " + location.pathname');
     assert.equal(origin, 'ovla://localhost /index.html');
-    await app.waitFor('return document.querySelector(".boot-title")?.textContent');
-    const heading = await app.execute('return document.querySelector(".boot-title").textContent');
+    await app.waitFor('return document.querySelector("main.app")?.dataset.version');
+    const heading = 'Ovla ' + (await app.execute('return document.querySelector("main.app").dataset.version'));
     assert.equal(heading, 'Ovla 0.0.1-alpha-3');
     // The painting surface starts a WebGL renderer in the web view and is ready to paint.
-    await app.waitFor('return document.querySelector("main.boot")?.dataset.renderer !== "starting"');
-    assert.equal(await app.execute('return document.querySelector("main.boot").dataset.renderer'), 'webgl');
+    await app.waitFor('return document.querySelector("main.app")?.dataset.renderer !== "starting"');
+    assert.equal(await app.execute('return document.querySelector("main.app").dataset.renderer'), 'webgl');
     assert.equal(await app.execute('return document.querySelector("canvas").getAttribute("aria-label")'), 'Painting canvas. Drag to grow a vine.');
     assert.equal(await app.execute('return typeof window.__OVLA_IPC__.invoke'), 'function');
     assert.deepEqual(await app.invoke('plugin:app|version'), { ok: true, value: '0.0.1-alpha-3' });
