@@ -1,24 +1,16 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { artifacts, launchBrowser, serveDist } from './harness.mjs';
+import { test } from 'node:test';
+import { artifacts, serveDist } from './harness.mjs';
+import { browserSession } from './session.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = browserSession(serveDist);
 
 test('the built page boots in a plain browser and starts a WebGL 2 renderer', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(server.url);
+  await page.goto(session.server.url);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
   assert.equal(await page.getAttribute('main.app', 'data-version'), '0.0.1-alpha-3');
   assert.equal(await page.evaluate(() => !!document.createElement('canvas').getContext('webgl2')), true);

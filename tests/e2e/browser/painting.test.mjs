@@ -1,24 +1,16 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { artifacts, launchBrowser, serveDist } from './harness.mjs';
+import { test } from 'node:test';
+import { artifacts, serveDist } from './harness.mjs';
+import { browserSession } from './session.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = browserSession(serveDist);
 
 async function openSurface() {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(`${server.url}/?test`);
+  await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
   await page.waitForFunction(() => window.__ovlaSurface !== undefined);
   await page.evaluate(() => window.__ovlaSurface.surface.setMaterial('vine'));
@@ -41,8 +33,8 @@ const nextFrames = (page, n = 3) =>
   }), n);
 
 test('the test hook stays out of a page opened normally', async () => {
-  const page = await browser.newPage();
-  await page.goto(server.url);
+  const page = await session.browser.newPage();
+  await page.goto(session.server.url);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
   assert.equal(await page.evaluate(() => typeof window.__ovlaSurface), 'undefined');
   await page.close();

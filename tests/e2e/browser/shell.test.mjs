@@ -1,24 +1,16 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { artifacts, launchBrowser, serveDist } from './harness.mjs';
+import { test } from 'node:test';
+import { artifacts, serveDist } from './harness.mjs';
+import { browserSession } from './session.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await serveDist();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = browserSession(serveDist);
 
 async function openPage(context) {
-  const page = await (context ?? browser).newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await (context ?? session.browser).newPage({ viewport: { width: 1280, height: 800 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(server.url);
+  await page.goto(session.server.url);
   return { page, errors };
 }
 
@@ -33,7 +25,7 @@ test('the window opens at 1280 x 800 with the canvas ready', async () => {
 });
 
 test('a canvas that cannot start shows its alert and keeps the menus', async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await session.browser.newContext({ viewport: { width: 1280, height: 800 } });
   await context.addInitScript(() => {
     // No drawing context of any kind: the renderer cannot start at all.
     HTMLCanvasElement.prototype.getContext = () => null;
@@ -74,8 +66,8 @@ test('the language switches at once, and the choice and other settings survive a
 });
 
 test('a brush chosen in the palette paints a stroke of it', async () => {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(`${server.url}/?test`);
+  const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
   await page.waitForFunction(() => window.__ovlaSurface !== undefined);
   await page.click('[data-category="minerals"]');
