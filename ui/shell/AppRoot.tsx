@@ -4,7 +4,9 @@ import { isDesktopApp } from '../desktop/core';
 import { Palette } from '../palette/Palette';
 import { usePaletteVisibility } from '../palette/paletteVisibility';
 import { appVersion } from './version';
+import { BrushCursor, EraserCursor, type PointerSpot } from './BrushCursor';
 import { CanvasFailure } from './CanvasFailure';
+import { currentTool } from './currentTool';
 import { MenuBar } from './MenuBar';
 import { Notice } from './Notice';
 import { useNotice } from './notices';
@@ -69,6 +71,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const fullscreen = useDesktopFullscreen();
   const { hidden, setShown } = usePaletteVisibility();
   const [renderer, setRenderer] = useState('starting');
+  const [pointer, setPointer] = useState<PointerSpot | null>(null);
 
   useEffect(() => {
     if (!host.current) return undefined;
@@ -108,6 +111,9 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
     if (ready && surface.current) act(surface.current, ...args);
   };
   const pointing = !state.erasing && !state.moving;
+  const tool = currentTool(state);
+  const place = (event: React.PointerEvent) => setPointer({ x: event.clientX, y: event.clientY });
+  const cursor = state.moving ? 'grab' : tool || state.erasing ? 'none' : undefined;
 
   return (
     <main
@@ -121,7 +127,17 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       data-fullscreen={fullscreen}
     >
       <MenuBar onSettings={() => setSettingsOpen(true)} />
-      <div className="canvas-host" data-context-kind="world" ref={host} />
+      <div
+        className="canvas-host"
+        data-context-kind="world"
+        ref={host}
+        style={{ cursor }}
+        onPointerMove={place}
+        onPointerDown={place}
+        onPointerLeave={() => setPointer(null)}
+      />
+      {pointer && tool && <BrushCursor tool={tool} at={pointer} />}
+      {pointer && state.erasing && <EraserCursor at={pointer} />}
       {failed && <CanvasFailure />}
       <Palette
         activeBrush={pointing ? state.material : null}

@@ -1,0 +1,23 @@
+import { describe, expect, it } from 'vitest';
+import { currentTool } from './currentTool';
+
+type ToolState = Parameters<typeof currentTool>[0];
+const base: ToolState = { erasing: false, moving: false, finish: null, material: null, colour: null };
+
+describe('the current tool', () => {
+  it('follows the canvas: colour first, then the finish, then the brush; none while erasing or moving', () => {
+    const cases: [Partial<ToolState>, string | null, string | null][] = [
+      [{ material: 'vine' }, 'plants', 'vine'],
+      [{ material: 'lapis' }, 'minerals', 'lapis'],
+      [{ material: 'colour', colour: '#3366cc' }, 'colour', 'colour'],
+      [{ material: 'vine', erasing: true }, null, null],
+      [{ material: 'vine', moving: true }, null, null],
+      [{}, null, null],
+      [{ material: 'no-such-brush' }, null, null],
+    ];
+    for (const [state, category, choice] of cases) {
+      const tool = currentTool({ ...base, ...state });
+      expect([tool?.category.id ?? null, tool?.choice.brush ?? tool?.choice.id ?? null], JSON.stringify(state)).toEqual([category, choice]);
+    }
+  });
+});
