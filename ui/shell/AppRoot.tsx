@@ -10,7 +10,6 @@ import { currentTool } from './currentTool';
 import { MenuBar } from './MenuBar';
 import { Notice } from './Notice';
 import { useNotice } from './notices';
-import { readStoredSettings } from './settings';
 import { SettingsDialog } from './SettingsDialog';
 import { statusLine } from './statusLine';
 import { initialSurfaceState, type SurfaceController, type SurfaceFactory, type SurfaceState } from './surfaceState';
@@ -62,9 +61,10 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const [state, setState] = useState<SurfaceState>(initialSurfaceState);
   const [ready, setReady] = useState(false);
   const [failed, setFailed] = useState(false);
-  const [settings] = useState(readStoredSettings);
   const currentSurface = useCallback(() => surface.current, []);
   const { values, change } = useSettings(currentSurface);
+  // The settings as read at first render go to the surface before it starts.
+  const startSettings = useRef(values);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
   const { notice } = useNotice();
@@ -80,6 +80,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
     setFailed(false);
     const controller = createSurface(host.current, (next) => mounted && setState(next));
     surface.current = controller;
+    const settings = startSettings.current;
     controller.setVolume(settings.volume);
     controller.setTextPrediction(settings.textPrediction);
     controller.setOutputResolution(settings.outputResolution);
@@ -104,7 +105,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       surface.current = null;
       controller.destroy();
     };
-  }, [createSurface, settings, onStarted]);
+  }, [createSurface, onStarted]);
 
   // Palette choices act on the canvas only once it has started.
   const whenReady = <A extends unknown[]>(act: (surface: SurfaceController, ...args: A) => void) => (...args: A) => {
