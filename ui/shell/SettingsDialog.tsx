@@ -1,17 +1,13 @@
 import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { currentLanguage, languages, setLanguage, type LanguageCode } from './i18n';
-import { clampVolume, outputResolutions, type OutputResolutionId } from './settings';
+import { clampVolume, outputResolutions, type OutputResolutionId, type StoredSettings } from './settings';
 
 /** The settings the dialog shows; the root keeps them and stores every change. */
-export interface SettingsValues {
-  volume: number;
-  textPrediction: boolean;
-  outputResolution: OutputResolutionId;
-  captureWatermark: boolean;
-  development: boolean;
-  autoUpdate: boolean;
-}
+export type SettingsValues = Pick<
+  StoredSettings,
+  'volume' | 'textPrediction' | 'outputResolution' | 'captureWatermark' | 'development' | 'autoUpdate'
+>;
 
 export interface SettingsDialogProps {
   values: SettingsValues;

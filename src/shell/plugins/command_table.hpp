@@ -25,11 +25,4 @@ class TablePlugin : public Plugin {
   std::map<std::string, Handler> commands_;
 };
 
-/// Answers with a result's value, or its error text.
-template <class T>
-void answer(const Invocation& inv, const Result<T>& result) {
-  if (result) inv.resolve(result.value());
-  else inv.reject(result.error());
-}
-
 }  // namespace ovla::shell
