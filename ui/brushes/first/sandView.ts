@@ -1,7 +1,9 @@
 import { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
+import { fillOutline } from '../kit/outlineFill';
 import { reachedCount } from '../kit/timing';
 
 const spacing = 4;
@@ -95,15 +97,9 @@ export class SandView extends LivingView {
       const outline: number[] = [];
       for (let i = 0; i < reached.length; i++) outline.push(...at(i, band.spread));
       for (let i = reached.length - 1; i >= 0; i--) outline.push(...at(i, -band.spread));
-      g.poly(outline).fill({ color: band.colour, alpha: band.alpha });
+      fillOutline(g, outline, { color: band.colour, alpha: band.alpha });
     }
-    const line = (across: (i: number) => number) => {
-      reached.forEach((s, i) => {
-        const k = across(i);
-        if (i === 0) g.moveTo(s.x + s.nx * k, s.y + s.ny * k);
-        else g.lineTo(s.x + s.nx * k, s.y + s.ny * k);
-      });
-    };
+    const line = (across: (i: number) => number) => traceOffsetLine(g, offsetPoints(reached, across));
     for (const f of ripples.at) {
       line((i) => f * shown[i] + ripples.wave * Math.sin(ripples.rate * reached[i].distance + phase + ripples.drift * this.ambient));
       g.stroke({ color: ripples.colour, width: ripples.width, alpha: ripples.alpha });
