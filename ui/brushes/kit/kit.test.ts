@@ -8,12 +8,13 @@ import { destroyOwned } from './destroyOwned';
 import { drawnNodes, drawnNumbers } from './drawingRecord';
 import { fixtureStroke, wavePoints } from './fixtureStrokes';
 import { bandOutline, pointNormals, smoothSegments, unfoldedLine, unitNormal } from './geometry';
-import { coveredAreas, fillBand, fillOutlines } from './outlineFill';
+import { coveredAreas, crossesItself, fillBand, fillOutlines } from './outlineFill';
 import { grownKnots } from './knots';
 import { LivingView, type ClockRule } from './livingView';
 import { PieceObjects } from './pieceObjects';
 import { KeyGate, SettleGate, ThrottleGate } from './redrawGates';
 import { subSeed } from './seeds';
+import { StillLayers } from './stillLayers';
 import { cycle, reachedCount } from './timing';
 
 test.each([
@@ -269,4 +270,43 @@ describe('bands keep one tone round every bend', () => {
     loop.push(60, -20);
     expect(unfoldedLine(loop)).toEqual(loop);
   });
+});
+
+describe('still layers', () => {
+  test('a layer is kept as a texture once it stands unchanged, and drawn as vectors again the frame it changes', () => {
+    const layers = new StillLayers();
+    const g = new Graphics().rect(0, 0, 20, 10).fill(0xffffff);
+    new Container().addChild(g);
+    layers.add(g);
+    const frames = (changes: boolean[]) =>
+      changes.map((change) => {
+        if (change) g.clear().rect(0, 0, 20, 10).fill(0xffffff);
+        layers.settle();
+        return g.isCachedAsTexture;
+      });
+    expect(frames([false, false, false, true, false, false])).toEqual([false, false, true, false, false, true]);
+    expect(layers.kept(g)).toBe(true);
+  });
+
+  test('an empty, hidden or destroyed layer is never kept', () => {
+    const layers = new StillLayers();
+    const empty = new Graphics();
+    const hidden = new Graphics().rect(0, 0, 5, 5).fill(0xffffff);
+    hidden.visible = false;
+    const gone = new Graphics().rect(0, 0, 5, 5).fill(0xffffff);
+    for (const g of [empty, hidden, gone]) layers.add(g);
+    gone.destroy();
+    for (let i = 0; i < 4; i++) layers.settle();
+    expect([empty.isCachedAsTexture, hidden.isCachedAsTexture]).toEqual([false, false]);
+    expect(layers.kept(gone)).toBe(false);
+  });
+});
+
+test.each([
+  ['a square', [0, 0, 10, 0, 10, 10, 0, 10], false],
+  ['a bow tie', [0, 0, 10, 10, 10, 0, 0, 10], true],
+  ['a wavy band', Array.from({ length: 100 }, (_, k) => (k < 50 ? [k * 4, 10 * Math.sin(k / 5)] : [(99 - k) * 4, 12 + 10 * Math.sin((99 - k) / 5)])).flat(), false],
+  ['a band whose ends overlap far apart in the list', [...Array.from({ length: 40 }, (_, k) => [k * 3, 0]).flat(), 117, 5, 60, 40, 2, -3], true],
+] as const)('crossesItself: %s', (_, outline, crosses) => {
+  expect(crossesItself(outline)).toBe(crosses);
 });

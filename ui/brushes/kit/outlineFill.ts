@@ -49,11 +49,58 @@ export function coveredAreas(outlines: readonly (readonly number[])[]): { outer:
   return areas;
 }
 
+/** Whether segments p-q and r-s cross at a point inside both (touching ends do not count). */
+function segmentsCross(o: readonly number[], p: number, q: number, r: number, t: number): boolean {
+  const side = (a: number, b: number, c: number) => (o[b] - o[a]) * (o[c + 1] - o[a + 1]) - (o[b + 1] - o[a + 1]) * (o[c] - o[a]);
+  return side(p, q, r) * side(p, q, t) < 0 && side(r, t, p) * side(r, t, q) < 0;
+}
+
+/**
+ * Whether a closed outline (flat x, y pairs) crosses itself: its segments are sorted into a grid
+ * of cells as large as the longest one, and only segments in neighbouring cells are compared.
+ */
+export function crossesItself(outline: readonly number[]): boolean {
+  const n = outline.length >> 1;
+  if (n < 4) return false;
+  let cell = 0;
+  for (let i = 0; i < n; i++) {
+    const j = (i + 1) % n;
+    cell = Math.max(cell, Math.abs(outline[2 * j] - outline[2 * i]), Math.abs(outline[2 * j + 1] - outline[2 * i + 1]));
+  }
+  if (!(cell > 0) || !Number.isFinite(cell)) return false;
+  const grid = new Map<string, number[]>();
+  for (let i = 0; i < n; i++) {
+    const j = (i + 1) % n;
+    const x = Math.floor(Math.min(outline[2 * i], outline[2 * j]) / cell);
+    const y = Math.floor(Math.min(outline[2 * i + 1], outline[2 * j + 1]) / cell);
+    // A segment no longer than a cell lies within the 2 x 2 cells from its lower corner.
+    for (let dx = -1; dx <= 1; dx++) {
+      for (let dy = -1; dy <= 1; dy++) {
+        for (const k of grid.get(`${x + dx} ${y + dy}`) ?? []) {
+          const l = (k + 1) % n;
+          if (k === j || l === i || k === i) continue;
+          if (segmentsCross(outline, 2 * i, 2 * j, 2 * k, 2 * l)) return true;
+        }
+      }
+    }
+    const key = `${x} ${y}`;
+    const list = grid.get(key);
+    if (list) list.push(i);
+    else grid.set(key, [i]);
+  }
+  return false;
+}
+
 /**
  * Fills closed outlines in one style so that every point they cover is painted once (the
  * nonzero rule): a band that folds or crosses itself keeps one even tone.
  */
 export function fillOutlines(graphic: Graphics, outlines: readonly (readonly number[])[], style: FillInput): void {
+  // A single outline that does not cross itself is filled as it is: the renderer fills it right.
+  if (outlines.length === 1 && !crossesItself(outlines[0])) {
+    if (outlines[0].length >= 6) graphic.poly(outlines[0] as number[]).fill(style);
+    return;
+  }
   const areas = coveredAreas(outlines);
   const plain = areas.filter((area) => area.holes.length === 0);
   if (plain.length > 0) {
