@@ -202,6 +202,7 @@ export class ClayView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.body, this.sheen);
+    this.stillLayers.add(this.body);
   }
 
   environment(environment: BrushEnvironment): void {

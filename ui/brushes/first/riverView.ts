@@ -112,6 +112,7 @@ export class RiverView extends LivingView {
     super(stroke, ageClock);
     this.size = strokeSize(stroke);
     this.container.addChild(this.body);
+    this.stillLayers.add(this.body);
     if (this.size !== 1) {
       for (const ribbon of ribbons) {
         const filter = new AlphaFilter({ alpha: ribbon.alpha, resolution: 'inherit', antialias: 'on' });

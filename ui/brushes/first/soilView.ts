@@ -188,6 +188,8 @@ export class SoilView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.bank, this.bits, this.live);
+    this.stillLayers.add(this.bank);
+    this.stillLayers.add(this.bits);
   }
 
   environment(environment: BrushEnvironment): void {

@@ -164,6 +164,7 @@ export class StreamView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.body, this.flow, this.rocks, this.sparkle);
+    this.stillLayers.add(this.body);
   }
 
   protected rebuild(): void {
