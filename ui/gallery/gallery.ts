@@ -1,7 +1,7 @@
 // Development page: chosen brushes on fixture strokes at fixed clocks, the ticker stopped.
-// Query: ?brushes=vine,rain&clock=4000&world=2&reduced=1&tap=1&columns=4
+// Query: ?brushes=vine,rain&clock=4000&world=2&reduced=1&tap=1&shape=zigzag&columns=4&zoom=2
 import { Application, Container, Graphics, Rectangle, Text } from 'pixi.js';
-import { fixtureStroke, tapPoints, wavePoints } from '../brushes/kit/fixtureStrokes';
+import { fixtureStroke, hairpinPoints, tapPoints, wavePoints, zigzagPoints } from '../brushes/kit/fixtureStrokes';
 import { wrappedBrushRegistry } from '../surface/brushRegistry';
 import type { BrushEnvironment } from '../surface/brushView';
 
@@ -11,6 +11,10 @@ declare global {
     galleryError?: string;
     /** Per cell, the share of its inner pixels that differ from the paper. */
     galleryInk?: number[];
+    /** Per cell, its brush, its place on the canvas and the points of its fixture stroke (cell coordinates). */
+    galleryCells?: { id: string; left: number; top: number; points: { x: number; y: number; pressure: number; speed: number }[] }[];
+    /** The RGBA bytes of a part of the canvas (at zoom 1). */
+    galleryPixels?: (left: number, top: number, width: number, height: number) => number[];
   }
 }
 
@@ -26,24 +30,34 @@ const clock = Number(params.get('clock') ?? 4000);
 const worldSeconds = Number(params.get('world') ?? 2);
 const reducedMotion = params.get('reduced') === '1';
 const tap = params.get('tap') === '1';
+const shape = params.get('shape') ?? 'wave';
 const columns = Number(params.get('columns') ?? 4);
+const zoom = Number(params.get('zoom') ?? 1);
 const windX = Number(params.get('wind') ?? 0);
 const moisture = Number(params.get('wet') ?? 0);
+/** The fixture paths a cell can show, each within the cell. */
+const shapes: Record<string, () => ReturnType<typeof wavePoints>> = {
+  wave: () => wavePoints({ x: 40, y: cell.height * 0.62, width: cell.width - 80 }),
+  zigzag: () => zigzagPoints(50, cell.height * 0.58, cell.width - 100, 90),
+  hairpin: () => hairpinPoints(60, cell.height * 0.5, cell.width - 130, 30),
+};
 const environment: BrushEnvironment = { moisture: () => moisture, wind: () => ({ x: windX, y: 0 }) };
 
 async function main(): Promise<void> {
   const rows = Math.ceil(brushes.length / columns);
   const app = new Application();
   await app.init({
-    width: columns * cell.width,
-    height: rows * cell.height,
+    width: columns * cell.width * zoom,
+    height: rows * cell.height * zoom,
     background: 0x1d2430,
     antialias: true,
     autoStart: false,
     preference: 'webgl',
   });
   app.ticker.stop();
+  app.stage.scale.set(zoom);
   document.body.appendChild(app.canvas);
+  const cells: NonNullable<Window['galleryCells']> = [];
   brushes.forEach((id, i) => {
     const entry = wrappedBrushRegistry.get(id);
     const frame = new Container();
@@ -54,7 +68,8 @@ async function main(): Promise<void> {
     frame.addChild(new Text({ text: id, style: { fontFamily: 'sans-serif', fontSize: 13, fill: 0x4a4a4a }, x: cell.margin, y: cell.margin }));
     app.stage.addChild(frame);
     if (!entry) return;
-    const points = tap ? tapPoints(cell.width / 2, cell.height * 0.6) : wavePoints({ x: 40, y: cell.height * 0.62, width: cell.width - 80 });
+    const points = tap ? tapPoints(cell.width / 2, cell.height * 0.6) : (shapes[shape] ?? shapes.wave)();
+    cells.push({ id, left: frame.x, top: frame.y, points: points.map(({ x, y, pressure, speed }) => ({ x, y, pressure, speed })) });
     const view = entry.view(fixtureStroke(id, points, 1234567 + i));
     view.environment?.(environment);
     view.update(clock, worldSeconds, reducedMotion);
@@ -63,6 +78,8 @@ async function main(): Promise<void> {
   });
   app.renderer.render(app.stage);
   window.galleryInk = inkShares(app, brushes.length, rows);
+  window.galleryCells = cells;
+  window.galleryPixels = (left, top, width, height) => Array.from(app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(left, top, width, height) }).pixels);
   window.galleryReady = true;
 }
 

@@ -26,6 +26,8 @@ for (const [name, query] of [
   ['grounds', `brushes=${grounds}&clock=4000&columns=3`],
   ['grounds-taps', `brushes=${grounds}&clock=4000&tap=1&columns=3`],
   ['grounds-wet-reduced', `brushes=${grounds}&clock=4000&wet=1&reduced=1&columns=3`],
+  ['grounds-zigzag', `brushes=${grounds}&clock=4000&shape=zigzag&columns=3`],
+  ['grounds-hairpin', `brushes=${grounds}&clock=4000&shape=hairpin&columns=3`],
 ]) {
   test(`the gallery paints every brush on its fixture (${name})`, async () => {
     const page = await openGallery(browser, server.url, query);

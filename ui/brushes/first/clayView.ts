@@ -5,6 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { ovalPoints } from '../kit/drawing';
 import { unitVector } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
+import { fillOutline } from '../kit/outlineFill';
 import { KeyGate, ThrottleGate } from '../kit/redrawGates';
 
 const spacingModel = { perLength: 260, least: 2.5, most: 7 };
@@ -201,6 +202,7 @@ export class ClayView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.body, this.sheen);
+    this.stillLayers.add(this.body);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -292,7 +294,7 @@ export class ClayView extends LivingView {
       const points: number[] = [];
       for (const node of nodes) points.push(...place(node, 1));
       for (let i = nodes.length - 1; i >= 0; i--) points.push(...place(nodes[i], -1));
-      g.poly(points).fill({ color: band.toned ? this.toneOf(band.colour, d) : band.colour, alpha: band.alpha * (band.sheen ? sheen : 1) });
+      fillOutline(g, points, { color: band.toned ? this.toneOf(band.colour, d) : band.colour, alpha: band.alpha * (band.sheen ? sheen : 1) });
     }
     this.drawDimples(d);
     this.drawCracks();

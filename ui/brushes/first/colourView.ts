@@ -13,6 +13,7 @@ export class ColourView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.ink);
+    this.stillLayers.add(this.ink);
   }
 
   protected rebuild(): void {

@@ -65,6 +65,7 @@ export class CrystalsView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.shapes, this.sparkles);
+    this.stillLayers.add(this.shapes);
   }
 
   protected rebuild(): void {

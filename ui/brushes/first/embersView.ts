@@ -59,6 +59,7 @@ export class EmbersView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.lines, this.glow, this.fire, this.sparks);
+    this.stillLayers.add(this.lines);
   }
 
   environment(environment: BrushEnvironment): void {

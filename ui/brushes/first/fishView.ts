@@ -70,6 +70,7 @@ export class FishView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.lane, this.school);
+    this.stillLayers.add(this.lane);
   }
 
   protected rebuild(): void {

@@ -88,6 +88,7 @@ export class FlowersView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
     this.container.addChild(this.path);
+    this.stillLayers.add(this.path);
   }
 
   environment(environment: BrushEnvironment): void {

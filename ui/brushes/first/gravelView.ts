@@ -150,7 +150,11 @@ export class GravelView extends LivingView {
   private readonly glimmerLayer = new Graphics();
   private readonly dustLayer = new Graphics();
   private model: ReturnType<typeof gravelModel> = { phase: 0, chips: [], dust: [] };
-  private readonly pages = new PieceObjects(this.pageLayer, () => new Graphics());
+  private readonly pages = new PieceObjects(this.pageLayer, () => {
+    const page = new Graphics();
+    this.stillLayers.add(page);
+    return page;
+  });
   /** Per page, what its last drawing showed; a done page with the same key is left alone. */
   private pageKeys: (string | null)[] = [];
   private environments = 0;

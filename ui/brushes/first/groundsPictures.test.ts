@@ -5,7 +5,7 @@ import { pathPoints } from '../../document/testPoints';
 import type { StrokePoint } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { bandSampleAt } from '../kit/bandSamples';
-import { fixtureStroke, tapPoints, wavePoints } from '../kit/fixtureStrokes';
+import { fixtureStroke, hairpinPoints, tapPoints, wavePoints, zigzagPoints } from '../kit/fixtureStrokes';
 import { clayModel } from './clayView';
 import { gravelModel } from './gravelView';
 import { mudModel } from './mudView';
@@ -43,6 +43,54 @@ test('a stroke without points draws nothing, but stone refuses it with the famil
     expect(instructionsOf(view.container), material).toEqual([]);
   }
   expect(() => viewOf(fixtureStroke('stone', [])).update(500, 0, false)).toThrow('A brush stroke needs at least one point');
+});
+
+describe('bands round tight bends', () => {
+  /** Whether two segments cross at a point inside both (touching ends do not count). */
+  const cross = (p: number[], a: number, b: number, c: number, d: number) => {
+    const [ax, ay, bx, by, cx, cy, dx, dy] = [p[a], p[a + 1], p[b], p[b + 1], p[c], p[c + 1], p[d], p[d + 1]];
+    const side = (px: number, py: number, qx: number, qy: number, rx: number, ry: number) => (qx - px) * (ry - py) - (qy - py) * (rx - px);
+    const eps = 1e-9;
+    return side(ax, ay, bx, by, cx, cy) * side(ax, ay, bx, by, dx, dy) < -eps && side(cx, cy, dx, dy, ax, ay) * side(cx, cy, dx, dy, bx, by) < -eps;
+  };
+  /** The closed rings of a fill's path: its polygons, and its traced paths through their corners and curve ends. */
+  const ringsOf = (path: readonly { action: string; data: readonly number[] }[]) => {
+    const rings: number[][] = [];
+    for (const { action, data } of path) {
+      if (action === 'poly') rings.push([...data]);
+      else if (action === 'moveTo') rings.push([...data]);
+      else if (['lineTo', 'bezierCurveTo', 'quadraticCurveTo'].includes(action)) rings.at(-1)?.push(...data.slice(-2));
+    }
+    return rings;
+  };
+  /** The filled polygons of a tree whose outline crosses itself. */
+  const tangledFills = (container: Container) =>
+    instructionsOf(container)
+      .filter((i) => i.action === 'fill')
+      .flatMap((i) => ringsOf(i.path))
+      .filter((ring) => {
+        const n = ring.length >> 1;
+        for (let i = 0; i < n; i++) {
+          for (let j = i + 2; j < n; j++) {
+            if (i === 0 && j === n - 1) continue;
+            if (cross(ring, 2 * i, 2 * ((i + 1) % n), 2 * j, 2 * ((j + 1) % n))) return true;
+          }
+        }
+        return false;
+      });
+  const bends = { zigzag: zigzagPoints(40, 120), hairpin: hairpinPoints(40, 100, 220, 18) };
+
+  test.each(['river', 'stream', 'sand', 'soil', 'clay', 'mud'].flatMap((m) => Object.keys(bends).map((shape) => [m, shape] as const)))(
+    '%s on a %s: no filled outline crosses itself, so no wedge is filled outside and none twice inside',
+    (material, shape) => {
+      const view = viewOf(fixtureStroke(material, bends[shape as keyof typeof bends], 5), environmentOf(0.4, { x: 0, y: 0 }));
+      for (const clock of [400, 900, settled]) {
+        view.update(clock, clock / 1000, false);
+        expect(tangledFills(view.container), `at ${clock}`).toEqual([]);
+      }
+      view.destroy();
+    },
+  );
 });
 
 describe('river', () => {

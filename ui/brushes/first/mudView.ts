@@ -2,7 +2,9 @@ import { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
+import { fillOutline } from '../kit/outlineFill';
 import { cycle, reachedCount } from '../kit/timing';
 
 const spacingModel = { least: 5, perLength: 240 };
@@ -230,14 +232,8 @@ export class MudView extends LivingView {
       cap(0, Math.PI, 0, -1);
       return points;
     };
-    for (const o of b.outlines) g.poly(outline(o.scale)).fill({ color: o.colour, alpha: o.alpha - o.wetLoss * this.wet });
-    const line = (across: (i: number) => number, target: Graphics = g) => {
-      reached.forEach((_, i) => {
-        const [x, y] = at(i, across(i));
-        if (i === 0) target.moveTo(x, y);
-        else target.lineTo(x, y);
-      });
-    };
+    for (const o of b.outlines) fillOutline(g, outline(o.scale), { color: o.colour, alpha: o.alpha - o.wetLoss * this.wet });
+    const line = (across: (i: number) => number) => traceOffsetLine(g, offsetPoints(reached, across));
     for (const k of b.grooves.at) {
       line((i) => k * widths[i]);
       g.stroke({ color: b.grooves.colour, width: b.grooves.width, alpha: b.grooves.alpha * (1 - model.meanSlow), cap: 'round' });
@@ -260,11 +256,7 @@ export class MudView extends LivingView {
         const run = reached.slice(start, i);
         const runWidth = widths.slice(start, i).reduce((a, b) => a + b, 0) / run.length;
         for (const look of l.strokes) {
-          run.forEach((s, k) => {
-            const across = l.at * widths[start + k];
-            if (k === 0) this.shine.moveTo(s.x + s.nx * across, s.y + s.ny * across);
-            else this.shine.lineTo(s.x + s.nx * across, s.y + s.ny * across);
-          });
+          traceOffsetLine(this.shine, offsetPoints(run, (k) => l.at * widths[start + k]));
           this.shine.stroke({ color: look.colour, width: Math.max(look.least, look.share * runWidth), alpha: look.alpha * f, cap: 'round', join: 'round' });
         }
       }

@@ -116,6 +116,7 @@ export class PebblesView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.resting, this.rollingLayer, this.glints);
+    this.stillLayers.add(this.resting);
   }
 
   environment(environment: BrushEnvironment): void {

@@ -56,6 +56,7 @@ export class RainView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.wet, this.drops);
+    this.stillLayers.add(this.wet);
   }
 
   environment(environment: BrushEnvironment): void {

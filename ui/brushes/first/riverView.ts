@@ -2,8 +2,8 @@ import { AlphaFilter, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, seededRandom, strokeSize } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { bandSampleAt, type BandSample } from '../kit/bandSamples';
-import { traceBand } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
+import { fillBand } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 
@@ -112,6 +112,7 @@ export class RiverView extends LivingView {
     super(stroke, ageClock);
     this.size = strokeSize(stroke);
     this.container.addChild(this.body);
+    this.stillLayers.add(this.body);
     if (this.size !== 1) {
       for (const ribbon of ribbons) {
         const filter = new AlphaFilter({ alpha: ribbon.alpha, resolution: 'inherit', antialias: 'on' });
@@ -154,8 +155,7 @@ export class RiverView extends LivingView {
         const band = this.visible.length === 1
           ? [{ ...this.visible[0], half: singleDisc * this.grown(this.visible[0]) * ribbon.fraction + ribbon.margin }]
           : this.visible.map((s) => ({ ...s, half: half(s) }));
-        traceBand(this.body, band);
-        this.body.fill({ color: ribbon.colour, alpha: ribbon.alpha });
+        fillBand(this.body, band, { color: ribbon.colour, alpha: ribbon.alpha });
       }
       return;
     }

@@ -1,7 +1,10 @@
 import { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
+import { fillOutline } from '../kit/outlineFill';
+import { SettleGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
 
 const spacing = 4;
@@ -59,19 +62,23 @@ export function sandModel(stroke: StrokeRecord): SandModel {
   return { samples, phase, grains };
 }
 
-/** A sand bank with ripple lines and scattered grains, redrawn every frame. */
+/** A sand bank with ripple lines and scattered grains; the bank's bands stand still once grown. */
 export class SandView extends LivingView {
+  private readonly bank = new Graphics();
   private readonly ridge = new Graphics();
   private readonly grainLayer = new Graphics();
+  private readonly bankGate = new SettleGate();
   private model: SandModel = { samples: [], phase: 0, grains: [] };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.ridge, this.grainLayer);
+    this.container.addChild(this.bank, this.ridge, this.grainLayer);
+    this.stillLayers.add(this.bank);
   }
 
   protected rebuild(): void {
     this.model = sandModel(this.stroke);
+    this.bankGate.unsettle();
   }
 
   protected draw(): void {
@@ -84,8 +91,29 @@ export class SandView extends LivingView {
     g.clear();
     const { samples, phase } = this.model;
     const reached = samples.slice(0, reachedCount(samples, this.age, growth.lag));
-    if (reached.length === 0) return;
+    if (reached.length === 0) {
+      this.bank.clear();
+      return;
+    }
     const shown = reached.map((s) => s.width * easeOutCubic(clamp((this.age - s.time - growth.lag) / growth.time)));
+    if (this.bankGate.open) {
+      this.drawBank(reached, shown);
+      if (reached.length === samples.length && this.age >= samples[samples.length - 1].time + growth.lag + growth.time) this.bankGate.settle();
+    }
+    if (reached.length === 1) return;
+    const line = (across: (i: number) => number) => traceOffsetLine(g, offsetPoints(reached, across));
+    for (const f of ripples.at) {
+      line((i) => f * shown[i] + ripples.wave * Math.sin(ripples.rate * reached[i].distance + phase + ripples.drift * this.ambient));
+      g.stroke({ color: ripples.colour, width: ripples.width, alpha: ripples.alpha });
+    }
+    line((i) => crest.at * shown[i]);
+    g.stroke({ color: crest.colour, width: crest.width, alpha: crest.alpha });
+  }
+
+  /** The two bands (or, for a single sample, a small mound). */
+  private drawBank(reached: readonly SandSample[], shown: readonly number[]): void {
+    const g = this.bank;
+    g.clear();
     if (reached.length === 1) {
       g.ellipse(reached[0].x, reached[0].y, single.rx * shown[0], single.ry * shown[0]).fill({ color: single.colour, alpha: single.alpha });
       return;
@@ -95,21 +123,8 @@ export class SandView extends LivingView {
       const outline: number[] = [];
       for (let i = 0; i < reached.length; i++) outline.push(...at(i, band.spread));
       for (let i = reached.length - 1; i >= 0; i--) outline.push(...at(i, -band.spread));
-      g.poly(outline).fill({ color: band.colour, alpha: band.alpha });
+      fillOutline(g, outline, { color: band.colour, alpha: band.alpha });
     }
-    const line = (across: (i: number) => number) => {
-      reached.forEach((s, i) => {
-        const k = across(i);
-        if (i === 0) g.moveTo(s.x + s.nx * k, s.y + s.ny * k);
-        else g.lineTo(s.x + s.nx * k, s.y + s.ny * k);
-      });
-    };
-    for (const f of ripples.at) {
-      line((i) => f * shown[i] + ripples.wave * Math.sin(ripples.rate * reached[i].distance + phase + ripples.drift * this.ambient));
-      g.stroke({ color: ripples.colour, width: ripples.width, alpha: ripples.alpha });
-    }
-    line((i) => crest.at * shown[i]);
-    g.stroke({ color: crest.colour, width: crest.width, alpha: crest.alpha });
   }
 
   private drawGrains(): void {

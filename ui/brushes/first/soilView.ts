@@ -1,8 +1,9 @@
-import { Graphics } from 'pixi.js';
+import { Graphics, type FillInput } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
+import { fillOutline } from '../kit/outlineFill';
 import { KeyGate } from '../kit/redrawGates';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 
@@ -187,6 +188,8 @@ export class SoilView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.bank, this.bits, this.live);
+    this.stillLayers.add(this.bank);
+    this.stillLayers.add(this.bits);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -236,11 +239,11 @@ export class SoilView extends LivingView {
       const e = spread * s.half * widthGrowth[i];
       return [s.x - s.ty * e, s.y + s.tx * e - up * s.rise * riseGrowth[i]];
     };
-    const band = (from: number, to: number, spread: number, up: number) => {
+    const band = (from: number, to: number, spread: number, up: number, style: FillInput) => {
       const outline: number[] = [];
       for (let i = from; i < to; i++) outline.push(...side(i, spread, up));
       for (let i = to - 1; i >= from; i--) outline.push(...side(i, -spread, up));
-      g.poly(outline);
+      fillOutline(g, outline, style);
     };
     const chunks = (size: number, every: number) => {
       const list: [number, number][] = [];
@@ -251,15 +254,13 @@ export class SoilView extends LivingView {
     const halo = bankLook.halo;
     for (const [from, to] of chunks(halo.size, halo.every)) {
       const wet = wetOf(from, to);
-      band(from, to, halo.spread, halo.up);
-      g.fill({ color: pair(colours.halo, wet), alpha: halo.alpha + halo.wetAlpha * wet });
+      band(from, to, halo.spread, halo.up, { color: pair(colours.halo, wet), alpha: halo.alpha + halo.wetAlpha * wet });
     }
     const small = chunks(bankLook.chunk.size, bankLook.chunk.every);
     for (const layer of bankLook.layers) {
       for (const [from, to] of small) {
         const wet = wetOf(from, to);
-        band(from, to, layer.spread, layer.up);
-        g.fill({ color: pair(colours[layer.name], wet), alpha: layer.alpha + (layer.wetAlpha - layer.alpha) * wet });
+        band(from, to, layer.spread, layer.up, { color: pair(colours[layer.name], wet), alpha: layer.alpha + (layer.wetAlpha - layer.alpha) * wet });
       }
     }
     for (const [from, to] of small) {

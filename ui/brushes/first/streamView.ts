@@ -3,7 +3,8 @@ import { clamp, easeOutBack, easeOutCubic, mixColour, resampleStroke, seededRand
 import type { StrokeRecord } from '../../document/types';
 import { bandSampleAt, type BandSample } from '../kit/bandSamples';
 import { ovalPoints } from '../kit/drawing';
-import { traceBand, unitNormal } from '../kit/geometry';
+import { offsetPoints, traceOffsetLine, unitNormal } from '../kit/geometry';
+import { fillBand } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
@@ -163,6 +164,7 @@ export class StreamView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.body, this.flow, this.rocks, this.sparkle);
+    this.stillLayers.add(this.body);
   }
 
   protected rebuild(): void {
@@ -204,16 +206,11 @@ export class StreamView extends LivingView {
     if (this.reached.length === 0) return;
     for (const ribbon of ribbons) {
       const band = this.reached.map((s) => ({ ...s, half: this.half(s) * ribbon.fraction + ribbon.margin }));
-      traceBand(g, band);
-      g.fill({ color: mixColour(ribbon.colour, ribbon.thinColour, ribbon.thinShare * model.thin), alpha: ribbon.alpha + ribbon.fullAlpha * (1 - model.thin) });
+      fillBand(g, band, { color: mixColour(ribbon.colour, ribbon.thinColour, ribbon.thinShare * model.thin), alpha: ribbon.alpha + ribbon.fullAlpha * (1 - model.thin) });
     }
     if (this.reached.length < 2) return;
     for (const side of [-1, 1]) {
-      this.reached.forEach((s, i) => {
-        const k = side * bank.at * this.half(s);
-        if (i === 0) g.moveTo(s.x + s.nx * k, s.y + s.ny * k);
-        else g.lineTo(s.x + s.nx * k, s.y + s.ny * k);
-      });
+      traceOffsetLine(g, offsetPoints(this.reached, (i) => side * bank.at * this.half(this.reached[i])));
       g.stroke({ color: bank.colour, width: bank.width, alpha: bank.alpha, cap: 'round' });
     }
   }

@@ -112,6 +112,7 @@ export class VineView extends LivingView {
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
     this.container.addChild(this.stem);
+    this.stillLayers.add(this.stem);
   }
 
   environment(environment: BrushEnvironment): void {

@@ -31,6 +31,40 @@ export function wavePoints(shape: Partial<FixtureShape> = {}): StrokePoint[] {
   return points;
 }
 
+/** Points every `step` px along straight legs through the corners, drawn at an even pace. */
+export function polylinePoints(corners: readonly (readonly [number, number])[], { duration = 1200, step = 4 } = {}): StrokePoint[] {
+  const points: StrokePoint[] = [];
+  const total = corners.slice(1).reduce((sum, [x, y], i) => sum + Math.hypot(x - corners[i][0], y - corners[i][1]), 0);
+  let distance = 0;
+  const push = (x: number, y: number) => {
+    const f = total > 0 ? distance / total : 0;
+    points.push({ x, y, time: duration * f, pressure: 0.55, speed: 0.3 + 0.1 * Math.sin(5 * f), distance });
+  };
+  push(corners[0][0], corners[0][1]);
+  for (let i = 1; i < corners.length; i++) {
+    const [ax, ay] = corners[i - 1];
+    const [bx, by] = corners[i];
+    const leg = Math.hypot(bx - ax, by - ay);
+    const steps = Math.max(1, Math.round(leg / step));
+    for (let k = 1; k <= steps; k++) {
+      distance += leg / steps;
+      push(ax + ((bx - ax) * k) / steps, ay + ((by - ay) * k) / steps);
+    }
+  }
+  return points;
+}
+
+/** A zig-zag of sharp corners from left to right, `height` px tall. */
+export function zigzagPoints(x: number, y: number, width = 240, height = 90, legs = 4): StrokePoint[] {
+  const corners = Array.from({ length: legs + 1 }, (_, i) => [x + (width * i) / legs, y + (i % 2 === 0 ? height / 2 : -height / 2)] as const);
+  return polylinePoints(corners);
+}
+
+/** Out to the right and straight back, the two arms `gap` px apart: the tightest bend there is. */
+export function hairpinPoints(x: number, y: number, length = 220, gap = 26): StrokePoint[] {
+  return polylinePoints([[x, y], [x + length, y], [x + length, y + gap], [x, y + gap]]);
+}
+
 /** One point, as a click leaves it. */
 export function tapPoints(x = 0, y = 0): StrokePoint[] {
   return [{ x, y, time: 0, pressure: 0.5, speed: 0, distance: 0 }];

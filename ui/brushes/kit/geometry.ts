@@ -84,51 +84,114 @@ export interface BandPoint extends Point {
   readonly half: number;
 }
 
-/** Circle constant of a cubic quarter arc. */
-const quarterArc = 0.55228475;
+/** Longest chord of a band's round end, in px, within these counts per half circle. */
+const capChord = 2.5;
+const fewestCapPoints = 6;
+const mostCapPoints = 64;
 
 /**
- * Adds the closed outline of a band to a graphic: along the +normal side, a half-circle cap round
- * the last point, back along the -normal side and a half-circle cap round the first (fill it
- * afterwards). A single point is a disc of its half-width.
+ * The closed outline of a band as flat x, y pairs: along the +normal side, a half circle round
+ * the last point, back along the -normal side and a half circle round the first. A single point
+ * is a circle of its half-width.
  */
-export function traceBand(graphic: Graphics, band: readonly BandPoint[]): void {
-  if (band.length === 0) return;
-  if (band.length === 1) {
-    graphic.circle(band[0].x, band[0].y, Math.max(0, band[0].half));
-    return;
-  }
-  const side = (p: BandPoint, s: number): Point => ({ x: p.x + s * p.nx * p.half, y: p.y + s * p.ny * p.half });
-  const cap = (p: BandPoint, s: number, tangent: number): void => {
-    // Half circle from the s side to the -s side, bulging along the tangent's sign.
-    const tx = p.ny * -tangent;
-    const ty = -p.nx * -tangent;
-    const h = p.half;
-    const start = side(p, s);
-    const tip = { x: p.x - tx * h, y: p.y - ty * h };
-    const end = side(p, -s);
-    graphic.bezierCurveTo(
-      start.x - tx * h * quarterArc, start.y - ty * h * quarterArc,
-      tip.x + s * p.nx * h * quarterArc, tip.y + s * p.ny * h * quarterArc,
-      tip.x, tip.y,
-    );
-    graphic.bezierCurveTo(
-      tip.x - s * p.nx * h * quarterArc, tip.y - s * p.ny * h * quarterArc,
-      end.x - tx * h * quarterArc, end.y - ty * h * quarterArc,
-      end.x, end.y,
-    );
+export function bandOutline(band: readonly BandPoint[]): number[] {
+  const points: number[] = [];
+  if (band.length === 0) return points;
+  // Half circle from the s side through the point's forward (s = 1) or backward (s = -1) tip.
+  const cap = (p: BandPoint, s: number, from: number, to: number): void => {
+    const h = Math.max(0, p.half);
+    const steps = Math.min(mostCapPoints, Math.max(fewestCapPoints, Math.ceil((Math.PI * h) / capChord)));
+    const dx = p.ny;
+    const dy = -p.nx;
+    for (let k = 0; k <= steps; k++) {
+      const a = from + ((to - from) * k) / steps;
+      points.push(p.x + s * h * (Math.cos(a) * p.nx + Math.sin(a) * dx), p.y + s * h * (Math.cos(a) * p.ny + Math.sin(a) * dy));
+    }
   };
-  const first = side(band[0], 1);
-  graphic.moveTo(first.x, first.y);
-  for (let i = 1; i < band.length; i++) {
-    const p = side(band[i], 1);
-    graphic.lineTo(p.x, p.y);
+  if (band.length === 1) {
+    cap(band[0], 1, 0, 2 * Math.PI);
+    points.length -= 2;
+    return points;
   }
-  cap(band[band.length - 1], 1, 1);
-  for (let i = band.length - 2; i >= 0; i--) {
-    const p = side(band[i], -1);
-    graphic.lineTo(p.x, p.y);
+  for (let i = 0; i < band.length - 1; i++) points.push(band[i].x + band[i].nx * band[i].half, band[i].y + band[i].ny * band[i].half);
+  cap(band[band.length - 1], 1, 0, Math.PI);
+  for (let i = band.length - 2; i > 0; i--) points.push(band[i].x - band[i].nx * band[i].half, band[i].y - band[i].ny * band[i].half);
+  cap(band[0], -1, 0, Math.PI);
+  return points;
+}
+
+/** How many segments ahead a fold's loop may close; a path that crosses itself farther on keeps its crossing. */
+const foldReach = 24;
+
+/** Where segment a-b crosses segment c-d (within both), as the fraction along a-b; null when it does not. */
+function crossing(ax: number, ay: number, bx: number, by: number, cx: number, cy: number, dx: number, dy: number): number | null {
+  const rx = bx - ax;
+  const ry = by - ay;
+  const sx = dx - cx;
+  const sy = dy - cy;
+  const denominator = rx * sy - ry * sx;
+  if (Math.abs(denominator) < 1e-12) return null;
+  const t = ((cx - ax) * sy - (cy - ay) * sx) / denominator;
+  const u = ((cx - ax) * ry - (cy - ay) * rx) / denominator;
+  return t >= 0 && t <= 1 && u >= 0 && u <= 1 ? t : null;
+}
+
+/**
+ * A line offset from a path (flat x, y pairs) with the loops cut out that it makes where the
+ * offset is wider than a bend is round: where a segment crosses one of the next few, the line
+ * goes on from the crossing. A line without a sharp turn is returned as it is.
+ */
+export function unfoldedLine(points: readonly number[]): readonly number[] {
+  const n = points.length >> 1;
+  let sharp = false;
+  for (let i = 1; i + 1 < n && !sharp; i++) {
+    const ux = points[2 * i] - points[2 * i - 2];
+    const uy = points[2 * i + 1] - points[2 * i - 1];
+    const vx = points[2 * i + 2] - points[2 * i];
+    const vy = points[2 * i + 3] - points[2 * i + 1];
+    sharp = ux * vx + uy * vy < 0;
   }
-  cap(band[0], -1, -1);
-  graphic.closePath();
+  if (!sharp) return points;
+  const out = [points[0], points[1]];
+  let i = 0;
+  while (i + 1 < n) {
+    const ax = out[out.length - 2];
+    const ay = out[out.length - 1];
+    const bx = points[2 * i + 2];
+    const by = points[2 * i + 3];
+    let jumped = false;
+    // The farthest crossing first, so that a loop inside a loop goes with it.
+    for (let j = Math.min(n - 2, i + foldReach); j >= i + 2; j--) {
+      const t = crossing(ax, ay, bx, by, points[2 * j], points[2 * j + 1], points[2 * j + 2], points[2 * j + 3]);
+      if (t === null) continue;
+      out.push(ax + (bx - ax) * t, ay + (by - ay) * t);
+      i = j;
+      jumped = true;
+      break;
+    }
+    if (!jumped) {
+      out.push(bx, by);
+      i += 1;
+    }
+  }
+  return out;
+}
+
+/** Adds an offset line (see `unfoldedLine`) to a graphic; false when it has fewer than two points. */
+export function traceOffsetLine(graphic: Graphics, points: readonly number[]): boolean {
+  const line = unfoldedLine(points);
+  if (line.length < 4) return false;
+  graphic.moveTo(line[0], line[1]);
+  for (let k = 2; k + 1 < line.length; k += 2) graphic.lineTo(line[k], line[k + 1]);
+  return true;
+}
+
+/** The points of a path moved along their normals by `across`(index), as flat x, y pairs. */
+export function offsetPoints(path: readonly { readonly x: number; readonly y: number; readonly nx: number; readonly ny: number }[], across: (i: number) => number): number[] {
+  const points: number[] = [];
+  path.forEach((p, i) => {
+    const k = across(i);
+    points.push(p.x + p.nx * k, p.y + p.ny * k);
+  });
+  return points;
 }

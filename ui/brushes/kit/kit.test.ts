@@ -7,12 +7,14 @@ import { capsulePoints } from './capsules';
 import { destroyOwned } from './destroyOwned';
 import { drawnNodes, drawnNumbers } from './drawingRecord';
 import { fixtureStroke, wavePoints } from './fixtureStrokes';
-import { pointNormals, smoothSegments, traceBand, unitNormal } from './geometry';
+import { bandOutline, pointNormals, smoothSegments, unfoldedLine, unitNormal } from './geometry';
+import { coveredAreas, crossesItself, fillBand, fillOutlines } from './outlineFill';
 import { grownKnots } from './knots';
 import { LivingView, type ClockRule } from './livingView';
 import { PieceObjects } from './pieceObjects';
 import { KeyGate, SettleGate, ThrottleGate } from './redrawGates';
 import { subSeed } from './seeds';
+import { StillLayers } from './stillLayers';
 import { cycle, reachedCount } from './timing';
 
 test.each([
@@ -44,22 +46,24 @@ describe('geometry never gives NaN', () => {
     expect(smoothSegments(points, 1)).toEqual([]);
   });
 
-  test('a band is one closed outline with caps; a single point a disc', () => {
-    const g = new Graphics();
-    traceBand(g, [
+  test('a band is one closed outline round both ends; a single point a circle', () => {
+    const band = [
       { x: 0, y: 0, nx: 0, ny: 1, half: 4 },
       { x: 10, y: 0, nx: 0, ny: 1, half: 4 },
-      { x: 10, y: 0, nx: 0, ny: 1, half: 0 },
-    ]);
-    g.fill(0xffffff);
-    const path = drawnNodes(g)[0].instructions[0].path.map((command) => command.action);
-    expect(path.filter((a) => a === 'bezierCurveTo')).toHaveLength(4);
-    expect(path.at(-1)).toBe('closePath');
-    expect(drawnNumbers(g).every(Number.isFinite)).toBe(true);
-    const disc = new Graphics();
-    traceBand(disc, [{ x: 1, y: 2, nx: 0, ny: 1, half: 3 }]);
-    disc.fill(0xffffff);
-    expect(drawnNodes(disc)[0].instructions[0].path.map((command) => command.action)).toContain('circle');
+    ];
+    const outline = bandOutline(band);
+    expect(outline.every(Number.isFinite)).toBe(true);
+    // Every point lies on the capsule of radius 4 round the segment, and the ends reach past it.
+    for (let k = 0; k < outline.length; k += 2) {
+      const x = outline[k];
+      const t = Math.max(0, Math.min(10, x));
+      expect(Math.hypot(x - t, outline[k + 1])).toBeCloseTo(4, 9);
+    }
+    const xs = outline.filter((_, k) => k % 2 === 0);
+    expect([Math.min(...xs), Math.max(...xs)]).toEqual([expect.closeTo(-4, 9), expect.closeTo(14, 9)]);
+    const circle = bandOutline([{ x: 1, y: 2, nx: 0, ny: 1, half: 3 }]);
+    for (let k = 0; k < circle.length; k += 2) expect(Math.hypot(circle[k] - 1, circle[k + 1] - 2)).toBeCloseTo(3, 9);
+    expect(bandOutline([{ x: 1, y: 2, nx: 0, ny: 1, half: 0 }, { x: 1, y: 2, nx: 0, ny: 1, half: 0 }]).every(Number.isFinite)).toBe(true);
   });
 
   test('knots grow segment by segment, the last one partly', () => {
@@ -187,4 +191,122 @@ test.each([
     const t = dx === 0 && dy === 0 ? 0 : Math.max(0, Math.min(1, ((x - segment.ax) * dx + (y - segment.ay) * dy) / (dx * dx + dy * dy)));
     expect(Math.hypot(x - (segment.ax + t * dx), y - (segment.ay + t * dy))).toBeCloseTo(r, 6);
   }
+});
+
+describe('bands keep one tone round every bend', () => {
+  /** Twice the signed area of a flat x, y ring. */
+  const area = (ring: readonly number[]) => {
+    let sum = 0;
+    for (let k = 0; k < ring.length; k += 2) {
+      const j = (k + 2) % ring.length;
+      sum += ring[k] * ring[j + 1] - ring[j] * ring[k + 1];
+    }
+    return Math.abs(sum) / 2;
+  };
+  const coveredArea = (outlines: number[][]) => coveredAreas(outlines).reduce((sum, a) => sum + area(a.outer) - a.holes.reduce((h, hole) => h + area(hole), 0), 0);
+
+  test('an outline that crosses itself covers each point once', () => {
+    // A bow tie: two triangles of area 25 each, wound opposite ways.
+    const bowTie = [0, 0, 10, 10, 10, 0, 0, 10];
+    expect(coveredAreas([bowTie])).toHaveLength(2);
+    expect(coveredArea([bowTie])).toBeCloseTo(50, 6);
+    // Two overlapping squares in one outline list count their overlap once.
+    expect(coveredArea([[0, 0, 10, 0, 10, 10, 0, 10], [5, 0, 15, 0, 15, 10, 5, 10]])).toBeCloseTo(150, 6);
+  });
+
+  test('a band folded back on itself is the union of its arms', () => {
+    // Out along y = 0 and back along y = 6, half-width 5: the arms overlap by 4 px.
+    const band = [0, 20, 40, 40, 20, 0].map((x, i) => ({ x, y: i < 3 ? 0 : 6, nx: 0, ny: i < 3 ? 1 : -1, half: 5 }));
+    const [only, ...rest] = coveredAreas([bandOutline(band)]);
+    expect(rest).toEqual([]);
+    expect(only.holes).toEqual([]);
+    const xs = only.outer.filter((_, k) => k % 2 === 0);
+    const ys = only.outer.filter((_, k) => k % 2 === 1);
+    expect([Math.min(...ys), Math.max(...ys)]).toEqual([expect.closeTo(-5, 1), expect.closeTo(11, 1)]);
+    expect(Math.max(...xs)).toBeLessThan(40 + 11 + 0.01);
+  });
+
+  test('a band round a closed loop leaves the middle open', () => {
+    const band = Array.from({ length: 41 }, (_, k) => {
+      const a = (2 * Math.PI * k) / 40;
+      return { x: 50 * Math.cos(a), y: 50 * Math.sin(a), nx: -Math.cos(a), ny: -Math.sin(a), half: 8 };
+    });
+    // The ring between radii 42 and 58 (its edges are polygons of 40 corners).
+    const ring = 20 * Math.sin(Math.PI / 20) * (58 ** 2 - 42 ** 2);
+    expect(coveredArea([bandOutline(band)]) / ring).toBeCloseTo(1, 2);
+    expect(coveredAreas([bandOutline(band)]).map((a) => a.holes.length)).toEqual([1]);
+  });
+
+  test('an outline inside another, wound the other way, is cut out as a hole', () => {
+    const outer = [0, 0, 100, 0, 100, 100, 0, 100];
+    const inner = [30, 30, 30, 70, 70, 70, 70, 30];
+    const areas = coveredAreas([outer, inner]);
+    expect(areas.map((a) => a.holes.length)).toEqual([1]);
+    const g = new Graphics();
+    fillOutlines(g, [outer, inner], { color: 0xffffff, alpha: 0.5 });
+    const fills = g.context.instructions.filter((i) => i.action === 'fill');
+    expect(fills).toHaveLength(1);
+    expect(fills[0].action === 'fill' && fills[0].data.hole).toBeTruthy();
+  });
+
+  test('a single band point is a disc; a band of none draws nothing', () => {
+    const g = new Graphics();
+    fillBand(g, [], { color: 0xffffff });
+    expect(g.context.instructions).toEqual([]);
+    fillBand(g, [{ x: 1, y: 2, nx: 0, ny: 1, half: 3 }], { color: 0xffffff });
+    expect(drawnNodes(g)[0].instructions[0].path.map((command) => command.action)).toEqual(['circle']);
+  });
+
+  test('an offset line loses the loop it makes at a tight bend and keeps everything else', () => {
+    // Right, back up-left, down across the first segment, and on: a loop closed at (6, 0).
+    expect(unfoldedLine([0, 0, 10, 0, 6, 4, 6, -4, 16, 0])).toEqual([0, 0, 6, 0, 6, -4, 16, 0]);
+    // A zig-zag turns sharply but never crosses itself: it stays as it is; a gentle curve is not even looked at.
+    const zigzag = [0, 0, 10, 20, 20, 0, 30, 20];
+    expect(unfoldedLine(zigzag)).toEqual(zigzag);
+    const gentle = [0, 0, 10, 1, 20, 3, 30, 6];
+    expect(unfoldedLine(gentle)).toBe(gentle);
+    // A path that crosses itself far along (a loop of many segments) keeps its crossing.
+    const loop = Array.from({ length: 60 }, (_, k) => [k < 30 ? k * 4 : (59 - k) * 4, k < 30 ? 0 : 0.5 * (k - 29)]).flat();
+    loop.push(60, -20);
+    expect(unfoldedLine(loop)).toEqual(loop);
+  });
+});
+
+describe('still layers', () => {
+  test('a layer is kept as a texture once it stands unchanged, and drawn as vectors again the frame it changes', () => {
+    const layers = new StillLayers();
+    const g = new Graphics().rect(0, 0, 20, 10).fill(0xffffff);
+    new Container().addChild(g);
+    layers.add(g);
+    const frames = (changes: boolean[]) =>
+      changes.map((change) => {
+        if (change) g.clear().rect(0, 0, 20, 10).fill(0xffffff);
+        layers.settle();
+        return g.isCachedAsTexture;
+      });
+    expect(frames([false, false, false, true, false, false])).toEqual([false, false, true, false, false, true]);
+    expect(layers.kept(g)).toBe(true);
+  });
+
+  test('an empty, hidden or destroyed layer is never kept', () => {
+    const layers = new StillLayers();
+    const empty = new Graphics();
+    const hidden = new Graphics().rect(0, 0, 5, 5).fill(0xffffff);
+    hidden.visible = false;
+    const gone = new Graphics().rect(0, 0, 5, 5).fill(0xffffff);
+    for (const g of [empty, hidden, gone]) layers.add(g);
+    gone.destroy();
+    for (let i = 0; i < 4; i++) layers.settle();
+    expect([empty.isCachedAsTexture, hidden.isCachedAsTexture]).toEqual([false, false]);
+    expect(layers.kept(gone)).toBe(false);
+  });
+});
+
+test.each([
+  ['a square', [0, 0, 10, 0, 10, 10, 0, 10], false],
+  ['a bow tie', [0, 0, 10, 10, 10, 0, 0, 10], true],
+  ['a wavy band', Array.from({ length: 100 }, (_, k) => (k < 50 ? [k * 4, 10 * Math.sin(k / 5)] : [(99 - k) * 4, 12 + 10 * Math.sin((99 - k) / 5)])).flat(), false],
+  ['a band whose ends overlap far apart in the list', [...Array.from({ length: 40 }, (_, k) => [k * 3, 0]).flat(), 117, 5, 60, 40, 2, -3], true],
+] as const)('crossesItself: %s', (_, outline, crosses) => {
+  expect(crossesItself(outline)).toBe(crosses);
 });

@@ -2,6 +2,7 @@ import { Container } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
 import { destroyOwned } from './destroyOwned';
+import { StillLayers } from './stillLayers';
 
 /** Which clock a brush's ambient motion follows, and where it stands under reduced motion. */
 export interface ClockRule {
@@ -40,6 +41,8 @@ export abstract class LivingView implements BrushView {
   protected environmentChanged = false;
   /** True on the frame the reduced-motion preference changed (and on the first frame). */
   protected motionChanged = true;
+  /** Layers that stand still between changes, kept as textures while they do. */
+  protected readonly stillLayers = new StillLayers();
   private previousClock: number | null = null;
   private builtCount = -1;
 
@@ -64,6 +67,7 @@ export abstract class LivingView implements BrushView {
       this.rebuild(previous);
     }
     this.draw();
+    this.stillLayers.settle();
     this.environmentChanged = false;
     this.motionChanged = false;
   }
