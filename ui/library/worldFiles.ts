@@ -1,7 +1,7 @@
 // The user's world files in `Worlds` and `Gifts`. Every operation answers null, `failed` or an
 // empty result in a plain browser; none shows anything. They run one at a time, so two saves
 // cannot choose the same new name.
-import { isDesktopApp } from '../desktop/core';
+import { errorText, isDesktopApp } from '../desktop/core';
 import { childPath, fileNameOf, samePath } from '../files/fileNames';
 import type { FileRef } from '../files/fileTypes';
 import { fsPlugin, replaceFile } from '../files/nativeFiles';
@@ -104,7 +104,9 @@ export async function deleteWorld(path: string): Promise<void> {
   if (!isDesktopApp()) throw new Error('Not a Library world');
   await oneAtATime(async () => {
     if (!libraryFolderOf(path, await ensureWorldFolders())) throw new Error('Not a Library world');
-    await (await fsPlugin()).remove(path);
+    await (await fsPlugin()).remove(path).catch((error: unknown) => {
+      throw new Error(errorText(error));
+    });
   });
 }
 
