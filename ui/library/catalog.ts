@@ -132,6 +132,11 @@ export function createCatalog() {
   return {
     readCatalog,
 
+    /** Replaces the catalogue: the cache first, then the file through its temporary file. */
+    writeCatalog(catalog: CatalogFile): Promise<void> {
+      return operation((folders) => writeCatalog(folders, catalog));
+    },
+
     /** Records a saved world file of `Worlds` or `Gifts`; a previous file of those folders at another path is dropped. */
     catalogSaved(file: FileRef, source: WorldNotes | string, previous?: FileRef | null): Promise<void> {
       return operation(async (folders, catalog) => {
@@ -265,6 +270,7 @@ export type Catalog = ReturnType<typeof createCatalog>;
 /** The page's one catalogue. */
 export const {
   readCatalog,
+  writeCatalog,
   catalogSaved,
   catalogForget,
   catalogRenamed,
