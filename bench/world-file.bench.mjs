@@ -27,6 +27,11 @@ const timed = (run) => {
 
 /** Times `run` against `floor` in turns, so that a machine whose speed drifts keeps the ratio fair. */
 function paired(run, floor, pairs = 11) {
+  // Warm both up first, so that neither is timed before the engine has optimised it.
+  for (let i = 0; i < 3; i += 1) {
+    timed(run);
+    timed(floor);
+  }
   const spans = [];
   const floors = [];
   const ratios = [];
