@@ -1,6 +1,7 @@
 import './shell/i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { exposeFilesForTests } from './library/libraryTestHook';
 import { AppRoot } from './shell/AppRoot';
 import { ContextMenuProvider } from './shell/ContextMenuProvider';
 import type { SurfaceController } from './shell/surfaceState';
@@ -14,6 +15,7 @@ const createSurface = (host: HTMLElement, onChange: ConstructorParameters<typeof
 const brushStatus = (material: string) => brushRegistry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);
 
+exposeFilesForTests();
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <ContextMenuProvider>

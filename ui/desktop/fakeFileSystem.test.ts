@@ -49,4 +49,26 @@ describe('the fake desktop keeps to the access table', () => {
     await expect(fs.writeFile(`${home}/Desktop/b.png`, new Uint8Array([1]))).rejects.toBe(`forbidden path: ${home}/Desktop/b.png`);
     expect(files.files.get(`${home}/Desktop/a.png`)).toEqual(new Uint8Array([1]));
   });
+
+  it('writes as the host does: only its own file, in place, and refuses control characters', async () => {
+    const files = desktop();
+    const bytes = (text: string) => new TextEncoder().encode(text);
+    const worlds = `${home}/Ovla/Worlds`;
+    await expect(fs.writeFile(`${worlds}/a.ovla`, bytes('x'))).rejects.toMatch(/No such file or directory/);
+    await fs.mkdir(worlds);
+    await expect(fs.writeFile(`${worlds}/a\u0001.ovla`, bytes('x'))).rejects.toMatch(/control characters/);
+    await fs.writeFile(`${worlds}/a.ovla`, bytes('old text'));
+    files.fail({ command: 'write_file', afterBytes: 3, times: 1 });
+    await expect(fs.writeFile(`${worlds}/a.ovla`, bytes('new text'))).rejects.toMatch(/Input\/output error/);
+    expect(files.text(`${worlds}/a.ovla`)).toBe('new');
+    files.capacity = 8; // trip.ovla holds 2 of them
+    await expect(fs.writeFile(`${worlds}/a.ovla`, bytes('longer text'))).rejects.toMatch(/No space left/);
+    expect(files.text(`${worlds}/a.ovla`)).toBe('longer');
+    files.heal();
+    files.readOnly.add(worlds);
+    await expect(fs.writeFile(`${worlds}/b.ovla`, bytes('x'))).rejects.toMatch(/Permission denied/);
+    await expect(fs.rename(`${worlds}/a.ovla`, `${worlds}/c.ovla`)).rejects.toMatch(/Permission denied/);
+    await fs.writeFile(`${worlds}/a.ovla`, bytes('in place'));
+    expect((await fs.stat(`${worlds}/a.ovla`)).mtime).toBe(files.modified.get(`${worlds}/a.ovla`));
+  });
 });

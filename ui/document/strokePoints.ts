@@ -24,3 +24,22 @@ export function readPoints(
   }
   return points;
 }
+
+/**
+ * Whether `readPoints` takes the list, checked without copying it (the world-file writer's check;
+ * holes count as bad points, as JSON writes them as null). Keep its rules in step with `readPoints`.
+ */
+export function arePointsInOrder(value: readonly unknown[]): boolean {
+  let [lastTime, lastDistance] = [noPoint.time, noPoint.distance];
+  for (let i = 0; i < value.length; i += 1) {
+    const entry = value[i];
+    if (!isRecord(entry)) return false;
+    const { x, y, time, pressure, speed, distance } = entry;
+    if (!isNumberIn(x, -Infinity, Infinity) || !isNumberIn(y, -Infinity, Infinity)) return false;
+    if (!isNumberIn(time, Math.max(0, lastTime), Infinity)) return false;
+    if (!isNumberIn(distance, Math.max(0, lastDistance), Infinity)) return false;
+    if (!isNumberIn(pressure, 0, 1) || !isNumberIn(speed, 0, 1)) return false;
+    [lastTime, lastDistance] = [time, distance];
+  }
+  return true;
+}

@@ -160,6 +160,48 @@ describe('writing', () => {
     expect(writeWorldText(body)).toEqual({ ok: false, error: 'The world could not be written: it would not open again.' });
   });
 
+  it('checks each stroke as the reader would, agreeing with a full read-back on damaged bodies', () => {
+    const r = seededRandom(4242);
+    const doc = new PaintingEngine(640, 480);
+    paint(doc, 'colour', { colour: '#123456', style: 'glossy' });
+    paint(doc, 'oak', { size: 1.5, opacity: 0.25 });
+    const koi = paint(doc, 'koi');
+    doc.paintFinish('erase', [{ id: koi.id, points: [{ x: 0.5, y: 0.5, rx: 0.2, ry: 0.2 }] }], []);
+    const good = stamp(doc);
+    const atoms = [undefined, null, -1, 0, 0.5, 2, 1e9, 2 ** 32, Number.NaN, Infinity, 'vine', 'erase', 'gold', [], {}, true];
+    const pick = <T,>(list: readonly T[]) => list[Math.floor(r() * list.length)];
+    type Loose = Record<string, any>;
+    const strokeOf = (f: Loose): Loose => pick(f.strokes.filter((s: unknown) => s && typeof s === 'object' && Array.isArray((s as Loose).points)));
+    const damages: ((file: Loose) => void)[] = [
+      (f) => (f.version = pick([1, 2, 6, 7, 8, 9, 10, '9'])),
+      (f) => (strokeOf(f)[pick(['material', 'seed', 'size', 'opacity', 'finish', 'recipe', 'surface', 'points'])] = pick(atoms)),
+      (f) => (pick(strokeOf(f).points as Loose[])[pick(['x', 'y', 'time', 'pressure', 'speed', 'distance'])] = pick(atoms)),
+      (f) => strokeOf(f).points.reverse(),
+      (f) => (f.strokes[f.strokes.length + 1] = f.strokes[0]), // a hole, which JSON writes as null
+      (f) => (strokeOf(f).points.length += 1),
+      (f) => (f[pick(['width', 'height', 'world', 'mood', 'scenery', 'surfaces', 'scene', 'zone', 'worked'])] = pick(atoms)),
+    ];
+    let refused = 0;
+    for (let i = 0; i < 3000; i += 1) {
+      const file = structuredClone(good);
+      for (let n = 1 + Math.floor(r() * 2); n > 0; n -= 1) pick(damages)(file);
+      const written = writeWorldText(file);
+      const opens = readWorld(JSON.stringify({ format: 'ovla', ...file }), 0) !== null;
+      expect(written.ok, JSON.stringify(file)).toBe(opens);
+      if (written.ok) expect(readWorld(written.text, 0)).not.toBeNull();
+      else refused += 1;
+    }
+    expect(refused).toBeGreaterThan(500);
+  });
+
+  it('writes a world that is still being painted as it was at the time', () => {
+    const doc = new PaintingEngine(100, 100);
+    doc.begin('vine', 10, 10, 0.5, 0, 5);
+    const body = doc.export(true);
+    doc.append(60, 60, 0.5, 40);
+    expect((body.strokes as { points: unknown[] }[])[0].points).toHaveLength(1);
+  });
+
   it('replays strokes identically after a round trip', () => {
     const doc = new PaintingEngine(1280, 720);
     paint(doc, 'oak', { size: 1.5, opacity: 0.25 });

@@ -2,13 +2,12 @@ import { isBrushOpacity, isBrushSize } from './brushHelpers';
 import { colourFinishId, defaultColour, finishPaintStyle } from './colours';
 import { allowsOpacity, isColourFinish, isFinish, isMaterialId, isMoodId, isWorldId } from './materialIds';
 import { readScene } from './sceneRecord';
-import { readPoints } from './strokePoints';
+import { arePointsInOrder, readPoints } from './strokePoints';
 import { finishChannel, readSurface, surfaceChannels, surfaceOf, withChannel } from './surfaces';
 import type {
   PaintEntry,
   SceneRecord,
   SceneryMap,
-  StrokePoint,
   StrokeRecord,
   SurfaceChannel,
   SurfaceRecord,
@@ -89,7 +88,6 @@ export function worldVersion(content: WorldContent): number {
 
 // Writing: keys in their stored order, only the fields the format knows.
 
-const writePoint = (p: StrokePoint) => ({ x: p.x, y: p.y, time: p.time, pressure: p.pressure, speed: p.speed, distance: p.distance });
 const writeEntry = (e: PaintEntry) => ({ finish: e.finish, points: e.points.map((t) => ({ x: t.x, y: t.y, rx: t.rx, ry: t.ry })) });
 
 function writeSurface(surface: SurfaceRecord): object {
@@ -105,16 +103,15 @@ function writeSurface(surface: SurfaceRecord): object {
   return out;
 }
 
+// Stored points already have the file's shape (`readPoints` and the document make them so) and are
+// never edited, so the body shares them; only the list is copied, as the stroke being drawn grows.
 function writeStroke(s: StrokeBody): object {
-  return {
-    material: s.material,
-    seed: s.seed,
-    points: s.points.map(writePoint),
-    ...(s.size !== undefined ? { size: s.size } : {}),
-    ...(s.opacity !== undefined ? { opacity: s.opacity } : {}),
-    ...(s.finish !== undefined ? { finish: s.finish } : {}),
-    ...(s.surface !== undefined ? { surface: writeSurface(s.surface) } : {}),
-  };
+  const out: Record<string, unknown> = { material: s.material, seed: s.seed, points: s.points.slice() };
+  if (s.size !== undefined) out.size = s.size;
+  if (s.opacity !== undefined) out.opacity = s.opacity;
+  if (s.finish !== undefined) out.finish = s.finish;
+  if (s.surface !== undefined) out.surface = writeSurface(s.surface);
+  return out;
 }
 
 /** The body of a world file: version, frame and strokes. */
@@ -135,15 +132,45 @@ export function worldBody(content: WorldContent): Record<string, unknown> {
 
 export type WorldText = { readonly ok: true; readonly text: string } | { readonly ok: false; readonly error: string };
 
-/** The text of a world file, checked by reading it back; a body that would not open is reported, never handed out. */
+/** What `readStroke` asks of a stroke, checked without building one. */
+function strokeOpens(value: unknown, version: number): boolean {
+  if (!isRecord(value) || !isSeed(value.seed) || !Array.isArray(value.points) || value.points.length === 0) return false;
+  const material = version === 1 ? 'vine' : value.material;
+  if (!isMaterialId(material)) return false;
+  if (value.recipe !== undefined && value.recipe !== 1) return false;
+  if (!arePointsInOrder(value.points)) return false;
+  const { size, opacity } = value;
+  if (size !== undefined && (version < 8 || !isBrushSize(size))) return false;
+  if (opacity !== undefined && (version < 9 || !isBrushOpacity(opacity) || !allowsOpacity(material))) return false;
+  const surface = value.surface === undefined ? undefined : readSurface(value.surface);
+  if (surface === null) return false;
+  return version >= 7 || !hasErasure(surface, value.finish);
+}
+
+/**
+ * Whether the reader takes a plain body as it will be parsed: the strokes rule by rule as they are
+ * written, everything else through the reader itself. Holes in a list are bad entries, as JSON
+ * writes them as null.
+ */
+function worldOpens(file: Readonly<Record<string, unknown>>, now: number): boolean {
+  const { strokes, version } = file;
+  if (!Array.isArray(strokes) || !readWorld({ ...file, strokes: [] }, now)) return false;
+  for (let i = 0; i < strokes.length; i += 1) if (!strokeOpens(strokes[i], version as number)) return false;
+  return true;
+}
+
+/**
+ * The text of a world file from a plain body (records, lists, texts, numbers), checked to open
+ * again; a body that would not open is reported, never handed out.
+ */
 export function writeWorldText(body: Readonly<Record<string, unknown>>, now = 0): WorldText {
-  let text: string;
+  const file = { format: worldFormat, ...body };
+  if (!worldOpens(file, now)) return { ok: false, error: 'The world could not be written: it would not open again.' };
   try {
-    text = JSON.stringify({ format: worldFormat, ...body });
+    return { ok: true, text: JSON.stringify(file) };
   } catch {
     return { ok: false, error: 'The world could not be written.' };
   }
-  return readWorld(text, now) ? { ok: true, text } : { ok: false, error: 'The world could not be written: it would not open again.' };
 }
 
 // Reading.

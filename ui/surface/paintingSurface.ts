@@ -1040,10 +1040,11 @@ export class PaintingSurface {
     const stamp = engine.stamp({ engine: engineVersion, now: AppClock.now(), zone: AppClock.zone() });
     const png = await this.capture();
     const preview = png ? await makePreview(png) : undefined;
-    const written = writeWorldText({ ...stamp, ...(preview ? { preview } : {}) }, this.parts.now());
+    const file = { ...stamp, ...(preview ? { preview } : {}) };
+    const written = writeWorldText(file, this.parts.now());
     if (!written.ok) throw new Error(written.error);
     this.exportedBaseline = baseline;
-    return { text: written.text, notes: readWorldNotes(JSON.parse(written.text)) };
+    return { text: written.text, notes: readWorldNotes(file) };
   }
 
   async exportPainting(): Promise<string> {

@@ -38,7 +38,7 @@ describe('the recovery draft', () => {
     expect(JSON.parse(native.checkpoint.text).strokes.map((s: { material: string }) => s.material)).toEqual(['vine', 'vine', 'river']);
     expect(native.checkpoint.file).toEqual({ name: 'Island', native: '/home/a/Ovla/Worlds/Island.ovla' });
     expect(native.checkpoint.dirty).toBe(true);
-    expect(recoveryDraft(engine, null, { name: 'Island', handle: {} }, clock).checkpoint.file).toBeNull();
+    expect(recoveryDraft(engine, null, { name: 'Island', handle: {} as FileSystemFileHandle }, clock).checkpoint.file).toBeNull();
   });
 
   it('keeps its key while nothing changes, so autosave writes once', () => {

@@ -1,12 +1,7 @@
 import type { HistoryEntry } from '../document/paintingEngine';
 import type { GiftRecord } from '../document/types';
 
-/** A world or capture file: a native path on the desktop, else a browser file handle. */
-export interface FileRef {
-  readonly name: string;
-  readonly native?: string;
-  readonly handle?: unknown;
-}
+export type { FileRef } from '../files/fileTypes';
 
 /** The stored recovery record: the painting as world-file text, without preview. */
 export interface RecoveryCheckpoint {

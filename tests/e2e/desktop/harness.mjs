@@ -111,6 +111,24 @@ export async function startDesktop(extraEnv = {}) {
       setRect: (rect) => s('POST', '/window/rect', rect),
       execute: (script, args = []) => s('POST', '/execute/sync', { script, args }),
       executeAsync: (script, args = []) => s('POST', '/execute/async', { script, args }),
+      /** A mouse drag through the WebDriver actions, in viewport pixels. */
+      drag: async (from, to, steps = 20) => {
+        const moves = Array.from({ length: steps }, (_, k) => ({
+          type: 'pointerMove',
+          duration: 16,
+          x: Math.round(from.x + ((to.x - from.x) * (k + 1)) / steps),
+          y: Math.round(from.y + ((to.y - from.y) * (k + 1)) / steps),
+        }));
+        await s('POST', '/actions', {
+          actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+            { type: 'pointerMove', duration: 0, x: from.x, y: from.y },
+            { type: 'pointerDown', button: 0 },
+            ...moves,
+            { type: 'pointerUp', button: 0 },
+          ] }],
+        });
+        await s('DELETE', '/actions');
+      },
       /** Calls invoke in the page: {ok: true, value} or {ok: false, error}; bytes come back as arrays. */
       invoke: (cmd, args = {}) =>
         s('POST', '/execute/async', {

@@ -1,0 +1,164 @@
+// The user's world files in `Worlds` and `Gifts`. Every operation answers null, `failed` or an
+// empty result in a plain browser; none shows anything. They run one at a time, so two saves
+// cannot choose the same new name.
+import { errorText, isDesktopApp } from '../desktop/core';
+import { childPath, fileNameOf, samePath } from '../files/fileNames';
+import type { FileRef } from '../files/fileTypes';
+import { fsPlugin, replaceFile } from '../files/nativeFiles';
+import { serialQueue } from '../files/serialQueue';
+import { ensureWorldFolders } from './ovlaFolders';
+import {
+  freeWorldName,
+  hasWorldName,
+  isWorldFileName,
+  libraryFolderOf,
+  numberedWorldName,
+  stripWorldExtension,
+  worldExtension,
+  worldNameFrom,
+} from './worldNames';
+
+/** A world file as `listSavedWorlds` answers it; `modified` in ms, 0 when unknown. */
+export interface SavedWorldEntry {
+  readonly name: string;
+  readonly native: string;
+  readonly modified: number;
+}
+
+export interface WorldFileResult {
+  readonly status: 'saved' | 'exists' | 'failed';
+  readonly file: FileRef | null;
+}
+
+const failed: WorldFileResult = { status: 'failed', file: null };
+const exists: WorldFileResult = { status: 'exists', file: null };
+const savedAt = (path: string): WorldFileResult => ({ status: 'saved', file: { name: fileNameOf(path), native: path } });
+const utf8 = (text: string) => new TextEncoder().encode(text);
+
+const oneAtATime = serialQueue();
+
+/** The names of the regular files ending ".ovla" directly in a folder. */
+async function worldFilesIn(folder: string): Promise<string[]> {
+  const entries = await (await fsPlugin()).readDir(folder);
+  return entries.filter((entry) => entry.isFile && isWorldFileName(entry.name)).map((entry) => entry.name);
+}
+
+/** The world files of `Worlds` and of `Gifts`, in one list. */
+export async function listWorldFileNames(): Promise<string[]> {
+  const { worlds, gifts } = await ensureWorldFolders();
+  return [...(await worldFilesIn(worlds)), ...(await worldFilesIn(gifts))];
+}
+
+/** Writes a new world into `Worlds` under its numbered name (Floating Island 1); null on any error. */
+export function saveNewWorld(name: string, text: string): Promise<FileRef | null> {
+  return writeNewWorld((names) => numberedWorldName(name, names), text);
+}
+
+/** Writes a copy of a world into `Worlds` under its own name while that is free, else numbered. */
+export function importWorld(name: string, text: string): Promise<FileRef | null> {
+  return writeNewWorld((names) => freeWorldName(name, names), text);
+}
+
+function writeNewWorld(nameFor: (names: string[]) => string, text: string): Promise<FileRef | null> {
+  if (!isDesktopApp()) return Promise.resolve(null);
+  return oneAtATime(async () => {
+    const { worlds } = await ensureWorldFolders();
+    const path = childPath(worlds, `${nameFor(await listWorldFileNames())}${worldExtension}`);
+    await replaceFile(path, utf8(text));
+    return savedAt(path).file;
+  }).catch(() => null);
+}
+
+/** The name Save As proposes for a world: its numbered name; null in a browser or on error. */
+export async function nextWorldName(name: string): Promise<string | null> {
+  if (!isDesktopApp()) return null;
+  return listWorldFileNames().then((names) => numberedWorldName(name, names), () => null);
+}
+
+/**
+ * Renames a world in `Worlds` or `Gifts` within its folder. A name any world file has is
+ * `exists`, unless it is this file's own (a change of letter case alone renames it). A file is
+ * never renamed over another one, also where the disk tells letter case apart.
+ */
+export function renameWorld(path: string, name: string): Promise<WorldFileResult> {
+  if (!isDesktopApp()) return Promise.resolve(failed);
+  return oneAtATime(async () => {
+    const folders = await ensureWorldFolders();
+    const folder = libraryFolderOf(path, folders);
+    const newName = worldNameFrom(name);
+    if (!folder || !newName) return failed;
+    const fileName = `${newName}${worldExtension}`;
+    const target = childPath(folders[folder], fileName);
+    if (!samePath(target, path) && hasWorldName(newName, await listWorldFileNames())) return exists;
+    if (target !== path) {
+      const here = await worldFilesIn(folders[folder]);
+      if (here.includes(fileName) && fileName !== fileNameOf(path)) return exists;
+      await (await fsPlugin()).rename(path, target);
+    }
+    return savedAt(target);
+  }).catch(() => failed);
+}
+
+/** Removes a world file of `Worlds` or `Gifts`; throws for any other path. */
+export async function deleteWorld(path: string): Promise<void> {
+  if (!isDesktopApp()) throw new Error('Not a Library world');
+  await oneAtATime(async () => {
+    if (!libraryFolderOf(path, await ensureWorldFolders())) throw new Error('Not a Library world');
+    await (await fsPlugin()).remove(path).catch((error: unknown) => {
+      throw new Error(errorText(error));
+    });
+  });
+}
+
+/**
+ * Saves the world under a new name: in `Gifts` when the current file lies there, else in
+ * `Worlds`. The new file is written whole first; only then does a current file of either folder
+ * go, so a failure leaves it at its path with its content. A current file from anywhere else
+ * stays. A name that differs from the current file's only in letter case writes into it.
+ */
+export function saveWorldAs(current: FileRef | null, name: string, text: string): Promise<WorldFileResult> {
+  if (!isDesktopApp()) return Promise.resolve(failed);
+  return oneAtATime(async () => {
+    const newName = worldNameFrom(name);
+    if (!newName) return failed;
+    const folders = await ensureWorldFolders();
+    const old = current?.native ?? '';
+    const oldFolder = old ? libraryFolderOf(old, folders) : null;
+    const target = childPath(oldFolder === 'gifts' ? folders.gifts : folders.worlds, `${newName}${worldExtension}`);
+    if (oldFolder && samePath(old, target)) {
+      await replaceFile(old, utf8(text));
+      return savedAt(old);
+    }
+    if (hasWorldName(newName, await listWorldFileNames())) return exists;
+    await replaceFile(target, utf8(text));
+    if (oldFolder) await (await fsPlugin()).remove(old).catch(() => undefined);
+    return savedAt(target);
+  }).catch(() => failed);
+}
+
+const byName = new Intl.Collator(undefined, { numeric: true });
+
+/** Newest first; equal times by name in numeric order (World 2 before World 10). */
+export function sortWorlds<T extends { readonly name: string; readonly modified: number }>(a: T, b: T): number {
+  return b.modified - a.modified || byName.compare(a.name, b.name);
+}
+
+/** The world files of both folders with their modification times, newest first; null in a browser or on error. */
+export async function listSavedWorlds(): Promise<SavedWorldEntry[] | null> {
+  if (!isDesktopApp()) return null;
+  try {
+    const fs = await fsPlugin();
+    const { worlds, gifts } = await ensureWorldFolders();
+    const entries: SavedWorldEntry[] = [];
+    for (const folder of [worlds, gifts]) {
+      for (const file of await worldFilesIn(folder)) {
+        const native = childPath(folder, file);
+        const modified = await fs.stat(native).then((s) => s.mtime, () => 0);
+        entries.push({ name: stripWorldExtension(file), native, modified });
+      }
+    }
+    return entries.sort(sortWorlds);
+  } catch {
+    return null;
+  }
+}
