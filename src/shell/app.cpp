@@ -23,6 +23,7 @@ std::string bootstrap_script_with_key(const std::string& invoke_key) {
   const std::pair<std::string_view, std::string> fills[] = {
       {"@INVOKE_KEY@", invoke_key},
       {"@BODY_LIMIT@", std::to_string(bridge_body_limit)},
+      {"@PART_SIZE@", std::to_string(bridge_part_size)},
   };
   for (const auto& [marker, value] : fills) {
     if (const auto at = script.find(marker); at != std::string::npos) script.replace(at, marker.size(), value);

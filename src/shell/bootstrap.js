@@ -3,6 +3,7 @@
   'use strict';
   const invokeKey = '@INVOKE_KEY@';
   const bodyLimit = @BODY_LIMIT@;
+  const partSize = @PART_SIZE@;
   if (window.top !== window || window.__OVLA_IPC__) return;
 
   // Everything the bridge calls is taken now, before page code runs: a page script that later
@@ -23,15 +24,21 @@
   const { get: mapGet, set: mapSet, delete: mapDelete } = Map.prototype;
   const Bytes = Uint8Array;
   const Buffer = ArrayBuffer;
-  const byteLength = getter(Object.getPrototypeOf(Uint8Array), 'byteLength');
+  const typedArray = Object.getPrototypeOf(Uint8Array);
+  const byteLength = getter(typedArray, 'byteLength');
+  const { subarray } = typedArray.prototype;
   const bufferLength = getter(ArrayBuffer, 'byteLength');
   const addListener = window.addEventListener;
   const closest = Element.prototype.closest;
   const { test: matches } = RegExp.prototype;
   const consoleError = console.error;
+  const randomValues = crypto.getRandomValues;
 
   const channels = new NativeMap();
   let nextChannel = 1;
+  // Upload ids of this page: a random prefix, so parts of an earlier page never mix in.
+  const uploadPrefix = apply(randomValues, crypto, [new Uint32Array(2)]).join('');
+  let nextUpload = 1;
   const sizeOf = (v) => (v instanceof Bytes ? apply(byteLength, v, []) : v instanceof Buffer ? apply(bufferLength, v, []) : -1);
   const isBytes = (v) => sizeOf(v) >= 0;
   // The same text the host answers for a body over its limit.
@@ -48,27 +55,16 @@
     return stringify(args, (k, v) => (v && typeof v === 'object' && '__channel' in v ? { __channel: v.__channel } : v));
   }
 
-  async function invoke(cmd, args = {}) {
-    // The request's options have no prototype, so reading them reaches no page getter (and no
-    // iterator: they are filled by plain assignment).
+  // The request's headers and options have no prototype, so reading them reaches no page
+  // getter (and no iterator: they are filled by plain assignment).
+  function requestHeaders(type) {
     const headers = create(null);
     headers['X-Ovla-Invoke-Key'] = invokeKey;
-    let body;
-    const byteKey = keys(args).find((k) => isBytes(args[k]));
-    if (byteKey !== undefined) {
-      const rest = { ...args };
-      delete rest[byteKey];
-      headers['Content-Type'] = 'application/octet-stream';
-      headers['X-Ovla-Bytes-Key'] = byteKey;
-      headers['X-Ovla-Args'] = encode(encodeArgs(rest));
-      body = args[byteKey];
-      if (sizeOf(body) > bodyLimit) throw tooLarge(cmd);
-    } else {
-      headers['Content-Type'] = 'application/json';
-      body = encodeArgs(args);
-      // Each UTF-16 unit takes at least one byte; the host checks the exact size.
-      if (body !== undefined && body.length > bodyLimit) throw tooLarge(cmd);
-    }
+    headers['Content-Type'] = type;
+    return headers;
+  }
+
+  async function send(cmd, headers, body) {
     const init = create(null);
     init.method = 'POST';
     init.headers = headers;
@@ -84,6 +80,44 @@
     const value = text === '' ? null : parse(text);
     if (!ok) throw typeof value === 'string' ? value : stringify(value);
     return value;
+  }
+
+  // Large bytes go in parts, one request at a time, so that neither the page nor the window
+  // stalls on one request and other calls answer between the parts; the last part's answer is
+  // the command's.
+  async function sendInParts(cmd, byteKey, rest, data, size) {
+    const bytes = data instanceof Bytes ? data : new Bytes(data);
+    const id = `${uploadPrefix}-${nextUpload++}`;
+    let answer = null;
+    for (let offset = 0; offset < size; offset += partSize) {
+      const headers = requestHeaders('application/octet-stream');
+      headers['X-Ovla-Bytes-Key'] = byteKey;
+      headers['X-Ovla-Args'] = rest;
+      headers['X-Ovla-Upload'] = `${id} ${offset} ${size}`;
+      answer = await send(cmd, headers, apply(subarray, bytes, [offset, offset + partSize]));
+    }
+    return answer;
+  }
+
+  async function invoke(cmd, args = {}) {
+    const byteKey = keys(args).find((k) => isBytes(args[k]));
+    if (byteKey === undefined) {
+      const body = encodeArgs(args);
+      // Each UTF-16 unit takes at least one byte; the host checks the exact size.
+      if (body !== undefined && body.length > bodyLimit) throw tooLarge(cmd);
+      return send(cmd, requestHeaders('application/json'), body);
+    }
+    const rest = { ...args };
+    delete rest[byteKey];
+    const data = args[byteKey];
+    const size = sizeOf(data);
+    if (size > bodyLimit) throw tooLarge(cmd);
+    const encodedRest = encode(encodeArgs(rest));
+    if (size > partSize) return sendInParts(cmd, byteKey, encodedRest, data, size);
+    const headers = requestHeaders('application/octet-stream');
+    headers['X-Ovla-Bytes-Key'] = byteKey;
+    headers['X-Ovla-Args'] = encodedRest;
+    return send(cmd, headers, data);
   }
 
   /** Called by the host to deliver a channel message. */

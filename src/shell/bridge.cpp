@@ -10,6 +10,7 @@
 #include "shell/invocation.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/upload_parts.hpp"
 #include "shell/window.hpp"
 
 namespace ovla::shell {
@@ -31,17 +32,17 @@ std::string body_too_large_text(const std::string& command) {
          std::to_string(bridge_body_limit) + " bytes) for " + command;
 }
 
-BodyRead read_body(GInputStream* stream, std::optional<std::size_t> length, std::size_t limit,
-                   std::vector<std::uint8_t>& body) {
-  // One read of a known length (and one byte more, to see the end); else steps of 1 MiB.
-  const std::size_t step = length ? *length + 1 : std::size_t{1} << 20;
+BodyRead read_body(GInputStream* stream, std::size_t limit, std::vector<std::uint8_t>& body) {
+  constexpr std::size_t step = std::size_t{1} << 20;
   for (;;) {
     const std::size_t at = body.size();
+    if (at > limit) return BodyRead::too_large;
     const std::size_t room = std::min(step, limit + 1 - at);
     body.resize(at + room);
     gsize got = 0;
-    if (!g_input_stream_read_all(stream, body.data() + at, room, &got, nullptr, nullptr)) return BodyRead::unreadable;
+    const bool read = g_input_stream_read_all(stream, body.data() + at, room, &got, nullptr, nullptr);
     body.resize(at + got);
+    if (!read) return BodyRead::unreadable;
     if (body.size() > limit) return BodyRead::too_large;
     if (got < room) return BodyRead::complete;
   }
@@ -53,6 +54,7 @@ struct ParsedMessage {
   ReplySlot reply;
   nlohmann::json args = nlohmann::json::object();
   std::optional<std::pair<std::string, std::vector<std::uint8_t>>> bytes_arg;
+  std::optional<UploadPart> part;      ///< the bytes are one part of the argument
   std::optional<std::string> refusal;  ///< answered instead of running the command
 };
 
@@ -79,40 +81,42 @@ std::string unescaped(const char* text) {
   return out;
 }
 
-// The body's length when the stream knows it without being read (WebKit hands a memory stream).
-std::optional<std::size_t> known_length(GInputStream* stream) {
-  if (!G_IS_SEEKABLE(stream) || !g_seekable_can_seek(G_SEEKABLE(stream))) return std::nullopt;
-  GSeekable* seekable = G_SEEKABLE(stream);
-  if (!g_seekable_seek(seekable, 0, G_SEEK_END, nullptr, nullptr)) return std::nullopt;
-  const goffset end = g_seekable_tell(seekable);
-  if (!g_seekable_seek(seekable, 0, G_SEEK_SET, nullptr, nullptr) || end < 0) return std::nullopt;
-  return static_cast<std::size_t>(end);
-}
-
-// What the main thread takes from the request before the body is read.
+// What the main thread takes from the request; the body may still be partly unread.
 struct RawMessage {
   std::string command;
   ReplySlot reply;
-  GInputStream* body = nullptr;  ///< owned; null without a body
-  std::optional<std::size_t> length;
+  GInputStream* body = nullptr;  ///< owned while unread
+  std::vector<std::uint8_t> bytes;
+  BodyRead read = BodyRead::complete;
+  std::size_t limit = bridge_body_limit;
   std::optional<std::string> bytes_key;
   std::string args_header;
+  std::optional<UploadPart> part;
 };
 
-// Reads the body and parses the arguments; runs on any thread.
+// Reads the body up to `limit`; stops early, leaving the rest for later, when it holds more than
+// `up_to` bytes. Runs on any thread.
+void read_message_body(RawMessage& raw, std::size_t up_to) {
+  if (!raw.body) return;
+  raw.read = read_body(raw.body, std::min(up_to, raw.limit), raw.bytes);
+  if (raw.read == BodyRead::too_large && up_to < raw.limit) return;
+  g_object_unref(raw.body);
+  raw.body = nullptr;
+}
+
+// Reads the rest of the body and parses the arguments; runs on any thread.
 ParsedMessage parse_message(RawMessage raw) {
+  read_message_body(raw, raw.limit);
   ParsedMessage message{std::move(raw.command), std::move(raw.reply)};
-  std::vector<std::uint8_t> body;
-  const BodyRead read = raw.body ? read_body(raw.body, raw.length, bridge_body_limit, body) : BodyRead::complete;
-  if (raw.body) g_object_unref(raw.body);
-  if (read == BodyRead::too_large) message.refusal = body_too_large_text(message.command);
-  if (read == BodyRead::unreadable) message.refusal = "the request for " + message.command + " could not be read";
+  message.part = std::move(raw.part);
+  if (raw.read == BodyRead::too_large) message.refusal = body_too_large_text(message.command);
+  if (raw.read == BodyRead::unreadable) message.refusal = "the request for " + message.command + " could not be read";
   if (message.refusal) return message;
   if (raw.bytes_key) {
     message.args = nlohmann::json::parse(raw.args_header, nullptr, false);
-    message.bytes_arg.emplace(std::move(*raw.bytes_key), std::move(body));
-  } else if (!body.empty()) {
-    message.args = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    message.bytes_arg.emplace(std::move(*raw.bytes_key), std::move(raw.bytes));
+  } else if (!raw.bytes.empty()) {
+    message.args = nlohmann::json::parse(raw.bytes.begin(), raw.bytes.end(), nullptr, false);
   }
   if (message.args.is_discarded() || !message.args.is_object()) {
     message.refusal = "invalid args for command " + message.command + ": expected a JSON object";
@@ -163,27 +167,51 @@ void Bridge::handle(WebKitURISchemeRequest* request, const RequestRoute& route) 
   if (!method || std::string_view(method) != "POST") return drop(request, "it is not a POST");
 
   RawMessage raw{route.target, reply_to(request)};
-  if (!route.readable) return (void)raw.reply.answer(Reply::failure(not_found_text(raw.command)));
+  const auto refuse = [&raw](std::string text) { raw.reply.answer(Reply::failure(std::move(text))); };
+  if (!route.readable) return refuse(not_found_text(raw.command));
   if (const char* bytes_key = soup_message_headers_get_one(headers, "X-Ovla-Bytes-Key")) {
     raw.bytes_key = bytes_key;
     raw.args_header = unescaped(soup_message_headers_get_one(headers, "X-Ovla-Args"));
   }
-  raw.body = webkit_uri_scheme_request_get_http_body(request);
-  raw.length = raw.body ? known_length(raw.body) : std::optional<std::size_t>(0);
-  if (raw.length && *raw.length > bridge_body_limit) {
-    g_object_unref(raw.body);
-    return (void)raw.reply.answer(Reply::failure(body_too_large_text(raw.command)));
+  if (const char* upload = soup_message_headers_get_one(headers, "X-Ovla-Upload")) {
+    raw.part = parse_upload_part(upload);
+    if (!raw.part || !raw.bytes_key) return refuse("invalid upload part for command " + raw.command);
+    // The whole size is known from the first part: an upload over the limit is refused unread.
+    if (raw.part->total > bridge_body_limit) return refuse(body_too_large_text(raw.command));
+    raw.limit = raw.part->total - raw.part->offset;
   }
-  if (raw.length && *raw.length <= read_inline_up_to) return dispatch(view, parse_message(std::move(raw)));
+  raw.body = webkit_uri_scheme_request_get_http_body(request);
+  // A JSON body is read here, in order with the other calls, as long as it stays small; bytes
+  // and a large body are read and parsed on the blocking pool.
+  if (!raw.bytes_key) read_message_body(raw, read_inline_up_to);
+  if (!raw.body) return dispatch(view, parse_message(std::move(raw)));
 
   g_object_ref(view);
   AsyncRuntime::instance().run_blocking([this, view, raw = std::move(raw)]() mutable {
     auto message = std::make_shared<ParsedMessage>(parse_message(std::move(raw)));
+    // Parts are put together here, off the main thread; only a whole argument goes on.
+    if (!take_part(*message)) return post_to_main([view] { g_object_unref(view); });
     post_to_main([this, view, message] {
       dispatch(view, std::move(*message));
       g_object_unref(view);
     });
   });
+}
+
+bool Bridge::take_part(ParsedMessage& message) {
+  if (!message.part || message.refusal) return true;
+  std::lock_guard lock(uploads_mutex_);
+  auto whole = uploads_.add(message.command, *message.part, std::move(message.bytes_arg->second));
+  if (!whole) {
+    message.refusal = whole.error();
+    return true;
+  }
+  if (!whole.value()) {
+    message.reply.answer(Reply::of(nullptr));  // more parts follow
+    return false;
+  }
+  message.bytes_arg->second = std::move(*whole.value());
+  return true;
 }
 
 void Bridge::dispatch(WebKitWebView* view, ParsedMessage message) {

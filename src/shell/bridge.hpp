@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/request_route.hpp"
+#include "shell/upload_parts.hpp"
 
 namespace ovla::shell {
 
@@ -19,14 +21,19 @@ struct ParsedMessage;
 /// reach 64 MiB). A larger body is refused without being read whole.
 inline constexpr std::size_t bridge_body_limit = 64u * 1024 * 1024;
 
+/// The bootstrap sends a byte argument larger than this in parts of this size, so that neither
+/// the page nor the window stalls on one large request.
+inline constexpr std::size_t bridge_part_size = 1u * 1024 * 1024;
+
 /// The refusal of a request whose body is over `bridge_body_limit`.
 std::string body_too_large_text(const std::string& command);
 
 /// The host end of the page's message bridge: requests under `bridge_path` on the shell's
 /// scheme carrying the invoke key. Product commands go to the command handler,
 /// `plugin:NAME|CMD` to the plugin; every message is answered exactly once. A message without
-/// the key, or from another origin, is dropped after one line on standard error. A large body
-/// is read and parsed on the blocking pool, so the window keeps answering meanwhile.
+/// the key, or from another origin, is dropped after one line on standard error. Byte
+/// arguments arrive in parts ("X-Ovla-Upload") and are read on the blocking pool, so the
+/// window keeps answering while a large one comes in.
 class Bridge {
  public:
   explicit Bridge(App& app) : app_(app) {}
@@ -34,7 +41,13 @@ class Bridge {
 
  private:
   void dispatch(WebKitWebView* view, ParsedMessage message);
+  /// Adds a part to its upload (on the blocking pool); false when more parts follow, and the
+  /// part is answered.
+  bool take_part(ParsedMessage& message);
+
   App& app_;
+  std::mutex uploads_mutex_;
+  PartedUploads uploads_{2 * bridge_body_limit};
 };
 
 /// The parts of a `plugin:NAME|CMD` command; false for a product command.
@@ -43,9 +56,8 @@ bool split_plugin_command(const std::string& command, std::string& plugin, std::
 /// How reading a request body ended.
 enum class BodyRead { complete, unreadable, too_large };
 
-/// Reads `stream` into `body`, stopping as soon as it holds more than `limit` bytes. `length`,
-/// when known, sizes the buffer at once.
-BodyRead read_body(GInputStream* stream, std::optional<std::size_t> length, std::size_t limit,
-                   std::vector<std::uint8_t>& body);
+/// Reads `stream` on into `body`, stopping as soon as `body` holds more than `limit` bytes
+/// (too large) or the stream ends (complete).
+BodyRead read_body(GInputStream* stream, std::size_t limit, std::vector<std::uint8_t>& body);
 
 }  // namespace ovla::shell
