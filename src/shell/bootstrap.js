@@ -15,12 +15,15 @@
   const getter = (type, name) => Object.getOwnPropertyDescriptor(type.prototype, name).get;
   const responseHeaders = getter(Response, 'headers');
   const responseOk = getter(Response, 'ok');
+  const responseStatus = getter(Response, 'status');
   const { text: responseText, arrayBuffer: responseBytes } = Response.prototype;
   const { get: headerValue } = Headers.prototype;
   const { startsWith } = String.prototype;
   const encode = encodeURIComponent;
   const NativeError = Error;
   const NativeMap = Map;
+  const all = Promise.all.bind(Promise);
+  const { ceil } = Math;
   const { get: mapGet, set: mapSet, delete: mapDelete } = Map.prototype;
   const Bytes = Uint8Array;
   const Buffer = ArrayBuffer;
@@ -64,12 +67,16 @@
     return headers;
   }
 
+  // What the host answers (202) for a part that is not the last to arrive.
+  const partReceived = freeze(create(null));
+
   async function send(cmd, headers, body) {
     const init = create(null);
     init.method = 'POST';
     init.headers = headers;
     init.body = body;
     const response = await apply(fetchRequest, window, ['/__ipc/' + encode(cmd), init]);
+    if (apply(responseStatus, response, []) === 202) return partReceived;
     const type = apply(headerValue, apply(responseHeaders, response, []), ['Content-Type']) || '';
     const ok = apply(responseOk, response, []);
     if (apply(startsWith, type, ['application/octet-stream'])) {
@@ -82,20 +89,37 @@
     return value;
   }
 
-  // Large bytes go in parts, one request at a time, so that neither the page nor the window
-  // stalls on one request and other calls answer between the parts; the last part's answer is
-  // the command's.
+  // Large bytes go in parts, a few requests at a time, so that neither the page nor the window
+  // stalls on one request and other calls answer between the parts. The part that completes
+  // the argument brings the command's answer; the others are answered 202.
+  const partsInFlight = 2;
   async function sendInParts(cmd, byteKey, rest, data, size) {
     const bytes = data instanceof Bytes ? data : new Bytes(data);
     const id = `${uploadPrefix}-${nextUpload++}`;
-    let answer = null;
-    for (let offset = 0; offset < size; offset += partSize) {
-      const headers = requestHeaders('application/octet-stream');
-      headers['X-Ovla-Bytes-Key'] = byteKey;
-      headers['X-Ovla-Args'] = rest;
-      headers['X-Ovla-Upload'] = `${id} ${offset} ${size}`;
-      answer = await send(cmd, headers, apply(subarray, bytes, [offset, offset + partSize]));
-    }
+    const count = ceil(size / partSize);
+    let next = 0;
+    let answer = partReceived;
+    let failed = false;
+    const sender = async () => {
+      while (next < count && !failed) {
+        const offset = next++ * partSize;
+        const headers = requestHeaders('application/octet-stream');
+        headers['X-Ovla-Bytes-Key'] = byteKey;
+        headers['X-Ovla-Args'] = rest;
+        headers['X-Ovla-Upload'] = `${id} ${offset} ${size}`;
+        try {
+          const reply = await send(cmd, headers, apply(subarray, bytes, [offset, offset + partSize]));
+          if (reply !== partReceived) answer = reply;
+        } catch (error) {
+          failed = true;
+          throw error;
+        }
+      }
+    };
+    const senders = [];
+    for (let i = 0; i < partsInFlight; i += 1) senders[i] = sender();
+    await all(senders);
+    if (answer === partReceived) throw new NativeError('invalid reply');
     return answer;
   }
 

@@ -135,7 +135,10 @@ ReplySlot reply_to(WebKitURISchemeRequest* request) {
       GBytes* body = nullptr;
       int status = 200;
       std::string type = "application/json";
-      if (reply.kind == Reply::Kind::bytes) {
+      if (reply.kind == Reply::Kind::part_received) {
+        status = 202;  // the command's own answer comes with its last part
+        body = g_bytes_new_static("", 0);
+      } else if (reply.kind == Reply::Kind::bytes) {
         auto* owned = new std::vector<std::uint8_t>(std::move(reply.bytes));
         body = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                           [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
@@ -207,7 +210,7 @@ bool Bridge::take_part(ParsedMessage& message) {
     return true;
   }
   if (!whole.value()) {
-    message.reply.answer(Reply::of(nullptr));  // more parts follow
+    message.reply.answer(Reply::part_received());
     return false;
   }
   message.bytes_arg->second = std::move(*whole.value());

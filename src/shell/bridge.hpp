@@ -21,9 +21,9 @@ struct ParsedMessage;
 /// reach 64 MiB). A larger body is refused without being read whole.
 inline constexpr std::size_t bridge_body_limit = 64u * 1024 * 1024;
 
-/// The bootstrap sends a byte argument larger than this in parts of this size, so that neither
-/// the page nor the window stalls on one large request.
-inline constexpr std::size_t bridge_part_size = 1u * 1024 * 1024;
+/// The bootstrap sends a byte argument larger than this in parts of this size, two at a time,
+/// so that neither the page nor the window stalls on one large request.
+inline constexpr std::size_t bridge_part_size = 2u * 1024 * 1024;
 
 /// The refusal of a request whose body is over `bridge_body_limit`.
 std::string body_too_large_text(const std::string& command);
@@ -31,9 +31,9 @@ std::string body_too_large_text(const std::string& command);
 /// The host end of the page's message bridge: requests under `bridge_path` on the shell's
 /// scheme carrying the invoke key. Product commands go to the command handler,
 /// `plugin:NAME|CMD` to the plugin; every message is answered exactly once. A message without
-/// the key, or from another origin, is dropped after one line on standard error. Byte
-/// arguments arrive in parts ("X-Ovla-Upload") and are read on the blocking pool, so the
-/// window keeps answering while a large one comes in.
+/// the key, or from another origin, is dropped after one line on standard error. Large byte
+/// arguments arrive in parts ("X-Ovla-Upload"; each but the one that completes the argument is
+/// answered 202) and are read on the blocking pool, so the window keeps answering meanwhile.
 class Bridge {
  public:
   explicit Bridge(App& app) : app_(app) {}
@@ -47,7 +47,7 @@ class Bridge {
 
   App& app_;
   std::mutex uploads_mutex_;
-  PartedUploads uploads_{2 * bridge_body_limit};
+  PartedUploads uploads_{bridge_part_size, 2 * bridge_body_limit};
 };
 
 /// The parts of a `plugin:NAME|CMD` command; false for a product command.

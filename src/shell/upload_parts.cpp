@@ -35,40 +35,55 @@ std::optional<UploadPart> parse_upload_part(std::string_view header) {
 }
 
 void PartedUploads::make_room(std::size_t total, Clock::time_point now) {
-  std::erase_if(uploads_, [&](const auto& entry) { return now - entry.second.touched > idle_limit; });
   const auto pending = [&] {
     return std::accumulate(uploads_.begin(), uploads_.end(), std::size_t{0},
                            [](std::size_t sum, const auto& entry) { return sum + entry.second.total; });
   };
+  for (auto it = uploads_.begin(); it != uploads_.end();) {
+    const auto at = it++;
+    if (now - at->second.touched > idle_limit) drop(at);
+  }
   while (!uploads_.empty() && pending() + total > pending_limit_) {
-    uploads_.erase(std::min_element(uploads_.begin(), uploads_.end(), [](const auto& a, const auto& b) {
-      return a.second.touched < b.second.touched;
-    }));
+    drop(std::min_element(uploads_.begin(), uploads_.end(),
+                          [](const auto& a, const auto& b) { return a.second.touched < b.second.touched; }));
   }
 }
 
+void PartedUploads::drop(std::map<std::string, Upload>::iterator it) {
+  constexpr std::size_t remembered = 64;
+  dropped_.push_back(it->first);
+  if (dropped_.size() > remembered) dropped_.pop_front();
+  uploads_.erase(it);
+}
+
 Result<std::optional<std::vector<std::uint8_t>>> PartedUploads::add(const std::string& command, const UploadPart& part,
-                                                                    std::vector<std::uint8_t> bytes, Clock::time_point now) {
-  const Error out_of_order{"the parts of the request for " + command + " did not arrive in order"};
-  if (part.offset == 0) {
-    uploads_.erase(part.id);
+                                                                    const std::vector<std::uint8_t>& bytes,
+                                                                    Clock::time_point now) {
+  const Error misplaced{"the parts of the request for " + command + " do not fit together"};
+  auto it = uploads_.find(part.id);
+  if (it == uploads_.end() && std::find(dropped_.begin(), dropped_.end(), part.id) != dropped_.end()) {
+    return Error{"the request for " + command + " was dropped before all its parts arrived"};
+  }
+  if (it == uploads_.end()) {
     make_room(part.total, now);
-    Upload& upload = uploads_[part.id];
-    upload.command = command;
-    upload.total = part.total;
-    upload.bytes.reserve(part.total);
+    Upload upload{command, part.total};
+    upload.bytes.resize(part.total);
+    upload.missing = (part.total + part_size_ - 1) / part_size_;
+    upload.received.assign(upload.missing, false);
+    it = uploads_.emplace(part.id, std::move(upload)).first;
   }
-  const auto it = uploads_.find(part.id);
-  if (it == uploads_.end()) return out_of_order;
   Upload& upload = it->second;
-  if (upload.command != command || upload.total != part.total || upload.bytes.size() != part.offset || bytes.empty() ||
-      bytes.size() > part.total - part.offset) {
-    uploads_.erase(it);
-    return out_of_order;
+  const std::size_t index = part.offset / part_size_;
+  const bool fits = upload.command == command && upload.total == part.total && part.offset % part_size_ == 0 &&
+                    bytes.size() == std::min(part_size_, part.total - part.offset) && !upload.received[index];
+  if (!fits) {
+    drop(it);
+    return misplaced;
   }
-  upload.bytes.insert(upload.bytes.end(), bytes.begin(), bytes.end());
+  std::copy(bytes.begin(), bytes.end(), upload.bytes.begin() + static_cast<std::ptrdiff_t>(part.offset));
+  upload.received[index] = true;
   upload.touched = now;
-  if (upload.bytes.size() < upload.total) return std::optional<std::vector<std::uint8_t>>{};
+  if (--upload.missing > 0) return std::optional<std::vector<std::uint8_t>>{};
   auto whole = std::move(upload.bytes);
   uploads_.erase(it);
   return std::optional<std::vector<std::uint8_t>>(std::move(whole));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,21 +26,23 @@ struct UploadPart {
 /// digits or "-"; the numbers decimal, OFFSET below TOTAL).
 std::optional<UploadPart> parse_upload_part(std::string_view header);
 
-/// Byte arguments arriving in parts, assembled in order (the caller serialises its use). What is pending is
-/// bounded: an upload idle for `idle_limit` is dropped, and one that would take the pending
-/// total over `pending_limit` drops the oldest first.
+/// Byte arguments arriving in parts of `part_size` bytes (the last one shorter), in any order
+/// since several are in flight; the caller serialises its use. What is pending is bounded: an
+/// upload idle for `idle_limit` is dropped, and one that would take the pending total over
+/// `pending_limit` drops the oldest first.
 class PartedUploads {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::seconds idle_limit{30};
 
-  explicit PartedUploads(std::size_t pending_limit) : pending_limit_(pending_limit) {}
+  PartedUploads(std::size_t part_size, std::size_t pending_limit) : part_size_(part_size), pending_limit_(pending_limit) {}
 
-  /// Adds the bytes of `part`: the whole argument once they complete it, null before, or an
-  /// error text when the part does not continue its upload (the upload is then dropped). A
-  /// part at offset 0 starts the upload again. The caller refuses a total over its limit.
+  /// Adds the bytes of `part`: the whole argument once every part is in, null before, or an
+  /// error text when the part does not fit its upload (a wrong place or size, a part sent
+  /// twice, another command or total; the upload is then dropped) or its upload was dropped.
+  /// The caller refuses a total over its limit.
   Result<std::optional<std::vector<std::uint8_t>>> add(const std::string& command, const UploadPart& part,
-                                                       std::vector<std::uint8_t> bytes, Clock::time_point now = Clock::now());
+                                                       const std::vector<std::uint8_t>& bytes, Clock::time_point now = Clock::now());
 
   std::size_t pending() const { return uploads_.size(); }
 
@@ -48,12 +51,18 @@ class PartedUploads {
     std::string command;
     std::size_t total = 0;
     std::vector<std::uint8_t> bytes;
+    std::vector<bool> received;  ///< per part
+    std::size_t missing = 0;     ///< parts not yet received
     Clock::time_point touched;
   };
   void make_room(std::size_t total, Clock::time_point now);
+  /// Forgets an upload; its parts still in flight are refused, not taken for a new one.
+  void drop(std::map<std::string, Upload>::iterator it);
 
+  std::size_t part_size_;
   std::size_t pending_limit_;
   std::map<std::string, Upload> uploads_;
+  std::deque<std::string> dropped_;  ///< the ids of the last uploads dropped
 };
 
 }  // namespace ovla::shell

@@ -93,7 +93,7 @@ TEST(BridgeBody, TheLimitIsStatedInTheRefusalAndTheBootstrap) {
   const std::string script = bootstrap_script_with_key("k3y");
   EXPECT_NE(script.find("const invokeKey = 'k3y';"), std::string::npos);
   EXPECT_NE(script.find("const bodyLimit = 67108864;"), std::string::npos);
-  EXPECT_NE(script.find("const partSize = 1048576;"), std::string::npos);
+  EXPECT_NE(script.find("const partSize = 2097152;"), std::string::npos);
   EXPECT_EQ(script.find('@'), std::string::npos);
 }
 
@@ -120,11 +120,12 @@ std::vector<std::uint8_t> run_of(std::size_t size, std::uint8_t from) {
 
 }  // namespace
 
-TEST(BridgeUpload, PartsArePutTogetherInOrderAndOnlyInOrder) {
-  PartedUploads uploads(100);
+TEST(BridgeUpload, PartsArePutTogetherInAnyOrderAndMustFit) {
+  PartedUploads uploads(4, 100);
   const std::string cmd = "plugin:fs|write_file";
-  EXPECT_FALSE(uploads.add(cmd, {"a", 0, 10}, run_of(4, 0)).value());
+  // Two parts in flight may arrive either way round.
   EXPECT_FALSE(uploads.add(cmd, {"a", 4, 10}, run_of(4, 4)).value());
+  EXPECT_FALSE(uploads.add(cmd, {"a", 0, 10}, run_of(4, 0)).value());
   const auto whole = uploads.add(cmd, {"a", 8, 10}, run_of(2, 8));
   ASSERT_TRUE(whole.ok() && whole.value());
   EXPECT_EQ(*whole.value(), run_of(10, 0));
@@ -136,30 +137,34 @@ TEST(BridgeUpload, PartsArePutTogetherInOrderAndOnlyInOrder) {
     std::string command;
     std::size_t size;
   } wrong[] = {
-      {"a gap", {"b", 5, 10}, cmd, 2},
-      {"another total", {"b", 4, 12}, cmd, 2},
-      {"another command", {"b", 4, 10}, "greet", 2},
-      {"past the end", {"b", 4, 10}, cmd, 7},
-      {"an empty part", {"b", 4, 10}, cmd, 0},
-      {"an unknown upload", {"nobody", 4, 10}, cmd, 2},
+      {"between two parts", {"b", 2, 10}, cmd, 4},
+      {"a part sent twice", {"b", 0, 10}, cmd, 4},
+      {"another total", {"b", 4, 12}, cmd, 4},
+      {"another command", {"b", 4, 10}, "greet", 4},
+      {"too short", {"b", 4, 10}, cmd, 3},
+      {"too long", {"b", 4, 10}, cmd, 5},
+      {"a short last part", {"b", 8, 10}, cmd, 1},
   };
-  for (const auto& c : wrong) {
-    ASSERT_TRUE(uploads.add(cmd, {"b", 0, 10}, run_of(4, 0)).ok());
+  int n = 0;
+  for (auto c : wrong) {
+    // A new upload each time: "b" and its number.
+    const std::string id = "b" + std::to_string(n++);
+    c.part.id = id;
+    ASSERT_TRUE(uploads.add(cmd, {id, 0, 10}, run_of(4, 0)).ok());
     const auto got = uploads.add(c.command, c.part, run_of(c.size, 4));
     ASSERT_FALSE(got.ok()) << c.name;
-    EXPECT_EQ(got.error(), "the parts of the request for " + c.command + " did not arrive in order") << c.name;
-    // The upload is dropped: its next part finds nothing.
-    if (c.part.id == "b") EXPECT_FALSE(uploads.add(cmd, {"b", 4, 10}, run_of(2, 4)).ok()) << c.name;
+    EXPECT_EQ(got.error(), "the parts of the request for " + c.command + " do not fit together") << c.name;
+    // The upload is dropped, and so are its parts still on their way.
+    EXPECT_EQ(uploads.pending(), 0u) << c.name;
+    const auto late = uploads.add(cmd, {id, 4, 10}, run_of(4, 4));
+    ASSERT_FALSE(late.ok()) << c.name;
+    EXPECT_EQ(late.error(), "the request for " + cmd + " was dropped before all its parts arrived") << c.name;
   }
-  // A first part again starts the upload over (a page that sends it anew after a failure).
-  ASSERT_TRUE(uploads.add(cmd, {"c", 0, 6}, run_of(4, 9)).ok());
-  ASSERT_TRUE(uploads.add(cmd, {"c", 0, 6}, run_of(4, 0)).ok());
-  EXPECT_EQ(*uploads.add(cmd, {"c", 4, 6}, run_of(2, 4)).value(), run_of(6, 0));
 }
 
 TEST(BridgeUpload, WhatIsPendingStaysBounded) {
   using namespace std::chrono_literals;
-  PartedUploads uploads(100);
+  PartedUploads uploads(1, 100);
   const auto start = PartedUploads::Clock::now();
   const std::string cmd = "plugin:fs|write_file";
   ASSERT_TRUE(uploads.add(cmd, {"old", 0, 60}, run_of(1, 0), start).ok());
@@ -167,7 +172,8 @@ TEST(BridgeUpload, WhatIsPendingStaysBounded) {
   // A third that does not fit drops the oldest.
   ASSERT_TRUE(uploads.add(cmd, {"third", 0, 50}, run_of(1, 0), start + 2s).ok());
   EXPECT_EQ(uploads.pending(), 2u);
-  EXPECT_FALSE(uploads.add(cmd, {"old", 1, 60}, run_of(1, 1), start + 3s).ok());
+  EXPECT_EQ(uploads.add(cmd, {"old", 1, 60}, run_of(1, 1), start + 3s).error(),
+            "the request for " + cmd + " was dropped before all its parts arrived");
   EXPECT_TRUE(uploads.add(cmd, {"new", 1, 30}, run_of(1, 1), start + 3s).ok());
   // One left idle longer than the limit is dropped when the next upload starts.
   ASSERT_TRUE(uploads.add(cmd, {"later", 0, 5}, run_of(1, 0), start + 3s + PartedUploads::idle_limit + 1s).ok());
