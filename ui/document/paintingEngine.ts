@@ -561,7 +561,12 @@ export class PaintingEngine {
 
   replaceWith(file: unknown, now: number): boolean {
     this.end();
-    const read = readWorld(file, now);
+    return this.replaceWithRead(readWorld(file, now));
+  }
+
+  /** `replaceWith` of a world read beforehand (by `readWorldSteps`, over several tasks). */
+  replaceWithRead(read: WorldRead | null): boolean {
+    this.end();
     if (!read) return false;
     this.commit({
       kind: 'open-world',

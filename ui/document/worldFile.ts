@@ -222,6 +222,21 @@ function parsed(file: unknown): unknown {
  * past `worldLimits` is refused before any of its entries is read. Never throws.
  */
 export function readWorld(file: unknown, now: number): WorldRead | null {
+  const steps = readWorldSteps(file, now);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+/** Strokes read between two steps of `readWorldSteps`. */
+const strokesPerStep = 250;
+
+/**
+ * `readWorld` in steps: it pauses after every few hundred strokes, so that a large world can be
+ * read over several tasks; what it returns is `readWorld`'s answer.
+ */
+export function* readWorldSteps(file: unknown, now: number): Generator<void, WorldRead | null, void> {
   const value = parsed(file);
   if (!isRecord(value)) return null;
   const { version, width, height } = value;
@@ -233,7 +248,7 @@ export function readWorld(file: unknown, now: number): WorldRead | null {
   for (const entry of value.strokes) {
     const stroke = readStroke(entry, version, now);
     if (!stroke) return null;
-    strokes.push(stroke);
+    if (strokes.push(stroke) % strokesPerStep === 0) yield;
   }
   const scenery = readScenery(value.scenery, version);
   const surfaces = readSurfaces(value.surfaces, version);

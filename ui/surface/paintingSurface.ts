@@ -9,9 +9,9 @@ import { SoundIds } from '../document/soundMaterials';
 import { isErased } from '../document/surfaces';
 import type { StrokeRecord } from '../document/types';
 import { isRecord } from '../document/values';
-import { pointsIn, worldLimits, worldOverflow } from '../document/worldLimits';
+import { pointsIn, worldLimits, worldOverflow, type WorldOverflow } from '../document/worldLimits';
 import { readWorldNotes } from '../document/worldNotes';
-import { writeWorldText } from '../document/worldFile';
+import { readWorldSteps, writeWorldText } from '../document/worldFile';
 import { isDesktopApp } from '../desktop/core';
 import { WorldNavigation } from '../worlds/worldNavigation';
 import { AloneTogether } from './aloneTogether';
@@ -1116,31 +1116,43 @@ export class PaintingSurface {
   /** Opens world-file text as one undoable step; a refused world leaves the open one as it was. */
   openPainting(text: string): boolean {
     this.finish();
-    return this.openParsed(parseJson(text)).opened;
+    const file = parseJson(text);
+    if (file === undefined || !this.engine.replaceWith(file, this.parts.now())) return false;
+    this.afterOpen();
+    return true;
   }
 
   /**
-   * `openPainting` for the open flows: it tells why a world was refused, and lets the page draw a
-   * frame between parsing a large text and reading it into the document.
+   * `openPainting` for the open flows: it tells why a world was refused, and reads a large world
+   * over several tasks, the page drawing its frames in between.
    */
   async openWorld(text: string): Promise<OpenResult> {
+    const refused = (overflow: WorldOverflow | null = null): OpenResult => ({ opened: false, overflow });
     this.finish();
+    let since = this.parts.now();
     const file = parseJson(text);
-    if (file !== undefined && text.length > largeWorldText) {
-      await afterNextFrame();
-      if (this.destroyed) return { opened: false, overflow: null };
+    if (file === undefined) return refused();
+    const overflow = isRecord(file) ? worldOverflow(file) : null;
+    if (overflow) return refused(overflow);
+    const steps = readWorldSteps(file, this.parts.now());
+    for (;;) {
+      if (this.parts.now() - since > readingSlice) {
+        await afterNextFrame();
+        if (this.destroyed) return refused();
+        since = this.parts.now();
+      }
+      const step = steps.next();
+      if (!step.done) continue;
       this.finish();
+      if (!this.engine.replaceWithRead(step.value)) return refused();
+      this.afterOpen();
+      return { opened: true, overflow: null };
     }
-    return this.openParsed(file);
   }
 
-  private openParsed(file: unknown): OpenResult {
-    if (file === undefined) return { opened: false, overflow: null };
-    const overflow = isRecord(file) ? worldOverflow(file) : null;
-    if (overflow || !this.engine.replaceWith(file, this.parts.now())) return { opened: false, overflow };
+  private afterOpen(): void {
     this.afterHistory();
     this.sound.arrival(this.engine.world);
-    return { opened: true, overflow: null };
   }
 
   recoveryDraft(): CheckpointDraft {
@@ -1209,8 +1221,8 @@ export class PaintingSurface {
   }
 }
 
-/** Text of a world this long (characters) is parsed and read in separate tasks, a frame drawn between. */
-const largeWorldText = 1_000_000;
+/** Milliseconds of reading a world before the page draws a frame. */
+const readingSlice = 40;
 
 function parseJson(text: string): unknown {
   try {
