@@ -175,6 +175,11 @@ export class PaintingEngine {
     return points;
   }
 
+  /** The world holds as many strokes or points as a world may: painting more adds nothing. */
+  get full(): boolean {
+    return this.strokeCount >= worldLimits.strokes || this.pointCount >= worldLimits.points;
+  }
+
   get inscribed(): GiftRecord | undefined {
     return this.inscription;
   }
@@ -238,7 +243,7 @@ export class PaintingEngine {
   ): StrokeRecord | null {
     if (!isMaterialId(material) || !Number.isFinite(x) || !Number.isFinite(y)) return null;
     if (this.active) this.end();
-    if (this.strokeCount >= worldLimits.strokes || this.pointCount >= worldLimits.points) return null;
+    if (this.full) return null;
     const surface: SurfaceRecord | undefined =
       material === 'colour'
         ? { colour: { base: colourFinishId(isHexColour(colour) ? colour : defaultColour, paintStyle) } }
@@ -566,8 +571,8 @@ export class PaintingEngine {
 
   /** `replaceWith` of a world read beforehand (by `readWorldSteps`, over several tasks). */
   replaceWithRead(read: WorldRead | null): boolean {
-    this.end();
     if (!read) return false;
+    this.end();
     this.commit({
       kind: 'open-world',
       choice: read.frame.world,

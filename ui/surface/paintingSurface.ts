@@ -8,10 +8,9 @@ import { PaintingEngine } from '../document/paintingEngine';
 import { SoundIds } from '../document/soundMaterials';
 import { isErased } from '../document/surfaces';
 import type { StrokeRecord } from '../document/types';
-import { isRecord } from '../document/values';
-import { pointsIn, worldLimits, worldOverflow, type WorldOverflow } from '../document/worldLimits';
+import { pointsIn } from '../document/worldLimits';
 import { readWorldNotes } from '../document/worldNotes';
-import { readWorldSteps, writeWorldText } from '../document/worldFile';
+import { writeWorldText } from '../document/worldFile';
 import { isDesktopApp } from '../desktop/core';
 import { WorldNavigation } from '../worlds/worldNavigation';
 import { AloneTogether } from './aloneTogether';
@@ -48,6 +47,7 @@ import { clampZoomStep, unzoomedStep, WheelZoom, worldPlacement, zoomSteps, type
 import type { CheckpointDraft, ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
 import { windFade } from './windField';
 import { WorldAnswers } from './worldAnswers';
+import { readForOpening } from './worldOpening';
 
 /** The collaborators a surface is made with; each defaults to its quiet version. */
 export interface SurfaceParts {
@@ -381,7 +381,7 @@ export class PaintingSurface {
       zoom: this.zoom,
       inscription: engine.inscribed,
       preparing: this.preparing,
-      full: engine.strokeCount >= worldLimits.strokes || engine.pointCount >= worldLimits.points,
+      full: engine.full,
     };
   }
 
@@ -1116,8 +1116,13 @@ export class PaintingSurface {
   /** Opens world-file text as one undoable step; a refused world leaves the open one as it was. */
   openPainting(text: string): boolean {
     this.finish();
-    const file = parseJson(text);
-    if (file === undefined || !this.engine.replaceWith(file, this.parts.now())) return false;
+    let file: unknown;
+    try {
+      file = JSON.parse(text);
+    } catch {
+      return false;
+    }
+    if (!this.engine.replaceWith(file, this.parts.now())) return false;
     this.afterOpen();
     return true;
   }
@@ -1127,27 +1132,13 @@ export class PaintingSurface {
    * over several tasks, the page drawing its frames in between.
    */
   async openWorld(text: string): Promise<OpenResult> {
-    const refused = (overflow: WorldOverflow | null = null): OpenResult => ({ opened: false, overflow });
     this.finish();
-    let since = this.parts.now();
-    const file = parseJson(text);
-    if (file === undefined) return refused();
-    const overflow = isRecord(file) ? worldOverflow(file) : null;
-    if (overflow) return refused(overflow);
-    const steps = readWorldSteps(file, this.parts.now());
-    for (;;) {
-      if (this.parts.now() - since > readingSlice) {
-        await afterNextFrame();
-        if (this.destroyed) return refused();
-        since = this.parts.now();
-      }
-      const step = steps.next();
-      if (!step.done) continue;
-      this.finish();
-      if (!this.engine.replaceWithRead(step.value)) return refused();
-      this.afterOpen();
-      return { opened: true, overflow: null };
-    }
+    const { read, overflow } = await readForOpening(text, this.parts.now, () => !this.destroyed);
+    if (this.destroyed) return { opened: false, overflow: null };
+    this.finish();
+    if (!this.engine.replaceWithRead(read)) return { opened: false, overflow };
+    this.afterOpen();
+    return { opened: true, overflow: null };
   }
 
   private afterOpen(): void {
@@ -1219,30 +1210,6 @@ export class PaintingSurface {
     if (!app || !layers || this.destroyed) return null;
     return captureStage(app.renderer, app.stage, [layers.tip, layers.glow]);
   }
-}
-
-/** Milliseconds of reading a world before the page draws a frame. */
-const readingSlice = 40;
-
-function parseJson(text: string): unknown {
-  try {
-    return JSON.parse(text);
-  } catch {
-    return undefined;
-  }
-}
-
-/** Resolves once the page has drawn a frame, or after a moment while it is hidden and draws none. */
-function afterNextFrame(): Promise<void> {
-  return new Promise((resolve) => {
-    const fallback = setTimeout(resolve, 100);
-    requestAnimationFrame(() =>
-      setTimeout(() => {
-        clearTimeout(fallback);
-        resolve();
-      }, 0),
-    );
-  });
 }
 
 /** The sum of the straight distances between consecutive points. */
