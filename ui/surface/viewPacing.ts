@@ -2,7 +2,8 @@
 export const viewBudget = 50;
 /**
  * The renderer's first drawing of a view (building its geometry) takes about this many times as
- * long as making it and its first update: 1.5 to 5 times over the first-series brushes in Chromium.
+ * long as making it and its first update: 1.5 to 10 times over the first-series brushes in
+ * Chromium, three to four times for most.
  */
 export const firstDrawFactor = 3;
 
