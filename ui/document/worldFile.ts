@@ -155,7 +155,7 @@ function strokeOpens(value: unknown, version: number): boolean {
  */
 function worldOpens(file: Readonly<Record<string, unknown>>, now: number): boolean {
   const { strokes, version } = file;
-  if (!Array.isArray(strokes) || !readWorld({ ...file, strokes: [] }, now)) return false;
+  if (!Array.isArray(strokes) || worldOverflow(file) || !readWorld({ ...file, strokes: [] }, now)) return false;
   for (let i = 0; i < strokes.length; i += 1) if (!strokeOpens(strokes[i], version as number)) return false;
   return true;
 }
