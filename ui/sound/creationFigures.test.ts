@@ -66,13 +66,13 @@ describe('creation calls', () => {
     expect(differing).toEqual({ seed: brushIds.length, variant: brushIds.length });
   });
 
-  it('play nothing for sounds, letters and colour, and four high ticks for an effect', () => {
+  it('play nothing for sounds, letters and colour, and four ticks for an effect', () => {
     for (const material of [...SoundIds, ...letterMaterials, 'colour']) expect(scoreOf('dawn', material), material).toEqual([]);
     for (const material of effectMaterials) {
       const [sparkle, ...rest] = scoreOf('dawn', material);
       expect(rest).toEqual([]);
       expect(sparkle).toMatchObject({ voice: 'sparkle', n: 4, start });
-      for (const tick of sparkle.ticks!) expect(tick.frequency).toBeGreaterThanOrEqual(6000);
+      for (const tick of sparkle.ticks!) expect(tick.frequency >= 3000 && tick.frequency <= 9000).toBe(true);
     }
   });
 

@@ -290,8 +290,8 @@ const familyIndex: ReadonlyMap<string, number> = (() => {
   return index;
 })();
 
-/** The band of an effect's four ticks in Hz. */
-const effectBand = [6000, 12000] as const;
+/** The band of an effect's four ticks in Hz: the sparkle's own, where hearing is keenest. */
+const effectBand = [3000, 9000] as const;
 
 /** The call of a finished stroke, in the world's key; sounds, letters and colour play nothing here. */
 export function playCreation(voices: Voices, call: CreationCall): void {

@@ -9,7 +9,7 @@ type Oscillator = FakeNode & { started?: number; stopped?: number; frequency: Fa
 type Gain = FakeNode & { gain: FakeParam };
 
 function voicesOnFake() {
-  const context = fakeAudioContext();
+  const context = fakeAudioContext(44100);
   const master = context.createGain();
   const room = makeRoom(context as unknown as BaseAudioContext, master as unknown as AudioNode, 0.5, seededRandom(1));
   const voices = synthVoices(context as unknown as BaseAudioContext, room, seededRandom(2));
@@ -64,6 +64,10 @@ describe('synthesis voices', () => {
       ['linearRampToValueAtTime', 0.12 * 0.5, 2.006],
       ['exponentialRampToValueAtTime', 0.00005, 4],
     ]);
+    // Partials at or above the Nyquist frequency are left out: 5.404 x 5 kHz would fold back.
+    const high = context.nodes.length;
+    voices.bell({ pitch: 5000, start: 0 });
+    expect(context.nodes.slice(high).filter((node) => node.kind === 'oscillator')).toHaveLength(3);
   });
 
   it('seed drum noise: the same hit sounds the same every time', () => {
@@ -76,6 +80,6 @@ describe('synthesis voices', () => {
     };
     expect(noise(5)).toEqual(noise(5));
     expect(noise(5)).not.toEqual(noise(6));
-    expect(noise(5)).toHaveLength(Math.ceil(800 * 0.1));
+    expect(noise(5)).toHaveLength(Math.ceil(44100 * 0.1));
   });
 });

@@ -28,9 +28,6 @@ const bellPartials = [
   { ratio: 1.003, level: () => 0.5, length: 0.9 },
 ];
 
-/** A frequency an exponential ramp can take. */
-const hz = (value: number) => Math.max(1, value);
-
 /** Linear rise from 0 to the peak, then an exponential fall to silence. */
 function riseAndFall(param: AudioParam, start: number, peakAt: number, peak: number, end: number): void {
   param.setValueAtTime(0, start);
@@ -40,6 +37,12 @@ function riseAndFall(param: AudioParam, start: number, peakAt: number, peak: num
 
 /** The voices of one room on an audio context; `noise` is the source of the noise samples. */
 export function synthVoices(context: BaseAudioContext, room: SoundRoom, noise: () => number): Voices {
+  const nyquist = context.sampleRate / 2;
+  /** A frequency the context can take: above 0 for exponential ramps, at most the Nyquist frequency. */
+  const hz = (value: number) => clamp(value, 1, nyquist);
+  /** Partials at or above the Nyquist frequency would fold back as noise: they are left out. */
+  const audible = (frequency: number) => frequency < nyquist;
+
   const oscillator = (type: OscillatorType, frequency: number, start: number, end: number): OscillatorNode => {
     const node = context.createOscillator();
     node.type = type;
@@ -87,6 +90,7 @@ export function synthVoices(context: BaseAudioContext, room: SoundRoom, noise: (
     bell({ pitch, start, level = 1, decay = 1.5, bright = 0.5, pan = 0 }: BellNote) {
       const out = panned(pan, 1);
       for (const partial of bellPartials) {
+        if (!audible(pitch * partial.ratio)) continue;
         const end = start + partial.length * decay;
         const env = gain();
         riseAndFall(env.gain, start, start + 0.006, baseLevel * level * partial.level(bright), end);
@@ -125,6 +129,7 @@ export function synthVoices(context: BaseAudioContext, room: SoundRoom, noise: (
       const d = decay ?? voice.decay;
       const out = panned(pan, voice.send);
       voice.parts.forEach(([ratio, partLevel, length], i) => {
+        if (!audible(pitch * ratio)) return;
         const end = start + Math.max(0.006, d * length);
         const tone = filter('lowpass', Math.min(9 * pitch, 14000), 1);
         tone.frequency.setValueAtTime(hz(Math.min(9 * pitch, 14000)), start);
@@ -180,6 +185,7 @@ export function synthVoices(context: BaseAudioContext, room: SoundRoom, noise: (
       const rise = Math.max(0.003, Math.min(0.35 * duration, attack));
       const out = panned(pan, 0);
       for (const [ratio, partLevel, cents] of parts) {
+        if (!audible(pitch * ratio)) continue;
         const osc = oscillator(shape, pitch * ratio, start, end);
         osc.detune.value = cents;
         const tone = filter('lowpass', Math.min(16000, cutoff * pitch), 0.65);
