@@ -98,6 +98,11 @@ export class SoundEngine {
     return this.loudness;
   }
 
+  /** How many sound strokes are playing. */
+  get playing(): number {
+    return this.music?.activeCount ?? 0;
+  }
+
   /** On every press on the canvas, so that the audio context starts inside a user gesture. */
   unlock(): void {
     this.ready();

@@ -36,6 +36,10 @@ export function makeRoom(context: BaseAudioContext, output: AudioNode, seconds: 
 export function roomSend(node: AudioNode, room: SoundRoom, send: number): void {
   node.connect(room.dry);
   if (!(send > 0)) return;
+  if (send === 1) {
+    node.connect(room.wet);
+    return;
+  }
   const gain = node.context.createGain();
   gain.gain.value = send;
   node.connect(gain);

@@ -127,18 +127,18 @@ export function synthVoices(context: BaseAudioContext, room: SoundRoom, noise: (
     pluck({ pitch, start, level = 1, kind = 'harp', pan = 0, decay }: PluckNote) {
       const voice = PluckKinds[kind];
       const d = decay ?? voice.decay;
-      const out = panned(pan, voice.send);
+      // One low-pass serves every part: filtering the sum is filtering each.
+      const tone = filter('lowpass', Math.min(9 * pitch, 14000), 1);
+      tone.frequency.setValueAtTime(hz(Math.min(9 * pitch, 14000)), start);
+      tone.frequency.exponentialRampToValueAtTime(hz(Math.max(2.2 * pitch, 400)), start + 0.6 * d);
+      tone.connect(panned(pan, voice.send));
       voice.parts.forEach(([ratio, partLevel, length], i) => {
         if (!audible(pitch * ratio)) return;
         const end = start + Math.max(0.006, d * length);
-        const tone = filter('lowpass', Math.min(9 * pitch, 14000), 1);
-        tone.frequency.setValueAtTime(hz(Math.min(9 * pitch, 14000)), start);
-        tone.frequency.exponentialRampToValueAtTime(hz(Math.max(2.2 * pitch, 400)), start + 0.6 * d);
         const env = gain();
         riseAndFall(env.gain, start, start + 0.003, baseLevel * level * partLevel * 0.9, end);
-        oscillator(kind === 'harp' && i === 0 ? 'triangle' : 'sine', pitch * ratio, start, end).connect(tone);
-        tone.connect(env);
-        env.connect(out);
+        oscillator(kind === 'harp' && i === 0 ? 'triangle' : 'sine', pitch * ratio, start, end).connect(env);
+        env.connect(tone);
       });
     },
 
@@ -183,19 +183,19 @@ export function synthVoices(context: BaseAudioContext, room: SoundRoom, noise: (
       const { shape, attack, cutoff, parts } = InstrumentVoices[voice];
       const end = start + duration;
       const rise = Math.max(0.003, Math.min(0.35 * duration, attack));
-      const out = panned(pan, 0);
+      // The parts share one envelope and one low-pass; each keeps its own level.
+      const env = gain();
+      riseAndFall(env.gain, start, start + rise, baseLevel * level * 0.65, end);
+      env.connect(panned(pan, 0));
+      const tone = filter('lowpass', Math.min(16000, cutoff * pitch), 0.65);
+      tone.frequency.setValueAtTime(hz(Math.min(16000, cutoff * pitch)), start);
+      tone.frequency.exponentialRampToValueAtTime(hz(Math.max(200, 1.5 * pitch)), end);
+      tone.connect(env);
       for (const [ratio, partLevel, cents] of parts) {
         if (!audible(pitch * ratio)) continue;
         const osc = oscillator(shape, pitch * ratio, start, end);
         osc.detune.value = cents;
-        const tone = filter('lowpass', Math.min(16000, cutoff * pitch), 0.65);
-        tone.frequency.setValueAtTime(hz(Math.min(16000, cutoff * pitch)), start);
-        tone.frequency.exponentialRampToValueAtTime(hz(Math.max(200, 1.5 * pitch)), end);
-        const env = gain();
-        riseAndFall(env.gain, start, start + rise, baseLevel * level * partLevel * 0.65, end);
-        osc.connect(tone);
-        tone.connect(env);
-        env.connect(out);
+        osc.connect(gain(partLevel)).connect(tone);
       }
     },
 

@@ -517,7 +517,7 @@ export class PaintingSurface {
   }
 
   setSound(on: boolean): void {
-    this.sound.setSound(on);
+    this.sound.setEnabled(on);
   }
 
   setVolume(volume: number, wake = false): void {
@@ -581,7 +581,7 @@ export class PaintingSurface {
     this.finish();
     if (!this.engine.startIn(world, replace)) return false;
     this.afterHistory();
-    this.sound.arrival(this.engine.world);
+    this.sound.arrive(this.engine.world);
     return true;
   }
 
@@ -602,7 +602,7 @@ export class PaintingSurface {
     if (engine.historyScope !== this.lastScope) {
       this.lastScope = engine.historyScope;
       this.navigation.reset(now);
-      this.sound.releaseWorld();
+      this.sound.holdWorld(false);
       this.refreshLabel();
     }
     this.sound.painting(engine.world, engine.strokes, engine.active, now);
@@ -1079,7 +1079,7 @@ export class PaintingSurface {
     }
     if (!this.engine.replaceWith(file, this.parts.now())) return false;
     this.afterHistory();
-    this.sound.arrival(this.engine.world);
+    this.sound.arrive(this.engine.world);
     return true;
   }
 
