@@ -21,12 +21,13 @@ import type {
 } from './types';
 import { isIntegerIn, isTextOf, ownEntry } from './values';
 import { WorkTimer } from './workTimer';
+import { pointsIn, worldLimits } from './worldLimits';
 import { readStroke, readWorld, worldBody, type StrokeBody, type WorldRead } from './worldFile';
 
 /** One move adds at most this many points, so a jump across an absurdly large canvas cannot exhaust memory. */
 const maxFillPoints = 4096;
 /** The most points a stroke streamed from another painter may hold. */
-export const maxRemotePoints = 20_000;
+export const maxRemotePoints = worldLimits.pointsPerStroke;
 const frameKeys = ['width', 'height', 'world', 'scenery', 'surfaces', 'mood', 'scene'] as const;
 type FrameKey = (typeof frameKeys)[number];
 
@@ -72,6 +73,7 @@ export function frameChange(before: WorldFrame, after: WorldFrame): { before: Pa
 }
 
 const isEmptyMap = (map: object) => Object.keys(map).length === 0;
+const tooManyParts = (maps: PartMaps) => Object.keys(maps.scenery).length + Object.keys(maps.surfaces).length > worldLimits.sceneParts;
 
 /** The painting as data: strokes, frame, the stroke being drawn, remote and held strokes, and per-author history. */
 export class PaintingEngine {
@@ -161,6 +163,23 @@ export class PaintingEngine {
     );
   }
 
+  /** Strokes the world holds: committed, held, being drawn and streaming in. */
+  get strokeCount(): number {
+    return this.strokes.length + this.held.length + this.incoming.size + (this.active ? 1 : 0);
+  }
+
+  /** Points of every stroke the world holds. */
+  get pointCount(): number {
+    let points = pointsIn(this.strokes) + pointsIn(this.held) + (this.active?.points.length ?? 0);
+    for (const stream of this.incoming.values()) points += stream.points.length;
+    return points;
+  }
+
+  /** The world holds as many strokes or points as a world may: painting more adds nothing. */
+  get full(): boolean {
+    return this.strokeCount >= worldLimits.strokes || this.pointCount >= worldLimits.points;
+  }
+
   get inscribed(): GiftRecord | undefined {
     return this.inscription;
   }
@@ -224,6 +243,7 @@ export class PaintingEngine {
   ): StrokeRecord | null {
     if (!isMaterialId(material) || !Number.isFinite(x) || !Number.isFinite(y)) return null;
     if (this.active) this.end();
+    if (this.full) return null;
     const surface: SurfaceRecord | undefined =
       material === 'colour'
         ? { colour: { base: colourFinishId(isHexColour(colour) ? colour : defaultColour, paintStyle) } }
@@ -254,9 +274,12 @@ export class PaintingEngine {
     const s = Number.isFinite(now) ? Math.max(a.time + 1, now - stroke.startedAt) : a.time + 1;
     const c = clamp(d / Math.max(8, s - a.time) / 1.25);
     const target = Number.isFinite(pressure) ? clamp(pressure) : a.pressure;
+    const room = Math.min(worldLimits.pointsPerStroke - stroke.points.length, worldLimits.points - this.pointCount);
+    if (room <= 0) return;
     const n = Math.min(Math.ceil(d / 5), maxFillPoints);
     const speed = a.speed * 0.25 + c * 0.75;
-    for (let k = 1; k <= n; k += 1) {
+    // A stroke or world that fills up stops short of the move, its points still evenly spaced.
+    for (let k = 1; k <= Math.min(n, room); k += 1) {
       const u = k / n;
       stroke.points.push({
         x: a.x + (x - a.x) * u,
@@ -445,7 +468,8 @@ export class PaintingEngine {
   beginFor(author: string, stroke: unknown, now: number, serial?: number): boolean {
     const at = Number.isFinite(now) ? now : 0;
     const body = readStroke(stroke, 9, at);
-    if (!body || body.points.length > maxRemotePoints) return false;
+    if (!body) return false;
+    if (this.strokeCount >= worldLimits.strokes || this.pointCount + body.points.length > worldLimits.points) return false;
     if (this.incoming.has(author)) this.endFor(author);
     const given = isIntegerIn(serial, 1, Number.MAX_SAFE_INTEGER) ? serial : undefined;
     if (given !== undefined && given > (this.serials.get(author) ?? 0)) this.serials.set(author, given);
@@ -464,8 +488,10 @@ export class PaintingEngine {
   addPointsFor(author: string, points: unknown): boolean {
     const stream = this.incoming.get(author);
     if (!stream) return false;
+    if (!Array.isArray(points) || stream.points.length + points.length > worldLimits.pointsPerStroke) return false;
+    if (this.pointCount + points.length > worldLimits.points) return false;
     const read = readPoints(points, stream.points[stream.points.length - 1]);
-    if (!read || stream.points.length + read.length > maxRemotePoints) return false;
+    if (!read) return false;
     stream.points.push(...read);
     return true;
   }
@@ -540,8 +566,13 @@ export class PaintingEngine {
 
   replaceWith(file: unknown, now: number): boolean {
     this.end();
-    const read = readWorld(file, now);
+    return this.replaceWithRead(readWorld(file, now));
+  }
+
+  /** `replaceWith` of a world read beforehand (by `readWorldSteps`, over several tasks). */
+  replaceWithRead(read: WorldRead | null): boolean {
     if (!read) return false;
+    this.end();
     this.commit({
       kind: 'open-world',
       choice: read.frame.world,
@@ -676,6 +707,7 @@ export class PaintingEngine {
   ): boolean {
     const partsChanged = maps.scenery !== this.scenery || maps.surfaces !== this.surfaces;
     if (changed.length === 0 && !partsChanged) return false;
+    if (partsChanged && tooManyParts(maps)) return false;
     this.commit({
       kind: finish === 'erase' ? 'erase' : 'finish',
       choice: finish,

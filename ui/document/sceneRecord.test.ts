@@ -28,6 +28,8 @@ describe('readScene boundaries', () => {
     ['light colour 256,0,0', scene([{ t: 'light', x: 0, y: 0, rx: 1, ry: 1, rgb: '256,0,0', a: 1 }]), false],
     ['16 gradient stops', scene([], { sky: { base: '#000000', gradient: Array.from({ length: 16 }, () => [0.5, '#ABCDEF']) } }), true],
     ['17 gradient stops', scene([], { sky: { base: '#000000', gradient: Array.from({ length: 17 }, () => [0.5, '#abcdef']) } }), false],
+    // A hole in a list handed over as an object would be written as null and refused on reading back.
+    ['a list with a hole', scene([behaviour(), , behaviour()]), false],
     ['8 glows', scene([], { sky: { base: '#000000', glows: Array.from({ length: 8 }, () => ({ x: 3, y: -2, color: '1,2,3', alpha: 1, reach: 2 })) } }), true],
     ['9 glows', scene([], { sky: { base: '#000000', glows: Array.from({ length: 9 }, () => ({ x: 3, y: -2, color: '1,2,3', alpha: 1, reach: 2 })) } }), false],
     ['16 options', scene([behaviour({ options: Object.fromEntries(Array.from({ length: 16 }, (_, i) => [`o${i}`, 1e9])) })]), true],

@@ -65,7 +65,8 @@ const oneOf =
     typeof v === 'string' && names.includes(v) ? v : reject();
 
 function list<T>(rule: Rule<T>, min: number, max: number): Rule<T[]> {
-  return (v) => (Array.isArray(v) && v.length >= min && v.length <= max ? v.map(rule) : reject());
+  // Array.from visits holes too (as undefined, which no rule takes), where map would keep them.
+  return (v) => (Array.isArray(v) && v.length >= min && v.length <= max ? Array.from(v, (entry) => rule(entry)) : reject());
 }
 
 const pair =

@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { PaintingEngine } from './paintingEngine';
 import { seededRandom } from './brushHelpers';
 import { readStroke, readWorld, worldVersion, writeWorldText } from './worldFile';
+import { worldLimits } from './worldLimits';
 
 const fixtures = new URL('../../tests/fixtures/worlds/', import.meta.url);
 const fixture = (name: string) => readFileSync(new URL(name, fixtures), 'utf8');
@@ -158,6 +159,16 @@ describe('writing', () => {
     const doc = new PaintingEngine(100, 100);
     const body = { ...stamp(doc), width: Number.NaN };
     expect(writeWorldText(body)).toEqual({ ok: false, error: 'The world could not be written: it would not open again.' });
+  });
+
+  it('refuses a body past the world limits, as the reader would', () => {
+    const doc = new PaintingEngine(100, 100);
+    paint(doc, 'vine');
+    const good = stamp(doc) as Record<string, any>;
+    const many = { ...good, strokes: Array.from({ length: worldLimits.strokes + 1 }, () => good.strokes[0]) };
+    expect(readWorld(JSON.stringify({ format: 'ovla', ...many }), 0)).toBeNull();
+    expect(writeWorldText(many).ok).toBe(false);
+    expect(writeWorldText({ ...good, strokes: many.strokes.slice(1) }).ok).toBe(true);
   });
 
   it('checks each stroke as the reader would, agreeing with a full read-back on damaged bodies', () => {

@@ -16,6 +16,7 @@ import type {
   WorldFrame,
 } from './types';
 import { isRecord, isSeed, isTextOf } from './values';
+import { worldLimits, worldOverflow } from './worldLimits';
 import { readWorldNotes } from './worldNotes';
 
 /** A stroke as a file holds it; the document gives it an id, an author and a serial. */
@@ -154,7 +155,7 @@ function strokeOpens(value: unknown, version: number): boolean {
  */
 function worldOpens(file: Readonly<Record<string, unknown>>, now: number): boolean {
   const { strokes, version } = file;
-  if (!Array.isArray(strokes) || !readWorld({ ...file, strokes: [] }, now)) return false;
+  if (!Array.isArray(strokes) || worldOverflow(file) || !readWorld({ ...file, strokes: [] }, now)) return false;
   for (let i = 0; i < strokes.length; i += 1) if (!strokeOpens(strokes[i], version as number)) return false;
   return true;
 }
@@ -179,7 +180,8 @@ const hasErasure = (surface: SurfaceRecord | undefined, finish: unknown) => fini
 
 /** One stroke of a file of the given version, or null when that version could not hold it. */
 export function readStroke(value: unknown, version: number, now: number): StrokeBody | null {
-  if (!isRecord(value) || !isSeed(value.seed) || !Array.isArray(value.points) || value.points.length === 0) return null;
+  if (!isRecord(value) || !isSeed(value.seed) || !Array.isArray(value.points)) return null;
+  if (value.points.length === 0 || value.points.length > worldLimits.pointsPerStroke) return null;
   const material = version === 1 ? 'vine' : value.material;
   if (!isMaterialId(material)) return null;
   if (value.recipe !== undefined && value.recipe !== 1) return null;
@@ -242,19 +244,38 @@ function parsed(file: unknown): unknown {
   }
 }
 
-/** A world file (text or parsed) as strokes, frame and envelope, or null when it is refused. Never throws. */
+/**
+ * A world file (text or parsed) as strokes, frame and envelope, or null when it is refused; a world
+ * past `worldLimits` is refused before any of its entries is read. Never throws.
+ */
 export function readWorld(file: unknown, now: number): WorldRead | null {
+  const steps = readWorldSteps(file, now);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+/** Strokes read between two steps of `readWorldSteps`. */
+const strokesPerStep = 250;
+
+/**
+ * `readWorld` in steps: it pauses after every few hundred strokes, so that a large world can be
+ * read over several tasks; what it returns is `readWorld`'s answer.
+ */
+export function* readWorldSteps(file: unknown, now: number): Generator<void, WorldRead | null, void> {
   const value = parsed(file);
   if (!isRecord(value)) return null;
   const { version, width, height } = value;
   if (typeof version !== 'number' || !Number.isInteger(version) || version < 1 || version > 9) return null;
   if (typeof width !== 'number' || typeof height !== 'number' || !(width > 0 && height > 0)) return null;
   if (!Number.isFinite(width) || !Number.isFinite(height) || !Array.isArray(value.strokes)) return null;
+  if (worldOverflow(value)) return null;
   const strokes: StrokeBody[] = [];
   for (const entry of value.strokes) {
     const stroke = readStroke(entry, version, now);
     if (!stroke) return null;
-    strokes.push(stroke);
+    if (strokes.push(stroke) % strokesPerStep === 0) yield;
   }
   const scenery = readScenery(value.scenery, version);
   const surfaces = readSurfaces(value.surfaces, version);

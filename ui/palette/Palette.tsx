@@ -10,6 +10,7 @@ import { Glyph } from './glyphs/Glyph';
 import {
   choiceIdOf, followBrush, rememberedChoice, stripDisabled, stripLabel, stripPressed, validColour, type ColourMode,
 } from './paletteModel';
+import { stripFade, useStripScroll } from './useStripScroll';
 import { useTooltip } from './useTooltip';
 import './palette.css';
 
@@ -142,6 +143,7 @@ export function Palette(props: PaletteProps) {
   };
 
   const shown = BrushCatalogue.filter((cat) => !hidden.includes(cat.id));
+  const strip = useStripScroll(shown.map((cat) => cat.id).join());
   const openCategory = shown.find((cat) => cat.id === open);
   const configLabel = t('Choose what the palette shows');
 
@@ -207,7 +209,7 @@ export function Palette(props: PaletteProps) {
               <circle cx="14" cy="23" r="2.5" fill="currentColor" />
             </svg>
           </button>
-          <div className="palette-strip">
+          <div ref={strip} className="palette-strip" style={{ ['--strip-fade' as string]: `${stripFade}px` }}>
             {shown.map((cat, i) => {
               const choice = rememberedChoice(cat, remembered);
               const divider = i > 0 && shown[i - 1].group !== cat.group;

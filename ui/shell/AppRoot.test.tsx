@@ -3,7 +3,7 @@ import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AppRoot } from './AppRoot';
-import type { SurfaceController, SurfaceState } from './surfaceState';
+import { initialSurfaceState, type SurfaceController, type SurfaceState } from './surfaceState';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -81,5 +81,19 @@ describe('the root component', () => {
     expect(host.querySelector('main')?.dataset.ready).toBe('true');
     unmount();
     getItem.mockRestore();
+  });
+
+  it('shows how far a large world is drawn, and says so when the world is full', async () => {
+    const surface = fakeSurface(() => Promise.resolve());
+    const { host, unmount } = await mount(surface);
+    const bar = () => host.querySelector('[role="progressbar"]');
+    expect(bar()).toBeNull();
+    act(() => surface.emit({ ...initialSurfaceState, preparing: 0.42 }));
+    expect(bar()?.getAttribute('aria-valuenow')).toBe('42');
+    expect(bar()?.textContent).toBe('Drawing the world… 42%');
+    act(() => surface.emit({ ...initialSurfaceState, full: true }));
+    expect(bar()).toBeNull();
+    expect(host.querySelector('.notice')?.textContent).toBe('This world holds all the brush strokes it can. Start a new world to keep painting.');
+    unmount();
   });
 });

@@ -14,6 +14,8 @@ import { SettingsDialog } from './SettingsDialog';
 import { statusLine } from './statusLine';
 import { initialSurfaceState, type SurfaceController, type SurfaceFactory, type SurfaceState } from './surfaceState';
 import { useSettings } from './useSettings';
+import { worldFullText } from './worldLimitText';
+import { WorldProgress } from './WorldProgress';
 
 export interface AppRootProps {
   createSurface: SurfaceFactory;
@@ -67,7 +69,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const startSettings = useRef(values);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
-  const { notice } = useNotice();
+  const { notice, showNotice } = useNotice();
   const fullscreen = useDesktopFullscreen();
   const { hidden, setShown } = usePaletteVisibility();
   const [renderer, setRenderer] = useState('starting');
@@ -106,6 +108,10 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       controller.destroy();
     };
   }, [createSurface, onStarted]);
+
+  useEffect(() => {
+    if (state.full) showNotice(worldFullText());
+  }, [state.full, showNotice]);
 
   // Palette choices act on the canvas only once it has started.
   const whenReady = <A extends unknown[]>(act: (surface: SurfaceController, ...args: A) => void) => (...args: A) => {
@@ -164,6 +170,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
         </div>
       )}
       {settingsOpen && <SettingsDialog values={values} onChange={change} directUpdates={false} onClose={closeSettings} />}
+      <WorldProgress share={state.preparing} />
       <Notice notice={notice} />
       <div className="status-line" role="status" aria-live="polite">
         {statusLine(state, { ready, failed, brushStatus })}

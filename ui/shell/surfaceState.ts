@@ -29,6 +29,8 @@ export const initialSurfaceState: SurfaceState = {
   world: 'island',
   zoom: 1,
   inscription: undefined,
+  preparing: null,
+  full: false,
 };
 
 /** The methods of the painting surface the root calls. */

@@ -2,6 +2,15 @@
 export const compatibilityKey = 'ovla.painting.v2';
 export const olderCompatibilityKey = 'ovla.vine-study.v1';
 const quarantineInfix = '.unreadable.';
+/** Local storage holds about this many characters per page (5 MiB of text in Chromium and WebKit). */
+const storageCharacters = 5 * 1024 * 1024;
+/** The fewest characters one stored point takes: `{"x":0,"y":0,"time":0,"pressure":0,"speed":0,"distance":0}`. */
+const pointCharacters = 58;
+
+/** Whether a painting of this many points may fit in local storage; one that cannot is not even written out. */
+export function mayFitStorage(points: number): boolean {
+  return points * pointCharacters <= storageCharacters;
+}
 
 /**
  * The copy of the painting in local storage. At start an unreadable copy is set aside under its

@@ -8,6 +8,7 @@ import { PaintingEngine } from '../document/paintingEngine';
 import { SoundIds } from '../document/soundMaterials';
 import { isErased } from '../document/surfaces';
 import type { StrokeRecord } from '../document/types';
+import { pointsIn } from '../document/worldLimits';
 import { readWorldNotes } from '../document/worldNotes';
 import { writeWorldText } from '../document/worldFile';
 import { isDesktopApp } from '../desktop/core';
@@ -16,7 +17,7 @@ import { AloneTogether } from './aloneTogether';
 import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnvironment } from './brushEnvironment';
 import { wrappedBrushRegistry, type BrushRegistry } from './brushRegistry';
 import { drawTip, makeGlowSprite, makeGlowTexture, tipAlpha, type TipPlace } from './brushTip';
-import type { BrushEnvironment } from './brushView';
+import type { BrushEnvironment, BrushView } from './brushView';
 import { canvasLabel } from './canvasLabel';
 import {
   blankScene,
@@ -35,16 +36,18 @@ import {
   type TogetherLink,
   type WorldScene,
 } from './collaborators';
-import { CompatibilityCopy } from './compatibilityCopy';
+import { CompatibilityCopy, mayFitStorage } from './compatibilityCopy';
 import { eraseLimit, finishLimits, Gilding, gestureSteps, touchRadius, type GesturePosition, type GildingCandidate, type NodeHits, boundsHits } from './gilding';
 import { makePreview } from './previewImage';
 import { recoveryDraft } from './recoveryDraft';
 import { captureStage } from './stageCapture';
 import { StrokeViews, type ViewCounters } from './strokeViews';
+import { firstDrawFactor, ViewPacing } from './viewPacing';
 import { clampZoomStep, unzoomedStep, WheelZoom, worldPlacement, zoomSteps, type WorldPlacement } from './surfaceLayout';
-import type { CheckpointDraft, ColourMode, FileRef, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
+import type { CheckpointDraft, ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
 import { windFade } from './windField';
 import { WorldAnswers } from './worldAnswers';
+import { readForOpening } from './worldOpening';
 
 /** The collaborators a surface is made with; each defaults to its quiet version. */
 export interface SurfaceParts {
@@ -168,6 +171,8 @@ export class PaintingSurface {
   private readonly answers = new WorldAnswers();
   private shownCache = { strokes: null as readonly StrokeRecord[] | null, live: [] as StrokeRecord[], shown: [] as StrokeRecord[], standing: [] as StrokeRecord[] };
   private exportedBaseline: SavedBaseline | null = null;
+  private readonly pacing: ViewPacing;
+  private preparing: number | null = null;
 
   constructor(
     private readonly host: HTMLElement,
@@ -181,6 +186,7 @@ export class PaintingSurface {
     const height = host.clientHeight || defaultSize.height;
     this.engine = new PaintingEngine(width, height);
     this.navigation = new WorldNavigation(this.parts.now());
+    this.pacing = new ViewPacing(this.parts.now);
     this.lastScope = this.engine.historyScope;
     this.autosave = this.parts.autosave(
       () => this.recoveryDraft(),
@@ -307,6 +313,7 @@ export class PaintingSurface {
     this.sound.destroy();
     this.parts.effects.destroy();
     this.views?.clear();
+    this.views?.sweep();
     for (const scene of this.scenes.values()) scene.destroy();
     this.scenes.clear();
     this.moonlightFilter?.destroy();
@@ -373,6 +380,8 @@ export class PaintingSurface {
       world: engine.world,
       zoom: this.zoom,
       inscription: engine.inscribed,
+      preparing: this.preparing,
+      full: engine.full,
     };
   }
 
@@ -644,28 +653,37 @@ export class PaintingSurface {
     this.sound.painting(engine.world, engine.strokes, engine.active, now);
     const t = navigation.time(now);
     const { live, shown, standing, changed } = this.shownStrokes();
+    this.pacing.beginFrame();
     this.letters.sync(shown, live);
     this.hearFormedLetters(shown, now);
     // Only a live water or wind stroke can change the environment between changes of the lists.
     if (changed || (live.length > 0 && environmentStrokes(live).length > 0)) this.updateEnvironment(standing);
     const reduced = this.reducedMotion;
     const paused = navigation.paused;
+    // Views still to be made come over several frames (a live stroke's at once), in stroke order.
+    const pending = views.pending(shown);
+    let missing = 0;
     for (const stroke of shown) {
-      const view = views.take(stroke, this.environment);
-      if (!view) continue;
       const isLive = live.length > 0 && live.includes(stroke);
-      const clock = navigation.strokeTime(stroke.id, now, isLive);
-      if (paused && !isLive && this.frozen.has(stroke.id)) continue;
-      if (isWind(stroke.material)) {
-        const alpha = windFade(stroke, clock, isLive);
-        view.container.alpha = alpha;
-        view.container.visible = alpha > 0;
-        if (alpha === 0) continue;
+      const view = views.get(stroke.id);
+      if (view) {
+        this.drawView(stroke, view, isLive, now, t, reduced);
+        continue;
       }
-      if (!views.update(stroke.id, view, soundIds.has(stroke.material) ? now : clock, t, reduced)) continue;
-      if (paused && !isLive) this.frozen.add(stroke.id);
-      else this.frozen.delete(stroke.id);
+      if (!pending?.has(stroke.id)) continue;
+      if (!isLive && !this.pacing.may()) {
+        missing += 1;
+        continue;
+      }
+      const make = () => {
+        const made = views.make(stroke, this.environment, pending.get(stroke.id) ?? null);
+        if (made) this.drawView(stroke, made, isLive, now, t, reduced);
+      };
+      if (isLive) make();
+      else this.pacing.run(make, 1 + firstDrawFactor);
     }
+    this.showPreparing(shown.length, missing);
+    views.sweep(() => this.pacing.may(), (destroy) => this.pacing.run(destroy));
     const activeScene = this.activeScene();
     this.parts.effects.syncFinishes({
       strokes: shown,
@@ -684,6 +702,31 @@ export class PaintingSurface {
     this.drawTipFor(now);
   }
 
+  /** Updates one stroke's view with its clock; frozen views of a paused world and faded winds wait. */
+  private drawView(stroke: StrokeRecord, view: BrushView, isLive: boolean, now: number, t: number, reduced: boolean): void {
+    const { navigation } = this;
+    const { paused } = navigation;
+    const clock = navigation.strokeTime(stroke.id, now, isLive);
+    if (paused && !isLive && this.frozen.has(stroke.id)) return;
+    if (isWind(stroke.material)) {
+      const alpha = windFade(stroke, clock, isLive);
+      view.container.alpha = alpha;
+      view.container.visible = alpha > 0;
+      if (alpha === 0) return;
+    }
+    if (!this.views?.update(stroke.id, view, soundIds.has(stroke.material) ? now : clock, t, reduced)) return;
+    if (paused && !isLive) this.frozen.add(stroke.id);
+    else this.frozen.delete(stroke.id);
+  }
+
+  /** Tells the root how far the views of the shown strokes are made, while some are still to come. */
+  private showPreparing(shown: number, missing: number): void {
+    const preparing = missing > 0 ? Math.floor((100 * (shown - missing)) / shown) / 100 : null;
+    if (preparing === this.preparing) return;
+    this.preparing = preparing;
+    this.emit();
+  }
+
   private gestureFinish(): FinishFrame['gesture'] {
     const gilding = this.gilding;
     const finish = gilding ? (gilding.erasing ? 'erase' : this.finishing) : null;
@@ -696,7 +739,9 @@ export class PaintingSurface {
     const key = environmentKey(contributing, width, height);
     if (key === this.environmentKey) return;
     this.environmentKey = key;
+    const start = this.parts.now();
     this.environment = contributing.length > 0 ? buildBrushEnvironment(contributing, width, height) : stillEnvironment;
+    this.pacing.charge(this.parts.now() - start);
     this.frameCounts.environmentBuilds += 1;
     this.views?.environment(this.environment);
     for (const scene of this.scenes.values()) scene.environment?.(this.environment);
@@ -1069,6 +1114,7 @@ export class PaintingSurface {
     this.emit();
   }
 
+  /** Opens world-file text as one undoable step; a refused world leaves the open one as it was. */
   openPainting(text: string): boolean {
     this.finish();
     let file: unknown;
@@ -1078,9 +1124,27 @@ export class PaintingSurface {
       return false;
     }
     if (!this.engine.replaceWith(file, this.parts.now())) return false;
+    this.afterOpen();
+    return true;
+  }
+
+  /**
+   * `openPainting` for the open flows: it tells why a world was refused, and reads a large world
+   * over several tasks, the page drawing its frames in between.
+   */
+  async openWorld(text: string): Promise<OpenResult> {
+    this.finish();
+    const { read, overflow } = await readForOpening(text, this.parts.now, () => !this.destroyed);
+    if (this.destroyed) return { opened: false, overflow: null };
+    this.finish();
+    if (!this.engine.replaceWithRead(read)) return { opened: false, overflow };
+    this.afterOpen();
+    return { opened: true, overflow: null };
+  }
+
+  private afterOpen(): void {
     this.afterHistory();
     this.sound.arrive(this.engine.world);
-    return true;
   }
 
   recoveryDraft(): CheckpointDraft {
@@ -1133,7 +1197,9 @@ export class PaintingSurface {
   /** Tells autosave of the change and keeps the compatibility copy. */
   private persist(): void {
     this.autosave.changed();
-    if (!this.autosave.pending) this.compatibility.write(this.engine.export());
+    const { engine } = this;
+    if (this.autosave.pending || !mayFitStorage(pointsIn(engine.strokes) + pointsIn(engine.held))) return;
+    this.compatibility.write(engine.export());
   }
 
   // Pictures

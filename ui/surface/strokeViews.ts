@@ -4,6 +4,9 @@ import type { BrushRegistry } from './brushRegistry';
 import type { BrushEnvironment, BrushView } from './brushView';
 
 type StrokeId = StrokeRecord['id'];
+type Layer = 'under' | 'over';
+/** From this many views on, a layer is rebuilt from its kept children instead of losing them one by one. */
+const bulkDetach = 64;
 
 /** What the frame loop did, for tests and the benchmark; plain counts, never reset by the surface. */
 export interface ViewCounters {
@@ -27,6 +30,8 @@ export class StrokeViews {
   readonly counters: ViewCounters = { viewsMade: 0, viewUpdates: 0, viewFailures: 0 };
   private readonly views = new Map<StrokeId, BrushView>();
   private readonly failed = new Set<StrokeId>();
+  /** Views off the canvas, waiting to be destroyed. */
+  private readonly doomed: BrushView[] = [];
 
   constructor(
     private readonly registry: BrushRegistry,
@@ -46,17 +51,35 @@ export class StrokeViews {
     return this.views.entries();
   }
 
-  /** The stroke's view, made now when it has none; null for a stroke whose view failed. */
-  take(stroke: StrokeRecord, environment: BrushEnvironment): BrushView | null {
-    const existing = this.views.get(stroke.id);
-    if (existing) return existing;
-    if (this.failed.has(stroke.id)) return null;
+  /**
+   * The strokes of `shown` whose views are still to be made, each with the view of the nearest
+   * later stroke in its layer, which its view goes below so that the picture stacks in stroke
+   * order however the views come; null when none is missing.
+   */
+  pending(shown: readonly StrokeRecord[]): Map<StrokeId, Container | null> | null {
+    if (this.views.size + this.failed.size >= shown.length) return null;
+    const above: Record<Layer, Container | null> = { under: null, over: null };
+    const below = new Map<StrokeId, Container | null>();
+    for (let i = shown.length - 1; i >= 0; i -= 1) {
+      const stroke = shown[i];
+      const layer = this.layerOf(stroke);
+      const view = this.views.get(stroke.id);
+      if (view) above[layer] = view.container;
+      else if (!this.failed.has(stroke.id)) below.set(stroke.id, above[layer]);
+    }
+    return below;
+  }
+
+  /** Makes the stroke's view below `below` in its layer (on top without one); null when it failed. */
+  make(stroke: StrokeRecord, environment: BrushEnvironment, below: Container | null): BrushView | null {
     const entry = this.registry.get(stroke.material);
+    const parent = this.layerOf(stroke) === 'under' ? this.layers.rivers : this.layers.creations;
     let view: BrushView | undefined;
     try {
       if (!entry) throw new Error(`No brush for the material "${stroke.material}"`);
       view = entry.view(stroke);
-      (entry.layer === 'under' ? this.layers.rivers : this.layers.creations).addChild(view.container);
+      if (below?.parent === parent) parent.addChildAt(view.container, parent.getChildIndex(below));
+      else parent.addChild(view.container);
       view.environment?.(environment);
     } catch (error) {
       this.fail(stroke.id, view, 'made', error);
@@ -65,6 +88,10 @@ export class StrokeViews {
     this.counters.viewsMade += 1;
     this.views.set(stroke.id, view);
     return view;
+  }
+
+  private layerOf(stroke: StrokeRecord): Layer {
+    return this.registry.get(stroke.material)?.layer ?? 'over';
   }
 
   /** Updates one view; false when it threw and was taken out. */
@@ -93,21 +120,51 @@ export class StrokeViews {
     }
   }
 
-  /** Destroys the views (and forgets the failures) of strokes not in `shown`. */
+  /**
+   * Takes the views of strokes not in `shown` off the canvas at once (and forgets their failures);
+   * they are destroyed later by `sweep`, a few at a time.
+   */
   retain(shown: ReadonlySet<StrokeId>): void {
-    for (const [id, view] of [...this.views]) {
+    const gone: BrushView[] = [];
+    for (const [id, view] of this.views) {
       if (shown.has(id)) continue;
+      gone.push(view);
       this.views.delete(id);
-      destroyQuietly(view);
     }
+    this.discard(gone);
     for (const id of this.failed) if (!shown.has(id)) this.failed.delete(id);
   }
 
-  /** Destroys every view; the next frame makes them again. */
+  /** Takes every view off the canvas, to be destroyed by `sweep`; the next frame makes them again. */
   clear(): void {
-    for (const view of this.views.values()) destroyQuietly(view);
+    this.discard([...this.views.values()]);
     this.views.clear();
     this.failed.clear();
+  }
+
+  /** Destroys the views taken off the canvas while `allow` lets it, each through `run`; all of them by default. */
+  sweep(allow: () => boolean = () => true, run: (destroy: () => void) => void = (destroy) => destroy()): void {
+    while (this.doomed.length > 0 && allow()) {
+      const view = this.doomed.pop()!;
+      run(() => destroyQuietly(view));
+    }
+  }
+
+  /** Detaches views from their layers in one pass per layer, so that thousands cost no more than one walk. */
+  private discard(views: readonly BrushView[]): void {
+    if (views.length === 0) return;
+    const containers = new Set(views.map((view) => view.container));
+    for (const layer of [this.layers.rivers, this.layers.creations]) {
+      if (views.length < bulkDetach) {
+        for (const child of [...layer.children]) if (containers.has(child as Container)) layer.removeChild(child);
+        continue;
+      }
+      const kept = layer.children.filter((child) => !containers.has(child as Container));
+      if (kept.length === layer.children.length) continue;
+      layer.removeChildren();
+      for (const child of kept) layer.addChild(child);
+    }
+    this.doomed.push(...views);
   }
 
   private fail(id: StrokeId, view: BrushView | undefined, stage: 'made' | 'updated', error: unknown): void {

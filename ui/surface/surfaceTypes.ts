@@ -1,5 +1,6 @@
 import type { HistoryEntry } from '../document/paintingEngine';
 import type { GiftRecord } from '../document/types';
+import type { WorldOverflow } from '../document/worldLimits';
 
 export type { FileRef } from '../files/fileTypes';
 
@@ -45,6 +46,16 @@ export interface SurfaceState {
   readonly world: string;
   readonly zoom: number;
   readonly inscription: GiftRecord | undefined;
+  /** Share (0..1) of the shown strokes whose views are made, while some are still to be made; else null. */
+  readonly preparing: number | null;
+  /** The world holds all the strokes or points it can: painting more does nothing. */
+  readonly full: boolean;
+}
+
+/** What opening world-file text came to; `overflow` names the limit a world too large broke. */
+export interface OpenResult {
+  readonly opened: boolean;
+  readonly overflow: WorldOverflow | null;
 }
 
 /** `paint` paints colour strokes; `recolour` applies colour finishes. */

@@ -33,12 +33,14 @@ export function forEachCellWithin(
   const row = Math.floor(y / gridCellSize);
   const lastRow = Math.min(rows - 1, row + radius);
   const lastCol = Math.min(cols - 1, col + radius);
+  const reach2 = reach * reach;
   for (let r = Math.max(0, row - radius); r <= lastRow; r++) {
     const dy = (r + 0.5) * gridCellSize - y;
     for (let c = Math.max(0, col - radius); c <= lastCol; c++) {
       const dx = (c + 0.5) * gridCellSize - x;
-      const distance = Math.hypot(dx, dy);
-      if (distance < reach) visit(r * cols + c, dx, dy, distance);
+      // Squares first: a far cell costs no root (Math.hypot is many times slower than the square root here).
+      const d2 = dx * dx + dy * dy;
+      if (d2 < reach2) visit(r * cols + c, dx, dy, Math.sqrt(d2));
     }
   }
 }

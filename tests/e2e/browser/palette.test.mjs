@@ -3,6 +3,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { serveGallery } from '../../../tools/gallery.mjs';
 import { artifacts } from './harness.mjs';
+import { decodePng } from './png.mjs';
 import { browserSession } from './session.mjs';
 
 const session = browserSession(serveGallery);
@@ -62,5 +63,92 @@ test('the palette speaks Chinese with labels in their category context', async (
   assert.deepEqual(await page.$$eval('.palette-choice-label', (labels) => labels.map((l) => l.textContent)), ['竹材']);
   await page.screenshot({ path: join(artifacts, 'palette-materials-zh.png') });
   assert.deepEqual(errors, []);
+  await page.close();
+});
+
+/** The strip's box, its clipped ends and the box of each of its buttons. */
+const stripLayout = (page) =>
+  page.evaluate(() => {
+    const strip = document.querySelector('.palette-strip');
+    const box = (node) => {
+      const { left, right, top, bottom } = node.getBoundingClientRect();
+      return { left, right, top, bottom };
+    };
+    const buttons = Object.fromEntries([...strip.querySelectorAll('.palette-category')].map((b) => [b.dataset.category, box(b)]));
+    const fade = parseFloat(getComputedStyle(strip).getPropertyValue('--strip-fade'));
+    return { strip: box(strip), start: strip.dataset.clipStart === 'true', end: strip.dataset.clipEnd === 'true', fade, buttons, scrollLeft: strip.scrollLeft };
+  });
+
+/** A button stands whole inside the strip and clear of the fades of its clipped ends. */
+function clear(layout, id) {
+  const b = layout.buttons[id];
+  const left = layout.strip.left + (layout.start ? layout.fade : 0);
+  const right = layout.strip.right - (layout.end ? layout.fade : 0);
+  return b.left >= left - 0.5 && b.right <= right + 0.5;
+}
+
+test('at 480 x 480 a plain wheel brings every category into view to be clicked', async () => {
+  const page = await session.browser.newPage({ viewport: { width: 480, height: 480 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(session.server.url.replace('gallery.html', 'palette.html'));
+  await page.waitForSelector('.palette-bar');
+  let layout = await stripLayout(page);
+  const ids = Object.keys(layout.buttons);
+  assert.equal(ids.length, 20);
+  assert.deepEqual([layout.start, layout.end], [false, true], 'the clipped end shows that more follows');
+  assert.ok(ids.some((id) => !clear(layout, id)), 'the strip does not show every category at once');
+  await page.screenshot({ path: join(artifacts, 'palette-480-start.png') });
+
+  const { strip } = layout;
+  await page.mouse.move((strip.left + strip.right) / 2, (strip.top + strip.bottom) / 2);
+  for (const id of ids) {
+    for (let step = 0; step < 40 && !clear(layout, id); step++) {
+      await page.mouse.wheel(0, 40);
+      layout = await stripLayout(page);
+    }
+    assert.ok(clear(layout, id), `${id} brought into view`);
+    const b = layout.buttons[id];
+    await page.mouse.click((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    assert.equal(await page.getAttribute(`[data-category="${id}"]`, 'aria-expanded'), 'true', `${id} opened its tray`);
+  }
+  assert.deepEqual([layout.start, layout.end], [true, false]);
+  await page.screenshot({ path: join(artifacts, 'palette-480-end.png') });
+
+  for (let step = 0; step < 40 && layout.scrollLeft > 0; step++) {
+    await page.mouse.wheel(0, -100);
+    layout = await stripLayout(page);
+  }
+  assert.deepEqual([layout.scrollLeft, layout.start, layout.end], [0, false, true], 'the wheel scrolls back to the start');
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the focus ring shows whole on every strip button', async () => {
+  const page = await session.browser.newPage({ viewport: { width: 480, height: 480 } });
+  await page.goto(session.server.url.replace('gallery.html', 'palette.html'));
+  await page.waitForSelector('.palette-bar');
+  await page.focus('.palette-config-button');
+  const ids = Object.keys((await stripLayout(page)).buttons);
+  for (const id of ids) {
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.category), id);
+    const b = (await stripLayout(page)).buttons[id];
+    const shot = decodePng(await page.screenshot());
+    // The 2 px ring lies 1 to 3 px outside the button: sample its middle on all four sides.
+    const midX = Math.round((b.left + b.right) / 2);
+    const midY = Math.round((b.top + b.bottom) / 2);
+    const ring = [
+      ['top', midX, Math.floor(b.top) - 2],
+      ['bottom', midX, Math.ceil(b.bottom) + 1],
+      ['left', Math.floor(b.left) - 2, midY],
+      ['right', Math.ceil(b.right) + 1, midY],
+    ];
+    for (const [side, x, y] of ring) {
+      const [r, g, bl] = shot.pixel(x, y);
+      assert.ok(Math.abs(r - 0xd0) < 12 && Math.abs(g - 0xd0) < 12 && Math.abs(bl - 0xd3) < 12, `${id} ${side}: ${r},${g},${bl}`);
+    }
+  }
+  await page.screenshot({ path: join(artifacts, 'palette-480-focus-last.png') });
   await page.close();
 });

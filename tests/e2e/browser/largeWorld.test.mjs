@@ -1,0 +1,51 @@
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { artifacts, serveDist } from './harness.mjs';
+import { browserSession } from './session.mjs';
+import { gapFigures, largeWorldText, openAndWatch, warmWorldText } from './worlds.mjs';
+
+const session = browserSession(serveDist);
+
+/**
+ * A frame gap that means the page stalled. The goal, no gap over a quarter second, is a speed goal
+ * and is timed by `bench/large-world.bench.mjs`; this test reports the gaps it saw.
+ */
+const stall = 1000;
+
+test('a world of 10,000 strokes opens over several frames with its progress shown, the page drawing all along', async (t) => {
+  const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${session.server.url}/?test`);
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await openAndWatch(page, warmWorldText(), 23);
+
+  const world = largeWorldText();
+  const figures = await openAndWatch(page, world, 10_000);
+  await page.screenshot({ path: join(artifacts, 'large-world-open.png') });
+  const gaps = gapFigures(figures.gaps);
+  t.diagnostic(
+    `10,000 strokes (${(world.length / 1e6).toFixed(1)} MB): opened in ${figures.opened.toFixed(0)} ms, views made in ${figures.allMade.toFixed(0)} ms over ${figures.framesWhileMaking} frames; ` +
+      `frame gaps: median ${gaps.median.toFixed(0)} ms, 95th ${gaps.p95.toFixed(0)} ms, max ${gaps.max.toFixed(0)} ms`,
+  );
+  assert.deepEqual(figures.result, { opened: true, overflow: null });
+  assert.equal(figures.made, 10_000);
+  assert.ok(figures.framesWhileMaking >= 5, `views made over ${figures.framesWhileMaking} frames`);
+  assert.ok(figures.progressShown && figures.progressGone, 'progress shown while the views were made, gone after');
+  assert.ok(gaps.max < stall, `longest frame gap ${gaps.max.toFixed(0)} ms`);
+
+  // One stroke more is refused, and the world just opened stays as it was.
+  const refusal = await page.evaluate(async (text) => {
+    const { surface } = window.__ovlaSurface;
+    const over = JSON.parse(text);
+    over.strokes.push(over.strokes[0]);
+    const shown = surface.engine.strokes;
+    const result = await surface.openWorld(JSON.stringify(over));
+    return { result, kept: surface.engine.strokes === shown };
+  }, world);
+  assert.deepEqual(refusal, { result: { opened: false, overflow: { limit: 'strokes', count: 10_001 } }, kept: true });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
