@@ -9,23 +9,22 @@ import type { RecoveryCheckpoint } from './surfaceTypes';
  * versions below, which do nothing and answer as an empty, solitary world would.
  */
 
-/** The sound engine: plays sound strokes, creation and answer sounds. */
+/** The sound engine: plays sound strokes, creation, letter, answer, finish, arrival and saved sounds. */
 export interface SoundEngine {
+  /** On every press on the canvas: sound may only start inside a user gesture. */
   unlock(): void;
   painting(world: string, strokes: readonly StrokeRecord[], active: StrokeRecord | null, now: number): void;
   creation(world: string, material: string, pathLength: number, seed: number): void;
   shimmer(world: string): void;
   answer(world: string, growth: number): void;
   formed(world: string, material: string, confidence: number, seed: number): void;
-  arrival(world: string): void;
+  arrive(world: string): void;
   saved(world: string): void;
-  /** Holds (true) or lets go of (false) the world's ambient sound. */
+  /** Holds (true) the world, sound strokes keeping their places, or lets it go on (false). */
   holdWorld(held: boolean): void;
-  /** Forgets the world's sounding strokes (a new history scope). */
-  releaseWorld(): void;
   pause(): void;
   resume(): void;
-  setSound(on: boolean): void;
+  setEnabled(on: boolean): void;
   setVolume(volume: number, wake: boolean): void;
   destroy(): void;
 }
@@ -161,13 +160,12 @@ export const silentSound: SoundEngine = {
   shimmer: nothing,
   answer: nothing,
   formed: nothing,
-  arrival: nothing,
+  arrive: nothing,
   saved: nothing,
   holdWorld: nothing,
-  releaseWorld: nothing,
   pause: nothing,
   resume: nothing,
-  setSound: nothing,
+  setEnabled: nothing,
   setVolume: nothing,
   destroy: nothing,
 };

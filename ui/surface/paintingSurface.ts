@@ -526,7 +526,7 @@ export class PaintingSurface {
   }
 
   setSound(on: boolean): void {
-    this.sound.setSound(on);
+    this.sound.setEnabled(on);
   }
 
   setVolume(volume: number, wake = false): void {
@@ -590,7 +590,7 @@ export class PaintingSurface {
     this.finish();
     if (!this.engine.startIn(world, replace)) return false;
     this.afterHistory();
-    this.sound.arrival(this.engine.world);
+    this.sound.arrive(this.engine.world);
     return true;
   }
 
@@ -611,7 +611,7 @@ export class PaintingSurface {
     if (engine.historyScope !== this.lastScope) {
       this.lastScope = engine.historyScope;
       this.navigation.reset(now);
-      this.sound.releaseWorld();
+      this.sound.holdWorld(false);
       this.refreshLabel();
     }
     this.sound.painting(engine.world, engine.strokes, engine.active, now);
@@ -1144,7 +1144,7 @@ export class PaintingSurface {
 
   private afterOpen(): void {
     this.afterHistory();
-    this.sound.arrival(this.engine.world);
+    this.sound.arrive(this.engine.world);
   }
 
   recoveryDraft(): CheckpointDraft {
