@@ -73,10 +73,13 @@ class PlainCloud implements CloudSearch {
 
 /** The box the grid covers (clouds are centred and about one unit across), and its cells. */
 const reach = 0.8;
-const sideCells = 32;
-const angleCells = 8;
+const sideCells = 16;
+const angleCells = 4;
 const cellSide = (2 * reach) / sideCells;
 const angleSide = Math.PI / angleCells;
+/** A coarse cell spans this many fine cells across and this many directions; its candidates seed theirs. */
+const coarseSide = 2;
+const coarseAngles = 2;
 /** Bounds are widened by this much so that rounding can never leave a nearest point out. */
 const slack = 1e-9;
 
@@ -84,30 +87,54 @@ const slack = 1e-9;
  * Exact nearest points of a fixed cloud. Space and direction are cut into cells; each cell keeps,
  * made on first need, the few points that can be nearest to some query inside it: those whose
  * least distance to the cell is within the smallest greatest distance of any point to it.
- * Queries outside the grid look at every point.
+ * A cell's candidates are sought among those of the coarse cell around it, which holds every
+ * point that can be nearest anywhere inside it. Queries outside the grid look at every point.
  */
 export function candidateGrid(cloud: PointCloud): CloudSearch {
   return new CandidateGrid(cloud);
 }
 
-const cellCount = sideCells * sideCells * angleCells;
+/**
+ * Candidate lists of cells, as point indices in cloud order, one cell after another in one pool
+ * (small, so that the cells stay in the processor's caches); per cell its start and end side by
+ * side, the start -1 until the cell is made.
+ */
+class CellLists {
+  pool = new Uint8Array(1024);
+  used = 0;
+  readonly spans: Int32Array;
+
+  constructor(cells: number) {
+    this.spans = new Int32Array(2 * cells).fill(-1);
+  }
+
+  add(key: number, indices: Uint8Array, count: number): void {
+    if (this.used + count > this.pool.length) {
+      const grown = new Uint8Array(2 * (this.pool.length + count));
+      grown.set(this.pool);
+      this.pool = grown;
+    }
+    this.pool.set(indices.subarray(0, count), this.used);
+    this.spans[2 * key] = this.used;
+    this.used += count;
+    this.spans[2 * key + 1] = this.used;
+  }
+}
 
 class CandidateGrid implements CloudSearch {
   squared = Infinity;
-  /**
-   * Candidates of all cells made so far, as point indices in cloud order, one cell after another
-   * (small, so that the cells stay in the processor's caches); per cell its start and end side
-   * by side, the start -1 until the cell is made.
-   */
-  private pool = new Uint8Array(1024);
-  private used = 0;
-  private readonly spans = new Int32Array(2 * cellCount).fill(-1);
+  private readonly fine = new CellLists(sideCells * sideCells * angleCells);
+  private readonly coarse = new CellLists((sideCells / coarseSide) ** 2 * (angleCells / coarseAngles));
   private readonly everyPoint: CloudSearch;
+  private readonly all: Uint8Array;
+  private readonly kept: Uint8Array;
   private readonly least: Float64Array;
 
   constructor(private readonly cloud: PointCloud) {
     if (cloud.size > 256) throw new Error('A candidate grid holds at most 256 points');
     this.everyPoint = plainSearch(cloud);
+    this.all = Uint8Array.from({ length: cloud.size }, (_, i) => i);
+    this.kept = new Uint8Array(cloud.size);
     this.least = new Float64Array(cloud.size);
   }
 
@@ -120,14 +147,15 @@ class CandidateGrid implements CloudSearch {
       return index;
     }
     const ia = Math.min(angleCells - 1, Math.floor(a / angleSide));
-    const key = 2 * ((ia * sideCells + iy) * sideCells + ix);
-    if (this.spans[key] < 0) this.makeCell(key, ix, iy, ia);
+    const key = (ia * sideCells + iy) * sideCells + ix;
+    const { spans } = this.fine;
+    if (spans[2 * key] < 0) this.makeFine(key, ix, iy, ia);
     const { xs, ys, angles } = this.cloud;
-    const pool = this.pool;
-    const end = this.spans[key + 1];
+    const pool = this.fine.pool;
+    const end = spans[2 * key + 1];
     let best = Infinity;
     let index = -1;
-    for (let k = this.spans[key]; k < end; k++) {
+    for (let k = spans[2 * key]; k < end; k++) {
       const i = pool[k];
       const d = squaredGap(x, y, a, xs[i], ys[i], angles[i]);
       if (d < best) {
@@ -143,18 +171,32 @@ class CandidateGrid implements CloudSearch {
     return this.everyPoint.plainDistance(x, y);
   }
 
-  /** Keeps the points that may be nearest to a query in the cell. */
-  private makeCell(key: number, ix: number, iy: number, ia: number): void {
-    const { size, xs, ys, angles } = this.cloud;
+  private makeFine(key: number, ix: number, iy: number, ia: number): void {
+    const [cx, cy, ca] = [Math.floor(ix / coarseSide), Math.floor(iy / coarseSide), Math.floor(ia / coarseAngles)];
+    const across = sideCells / coarseSide;
+    const coarseKey = (ca * across + cy) * across + cx;
+    const { spans } = this.coarse;
+    if (spans[2 * coarseKey] < 0) {
+      const count = this.keep(this.all, 0, this.all.length, cx * coarseSide, cy * coarseSide, coarseSide, ca * coarseAngles, coarseAngles);
+      this.coarse.add(coarseKey, this.kept, count);
+    }
+    const count = this.keep(this.coarse.pool, spans[2 * coarseKey], spans[2 * coarseKey + 1], ix, iy, 1, ia, 1);
+    this.fine.add(key, this.kept, count);
+  }
+
+  /** Of the points listed in source[from..to), those that may be nearest to a query in the given block of cells, into `kept`. */
+  private keep(source: Uint8Array, from: number, to: number, ix: number, iy: number, side: number, ia: number, turns: number): number {
+    const { xs, ys, angles } = this.cloud;
     const least = this.least;
     const x0 = -reach + ix * cellSide - slack;
-    const x1 = x0 + cellSide + 2 * slack;
+    const x1 = x0 + side * cellSide + 2 * slack;
     const y0 = -reach + iy * cellSide - slack;
-    const y1 = y0 + cellSide + 2 * slack;
+    const y1 = y0 + side * cellSide + 2 * slack;
     const a0 = ia * angleSide;
-    const a1 = ia === angleCells - 1 ? Math.PI : a0 + angleSide;
+    const a1 = ia + turns >= angleCells ? Math.PI : a0 + turns * angleSide;
     let bound = Infinity;
-    for (let i = 0; i < size; i++) {
+    for (let k = from; k < to; k++) {
+      const i = source[k];
       const x = xs[i];
       const y = ys[i];
       const b = angles[i];
@@ -168,17 +210,12 @@ class CandidateGrid implements CloudSearch {
       // The farthest direction from b lies a right angle away; inside the span it bounds the gap.
       const opposite = (b + Math.PI / 2) % Math.PI;
       const farAngle = (opposite >= a0 && opposite <= a1 ? Math.PI / 2 : Math.max(gap0, gap1)) + slack;
-      least[i] = nearX * nearX + nearY * nearY + (angleWeight * nearAngle) ** 2;
+      least[k - from] = nearX * nearX + nearY * nearY + (angleWeight * nearAngle) ** 2;
       bound = Math.min(bound, farX * farX + farY * farY + (angleWeight * farAngle) ** 2);
     }
     const limit = bound * (1 + slack) + slack;
-    if (this.used + size > this.pool.length) {
-      const grown = new Uint8Array(2 * (this.pool.length + size));
-      grown.set(this.pool);
-      this.pool = grown;
-    }
-    this.spans[key] = this.used;
-    for (let i = 0; i < size; i++) if (least[i] <= limit) this.pool[this.used++] = i;
-    this.spans[key + 1] = this.used;
+    let count = 0;
+    for (let k = from; k < to; k++) if (least[k - from] <= limit) this.kept[count++] = source[k];
+    return count;
   }
 }
