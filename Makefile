@@ -1,9 +1,11 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 SHELL := /bin/bash
 BUILD_DIR := build
+# The native tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_DIR := build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build page native run test bench clean
+.PHONY: setup build page native native-asan run test bench clean
 
 setup:
 	@scripts/setup
@@ -17,6 +19,10 @@ native: page
 
 build: native
 
+native-asan: page
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOVLA_SANITIZERS="address;undefined"
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target ovla_native_tests ovla_secret_service_tests
+
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run: Ovla is a desktop app and needs a graphical display (set DISPLAY or WAYLAND_DISPLAY, or use xvfb-run make run)." >&2; \
@@ -24,11 +30,11 @@ run: build
 	fi
 	./$(BUILD_DIR)/ovla
 
-test: build
+test: build native-asan
 	@scripts/run-tests
 
 bench: build
 	@scripts/run-benchmarks
 
 clean:
-	rm -rf $(BUILD_DIR) dist
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) dist

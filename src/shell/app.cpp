@@ -20,8 +20,14 @@ extern const char bootstrap_template[];  // bootstrap.js, embedded at build time
 
 std::string bootstrap_script_with_key(const std::string& invoke_key) {
   std::string script = bootstrap_template;
-  static constexpr std::string_view marker = "@INVOKE_KEY@";
-  if (const auto at = script.find(marker); at != std::string::npos) script.replace(at, marker.size(), invoke_key);
+  const std::pair<std::string_view, std::string> fills[] = {
+      {"@INVOKE_KEY@", invoke_key},
+      {"@BODY_LIMIT@", std::to_string(bridge_body_limit)},
+      {"@PART_SIZE@", std::to_string(bridge_part_size)},
+  };
+  for (const auto& [marker, value] : fills) {
+    if (const auto at = script.find(marker); at != std::string::npos) script.replace(at, marker.size(), value);
+  }
   return script;
 }
 
@@ -141,8 +147,9 @@ Status App::run() {
   runtime_->web_context = make_web_context(context_);
   runtime_->assets = std::make_unique<AssetProtocol>(runtime_->web_context, *context_.assets);
   runtime_->bridge = std::make_unique<Bridge>(*this);
-  runtime_->assets->set_ipc_handler([bridge = runtime_->bridge.get()](WebKitURISchemeRequest* request) {
-    bridge->handle(request);
+  runtime_->assets->set_ipc_handler([bridge = runtime_->bridge.get()](WebKitURISchemeRequest* request,
+                                                                      const RequestRoute& route) {
+    bridge->handle(request, route);
   });
   webkit_web_context_set_automation_allowed(runtime_->web_context, options_.automation);
   if (options_.automation) {

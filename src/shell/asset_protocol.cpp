@@ -35,30 +35,38 @@ void finish_request(WebKitURISchemeRequest* request, int status, const std::stri
   g_object_unref(stream);
 }
 
-void AssetProtocol::serve(WebKitURISchemeRequest* request) {
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
-  const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
-  if (!host || std::strcmp(host, shell_host) != 0) {
-    if (parsed) g_uri_unref(parsed);
-    GBytes* empty = g_bytes_new_static("", 0);
-    finish_request(request, 404, "text/plain", empty);
-    g_bytes_unref(empty);
-    return;
-  }
-  const std::string path = g_uri_get_path(parsed);
-  g_uri_unref(parsed);
+namespace {
 
-  if (path.rfind("/__ipc/", 0) == 0) {
-    if (ipc_handler_) {
-      ipc_handler_(request);
-    } else {
-      GBytes* empty = g_bytes_new_static("", 0);
-      finish_request(request, 404, "text/plain", empty);
-      g_bytes_unref(empty);
-    }
-    return;
+void finish_empty(WebKitURISchemeRequest* request, int status) {
+  GBytes* empty = g_bytes_new_static("", 0);
+  finish_request(request, status, "text/plain", empty);
+  g_bytes_unref(empty);
+}
+
+// The request's route, from its host and its path as sent.
+RequestRoute route_of(const char* uri) {
+  gchar* host = nullptr;
+  gchar* path = nullptr;
+  // Split without decoding or validating: the path is decoded once, by the route.
+  const bool split = g_uri_split(uri, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr,
+                                 nullptr, &host, nullptr, &path, nullptr, nullptr, nullptr);
+  RequestRoute route;
+  if (split && host && std::strcmp(host, shell_host) == 0) route = route_request(path ? path : "");
+  g_free(host);
+  g_free(path);
+  return route;
+}
+
+}  // namespace
+
+void AssetProtocol::serve(WebKitURISchemeRequest* request) {
+  const RequestRoute route = route_of(webkit_uri_scheme_request_get_uri(request));
+  if (route.kind == RequestRoute::Kind::not_found) return finish_empty(request, 404);
+  if (route.kind == RequestRoute::Kind::command) {
+    if (!ipc_handler_) return finish_empty(request, 404);
+    return ipc_handler_(request, route);
   }
+  const std::string& path = route.target;
 
   const Asset* asset = resolve_asset(assets_, path);
   auto bytes = asset ? decompress_asset(*asset) : std::nullopt;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/asset_table.hpp"
+#include "shell/request_route.hpp"
 
 namespace ovla::shell {
 
@@ -13,11 +14,12 @@ namespace ovla::shell {
 inline constexpr const char* shell_scheme = "ovla";
 inline constexpr const char* shell_host = "localhost";
 
-/// Serves the embedded assets under the shell's scheme; requests under "/__ipc/" go to the
-/// bridge. Registered once on the web context, before any window loads.
+/// Serves the embedded assets under the shell's scheme; every request under `bridge_path` goes
+/// to the bridge with its command name. Registered once on the web context, before any window
+/// loads.
 class AssetProtocol {
  public:
-  using IpcHandler = std::function<void(WebKitURISchemeRequest*)>;
+  using IpcHandler = std::function<void(WebKitURISchemeRequest*, const RequestRoute&)>;
 
   AssetProtocol(WebKitWebContext* context, const AssetTable& assets);
   void set_ipc_handler(IpcHandler handler) { ipc_handler_ = std::move(handler); }

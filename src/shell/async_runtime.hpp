@@ -2,6 +2,7 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 
 #include <utility>
@@ -26,12 +27,23 @@ class AsyncRuntime {
     asio::co_spawn(pool_, std::forward<Task>(task), asio::detached);
   }
 
-  /// Waits for every task to finish and stops the workers (tests).
-  void join() { pool_.join(); }
+  /// Runs `work` (a callable, which may be move-only) on a pool of its own for calls that block,
+  /// such as file work, so they never hold up the tasks or the main thread.
+  template <class Work>
+  void run_blocking(Work&& work) {
+    asio::post(blocking_, std::forward<Work>(work));
+  }
+
+  /// Waits for every task and blocking call to finish and stops the workers (tests).
+  void join() {
+    pool_.join();
+    blocking_.join();
+  }
 
  private:
   AsyncRuntime();
   asio::thread_pool pool_;
+  asio::thread_pool blocking_;
 };
 
 }  // namespace ovla::shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,8 +8,23 @@
 
 namespace ovla::shell {
 
-/// Writes `bytes` to a temporary file beside `path` and renames it over `path`, creating the
-/// folder when needed; a failed write leaves the old file whole.
+/// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a failed
+/// write leaves the old file whole. The folder must exist: nothing but the file is created. A
+/// replaced file keeps its mode, and its owner where the process may set it; a new file gets
+/// 0644. Stale temporaries of the same target are removed first.
 Status write_file_atomically(const std::string& path, std::string_view bytes);
+
+/// The name of a write's temporary file beside `file_name`, without its six random
+/// characters: "." + the name (cut so the whole name fits) + ".ovla-partial-".
+std::string temporary_prefix(std::string_view file_name);
+
+/// Whether `name` is a temporary file name that `write_file_atomically` makes.
+bool is_temporary_name(std::string_view name);
+
+/// Removes the temporary files that writes killed part-way left in `folder` (and its
+/// subfolders, when `recursive`): only names this product makes, regular files of this user
+/// last changed before this process started and not held by a running write. Answers how many
+/// were removed; errors are skipped.
+std::size_t remove_stale_temporaries(const std::string& folder, bool recursive);
 
 }  // namespace ovla::shell

@@ -16,9 +16,10 @@ namespace ovla::shell {
 
 class Window;
 
-/// The answer to one command: a JSON value, raw bytes, or the one error text.
+/// The answer to one command: a JSON value, raw bytes, or the one error text; or, for a request
+/// that carried one part of a command's arguments, word that the part arrived.
 struct Reply {
-  enum class Kind { json, bytes, error } kind = Kind::json;
+  enum class Kind { json, bytes, error, part_received } kind = Kind::json;
   nlohmann::json value;              ///< json
   std::vector<std::uint8_t> bytes;   ///< bytes
   std::string error;                 ///< error
@@ -26,6 +27,7 @@ struct Reply {
   static Reply of(nlohmann::json value) { return {Kind::json, std::move(value), {}, {}}; }
   static Reply of_bytes(std::vector<std::uint8_t> bytes) { return {Kind::bytes, nullptr, std::move(bytes), {}}; }
   static Reply failure(std::string text) { return {Kind::error, nullptr, {}, std::move(text)}; }
+  static Reply part_received() { return {Kind::part_received, nullptr, {}, {}}; }
 };
 
 /// Where a command's answer goes; answered exactly once, from any thread. A slot dropped

@@ -134,8 +134,11 @@ json store_update_progress(double total_download_progress) {
 asio::awaitable<Result<json>> check_store_updates(StoreEnvironment env, platform::NativeWindow window) {
   if (Status store = store_install_required(env); !store) co_return Error{store.error()};
 
-  auto started = co_await call_on_main_thread<StartedCheck>(
-      env.post, [&env, window] { return begin_update_check(*env.store, window); });
+  // Every closure handed to the main thread is named before it is awaited: GCC 12 destroys a
+  // closure built inside a co_await expression twice, which released the check one reference
+  // too often.
+  std::function<Result<StartedCheck>()> begin = [&env, window] { return begin_update_check(*env.store, window); };
+  auto started = co_await call_on_main_thread(env.post, std::move(begin));
   if (!started) co_return Error{started.error()};
   auto context = std::move(started.value().context);
   auto check = std::move(started.value().check);
@@ -148,8 +151,10 @@ asio::awaitable<Result<json>> check_store_updates(StoreEnvironment env, platform
     co_return Error{check_timed_out};
   }
 
-  auto updates = co_await call_on_main_thread<std::vector<platform::StorePackageUpdateRef>>(
-      env.post, [check] { return read_update_list(*check); });
+  std::function<Result<std::vector<platform::StorePackageUpdateRef>>()> read_list = [check] {
+    return read_update_list(*check);
+  };
+  auto updates = co_await call_on_main_thread(env.post, std::move(read_list));
   if (!updates) co_return Error{updates.error()};
   if (updates.value().empty()) co_return json(nullptr);
 
@@ -184,8 +189,10 @@ asio::awaitable<Result<json>> store_update_step(StoreEnvironment env, shell::Inv
 asio::awaitable<Result<json>> run_store_update_step(StoreEnvironment env, StoreUpdateStep step) {
   if (Status store = store_install_required(env); !store) co_return Error{store.error()};
 
-  auto started = co_await call_on_main_thread<std::shared_ptr<StoreUpdateOperation>>(
-      env.post, [&env, &step] { return start_update_operation(*env.updates, step); });
+  std::function<Result<std::shared_ptr<StoreUpdateOperation>>()> start = [&env, &step] {
+    return start_update_operation(*env.updates, step);
+  };
+  auto started = co_await call_on_main_thread(env.post, std::move(start));
   if (!started) co_return Error{started.error()};
   const auto operation = started.value();
 

@@ -98,6 +98,32 @@ TEST(AccessTable, FileScopesKeepToTheProductFolderAndWorldFiles) {
   EXPECT_FALSE(check_path(h.home + "/Desktop/other.png", table().scope_of("plugin:fs|write_file", "main"), picked, h.home).ok());
 }
 
+TEST(AccessTable, AControlCharacterInAnyPathIsRefusedWhateverTheScope) {
+  Home h;
+  const RuntimeScope picked;
+  const std::string worlds = h.home + "/Ovla/Worlds/";
+  const struct {
+    std::string path;
+    const char* shown;
+  } cases[] = {
+      // A NUL would cut "a.ovla\0.png" to "a.ovla" in the system call.
+      {worlds + std::string("a.ovla\0.png", 11), "a.ovla\\x00.png"},
+      {worlds + "line\nbreak.ovla", "line\\x0abreak.ovla"},
+      {worlds + "tab\t.ovla", "tab\\x09.ovla"},
+      {worlds + "del\x7f.ovla", "del\\x7f.ovla"},
+  };
+  for (const char* command : {"plugin:fs|write_file", "plugin:fs|read_text_file", "plugin:fs|mkdir", "plugin:fs|remove",
+                              "plugin:fs|rename", "plugin:fs|exists", "plugin:fs|stat", "plugin:fs|read_dir"}) {
+    for (const auto& c : cases) {
+      const ovla::Status got = check_path(c.path, table().scope_of(command, "main"), picked, h.home);
+      ASSERT_FALSE(got.ok()) << command << ' ' << c.shown;
+      EXPECT_EQ(got.error(), "forbidden path: " + worlds + c.shown + " (a path may not contain control characters)");
+    }
+  }
+  // Other characters outside ASCII are names like any other.
+  EXPECT_TRUE(check_path(worlds + "湖 \u00e9.ovla", table().scope_of("plugin:fs|write_file", "main"), picked, h.home).ok());
+}
+
 TEST(AccessTable, PatternsMatchWithinAndAcrossComponents) {
   const struct {
     const char* pattern;

@@ -69,7 +69,10 @@ export function fakeFileSystem({ home, scopes, clock }) {
   const expand = (pattern) => (pattern.startsWith('$HOME') ? home + pattern.slice(5) : pattern);
 
   function check(command, raw) {
-    if (typeof raw === 'string' && /[\u0000-\u001f]/.test(raw)) throw `invalid path: control characters are not allowed`;
+    if (typeof raw === 'string' && /[\x00-\x1f\x7f]/.test(raw)) {
+      const shown = raw.replace(/[\x00-\x1f\x7f]/g, (c) => `\\x${c.charCodeAt(0).toString(16).padStart(2, '0')}`);
+      throw `forbidden path: ${shown} (a path may not contain control characters)`;
+    }
     const path = typeof raw === 'string' ? normalise(raw, home) : null;
     const allowed = path !== null && (picked.has(path) || (scopes[command] ?? []).some((p) => matches(expand(p), path)));
     if (!allowed) throw `forbidden path: ${raw}`;
@@ -153,7 +156,7 @@ export function fakeFileSystem({ home, scopes, clock }) {
     'plugin:fs|write_file': ({ path, data }) => {
       const p = check('plugin:fs|write_file', path);
       if (!(data instanceof Uint8Array)) throw `invalid args \`data\` for command \`plugin:fs|write_file\`: expected raw bytes`;
-      if (!isDir(parentOf(p))) throw `cannot write ${p}: No such file or directory`;
+      if (!isDir(parentOf(p))) throw `cannot write ${p}: the folder ${parentOf(p)} does not exist`;
       if (isDir(p)) throw `cannot write ${p}: Is a directory`;
       if (!files.has(p) && readOnly.has(parentOf(p))) throw denied('write', p);
       const rule = fault('write_file', p);

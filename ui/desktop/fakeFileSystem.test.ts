@@ -41,6 +41,17 @@ describe('the fake desktop keeps to the access table', () => {
     }
   });
 
+  it('writes no folder and refuses control characters, as the shell does', async () => {
+    const files = desktop();
+    await expect(fs.writeFile(`${home}/Ovla/Worlds/a.ovla`, new Uint8Array(1))).rejects.toBe(
+      `cannot write ${home}/Ovla/Worlds/a.ovla: the folder ${home}/Ovla/Worlds does not exist`,
+    );
+    expect(files.files.has(`${home}/Ovla/Worlds`)).toBe(false);
+    await expect(fs.exists(`${home}/Ovla/a\u0000.ovla`)).rejects.toBe(
+      `forbidden path: ${home}/Ovla/a\\x00.ovla (a path may not contain control characters)`,
+    );
+  });
+
   it('lets a path picked in the save dialog be written, and only that path', async () => {
     const files = desktop();
     files.picks.push(`${home}/Desktop/a.png`);
@@ -54,7 +65,7 @@ describe('the fake desktop keeps to the access table', () => {
     const files = desktop();
     const bytes = (text: string) => new TextEncoder().encode(text);
     const worlds = `${home}/Ovla/Worlds`;
-    await expect(fs.writeFile(`${worlds}/a.ovla`, bytes('x'))).rejects.toMatch(/No such file or directory/);
+    await expect(fs.writeFile(`${worlds}/a.ovla`, bytes('x'))).rejects.toMatch(/the folder .* does not exist/);
     await fs.mkdir(worlds);
     await expect(fs.writeFile(`${worlds}/a\u0001.ovla`, bytes('x'))).rejects.toMatch(/control characters/);
     await fs.writeFile(`${worlds}/a.ovla`, bytes('old text'));

@@ -16,6 +16,9 @@ namespace {
 
 std::uintptr_t stack_low = 0;   // lowest usable address of the main thread's stack
 std::uintptr_t guard_low = 0;   // a faulting address in [guard_low, stack_low] is an overflow
+// The report runs on this stack. It stays installed until the process ends, so it is never
+// freed; the pointer keeps it reachable.
+void* signal_stack = nullptr;
 
 void on_fault(int signal, siginfo_t* info, void*) {
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
@@ -34,6 +37,7 @@ void on_fault(int signal, siginfo_t* info, void*) {
 }  // namespace
 
 void install_stack_overflow_report(std::size_t reserve) {
+  if (signal_stack) return;  // installed once per process
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) == 0) {
     void* base = nullptr;
@@ -47,7 +51,8 @@ void install_stack_overflow_report(std::size_t reserve) {
   stack_t alt{};
   alt.ss_sp = std::malloc(alt_size);
   alt.ss_size = alt_size;
-  if (!alt.ss_sp || sigaltstack(&alt, nullptr) != 0) return;
+  if (!alt.ss_sp || sigaltstack(&alt, nullptr) != 0) return std::free(alt.ss_sp);
+  signal_stack = alt.ss_sp;
 
   struct sigaction action{};
   action.sa_sigaction = on_fault;

@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -90,7 +91,24 @@ void RuntimeScope::allow(const std::string& path, const std::string& home) {
   }
 }
 
+bool has_control_character(std::string_view path) {
+  return std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
 Status check_path(std::string_view path, const AclScope& scope, const RuntimeScope& runtime, const std::string& home) {
+  if (has_control_character(path)) {
+    // A NUL would cut the path short in every system call; shown escaped so the text stays readable.
+    std::string shown;
+    for (const unsigned char c : path) {
+      if (c < 0x20 || c == 0x7f) {
+        static constexpr char hex[] = "0123456789abcdef";
+        shown += {'\\', 'x', hex[c >> 4], hex[c & 15]};
+      } else {
+        shown += static_cast<char>(c);
+      }
+    }
+    return Error{"forbidden path: " + shown + " (a path may not contain control characters)"};
+  }
   const Error refused{"forbidden path: " + std::string(path)};
   const auto normal = normalised_path(path, home);
   if (!normal) return refused;

@@ -29,9 +29,13 @@ class RuntimeScope {
   std::set<std::string> paths_;
 };
 
+/// Whether a path holds a control character (U+0000 to U+001F or U+007F).
+bool has_control_character(std::string_view path);
+
 /// Whether a file command may touch `path`: its normalised form and its canonical form must
 /// both be allowed by `scope` or the run-time scope, and neither denied. The refusal is
-/// "forbidden path: " and the path as given.
+/// "forbidden path: " and the path as given; a path with a control character is refused
+/// whatever the scope, with those characters written as "\xNN" and a reason after it.
 Status check_path(std::string_view path, const AclScope& scope, const RuntimeScope& runtime, const std::string& home);
 
 }  // namespace ovla::shell

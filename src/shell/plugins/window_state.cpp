@@ -125,11 +125,15 @@ void WindowStatePlugin::on_window_closing(App& app, Window& window) {
   auto& state = states_[window.label()];
   state.decorated = gtk_window_get_decorated(window.gtk_window());
   state.visible = true;
-  save(app);
+  (void)save(app);
 }
 
-void WindowStatePlugin::save(const App& app) {
-  (void)write_file_atomically(state_path(app), serialize_window_states(states_));
+Status WindowStatePlugin::save(const App& app) {
+  const std::string path = state_path(app);
+  // The shell's own file: its per-application folder is made on first use.
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  return write_file_atomically(path, serialize_window_states(states_));
 }
 
 }  // namespace ovla::shell
@@ -143,7 +147,7 @@ bool WindowStatePlugin::handle(App& app, const std::string& command, Invocation&
     for (const auto& [label, state] : states_) {
       if (Window* w = app.window(label)) states_[label].decorated = gtk_window_get_decorated(w->gtk_window());
     }
-    const Status saved = write_file_atomically(state_path(app), serialize_window_states(states_));
+    const Status saved = save(app);
     if (saved) inv.resolve(nullptr);
     else inv.reject(saved.error());
   } else if (command == "restore_state") {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "shell/plugin.hpp"
+#include "shell/result.hpp"
 
 namespace ovla::shell {
 
@@ -45,8 +46,8 @@ class WindowStatePlugin final : public Plugin {
   const std::string& filename() const { return filename_; }
   /// The state file's path for this application.
   std::string state_path(const App& app) const;
-  /// Writes the current state of every tracked window.
-  void save(const App& app);
+  /// Writes the current state of every tracked window, making its folder when needed.
+  Status save(const App& app);
 
  private:
   unsigned flags_;

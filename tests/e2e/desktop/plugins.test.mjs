@@ -1,13 +1,21 @@
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { seamsExecutable, startDesktop } from './harness.mjs';
 
 let desktop;
 let app;
+// Left by a write that an earlier run did not finish, and a file of the user's that only looks alike.
+const staleTemporary = 'Ovla/Catalog/.catalog.json.ovla-partial-Ab12Cd';
+const lookalike = 'Ovla/Catalog/.catalog.json.Ab12Cd';
 before(async () => {
   desktop = await startDesktop();
+  mkdirSync(join(desktop.home, 'Ovla/Catalog'), { recursive: true });
+  for (const name of [staleTemporary, lookalike]) {
+    writeFileSync(join(desktop.home, name), 'half a world');
+    utimesSync(join(desktop.home, name), new Date(Date.now() - 3600e3), new Date(Date.now() - 3600e3));
+  }
   app = await desktop.openApp({ binary: seamsExecutable });
   await app.waitFor('return typeof window.__OVLA_IPC__?.invoke === "function" && document.readyState === "complete"');
 });
@@ -42,6 +50,92 @@ test('files under $HOME/Ovla: mkdir, write, read, rename, stat, read_dir and rem
   assert.deepEqual(names, ['Gifts:true', 'b.ovla:false', 'big.bin:false']);
   await ok('plugin:fs|remove', { path: `${root}/Worlds/b.ovla` });
   assert.equal(await ok('plugin:fs|exists', { path: `${root}/Worlds/b.ovla` }), false);
+});
+
+test('the temporary of a write killed in an earlier run is removed at start, and nothing else', async () => {
+  const deadline = Date.now() + 10000;
+  while (existsSync(join(desktop.home, staleTemporary)) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
+  assert.equal(existsSync(join(desktop.home, staleTemporary)), false);
+  assert.equal(readFileSync(join(desktop.home, lookalike), 'utf8'), 'half a world');
+});
+
+test('write_file makes no folder, keeps the mode of the file it replaces, and refuses control characters', async () => {
+  const root = join(desktop.home, 'Ovla');
+  const data = new TextEncoder().encode('{"format":"ovla"}');
+  const missing = `${root}/Nowhere/deeper/a.ovla`;
+  assert.deepEqual(await app.invoke('plugin:fs|write_file', { path: missing, data }), {
+    ok: false,
+    error: `cannot write ${missing}: the folder ${root}/Nowhere/deeper does not exist`,
+  });
+  assert.equal(existsSync(join(root, 'Nowhere')), false);
+
+  const kept = join(root, 'Worlds/private.ovla');
+  writeFileSync(kept, 'old');
+  chmodSync(kept, 0o600);
+  assert.deepEqual(await app.invoke('plugin:fs|write_file', { path: kept, data }), { ok: true, value: null });
+  assert.equal(statSync(kept).mode & 0o777, 0o600);
+  assert.equal(readFileSync(kept, 'utf8'), '{"format":"ovla"}');
+
+  const nul = `${root}/Worlds/a.ovla\u0000.png`;
+  const refused = `forbidden path: ${root}/Worlds/a.ovla\\x00.png (a path may not contain control characters)`;
+  for (const [cmd, args] of [
+    ['plugin:fs|write_file', { path: nul, data }],
+    ['plugin:fs|read_text_file', { path: nul }],
+    ['plugin:fs|exists', { path: nul }],
+    ['plugin:fs|mkdir', { path: nul, recursive: true }],
+    ['plugin:fs|rename', { oldPath: kept, newPath: nul }],
+  ]) {
+    assert.deepEqual(await app.invoke(cmd, args), { ok: false, error: refused }, cmd);
+  }
+  assert.deepEqual(readdirSync(join(root, 'Worlds')).filter((n) => n.startsWith('a.ovla')), []);
+});
+
+test('a 64 MiB write arrives whole while a stream of small calls keeps answering', async (t) => {
+  const path = join(desktop.home, 'Ovla/Worlds/big.ovla');
+  const result = await app.executeAsync(
+    `const [path, done] = arguments;
+     const ipc = window.__OVLA_IPC__;
+     const data = new Uint8Array(64 * 1024 * 1024);
+     for (let i = 0; i < data.length; i += 4096) data[i] = (i / 4096) & 0xff;
+     data[data.length - 1] = 0xab;
+     let writing = true;
+     const answered = [];
+     const big = ipc.invoke('plugin:fs|write_file', { path, data }).finally(() => { writing = false; });
+     (async () => {
+       while (writing) {
+         const start = performance.now();
+         await ipc.invoke('plugin:app|version', {});
+         if (writing) answered.push(performance.now() - start);
+       }
+       done({ write: await big.then(() => 'ok', String), answered: answered.length, slowest: Math.max(...answered) });
+     })();`,
+    [path],
+  );
+  assert.equal(result.write, 'ok');
+  // The body goes in parts, and the small calls are answered between them.
+  assert.ok(result.answered >= 20, `only ${result.answered} small calls answered during the write`);
+  const written = readFileSync(path);
+  assert.equal(written.length, 64 * 1024 * 1024);
+  for (const i of [0, 4096, 1 << 20, (1 << 20) + 4096, 40 * 4096 * 256, written.length - 4096]) {
+    assert.equal(written[i], (i / 4096) & 0xff, `byte ${i}`);
+  }
+  assert.equal(written[written.length - 1], 0xab);
+  t.diagnostic(`small calls during the 64 MiB write: ${result.answered}, slowest ${result.slowest.toFixed(0)} ms`);
+});
+
+test('a body over 64 MiB is refused at once and writes nothing', async () => {
+  const path = join(desktop.home, 'Ovla/Worlds/too-big.ovla');
+  const result = await app.executeAsync(
+    `const [path, done] = arguments;
+     const start = performance.now();
+     window.__OVLA_IPC__.invoke('plugin:fs|write_file', { path, data: new Uint8Array(64 * 1024 * 1024 + 1) })
+       .then(() => done({ ok: true }), (error) => done({ ok: false, error: String(error), took: performance.now() - start }));`,
+    [path],
+  );
+  assert.equal(result.ok, false);
+  assert.equal(result.error, 'request too large: the bridge accepts at most 64 MiB (67108864 bytes) for plugin:fs|write_file');
+  assert.equal(existsSync(path), false);
+  assert.deepEqual(readdirSync(join(desktop.home, 'Ovla/Worlds')).filter((n) => n.includes('too-big')), []);
 });
 
 test('paths outside the scopes are refused, escapes included', async () => {
