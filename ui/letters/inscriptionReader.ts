@@ -71,6 +71,11 @@ export class InscriptionReader {
   readonly groups = new Map<string, { readonly key: string; readonly strokes: readonly StrokeRecord[] }>();
   budget = 0;
 
+  /** The reading of a stroke of a recognised letter, or none. */
+  readingOf(stroke: StrokeRecord): LetterReading | undefined {
+    return readings.get(stroke);
+  }
+
   /** Letter prediction on or off; a change forgets every reading. */
   setEnabled(on: boolean): void {
     if (on === this.enabled) return;

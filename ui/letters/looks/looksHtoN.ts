@@ -12,7 +12,8 @@ const hologram: LetterLook = {
   colour: 0x35d2e8,
   moving: true,
   ink(f) {
-    const glitching = f.time % 3.7 < 0.07 * 3.7;
+    // The glitch closes each cycle, so that time 0 (reduced motion) shows the letter whole.
+    const glitching = f.time % 3.7 > 0.93 * 3.7;
     const period = Math.floor(f.time / 3.7);
     const bandHeight = (0.12 + 0.15 * rand(f, period, 1)) * f.letter.h;
     const bandTop = top(f) + rand(f, period, 2) * (f.letter.h - bandHeight);
@@ -211,7 +212,7 @@ const lightning: LetterLook = {
         bolt(f.g, f.head, { x: f.head.x + Math.cos(a) * reach, y: f.head.y + Math.sin(a) * reach }, f.seed + spark + k, 3, 1.2, 0xf4efff, 0.9, 4);
       }
     }
-    if (f.time % 3.2 < 0.14 * 3.2) {
+    if (f.time % 3.2 > 0.86 * 3.2) {
       f.fx.put('glow', f.letter.cx, f.letter.cy, 3.6 * f.letter.r, 3.6 * f.letter.r, 0.35, 0xcbb8ff, 0, true);
       each(f, 20, (dot) => f.fx.put('glow', dot.x, dot.y, 6 * f.w, 6 * f.w, 0.35, 0xeee8ff, 0, true));
     }
