@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
+import { letterReadingOf } from '../letters/inscriptionReader';
 import { silentSound, type SoundEngine } from './collaborators';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
@@ -33,7 +34,7 @@ function letterSurface() {
   return { ...bare, formed, drag, writeH };
 }
 
-const readings = (surface: PaintingSurface) => surface.engine.strokes.map((stroke) => surface.inscriptions.readingOf(stroke));
+const readings = (surface: PaintingSurface) => surface.engine.strokes.map(letterReadingOf);
 
 describe('letters on the painting surface', () => {
   it('gives the strokes of one letter one seed, reads it and chimes once when it forms', () => {
