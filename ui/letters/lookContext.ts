@@ -106,6 +106,9 @@ export function shade(colour: number, share: number): number {
   return out;
 }
 
+/** A band turning less than this at a dot leaves no gap there worth a disc, in radians. */
+const joinTurn = 0.12;
+
 type Width = number | ((dot: TraceDot, i: number) => number);
 type Colour = number | ((dot: TraceDot, i: number) => number);
 const valueAt = (value: Width, dot: TraceDot, i: number) => (typeof value === 'number' ? value : value(dot, i));
@@ -144,10 +147,18 @@ export function offsetStroke(gfx: Graphics, trace: LetterTrace, offset: Width, w
   stroke(gfx, { dots: moved, length: trace.length }, width, colour, alpha);
 }
 
+/** How far the band turns at an inner dot, in radians. */
+function turnAt(dots: readonly TraceDot[], i: number): number {
+  const [a, p, b] = [dots[i - 1], dots[i], dots[i + 1]];
+  const [ux, uy, vx, vy] = [p.x - a.x, p.y - a.y, b.x - p.x, b.y - p.y];
+  return Math.abs(Math.atan2(ux * vy - uy * vx, ux * vx + uy * vy));
+}
+
 /**
- * Fills a band between the dots' normals scaled by half their widths, one quadrilateral a
- * segment (segments of one colour filled together), with discs at the dots for round joins
- * when joins are on and the band is opaque.
+ * Fills a band between the dots' normals scaled by half their widths: one quadrilateral a
+ * segment, neighbouring segments of one colour joined into one outline while the band's inner
+ * edge cannot fold back on itself; with discs at the ends and where the band turns, for round
+ * joins, when joins are on and the band is opaque.
  */
 export function ribbon(gfx: Graphics, trace: LetterTrace, width: Width, colour: Colour, alpha = 1, joins = true): void {
   const { dots } = trace;
@@ -158,35 +169,44 @@ export function ribbon(gfx: Graphics, trace: LetterTrace, width: Width, colour: 
     if (pending >= 0) gfx.fill({ color: pending, alpha });
     pending = -1;
   };
+  /** The band from dot `from` to dot `to` as one outline: one side forward, the other back. */
+  const band = (from: number, to: number) => {
+    const outline: number[] = [];
+    for (let i = from; i <= to; i++) outline.push(dots[i].x + dots[i].nx * half[i], dots[i].y + dots[i].ny * half[i]);
+    for (let i = to; i >= from; i--) outline.push(dots[i].x - dots[i].nx * half[i], dots[i].y - dots[i].ny * half[i]);
+    gfx.poly(outline);
+  };
   for (const [first, last] of traceRuns(trace)) {
     if (first === last) {
       flush();
       gfx.circle(dots[first].x, dots[first].y, half[first]).fill({ color: colours[first], alpha });
       continue;
     }
-    for (let i = first; i < last; i++) {
-      const a = dots[i];
-      const b = dots[i + 1];
-      if (pending !== colours[i]) flush();
-      pending = colours[i];
-      gfx.poly([
-        a.x + a.nx * half[i], a.y + a.ny * half[i],
-        b.x + b.nx * half[i + 1], b.y + b.ny * half[i + 1],
-        b.x - b.nx * half[i + 1], b.y - b.ny * half[i + 1],
-        a.x - a.nx * half[i], a.y - a.ny * half[i],
-      ]);
+    let start = first;
+    for (let i = first + 1; i <= last; i++) {
+      const colourEnds = i === last || colours[i] !== colours[start];
+      // The inner edge folds where the band turns by more than its spacing allows for its width.
+      const step = Math.min(dots[i].s - dots[i - 1].s, i < last ? dots[i + 1].s - dots[i].s : Infinity);
+      const folds = i < last && half[i] * turnAt(dots, i) > 0.5 * step;
+      if (!colourEnds && !folds) continue;
+      if (pending !== colours[start]) flush();
+      pending = colours[start];
+      band(start, i);
+      start = i;
     }
   }
   flush();
-  if (joins && alpha >= 1) {
-    let discs = -1;
-    dots.forEach((dot, i) => {
+  if (!joins || alpha < 1) return;
+  let discs = -1;
+  for (const [first, last] of traceRuns(trace)) {
+    for (let i = first; i <= last; i++) {
+      if (i > first && i < last && turnAt(dots, i) < joinTurn) continue;
       if (discs !== colours[i] && discs >= 0) gfx.fill({ color: discs, alpha });
       discs = colours[i];
-      gfx.circle(dot.x, dot.y, half[i]);
-    });
-    if (discs >= 0) gfx.fill({ color: discs, alpha });
+      gfx.circle(dots[i].x, dots[i].y, half[i]);
+    }
   }
+  if (discs >= 0) gfx.fill({ color: discs, alpha });
 }
 
 /** Strokes runs in pieces of `step` dots, each in the colour of its first dot. */

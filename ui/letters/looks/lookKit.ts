@@ -15,6 +15,9 @@ export interface LetterLook {
 
 export const nothing = () => {};
 
+/** A value rounded to steps, so that neighbouring pieces of a band share a colour and fill together. */
+export const stepped = (value: number, step: number) => Math.round(value / step) * step;
+
 /** Smoothstep of a value clamped to 0..1 first. */
 export const ease = (x: number) => smoothstep(clamp(x));
 

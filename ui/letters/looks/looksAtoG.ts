@@ -1,17 +1,17 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
 import { ageOf, at, discs, each, glowStroke, hsl, marks, runEnds, newDots, offsetStroke, rand, ribbon, stroke, type LookFrame } from '../lookContext';
 import type { TraceDot } from '../letterTrace';
-import { ease, grown, gradient, repeating, type LetterLook } from './lookKit';
+import { ease, grown, gradient, repeating, stepped, type LetterLook } from './lookKit';
 
 /** Aurora: broad downstrokes in ribbons of shifting green-blue light, curtains and rising stars. */
 const aurora: LetterLook = {
   colour: 0x45c9a4,
   moving: true,
   ink(f) {
-    const q = (dot: TraceDot) => 150 + 85 * (0.5 + 0.5 * Math.sin(0.02 * dot.s - 0.5 * f.time));
+    const q = (dot: TraceDot) => stepped(150 + 85 * (0.5 + 0.5 * Math.sin(0.02 * dot.s - 0.5 * f.time)), 4);
     const broad = (dot: TraceDot) => 0.3 + 1.15 * Math.max(0, dot.ty) ** 0.8;
-    ribbon(f.ink, f.trace, (dot) => 1.6 * f.w * broad(dot), (_, i) => hsl(q(f.trace.dots[i - (i % 3)]), 0.7, 0.34));
-    ribbon(f.ink, f.trace, (dot) => 0.8 * f.w * broad(dot), (_, i) => hsl(q(f.trace.dots[i - (i % 3)]), 0.85, 0.74));
+    ribbon(f.ink, f.trace, (dot) => 1.6 * f.w * broad(dot), (dot) => hsl(q(dot), 0.7, 0.34));
+    ribbon(f.ink, f.trace, (dot) => 0.8 * f.w * broad(dot), (dot) => hsl(q(dot), 0.85, 0.74));
     stroke(f.ink, f.trace, 0.22 * f.w, 0xffffff, 0.55);
   },
   fx(f) {
@@ -160,7 +160,7 @@ const ember: LetterLook = {
     glowStroke(f.ink, f.trace, 1.6 * f.w, 0xff7a1a, 0.9 + 0.1 * Math.sin(3 * f.time), 3.2);
     const t = (dot: TraceDot) => f.w * (1.15 + 0.5 * Math.sin(0.07 * dot.s - 5 * f.time) + 0.25 * Math.sin(0.19 * dot.s + 3.3 * f.time));
     const heat = (dot: TraceDot) => 0.32 + 0.12 * Math.sin(2.2 * f.time + 0.07 * dot.s) + 0.5 * clamp(1 - ageOf(f, dot) / 2400) + 0.2 * f.burst;
-    ribbon(f.ink, f.trace, (dot) => 1.15 * t(dot), (_, i) => gradient(emberHeat, heat(f.trace.dots[i - (i % 3)])));
+    ribbon(f.ink, f.trace, (dot) => 1.15 * t(dot), (dot) => gradient(emberHeat, stepped(heat(dot), 1 / 24)));
     ribbon(f.ink, f.trace, (dot) => 0.5 * t(dot), 0xfff0b8, 0.8);
   },
   fx(f) {

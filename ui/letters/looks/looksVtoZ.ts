@@ -1,7 +1,7 @@
 import { clamp } from '../../document/brushHelpers';
 import { ageOf, at, each, hsl, rand, ribbon, shade, stroke, type LookFrame } from '../lookContext';
 import { traceRuns, type TraceDot } from '../letterTrace';
-import { grown, repeating, type LetterLook } from './lookKit';
+import { grown, repeating, stepped, type LetterLook } from './lookKit';
 
 /** Where each dot lies along its own run, 0 at the run's start and 1 at its end. */
 function runFractions(f: LookFrame): number[] {
@@ -20,9 +20,9 @@ const vortex: LetterLook = {
   moving: true,
   ink(f) {
     const width = (dot: TraceDot) => f.w * (0.55 + 0.7 * Math.abs(Math.sin(0.02 * dot.s)));
-    const hue = (i: number) => 250 + 60 * Math.sin(0.015 * f.trace.dots[i - (i % 3)].s - f.time);
-    ribbon(f.ink, f.trace, (dot) => 1.5 * width(dot), (_, i) => hsl(hue(i), 0.6, 0.3));
-    ribbon(f.ink, f.trace, (dot) => width(dot), (_, i) => hsl(hue(i), 0.75, 0.55));
+    const hue = (dot: TraceDot) => stepped(250 + 60 * Math.sin(0.015 * dot.s - f.time), 4);
+    ribbon(f.ink, f.trace, (dot) => 1.5 * width(dot), (dot) => hsl(hue(dot), 0.6, 0.3));
+    ribbon(f.ink, f.trace, (dot) => width(dot), (dot) => hsl(hue(dot), 0.75, 0.55));
     ribbon(f.ink, f.trace, (dot) => 0.3 * width(dot), 0xe6deff, 0.85);
   },
   fx(f) {
