@@ -42,8 +42,8 @@ const vortex: LetterLook = {
     }
     f.g.stroke({ width: 1.4, color: 0x9a86ff, alpha: 0.3 });
     for (let m = 0; m < 34; m++) {
-      const o = (f.time / 4 + m / 34) % 1;
-      const a = 1.5 * turn + 2.4 * m + 4 * o;
+      const o = (f.time / (3 + rand(f, m, 0)) + rand(f, m, 1)) % 1;
+      const a = 1.5 * turn + 2 * Math.PI * rand(f, m, 2) + 4 * o;
       const reach = radius * (1 - o);
       const x = cx + Math.cos(a) * reach;
       const y = cy + Math.sin(a) * reach;
