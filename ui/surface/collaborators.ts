@@ -29,21 +29,32 @@ export interface SoundEngine {
   destroy(): void;
 }
 
-/** What the letter reader keeps for a stroke of a recognised letter. */
-export interface LetterReading {
-  readonly index: number;
-  readonly settleAt: number;
-  readonly confidence: number;
+/** The letter pen: the strokes of one handwritten letter share its seed. */
+export interface InscriptionPen {
+  /** The seed of a text-brush stroke pressed at (x, y) at page-clock `now`; `strokes`: committed and held. */
+  seed(material: string, x: number, y: number, now: number, strokes: readonly StrokeRecord[]): number;
+  /** A text-brush stroke ended at page-clock `now`. */
+  end(now: number): void;
+  /** The brush changed: the next stroke starts a new letter. */
+  reset(): void;
 }
 
-/** The letter pen (seeds shared by the strokes of one letter) and the reader. */
-export interface Letters {
-  seed(material: string, x: number, y: number, start: number, strokes: readonly StrokeRecord[]): number | undefined;
-  ended(material: string, time: number): void;
-  resetPen(): void;
-  sync(shown: readonly StrokeRecord[], live: readonly StrokeRecord[]): void;
+/** What the letter reader keeps for a stroke of a recognised letter. */
+export interface LetterReading {
+  readonly confidence: number;
+  /** Page-clock milliseconds at which the letter settles. */
+  readonly settles: number;
+  /** The stroke's place in its letter, from 0. */
+  readonly index: number;
+}
+
+/** The letter reader: recognises letters as their strokes settle. */
+export interface Inscriptions {
+  /** Letter prediction on or off. */
+  setEnabled(on: boolean): void;
+  /** Every frame: the shown strokes and those of them still live. */
+  sync(strokes: readonly StrokeRecord[], live: readonly StrokeRecord[]): void;
   readingOf(stroke: StrokeRecord): LetterReading | undefined;
-  setPrediction(on: boolean): void;
 }
 
 /** A part of a scene that a gesture may finish or erase. */
@@ -168,15 +179,6 @@ export const silentSound: SoundEngine = {
   setEnabled: nothing,
   setVolume: nothing,
   destroy: nothing,
-};
-
-export const unreadLetters: Letters = {
-  seed: () => undefined,
-  ended: nothing,
-  resetPen: nothing,
-  sync: nothing,
-  readingOf: () => undefined,
-  setPrediction: nothing,
 };
 
 export const plainEffects: PictureEffects = {
