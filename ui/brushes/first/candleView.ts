@@ -1,8 +1,9 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { growth } from '../kit/timing';
 
 const spacing = { base: 44, speed: 34 };
@@ -48,10 +49,11 @@ export function candlesOf(stroke: StrokeRecord): Candle[] {
   }));
 }
 
-/** Candles: a wick, a three-layer flame and a halo. */
+/** Candles: a wick, a three-layer flame and a halo. Each halo is drawn once and then scaled with its flame. */
 export class CandleView extends LivingView {
-  private readonly halo = new Graphics();
+  private readonly halo = new Container();
   private readonly flames = new Graphics();
+  private readonly halos = new PieceObjects(this.halo, () => new Graphics());
   private candles: Candle[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -65,16 +67,25 @@ export class CandleView extends LivingView {
 
   protected rebuild(): void {
     this.candles = candlesOf(this.stroke);
+    this.halos.grow(this.candles.length);
+    // A halo about its candle's foot for a flame of the candle's full height; the flame's shown height scales it.
+    this.candles.forEach((candle, i) => {
+      const graphic = this.halos.all[i].clear();
+      for (let k = 0; k < halo.discs; k++) {
+        graphic.circle(0, -halo.lift * candle.height, candle.height * (halo.radiusBase - halo.radiusStep * k)).fill({ color: halo.colour, alpha: halo.alpha });
+      }
+      graphic.position.set(candle.x, candle.y);
+    });
   }
 
   protected draw(): void {
-    this.halo.clear();
     this.flames.clear();
-    for (const candle of this.candles) this.drawCandle(candle);
+    this.candles.forEach((candle, i) => this.drawCandle(candle, this.halos.all[i]));
   }
 
-  private drawCandle(candle: Candle): void {
+  private drawCandle(candle: Candle, haloPiece: Graphics): void {
     const g = growth(this.age, candle.bornAt, flame.growTime);
+    haloPiece.visible = g > 0;
     if (g <= 0) return;
     const { x, y, rate, phase } = candle;
     const e = easeOutCubic(g);
@@ -83,9 +94,8 @@ export class CandleView extends LivingView {
     const flicker = 1 + flame.flicker * Math.sin(c * rate + phase) + flame.flickerFast * Math.sin(flame.fastRate * c * rate);
     const d = candle.height * e * flicker * (1 - flame.windLift * wind.y);
     const tipX = x + candle.lean + flame.tipSway * e * Math.sin(flame.tipRate * c * rate + phase) + flame.windTip * d * wind.x;
-    for (let k = 0; k < halo.discs; k++) {
-      this.halo.circle(x, y - halo.lift * d, Math.max(0, d * (halo.radiusBase - halo.radiusStep * k))).fill({ color: halo.colour, alpha: halo.alpha * e });
-    }
+    haloPiece.scale.set(Math.max(0, d / candle.height));
+    haloPiece.alpha = e;
     this.flames.moveTo(x, y + wick.below).lineTo(x, y - wick.above).stroke({ color: wick.colour, width: wick.width, alpha: e });
     const base = y - flameBase.lift;
     for (const tongue of tongues) {
