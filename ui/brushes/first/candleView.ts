@@ -13,7 +13,8 @@ const candleModel = {
   lean: 6, rateBase: 3, rateRandom: 3, bornDelay: 70,
 };
 const flame = { growTime: 450, flicker: 0.07, flickerFast: 0.04, fastRate: 2.3, windLift: 0.2, tipSway: 2.6, tipRate: 0.7, windTip: 0.9 };
-const halo = { discs: 5, lift: 0.42, radiusBase: 1.15, radiusStep: 0.2, colour: 0xf4bd6c, alpha: 0.022 };
+/** A halo is drawn for a flame of the candle's full height; flicker and wind stretch it to about `largestScale`. */
+const halo = { discs: 5, lift: 0.42, radiusBase: 1.15, radiusStep: 0.2, colour: 0xf4bd6c, alpha: 0.022, largestScale: 1.25 };
 const wick = { below: 2, above: 3, colour: 0x4a3a2c, width: 1.2 };
 /** The three tongues: how far the tip leans toward the candle's own tip, height and width fractions, look. */
 const tongues = [
@@ -53,7 +54,7 @@ export function candlesOf(stroke: StrokeRecord): Candle[] {
 export class CandleView extends LivingView {
   private readonly halo = new Container();
   private readonly flames = new Graphics();
-  private readonly halos = new PieceObjects(this.halo, () => new Graphics());
+  private readonly halos = new PieceObjects(this.halo, () => this.keptPiece(new Graphics(), halo.largestScale));
   private candles: Candle[] = [];
 
   constructor(stroke: StrokeRecord) {

@@ -46,8 +46,8 @@ export function chainLinks(stroke: StrokeRecord): ChainLink[] {
 export class ChainView extends LivingView {
   private readonly metal = new Container();
   private readonly shine = new Container();
-  private readonly metalLinks = new PieceObjects(this.metal, () => new Graphics());
-  private readonly shineLinks = new PieceObjects(this.shine, () => new Graphics());
+  private readonly metalLinks = new PieceObjects(this.metal, () => this.keptPiece(new Graphics()));
+  private readonly shineLinks = new PieceObjects(this.shine, () => this.keptPiece(new Graphics()));
   private links: ChainLink[] = [];
   /** The growth each link was last drawn at. */
   private drawnAt: number[] = [];

@@ -55,9 +55,9 @@ export class CloudsView extends LivingView {
   private readonly shade = new Container();
   private readonly body = new Container();
   private readonly light = new Container();
-  private readonly shades = new PieceObjects(this.shade, () => new Graphics());
-  private readonly bodies = new PieceObjects(this.body, () => new Graphics());
-  private readonly lights = new PieceObjects(this.light, () => new Graphics());
+  private readonly shades = new PieceObjects(this.shade, () => this.keptPiece(new Graphics()));
+  private readonly bodies = new PieceObjects(this.body, () => this.keptPiece(new Graphics()));
+  private readonly lights = new PieceObjects(this.light, () => this.keptPiece(new Graphics()));
   private puffs: CloudPuff[] = [];
 
   constructor(stroke: StrokeRecord) {

@@ -100,11 +100,12 @@ function echoes(kind: 'trail' | 'echo'): MarkDrawer {
  * container's alpha) and sizes its core (a unit disc) with the mark's pulse.
  */
 class Mote extends Container {
+  readonly glow = new Graphics();
   readonly core: Graphics;
 
   constructor(colour: number) {
     super();
-    const glow = new Graphics();
+    const glow = this.glow;
     softDisc(glow, 0, 0, particles.glow, colour, particles.glowAlpha);
     this.core = new Graphics().circle(0, 0, 1).fill({ color: colour });
     const glint = new Graphics().circle(-0.5, -0.5, particles.glint).fill({ color: 0xffffff, alpha: particles.glintAlpha });
@@ -232,7 +233,11 @@ const markDrawers: Readonly<Record<string, MarkDrawer>> = {
 export class EffectView extends LivingView {
   private readonly ink = new Graphics();
   private readonly moteLayer = new Container();
-  private readonly motes = new PieceObjects(this.moteLayer, (n) => new Mote(particles.colours[(Math.floor(n / particles.motes) + (n % particles.motes)) % particles.colours.length]));
+  private readonly motes = new PieceObjects(this.moteLayer, (n) => {
+    const mote = new Mote(particles.colours[(Math.floor(n / particles.motes) + (n % particles.motes)) % particles.colours.length]);
+    this.keptPiece(mote.glow);
+    return mote;
+  });
   private marks: EffectSample[] = [];
   private readonly effect: string;
 

@@ -55,7 +55,7 @@ export class EmbersView extends LivingView {
   private readonly fire = new Graphics();
   private readonly sparks = new Container();
   private readonly trace = new ReachedTrace(this.lines, lines.lag, lines.looks, 'smooth');
-  private readonly glows = new PieceObjects(this.glow, () => new Graphics());
+  private readonly glows = new PieceObjects(this.glow, () => this.keptPiece(new Graphics()));
   private readonly sparkPieces = new PieceObjects(this.sparks, () => new Graphics());
   private embers: Ember[] = [];
 

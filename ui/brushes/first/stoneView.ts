@@ -92,7 +92,11 @@ class SlabPiece extends Container {
 /** Flat paving slabs laid along the path, dropping into place; a landed slab is drawn once and only its gleam changes. */
 export class StoneView extends LivingView {
   private readonly shapes = new Container();
-  private readonly pieces = new PieceObjects(this.shapes, () => new SlabPiece());
+  private readonly pieces = new PieceObjects(this.shapes, () => {
+    const piece = new SlabPiece();
+    for (const part of [piece.under, piece.lit, piece.over]) this.keptPiece(part);
+    return piece;
+  });
   private model: { phase: number; slabs: StoneSlab[] } = { phase: 0, slabs: [] };
   private wetness: number[] = [];
 

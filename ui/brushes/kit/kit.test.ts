@@ -301,6 +301,24 @@ describe('still layers', () => {
     expect(layers.kept(gone)).toBe(false);
   });
 
+  test('a moving piece is kept for the largest scale it is shown at, and moving, turning or scaling it never remakes its texture', () => {
+    const layers = new StillLayers();
+    const piece = new Graphics().circle(0, 0, 10).fill(0xffffff);
+    new Container().addChild(piece);
+    layers.add(piece, 1.5);
+    const resolutions = [0.2, 0.6, 1, 1.3, 0.9].map((scale, frame) => {
+      piece.scale.set(scale);
+      piece.position.set(frame * 7, frame * 3);
+      piece.rotation = frame;
+      layers.settle();
+      return piece.isCachedAsTexture ? piece.renderGroup!.textureOptions.resolution : null;
+    });
+    expect(resolutions).toEqual([null, null, 1.5, 1.5, 1.5]);
+    piece.clear().circle(0, 0, 12).fill(0xffffff);
+    layers.settle();
+    expect(piece.isCachedAsTexture).toBe(false);
+  });
+
   test('the kept layers of one surface share one budget of texels; beyond it layers stay vectors, and destroyed ones give theirs back', () => {
     // Layers of 2,048 x 2,048 texels: eight fill the budget of one stage, the ninth stays vector.
     const stage = new Container();

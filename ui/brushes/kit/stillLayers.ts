@@ -50,6 +50,8 @@ interface Kept {
 
 interface StillLayer {
   readonly graphic: Graphics;
+  /** For a piece that is moved, turned and scaled: the largest scale it is shown at; null for a layer. */
+  readonly largestScale: number | null;
   changed: boolean;
   quiet: number;
   /** The texture it is kept as; null while drawn as vectors. */
@@ -60,9 +62,9 @@ function pixelRatio(): number {
   return Math.min(globalThis.devicePixelRatio || 1, mostPixelRatio);
 }
 
-/** How many screen pixels one unit of the graphic spans, from its transform at the last render. */
-function screenScale(graphic: Graphics): number {
-  const { a, b } = graphic.worldTransform;
+/** How many screen pixels one unit of a node spans, from its transform at the last render. */
+function screenScale(node: Container): number {
+  const { a, b } = node.worldTransform;
   const scale = Math.hypot(a, b);
   return Number.isFinite(scale) && scale > 0 ? scale : 1;
 }
@@ -78,9 +80,13 @@ function screenScale(graphic: Graphics): number {
 export class StillLayers {
   private layers: StillLayer[] = [];
 
-  /** Watches a graphic: every change to its drawing brings it back to vectors for that frame. */
-  add(graphic: Graphics): void {
-    const layer: StillLayer = { graphic, changed: true, quiet: 0, kept: null };
+  /**
+   * Watches a graphic: every change to its drawing brings it back to vectors for that frame. A
+   * piece that its view moves, turns and scales names the largest scale it is shown at: its
+   * texture is made for that scale under its parent's, and its own motion never remakes it.
+   */
+  add(graphic: Graphics, largestScale: number | null = null): void {
+    const layer: StillLayer = { graphic, largestScale, changed: true, quiet: 0, kept: null };
     graphic.context.on('update', () => {
       layer.changed = true;
     });
@@ -100,7 +106,7 @@ export class StillLayers {
         continue;
       }
       if (++layer.quiet < restFrames) continue;
-      const resolution = pixelRatio() * screenScale(graphic);
+      const resolution = pixelRatio() * (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
       if (layer.kept !== null && Math.abs(resolution / layer.kept.resolution - 1) < 0.01) continue;
       this.release(layer);
       const bounds = graphic.getLocalBounds();
