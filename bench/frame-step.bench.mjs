@@ -32,8 +32,8 @@ const allLongBrushes = [
 ];
 const longBrushes = args.length > 0 ? args : allLongBrushes;
 /** Seconds the ticker runs before a frame rate is taken, and for it. */
-const fpsWarmSeconds = 0.7;
-const fpsSeconds = 2;
+const fpsWarmSeconds = 2.5;
+const fpsSeconds = 3;
 
 /** A fresh page of the built app with its test hook. */
 async function openApp(browser, url) {

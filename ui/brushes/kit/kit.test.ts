@@ -319,6 +319,18 @@ describe('still layers', () => {
     expect(piece.isCachedAsTexture).toBe(false);
   });
 
+  test('a view of many pieces keeps at most eight more of them each frame', () => {
+    const layers = new StillLayers();
+    const parent = new Container();
+    const pieces = Array.from({ length: 20 }, () => parent.addChild(new Graphics().circle(0, 0, 5).fill(0xffffff)));
+    for (const piece of pieces) layers.add(piece);
+    const kept = Array.from({ length: 6 }, () => {
+      layers.settle();
+      return pieces.filter((piece) => piece.isCachedAsTexture).length;
+    });
+    expect(kept).toEqual([0, 0, 8, 16, 20, 20]);
+  });
+
   test('the kept layers of one surface share one budget of texels; beyond it layers stay vectors, and destroyed ones give theirs back', () => {
     // Layers of 2,048 x 2,048 texels: eight fill the budget of one stage, the ninth stays vector.
     const stage = new Container();

@@ -6,6 +6,8 @@ const restFrames = 2;
 const largestTexture = 4096;
 /** The canvas renders at most at this pixel ratio. */
 const mostPixelRatio = 2;
+/** At most this many layers of one view become textures in one frame: a view of many pieces spreads the work. */
+const keepsPerFrame = 8;
 /** Texels the kept layers of one display tree (one surface) may hold together: 128 MiB of RGBA. */
 export const stillTexelBudget = 32 * 1024 * 1024;
 
@@ -97,6 +99,7 @@ export class StillLayers {
   /** Run once per frame after drawing. */
   settle(): void {
     if (this.layers.some((layer) => layer.graphic.destroyed)) this.layers = this.layers.filter((layer) => !layer.graphic.destroyed);
+    let keeps = 0;
     for (const layer of this.layers) {
       const { graphic } = layer;
       if (layer.changed) {
@@ -109,6 +112,7 @@ export class StillLayers {
       const resolution = pixelRatio() * (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
       if (layer.kept !== null && Math.abs(resolution / layer.kept.resolution - 1) < 0.01) continue;
       this.release(layer);
+      if (keeps >= keepsPerFrame) continue;
       const bounds = graphic.getLocalBounds();
       const side = Math.max(bounds.width, bounds.height) * resolution;
       if (!(side > 0) || side > largestTexture || !graphic.visible) continue;
@@ -117,6 +121,7 @@ export class StillLayers {
       if (!budget.take(texels)) continue;
       graphic.cacheAsTexture({ resolution, antialias: true });
       layer.kept = { resolution, texels, budget };
+      keeps += 1;
     }
   }
 
