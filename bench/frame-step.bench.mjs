@@ -133,70 +133,75 @@ const baseServer = baseDist ? await serveDist(baseDist) : null;
 const browser = await launchBrowser();
 try {
   console.log(`frame step over ${frames} frames, median ms per frame (headless Chromium, software WebGL)`);
-  console.log('strokes | idle step | drawing step | surface own (idle) | render floor | idle views made / environment builds');
-  for (const count of longOnly ? [] : sizes) {
-    // A fresh page per size: a dirty painting would ask to stay on navigation.
-    const page = await openApp(browser, server.url);
-    const figures = await page.evaluate(
-      ({ count, frames }) => {
-        const { surface } = window.__ovlaSurface;
-        // The bench drives frames itself.
-        surface.app.ticker.stop();
-        const engine = surface.engine;
-        const materials = ['vine', 'flowers', 'river', 'koi', 'breeze', 'stone'];
-        for (let i = 0; i < count; i++) {
-          const x = 40 + ((i * 37) % 1100);
-          const y = 40 + ((i * 53) % 680);
-          engine.begin(materials[i % materials.length], x, y, 0.5, performance.now(), i);
-          for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
-          engine.end();
-        }
-        // Views are made over several frames: every one is made before idle frames are measured.
-        for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
-        for (let i = 0; i < 30; i++) surface.frameStep();
-        // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
-        const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
-        const batch = 30;
-        const time = (step) => {
-          const took = [];
-          for (let i = 0; i < frames; i += batch) {
-            const start = performance.now();
-            for (let k = i; k < i + batch; k++) step(k);
-            took.push((performance.now() - start) / batch);
+  console.log('strokes | idle step | per stroke | drawing step | surface own (idle) | render floor | idle views made / environment builds');
+  const builds = baseServer ? [['before', baseServer.url], ['after', server.url]] : [['', server.url]];
+  for (const [build, url] of longOnly ? [] : builds) {
+    if (build) console.log(build);
+    for (const count of sizes) {
+      // A fresh page per size: a dirty painting would ask to stay on navigation.
+      const page = await openApp(browser, url);
+      const figures = await page.evaluate(
+        ({ count, frames }) => {
+          const { surface } = window.__ovlaSurface;
+          // The bench drives frames itself.
+          surface.app.ticker.stop();
+          const engine = surface.engine;
+          const materials = ['vine', 'flowers', 'river', 'koi', 'breeze', 'stone'];
+          for (let i = 0; i < count; i++) {
+            const x = 40 + ((i * 37) % 1100);
+            const y = 40 + ((i * 53) % 680);
+            engine.begin(materials[i % materials.length], x, y, 0.5, performance.now(), i);
+            for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
+            engine.end();
           }
-          return median(took);
-        };
-        const before = surface.counters;
-        const idle = time(() => surface.frameStep());
-        const after = surface.counters;
-        const renderer = surface.app.renderer;
-        const floor = time(() => renderer.render(surface.app.stage));
-        engine.begin('vine', 600, 400, 0.5, performance.now(), 1);
-        const drawing = time((i) => {
-          engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
-          surface.frameStep();
-        });
-        engine.end();
-        // The surface's own share: the same idle frames with every view's update made empty.
-        for (const [, view] of surface.views.entries()) view.update = () => {};
-        const own = time(() => surface.frameStep());
-        return {
-          own,
-          idle,
-          drawing,
-          floor,
-          made: after.viewsMade - before.viewsMade,
-          builds: after.environmentBuilds - before.environmentBuilds,
-        };
-      },
-      { count, frames },
-    );
-    console.log(
-      `${String(count).padStart(7)} | ${figures.idle.toFixed(3).padStart(9)} | ${figures.drawing.toFixed(3).padStart(12)} | ` +
-        `${figures.own.toFixed(3).padStart(18)} | ` +
-        `${figures.floor.toFixed(3).padStart(12)} | ${figures.made} / ${figures.builds}`,
-    );
-    await page.close();
+          // Views are made over several frames: every one is made before idle frames are measured.
+          for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+          for (let i = 0; i < 30; i++) surface.frameStep();
+          // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
+          const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
+          const batch = 30;
+          const time = (step) => {
+            const took = [];
+            for (let i = 0; i < frames; i += batch) {
+              const start = performance.now();
+              for (let k = i; k < i + batch; k++) step(k);
+              took.push((performance.now() - start) / batch);
+            }
+            return median(took);
+          };
+          const before = surface.counters;
+          const idle = time(() => surface.frameStep());
+          const after = surface.counters;
+          const renderer = surface.app.renderer;
+          const floor = time(() => renderer.render(surface.app.stage));
+          engine.begin('vine', 600, 400, 0.5, performance.now(), 1);
+          const drawing = time((i) => {
+            engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
+            surface.frameStep();
+          });
+          engine.end();
+          // The surface's own share: the same idle frames with every view's update made empty.
+          for (const [, view] of surface.views.entries()) view.update = () => {};
+          const own = time(() => surface.frameStep());
+          return {
+            own,
+            idle,
+            drawing,
+            floor,
+            made: after.viewsMade - before.viewsMade,
+            builds: after.environmentBuilds - before.environmentBuilds,
+          };
+        },
+        { count, frames },
+      );
+      console.log(
+        `${String(count).padStart(7)} | ${figures.idle.toFixed(3).padStart(9)} | ${(count ? figures.idle / count : 0).toFixed(4).padStart(10)} | ` +
+          `${figures.drawing.toFixed(3).padStart(12)} | ` +
+          `${figures.own.toFixed(3).padStart(18)} | ` +
+          `${figures.floor.toFixed(3).padStart(12)} | ${figures.made} / ${figures.builds}`,
+      );
+      await page.close();
+    }
   }
 
   console.log('');
@@ -206,7 +211,6 @@ try {
       `fps: ticker frames on animation frames (what the page shows); sync fps: frames that wait for the GPU (a pixel read back);\n` +
       `step and render in ms per frame; cleared: Graphics the views clear per frame; step ms per settled stroke over 8 strokes`,
   );
-  const builds = baseServer ? [['before', baseServer.url], ['after', server.url]] : [['', server.url]];
   // The first page of a browser warms its shaders and caches: measured again after it.
   await longStrokeFigures(browser, server.url, null, 0);
   console.log('round | brush        | build  |   fps | of empty | sync fps | step ms | render ms | cleared | step ms per settled stroke');
