@@ -8,12 +8,12 @@
 // loop that waits for each render on the GPU (a pixel read back), the milliseconds of the frame
 // step and of the render apart, how many Graphics the views clear per frame, and the step's cost
 // per settled stroke over eight such strokes. Not a test: it prints.
-//   node bench/frame-step.bench.mjs [long] [--base DIR] [--rounds N] [brush ...]
+//   node bench/frame-step.bench.mjs [long] [--base DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 
-const sizes = [0, 100, 500, 1000];
+
 const frames = 240;
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -24,6 +24,7 @@ const option = (name, fallback) => {
 };
 const baseDist = option('--base', null);
 const rounds = Number(option('--rounds', 1));
+const sizes = option('--sizes', '0,100,500,1000').split(',').map(Number);
 const longOnly = args[0] === 'long';
 if (longOnly) args.shift();
 const allLongBrushes = [
