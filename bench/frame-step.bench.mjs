@@ -8,9 +8,10 @@
 // loop that waits for each render on the GPU (a pixel read back), the milliseconds of the frame
 // step and of the render apart, how many Graphics the views clear per frame, and the step's cost
 // per settled stroke over eight such strokes. Not a test: it prints.
-//   node bench/frame-step.bench.mjs [long] [--base DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
+//   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
-// of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair.
+// of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
+// `--dist DIR` measures another build than dist/ as this one.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 
 
@@ -23,6 +24,7 @@ const option = (name, fallback) => {
   return value;
 };
 const baseDist = option('--base', null);
+const ownDist = option('--dist', undefined);
 const rounds = Number(option('--rounds', 1));
 const sizes = option('--sizes', '0,100,500,1000').split(',').map(Number);
 const longOnly = args[0] === 'long';
@@ -77,7 +79,12 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
           }
           return median(took);
         };
-        if (stepOnly) return { step: time(() => surface.frameStep(), 120, 20) };
+        if (stepOnly) {
+          const step = time(() => surface.frameStep(), 120, 20);
+          // The surface's own share: the same frames with every view's update made empty.
+          for (const [, view] of surface.views.entries()) view.update = () => {};
+          return { step, own: time(() => surface.frameStep(), 120, 20) };
+        }
         // Graphics cleared per frame step, counted on the class every Graphics of the page shares.
         const find = (node) => (typeof node.clear === 'function' && node.context ? node : (node.children ?? []).map(find).find(Boolean));
         let owner = Object.getPrototypeOf(find(app.stage));
@@ -120,7 +127,13 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
 async function brushFigures(browser, url, material, empty) {
   const one = await longStrokeFigures(browser, url, material, 1);
   const eight = await longStrokeFigures(browser, url, material, 8, true);
-  return { ...one, perStroke: Math.max(0, eight.step - empty.stepOnly) / 8, ofEmpty: one.fps / empty.fps, cleared: one.cleared - empty.cleared };
+  return {
+    ...one,
+    perStroke: Math.max(0, eight.step - eight.own) / 8,
+    surfacePerStroke: Math.max(0, eight.own - empty.stepOnly) / 8,
+    ofEmpty: one.fps / empty.fps,
+    cleared: one.cleared - empty.cleared,
+  };
 }
 
 async function emptyFigures(browser, url) {
@@ -129,7 +142,7 @@ async function emptyFigures(browser, url) {
   return { ...empty, stepOnly: step };
 }
 
-const server = await serveDist();
+const server = await serveDist(ownDist);
 const baseServer = baseDist ? await serveDist(baseDist) : null;
 const browser = await launchBrowser();
 try {
@@ -210,17 +223,18 @@ try {
   console.log(
     `one long stroke (~1,160 px), settled, every view made; load average ${loadavg().map((x) => x.toFixed(1)).join(' ')}\n` +
       `fps: ticker frames on animation frames (what the page shows); sync fps: frames that wait for the GPU (a pixel read back);\n` +
-      `step and render in ms per frame; cleared: Graphics the views clear per frame; step ms per settled stroke over 8 strokes`,
+      `step and render in ms per frame; cleared: Graphics the views clear per frame; over 8 strokes, ms per settled stroke of the views' updates and of the surface's own step`,
   );
   // The first page of a browser warms its shaders and caches: measured again after it.
   await longStrokeFigures(browser, server.url, null, 0);
-  console.log('round | brush        | build  |   fps | of empty | sync fps | step ms | render ms | cleared | step ms per settled stroke');
+  console.log('round | brush        | build  |   fps | of empty | sync fps | step ms | render ms | cleared | views/stroke | surface/stroke');
   const row = (round, name, build, f) =>
     console.log(
       `${String(round).padStart(5)} | ${name.padEnd(12)} | ${build.padEnd(6)} | ${f.fps.toFixed(1).padStart(5)} | ` +
         `${f.ofEmpty === undefined ? '' : `${(100 * f.ofEmpty).toFixed(0)}%`.padStart(8)}${f.ofEmpty === undefined ? '        ' : ''} | ` +
         `${f.syncFps.toFixed(1).padStart(8)} | ${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)} | ` +
-        `${f.cleared.toFixed(1).padStart(7)} | ${f.perStroke === undefined ? '' : f.perStroke.toFixed(4).padStart(8)}`,
+        `${f.cleared.toFixed(1).padStart(7)} | ${f.perStroke === undefined ? '' : f.perStroke.toFixed(4).padStart(12)} | ` +
+        `${f.surfacePerStroke === undefined ? '' : f.surfacePerStroke.toFixed(4).padStart(14)}`,
     );
   for (let round = 1; round <= rounds; round++) {
     const empties = [];
