@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
   }
   out << "  c.access.catalogue = catalogue;\n"
       << "  auto icon = load_window_icon(std::span(window_icon).subspan(1));\n"
-      << "  if (!icon) return Error{icon.error()};\n"
+      << "  if (!icon) return icon.error();\n"
       << "  c.default_window_icon = std::move(icon.value());\n"
       << "  return c;\n}\n\n}  // namespace ovla::shell\n";
   return out ? 0 : 1;

@@ -215,10 +215,10 @@ Result<CredentialEntry> account_credential_entry(platform::CredentialStore& stor
 
 Result<CredentialEntry> account_token_entry(const AccountEnvironment& env) {
   const auto store_install = env.is_store_install();
-  if (!store_install) return Error{store_install.error()};
+  if (!store_install) return store_install.error();
   if (store_install.value()) return account_credential_entry(*env.store, std::string(store_account_user));
   const auto path = env.executable_path();
-  if (!path) return Error{path.error()};
+  if (!path) return path.error();
   return account_credential_entry(*env.store, account_credential_user(false, path.value()));
 }
 
@@ -226,27 +226,27 @@ void account_token_save(const AccountEnvironment& env, std::string token, Comman
   auto entry = account_token_entry(env);
   if (!entry) {
     platform::wipe(token);
-    return done(Error{entry.error()});
+    return done(entry.error());
   }
   entry.value().set_password(token, [done = std::move(done)](Status saved) {
-    done(saved ? Result<json>(json(nullptr)) : Result<json>(Error{saved.error()}));
+    done(saved ? Result<json>(json(nullptr)) : Result<json>(saved.error()));
   });
 }
 
 void account_token_load(const AccountEnvironment& env, CommandDone done) {
   auto entry = account_token_entry(env);
-  if (!entry) return done(Error{entry.error()});
+  if (!entry) return done(entry.error());
   entry.value().get_password([done = std::move(done)](const Status& read, const std::string* token) {
-    if (!read) return done(Error{read.error()});
+    if (!read) return done(read.error());
     done(token ? json(*token) : json(nullptr));
   });
 }
 
 void account_token_delete(const AccountEnvironment& env, CommandDone done) {
   auto entry = account_token_entry(env);
-  if (!entry) return done(Error{entry.error()});
+  if (!entry) return done(entry.error());
   entry.value().delete_credential([done = std::move(done)](Status removed) {
-    done(removed ? Result<json>(json(nullptr)) : Result<json>(Error{removed.error()}));
+    done(removed ? Result<json>(json(nullptr)) : Result<json>(removed.error()));
   });
 }
 

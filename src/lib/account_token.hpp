@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/credential_store.hpp"
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::lib {
 

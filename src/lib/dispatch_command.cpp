@@ -22,12 +22,12 @@ std::string greet(const std::string& name) { return "Hello, " + name + "! You've
 namespace {
 
 void answer(const shell::ReplySlot& reply, Result<json> result) {
-  reply.answer(result ? shell::Reply::of(std::move(result.value())) : shell::Reply::failure(result.error()));
+  reply.answer(result ? shell::Reply::of(std::move(result.value())) : shell::Reply::failure(result.error().message));
 }
 
 void run_greet(App&, Invocation& inv) {
   const auto name = shell::string_arg(inv, "name");
-  if (!name) return inv.reject(name.error());
+  if (!name) return inv.reject(name.error().message);
   inv.resolve(greet(name.value()));
 }
 
@@ -39,7 +39,7 @@ void run_inspect_app(App&, Invocation& inv) {
 
 void run_updates_managed_by_store(App&, Invocation& inv) {
   const auto store = store_updates::is_store_install();
-  answer(inv.reply(), store ? Result<json>(json(store.value())) : Result<json>(Error{store.error()}));
+  answer(inv.reply(), store ? Result<json>(json(store.value())) : Result<json>(store.error()));
 }
 
 // The account commands answer from the credential store's callback, which may come later on
@@ -50,7 +50,7 @@ CommandDone answer_later(const Invocation& inv) {
 
 void run_account_token_save(App&, Invocation& inv) {
   auto token = shell::string_arg(inv, "token");
-  if (!token) return inv.reject(token.error());
+  if (!token) return inv.reject(token.error().message);
   account_token_save(system_account_environment(), std::move(token.value()), answer_later(inv));
   platform::wipe(token.value());
 }
@@ -75,9 +75,9 @@ void spawn_store_task(App& app, Invocation& inv) {
 }
 
 void run_dismiss_store_update(App& app, Invocation& inv) {
-  if (const auto window = store_updates::calling_window(inv); !window) return inv.reject(window.error());
+  if (const auto window = store_updates::calling_window(inv); !window) return inv.reject(window.error().message);
   const auto id = shell::u32_arg(inv, "id");
-  if (!id) return inv.reject(id.error());
+  if (!id) return inv.reject(id.error().message);
   auto* updates = app.state().get<store_updates::StoreUpdates>();
   if (!updates) return inv.reject("the Store update state is not managed");
   answer(inv.reply(), store_updates::dismiss_store_update(*updates, id.value()));

@@ -68,9 +68,9 @@ shell::Builder assemble_shell(shell::LaunchOptions options) {
 void start_app(shell::LaunchOptions options) {
   shell::Builder builder = assemble_shell(options);
   auto context = build_context_on_its_thread();
-  if (!context) fatal("the generated application context failed during creation: " + context.error());
+  if (!context) fatal("the generated application context failed during creation: " + context.error().message);
   auto app = builder.build(std::move(context.value()));
-  if (Status ran = app->run(); !ran) fatal(ran.error());
+  if (Status ran = app->run(); !ran) fatal(ran.error().message);
   // The loop ended with the last window: the process ends here, without tearing the web
   // views down one by one.
   std::fflush(nullptr);

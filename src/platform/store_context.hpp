@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::platform {
 

@@ -178,7 +178,7 @@ Status App::run() {
   if (runtime_->windows.empty()) return Error{"the configuration creates no window"};
 
   if (setup_hook_) {
-    if (Status hooked = setup_hook_(*this); !hooked) return Error{"Failed to setup app: " + hooked.error()};
+    if (Status hooked = setup_hook_(*this); !hooked) return Error{"Failed to setup app: " + hooked.error().message};
   }
   // A termination signal gives the page a moment to flush its checkpoint, then quits.
   for (const int signal : {SIGTERM, SIGINT}) {

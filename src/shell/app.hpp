@@ -10,7 +10,7 @@
 #include "shell/app_context.hpp"
 #include "shell/managed_state.hpp"
 #include "shell/plugin.hpp"
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::shell {
 

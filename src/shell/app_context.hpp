@@ -9,7 +9,7 @@
 
 #include "shell/acl/access_table.hpp"
 #include "shell/asset_table.hpp"
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::shell {
 

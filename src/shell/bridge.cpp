@@ -206,7 +206,7 @@ bool Bridge::take_part(ParsedMessage& message) {
   std::lock_guard lock(uploads_mutex_);
   auto whole = uploads_.add(message.command, *message.part, std::move(message.bytes_arg->second));
   if (!whole) {
-    message.refusal = whole.error();
+    message.refusal = whole.error().message;
     return true;
   }
   if (!whole.value()) {
@@ -226,7 +226,7 @@ void Bridge::dispatch(WebKitWebView* view, ParsedMessage message) {
   const std::string& command = invocation.command();
   std::string plugin_name, plugin_command;
   if (split_plugin_command(command, plugin_name, plugin_command)) {
-    if (Status allowed = app_.check_access(command, window); !allowed) return invocation.reject(allowed.error());
+    if (Status allowed = app_.check_access(command, window); !allowed) return invocation.reject(allowed.error().message);
     Plugin* plugin = app_.plugin(plugin_name);
     if (!plugin) return invocation.reject("plugin " + plugin_name + " not found");
     if (!plugin->handle(app_, plugin_command, invocation)) invocation.reject(not_found_text(command));

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::shell {
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::store_updates {
 
@@ -13,8 +13,8 @@ inline constexpr char poisoned_lock_text[] = "poisoned lock: another task failed
 
 template <class T>
 struct is_result : std::false_type {};
-template <class T>
-struct is_result<Result<T>> : std::true_type {};
+template <class T, class E>
+struct is_result<Result<T, E>> : std::true_type {};
 
 /// A value behind a mutex that remembers a task failing while it held the lock: an exception
 /// escaping the locked work poisons it, and every later use answers `poisoned_lock_text`.

@@ -44,7 +44,7 @@ Result<bool> is_store_answer(const platform::PackageFamilyNameAnswer& answer, st
   }
   const auto end = std::find(answer.units.begin(), answer.units.end(), std::uint16_t{0});
   auto name = decode_utf16_strict({answer.units.begin(), end});
-  if (!name) return Error{name.error()};
+  if (!name) return name.error();
   return name.value() == expected;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/package_identity.hpp"
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::store_updates {
 

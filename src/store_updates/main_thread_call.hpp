@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::store_updates {
 

@@ -54,7 +54,7 @@ TEST(AccessTable, GrantsExactlyTheTableForWindowMain) {
   for (const auto& c : cases) {
     const ovla::Status got = table().check(c.command, "main");
     EXPECT_EQ(got.ok(), c.allowed) << c.command;
-    if (!got.ok()) EXPECT_EQ(got.error(), std::string("Command ") + c.command + " not allowed by ACL");
+    if (!got.ok()) EXPECT_EQ(got.error().message, std::string("Command ") + c.command + " not allowed by ACL");
   }
   EXPECT_FALSE(table().check("plugin:fs|exists", "other").ok());
 }
@@ -90,7 +90,7 @@ TEST(AccessTable, FileScopesKeepToTheProductFolderAndWorldFiles) {
   for (const auto& c : cases) {
     const ovla::Status got = check_path(c.path, table().scope_of(c.command, "main"), picked, h.home);
     EXPECT_EQ(got.ok(), c.allowed) << c.command << ' ' << c.path;
-    if (!got.ok()) EXPECT_EQ(got.error(), "forbidden path: " + c.path);
+    if (!got.ok()) EXPECT_EQ(got.error().message, "forbidden path: " + c.path);
   }
   // A path the user picked in the save dialog is allowed from then on, and only that path.
   picked.allow(desktop_png, h.home);
@@ -117,7 +117,7 @@ TEST(AccessTable, AControlCharacterInAnyPathIsRefusedWhateverTheScope) {
     for (const auto& c : cases) {
       const ovla::Status got = check_path(c.path, table().scope_of(command, "main"), picked, h.home);
       ASSERT_FALSE(got.ok()) << command << ' ' << c.shown;
-      EXPECT_EQ(got.error(), "forbidden path: " + worlds + c.shown + " (a path may not contain control characters)");
+      EXPECT_EQ(got.error().message, "forbidden path: " + worlds + c.shown + " (a path may not contain control characters)");
     }
   }
   // Other characters outside ASCII are names like any other.

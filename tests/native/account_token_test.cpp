@@ -43,7 +43,7 @@ struct Account {
   Result<json> remove() { return run(lib::account_token_delete); }
 };
 
-std::string text_of(const Result<json>& r) { return r.ok() ? r.value().dump() : "error: " + r.error(); }
+std::string text_of(const Result<json>& r) { return r.ok() ? r.value().dump() : "error: " + r.error().message; }
 
 // A token of `units` UTF-16 code units, mixing one-unit and surrogate-pair characters.
 std::string token_of_units(std::size_t units) {
@@ -87,11 +87,11 @@ TEST(AccountCredential, TheEntryFollowsTheInstallKind) {
   EXPECT_EQ(store_entry.value().target(), "account-microsoft-store.Ovla");
   EXPECT_EQ(store_entry.value().user(), "account-microsoft-store");
   account.store_install = Error{"Could not determine how Ovla is installed (Windows error 122)"};
-  EXPECT_EQ(lib::account_token_entry(account.env()).error(), account.store_install.error());
+  EXPECT_EQ(lib::account_token_entry(account.env()).error().message, account.store_install.error().message);
   account.store_install = false;
   account.path = Error{"No such file or directory"};
-  EXPECT_EQ(lib::account_token_entry(account.env()).error(), "No such file or directory");
-  EXPECT_EQ(lib::account_credential_entry(account.store, std::string(514, 'u')).error(),
+  EXPECT_EQ(lib::account_token_entry(account.env()).error().message, "No such file or directory");
+  EXPECT_EQ(lib::account_credential_entry(account.store, std::string(514, 'u')).error().message,
             "Attribute 'user' is longer than platform limit of 513 chars");
 }
 

@@ -12,7 +12,7 @@ using namespace ovla::shell;
 
 TEST(AppContext, HoldsTheConfiguredIdentityAndWindow) {
   auto built = build_app_context();
-  ASSERT_TRUE(built.ok()) << built.error();
+  ASSERT_TRUE(built.ok()) << built.error().message;
   const AppContext& c = built.value();
   EXPECT_EQ(c.product_name, "Ovla");
   EXPECT_EQ(c.version, "0.0.1-alpha-3");
@@ -83,7 +83,7 @@ TEST(AppContext, AnUnbuildableContextEndsStartUpWith101AndOneLine) {
 TEST(WindowIcon, RefusesMonochromeAndMissingIcons) {
   const std::uint8_t mono_header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
                                       'I', 'H', 'D', 'R', 0, 0, 0, 32, 0, 0, 0, 32, 1, 0, 0, 0, 0};
-  EXPECT_EQ(load_window_icon(mono_header).error(), "monochrome icons are not supported");
+  EXPECT_EQ(load_window_icon(mono_header).error().message, "monochrome icons are not supported");
   EXPECT_FALSE(load_window_icon({}).ok());
   const std::uint8_t garbage[] = {1, 2, 3, 4};
   EXPECT_FALSE(load_window_icon(garbage).ok());

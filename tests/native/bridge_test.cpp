@@ -153,12 +153,12 @@ TEST(BridgeUpload, PartsArePutTogetherInAnyOrderAndMustFit) {
     ASSERT_TRUE(uploads.add(cmd, {id, 0, 10}, run_of(4, 0)).ok());
     const auto got = uploads.add(c.command, c.part, run_of(c.size, 4));
     ASSERT_FALSE(got.ok()) << c.name;
-    EXPECT_EQ(got.error(), "the parts of the request for " + c.command + " do not fit together") << c.name;
+    EXPECT_EQ(got.error().message, "the parts of the request for " + c.command + " do not fit together") << c.name;
     // The upload is dropped, and so are its parts still on their way.
     EXPECT_EQ(uploads.pending(), 0u) << c.name;
     const auto late = uploads.add(cmd, {id, 4, 10}, run_of(4, 4));
     ASSERT_FALSE(late.ok()) << c.name;
-    EXPECT_EQ(late.error(), "the request for " + cmd + " was dropped before all its parts arrived") << c.name;
+    EXPECT_EQ(late.error().message, "the request for " + cmd + " was dropped before all its parts arrived") << c.name;
   }
 }
 
@@ -172,7 +172,7 @@ TEST(BridgeUpload, WhatIsPendingStaysBounded) {
   // A third that does not fit drops the oldest.
   ASSERT_TRUE(uploads.add(cmd, {"third", 0, 50}, run_of(1, 0), start + 2s).ok());
   EXPECT_EQ(uploads.pending(), 2u);
-  EXPECT_EQ(uploads.add(cmd, {"old", 1, 60}, run_of(1, 1), start + 3s).error(),
+  EXPECT_EQ(uploads.add(cmd, {"old", 1, 60}, run_of(1, 1), start + 3s).error().message,
             "the request for " + cmd + " was dropped before all its parts arrived");
   EXPECT_TRUE(uploads.add(cmd, {"new", 1, 30}, run_of(1, 1), start + 3s).ok());
   // One left idle longer than the limit is dropped when the next upload starts.

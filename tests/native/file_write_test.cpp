@@ -81,7 +81,7 @@ TEST(FileWrite, CreatesNothingButItsFile) {
   for (const auto& c : cases) {
     const ovla::Status got = write_file_atomically(c.path, "data");
     ASSERT_FALSE(got.ok()) << c.path;
-    EXPECT_EQ(got.error(), c.error);
+    EXPECT_EQ(got.error().message, c.error);
   }
   EXPECT_EQ(names_in(f.root), std::set<std::string>{"plain"});
 }

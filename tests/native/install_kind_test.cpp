@@ -40,7 +40,7 @@ TEST(InstallKind, AnswersFromThePackageIdentity) {
     const auto got = store_updates::is_store_answer(c.answer, expected);
     ASSERT_EQ(got.ok(), c.result.ok()) << c.name;
     if (got.ok()) EXPECT_EQ(got.value(), c.result.value()) << c.name;
-    else EXPECT_EQ(got.error(), c.result.error()) << c.name;
+    else EXPECT_EQ(got.error().message, c.result.error().message) << c.name;
   }
 }
 

@@ -48,7 +48,7 @@ Result<json> save(const std::string& token, bool* answered_during_call = nullptr
 Result<json> load() { return run(lib::account_token_load); }
 Result<json> remove() { return run(lib::account_token_delete); }
 
-std::string text_of(const Result<json>& r) { return r.ok() ? r.value().dump() : "error: " + r.error(); }
+std::string text_of(const Result<json>& r) { return r.ok() ? r.value().dump() : "error: " + r.error().message; }
 
 std::string target() { return lib::account_token_entry(lib::system_account_environment()).value().target(); }
 

@@ -136,9 +136,9 @@ class StoreCommands : public ::testing::Test {
 };
 
 void expect_answer(const Result<json>& got, const Result<json>& want, const std::string& label = {}) {
-  ASSERT_EQ(got.ok(), want.ok()) << label << (got.ok() ? got.value().dump() : got.error());
+  ASSERT_EQ(got.ok(), want.ok()) << label << (got.ok() ? got.value().dump() : got.error().message);
   if (got.ok()) EXPECT_EQ(got.value(), want.value()) << label;
-  else EXPECT_EQ(got.error(), want.error()) << label;
+  else EXPECT_EQ(got.error().message, want.error().message) << label;
 }
 
 }  // namespace
@@ -150,12 +150,12 @@ TEST(GuardedState, AFailureInsideTheLockPoisonsEveryLaterUse) {
   EXPECT_TRUE(guarded.poisoned());
   int ran = 0;
   const auto later = guarded.with([&](int&) { ++ran; });
-  EXPECT_EQ(later.error(), "poisoned lock: another task failed inside");
+  EXPECT_EQ(later.error().message, "poisoned lock: another task failed inside");
   EXPECT_EQ(ran, 0);
   // A Result from the work passes through unwrapped.
   Guarded<int> plain;
   const Result<int> failed = plain.with([](int&) -> Result<int> { return Error{"no"}; });
-  EXPECT_EQ(failed.error(), "no");
+  EXPECT_EQ(failed.error().message, "no");
   EXPECT_FALSE(plain.poisoned());
 }
 
@@ -375,6 +375,6 @@ TEST_F(StoreCommands, ThisLinuxInstallAnswersAsOneOutsideTheStore) {
   auto started = context.value()->get_app_and_optional_store_package_updates();
   ASSERT_TRUE(started.ok());
   EXPECT_EQ(started.value()->get_results().value()->size().value(), 0u);
-  EXPECT_EQ(context.value()->request_download_store_package_updates({}).error(),
+  EXPECT_EQ(context.value()->request_download_store_package_updates({}).error().message,
             "The process has no package identity. (0x80073D54)");
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "shell/acl/access_table.hpp"
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::shell {
 

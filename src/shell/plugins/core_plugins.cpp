@@ -51,7 +51,7 @@ std::string joined(const std::vector<std::string>& parts) {
 PathPlugin::PathPlugin() {
   commands_["resolve_directory"] = [](App& app, Invocation& inv) {
     const auto directory = string_arg(inv, "directory");
-    if (!directory) return inv.reject(directory.error());
+    if (!directory) return inv.reject(directory.error().message);
     const std::string& d = directory.value();
     if (d == "home") return inv.resolve(std::string(g_get_home_dir()));
     if (d == "appConfig") return inv.resolve((fs::path(g_get_user_config_dir()) / app.context().identifier).string());
@@ -64,18 +64,18 @@ PathPlugin::PathPlugin() {
   };
   commands_["join"] = [](App&, Invocation& inv) {
     const auto parts = paths_arg(inv);
-    if (!parts) return inv.reject(parts.error());
+    if (!parts) return inv.reject(parts.error().message);
     inv.resolve(joined(parts.value()));
   };
   commands_["resolve"] = [](App&, Invocation& inv) {
     const auto parts = paths_arg(inv);
-    if (!parts) return inv.reject(parts.error());
+    if (!parts) return inv.reject(parts.error().message);
     inv.resolve(fs::absolute(joined(parts.value())).lexically_normal().string());
   };
   const auto on_path = [this](const char* command, std::function<json(const fs::path&)> fn) {
     commands_[command] = [fn](App&, Invocation& inv) {
       const auto path = string_arg(inv, "path");
-      if (!path) return inv.reject(path.error());
+      if (!path) return inv.reject(path.error().message);
       inv.resolve(fn(fs::path(path.value())));
     };
   };
@@ -92,18 +92,18 @@ PathPlugin::PathPlugin() {
 EventPlugin::EventPlugin() {
   commands_["listen"] = [this](App&, Invocation& inv) {
     const auto event = string_arg(inv, "event");
-    if (!event) return inv.reject(event.error());
+    if (!event) return inv.reject(event.error().message);
     auto handler = channel_arg(inv, "handler");
-    if (!handler) return inv.reject(handler.error());
+    if (!handler) return inv.reject(handler.error().message);
     const std::uint32_t id = next_id_++;
     listeners_[event.value()].push_back({id, inv.window() ? inv.window()->label() : "", handler.value()});
     inv.resolve(id);
   };
   commands_["unlisten"] = [this](App&, Invocation& inv) {
     const auto event = string_arg(inv, "event");
-    if (!event) return inv.reject(event.error());
+    if (!event) return inv.reject(event.error().message);
     const auto id = u32_arg(inv, "eventId");
-    if (!id) return inv.reject(id.error());
+    if (!id) return inv.reject(id.error().message);
     auto& list = listeners_[event.value()];
     std::erase_if(list, [&](const Listener& l) { return l.id == id.value(); });
     inv.resolve(nullptr);
@@ -150,7 +150,7 @@ WindowPlugin::WindowPlugin() {
   on_window(commands_["is_fullscreen"], [](App&, Window& w, Invocation& inv) { inv.resolve(w.is_fullscreen()); });
   on_window(commands_["set_fullscreen"], [](App&, Window& w, Invocation& inv) {
     const auto value = bool_arg(inv, "value");
-    if (!value) return inv.reject(value.error());
+    if (!value) return inv.reject(value.error().message);
     if (value.value()) gtk_window_fullscreen(w.gtk_window());
     else gtk_window_unfullscreen(w.gtk_window());
     inv.resolve(nullptr);
@@ -205,7 +205,7 @@ void remember_command_line(int argc, char** argv) { command_line.assign(argv, ar
 ProcessPlugin::ProcessPlugin() {
   commands_["exit"] = [](App& app, Invocation& inv) {
     const auto code = i64_arg(inv, "code");
-    if (!code) return inv.reject(code.error());
+    if (!code) return inv.reject(code.error().message);
     app.save_state();
     std::exit(static_cast<int>(code.value()));
   };

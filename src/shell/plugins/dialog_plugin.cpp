@@ -89,7 +89,7 @@ Result<FileDialogRequest> request_of(const Invocation& inv, bool save) {
   const json& args = inv.args();
   if (const auto title = optional_string_arg(inv, "title"); title && title.value()) request.title = *title.value();
   const auto path = optional_string_arg(inv, "defaultPath");
-  if (!path) return Error{path.error()};
+  if (!path) return path.error();
   if (path.value()) request.default_path = *path.value();
   if (const auto it = args.find("filters"); it != args.end() && it->is_array()) {
     for (const auto& f : *it) {
@@ -117,7 +117,7 @@ DialogPlugin::DialogPlugin(std::shared_ptr<DialogBackend> backend) : backend_(st
   for (const bool save : {true, false}) {
     commands_[save ? "save" : "open"] = [this, save](App& app, Invocation& inv) {
       const auto request = request_of(inv, save);
-      if (!request) return inv.reject(request.error());
+      if (!request) return inv.reject(request.error().message);
       if (inv.args().value("directory", json(false)) == json(true) || inv.args().value("multiple", json(false)) == json(true)) {
         return inv.reject("this shell's dialog picks one file");
       }
@@ -130,7 +130,7 @@ DialogPlugin::DialogPlugin(std::shared_ptr<DialogBackend> backend) : backend_(st
   }
   commands_["message"] = [this](App&, Invocation& inv) {
     const auto text = string_arg(inv, "message");
-    if (!text) return inv.reject(text.error());
+    if (!text) return inv.reject(text.error().message);
     const auto title = optional_string_arg(inv, "title");
     const bool ask = inv.args().value("kind", json("")) == json("confirm");
     backend_->message(parent_of(inv), title && title.value() ? *title.value() : "", text.value(), ask,
@@ -151,13 +151,13 @@ bool url_allowed(const std::string& url, const AclScope& scope) {
 OpenerPlugin::OpenerPlugin(std::shared_ptr<UrlOpener> opener) : opener_(std::move(opener)) {
   commands_["open_url"] = [this](App& app, Invocation& inv) {
     const auto url = string_arg(inv, "url");
-    if (!url) return inv.reject(url.error());
+    if (!url) return inv.reject(url.error().message);
     const std::string label = inv.window() ? inv.window()->label() : "";
     if (!url_allowed(url.value(), app.context().access.scope_of(inv.command(), label))) {
       return inv.reject("Not allowed to open url " + url.value());
     }
     const Status opened = opener_->open(url.value());
-    if (!opened) return inv.reject(opened.error());
+    if (!opened) return inv.reject(opened.error().message);
     inv.resolve(nullptr);
   };
 }

@@ -29,7 +29,7 @@ Result<std::string> scoped_path(App& app, const Invocation& inv, const std::stri
   const std::string label = inv.window() ? inv.window()->label() : "";
   const AclScope scope = app.context().access.scope_of(inv.command(), label);
   if (Status allowed = check_path(path.value(), scope, app.runtime_scope(), home_dir()); !allowed) {
-    return Error{allowed.error()};
+    return allowed.error();
   }
   return *normalised_path(path.value(), home_dir());
 }
@@ -75,7 +75,7 @@ TablePlugin::Handler file_command(std::vector<std::string> keys, FileWork work) 
     std::vector<std::string> paths;
     for (const auto& key : keys) {
       auto path = scoped_path(app, inv, key);
-      if (!path) return inv.reject(path.error());
+      if (!path) return inv.reject(path.error().message);
       paths.push_back(std::move(path.value()));
     }
     // The job answers through the same reply slot; the raw bytes move with it, uncopied.
@@ -127,13 +127,13 @@ void read_folder(const std::vector<std::string>& paths, Invocation& inv) {
 
 void read_file(const std::vector<std::string>& paths, Invocation& inv) {
   auto bytes = read_bytes(paths[0]);
-  if (!bytes) return inv.reject(bytes.error());
+  if (!bytes) return inv.reject(bytes.error().message);
   inv.resolve_bytes(std::move(bytes.value()));
 }
 
 void read_text_file(const std::vector<std::string>& paths, Invocation& inv) {
   auto bytes = read_bytes(paths[0]);
-  if (!bytes) return inv.reject(bytes.error());
+  if (!bytes) return inv.reject(bytes.error().message);
   inv.resolve(std::string(bytes.value().begin(), bytes.value().end()));
 }
 
@@ -144,7 +144,7 @@ void write_file(const std::vector<std::string>& paths, Invocation& inv) {
   }
   const auto& data = bytes->second;
   const Status written = write_file_atomically(paths[0], {reinterpret_cast<const char*>(data.data()), data.size()});
-  if (!written) return inv.reject(written.error());
+  if (!written) return inv.reject(written.error().message);
   inv.resolve(nullptr);
 }
 

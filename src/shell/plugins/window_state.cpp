@@ -149,10 +149,10 @@ bool WindowStatePlugin::handle(App& app, const std::string& command, Invocation&
     }
     const Status saved = save(app);
     if (saved) inv.resolve(nullptr);
-    else inv.reject(saved.error());
+    else inv.reject(saved.error().message);
   } else if (command == "restore_state") {
     const auto label = string_arg(inv, "label");
-    if (!label) return inv.reject(label.error()), true;
+    if (!label) return inv.reject(label.error().message), true;
     Window* w = app.window(label.value());
     if (!w) return inv.reject("window " + label.value() + " not found"), true;
     std::ifstream in(state_path(app), std::ios::binary);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "shell/plugin.hpp"
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::shell {
 
