@@ -137,9 +137,7 @@ std::string describe_code(std::uint32_t code) {
   return "Windows error code " + std::to_string(code);
 }
 
-bool not_found(const std::optional<CredentialError>& error) {
-  return error && error->code == platform::credential_error_not_found;
-}
+bool not_found(const CredentialError& error) { return error.code == platform::credential_error_not_found; }
 
 }  // namespace
 
@@ -176,28 +174,30 @@ void CredentialEntry::set_password(std::string& password, std::function<void(Sta
   if (units.size() > max_token_units) return done(Error{too_long_text("password encoded as UTF-16", platform::credential_max_blob_bytes)});
   platform::GenericCredential credential{target_, user_, std::string(credential_comment), little_endian_bytes(units)};
   units.clear();
-  store_->write(std::move(credential), [done = std::move(done)](std::optional<CredentialError> error) {
-    done(error ? Status(Error{credential_error_text(*error)}) : success());
+  store_->write(std::move(credential), [done = std::move(done)](platform::CredentialStatus written) {
+    done(written ? success() : Status(Error{credential_error_text(written.error())}));
   });
 }
 
 void CredentialEntry::get_password(PasswordDone done) const {
   store_->read(target_, [done = std::move(done)](platform::CredentialRead read) {
-    std::string text;
-    Status decoded = success();
-    if (!read.error) decoded = text_of_blob(read.blob, text);
-    read.blob.clear();
-    if (not_found(read.error)) return done(success(), nullptr);
-    if (read.error) return done(Error{credential_error_text(*read.error)}, nullptr);
-    if (!decoded) return done(decoded, nullptr);
-    done(success(), &text);
-    platform::wipe(text);
+    if (!read) {
+      if (not_found(read.error())) return done(std::optional<std::string>());
+      return done(Error{credential_error_text(read.error())});
+    }
+    // The text is decoded in its place in the answer: a moved string would leave a copy behind.
+    Result<std::optional<std::string>> password{std::optional<std::string>(std::in_place)};
+    const Status decoded = text_of_blob(read.value(), *password.value());
+    read.value().clear();
+    if (!decoded) return done(decoded.error());
+    done(password);
+    platform::wipe(*password.value());
   });
 }
 
 void CredentialEntry::delete_credential(std::function<void(Status)> done) const {
-  store_->remove(target_, [done = std::move(done)](std::optional<CredentialError> error) {
-    if (error && !not_found(error)) return done(Error{credential_error_text(*error)});
+  store_->remove(target_, [done = std::move(done)](platform::CredentialStatus removed) {
+    if (!removed && !not_found(removed.error())) return done(Error{credential_error_text(removed.error())});
     done(success());
   });
 }
@@ -236,9 +236,9 @@ void account_token_save(const AccountEnvironment& env, std::string token, Comman
 void account_token_load(const AccountEnvironment& env, CommandDone done) {
   auto entry = account_token_entry(env);
   if (!entry) return done(entry.error());
-  entry.value().get_password([done = std::move(done)](const Status& read, const std::string* token) {
-    if (!read) return done(read.error());
-    done(token ? json(*token) : json(nullptr));
+  entry.value().get_password([done = std::move(done)](const Result<std::optional<std::string>>& password) {
+    if (!password) return done(password.error());
+    done(password.value() ? json(*password.value()) : json(nullptr));
   });
 }
 

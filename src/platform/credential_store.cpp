@@ -21,7 +21,7 @@ void CredentialStore::write(GenericCredential credential, CredentialDone done) {
 }
 
 void CredentialStore::read(const std::string& target_name, CredentialReadDone done) {
-  if (!valid_target(target_name)) return done({invalid_parameter(), {}});
+  if (!valid_target(target_name)) return done(invalid_parameter());
   read_impl(target_name, std::move(done));
 }
 

@@ -14,23 +14,23 @@ const GenericCredential* MemoryCredentialStore::find(const std::string& target_n
 }
 
 void MemoryCredentialStore::write_impl(GenericCredential credential, CredentialDone done) {
-  if (failure_) return done(failure_);
+  if (failure_) return done(*failure_);
   const std::string target = credential.target_name;
   credentials_[target] = std::move(credential);
-  done(std::nullopt);
+  done(Unit{});
 }
 
 void MemoryCredentialStore::read_impl(const std::string& target_name, CredentialReadDone done) {
-  if (failure_) return done({failure_, {}});
+  if (failure_) return done(*failure_);
   const auto* found = find(target_name);
-  if (!found) return done({CredentialError{credential_error_not_found, {}}, {}});
-  done({std::nullopt, found->blob.copy()});
+  if (!found) return done(CredentialError{credential_error_not_found, {}});
+  done(found->blob.copy());
 }
 
 void MemoryCredentialStore::remove_impl(const std::string& target_name, CredentialDone done) {
-  if (failure_) return done(failure_);
+  if (failure_) return done(*failure_);
   if (credentials_.erase(target_name) == 0) return done(CredentialError{credential_error_not_found, {}});
-  done(std::nullopt);
+  done(Unit{});
 }
 
 }  // namespace ovla::platform

@@ -195,7 +195,7 @@ TEST(AccountToken, ANamingFailureNeverReachesTheStore) {
 TEST(CredentialStore, ThePublicCallsRefuseWhatTheStoreCannotHold) {
   MemoryCredentialStore store;
   std::vector<std::uint32_t> codes;
-  auto record = [&](std::optional<platform::CredentialError> e) { codes.push_back(e ? e->code : 0); };
+  auto record = [&](platform::CredentialStatus s) { codes.push_back(s ? 0 : s.error().code); };
   store.write({"t.Ovla", "t", "", SecretBytes(2561)}, record);
   store.write({"", "t", "", SecretBytes(2)}, record);
   store.write({"t.Ovla", std::string(514, 'u'), "", SecretBytes(2)}, record);

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <memory>
-#include <type_traits>
 
 #include "platform/linux/credential_store_libsecret.hpp"
 
@@ -80,12 +79,6 @@ struct Call {
   guint timer = 0;
 };
 
-template <class Done>
-auto failure(CredentialError error) {
-  if constexpr (std::is_same_v<Done, CredentialReadDone>) return CredentialRead{std::move(error), {}};
-  else return std::optional<CredentialError>(std::move(error));
-}
-
 // The call belongs to libsecret's callback from here on; an abandoned call outlives its timer.
 template <class Done>
 Call<Done>* start_call(Done done, std::chrono::milliseconds limit) {
@@ -95,7 +88,7 @@ Call<Done>* start_call(Done done, std::chrono::milliseconds limit) {
       [](gpointer data) -> gboolean {
         auto* running = static_cast<Call<Done>*>(data);
         running->timer = 0;
-        running->answer(failure<Done>({credential_error_backend, "The keyring did not answer in time; it may be locked."}));
+        running->answer(CredentialError{credential_error_backend, "The keyring did not answer in time; it may be locked."});
         g_cancellable_cancel(running->cancellable);
         return G_SOURCE_REMOVE;
       },
@@ -131,9 +124,9 @@ class LibsecretCredentialStore : public CredentialStore {
         [](GObject*, GAsyncResult* result, gpointer data) {
           const auto call = finish_call<CredentialDone>(data);
           GError* error = nullptr;
-          if (secret_password_store_finish(result, &error)) return call->answer(std::nullopt);
-          call->answer(failure<CredentialDone>(
-              error ? error_of(error) : CredentialError{credential_error_backend, "The keyring did not store the credential."}));
+          if (secret_password_store_finish(result, &error)) return call->answer(Unit{});
+          call->answer(error ? error_of(error)
+                             : CredentialError{credential_error_backend, "The keyring did not store the credential."});
         },
         call, "service", service_name, "target", credential.target_name.c_str(), "user", credential.user_name.c_str(),
         nullptr);
@@ -148,13 +141,13 @@ class LibsecretCredentialStore : public CredentialStore {
           const auto call = finish_call<CredentialReadDone>(data);
           GError* error = nullptr;
           SecretValue* value = secret_password_lookup_binary_finish(result, &error);
-          if (error) return call->answer(failure<CredentialReadDone>(error_of(error)));
-          if (!value) return call->answer(failure<CredentialReadDone>({credential_error_not_found, {}}));
+          if (error) return call->answer(error_of(error));
+          if (!value) return call->answer(CredentialError{credential_error_not_found, {}});
           gsize length = 0;
           const gchar* bytes = secret_value_get(value, &length);
           SecretBytes blob(reinterpret_cast<const std::uint8_t*>(bytes), length);
           secret_value_unref(value);
-          call->answer(CredentialRead{std::nullopt, std::move(blob)});
+          call->answer(std::move(blob));
         },
         call, "service", service_name, "target", target_name.c_str(), nullptr);
   }
@@ -167,9 +160,9 @@ class LibsecretCredentialStore : public CredentialStore {
           const auto call = finish_call<CredentialDone>(data);
           GError* error = nullptr;
           const gboolean removed = secret_password_clear_finish(result, &error);
-          if (error) return call->answer(failure<CredentialDone>(error_of(error)));
-          if (!removed) return call->answer(failure<CredentialDone>({credential_error_not_found, {}}));
-          call->answer(std::nullopt);
+          if (error) return call->answer(error_of(error));
+          if (!removed) return call->answer(CredentialError{credential_error_not_found, {}});
+          call->answer(Unit{});
         },
         call, "service", service_name, "target", target_name.c_str(), nullptr);
   }
