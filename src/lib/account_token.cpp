@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "common/fnv1a.hpp"
 #include "platform/executable_path.hpp"
 #include "platform/secret_buffer.hpp"
 #include "store_updates/is_store_install.hpp"
@@ -142,13 +143,8 @@ bool not_found(const CredentialError& error) { return error.code == platform::cr
 }  // namespace
 
 std::string install_path_hash(std::string_view executable_path) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const unsigned char byte : lower_case_utf8(executable_path)) {
-    hash ^= byte;
-    hash *= 0x100000001b3ULL;
-  }
   char digits[17];
-  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(fnv1a_64(lower_case_utf8(executable_path))));
   return digits;
 }
 

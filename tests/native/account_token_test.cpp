@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/fnv1a.hpp"
 #include "lib/account_token.hpp"
 #include "platform/credential_store_memory.hpp"
 
@@ -11,10 +12,8 @@ using platform::SecretBytes;
 namespace {
 
 std::string fnv1a_hex(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (const unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ULL;
   char out[17];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(fnv1a_64(bytes)));
   return out;
 }
 
