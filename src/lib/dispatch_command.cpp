@@ -1,7 +1,5 @@
 #include "lib/dispatch_command.hpp"
 
-#include <webkit2/webkit2.h>
-
 #include <array>
 #include <string_view>
 
@@ -32,8 +30,9 @@ void run_greet(App&, Invocation& inv) {
 }
 
 void run_inspect_app(App&, Invocation& inv) {
-  if (!inv.window()) return inv.reject("current webview is not a WebviewWindow");
-  webkit_web_inspector_show(webkit_web_view_get_inspector(inv.window()->web_view()));
+  const auto window = inv.caller();
+  if (!window) return inv.reject(window.error().message);
+  window.value()->show_inspector();
   inv.resolve(nullptr);
 }
 
@@ -75,7 +74,7 @@ void spawn_store_task(App& app, Invocation& inv) {
 }
 
 void run_dismiss_store_update(App& app, Invocation& inv) {
-  if (const auto window = store_updates::calling_window(inv); !window) return inv.reject(window.error().message);
+  if (const auto window = store_updates::calling_native_window(inv); !window) return inv.reject(window.error().message);
   const auto id = shell::u32_arg(inv, "id");
   if (!id) return inv.reject(id.error().message);
   auto* updates = app.state().get<store_updates::StoreUpdates>();

@@ -1,7 +1,7 @@
 #include "lib/setup_hook.hpp"
 
 #include "shell/plugin.hpp"
-#include "shell/plugins/core_plugins.hpp"
+#include "shell/plugins/process_plugin.hpp"
 #include "store_updates/is_store_install.hpp"
 
 namespace ovla::lib {

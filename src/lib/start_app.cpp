@@ -13,6 +13,7 @@
 #include "lib/dispatch_command.hpp"
 #include "lib/setup_hook.hpp"
 #include "shell/plugins/dialog_plugin.hpp"
+#include "shell/plugins/opener_plugin.hpp"
 #include "shell/plugins/fs_plugin.hpp"
 #include "shell/plugins/window_state.hpp"
 #include "store_updates/store_updates.hpp"

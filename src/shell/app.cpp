@@ -11,7 +11,10 @@
 #include "shell/bridge.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/main_loop.hpp"
-#include "shell/plugins/core_plugins.hpp"
+#include "shell/plugins/app_info_plugin.hpp"
+#include "shell/plugins/event_plugin.hpp"
+#include "shell/plugins/path_plugin.hpp"
+#include "shell/plugins/window_plugin.hpp"
 #include "shell/window.hpp"
 
 namespace ovla::shell {
@@ -99,7 +102,7 @@ Window* App::window_of(const void* web_view) const {
 }
 
 Status App::check_access(const std::string& command, const Window* window) const {
-  if (!window) return Error{"current webview is not a WebviewWindow"};
+  if (!window) return Error{not_a_webview_window};
   return context_.access.check(command, window->label());
 }
 

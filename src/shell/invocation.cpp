@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "shell/window.hpp"
+
 namespace ovla::shell {
 
 using nlohmann::json;
@@ -15,6 +17,13 @@ bool ReplySlot::answer(Reply reply) const {
   if (state_->sink) state_->sink(std::move(reply));
   return true;
 }
+
+Result<Window*> Invocation::caller() const {
+  if (!window_) return Error{not_a_webview_window};
+  return window_;
+}
+
+std::string Invocation::caller_label() const { return window_ ? window_->label() : std::string(); }
 
 std::string to_json_text(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 

@@ -16,6 +16,9 @@ namespace ovla::shell {
 
 class Window;
 
+/// The refusal of a command that needs a web-view window when its caller is none.
+inline constexpr char not_a_webview_window[] = "current webview is not a WebviewWindow";
+
 /// The answer to one command: a JSON value, raw bytes, or the one error text; or, for a request
 /// that carried one part of a command's arguments, word that the part arrived.
 struct Reply {
@@ -63,6 +66,10 @@ class Invocation {
   std::optional<std::pair<std::string, std::vector<std::uint8_t>>>& bytes_arg() { return bytes_arg_; }
   /// The calling window; null when the caller is not a web-view window.
   Window* window() const { return window_; }
+  /// The calling window, or `not_a_webview_window`.
+  Result<Window*> caller() const;
+  /// The calling window's label; empty when the caller is not a web-view window.
+  std::string caller_label() const;
   const ReplySlot& reply() const { return reply_; }
 
   void resolve(nlohmann::json value) const { reply_.answer(Reply::of(std::move(value))); }

@@ -73,6 +73,45 @@ Window::Window(const WindowConfig& config, const WebViewSetup& setup, const Rgba
 
 bool Window::page_responsive() const { return webkit_web_view_get_is_web_process_responsive(web_view_); }
 
+void Window::set_fullscreen(bool fullscreen) {
+  if (fullscreen) gtk_window_fullscreen(window_);
+  else gtk_window_unfullscreen(window_);
+}
+
+void Window::maximize() { gtk_window_maximize(window_); }
+
+void Window::minimize() { gtk_window_iconify(window_); }
+
+void Window::show_inspector() { webkit_web_inspector_show(webkit_web_view_get_inspector(web_view_)); }
+
+WindowSize Window::size() const {
+  WindowSize size;
+  gtk_window_get_size(window_, &size.width, &size.height);
+  return size;
+}
+
+WindowPosition Window::position() const {
+  WindowPosition position;
+  gtk_window_get_position(window_, &position.x, &position.y);
+  return position;
+}
+
+WindowSize Window::default_size() const {
+  WindowSize size;
+  gtk_window_get_default_size(window_, &size.width, &size.height);
+  return size;
+}
+
+void Window::set_default_size(WindowSize size) { gtk_window_set_default_size(window_, size.width, size.height); }
+
+void Window::resize(WindowSize size) { gtk_window_resize(window_, size.width, size.height); }
+
+void Window::move(WindowPosition position) { gtk_window_move(window_, position.x, position.y); }
+
+bool Window::decorated() const { return gtk_window_get_decorated(window_); }
+
+void Window::set_decorated(bool decorated) { gtk_window_set_decorated(window_, decorated); }
+
 void Window::request_close() {
   if (!on_close_request || on_close_request()) close_now();
 }
@@ -88,11 +127,16 @@ gboolean Window::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer dat
     self->height_ = event->height;
     if (self->on_resized) self->on_resized(event->width, event->height);
   }
+  if (self->on_configured) self->on_configured();
   return FALSE;
 }
 
 gboolean Window::on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-  static_cast<Window*>(data)->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  auto* self = static_cast<Window*>(data);
+  self->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  if (self->on_state_changed) {
+    self->on_state_changed(event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED, self->fullscreen_);
+  }
   return FALSE;
 }
 

@@ -121,9 +121,10 @@ StoreEnvironment system_store_environment(StoreUpdates* updates) {
   return {updates, &platform::system_store(), is_store_install, shell::post_to_main, steady_store_clock()};
 }
 
-Result<platform::NativeWindow> calling_window(const shell::Invocation& inv) {
-  if (!inv.window()) return Error{"current webview is not a WebviewWindow"};
-  return static_cast<platform::NativeWindow>(inv.window()->gtk_window());
+Result<platform::NativeWindow> calling_native_window(const shell::Invocation& inv) {
+  const auto window = inv.caller();
+  if (!window) return window.error();
+  return static_cast<platform::NativeWindow>(window.value()->gtk_window());
 }
 
 json store_update_progress(double total_download_progress) {
@@ -168,13 +169,13 @@ asio::awaitable<Result<json>> check_store_updates(StoreEnvironment env, platform
 }
 
 asio::awaitable<Result<json>> check_store_updates(StoreEnvironment env, shell::Invocation inv) {
-  const auto window = calling_window(inv);
+  const auto window = calling_native_window(inv);
   if (!window) co_return window.error();
   co_return co_await check_store_updates(std::move(env), window.value());
 }
 
 asio::awaitable<Result<json>> store_update_step(StoreEnvironment env, shell::Invocation inv) {
-  const auto window = calling_window(inv);
+  const auto window = calling_native_window(inv);
   if (!window) co_return window.error();
   const auto id = shell::u32_arg(inv, "id");
   if (!id) co_return id.error();

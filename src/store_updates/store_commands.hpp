@@ -40,7 +40,7 @@ struct StoreUpdateStep {
 };
 
 /// The calling window, or the shell's error when the caller is not a web-view window.
-Result<platform::NativeWindow> calling_window(const shell::Invocation& inv);
+Result<platform::NativeWindow> calling_native_window(const shell::Invocation& inv);
 
 /// Asks the Store for updates; answers a fresh id when it offers some, else null.
 asio::awaitable<Result<nlohmann::json>> check_store_updates(StoreEnvironment env, platform::NativeWindow window);

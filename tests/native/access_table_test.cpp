@@ -5,7 +5,7 @@
 
 #include "shell/acl/path_scope.hpp"
 #include "shell/app_context.hpp"
-#include "shell/plugins/dialog_plugin.hpp"
+#include "shell/plugins/opener_plugin.hpp"
 
 namespace fs = std::filesystem;
 using namespace ovla::shell;

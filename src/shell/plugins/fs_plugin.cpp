@@ -26,8 +26,7 @@ std::string home_dir() { return g_get_home_dir(); }
 Result<std::string> scoped_path(App& app, const Invocation& inv, const std::string& key) {
   const auto path = string_arg(inv, key);
   if (!path) return path;
-  const std::string label = inv.window() ? inv.window()->label() : "";
-  const AclScope scope = app.context().access.scope_of(inv.command(), label);
+  const AclScope scope = app.context().access.scope_of(inv.command(), inv.caller_label());
   if (Status allowed = check_path(path.value(), scope, app.runtime_scope(), home_dir()); !allowed) {
     return allowed.error();
   }

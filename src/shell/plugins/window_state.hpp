@@ -50,6 +50,9 @@ class WindowStatePlugin final : public Plugin {
   Status save(const App& app);
 
  private:
+  /// What the state file holds now; empty when it cannot be read.
+  std::map<std::string, WindowState> read_saved(const App& app) const;
+
   unsigned flags_;
   std::string filename_;
   std::map<std::string, WindowState> states_;
