@@ -9,6 +9,7 @@
 
 #include "shell/asset_protocol.hpp"
 #include "shell/bridge.hpp"
+#include "shell/gobject_ptr.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/main_loop.hpp"
 #include "shell/plugins/app_info_plugin.hpp"
@@ -36,16 +37,14 @@ std::string bootstrap_script_with_key(const std::string& invoke_key) {
 
 // Everything that exists only while the event loop runs.
 struct App::Runtime {
-  WebKitWebContext* web_context = nullptr;
+  GObjectPtr<WebKitWebContext> web_context;
   std::unique_ptr<AssetProtocol> assets;
   std::unique_ptr<Bridge> bridge;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
   std::string origin = std::string(shell_scheme) + "://" + shell_host;
 
-  ~Runtime() {
-    windows.clear();
-    if (web_context) g_object_unref(web_context);
-  }
+  // The windows go before the web context they were made in.
+  ~Runtime() { windows.clear(); }
 };
 
 App::~App() = default;
@@ -110,14 +109,11 @@ namespace {
 
 WebKitWebContext* make_web_context(const AppContext& context) {
   // Page storage (settings, checkpoints, captures) lives in the per-application folders.
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), context.identifier.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), context.identifier.c_str(), nullptr);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+  g_autofree gchar* data_dir = g_build_filename(g_get_user_data_dir(), context.identifier.c_str(), nullptr);
+  g_autofree gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), context.identifier.c_str(), nullptr);
+  g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
       "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
-  g_free(data_dir);
-  g_free(cache_dir);
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
   webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   return web_context;
 }
@@ -129,10 +125,9 @@ WebKitWebView* automation_web_view(WebKitAutomationSession*, gpointer data) {
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   const auto& context = static_cast<App*>(data)->context();
-  WebKitApplicationInfo* info = webkit_application_info_new();
+  g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
   webkit_application_info_set_name(info, context.product_name.c_str());
   webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(automation_web_view), data);
 }
 
@@ -147,19 +142,20 @@ Status App::run() {
   g_set_application_name(context_.product_name.c_str());
 
   runtime_ = std::make_unique<Runtime>();
-  runtime_->web_context = make_web_context(context_);
-  runtime_->assets = std::make_unique<AssetProtocol>(runtime_->web_context, *context_.assets);
+  runtime_->web_context.reset(make_web_context(context_));
+  WebKitWebContext* web_context = runtime_->web_context.get();
+  runtime_->assets = std::make_unique<AssetProtocol>(web_context, *context_.assets);
   runtime_->bridge = std::make_unique<Bridge>(*this);
   runtime_->assets->set_ipc_handler([bridge = runtime_->bridge.get()](WebKitURISchemeRequest* request,
                                                                       const RequestRoute& route) {
     bridge->handle(request, route);
   });
-  webkit_web_context_set_automation_allowed(runtime_->web_context, options_.automation);
+  webkit_web_context_set_automation_allowed(web_context, options_.automation);
   if (options_.automation) {
-    g_signal_connect(runtime_->web_context, "automation-started", G_CALLBACK(on_automation_started), this);
+    g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), this);
   }
 
-  const WebViewSetup setup{runtime_->web_context, runtime_->origin, bootstrap_script_, options_.automation};
+  const WebViewSetup setup{web_context, runtime_->origin, bootstrap_script_, options_.automation};
   for (const auto& config : context_.windows) {
     if (!config.create) continue;
     auto window = std::make_unique<Window>(config, setup, context_.default_window_icon);

@@ -7,6 +7,7 @@
 #include "shell/app.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/async_runtime.hpp"
+#include "shell/gobject_ptr.hpp"
 #include "shell/invocation.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/main_loop.hpp"
@@ -68,24 +69,21 @@ std::string not_found_text(const std::string& command) { return "Command " + com
 
 void drop(WebKitURISchemeRequest* request, const char* why) {
   std::cerr << "ovla: dropped a bridge message: " << why << '\n';
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "dropped");
+  g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "dropped");
   webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
 }
 
 std::string unescaped(const char* text) {
   if (!text) return {};
-  gchar* raw = g_uri_unescape_string(text, nullptr);
-  std::string out = raw ? raw : "";
-  g_free(raw);
-  return out;
+  g_autofree gchar* raw = g_uri_unescape_string(text, nullptr);
+  return raw ? raw : "";
 }
 
 // What the main thread takes from the request; the body may still be partly unread.
 struct RawMessage {
   std::string command;
   ReplySlot reply;
-  GInputStream* body = nullptr;  ///< owned while unread
+  GObjectPtr<GInputStream> body;  ///< held while unread
   std::vector<std::uint8_t> bytes;
   BodyRead read = BodyRead::complete;
   std::size_t limit = bridge_body_limit;
@@ -98,10 +96,9 @@ struct RawMessage {
 // `up_to` bytes. Runs on any thread.
 void read_message_body(RawMessage& raw, std::size_t up_to) {
   if (!raw.body) return;
-  raw.read = read_body(raw.body, std::min(up_to, raw.limit), raw.bytes);
+  raw.read = read_body(raw.body.get(), std::min(up_to, raw.limit), raw.bytes);
   if (raw.read == BodyRead::too_large && up_to < raw.limit) return;
-  g_object_unref(raw.body);
-  raw.body = nullptr;
+  raw.body.reset();
 }
 
 // Reads the rest of the body and parses the arguments; runs on any thread.
@@ -126,22 +123,16 @@ ParsedMessage parse_message(RawMessage raw) {
 
 // Sends one reply back to the page on the main thread; the request is held until then.
 ReplySlot reply_to(WebKitURISchemeRequest* request) {
-  g_object_ref(request);
-  std::shared_ptr<WebKitURISchemeRequest> held(request, [](WebKitURISchemeRequest* r) {
-    post_to_main([r] { g_object_unref(r); });
-  });
-  return ReplySlot([held](Reply reply) {
+  return ReplySlot([held = main_thread_ref(request)](Reply reply) {
     post_to_main([held, reply = std::move(reply)]() mutable {
-      GBytes* body = nullptr;
+      g_autoptr(GBytes) body = nullptr;
       int status = 200;
       std::string type = "application/json";
       if (reply.kind == Reply::Kind::part_received) {
         status = 202;  // the command's own answer comes with its last part
         body = g_bytes_new_static("", 0);
       } else if (reply.kind == Reply::Kind::bytes) {
-        auto* owned = new std::vector<std::uint8_t>(std::move(reply.bytes));
-        body = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                          [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
+        body = bytes_owning(std::move(reply.bytes));
         type = "application/octet-stream";
       } else {
         const std::string text = to_json_text(reply.kind == Reply::Kind::error ? json(reply.error) : reply.value);
@@ -149,7 +140,6 @@ ReplySlot reply_to(WebKitURISchemeRequest* request) {
         body = g_bytes_new(text.data(), text.size());
       }
       finish_request(held.get(), status, type, body);
-      g_bytes_unref(body);
     });
   });
 }
@@ -183,21 +173,17 @@ void Bridge::handle(WebKitURISchemeRequest* request, const RequestRoute& route) 
     if (raw.part->total > bridge_body_limit) return refuse(body_too_large_text(raw.command));
     raw.limit = raw.part->total - raw.part->offset;
   }
-  raw.body = webkit_uri_scheme_request_get_http_body(request);
+  raw.body.reset(webkit_uri_scheme_request_get_http_body(request));
   // A JSON body is read here, in order with the other calls, as long as it stays small; bytes
   // and a large body are read and parsed on the blocking pool.
   if (!raw.bytes_key) read_message_body(raw, read_inline_up_to);
   if (!raw.body) return dispatch(view, parse_message(std::move(raw)));
 
-  g_object_ref(view);
-  AsyncRuntime::instance().run_blocking([this, view, raw = std::move(raw)]() mutable {
+  AsyncRuntime::instance().run_blocking([this, view = main_thread_ref(view), raw = std::move(raw)]() mutable {
     auto message = std::make_shared<ParsedMessage>(parse_message(std::move(raw)));
     // Parts are put together here, off the main thread; only a whole argument goes on.
-    if (!take_part(*message)) return post_to_main([view] { g_object_unref(view); });
-    post_to_main([this, view, message] {
-      dispatch(view, std::move(*message));
-      g_object_unref(view);
-    });
+    if (!take_part(*message)) return;
+    post_to_main([this, view, message] { dispatch(view.get(), std::move(*message)); });
   });
 }
 

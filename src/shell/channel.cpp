@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "shell/gobject_ptr.hpp"
 #include "shell/main_loop.hpp"
 #include "shell/window.hpp"
 
@@ -21,11 +22,7 @@ Result<Channel> channel_arg(const Invocation& inv, const std::string& key) {
     return Error{"invalid args `" + key + "` for command `" + inv.command() + "`: invalid type: " +
                  describe_json(*it) + ", expected a channel"};
   }
-  WebKitWebView* view = inv.window() ? inv.window()->web_view() : nullptr;
-  if (view) g_object_ref(view);
-  std::shared_ptr<WebKitWebView> held(view, [](WebKitWebView* v) {
-    if (v) post_to_main([v] { g_object_unref(v); });
-  });
+  const auto held = main_thread_ref(inv.window() ? inv.window()->web_view() : nullptr);
   return Channel(static_cast<std::uint32_t>(id->get<std::uint64_t>()), [held](std::uint32_t channel, const std::string& message) {
     if (!held) return;
     const std::string script =

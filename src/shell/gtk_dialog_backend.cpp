@@ -38,6 +38,7 @@ class GtkDialogBackend final : public DialogBackend {
     }
     // The chooser's own reference and the callback go to the response handler, which runs once.
     g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+                       g_autoptr(GtkNativeDialog) owned = dialog;
                        const std::unique_ptr<Picked> picked_done(static_cast<Picked*>(data));
                        std::optional<std::string> picked;
                        if (response == GTK_RESPONSE_ACCEPT) {
@@ -45,7 +46,6 @@ class GtkDialogBackend final : public DialogBackend {
                          if (file) picked = file;
                        }
                        (*picked_done)(picked);
-                       g_object_unref(dialog);
                      }),
                      new Picked(std::move(done)));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));

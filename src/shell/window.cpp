@@ -8,29 +8,24 @@ namespace {
 
 GdkPixbuf* pixbuf_of(const RgbaImage& icon) {
   if (icon.rgba.empty()) return nullptr;
-  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                icon.height, icon.width * 4);
-  g_bytes_unref(bytes);
-  return pixbuf;
+  g_autoptr(GBytes) bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
 }
 
 }  // namespace
 
 Window::Window(const WindowConfig& config, const WebViewSetup& setup, const RgbaImage& icon)
     : label_(config.label), origin_(setup.origin), start_url_(setup.origin + "/" + config.url) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* bootstrap = webkit_user_script_new(
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserScript) bootstrap = webkit_user_script_new(
       setup.bootstrap_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, bootstrap);
-  webkit_user_script_unref(bootstrap);
 
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context,
                                            "user-content-manager", content,
                                            "is-controlled-by-automation", setup.automation ? TRUE : FALSE,
                                            nullptr));
-  g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -53,10 +48,8 @@ Window::Window(const WindowConfig& config, const WebViewSetup& setup, const Rgba
     // Without a window manager only the size request keeps the window this large.
     gtk_widget_set_size_request(GTK_WIDGET(web_view_), config.min_width, config.min_height);
   }
-  if (GdkPixbuf* pixbuf = pixbuf_of(icon)) {
-    gtk_window_set_icon(window_, pixbuf);
-    g_object_unref(pixbuf);
-  }
+  g_autoptr(GdkPixbuf) pixbuf = pixbuf_of(icon);
+  if (pixbuf) gtk_window_set_icon(window_, pixbuf);
   if (config.maximized) gtk_window_maximize(window_);
   if (config.fullscreen) gtk_window_fullscreen(window_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));

@@ -62,7 +62,6 @@ struct Call {
   explicit Call(Done d) : done(std::move(d)) {}
   ~Call() {
     if (timer) g_source_remove(timer);
-    g_object_unref(cancellable);
   }
   template <class Answer>
   void answer(Answer&& value) {
@@ -75,7 +74,7 @@ struct Call {
 
   Done done;
   bool answered = false;
-  GCancellable* cancellable = g_cancellable_new();
+  std::unique_ptr<GCancellable, void (*)(gpointer)> cancellable{g_cancellable_new(), g_object_unref};
   guint timer = 0;
 };
 
@@ -89,7 +88,7 @@ Call<Done>* start_call(Done done, std::chrono::milliseconds limit) {
         auto* running = static_cast<Call<Done>*>(data);
         running->timer = 0;
         running->answer(CredentialError{credential_error_backend, "The keyring did not answer in time; it may be locked."});
-        g_cancellable_cancel(running->cancellable);
+        g_cancellable_cancel(running->cancellable.get());
         return G_SOURCE_REMOVE;
       },
       call);
@@ -101,11 +100,9 @@ std::unique_ptr<Call<Done>> finish_call(gpointer data) {
   return std::unique_ptr<Call<Done>>(static_cast<Call<Done>*>(data));
 }
 
-CredentialError error_of(GError* error) {
-  CredentialError out = is_unreachable(error) ? CredentialError{credential_error_no_logon_session, {}}
-                                              : CredentialError{credential_error_backend, error->message};
-  g_error_free(error);
-  return out;
+CredentialError error_of(const GError* error) {
+  return is_unreachable(error) ? CredentialError{credential_error_no_logon_session, {}}
+                               : CredentialError{credential_error_backend, error->message};
 }
 
 class LibsecretCredentialStore : public CredentialStore {
@@ -115,39 +112,36 @@ class LibsecretCredentialStore : public CredentialStore {
  protected:
   void write_impl(GenericCredential credential, CredentialDone done) override {
     // The value copies the blob into libsecret's secure memory, which it zeroes when freed.
-    SecretValue* value = secret_value_new(reinterpret_cast<const gchar*>(credential.blob.data()),
+    g_autoptr(SecretValue) value = secret_value_new(reinterpret_cast<const gchar*>(credential.blob.data()),
                                           static_cast<gssize>(credential.blob.size()), content_type);
     credential.blob.clear();
     auto* call = start_call(std::move(done), limit_);
     secret_password_store_binary(
-        &credential_schema, SECRET_COLLECTION_DEFAULT, credential.target_name.c_str(), value, call->cancellable,
+        &credential_schema, SECRET_COLLECTION_DEFAULT, credential.target_name.c_str(), value, call->cancellable.get(),
         [](GObject*, GAsyncResult* result, gpointer data) {
           const auto call = finish_call<CredentialDone>(data);
-          GError* error = nullptr;
+          g_autoptr(GError) error = nullptr;
           if (secret_password_store_finish(result, &error)) return call->answer(Unit{});
           call->answer(error ? error_of(error)
                              : CredentialError{credential_error_backend, "The keyring did not store the credential."});
         },
         call, "service", service_name, "target", credential.target_name.c_str(), "user", credential.user_name.c_str(),
         nullptr);
-    secret_value_unref(value);
   }
 
   void read_impl(const std::string& target_name, CredentialReadDone done) override {
     auto* call = start_call(std::move(done), limit_);
     secret_password_lookup(
-        &credential_schema, call->cancellable,
+        &credential_schema, call->cancellable.get(),
         [](GObject*, GAsyncResult* result, gpointer data) {
           const auto call = finish_call<CredentialReadDone>(data);
-          GError* error = nullptr;
-          SecretValue* value = secret_password_lookup_binary_finish(result, &error);
+          g_autoptr(GError) error = nullptr;
+          g_autoptr(SecretValue) value = secret_password_lookup_binary_finish(result, &error);
           if (error) return call->answer(error_of(error));
           if (!value) return call->answer(CredentialError{credential_error_not_found, {}});
           gsize length = 0;
           const gchar* bytes = secret_value_get(value, &length);
-          SecretBytes blob(reinterpret_cast<const std::uint8_t*>(bytes), length);
-          secret_value_unref(value);
-          call->answer(std::move(blob));
+          call->answer(SecretBytes(reinterpret_cast<const std::uint8_t*>(bytes), length));
         },
         call, "service", service_name, "target", target_name.c_str(), nullptr);
   }
@@ -155,10 +149,10 @@ class LibsecretCredentialStore : public CredentialStore {
   void remove_impl(const std::string& target_name, CredentialDone done) override {
     auto* call = start_call(std::move(done), limit_);
     secret_password_clear(
-        &credential_schema, call->cancellable,
+        &credential_schema, call->cancellable.get(),
         [](GObject*, GAsyncResult* result, gpointer data) {
           const auto call = finish_call<CredentialDone>(data);
-          GError* error = nullptr;
+          g_autoptr(GError) error = nullptr;
           const gboolean removed = secret_password_clear_finish(result, &error);
           if (error) return call->answer(error_of(error));
           if (!removed) return call->answer(CredentialError{credential_error_not_found, {}});

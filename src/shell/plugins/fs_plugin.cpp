@@ -1,5 +1,6 @@
 #include "shell/plugins/fs_plugin.hpp"
 
+#include <glib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include "shell/acl/path_scope.hpp"
 #include "shell/async_runtime.hpp"
 #include "shell/file_write.hpp"
-#include "shell/window.hpp"
 
 namespace ovla::shell {
 
@@ -46,17 +46,13 @@ json stat_json(const struct stat& st, bool symlink) {
 }
 
 Result<std::vector<std::uint8_t>> read_bytes(const std::string& path) {
-  gchar* contents = nullptr;
+  g_autofree gchar* contents = nullptr;
   gsize length = 0;
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   if (!g_file_get_contents(path.c_str(), &contents, &length, &error)) {
-    const std::string message = "failed to read " + path + ": " + (error ? error->message : "unknown error");
-    if (error) g_error_free(error);
-    return Error{message};
+    return Error{"failed to read " + path + ": " + (error ? error->message : "unknown error")};
   }
-  std::vector<std::uint8_t> bytes(contents, contents + length);
-  g_free(contents);
-  return bytes;
+  return std::vector<std::uint8_t>(contents, contents + length);
 }
 
 bool flag(const Invocation& inv, const char* key) {
