@@ -46,15 +46,22 @@ struct Utf16 : std::u16string {
   explicit Utf16(std::size_t n) : std::u16string(n, u'\0') {}
 };
 
-std::string lower_case_utf8(std::string_view text) {
+// UTF-8 as UTF-16 code units; ill-formed sequences become U+FFFD.
+template <class Buffer>
+Buffer utf16_units(std::string_view text) {
   UErrorCode status;
-  const auto units = convert_exact<Utf16>(
+  return convert_exact<Buffer>(
       [&](UChar* out, int32_t cap, UErrorCode* s) {
         int32_t n = 0;
         u_strFromUTF8WithSub(out, cap, &n, text.data(), static_cast<int32_t>(text.size()), replacement, nullptr, s);
         return n;
       },
       status);
+}
+
+std::string lower_case_utf8(std::string_view text) {
+  UErrorCode status;
+  const auto units = utf16_units<Utf16>(text);
   const auto lower = convert_exact<Utf16>(
       [&](UChar* out, int32_t cap, UErrorCode* s) {
         return u_strToLower(out, cap, units.data(), static_cast<int32_t>(units.size()), "", s);
@@ -72,18 +79,6 @@ std::string lower_case_utf8(std::string_view text) {
 std::string too_long_text(std::string_view attribute, std::size_t limit) {
   return "Attribute '" + std::string(attribute) + "' is longer than platform limit of " + std::to_string(limit) +
          " chars";
-}
-
-// The token as UTF-16 code units; every intermediate copy is zeroed on release.
-SecretBuffer<char16_t> utf16_of(const std::string& text) {
-  UErrorCode status;
-  return convert_exact<SecretBuffer<char16_t>>(
-      [&](UChar* out, int32_t cap, UErrorCode* s) {
-        int32_t n = 0;
-        u_strFromUTF8WithSub(out, cap, &n, text.data(), static_cast<int32_t>(text.size()), replacement, nullptr, s);
-        return n;
-      },
-      status);
 }
 
 SecretBytes little_endian_bytes(const SecretBuffer<char16_t>& units) {
@@ -165,7 +160,8 @@ std::string credential_error_text(const CredentialError& error) {
 }
 
 void CredentialEntry::set_password(std::string& password, std::function<void(Status)> done) const {
-  auto units = utf16_of(password);
+  // Every intermediate copy of the token is zeroed on release.
+  auto units = utf16_units<SecretBuffer<char16_t>>(password);
   platform::wipe(password);
   if (units.size() > max_token_units) return done(Error{too_long_text("password encoded as UTF-16", platform::credential_max_blob_bytes)});
   platform::GenericCredential credential{target_, user_, std::string(credential_comment), little_endian_bytes(units)};
