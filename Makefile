@@ -38,11 +38,3 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) dist
-
-# The C++ sources laid out by .clang-format: rewritten, or checked without a change.
-CPP_SOURCES = $(shell git ls-files --cached --others --exclude-standard 'src/*.cpp' 'src/*.hpp' 'tests/native/*.cpp' 'tests/native/*.hpp' 'tools/*.cpp' 'tools/*.hpp')
-.PHONY: format-cpp format-cpp-check
-format-cpp:
-	clang-format -i $(CPP_SOURCES)
-format-cpp-check:
-	clang-format --dry-run --Werror $(CPP_SOURCES)
