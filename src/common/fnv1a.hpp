@@ -9,7 +9,8 @@ namespace ovla {
 inline constexpr std::uint64_t fnv1a_64_offset_basis = 0xcbf29ce484222325ULL;
 
 /// FNV-1a 64-bit over the bytes of `bytes`, started from `basis`.
-constexpr std::uint64_t fnv1a_64(std::string_view bytes, std::uint64_t basis = fnv1a_64_offset_basis) {
+constexpr std::uint64_t fnv1a_64(std::string_view bytes,
+                                 std::uint64_t basis = fnv1a_64_offset_basis) {
   std::uint64_t hash = basis;
   for (const char c : bytes) {
     hash ^= static_cast<unsigned char>(c);

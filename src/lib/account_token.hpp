@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/credential_store.hpp"
 #include "common/result.hpp"
+#include "platform/credential_store.hpp"
 
 namespace ovla::lib {
 
@@ -62,7 +62,8 @@ class CredentialEntry {
 };
 
 /// The entry for `user` under the account service, after the store's name checks.
-Result<CredentialEntry> account_credential_entry(platform::CredentialStore& store, const std::string& user);
+Result<CredentialEntry> account_credential_entry(platform::CredentialStore& store,
+                                                 const std::string& user);
 /// The entry of this installation's account credential, built afresh.
 Result<CredentialEntry> account_token_entry(const AccountEnvironment& env);
 

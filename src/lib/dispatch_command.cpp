@@ -11,16 +11,19 @@
 
 namespace ovla::lib {
 
+using nlohmann::json;
 using shell::App;
 using shell::Invocation;
-using nlohmann::json;
 
-std::string greet(const std::string& name) { return "Hello, " + name + "! You've been greeted from Ovla."; }
+std::string greet(const std::string& name) {
+  return "Hello, " + name + "! You've been greeted from Ovla.";
+}
 
 namespace {
 
 void answer(const shell::ReplySlot& reply, Result<json> result) {
-  reply.answer(result ? shell::Reply::of(std::move(result.value())) : shell::Reply::failure(result.error().message));
+  reply.answer(result ? shell::Reply::of(std::move(result.value()))
+                      : shell::Reply::failure(result.error().message));
 }
 
 void run_greet(App&, Invocation& inv) {
@@ -54,7 +57,9 @@ void run_account_token_save(App&, Invocation& inv) {
   platform::wipe(token.value());
 }
 
-void run_account_token_load(App&, Invocation& inv) { account_token_load(system_account_environment(), answer_later(inv)); }
+void run_account_token_load(App&, Invocation& inv) {
+  account_token_load(system_account_environment(), answer_later(inv));
+}
 
 void run_account_token_delete(App&, Invocation& inv) {
   account_token_delete(system_account_environment(), answer_later(inv));
@@ -68,13 +73,15 @@ store_updates::StoreEnvironment store_environment(App& app) {
 // through the invocation's reply when it ends.
 template <auto command>
 void spawn_store_task(App& app, Invocation& inv) {
-  shell::AsyncRuntime::instance().spawn([env = store_environment(app), inv]() -> asio::awaitable<void> {
-    answer(inv.reply(), co_await command(env, inv));
-  });
+  shell::AsyncRuntime::instance().spawn(
+      [env = store_environment(app), inv]() -> asio::awaitable<void> {
+        answer(inv.reply(), co_await command(env, inv));
+      });
 }
 
 void run_dismiss_store_update(App& app, Invocation& inv) {
-  if (const auto window = store_updates::calling_native_window(inv); !window) return inv.reject(window.error().message);
+  if (const auto window = store_updates::calling_native_window(inv); !window)
+    return inv.reject(window.error().message);
   const auto id = shell::u32_arg(inv, "id");
   if (!id) return inv.reject(id.error().message);
   auto* updates = app.state().get<store_updates::StoreUpdates>();

@@ -2,9 +2,12 @@
 
 namespace ovla::platform {
 
-void MemoryCredentialStore::fail_with(std::optional<CredentialError> error) { failure_ = std::move(error); }
+void MemoryCredentialStore::fail_with(std::optional<CredentialError> error) {
+  failure_ = std::move(error);
+}
 
-void MemoryCredentialStore::put(const std::string& target_name, const std::string& user_name, SecretBytes blob) {
+void MemoryCredentialStore::put(const std::string& target_name, const std::string& user_name,
+                                SecretBytes blob) {
   credentials_[target_name] = GenericCredential{target_name, user_name, {}, std::move(blob)};
 }
 
@@ -29,7 +32,8 @@ void MemoryCredentialStore::read_impl(const std::string& target_name, Credential
 
 void MemoryCredentialStore::remove_impl(const std::string& target_name, CredentialDone done) {
   if (failure_) return done(*failure_);
-  if (credentials_.erase(target_name) == 0) return done(CredentialError{credential_error_not_found, {}});
+  if (credentials_.erase(target_name) == 0)
+    return done(CredentialError{credential_error_not_found, {}});
   done(Unit{});
 }
 

@@ -30,7 +30,8 @@ std::string bootstrap_script_with_key(const std::string& invoke_key) {
       {"@PART_SIZE@", std::to_string(bridge_part_size)},
   };
   for (const auto& [marker, value] : fills) {
-    if (const auto at = script.find(marker); at != std::string::npos) script.replace(at, marker.size(), value);
+    if (const auto at = script.find(marker); at != std::string::npos)
+      script.replace(at, marker.size(), value);
   }
   return script;
 }
@@ -55,7 +56,8 @@ const std::string& App::origin() const {
 }
 
 Status App::register_plugin(std::unique_ptr<Plugin> plugin) {
-  if (this->plugin(plugin->name())) return Error{"plugin " + plugin->name() + " is already registered"};
+  if (this->plugin(plugin->name()))
+    return Error{"plugin " + plugin->name() + " is already registered"};
   if (runtime_) {
     for (auto& [label, window] : runtime_->windows) plugin->on_window_created(*this, *window);
   }
@@ -71,7 +73,8 @@ std::vector<std::string> App::plugin_names() const {
 
 Plugin* App::plugin(std::string_view name) const {
   for (const auto* list : {&core_plugins_, &plugins_}) {
-    const auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p->name() == name; });
+    const auto it =
+        std::find_if(list->begin(), list->end(), [&](const auto& p) { return p->name() == name; });
     if (it != list->end()) return it->get();
   }
   return nullptr;
@@ -109,8 +112,10 @@ namespace {
 
 WebKitWebContext* make_web_context(const AppContext& context) {
   // Page storage (settings, checkpoints, captures) lives in the per-application folders.
-  g_autofree gchar* data_dir = g_build_filename(g_get_user_data_dir(), context.identifier.c_str(), nullptr);
-  g_autofree gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), context.identifier.c_str(), nullptr);
+  g_autofree gchar* data_dir =
+      g_build_filename(g_get_user_data_dir(), context.identifier.c_str(), nullptr);
+  g_autofree gchar* cache_dir =
+      g_build_filename(g_get_user_cache_dir(), context.identifier.c_str(), nullptr);
   g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
       "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
@@ -135,7 +140,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 Status App::run() {
   if (!gtk_init_check(nullptr, nullptr)) {
-    return Error{"Ovla needs a graphical display, and none could be opened (is DISPLAY or WAYLAND_DISPLAY set?)"};
+    return Error{
+        "Ovla needs a graphical display, and none could be opened (is DISPLAY or WAYLAND_DISPLAY "
+        "set?)"};
   }
   mark_main_thread();
   g_set_prgname(context_.identifier.c_str());
@@ -146,10 +153,11 @@ Status App::run() {
   WebKitWebContext* web_context = runtime_->web_context.get();
   runtime_->assets = std::make_unique<AssetProtocol>(web_context, *context_.assets);
   runtime_->bridge = std::make_unique<Bridge>(*this);
-  runtime_->assets->set_ipc_handler([bridge = runtime_->bridge.get()](WebKitURISchemeRequest* request,
-                                                                      const RequestRoute& route) {
-    bridge->handle(request, route);
-  });
+  runtime_->assets->set_ipc_handler(
+      [bridge = runtime_->bridge.get()](WebKitURISchemeRequest* request,
+                                        const RequestRoute& route) {
+        bridge->handle(request, route);
+      });
   webkit_web_context_set_automation_allowed(web_context, options_.automation);
   if (options_.automation) {
     g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), this);
@@ -177,29 +185,39 @@ Status App::run() {
   if (runtime_->windows.empty()) return Error{"the configuration creates no window"};
 
   if (setup_hook_) {
-    if (Status hooked = setup_hook_(*this); !hooked) return Error{"Failed to setup app: " + hooked.error().message};
+    if (Status hooked = setup_hook_(*this); !hooked)
+      return Error{"Failed to setup app: " + hooked.error().message};
   }
   // A termination signal gives the page a moment to flush its checkpoint, then quits.
   for (const int signal : {SIGTERM, SIGINT}) {
-    g_unix_signal_add(signal, +[](gpointer data) -> gboolean {
-      auto* app = static_cast<App*>(data);
-      app->save_state();
-      if (auto* events = static_cast<EventPlugin*>(app->plugin("event"))) {
-        for (auto& [label, window] : app->runtime_->windows) events->emit("app:terminating", label, nullptr);
-      }
-      g_timeout_add(1500, +[](gpointer) -> gboolean {
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-      }, nullptr);
-      return G_SOURCE_REMOVE;
-    }, this);
+    g_unix_signal_add(
+        signal,
+        +[](gpointer data) -> gboolean {
+          auto* app = static_cast<App*>(data);
+          app->save_state();
+          if (auto* events = static_cast<EventPlugin*>(app->plugin("event"))) {
+            for (auto& [label, window] : app->runtime_->windows)
+              events->emit("app:terminating", label, nullptr);
+          }
+          g_timeout_add(
+              1500,
+              +[](gpointer) -> gboolean {
+                gtk_main_quit();
+                return G_SOURCE_REMOVE;
+              },
+              nullptr);
+          return G_SOURCE_REMOVE;
+        },
+        this);
   }
   gtk_main();
   return success();
 }
 
 Builder::Builder(LaunchOptions options)
-    : options_(options), invoke_key_(make_invoke_key()), bootstrap_script_(bootstrap_script_with_key(invoke_key_)) {}
+    : options_(options),
+      invoke_key_(make_invoke_key()),
+      bootstrap_script_(bootstrap_script_with_key(invoke_key_)) {}
 
 Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
   plugins_.push_back(std::move(plugin));

@@ -29,8 +29,9 @@ bool split_plugin_command(const std::string& command, std::string& plugin, std::
 }
 
 std::string body_too_large_text(const std::string& command) {
-  return "request too large: the bridge accepts at most " + std::to_string(bridge_body_limit >> 20) + " MiB (" +
-         std::to_string(bridge_body_limit) + " bytes) for " + command;
+  return "request too large: the bridge accepts at most " +
+         std::to_string(bridge_body_limit >> 20) + " MiB (" + std::to_string(bridge_body_limit) +
+         " bytes) for " + command;
 }
 
 BodyRead read_body(GInputStream* stream, std::size_t limit, std::vector<std::uint8_t>& body) {
@@ -41,7 +42,8 @@ BodyRead read_body(GInputStream* stream, std::size_t limit, std::vector<std::uin
     const std::size_t room = std::min(step, limit + 1 - at);
     body.resize(at + room);
     gsize got = 0;
-    const bool read = g_input_stream_read_all(stream, body.data() + at, room, &got, nullptr, nullptr);
+    const bool read =
+        g_input_stream_read_all(stream, body.data() + at, room, &got, nullptr, nullptr);
     body.resize(at + got);
     if (!read) return BodyRead::unreadable;
     if (body.size() > limit) return BodyRead::too_large;
@@ -65,11 +67,14 @@ namespace {
 // small calls; larger ones on the blocking pool.
 constexpr std::size_t read_inline_up_to = 1u << 20;
 
-std::string not_found_text(const std::string& command) { return "Command " + command + " not found"; }
+std::string not_found_text(const std::string& command) {
+  return "Command " + command + " not found";
+}
 
 void drop(WebKitURISchemeRequest* request, const char* why) {
   std::cerr << "ovla: dropped a bridge message: " << why << '\n';
-  g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "dropped");
+  g_autoptr(GError) error =
+      g_error_new_literal(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "dropped");
   webkit_uri_scheme_request_finish_error(request, error);
 }
 
@@ -107,7 +112,8 @@ ParsedMessage parse_message(RawMessage raw) {
   ParsedMessage message{std::move(raw.command), std::move(raw.reply)};
   message.part = std::move(raw.part);
   if (raw.read == BodyRead::too_large) message.refusal = body_too_large_text(message.command);
-  if (raw.read == BodyRead::unreadable) message.refusal = "the request for " + message.command + " could not be read";
+  if (raw.read == BodyRead::unreadable)
+    message.refusal = "the request for " + message.command + " could not be read";
   if (message.refusal) return message;
   if (raw.bytes_key) {
     message.args = nlohmann::json::parse(raw.args_header, nullptr, false);
@@ -135,7 +141,8 @@ ReplySlot reply_to(WebKitURISchemeRequest* request) {
         body = bytes_owning(std::move(reply.bytes));
         type = "application/octet-stream";
       } else {
-        const std::string text = to_json_text(reply.kind == Reply::Kind::error ? json(reply.error) : reply.value);
+        const std::string text =
+            to_json_text(reply.kind == Reply::Kind::error ? json(reply.error) : reply.value);
         if (reply.kind == Reply::Kind::error) status = 400;
         body = g_bytes_new(text.data(), text.size());
       }
@@ -155,12 +162,15 @@ void Bridge::handle(WebKitURISchemeRequest* request, const RequestRoute& route) 
   }
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* key = headers ? soup_message_headers_get_one(headers, "X-Ovla-Invoke-Key") : nullptr;
-  if (!key || !keys_equal(key, app_.invoke_key())) return drop(request, "it does not carry this run's invoke key");
+  if (!key || !keys_equal(key, app_.invoke_key()))
+    return drop(request, "it does not carry this run's invoke key");
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   if (!method || std::string_view(method) != "POST") return drop(request, "it is not a POST");
 
   RawMessage raw{route.target, reply_to(request)};
-  const auto refuse = [&raw](std::string text) { raw.reply.answer(Reply::failure(std::move(text))); };
+  const auto refuse = [&raw](std::string text) {
+    raw.reply.answer(Reply::failure(std::move(text)));
+  };
   if (!route.readable) return refuse(not_found_text(raw.command));
   if (const char* bytes_key = soup_message_headers_get_one(headers, "X-Ovla-Bytes-Key")) {
     raw.bytes_key = bytes_key;
@@ -168,7 +178,8 @@ void Bridge::handle(WebKitURISchemeRequest* request, const RequestRoute& route) 
   }
   if (const char* upload = soup_message_headers_get_one(headers, "X-Ovla-Upload")) {
     raw.part = parse_upload_part(upload);
-    if (!raw.part || !raw.bytes_key) return refuse("invalid upload part for command " + raw.command);
+    if (!raw.part || !raw.bytes_key)
+      return refuse("invalid upload part for command " + raw.command);
     // The whole size is known from the first part: an upload over the limit is refused unread.
     if (raw.part->total > bridge_body_limit) return refuse(body_too_large_text(raw.command));
     raw.limit = raw.part->total - raw.part->offset;
@@ -179,12 +190,13 @@ void Bridge::handle(WebKitURISchemeRequest* request, const RequestRoute& route) 
   if (!raw.bytes_key) read_message_body(raw, read_inline_up_to);
   if (!raw.body) return dispatch(view, parse_message(std::move(raw)));
 
-  AsyncRuntime::instance().run_blocking([this, view = main_thread_ref(view), raw = std::move(raw)]() mutable {
-    auto message = std::make_shared<ParsedMessage>(parse_message(std::move(raw)));
-    // Parts are put together here, off the main thread; only a whole argument goes on.
-    if (!take_part(*message)) return;
-    post_to_main([this, view, message] { dispatch(view.get(), std::move(*message)); });
-  });
+  AsyncRuntime::instance().run_blocking(
+      [this, view = main_thread_ref(view), raw = std::move(raw)]() mutable {
+        auto message = std::make_shared<ParsedMessage>(parse_message(std::move(raw)));
+        // Parts are put together here, off the main thread; only a whole argument goes on.
+        if (!take_part(*message)) return;
+        post_to_main([this, view, message] { dispatch(view.get(), std::move(*message)); });
+      });
 }
 
 bool Bridge::take_part(ParsedMessage& message) {
@@ -212,10 +224,12 @@ void Bridge::dispatch(WebKitWebView* view, ParsedMessage message) {
   const std::string& command = invocation.command();
   std::string plugin_name, plugin_command;
   if (split_plugin_command(command, plugin_name, plugin_command)) {
-    if (Status allowed = app_.check_access(command, window); !allowed) return invocation.reject(allowed.error().message);
+    if (Status allowed = app_.check_access(command, window); !allowed)
+      return invocation.reject(allowed.error().message);
     Plugin* plugin = app_.plugin(plugin_name);
     if (!plugin) return invocation.reject("plugin " + plugin_name + " not found");
-    if (!plugin->handle(app_, plugin_command, invocation)) invocation.reject(not_found_text(command));
+    if (!plugin->handle(app_, plugin_command, invocation))
+      invocation.reject(not_found_text(command));
     return;
   }
   const auto& handler = app_.command_handler();

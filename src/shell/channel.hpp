@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/invocation.hpp"
 #include "common/result.hpp"
+#include "shell/invocation.hpp"
 
 namespace ovla::shell {
 

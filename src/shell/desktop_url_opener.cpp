@@ -11,7 +11,8 @@ class DesktopUrlOpener final : public UrlOpener {
   Status open(const std::string& url) override {
     g_autoptr(GError) error = nullptr;
     if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return success();
-    return Error{std::string("failed to open ") + url + ": " + (error ? error->message : "no handler")};
+    return Error{std::string("failed to open ") + url + ": " +
+                 (error ? error->message : "no handler")};
   }
 };
 

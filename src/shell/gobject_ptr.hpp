@@ -22,7 +22,8 @@ template <class T>
 std::shared_ptr<T> main_thread_ref(T* object) {
   if (!object) return {};
   g_object_ref(object);
-  return std::shared_ptr<T>(object, [](T* held) { post_to_main([held] { g_object_unref(held); }); });
+  return std::shared_ptr<T>(object,
+                            [](T* held) { post_to_main([held] { g_object_unref(held); }); });
 }
 
 }  // namespace ovla::shell

@@ -17,7 +17,8 @@ class GtkDialogBackend final : public DialogBackend {
   void pick_file(Window* parent, const FileDialogRequest& request, Picked done) override {
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
         request.title.empty() ? nullptr : request.title.c_str(), gtk_parent(parent),
-        request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+        request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr,
+        nullptr);
     GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
     if (!request.default_path.empty()) {
@@ -37,27 +38,29 @@ class GtkDialogBackend final : public DialogBackend {
       gtk_file_chooser_add_filter(fc, filter);
     }
     // The chooser's own reference and the callback go to the response handler, which runs once.
-    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
-                       g_autoptr(GtkNativeDialog) owned = dialog;
-                       const std::unique_ptr<Picked> picked_done(static_cast<Picked*>(data));
-                       std::optional<std::string> picked;
-                       if (response == GTK_RESPONSE_ACCEPT) {
-                         g_autofree gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-                         if (file) picked = file;
-                       }
-                       (*picked_done)(picked);
-                     }),
-                     new Picked(std::move(done)));
+    g_signal_connect(
+        chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+          g_autoptr(GtkNativeDialog) owned = dialog;
+          const std::unique_ptr<Picked> picked_done(static_cast<Picked*>(data));
+          std::optional<std::string> picked;
+          if (response == GTK_RESPONSE_ACCEPT) {
+            g_autofree gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+            if (file) picked = file;
+          }
+          (*picked_done)(picked);
+        }),
+        new Picked(std::move(done)));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
   }
 
   void message(Window* parent, const std::string& title, const std::string& text, bool ask,
                Confirmed done) override {
-    GtkWidget* dialog =
-        gtk_message_dialog_new(gtk_parent(parent), GTK_DIALOG_MODAL, ask ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
-                               ask ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s", text.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(
+        gtk_parent(parent), GTK_DIALOG_MODAL, ask ? GTK_MESSAGE_QUESTION : GTK_MESSAGE_INFO,
+        ask ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s", text.c_str());
     if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+    g_signal_connect(dialog, "response",
+                     G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
                        const std::unique_ptr<Confirmed> confirmed(static_cast<Confirmed*>(data));
                        (*confirmed)(response == GTK_RESPONSE_OK);
                        gtk_widget_destroy(GTK_WIDGET(d));

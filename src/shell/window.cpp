@@ -9,7 +9,8 @@ namespace {
 GdkPixbuf* pixbuf_of(const RgbaImage& icon) {
   if (icon.rgba.empty()) return nullptr;
   g_autoptr(GBytes) bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                   icon.width * 4);
 }
 
 }  // namespace
@@ -17,15 +18,14 @@ GdkPixbuf* pixbuf_of(const RgbaImage& icon) {
 Window::Window(const WindowConfig& config, const WebViewSetup& setup, const RgbaImage& icon)
     : label_(config.label), origin_(setup.origin), start_url_(setup.origin + "/" + config.url) {
   g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
-  g_autoptr(WebKitUserScript) bootstrap = webkit_user_script_new(
-      setup.bootstrap_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  g_autoptr(WebKitUserScript) bootstrap =
+      webkit_user_script_new(setup.bootstrap_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, bootstrap);
 
-  web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context,
-                                           "user-content-manager", content,
-                                           "is-controlled-by-automation", setup.automation ? TRUE : FALSE,
-                                           nullptr));
+  web_view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context, "user-content-manager", content,
+      "is-controlled-by-automation", setup.automation ? TRUE : FALSE, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -56,7 +56,8 @@ Window::Window(const WindowConfig& config, const WebViewSetup& setup, const Rgba
 
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(web_view_, "context-menu", G_CALLBACK(on_context_menu), this);
-  g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
@@ -64,7 +65,9 @@ Window::Window(const WindowConfig& config, const WebViewSetup& setup, const Rgba
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
 }
 
-bool Window::page_responsive() const { return webkit_web_view_get_is_web_process_responsive(web_view_); }
+bool Window::page_responsive() const {
+  return webkit_web_view_get_is_web_process_responsive(web_view_);
+}
 
 void Window::set_fullscreen(bool fullscreen) {
   if (fullscreen) gtk_window_fullscreen(window_);
@@ -75,7 +78,9 @@ void Window::maximize() { gtk_window_maximize(window_); }
 
 void Window::minimize() { gtk_window_iconify(window_); }
 
-void Window::show_inspector() { webkit_web_inspector_show(webkit_web_view_get_inspector(web_view_)); }
+void Window::show_inspector() {
+  webkit_web_inspector_show(webkit_web_view_get_inspector(web_view_));
+}
 
 WindowSize Window::size() const {
   WindowSize size;
@@ -95,7 +100,9 @@ WindowSize Window::default_size() const {
   return size;
 }
 
-void Window::set_default_size(WindowSize size) { gtk_window_set_default_size(window_, size.width, size.height); }
+void Window::set_default_size(WindowSize size) {
+  gtk_window_set_default_size(window_, size.width, size.height);
+}
 
 void Window::resize(WindowSize size) { gtk_window_resize(window_, size.width, size.height); }
 
@@ -174,8 +181,8 @@ gboolean Window::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
   }
 }
 
-gboolean Window::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
-                                 gpointer) {
+gboolean Window::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                 WebKitHitTestResult*, gpointer) {
   return TRUE;  // the page draws its own menus
 }
 

@@ -13,7 +13,7 @@ namespace ovla::shell {
 /// What a window needs from the shell to make its web view.
 struct WebViewSetup {
   WebKitWebContext* context = nullptr;
-  std::string origin;          ///< the shell's own origin, e.g. "ovla://localhost"
+  std::string origin;  ///< the shell's own origin, e.g. "ovla://localhost"
   std::string bootstrap_script;
   bool automation = false;
 };
@@ -83,9 +83,12 @@ class Window {
   std::function<bool()> on_close_request;
 
  private:
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
-  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
-  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                   gpointer);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                        gpointer);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer);

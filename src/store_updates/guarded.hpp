@@ -33,7 +33,8 @@ class Guarded {
   template <class F>
   auto with(F&& work) {
     using R = std::invoke_result_t<F, T&>;
-    using Answer = std::conditional_t<std::is_void_v<R>, Status, std::conditional_t<is_result<R>::value, R, Result<R>>>;
+    using Answer = std::conditional_t<std::is_void_v<R>, Status,
+                                      std::conditional_t<is_result<R>::value, R, Result<R>>>;
     std::lock_guard lock(mutex_);
     if (poisoned_) return Answer(Error{poisoned_lock_text});
     try {

@@ -31,11 +31,14 @@ TEST(InstallKind, AnswersFromThePackageIdentity) {
       {"another package", units_of("Contoso.Sideloaded_1234567890abc"), false},
       {"case differs", units_of(lower), false},
       {"a longer name", units_of(expected + "x"), false},
-      {"error 122", PackageIdentityError{122}, Error{"Could not determine how Ovla is installed (Windows error 122)"}},
+      {"error 122", PackageIdentityError{122},
+       Error{"Could not determine how Ovla is installed (Windows error 122)"}},
       {"negative error", PackageIdentityError{-2147024891},
        Error{"Could not determine how Ovla is installed (Windows error -2147024891)"}},
-      {"lone surrogate", std::vector<std::uint16_t>{0x4f, 0xD800, 0x41, 0}, Error{"invalid utf-16: lone surrogate found"}},
-      {"lone low surrogate", std::vector<std::uint16_t>{0xDC00, 0}, Error{"invalid utf-16: lone surrogate found"}},
+      {"lone surrogate", std::vector<std::uint16_t>{0x4f, 0xD800, 0x41, 0},
+       Error{"invalid utf-16: lone surrogate found"}},
+      {"lone low surrogate", std::vector<std::uint16_t>{0xDC00, 0},
+       Error{"invalid utf-16: lone surrogate found"}},
   };
   for (const auto& c : cases) {
     const auto got = store_updates::is_store_answer(c.answer, expected);
@@ -57,7 +60,8 @@ TEST(InstallKind, ThisLinuxProcessIsNotTheStorePackage) {
 }
 
 TEST(InstallKind, Utf16DecodesPairsAndRefusesLoneHalves) {
-  EXPECT_EQ(store_updates::decode_utf16_strict({0x4F, 0x76, 0xE9, 0x6C, 0x61}).value(), "Ov\xc3\xa9la");
+  EXPECT_EQ(store_updates::decode_utf16_strict({0x4F, 0x76, 0xE9, 0x6C, 0x61}).value(),
+            "Ov\xc3\xa9la");
   EXPECT_EQ(store_updates::decode_utf16_strict({0xD83D, 0xDE00}).value(), "\xf0\x9f\x98\x80");
   EXPECT_FALSE(store_updates::decode_utf16_strict({0xD83D}).ok());
 }

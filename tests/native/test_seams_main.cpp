@@ -30,7 +30,8 @@ class ScriptedDialogs final : public ovla::shell::DialogBackend {
     while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
     done(path.empty() ? std::nullopt : std::optional(path));
   }
-  void message(ovla::shell::Window*, const std::string&, const std::string&, bool, std::function<void(bool)> done) override {
+  void message(ovla::shell::Window*, const std::string&, const std::string&, bool,
+               std::function<void(bool)> done) override {
     done(true);
   }
 };

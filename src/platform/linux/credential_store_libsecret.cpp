@@ -18,16 +18,22 @@ constexpr const char* content_type = "application/octet-stream";
 
 // No schema name is stored or matched, so items written by other tools with the same
 // attributes are the same credential.
-const SecretSchema credential_schema = {
-    "org.ovla.Credential",
-    SECRET_SCHEMA_DONT_MATCH_NAME,
-    {
-        {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-    },
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SecretSchema credential_schema = {"org.ovla.Credential",
+                                        SECRET_SCHEMA_DONT_MATCH_NAME,
+                                        {
+                                            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        },
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
 
 // Errors that mean the Secret Service cannot be reached at all: no session bus to connect to
 // (it cannot be found, refuses, or cannot be launched) or no service on it.
@@ -74,7 +80,8 @@ struct Call {
 
   Done done;
   bool answered = false;
-  std::unique_ptr<GCancellable, void (*)(gpointer)> cancellable{g_cancellable_new(), g_object_unref};
+  std::unique_ptr<GCancellable, void (*)(gpointer)> cancellable{g_cancellable_new(),
+                                                                g_object_unref};
   guint timer = 0;
 };
 
@@ -87,7 +94,8 @@ Call<Done>* start_call(Done done, std::chrono::milliseconds limit) {
       [](gpointer data) -> gboolean {
         auto* running = static_cast<Call<Done>*>(data);
         running->timer = 0;
-        running->answer(CredentialError{credential_error_backend, "The keyring did not answer in time; it may be locked."});
+        running->answer(CredentialError{credential_error_backend,
+                                        "The keyring did not answer in time; it may be locked."});
         g_cancellable_cancel(running->cancellable.get());
         return G_SOURCE_REMOVE;
       },
@@ -107,26 +115,30 @@ CredentialError error_of(const GError* error) {
 
 class LibsecretCredentialStore : public CredentialStore {
  public:
-  explicit LibsecretCredentialStore(std::chrono::milliseconds answer_limit) : limit_(answer_limit) {}
+  explicit LibsecretCredentialStore(std::chrono::milliseconds answer_limit)
+      : limit_(answer_limit) {}
 
  protected:
   void write_impl(GenericCredential credential, CredentialDone done) override {
     // The value copies the blob into libsecret's secure memory, which it zeroes when freed.
-    g_autoptr(SecretValue) value = secret_value_new(reinterpret_cast<const gchar*>(credential.blob.data()),
-                                          static_cast<gssize>(credential.blob.size()), content_type);
+    g_autoptr(SecretValue) value =
+        secret_value_new(reinterpret_cast<const gchar*>(credential.blob.data()),
+                         static_cast<gssize>(credential.blob.size()), content_type);
     credential.blob.clear();
     auto* call = start_call(std::move(done), limit_);
     secret_password_store_binary(
-        &credential_schema, SECRET_COLLECTION_DEFAULT, credential.target_name.c_str(), value, call->cancellable.get(),
+        &credential_schema, SECRET_COLLECTION_DEFAULT, credential.target_name.c_str(), value,
+        call->cancellable.get(),
         [](GObject*, GAsyncResult* result, gpointer data) {
           const auto call = finish_call<CredentialDone>(data);
           g_autoptr(GError) error = nullptr;
           if (secret_password_store_finish(result, &error)) return call->answer(Unit{});
           call->answer(error ? error_of(error)
-                             : CredentialError{credential_error_backend, "The keyring did not store the credential."});
+                             : CredentialError{credential_error_backend,
+                                               "The keyring did not store the credential."});
         },
-        call, "service", service_name, "target", credential.target_name.c_str(), "user", credential.user_name.c_str(),
-        nullptr);
+        call, "service", service_name, "target", credential.target_name.c_str(), "user",
+        credential.user_name.c_str(), nullptr);
   }
 
   void read_impl(const std::string& target_name, CredentialReadDone done) override {
@@ -167,7 +179,8 @@ class LibsecretCredentialStore : public CredentialStore {
 
 }  // namespace
 
-std::unique_ptr<CredentialStore> secret_service_credential_store(std::chrono::milliseconds answer_limit) {
+std::unique_ptr<CredentialStore> secret_service_credential_store(
+    std::chrono::milliseconds answer_limit) {
   return std::make_unique<LibsecretCredentialStore>(answer_limit);
 }
 

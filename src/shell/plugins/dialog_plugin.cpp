@@ -12,14 +12,17 @@ Result<FileDialogRequest> request_of(const Invocation& inv, bool save) {
   FileDialogRequest request;
   request.save = save;
   const json& args = inv.args();
-  if (const auto title = optional_string_arg(inv, "title"); title && title.value()) request.title = *title.value();
+  if (const auto title = optional_string_arg(inv, "title"); title && title.value())
+    request.title = *title.value();
   const auto path = optional_string_arg(inv, "defaultPath");
   if (!path) return path.error();
   if (path.value()) request.default_path = *path.value();
   if (const auto it = args.find("filters"); it != args.end() && it->is_array()) {
     for (const auto& f : *it) {
-      if (!f.is_object() || !f.value("name", json()).is_string() || !f.value("extensions", json()).is_array()) {
-        return Error{"invalid args `filters` for command `" + inv.command() + "`: expected [{name, extensions}]"};
+      if (!f.is_object() || !f.value("name", json()).is_string() ||
+          !f.value("extensions", json()).is_array()) {
+        return Error{"invalid args `filters` for command `" + inv.command() +
+                     "`: expected [{name, extensions}]"};
       }
       std::vector<std::string> extensions;
       for (const auto& e : f["extensions"]) {
@@ -38,14 +41,16 @@ DialogPlugin::DialogPlugin(std::shared_ptr<DialogBackend> backend) : backend_(st
     commands_[save ? "save" : "open"] = [this, save](App& app, Invocation& inv) {
       const auto request = request_of(inv, save);
       if (!request) return inv.reject(request.error().message);
-      if (inv.args().value("directory", json(false)) == json(true) || inv.args().value("multiple", json(false)) == json(true)) {
+      if (inv.args().value("directory", json(false)) == json(true) ||
+          inv.args().value("multiple", json(false)) == json(true)) {
         return inv.reject("this shell's dialog picks one file");
       }
       App* running = &app;
-      backend_->pick_file(inv.window(), request.value(), [running, reply = inv.reply()](std::optional<std::string> picked) {
-        if (picked) running->runtime_scope().allow(*picked, g_get_home_dir());
-        reply.answer(Reply::of(picked ? json(*picked) : json(nullptr)));
-      });
+      backend_->pick_file(inv.window(), request.value(),
+                          [running, reply = inv.reply()](std::optional<std::string> picked) {
+                            if (picked) running->runtime_scope().allow(*picked, g_get_home_dir());
+                            reply.answer(Reply::of(picked ? json(*picked) : json(nullptr)));
+                          });
     };
   }
   commands_["message"] = [this](App&, Invocation& inv) {

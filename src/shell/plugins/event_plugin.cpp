@@ -40,11 +40,13 @@ bool EventPlugin::emit(const std::string& event, const std::string& window, cons
 bool EventPlugin::has_listener(const std::string& event, const std::string& window) const {
   const auto it = listeners_.find(event);
   return it != listeners_.end() &&
-         std::any_of(it->second.begin(), it->second.end(), [&](const Listener& l) { return l.window == window; });
+         std::any_of(it->second.begin(), it->second.end(),
+                     [&](const Listener& l) { return l.window == window; });
 }
 
 void EventPlugin::forget_window(const std::string& window) {
-  for (auto& [event, list] : listeners_) std::erase_if(list, [&](const Listener& l) { return l.window == window; });
+  for (auto& [event, list] : listeners_)
+    std::erase_if(list, [&](const Listener& l) { return l.window == window; });
 }
 
 }  // namespace ovla::shell

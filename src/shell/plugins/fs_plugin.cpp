@@ -38,11 +38,12 @@ std::string failure(const char* what, const std::string& path, int error) {
 }
 
 json stat_json(const struct stat& st, bool symlink) {
-  return {{"size", static_cast<std::uint64_t>(st.st_size)},
-          {"mtime", static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000},
-          {"isFile", S_ISREG(st.st_mode) != 0},
-          {"isDirectory", S_ISDIR(st.st_mode) != 0},
-          {"isSymlink", symlink}};
+  return {
+      {"size", static_cast<std::uint64_t>(st.st_size)},
+      {"mtime", static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000},
+      {"isFile", S_ISREG(st.st_mode) != 0},
+      {"isDirectory", S_ISDIR(st.st_mode) != 0},
+      {"isSymlink", symlink}};
 }
 
 Result<std::vector<std::uint8_t>> read_bytes(const std::string& path) {
@@ -77,9 +78,8 @@ TablePlugin::Handler file_command(std::vector<std::string> keys, FileWork work) 
     auto bytes = std::exchange(inv.bytes_arg(), std::nullopt);
     Invocation job = inv;
     job.bytes_arg() = std::move(bytes);
-    AsyncRuntime::instance().run_blocking([work, paths = std::move(paths), job = std::move(job)]() mutable {
-      work(paths, job);
-    });
+    AsyncRuntime::instance().run_blocking(
+        [work, paths = std::move(paths), job = std::move(job)]() mutable { work(paths, job); });
   };
 }
 
@@ -99,7 +99,8 @@ void stat_path(const std::vector<std::string>& paths, Invocation& inv) {
 void make_folder(const std::vector<std::string>& paths, Invocation& inv) {
   std::error_code ec;
   if (flag(inv, "recursive")) fs::create_directories(paths[0], ec);
-  else if (::mkdir(paths[0].c_str(), 0755) != 0) ec = std::error_code(errno, std::generic_category());
+  else if (::mkdir(paths[0].c_str(), 0755) != 0)
+    ec = std::error_code(errno, std::generic_category());
   if (ec) return inv.reject(failure("create the folder", paths[0], ec.value()));
   inv.resolve(nullptr);
 }
@@ -135,10 +136,12 @@ void read_text_file(const std::vector<std::string>& paths, Invocation& inv) {
 void write_file(const std::vector<std::string>& paths, Invocation& inv) {
   const auto& bytes = inv.bytes_arg();
   if (!bytes || bytes->first != "data") {
-    return inv.reject("invalid args `data` for command `" + inv.command() + "`: expected raw bytes");
+    return inv.reject("invalid args `data` for command `" + inv.command() +
+                      "`: expected raw bytes");
   }
   const auto& data = bytes->second;
-  const Status written = write_file_atomically(paths[0], {reinterpret_cast<const char*>(data.data()), data.size()});
+  const Status written =
+      write_file_atomically(paths[0], {reinterpret_cast<const char*>(data.data()), data.size()});
   if (!written) return inv.reject(written.error().message);
   inv.resolve(nullptr);
 }
@@ -152,7 +155,8 @@ void remove_path(const std::vector<std::string>& paths, Invocation& inv) {
 }
 
 void rename_path(const std::vector<std::string>& paths, Invocation& inv) {
-  if (::rename(paths[0].c_str(), paths[1].c_str()) != 0) return inv.reject(failure("rename", paths[0], errno));
+  if (::rename(paths[0].c_str(), paths[1].c_str()) != 0)
+    return inv.reject(failure("rename", paths[0], errno));
   inv.resolve(nullptr);
 }
 
@@ -174,7 +178,8 @@ void FsPlugin::on_window_created(App&, Window&) {
   if (swept_) return;
   swept_ = true;
   // Temporaries of writes that an earlier run did not finish (it was killed part-way).
-  AsyncRuntime::instance().run_blocking([folder = home_dir() + "/Ovla"] { remove_stale_temporaries(folder, true); });
+  AsyncRuntime::instance().run_blocking(
+      [folder = home_dir() + "/Ovla"] { remove_stale_temporaries(folder, true); });
 }
 
 }  // namespace ovla::shell

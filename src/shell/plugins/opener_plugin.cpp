@@ -12,7 +12,8 @@ bool url_allowed(const std::string& url, const AclScope& scope) {
   auto matches = [&](const std::vector<json>& values) {
     return std::any_of(values.begin(), values.end(), [&](const json& v) {
       const auto it = v.find("url");
-      return it != v.end() && it->is_string() && fnmatch(it->get<std::string>().c_str(), url.c_str(), 0) == 0;
+      return it != v.end() && it->is_string() &&
+             fnmatch(it->get<std::string>().c_str(), url.c_str(), 0) == 0;
     });
   };
   return !matches(scope.deny) && matches(scope.allow);
@@ -22,7 +23,8 @@ OpenerPlugin::OpenerPlugin(std::shared_ptr<UrlOpener> opener) : opener_(std::mov
   commands_["open_url"] = [this](App& app, Invocation& inv) {
     const auto url = string_arg(inv, "url");
     if (!url) return inv.reject(url.error().message);
-    if (!url_allowed(url.value(), app.context().access.scope_of(inv.command(), inv.caller_label()))) {
+    if (!url_allowed(url.value(),
+                     app.context().access.scope_of(inv.command(), inv.caller_label()))) {
       return inv.reject("Not allowed to open url " + url.value());
     }
     const Status opened = opener_->open(url.value());

@@ -25,9 +25,12 @@ const std::map<std::string, GUserDirectory>& special_dirs() {
 
 Result<std::vector<std::string>> paths_arg(const Invocation& inv) {
   const auto it = inv.args().find("paths");
-  if (it == inv.args().end()) return Error{"command " + inv.command() + " missing required key paths"};
-  if (!it->is_array() || !std::all_of(it->begin(), it->end(), [](const json& p) { return p.is_string(); })) {
-    return Error{"invalid args `paths` for command `" + inv.command() + "`: expected a sequence of strings"};
+  if (it == inv.args().end())
+    return Error{"command " + inv.command() + " missing required key paths"};
+  if (!it->is_array() ||
+      !std::all_of(it->begin(), it->end(), [](const json& p) { return p.is_string(); })) {
+    return Error{"invalid args `paths` for command `" + inv.command() +
+                 "`: expected a sequence of strings"};
   }
   return it->get<std::vector<std::string>>();
 }
@@ -46,8 +49,10 @@ PathPlugin::PathPlugin() {
     if (!directory) return inv.reject(directory.error().message);
     const std::string& d = directory.value();
     if (d == "home") return inv.resolve(std::string(g_get_home_dir()));
-    if (d == "appConfig") return inv.resolve((fs::path(g_get_user_config_dir()) / app.context().identifier).string());
-    if (d == "appData") return inv.resolve((fs::path(g_get_user_data_dir()) / app.context().identifier).string());
+    if (d == "appConfig")
+      return inv.resolve((fs::path(g_get_user_config_dir()) / app.context().identifier).string());
+    if (d == "appData")
+      return inv.resolve((fs::path(g_get_user_data_dir()) / app.context().identifier).string());
     if (d == "temp") return inv.resolve(std::string(g_get_tmp_dir()));
     const auto it = special_dirs().find(d);
     const char* dir = it == special_dirs().end() ? nullptr : g_get_user_special_dir(it->second);

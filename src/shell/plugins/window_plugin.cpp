@@ -20,7 +20,8 @@ EventPlugin* events(App& app) { return static_cast<EventPlugin*>(app.plugin("eve
 }  // namespace
 
 WindowPlugin::WindowPlugin() {
-  on_window(commands_["is_fullscreen"], [](App&, Window& w, Invocation& inv) { inv.resolve(w.is_fullscreen()); });
+  on_window(commands_["is_fullscreen"],
+            [](App&, Window& w, Invocation& inv) { inv.resolve(w.is_fullscreen()); });
   on_window(commands_["set_fullscreen"], [](App&, Window& w, Invocation& inv) {
     const auto value = bool_arg(inv, "value");
     if (!value) return inv.reject(value.error().message);
@@ -61,7 +62,8 @@ void WindowPlugin::on_window_created(App& app, Window& window) {
     return true;
   };
   window.on_resized = [&app, w](int width, int height) {
-    if (EventPlugin* ev = events(app)) ev->emit("window:resized", w->label(), {{"width", width}, {"height", height}});
+    if (EventPlugin* ev = events(app))
+      ev->emit("window:resized", w->label(), {{"width", width}, {"height", height}});
   };
   window.on_page_gone = [&app, w] {
     if (EventPlugin* ev = events(app)) ev->forget_window(w->label());

@@ -22,7 +22,8 @@ template <class T>
 T field(const json& object, const char* key, T fallback) {
   const auto it = object.find(key);
   if (it == object.end()) return fallback;
-  if constexpr (std::is_same_v<T, bool>) return it->is_boolean() ? it->template get<bool>() : fallback;
+  if constexpr (std::is_same_v<T, bool>)
+    return it->is_boolean() ? it->template get<bool>() : fallback;
   else return it->is_number_integer() ? it->template get<T>() : fallback;
 }
 
@@ -37,7 +38,8 @@ std::map<std::string, WindowState> parse_window_states(const std::string& text) 
     WindowState s;
     s.width = field(v, "width", 0);
     s.height = field(v, "height", 0);
-    s.has_position = v.contains("x") && v.contains("y") && v["x"].is_number_integer() && v["y"].is_number_integer();
+    s.has_position = v.contains("x") && v.contains("y") && v["x"].is_number_integer() &&
+                     v["y"].is_number_integer();
     s.x = field(v, "x", 0);
     s.y = field(v, "y", 0);
     s.maximized = field(v, "maximized", false);
@@ -52,9 +54,14 @@ std::map<std::string, WindowState> parse_window_states(const std::string& text) 
 std::string serialize_window_states(const std::map<std::string, WindowState>& states) {
   json doc = json::object();
   for (const auto& [label, s] : states) {
-    doc[label] = {{"width", s.width},       {"height", s.height},       {"x", s.x},
-                  {"y", s.y},               {"maximized", s.maximized}, {"visible", s.visible},
-                  {"decorated", s.decorated}, {"fullscreen", s.fullscreen}};
+    doc[label] = {{"width", s.width},
+                  {"height", s.height},
+                  {"x", s.x},
+                  {"y", s.y},
+                  {"maximized", s.maximized},
+                  {"visible", s.visible},
+                  {"decorated", s.decorated},
+                  {"fullscreen", s.fullscreen}};
   }
   return doc.dump(2);
 }
