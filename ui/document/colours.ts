@@ -30,6 +30,11 @@ export function isHexColour(value: unknown): value is string {
   return typeof value === 'string' && /^#[0-9a-f]{6}$/i.test(value);
 }
 
+/** The 24-bit number of a `#rrggbb` colour. */
+export function colourNumber(hex: string): number {
+  return parseInt(hex.slice(1), 16);
+}
+
 /** The colour finish of a hex colour in a paint style; matte carries no suffix. */
 export function colourFinishId(hex: string, style = 'matte'): string {
   const digits = hex.slice(1).toLowerCase();

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
 import { isFinish, isMaterialId, isMoodId, isWorldId } from '../document/materialIds';
-import { brushRegistry } from '../surface/brushRegistry';
+import { brushRegistry } from '../brushes/registry';
 import { BrushCatalogue, findChoice, isPickable, paletteGroups, shownInTray, subcategoryOf } from './catalogue';
 import { GlyphArt } from './glyphs/glyphArt';
 

@@ -1,12 +1,13 @@
 import { Container, type Filter } from 'pixi.js';
 import type { PaintTouch, SceneRecord, StrokeRecord } from '../document/types';
-import type { BrushEnvironment } from './brushView';
+import { makeBrushRegistry, type BrushRegistry } from './brushRegistry';
+import type { BrushEnvironment, BrushViewFactory } from './brushView';
 import type { RecoveryCheckpoint } from './surfaceTypes';
 
 /**
- * The parts of the painting that other subsystems bring: sound, letters, scenery, finishes and
- * moods, autosave and painting together. Until each arrives the surface runs with the quiet
- * versions below, which do nothing and answer as an empty, solitary world would.
+ * The parts of the painting that other subsystems bring: the brushes' views, sound, letters,
+ * scenery, finishes and moods, autosave and painting together. Until each arrives the surface
+ * runs with the quiet versions below, which do nothing and answer as an empty, solitary world would.
  */
 
 /** The sound engine: plays sound strokes, creation and answer sounds. */
@@ -199,6 +200,15 @@ export const noAutosave: Autosave = {
 };
 
 export const silentLink: TogetherLink = { send: () => false };
+
+/** A view that draws nothing. */
+export const blankView: BrushViewFactory = () => {
+  const container = new Container();
+  return { container, update: nothing, destroy: () => container.destroy() };
+};
+
+/** Every brush with its texts, colour and layer, and views that draw nothing. */
+export const blankBrushes: BrushRegistry = makeBrushRegistry({}, () => blankView);
 
 /** A world without scenery: empty layers, a light sky, nothing to answer. */
 export function blankScene(): WorldScene {

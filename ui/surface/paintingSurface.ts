@@ -15,11 +15,12 @@ import { isDesktopApp } from '../desktop/core';
 import { WorldNavigation } from '../worlds/worldNavigation';
 import { AloneTogether } from './aloneTogether';
 import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnvironment } from './brushEnvironment';
-import { wrappedBrushRegistry, type BrushRegistry } from './brushRegistry';
+import type { BrushRegistry } from './brushRegistry';
 import { drawTip, makeGlowSprite, makeGlowTexture, tipAlpha, type TipPlace } from './brushTip';
 import type { BrushEnvironment, BrushView } from './brushView';
 import { canvasLabel } from './canvasLabel';
 import {
+  blankBrushes,
   blankScene,
   noAutosave,
   plainEffects,
@@ -92,7 +93,7 @@ function localStorageOf(): Storage | undefined {
 }
 
 const defaultParts: SurfaceParts = {
-  registry: wrappedBrushRegistry,
+  registry: blankBrushes,
   sound: silentSound,
   letters: unreadLetters,
   effects: plainEffects,

@@ -2,7 +2,7 @@
 import { Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { effectMaterials } from '../../document/materialIds';
-import { wrappedBrushRegistry } from '../../surface/brushRegistry';
+import { wrappedBrushRegistry } from '../registry';
 import type { StrokePoint } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';

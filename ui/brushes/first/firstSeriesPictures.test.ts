@@ -4,7 +4,7 @@ import { describe, expect, test } from 'vitest';
 import { effectMaterials } from '../../document/materialIds';
 import { SoundIds } from '../../document/soundMaterials';
 import { pathPoints } from '../../document/testPoints';
-import { brushRegistry } from '../../surface/brushRegistry';
+import { brushRegistry } from '../registry';
 import { fixtureStroke, tapPoints, wavePoints } from '../kit/fixtureStrokes';
 import { branchModelOf } from './branchView';
 import { breezePointAt } from './breezeView';

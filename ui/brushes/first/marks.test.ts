@@ -4,7 +4,7 @@ import { describe, expect, test } from 'vitest';
 import { effectSamples } from '../../document/effectSamples';
 import { setSoundStart, soundPhrase } from '../../document/soundPhrase';
 import { pathPoints } from '../../document/testPoints';
-import { wrappedBrushRegistry } from '../../surface/brushRegistry';
+import { wrappedBrushRegistry } from '../registry';
 import { drawingFingerprint } from '../kit/drawingRecord';
 import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
 import { expectSame, instructionsOf, viewOf } from './testing';
