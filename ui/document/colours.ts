@@ -1,4 +1,5 @@
 import { isColourFinish, isPaintStyle } from './materialIds';
+import type { PaintStyle } from './types';
 
 /** The colour of a `colour` stroke without a valid colour, and the starting colour of the canvas. */
 export const defaultColour = '#5d8fce';
@@ -36,7 +37,7 @@ export function colourNumber(hex: string): number {
 }
 
 /** The colour finish of a hex colour in a paint style; matte carries no suffix. */
-export function colourFinishId(hex: string, style = 'matte'): string {
+export function colourFinishId(hex: string, style: PaintStyle = 'matte'): string {
   const digits = hex.slice(1).toLowerCase();
   return style === 'matte' || !isPaintStyle(style) ? `colour-${digits}` : `colour-${digits}-${style}`;
 }
@@ -45,7 +46,7 @@ export function finishColour(id: string): string {
   return `#${id.slice('colour-'.length, 'colour-'.length + 6)}`;
 }
 
-export function finishPaintStyle(id: string): string {
+export function finishPaintStyle(id: string): PaintStyle {
   const suffix = isColourFinish(id) ? id.slice('colour-'.length + 7) : '';
   return isPaintStyle(suffix) ? suffix : 'matte';
 }

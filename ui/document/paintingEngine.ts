@@ -14,6 +14,7 @@ import type {
   SceneryMap,
   StrokePoint,
   StrokeRecord,
+  StrokeStart,
   SurfaceRecord,
   SurfacesMap,
   WorldEnvelope,
@@ -229,18 +230,7 @@ export class PaintingEngine {
 
   // Local painting
 
-  begin(
-    material: string,
-    x: number,
-    y: number,
-    pressure: number,
-    startedAt: number,
-    seed?: number,
-    colour?: string,
-    paintStyle = 'matte',
-    size = 1,
-    opacity = 1,
-  ): StrokeRecord | null {
+  begin({ material, x, y, pressure, startedAt, seed, colour, paintStyle = 'matte', size = 1, opacity = 1 }: StrokeStart): StrokeRecord | null {
     if (!isMaterialId(material) || !Number.isFinite(x) || !Number.isFinite(y)) return null;
     if (this.active) this.end();
     if (this.full) return null;

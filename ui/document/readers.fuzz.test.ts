@@ -55,7 +55,7 @@ describe('the document under random operations', () => {
     const pick = <T>(list: readonly T[]) => list[Math.floor(r() * list.length)];
     const touches = () => [{ x: r() * 1.4 - 0.2, y: r() * 1.4 - 0.2, rx: 0.05 + r() * 0.6, ry: 0.05 + r() * 0.6 }];
     const ops: (() => unknown)[] = [
-      () => doc.begin(pick(['vine', 'colour', 'breeze', 'oak']), r() * 640, r() * 480, r(), 0, undefined, '#336699', 'matte', pick([1, 2]), pick([1, 0.5])),
+      () => doc.begin({ material: pick(['vine', 'colour', 'breeze', 'oak']), x: r() * 640, y: r() * 480, pressure: r(), startedAt: 0, colour: '#336699', paintStyle: 'matte', size: pick([1, 2]), opacity: pick([1, 0.5]) }),
       () => doc.append(r() * 640, r() * 480, r(), r() * 1000),
       () => doc.end(),
       () => doc.hold(),

@@ -58,6 +58,26 @@ export interface StrokeRecord {
   readonly surface?: SurfaceRecord;
 }
 
+/** How a colour is painted; matte is plain. */
+export type PaintStyle = 'matte' | 'metallic' | 'pastel' | 'glossy';
+
+/** How a stroke starts: its brush, first point and clock, and what it is painted with. */
+export interface StrokeStart {
+  readonly material: string;
+  readonly x: number;
+  readonly y: number;
+  readonly pressure: number;
+  /** Milliseconds on the page's monotonic clock. */
+  readonly startedAt: number;
+  /** A fresh random seed when absent. */
+  readonly seed?: number;
+  /** The colour of a `colour` stroke, `#rrggbb`. */
+  readonly colour?: string;
+  readonly paintStyle?: PaintStyle;
+  readonly size?: number;
+  readonly opacity?: number;
+}
+
 export interface GiftRecord {
   readonly from: string;
   readonly to: string;

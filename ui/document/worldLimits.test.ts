@@ -28,7 +28,7 @@ const edges: [WorldLimit, (over: number) => Record<string, unknown>][] = [
 /** A document with one stroke of its own, to see that a refused world leaves it as it was. */
 function openDocument() {
   const doc = new PaintingEngine(800, 600);
-  doc.begin('river', 10, 10, 0.5, 0, 3);
+  doc.begin({ material: 'river', x: 10, y: 10, pressure: 0.5, startedAt: 0, seed: 3 });
   doc.append(60, 10, 0.5, 20);
   doc.end();
   return doc;
@@ -92,7 +92,7 @@ describe('painting within the limits', () => {
     const doc = new PaintingEngine(800, 600);
     expect(doc.restore(world({ strokes: strokes(maxStrokes - 1) }), 0)).toBe(true);
     expect(doc.beginFor('ann', stroke(2), 0)).toBe(true);
-    expect(doc.begin('vine', 1, 1, 0.5, 0)).toBeNull();
+    expect(doc.begin({ material: 'vine', x: 1, y: 1, pressure: 0.5, startedAt: 0 })).toBeNull();
     expect(doc.beginFor('ann', stroke(2), 0)).toBe(false);
     expect(doc.beginFor('bea', stroke(2), 0)).toBe(false);
     expect(doc.strokeCount).toBe(maxStrokes);
@@ -101,7 +101,7 @@ describe('painting within the limits', () => {
 
   it('stops a stroke at its point limit with its points still evenly spaced', () => {
     const doc = new PaintingEngine(800, 600);
-    doc.begin('vine', 0, 0, 0.5, 0);
+    doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 });
     for (let k = 1; k <= 6; k += 1) doc.append(20_000 * k, 0, 0.5, k * 100);
     const points = doc.active!.points;
     expect(points).toHaveLength(pointsPerStroke);
@@ -116,11 +116,11 @@ describe('painting within the limits', () => {
     expect(doc.restore(world({ strokes: strokes(maxPoints / pointsPerStroke - 1, pointsPerStroke) }), 0)).toBe(true);
     expect(doc.restore(world({ strokes: [...strokes(maxPoints / pointsPerStroke - 1, pointsPerStroke), stroke(pointsPerStroke - 10)] }), 0)).toBe(true);
     expect(doc.pointCount).toBe(maxPoints - 10);
-    doc.begin('vine', 0, 0, 0.5, 0);
+    doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 });
     doc.append(100, 0, 0.5, 50);
     expect(doc.pointCount).toBe(maxPoints);
     doc.end();
-    expect(doc.begin('vine', 0, 0, 0.5, 0)).toBeNull();
+    expect(doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 })).toBeNull();
     expect(doc.beginFor('ann', stroke(1), 0)).toBe(false);
   });
 

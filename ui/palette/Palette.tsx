@@ -2,13 +2,14 @@ import { Fragment, useCallback, useEffect, useRef, useState, type FocusEvent, ty
 import { useTranslation } from 'react-i18next';
 import { defaultColour, finishColour } from '../document/colours';
 import { isColourFinish } from '../document/materialIds';
-import type { SoundLength } from '../document/types';
+import type { PaintStyle, SoundLength } from '../document/types';
+import type { ColourMode } from '../surface/surfaceTypes';
 import { BrushCatalogue, isPickable, type PaletteCategory, type PaletteChoice } from './catalogue';
 import { CategoryTray } from './CategoryTray';
 import { ConfigTray } from './ConfigTray';
 import { Glyph } from './glyphs/Glyph';
 import {
-  choiceIdOf, followBrush, rememberedChoice, stripDisabled, stripLabel, stripPressed, validColour, type ColourMode,
+  choiceIdOf, followBrush, rememberedChoice, stripDisabled, stripLabel, stripPressed, validColour,
 } from './paletteModel';
 import { stripFade, useStripScroll } from './useStripScroll';
 import { useTooltip } from './useTooltip';
@@ -22,7 +23,7 @@ export interface PaletteProps {
   /** `#` and six hexadecimal digits, or null. */
   activeColour: string | null;
   colourMode: ColourMode;
-  paintStyle: string;
+  paintStyle: PaintStyle;
   ready: boolean;
   hidden: readonly string[];
   onShownChange: (ids: readonly string[], shown: boolean) => void;
@@ -31,7 +32,7 @@ export interface PaletteProps {
   onFinishChange: (finish: string) => void;
   onMoodChange: (mood: string) => void;
   onWorldChange: (world: string) => void;
-  onColourChange: (colour: string, mode: ColourMode, style: string) => void;
+  onColourChange: (colour: string, mode: ColourMode, style: PaintStyle) => void;
 }
 
 const configTray = '#config';

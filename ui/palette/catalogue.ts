@@ -28,16 +28,8 @@ export interface PaletteCategory {
   readonly subcategories?: readonly PaletteCategory[];
 }
 
-/** One choice record; the trailing fields are left out when absent. */
-export function makeChoice(
-  id: string,
-  label: string,
-  glyph: string,
-  brush?: string,
-  world?: string,
-  finish?: string,
-  mood?: string,
-): PaletteChoice {
+/** One choice record; the targets left undefined are left out. */
+export function makeChoice({ id, label, glyph, brush, world, finish, mood }: Omit<PaletteChoice, 'soundLength'>): PaletteChoice {
   return {
     id,
     label,
@@ -54,10 +46,7 @@ type Target = 'brush' | 'world' | 'finish' | 'mood';
 type Row = readonly [id: string, label: string, glyph?: string, target?: string];
 
 function choices(target: Target, rows: readonly Row[]): PaletteChoice[] {
-  return rows.map(([id, label, glyph = id, to = id]) => {
-    const set = (kind: Target) => (kind === target ? to : undefined);
-    return makeChoice(id, label, glyph, set('brush'), set('world'), set('finish'), set('mood'));
-  });
+  return rows.map(([id, label, glyph = id, to = id]) => makeChoice({ id, label, glyph, [target]: to }));
 }
 
 function category(id: string, label: string, color: string, group: PaletteGroup, list: readonly PaletteChoice[]): PaletteCategory {
@@ -192,7 +181,7 @@ function soundChoices(bases: readonly (readonly [id: string, label: string])[]):
   return bases.flatMap(([base, label]) =>
     SoundLengths.map((soundLength) => {
       const id = soundIdFor(base, soundLength);
-      return { ...makeChoice(id, label, base, id), soundLength };
+      return { ...makeChoice({ id, label, glyph: base, brush: id }), soundLength };
     }),
   );
 }
@@ -219,7 +208,7 @@ const soundSubcategories: readonly PaletteCategory[] = [
 /** The paint colours as matte colour finishes, named after the colour. */
 const colourChoices = paletteColours.map(([name, hex]) => {
   const id = colourFinishId(hex);
-  return makeChoice(id, name, id, undefined, undefined, id);
+  return makeChoice({ id, label: name, glyph: id, finish: id });
 });
 
 /** The twenty palette categories in strip order. */

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { isDesktopApp } from '../desktop/core';
+import type { PaintStyle } from '../document/types';
 import { Palette } from '../palette/Palette';
 import { usePaletteVisibility } from '../palette/paletteVisibility';
 import { appVersion } from './version';
@@ -161,7 +162,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
         onBrushChange={whenReady((s, id: string) => s.setMaterial(id))}
         onFinishChange={whenReady((s, id: string) => s.setFinish(id))}
         onMoodChange={whenReady((s, id: string) => s.setMood(id))}
-        onColourChange={whenReady((s, colour: string, mode, style: string) => s.setColour(colour, mode, style))}
+        onColourChange={whenReady((s, colour: string, mode, style: PaintStyle) => s.setColour(colour, mode, style))}
         onWorldChange={whenReady((s, world: string) => void s.newPainting(world))}
       />
       {state.autosaveFailed && (

@@ -1,5 +1,5 @@
 import { Container, type Filter } from 'pixi.js';
-import type { PaintTouch, SceneRecord, StrokeRecord } from '../document/types';
+import type { PaintTouch, SceneRecord, StrokeRecord, StrokeStart } from '../document/types';
 import { makeBrushRegistry, type BrushRegistry } from './brushRegistry';
 import type { BrushEnvironment, BrushViewFactory } from './brushView';
 import type { RecoveryCheckpoint } from './surfaceTypes';
@@ -123,18 +123,7 @@ export interface Together {
   readonly ready: boolean;
   readonly alone: boolean;
   tick(now: number): void;
-  begin(
-    material: string,
-    x: number,
-    y: number,
-    pressure: number,
-    start: number,
-    seed: number | undefined,
-    colour: string | undefined,
-    paintStyle: string,
-    size: number,
-    opacity: number,
-  ): StrokeRecord | null;
+  begin(start: StrokeStart): StrokeRecord | null;
   append(x: number, y: number, pressure: number, now: number): void;
   end(): void;
   undo(): void;

@@ -67,7 +67,7 @@ function loggingView(name: string, log: string[], fail?: 'make' | 'update'): Bru
 }
 
 function paint(surface: PaintingSurface, material: string, at: number, points = 4): void {
-  surface.engine.begin(material, 100, 100 + at, 0.5, 1000, 7);
+  surface.engine.begin({ material, x: 100, y: 100 + at, pressure: 0.5, startedAt: 1000, seed: 7 });
   for (let k = 1; k < points; k++) surface.engine.append(100 + 4 * k, 100 + at, 0.5, 1000 + 16 * k);
   surface.engine.end();
 }
@@ -145,7 +145,7 @@ describe('the frame step', () => {
     frame();
     frame();
     expect(log.filter((line) => line.startsWith('vine.update'))).toHaveLength(1);
-    surface.engine.begin('vine', 300, 300, 0.5, 2000, 1);
+    surface.engine.begin({ material: 'vine', x: 300, y: 300, pressure: 0.5, startedAt: 2000, seed: 1 });
     frame();
     frame();
     expect(log.filter((line) => line.startsWith('vine.update'))).toHaveLength(3);

@@ -7,7 +7,7 @@ import { allowsOpacity, isColourFinish, isFinish, isPaintStyle, isWind, letterMa
 import { PaintingEngine } from '../document/paintingEngine';
 import { SoundIds } from '../document/soundMaterials';
 import { isErased } from '../document/surfaces';
-import type { StrokeRecord } from '../document/types';
+import type { PaintStyle, StrokeRecord } from '../document/types';
 import { pointsIn } from '../document/worldLimits';
 import { readWorldNotes } from '../document/worldNotes';
 import { writeWorldText } from '../document/worldFile';
@@ -127,7 +127,7 @@ export class PaintingSurface {
   erasing = false;
   colour = defaultColour;
   colourMode: ColourMode = 'paint';
-  paintStyle = 'matte';
+  paintStyle: PaintStyle = 'matte';
   gilding: Gilding | null = null;
   textPrediction = true;
   autosaveFailed = false;
@@ -450,7 +450,7 @@ export class PaintingSurface {
     });
   }
 
-  setColour(hex: string, mode: ColourMode = 'paint', style = 'matte'): void {
+  setColour(hex: string, mode: ColourMode = 'paint', style: PaintStyle = 'matte'): void {
     if (!isHexColour(hex) || !isPaintStyle(style)) return;
     this.colour = hex.toLowerCase();
     this.colourMode = mode;
@@ -913,18 +913,18 @@ export class PaintingSurface {
     const material = this.material;
     const start = this.parts.now();
     const seed = letterIds.has(material) ? this.letters.seed(material, at.x, at.y, start, [...this.engine.strokes, ...this.engine.held]) : undefined;
-    this.together.begin(
+    this.together.begin({
       material,
-      at.x,
-      at.y,
-      at.pressure,
-      start,
+      x: at.x,
+      y: at.y,
+      pressure: at.pressure,
+      startedAt: start,
       seed,
-      material === 'colour' ? this.colour : undefined,
-      this.paintStyle,
-      this.brushSizes.get(material) ?? 1,
-      this.brushOpacities.get(material) ?? 1,
-    );
+      colour: material === 'colour' ? this.colour : undefined,
+      paintStyle: this.paintStyle,
+      size: this.brushSizes.get(material) ?? 1,
+      opacity: this.brushOpacities.get(material) ?? 1,
+    });
     this.autosave.changed();
     this.emit();
   }
