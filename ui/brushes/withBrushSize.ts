@@ -3,6 +3,7 @@ import { strokeSize } from '../document/brushHelpers';
 import { letterMaterials, paintedEffectModes } from '../document/materialIds';
 import type { StrokePoint, StrokeRecord } from '../document/types';
 import type { BrushEnvironment, BrushView, BrushViewFactory } from '../surface/brushView';
+import { subSeed } from './kit/seeds';
 
 /** Where a size copy runs, relative to the path: across its normal and along its tangent, in pixels. */
 export interface CopyOffset {
@@ -18,8 +19,6 @@ const bandPerSize = 12;
 const largestSpreadSize = 4;
 /** Path length below which a stroke is a tap. */
 const tapDistance = 2;
-/** Added to the seed once per copy (0x9E3779B9). */
-const copySeedStep = 2654435769;
 
 /** Materials whose views apply the size themselves: river, colour, the letters and the painted effects. */
 const selfSizedMaterials = new Set<string>([
@@ -153,7 +152,7 @@ class SizedView implements BrushView {
   private makeCopy(offset: CopyOffset, i: number): SizeCopy {
     const { size: _size, ...shared } = this.stroke;
     const points = offsetStroke(this.stroke, offset);
-    const seed = i === 0 ? this.stroke.seed : (this.stroke.seed + i * copySeedStep) >>> 0;
+    const seed = i === 0 ? this.stroke.seed : subSeed(this.stroke.seed, i);
     const copy: StrokeRecord = { ...shared, seed, points };
     copiedFrom.set(copy, this.stroke);
     const view = this.factory(copy);

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { pathPoints } from '../../tests/fixtures/strokes';
 import {
   angleDifference,
   clamp,
@@ -17,7 +18,6 @@ import {
   strokeOpacity,
   strokeSize,
 } from './brushHelpers';
-import { pathPoints } from './testPoints';
 
 const draw = (seed: number, n = 3) => {
   const r = seededRandom(seed);

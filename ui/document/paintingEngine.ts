@@ -305,7 +305,7 @@ export class PaintingEngine {
   // Author operations
 
   clear(author = this.painterName): boolean {
-    this.endFor_(author);
+    this.endOwnStroke(author);
     if (this.strokes.length === 0 && isEmptyMap(this.scenery) && isEmptyMap(this.surfaces)) return false;
     const empties = !isEmptyMap(this.scenery) || !isEmptyMap(this.surfaces);
     this.commit({
@@ -327,7 +327,7 @@ export class PaintingEngine {
 
   finish(finish: string, strokeIds: readonly number[], sceneIds: readonly string[], author = this.painterName): boolean {
     if (!isFinish(finish)) return false;
-    this.endFor_(author);
+    this.endOwnStroke(author);
     const ids = new Set(strokeIds);
     const changed = this.strokes
       .filter((stroke) => ids.has(stroke.id))
@@ -356,7 +356,7 @@ export class PaintingEngine {
     const strokeEntries = this.readTargets(finish, strokes, (id) => isIntegerIn(id, 1, Number.MAX_SAFE_INTEGER));
     const partEntries = this.readTargets(finish, parts, (id) => isTextOf(id, 1, 64));
     if (!strokeEntries || !partEntries) return false;
-    this.endFor_(author);
+    this.endOwnStroke(author);
     const channel = finishChannel(finish);
     const overfull = (surface: SurfaceRecord) => (surface[channel]?.paint?.length ?? 0) > maxFinishPaints;
     const changed: { before: StrokeRecord; after: StrokeRecord }[] = [];
@@ -391,7 +391,7 @@ export class PaintingEngine {
   setMood(mood: string, author = this.painterName): boolean {
     if (!isMoodId(mood)) return false;
     const next = mood === 'natural' ? null : mood;
-    this.endFor_(author);
+    this.endOwnStroke(author);
     if (next === this.mood) return false;
     this.commit({ kind: 'mood', choice: mood, author, frame: { before: { mood: this.mood }, after: { mood: next } } });
     return true;
@@ -642,7 +642,7 @@ export class PaintingEngine {
   }
 
   /** For the painter, an operation first ends the stroke being drawn. */
-  private endFor_(author: string): void {
+  private endOwnStroke(author: string): void {
     if (author === this.painterName) this.end();
   }
 

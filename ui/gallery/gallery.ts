@@ -1,7 +1,7 @@
 // Development page: chosen brushes on fixture strokes at fixed clocks, the ticker stopped.
 // Query: ?brushes=vine,rain&clock=4000&world=2&reduced=1&tap=1&shape=zigzag&columns=4&zoom=2
 import { Application, Container, Graphics, Rectangle, Text } from 'pixi.js';
-import { fixtureStroke, hairpinPoints, tapPoints, wavePoints, zigzagPoints } from '../brushes/kit/fixtureStrokes';
+import { fixtureStroke, hairpinPoints, tapPoints, wavePoints, zigzagPoints } from '../../tests/fixtures/strokes';
 import { wrappedBrushRegistry } from '../brushes/registry';
 import type { BrushEnvironment } from '../surface/brushView';
 

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import { isDesktopApp } from '../desktop/core';
 import type { PaintStyle } from '../document/types';
 import { Palette } from '../palette/Palette';

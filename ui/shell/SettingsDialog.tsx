@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import { currentLanguage, languages, setLanguage, type LanguageCode } from './i18n';
 import { clampVolume, outputResolutions, type OutputResolutionId, type StoredSettings } from './settings';
 

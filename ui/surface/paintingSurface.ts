@@ -2,7 +2,7 @@ import { Application, ColorMatrixFilter, Container, Graphics, type Filter, type 
 import { AppClock } from '../document/appClock';
 import { engineVersion } from '../document/engineVersion';
 import { isBrushOpacity, isBrushSize } from '../document/brushHelpers';
-import { colourFinishId, defaultColour, finishColour, finishPaintStyle, isHexColour } from '../document/colours';
+import { colourFinishId, colourNumber, defaultColour, finishColour, finishPaintStyle, isHexColour } from '../document/colours';
 import { allowsOpacity, isColourFinish, isFinish, isPaintStyle, isWind, letterMaterials, worldIds } from '../document/materialIds';
 import { PaintingEngine } from '../document/paintingEngine';
 import { SoundIds } from '../document/soundMaterials';
@@ -12,6 +12,7 @@ import { pointsIn } from '../document/worldLimits';
 import { readWorldNotes } from '../document/worldNotes';
 import { writeWorldText } from '../document/worldFile';
 import { isDesktopApp } from '../desktop/core';
+import { localStorageOf } from '../shell/settings';
 import { WorldNavigation } from '../worlds/worldNavigation';
 import { AloneTogether } from './aloneTogether';
 import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnvironment } from './brushEnvironment';
@@ -83,14 +84,6 @@ const finishTipColour = 0xf4e2b0;
 /** A formed letter chimes only this soon after it settled; the set of chimed strokes is bounded. */
 const formedWindow = 1500;
 const maxFormedIds = 600;
-
-function localStorageOf(): Storage | undefined {
-  try {
-    return globalThis.localStorage ?? undefined;
-  } catch {
-    return undefined;
-  }
-}
 
 const defaultParts: SurfaceParts = {
   registry: blankBrushes,
@@ -788,7 +781,7 @@ export class PaintingSurface {
     if (this.recording || this.erasing || navigation.moving || (navigation.paused && !drawing)) return null;
     if (this.finishing !== null) {
       if (!this.gilding) return null;
-      const colour = isColourFinish(this.finishing) ? parseInt(finishColour(this.finishing).slice(1), 16) : finishTipColour;
+      const colour = isColourFinish(this.finishing) ? colourNumber(finishColour(this.finishing)) : finishTipColour;
       return { x: this.gilding.last.x, y: this.gilding.last.y, colour, alpha: 1 };
     }
     const stroke = engine.active ?? engine.strokes[engine.strokes.length - 1];
@@ -801,7 +794,7 @@ export class PaintingSurface {
 
   private strokeColour(stroke: StrokeRecord): number {
     const base = stroke.material === 'colour' ? stroke.surface?.colour?.base : undefined;
-    if (base && isColourFinish(base)) return parseInt(finishColour(base).slice(1), 16);
+    if (base && isColourFinish(base)) return colourNumber(finishColour(base));
     return this.parts.registry.get(stroke.material)?.colour ?? 0xffffff;
   }
 

@@ -1,4 +1,5 @@
 import { clamp } from '../document/brushHelpers';
+import { colourNumber } from '../document/colours';
 
 /** A soft radial light of a sky; `x`, `y` are fractions of the sky, `color` is "r,g,b". */
 export interface BackdropGlow {
@@ -156,8 +157,8 @@ export function isDarkSky(backdrop: Backdrop): boolean {
   const span = upper[0] - lower[0];
   const mix = span === 0 ? 0 : clamp((0.5 - lower[0]) / span);
   const [r, g, b] = [16, 8, 0].map((shift) => {
-    const low = (parseInt(lower[1].slice(1), 16) >> shift) & 0xff;
-    const high = (parseInt(upper[1].slice(1), 16) >> shift) & 0xff;
+    const low = (colourNumber(lower[1]) >> shift) & 0xff;
+    const high = (colourNumber(upper[1]) >> shift) & 0xff;
     return linearise((low + (high - low) * mix) / 255);
   });
   return 0.2126 * r + 0.7152 * g + 0.0722 * b < darkLuminance;

@@ -1,5 +1,5 @@
 import { Graphics } from 'pixi.js';
-import { angleDifference, clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
+import { angleDifference, clamp, mixColour, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ovalPoints } from '../kit/drawing';
@@ -7,6 +7,8 @@ import { unitVector } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
 import { KeyGate, ThrottleGate } from '../kit/redrawGates';
+import { xorSeed } from '../kit/seeds';
+import { easedGrowth } from '../kit/timing';
 
 const spacingModel = { perLength: 260, least: 2.5, most: 7 };
 const radiusModel = { base: 3, slow: 5.5, pressure: 5, wave: 0.7, waveRate: 0.045, tapSpread: 0.3, tapSpacing: 0.6 };
@@ -68,7 +70,7 @@ function smoothed(values: readonly number[], reach: number): number[] {
   });
 }
 
-const bandRandom = (seed: number, k: number, offset: number, step: number) => seededRandom((seed ^ Math.imul(k + offset, step)) >>> 0);
+const bandRandom = (seed: number, k: number, offset: number, step: number) => seededRandom(xorSeed(seed, k + offset, step));
 
 /** A clay body: smoothed samples with their radii, dimples where the pen slowed and cracks that open as it dries. */
 export function clayModel(stroke: StrokeRecord): ClayModel {
@@ -249,7 +251,7 @@ export class ClayView extends LivingView {
   }
 
   private grownRadius(s: ClaySample): number {
-    return s.radius * easeOutCubic(clamp((this.grownAge() - s.time) / growTime));
+    return s.radius * easedGrowth(this.grownAge(), s.time, growTime);
   }
 
   private grownAge(): number {
@@ -304,7 +306,7 @@ export class ClayView extends LivingView {
     const { samples, dimples } = this.model!;
     const l = dimpleLook;
     for (const dimple of dimples) {
-      const grown = easeOutCubic(clamp((this.grownAge() - dimple.time - l.delay) / l.time));
+      const grown = easedGrowth(this.grownAge(), dimple.time, l.time, l.delay);
       const along = dimple.along * grown;
       if (along < l.least) continue;
       const across = dimple.across * grown;

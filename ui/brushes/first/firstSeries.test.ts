@@ -1,11 +1,11 @@
 // @vitest-environment happy-dom
 import { Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
+import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { effectMaterials } from '../../document/materialIds';
 import { wrappedBrushRegistry } from '../registry';
 import type { StrokePoint } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
-import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
 import { creations, grounds, environmentOf, expectSame, graphicsUnder, pictureAt, settled, viewOf, waveStroke } from './testing';
 
 const everyView = [...creations, ...grounds, 'colour', ...effectMaterials, 'sound-tone', 'sound-melody', 'sound-rhythm', 'sound-kick-long'];

@@ -1,11 +1,10 @@
 // @vitest-environment happy-dom
 import { Graphics, type Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
+import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import { effectMaterials } from '../../document/materialIds';
 import { SoundIds } from '../../document/soundMaterials';
-import { pathPoints } from '../../document/testPoints';
 import { brushRegistry } from '../registry';
-import { fixtureStroke, tapPoints, wavePoints } from '../kit/fixtureStrokes';
 import { branchModelOf } from './branchView';
 import { breezePointAt } from './breezeView';
 import { butterflies } from './butterflyView';

@@ -1,11 +1,10 @@
 // @vitest-environment happy-dom
 import { AlphaFilter, Graphics, type Container } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
-import { pathPoints } from '../../document/testPoints';
+import { fixtureStroke, hairpinPoints, pathPoints, tapPoints, wavePoints, zigzagPoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { bandSampleAt } from '../kit/bandSamples';
-import { fixtureStroke, hairpinPoints, tapPoints, wavePoints, zigzagPoints } from '../kit/fixtureStrokes';
 import { clayModel } from './clayView';
 import { gravelModel } from './gravelView';
 import { mudModel } from './mudView';

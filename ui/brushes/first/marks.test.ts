@@ -1,12 +1,11 @@
 // @vitest-environment happy-dom
 import type { Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
+import { fixtureStroke, pathPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import { effectSamples } from '../../document/effectSamples';
 import { setSoundStart, soundPhrase } from '../../document/soundPhrase';
-import { pathPoints } from '../../document/testPoints';
 import { wrappedBrushRegistry } from '../registry';
 import { drawingFingerprint } from '../kit/drawingRecord';
-import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
 import { expectSame, instructionsOf, viewOf } from './testing';
 
 const lights = (view: { container: { children: unknown[] } }) => view.container.children[1] as Graphics;

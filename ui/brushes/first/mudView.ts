@@ -1,11 +1,11 @@
 import { Graphics } from 'pixi.js';
-import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
+import { clamp, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
-import { cycle, reachedCount } from '../kit/timing';
+import { cycle, easedGrowth, reachedCount } from '../kit/timing';
 
 const spacingModel = { least: 5, perLength: 240 };
 const wobbleModel = { keep: 0.85, push: 0.28, pull: 0.06, least: 0.6, most: 1.4 };
@@ -193,8 +193,8 @@ export class MudView extends LivingView {
   private shownWidth(s: MudSample): number {
     const factor = 1 - wetModel.narrows * this.wet;
     if (this.reducedMotion) return bankLook.still * s.width * factor;
-    const grown = easeOutCubic(clamp((this.age - s.time - bankLook.lag) / bankLook.growTime));
-    const swell = 1 + bankLook.swell * easeOutCubic(clamp((this.age - s.time - bankLook.swellFrom) / bankLook.swellTime));
+    const grown = easedGrowth(this.age, s.time, bankLook.growTime, bankLook.lag);
+    const swell = 1 + bankLook.swell * easedGrowth(this.age, s.time, bankLook.swellTime, bankLook.swellFrom);
     return s.width * factor * grown * swell;
   }
 
@@ -275,7 +275,7 @@ export class MudView extends LivingView {
   private drawPuddles(model: MudModel, f: number, l: number): void {
     const p = puddleLook;
     for (const puddle of model.puddles) {
-      const grown = easeOutCubic(clamp((this.age - puddle.bornAt) / p.growTime));
+      const grown = easedGrowth(this.age, puddle.bornAt, p.growTime);
       if (!this.reducedMotion && grown <= 0) continue;
       const g = this.reducedMotion ? 1 : grown;
       const rx = puddle.along * g;

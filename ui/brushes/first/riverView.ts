@@ -1,11 +1,11 @@
 import { AlphaFilter, Graphics } from 'pixi.js';
-import { clamp, easeOutCubic, seededRandom, strokeSize } from '../../document/brushHelpers';
+import { seededRandom, strokeSize } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { bandSampleAt, type BandSample } from '../kit/bandSamples';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillBand } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
-import { cycle, meanOf, reachedCount } from '../kit/timing';
+import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 const direction = { shortest: 0.001 };
 const radiusModel = { base: 6, slow: 16, pressure: 5, randomBase: 0.95, random: 0.1, keep: 0.65, take: 0.35 };
@@ -142,7 +142,7 @@ export class RiverView extends LivingView {
   }
 
   private grown(sample: BandSample): number {
-    return sample.radius * easeOutCubic(clamp((this.age - sample.time - growth.lag) / growth.time));
+    return sample.radius * easedGrowth(this.age, sample.time, growth.time, growth.lag);
   }
 
   private drawBody(): void {

@@ -1,11 +1,11 @@
 import { Graphics } from 'pixi.js';
-import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
+import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
-import { reachedCount } from '../kit/timing';
+import { easedGrowth, reachedCount } from '../kit/timing';
 
 const spacing = 4;
 const widthModel = { base: 6, slow: 10, pressure: 8 };
@@ -95,7 +95,7 @@ export class SandView extends LivingView {
       this.bank.clear();
       return;
     }
-    const shown = reached.map((s) => s.width * easeOutCubic(clamp((this.age - s.time - growth.lag) / growth.time)));
+    const shown = reached.map((s) => s.width * easedGrowth(this.age, s.time, growth.time, growth.lag));
     if (this.bankGate.open) {
       this.drawBank(reached, shown);
       if (reached.length === samples.length && this.age >= samples[samples.length - 1].time + growth.lag + growth.time) this.bankGate.settle();

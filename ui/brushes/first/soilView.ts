@@ -1,11 +1,12 @@
 import { Graphics, type FillInput } from 'pixi.js';
-import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
+import { clamp, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
 import { KeyGate } from '../kit/redrawGates';
-import { cycle, meanOf, reachedCount } from '../kit/timing';
+import { xorSeed } from '../kit/seeds';
+import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 const spacingModel = { base: 4, doublingPast: 720 };
 const weightModel = { slow: 0.55, pressure: 0.55, less: 0.1, reach: 3 };
@@ -66,7 +67,7 @@ export interface SoilModel {
 const weightOf = (speed: number, pressure: number) => clamp(weightModel.slow * (1 - speed) + weightModel.pressure * pressure - weightModel.less);
 
 /** The generator of one sample's pieces. */
-const pieceRandom = (seed: number, i: number, step: number) => seededRandom((seed ^ Math.imul(i + 1, step)) >>> 0);
+const pieceRandom = (seed: number, i: number, step: number) => seededRandom(xorSeed(seed, i + 1, step));
 
 function soilSamples(stroke: StrokeRecord, phase: number): { samples: SoilSample[]; spacing: number } {
   const length = strokeLength(stroke);
@@ -232,8 +233,8 @@ export class SoilView extends LivingView {
     const count = reachedCount(model.samples, age, bankLook.lag);
     if (count < 2) return;
     const samples = model.samples.slice(0, count);
-    const widthGrowth = samples.map((s) => easeOutCubic(clamp((age - s.time - bankLook.widthDelay) / bankLook.widthTime)));
-    const riseGrowth = samples.map((s) => easeOutCubic(clamp((age - s.time - bankLook.riseDelay) / bankLook.riseTime)));
+    const widthGrowth = samples.map((s) => easedGrowth(age, s.time, bankLook.widthTime, bankLook.widthDelay));
+    const riseGrowth = samples.map((s) => easedGrowth(age, s.time, bankLook.riseTime, bankLook.riseDelay));
     const side = (i: number, spread: number, up: number): [number, number] => {
       const s = samples[i];
       const e = spread * s.half * widthGrowth[i];
@@ -288,7 +289,7 @@ export class SoilView extends LivingView {
     g.clear();
     const b = bitLook;
     model.clods.forEach((clod, i) => {
-      const grown = easeOutCubic(clamp((age - clod.bornAt) / b.clodTime));
+      const grown = easedGrowth(age, clod.bornAt, b.clodTime);
       if (grown <= 0) return;
       const wet = this.wet.clods[i];
       const k = b.scaleBase + (1 - b.scaleBase) * grown;
@@ -297,7 +298,7 @@ export class SoilView extends LivingView {
       g.ellipse(clod.x - 0.22 * clod.rx, clod.y - 0.35 * clod.ry, 0.55 * clod.rx * k, 0.38 * clod.ry * k).fill({ color: pair(colours.gloss, wet), alpha: (b.glossAlpha + b.glossWet * wet) * grown });
     });
     model.crumbs.forEach((crumb, i) => {
-      const grown = easeOutCubic(clamp((age - crumb.bornAt) / b.crumbTime));
+      const grown = easedGrowth(age, crumb.bornAt, b.crumbTime);
       if (grown <= 0) return;
       g.circle(crumb.x, crumb.y, crumb.rx * (0.5 + 0.5 * grown)).fill({ color: toned(pair(colours.clod, this.wet.crumbs[i]), crumb.tone, b.crumbShare), alpha: b.crumbAlpha * grown });
     });

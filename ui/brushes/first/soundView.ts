@@ -1,4 +1,5 @@
 import { Graphics } from 'pixi.js';
+import { colourNumber } from '../../document/colours';
 import { soundMaterialOf } from '../../document/soundMaterials';
 import { soundPhrase, soundStartOf } from '../../document/soundPhrase';
 import type { SoundNote, SoundPhrase, StrokeRecord } from '../../document/types';
@@ -18,7 +19,7 @@ const tone = { core: 0xf4eaff, coreRadius: 0.55, coreAlpha: 0.8, gap: 4, still: 
 
 function colourOf(material: string): number {
   const text = soundMaterialOf(material)?.colour;
-  return text ? parseInt(text.slice(1), 16) : fallbackColour;
+  return text ? colourNumber(text) : fallbackColour;
 }
 
 /** The phrase of the stroke that sounds, placed where this view's own stroke (a size copy) lies. */

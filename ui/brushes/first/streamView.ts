@@ -1,5 +1,5 @@
 import { Graphics } from 'pixi.js';
-import { clamp, easeOutBack, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
+import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { bandSampleAt, type BandSample } from '../kit/bandSamples';
 import { ovalPoints } from '../kit/drawing';
@@ -7,7 +7,7 @@ import { offsetPoints, traceOffsetLine, unitNormal } from '../kit/geometry';
 import { fillBand } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
 import { SettleGate } from '../kit/redrawGates';
-import { cycle, meanOf, reachedCount } from '../kit/timing';
+import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 const tapModel = { below: 12, poolBase: 8, poolPressure: 5, halfBase: 2.4, halfPressure: 1.6, lengthBase: 44, lengthRandom: 22, turnFrom: 0.4, turnSpan: Math.PI - 0.8, bend: 0.014, step: 4, widenOver: 20, msPerPx: 5.5 };
 const lineModel = { leastSpacing: 5, perLength: 320, lastBeyond: 1.5, normalReach: 2, halfBase: 1.8, halfSlow: 6, halfPressure: 2.6, waveA: 0.09, waveARate: 29, waveB: 0.05, waveBRate: 11, keep: 0.8 };
@@ -197,7 +197,7 @@ export class StreamView extends LivingView {
 
   private half(s: BandSample): number {
     if (this.reducedMotion) return s.radius;
-    return s.radius * easeOutCubic(clamp((this.age - s.time - growth.lag) / growth.time));
+    return s.radius * easedGrowth(this.age, s.time, growth.time, growth.lag);
   }
 
   private drawBody(model: StreamModel): void {

@@ -1,9 +1,9 @@
 import { Graphics, type Container } from 'pixi.js';
 import { expect } from 'vitest';
+import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
 import { drawnNodes, drawingFingerprint } from '../kit/drawingRecord';
-import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
 import { firstSeriesViews } from './firstSeries';
 
 /** The fourteen creations of the first series. */

@@ -1,12 +1,12 @@
 // @vitest-environment happy-dom
 import { Container, Graphics, GraphicsContext, Sprite, Texture } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
+import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { capsulePoints } from './capsules';
 import { destroyOwned } from './destroyOwned';
 import { drawnNodes, drawnNumbers } from './drawingRecord';
-import { fixtureStroke, wavePoints } from './fixtureStrokes';
 import { bandOutline, pointNormals, smoothSegments, unfoldedLine, unitNormal } from './geometry';
 import { coveredAreas, crossesItself, fillBand, fillOutlines } from './outlineFill';
 import { grownKnots } from './knots';
