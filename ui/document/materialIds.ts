@@ -78,6 +78,7 @@ const member = <T extends string>(list: readonly T[]) => {
 
 export const isMaterialId = member(materialIds);
 export const isWind = member(windMaterials);
+export const isLetter = member(letterMaterials);
 export const isFire = member(fireMaterials);
 export const isPlant = member(plantMaterials);
 export const isWakeKind = member(wakeKinds);
