@@ -1,8 +1,14 @@
 import { Container, type Filter } from 'pixi.js';
+import type { PaintingEngine } from '../document/paintingEngine';
 import type { PaintTouch, SceneRecord, StrokeRecord, StrokeStart } from '../document/types';
+import { InscriptionReader } from '../letters/inscriptionReader';
+import { LetterPen } from '../letters/letterPen';
+import { localStorageOf } from '../shell/settings';
+import { AloneTogether } from './aloneTogether';
 import { makeBrushRegistry, type BrushRegistry } from './brushRegistry';
 import type { BrushEnvironment, BrushViewFactory } from './brushView';
-import type { RecoveryCheckpoint } from './surfaceTypes';
+import { boundsHits, type NodeHits } from './gilding';
+import type { CheckpointDraft, RecoveryCheckpoint } from './surfaceTypes';
 
 /**
  * The parts of the painting that other subsystems bring: the brushes' views, sound, letters,
@@ -218,3 +224,35 @@ export function blankScene(): WorldScene {
     },
   };
 }
+
+/** The collaborators a surface is made with; each defaults to its version in `defaultSurfaceParts`. */
+export interface SurfaceParts {
+  readonly registry: BrushRegistry;
+  readonly sound: SoundEngine;
+  /** Makes the letter pen and the letter reader. */
+  readonly letters: () => { readonly pen: InscriptionPen; readonly reader: Inscriptions };
+  readonly effects: PictureEffects;
+  /** Makes autosave over the draft it should write and a callback for its write status. */
+  readonly autosave: (draft: () => CheckpointDraft, failed: (failed: boolean) => void) => Autosave;
+  readonly together: (engine: PaintingEngine, link: TogetherLink) => Together;
+  /** Makes the scene of a built-in world, or (`null`) the scene of a document's own world. */
+  readonly scene: (world: string | null) => WorldScene;
+  readonly hits: NodeHits;
+  /** The page's monotonic clock in milliseconds. */
+  readonly now: () => number;
+  readonly storage: () => Storage | undefined;
+}
+
+/** The parts a surface runs with until the page brings its own. */
+export const defaultSurfaceParts: SurfaceParts = {
+  registry: blankBrushes,
+  sound: silentSound,
+  letters: () => ({ pen: new LetterPen(), reader: new InscriptionReader() }),
+  effects: plainEffects,
+  autosave: () => noAutosave,
+  together: (engine, link) => new AloneTogether(engine, link),
+  scene: () => blankScene(),
+  hits: boundsHits,
+  now: () => performance.now(),
+  storage: localStorageOf,
+};

@@ -4,8 +4,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { StrokeRecord } from '../document/types';
 import type { BrushEntry, BrushRegistry } from './brushRegistry';
 import type { BrushView } from './brushView';
-import { blankScene, silentSound, type PictureEffects, type SoundEngine, type WorldScene } from './collaborators';
-import type { PaintingSurface, SurfaceParts } from './paintingSurface';
+import { blankScene, silentSound, type PictureEffects, type SoundEngine, type SurfaceParts, type WorldScene } from './collaborators';
+import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 
 /** A surface drawing into a bare stage (no renderer), with collaborators that log their calls. */

@@ -18,13 +18,13 @@ function letterSurface() {
   const { surface, clock, frame } = bare;
   /** A stroke from one point to another, 12 moves 16 ms apart, then a short pause. */
   const drag = (from: [number, number], to: [number, number]) => {
-    surface['pointerDown'](pointer(...from));
+    surface['input'].pointerDown(pointer(...from));
     for (let k = 1; k <= 12; k++) {
       clock.now += 16;
-      surface['pointerMove'](pointer(from[0] + ((to[0] - from[0]) * k) / 12, from[1] + ((to[1] - from[1]) * k) / 12));
+      surface['input'].pointerMove(pointer(from[0] + ((to[0] - from[0]) * k) / 12, from[1] + ((to[1] - from[1]) * k) / 12));
       frame(0);
     }
-    surface['pointerUp'](pointer(...to));
+    surface['input'].pointerUp(pointer(...to));
     clock.now += 200;
   };
   const writeH = (x: number) => {

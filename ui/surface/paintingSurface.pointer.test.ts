@@ -51,9 +51,9 @@ function event({ x, y, id = 1, type = 'mouse', pressure = 0, at = 0, coalesced =
   return { ...base, getCoalescedEvents: () => coalesced.map((c) => ({ ...base, clientX: c.x, clientY: c.y })) } as unknown as PointerEvent;
 }
 
-const down = (surface: PaintingSurface, press: Press) => surface['pointerDown'](event(press));
-const move = (surface: PaintingSurface, press: Press) => surface['pointerMove'](event(press));
-const up = (surface: PaintingSurface, press: Press) => surface['pointerUp'](event(press));
+const down = (surface: PaintingSurface, press: Press) => surface['input'].pointerDown(event(press));
+const move = (surface: PaintingSurface, press: Press) => surface['input'].pointerMove(event(press));
+const up = (surface: PaintingSurface, press: Press) => surface['input'].pointerUp(event(press));
 
 describe('pointer input', () => {
   it('draws one stroke with the pen’s pressure (a mouse always 0.5) and ends it at the release point', () => {
@@ -120,7 +120,7 @@ describe('pointer input', () => {
 
   it('zooms by the wheel only while no pointer is down', () => {
     const { surface } = pointerSurface();
-    const wheel = (deltaY: number, at: number) => surface['wheelZoom']({ deltaY, timeStamp: at, preventDefault: () => {} } as WheelEvent);
+    const wheel = (deltaY: number, at: number) => surface['input'].wheelZoom({ deltaY, timeStamp: at, preventDefault: () => {} } as WheelEvent);
     wheel(-100, 0);
     expect(surface.zoom).toBe(1.25);
     surface.setMaterial('vine');
