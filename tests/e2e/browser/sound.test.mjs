@@ -3,12 +3,16 @@
 // sound, and whether sound strokes loop on time and fall silent at their end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { serveGallery } from '../../../tools/gallery.mjs';
 import { launchBrowser } from './harness.mjs';
 
 let server;
 let browser;
 let page;
+
+/** The stroke fixtures live outside the page's root; the development server serves them under /@fs. */
+const strokeFixtures = `/@fs${fileURLToPath(new URL('../../fixtures/strokes.ts', import.meta.url))}`;
 
 // Helpers the page gets: the sound modules, an engine on an offline context, and measures of a buffer.
 const lab = `
@@ -19,7 +23,7 @@ window.lab = {
       import('/sound/strokeMusic.ts'),
       import('/sound/worldKeys.ts'),
       import('/document/materialIds.ts'),
-      import('/document/testPoints.ts'),
+      import('${strokeFixtures}'),
       import('/document/soundPhrase.ts'),
     ]);
     return { ...engine, ...music, ...keys, ...ids, ...points, ...phrase };
