@@ -44,7 +44,7 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
         for (let s = 0; s < (material ? count : 0); s++) {
           const startedAt = performance.now() - 60000;
           const y = 120 + ((s * 80) % 560);
-          engine.begin(material, 60, y, 0.55, startedAt, 1000 + s);
+          engine.begin({ material, x: 60, y, pressure: 0.55, startedAt, seed: 1000 + s });
           for (let k = 1; k <= 280; k++) engine.append(60 + 4 * k, y + 30 * Math.sin(k / 18), 0.55, startedAt + 16 * k);
           engine.end();
         }
@@ -105,7 +105,7 @@ try {
         for (let i = 0; i < count; i++) {
           const x = 40 + ((i * 37) % 1100);
           const y = 40 + ((i * 53) % 680);
-          engine.begin(materials[i % materials.length], x, y, 0.5, performance.now(), i);
+          engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt: performance.now(), seed: i });
           for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
           engine.end();
         }
@@ -127,7 +127,7 @@ try {
         const after = surface.counters;
         const renderer = surface.app.renderer;
         const floor = time(() => renderer.render(surface.app.stage));
-        engine.begin('vine', 600, 400, 0.5, performance.now(), 1);
+        engine.begin({ material: 'vine', x: 600, y: 400, pressure: 0.5, startedAt: performance.now(), seed: 1 });
         const drawing = time((i) => {
           engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
           surface.frameStep();

@@ -83,7 +83,7 @@ async function settledLetters(browser, url, count) {
         const startedAt = performance.now() - 60000;
         const legs = [[[x, y], [x, y + 90]], [[x + 60, y], [x + 60, y + 90]], [[x, y + 45], [x + 60, y + 45]]];
         legs.forEach(([[x0, y0], [x1, y1]], k) => {
-          engine.begin(material, x0, y0, 0.5, startedAt + 500 * k, 5000 + i);
+          engine.begin({ material, x: x0, y: y0, pressure: 0.5, startedAt: startedAt + 500 * k, seed: 5000 + i });
           for (let s = 1; s <= 15; s++) engine.append(x0 + ((x1 - x0) * s) / 15, y0 + ((y1 - y0) * s) / 15, 0.5, startedAt + 500 * k + 16 * s);
           engine.end();
         });

@@ -37,7 +37,7 @@ try {
       for (let s = 0; s < strokes; s++) {
         const startedAt = performance.now();
         const y = 80 + ((s * 37) % 600);
-        engine.begin(materials[s % materials.length], 60, y, 0.5, startedAt, 500 + s);
+        engine.begin({ material: materials[s % materials.length], x: 60, y, pressure: 0.5, startedAt, seed: 500 + s });
         for (let k = 1; k <= 120; k++) engine.append(60 + 8 * k, y - 60 * Math.sin(k / 15), 0.3 + 0.4 * ((k % 9) / 9), startedAt + 16 * k);
         engine.end();
       }

@@ -55,7 +55,7 @@ try {
     for (let i = 0; i < strokes; i += 1) {
       let x = r() * 1920;
       let y = r() * 1080;
-      doc.begin(i % 3 ? 'vine' : 'koi', x, y, r(), 0, i, undefined, 'matte', i % 7 ? 1 : 2);
+      doc.begin({ material: i % 3 ? 'vine' : 'koi', x, y, pressure: r(), startedAt: 0, seed: i, paintStyle: 'matte', size: i % 7 ? 1 : 2 });
       for (let k = 1; k <= 12; k += 1) {
         x += 4 + r() * 8;
         y += r() * 6 - 3;
