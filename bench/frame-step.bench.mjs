@@ -13,8 +13,31 @@ const sizes = [0, 100, 500, 1000];
 const frames = 240;
 const longOnly = process.argv[2] === 'long';
 const allLongBrushes = [
-  'vine', 'flowers', 'embers', 'breeze', 'rain', 'clouds', 'candle', 'crystals', 'branch', 'roots', 'chain', 'spiral', 'butterfly', 'fish',
-  'river', 'sand', 'stream', 'soil', 'clay', 'mud', 'stone', 'pebbles', 'gravel', 'colour', 'fx-particles',
+  'vine',
+  'flowers',
+  'embers',
+  'breeze',
+  'rain',
+  'clouds',
+  'candle',
+  'crystals',
+  'branch',
+  'roots',
+  'chain',
+  'spiral',
+  'butterfly',
+  'fish',
+  'river',
+  'sand',
+  'stream',
+  'soil',
+  'clay',
+  'mud',
+  'stone',
+  'pebbles',
+  'gravel',
+  'colour',
+  'fx-particles',
 ];
 const longBrushes = longOnly && process.argv.length > 3 ? process.argv.slice(3) : allLongBrushes;
 /** Seconds the ticker runs for a frame rate. */
@@ -73,11 +96,12 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
         const gl = app.renderer.gl;
         const pixel = new Uint8Array(4);
         const step = time(() => surface.frameStep(), 120, 20);
-        const render = time(() => {
-          surface.frameStep();
-          app.renderer.render(app.stage);
-          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-        }) - step;
+        const render =
+          time(() => {
+            surface.frameStep();
+            app.renderer.render(app.stage);
+            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+          }) - step;
         return { fps, step, render };
       },
       { material, count, fpsSeconds, stepOnly },
@@ -156,7 +180,9 @@ try {
   }
 
   console.log('');
-  console.log(`one long stroke (~1,160 px), settled: frames per second (ticker, ${fpsSeconds} s) and ms per frame (render waited for on the GPU); step per stroke over 8 strokes`);
+  console.log(
+    `one long stroke (~1,160 px), settled: frames per second (ticker, ${fpsSeconds} s) and ms per frame (render waited for on the GPU); step per stroke over 8 strokes`,
+  );
   // The first page of a browser warms its shaders and caches: measured again after it.
   await longStrokeFigures(browser, server.url, null, 0);
   const empty = await longStrokeFigures(browser, server.url, null, 0);

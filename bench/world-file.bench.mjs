@@ -73,8 +73,14 @@ try {
     const text = writeWorldText(doc.stamp(stampOptions)).text;
     const parsed = JSON.parse(text);
     const copy = new PaintingEngine(1, 1);
-    const read = paired(() => copy.restore(text, 0), () => JSON.parse(text));
-    const write = paired(() => writeWorldText(doc.stamp(stampOptions)), () => JSON.stringify(parsed));
+    const read = paired(
+      () => copy.restore(text, 0),
+      () => JSON.parse(text),
+    );
+    const write = paired(
+      () => writeWorldText(doc.stamp(stampOptions)),
+      () => JSON.stringify(parsed),
+    );
 
     const line = (what, t, floor) => `  ${what} ${t.ms.toFixed(1)} ms = ${t.ratio.toFixed(2)} x ${floor} (${t.floor.toFixed(1)} ms)`;
     console.log(`world of ${strokes} strokes, ${(text.length / 1e6).toFixed(1)} MB (median of paired runs)`);

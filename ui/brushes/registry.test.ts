@@ -6,8 +6,31 @@ import { materialIds } from '../document/materialIds';
 import { brushRegistry, wrappedBrushRegistry } from './registry';
 
 const underIds = [
-  'river', 'sand', 'soil', 'clay', 'mud', 'stone', 'pebbles', 'gravel', 'stream', 'pond', 'lake', 'ocean', 'spring',
-  'ice', 'moonwater', 'waves', 'moss', 'dust', 'cliff', 'ridge', 'hill', 'dunes', 'marble', 'flint', 'chalk',
+  'river',
+  'sand',
+  'soil',
+  'clay',
+  'mud',
+  'stone',
+  'pebbles',
+  'gravel',
+  'stream',
+  'pond',
+  'lake',
+  'ocean',
+  'spring',
+  'ice',
+  'moonwater',
+  'waves',
+  'moss',
+  'dust',
+  'cliff',
+  'ridge',
+  'hill',
+  'dunes',
+  'marble',
+  'flint',
+  'chalk',
 ];
 
 describe('brushRegistry', () => {
@@ -88,7 +111,10 @@ describe('wrappedBrushRegistry', () => {
 
 describe('the placeholder view', () => {
   it('traces the stroke in the entry colour and follows it as points arrive', () => {
-    const points = pathPoints([[0, 0], [10, 0]]);
+    const points = pathPoints([
+      [0, 0],
+      [10, 0],
+    ]);
     const view = brushRegistry.get('koi')!.view(strokeOf('koi', [], { points }));
     view.update(0, 0, false);
     const trace = view.container.children[0] as Graphics;
@@ -96,7 +122,13 @@ describe('the placeholder view', () => {
     expect((trace.context.instructions[0].data.style as { color: number }).color).toBe(0xe8825a);
     expect(trace.getLocalBounds().maxX).toBeLessThan(20);
 
-    points.push(...pathPoints([[0, 0], [10, 0], [50, 0]]).slice(2));
+    points.push(
+      ...pathPoints([
+        [0, 0],
+        [10, 0],
+        [50, 0],
+      ]).slice(2),
+    );
     view.update(16, 0, false);
     expect(trace.getLocalBounds().maxX).toBeGreaterThan(50);
   });

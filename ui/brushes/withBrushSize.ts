@@ -21,12 +21,7 @@ const largestSpreadSize = 4;
 const tapDistance = 2;
 
 /** Materials whose views apply the size themselves: river, colour, the letters and the painted effects. */
-const selfSizedMaterials = new Set<string>([
-  'river',
-  'colour',
-  ...letterMaterials,
-  ...paintedEffectModes.map((mode) => `fx-${mode}`),
-]);
+const selfSizedMaterials = new Set<string>(['river', 'colour', ...letterMaterials, ...paintedEffectModes.map((mode) => `fx-${mode}`)]);
 
 /** Each size copy's stroke, mapped to the stroke it was copied from. */
 const copiedFrom = new WeakMap<StrokeRecord, StrokeRecord>();

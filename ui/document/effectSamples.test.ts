@@ -5,7 +5,10 @@ import { effectSamples } from './effectSamples';
 import { letterBrushes } from './letterBrushes';
 
 describe('effectSamples', () => {
-  const points = pathPoints([[0, 0], [200, 0]]);
+  const points = pathPoints([
+    [0, 0],
+    [200, 0],
+  ]);
 
   it.each([
     ['fx-explosion', 3],

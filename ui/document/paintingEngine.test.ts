@@ -59,13 +59,38 @@ describe('local painting', () => {
 
   it('gives a colour stroke its colour surface and keeps size and opacity only where they apply', () => {
     const doc = new PaintingEngine(800, 600);
-    expect(doc.begin({ material: 'colour', x: 0, y: 0, pressure: 0.5, startedAt: 0, seed: 1, colour: '#ABCDEF', paintStyle: 'pastel', size: 2, opacity: 0.5 })).toMatchObject({
+    expect(
+      doc.begin({
+        material: 'colour',
+        x: 0,
+        y: 0,
+        pressure: 0.5,
+        startedAt: 0,
+        seed: 1,
+        colour: '#ABCDEF',
+        paintStyle: 'pastel',
+        size: 2,
+        opacity: 0.5,
+      }),
+    ).toMatchObject({
       surface: { colour: { base: 'colour-abcdef-pastel' } },
       size: 2,
       opacity: 0.5,
     });
-    expect(doc.begin({ material: 'colour', x: 0, y: 0, pressure: 0.5, startedAt: 0, seed: 1, colour: 'red' })?.surface).toEqual({ colour: { base: 'colour-5d8fce' } });
-    const breeze = doc.begin({ material: 'breeze', x: 0, y: 0, pressure: 0.5, startedAt: 0, seed: 1, paintStyle: 'matte', size: 9, opacity: 0.5 });
+    expect(doc.begin({ material: 'colour', x: 0, y: 0, pressure: 0.5, startedAt: 0, seed: 1, colour: 'red' })?.surface).toEqual({
+      colour: { base: 'colour-5d8fce' },
+    });
+    const breeze = doc.begin({
+      material: 'breeze',
+      x: 0,
+      y: 0,
+      pressure: 0.5,
+      startedAt: 0,
+      seed: 1,
+      paintStyle: 'matte',
+      size: 9,
+      opacity: 0.5,
+    });
     expect(breeze?.size).toBeUndefined();
     expect(breeze?.opacity).toBeUndefined();
   });
@@ -201,7 +226,10 @@ describe('per-author history', () => {
     const doc = new PaintingEngine(800, 600);
     paint(doc);
     paint(doc, 'river', 'bea');
-    const [mine, theirs] = doc.historySteps().concat(doc.historySteps('bea')).map((s) => s.id);
+    const [mine, theirs] = doc
+      .historySteps()
+      .concat(doc.historySteps('bea'))
+      .map((s) => s.id);
     expect(doc.undoSteps([theirs])).toBe(false);
     expect(doc.undoSteps([])).toBe(false);
     doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 });
@@ -242,7 +270,13 @@ describe('per-author history', () => {
 });
 
 describe('whole documents', () => {
-  const file = (world = 'reef') => ({ version: 2, width: 300, height: 200, world, strokes: [{ material: 'vine', seed: 3, points: [{ x: 1, y: 1, time: 0, pressure: 0.5, speed: 0, distance: 0 }] }] });
+  const file = (world = 'reef') => ({
+    version: 2,
+    width: 300,
+    height: 200,
+    world,
+    strokes: [{ material: 'vine', seed: 3, points: [{ x: 1, y: 1, time: 0, pressure: 0.5, speed: 0, distance: 0 }] }],
+  });
 
   it('restores without history, flagged unsaved when asked', () => {
     const doc = new PaintingEngine(800, 600);

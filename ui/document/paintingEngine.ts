@@ -230,14 +230,23 @@ export class PaintingEngine {
 
   // Local painting
 
-  begin({ material, x, y, pressure, startedAt, seed, colour, paintStyle = 'matte', size = 1, opacity = 1 }: StrokeStart): StrokeRecord | null {
+  begin({
+    material,
+    x,
+    y,
+    pressure,
+    startedAt,
+    seed,
+    colour,
+    paintStyle = 'matte',
+    size = 1,
+    opacity = 1,
+  }: StrokeStart): StrokeRecord | null {
     if (!isMaterialId(material) || !Number.isFinite(x) || !Number.isFinite(y)) return null;
     if (this.active) this.end();
     if (this.full) return null;
     const surface: SurfaceRecord | undefined =
-      material === 'colour'
-        ? { colour: { base: colourFinishId(isHexColour(colour) ? colour : defaultColour, paintStyle) } }
-        : undefined;
+      material === 'colour' ? { colour: { base: colourFinishId(isHexColour(colour) ? colour : defaultColour, paintStyle) } } : undefined;
     const stroke: GrowingStroke = {
       id: (this.counter += 1),
       material,
@@ -427,7 +436,10 @@ export class PaintingEngine {
   }
 
   undoAll(author = this.painterName): boolean {
-    return this.undoSteps(this.history.of(author).undo.map((change) => this.history.stepId(change)), author);
+    return this.undoSteps(
+      this.history.of(author).undo.map((change) => this.history.stepId(change)),
+      author,
+    );
   }
 
   redoAll(author = this.painterName): boolean {
@@ -706,7 +718,12 @@ export class PaintingEngine {
       finish: true,
       ...(painted ? { painted: true } : {}),
       ...(partsChanged
-        ? { frame: { before: { scenery: this.scenery, surfaces: this.surfaces }, after: { scenery: maps.scenery, surfaces: maps.surfaces } } }
+        ? {
+            frame: {
+              before: { scenery: this.scenery, surfaces: this.surfaces },
+              after: { scenery: maps.scenery, surfaces: maps.surfaces },
+            },
+          }
         : {}),
     });
     return true;
@@ -745,10 +762,7 @@ export class PaintingEngine {
     }
     const removed = new Set(change.removed.map((r) => r.stroke.id));
     const changed = new Map(change.changed.map((c) => [c.before.id, c.after]));
-    this.strokes = [
-      ...this.strokes.filter((s) => !removed.has(s.id)).map((s) => changed.get(s.id) ?? s),
-      ...change.added,
-    ];
+    this.strokes = [...this.strokes.filter((s) => !removed.has(s.id)).map((s) => changed.get(s.id) ?? s), ...change.added];
     if (change.frame) this.setFrame(change.frame.after);
   }
 

@@ -287,7 +287,14 @@ export interface ShapedItem extends LivingItem {
 export type BandStop = readonly [number, string] | readonly [number, string, number];
 
 export type SceneItem =
-  | { readonly t: 'band'; readonly id?: string; readonly y0: number; readonly y1: number; readonly stops: readonly BandStop[]; readonly a?: number }
+  | {
+      readonly t: 'band';
+      readonly id?: string;
+      readonly y0: number;
+      readonly y1: number;
+      readonly stops: readonly BandStop[];
+      readonly a?: number;
+    }
   | {
       readonly t: 'ridge';
       readonly id?: string;
@@ -308,15 +315,15 @@ export type SceneItem =
       readonly name: string;
       readonly options?: { readonly [key: string]: number };
     }
-  | {
+  | ({
       readonly t: 'group';
       readonly id?: string;
       readonly x: number;
       readonly y: number;
       readonly s?: number;
       readonly r?: number;
-    } & ShapedItem
-  | {
+    } & ShapedItem)
+  | ({
       readonly t: 'light';
       readonly id?: string;
       readonly x: number;
@@ -326,8 +333,8 @@ export type SceneItem =
       readonly rgb: string;
       readonly a: number;
       readonly pulse?: number;
-    } & LivingItem
-  | {
+    } & LivingItem)
+  | ({
       readonly t: 'scatter';
       readonly id?: string;
       readonly n: number;
@@ -340,7 +347,7 @@ export type SceneItem =
       readonly tone?: number;
       readonly depth?: true;
       readonly flip?: true;
-    } & ShapedItem;
+    } & ShapedItem);
 
 export interface SceneGlow {
   readonly x: number;

@@ -10,8 +10,23 @@ const fixtures = new URL('../../tests/fixtures/worlds/', import.meta.url);
 const fixture = (name: string) => readFileSync(new URL(name, fixtures), 'utf8');
 const stamp = (doc: PaintingEngine) => doc.stamp({ engine: '0.0.1-alpha-3', now: Date.UTC(2024, 4, 1), zone: 'UTC' });
 
-function paint(doc: PaintingEngine, material: string, options: { size?: number; opacity?: number; colour?: string; style?: PaintStyle } = {}) {
-  doc.begin({ material, x: 10, y: 10, pressure: 0.5, startedAt: 0, seed: 5, colour: options.colour, paintStyle: options.style, size: options.size, opacity: options.opacity });
+function paint(
+  doc: PaintingEngine,
+  material: string,
+  options: { size?: number; opacity?: number; colour?: string; style?: PaintStyle } = {},
+) {
+  doc.begin({
+    material,
+    x: 10,
+    y: 10,
+    pressure: 0.5,
+    startedAt: 0,
+    seed: 5,
+    colour: options.colour,
+    paintStyle: options.style,
+    size: options.size,
+    opacity: options.opacity,
+  });
   doc.append(40, 30, 0.7, 50);
   doc.end();
   return doc.strokes[doc.strokes.length - 1];
@@ -150,7 +165,19 @@ describe('writing', () => {
     expect(result.ok).toBe(true);
     const text = result.ok ? result.text : '';
     expect(Object.keys(JSON.parse(text))).toEqual([
-      'format', 'version', 'width', 'height', 'world', 'strokes', 'mood', 'engine', 'id', 'created', 'saved', 'zone', 'worked',
+      'format',
+      'version',
+      'width',
+      'height',
+      'world',
+      'strokes',
+      'mood',
+      'engine',
+      'id',
+      'created',
+      'saved',
+      'zone',
+      'worked',
     ]);
     expect(Object.keys(JSON.parse(text).strokes[0])).toEqual(['material', 'seed', 'points', 'surface']);
     expect(text).toContain('"width":1280.5');
@@ -181,9 +208,10 @@ describe('writing', () => {
     doc.paintFinish('erase', [{ id: koi.id, points: [{ x: 0.5, y: 0.5, rx: 0.2, ry: 0.2 }] }], []);
     const good = stamp(doc);
     const atoms = [undefined, null, -1, 0, 0.5, 2, 1e9, 2 ** 32, Number.NaN, Infinity, 'vine', 'erase', 'gold', [], {}, true];
-    const pick = <T,>(list: readonly T[]) => list[Math.floor(r() * list.length)];
+    const pick = <T>(list: readonly T[]) => list[Math.floor(r() * list.length)];
     type Loose = Record<string, any>;
-    const strokeOf = (f: Loose): Loose => pick(f.strokes.filter((s: unknown) => s && typeof s === 'object' && Array.isArray((s as Loose).points)));
+    const strokeOf = (f: Loose): Loose =>
+      pick(f.strokes.filter((s: unknown) => s && typeof s === 'object' && Array.isArray((s as Loose).points)));
     const damages: ((file: Loose) => void)[] = [
       (f) => (f.version = pick([1, 2, 6, 7, 8, 9, 10, '9'])),
       (f) => (strokeOf(f)[pick(['material', 'seed', 'size', 'opacity', 'finish', 'recipe', 'surface', 'points'])] = pick(atoms)),

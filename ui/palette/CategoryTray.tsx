@@ -135,7 +135,8 @@ export function CategoryTray(props: CategoryTrayProps) {
                 disabled={!ready}
                 onClick={() => props.onSoundLength(length)}
               >
-                {t(soundLengthLabels[length])} <span className="palette-seconds">{t('{{seconds}} s', { seconds: SoundLengthSeconds[length] })}</span>
+                {t(soundLengthLabels[length])}{' '}
+                <span className="palette-seconds">{t('{{seconds}} s', { seconds: SoundLengthSeconds[length] })}</span>
               </button>
             ))}
           </div>

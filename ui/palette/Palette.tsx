@@ -8,9 +8,7 @@ import { BrushCatalogue, isPickable, type PaletteCategory, type PaletteChoice } 
 import { CategoryTray } from './CategoryTray';
 import { ConfigTray } from './ConfigTray';
 import { Glyph } from './glyphs/Glyph';
-import {
-  choiceIdOf, followBrush, rememberedChoice, stripDisabled, stripLabel, stripPressed, validColour,
-} from './paletteModel';
+import { choiceIdOf, followBrush, rememberedChoice, stripDisabled, stripLabel, stripPressed, validColour } from './paletteModel';
 import { stripFade, useStripScroll } from './useStripScroll';
 import { useTooltip } from './useTooltip';
 import './palette.css';
@@ -151,14 +149,7 @@ export function Palette(props: PaletteProps) {
   return (
     <>
       {open !== null && <div className="palette-outside" onPointerDown={onOutsidePress} />}
-      <div
-        ref={root}
-        className="palette"
-        data-library-open={props.libraryOpen}
-        onKeyDown={onKeyDown}
-        onBlur={onBlur}
-        {...tooltip.handlers}
-      >
+      <div ref={root} className="palette" data-library-open={props.libraryOpen} onKeyDown={onKeyDown} onBlur={onBlur} {...tooltip.handlers}>
         {openCategory && (
           <CategoryTray
             category={openCategory}
@@ -203,7 +194,16 @@ export function Palette(props: PaletteProps) {
             data-tooltip={configLabel}
             onClick={() => toggle(configTray)}
           >
-            <svg width="19" height="19" viewBox="0 0 32 32" fill="none" stroke="currentColor" strokeWidth={1.6} strokeLinecap="round" aria-hidden="true">
+            <svg
+              width="19"
+              height="19"
+              viewBox="0 0 32 32"
+              fill="none"
+              stroke="currentColor"
+              strokeWidth={1.6}
+              strokeLinecap="round"
+              aria-hidden="true"
+            >
               <path d="M6 9h20M6 16h20M6 23h20" />
               <circle cx="11" cy="9" r="2.5" fill="currentColor" />
               <circle cx="21" cy="16" r="2.5" fill="currentColor" />

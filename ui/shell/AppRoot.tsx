@@ -34,7 +34,11 @@ function useDesktopFullscreen(): boolean {
     let alive = true;
     let stop: (() => void) | undefined;
     void import('../desktop/window').then(async (win) => {
-      const read = () => win.isFullscreen().then((value) => alive && setFullscreen(value), () => undefined);
+      const read = () =>
+        win.isFullscreen().then(
+          (value) => alive && setFullscreen(value),
+          () => undefined,
+        );
       await read();
       const unlisten = await win.onResized(() => void read());
       if (alive) stop = unlisten;
@@ -115,9 +119,11 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   }, [state.full, showNotice]);
 
   // Palette choices act on the canvas only once it has started.
-  const whenReady = <A extends unknown[]>(act: (surface: SurfaceController, ...args: A) => void) => (...args: A) => {
-    if (ready && surface.current) act(surface.current, ...args);
-  };
+  const whenReady =
+    <A extends unknown[]>(act: (surface: SurfaceController, ...args: A) => void) =>
+    (...args: A) => {
+      if (ready && surface.current) act(surface.current, ...args);
+    };
   const pointing = !state.erasing && !state.moving;
   const tool = currentTool(state);
   const place = (event: React.PointerEvent) => setPointer({ x: event.clientX, y: event.clientY });

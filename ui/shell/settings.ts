@@ -145,11 +145,7 @@ export const defaultPanelPositions = {
 } as const;
 
 /** A stored panel position (an object with two finite numbers), else the default; then clamped. */
-export function readPanelPosition(
-  panel: keyof typeof defaultPanelPositions,
-  windowWidth: number,
-  windowHeight: number,
-): PanelPosition {
+export function readPanelPosition(panel: keyof typeof defaultPanelPositions, windowWidth: number, windowHeight: number): PanelPosition {
   const key = panel === 'edit' ? settingKeys.editPosition : settingKeys.propertiesPosition;
   let position: PanelPosition = defaultPanelPositions[panel];
   try {

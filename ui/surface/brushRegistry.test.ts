@@ -24,7 +24,12 @@ describe('makeBrushRegistry', () => {
 
   it('leaves the quiet registry every text, colour and layer, with views that draw nothing', () => {
     expect(blankBrushes.get('river')).toMatchObject({ action: 'paint a river', colour: 0x8bc8de, layer: 'under' });
-    const view = blankBrushes.get('vine')!.view(strokeOf('vine', [[0, 0], [40, 0]]));
+    const view = blankBrushes.get('vine')!.view(
+      strokeOf('vine', [
+        [0, 0],
+        [40, 0],
+      ]),
+    );
     view.update(16, 0, false);
     expect(view.container.children).toHaveLength(0);
     view.destroy();

@@ -108,7 +108,13 @@ export interface FinishFrame {
 export interface PictureEffects {
   syncFinishes(frame: FinishFrame): void;
   /** The stage's filters for the mood and the painted effects of the shown strokes. */
-  stageFilters(mood: string | null, strokes: readonly StrokeRecord[], width: number, height: number, worldSeconds: number): readonly Filter[];
+  stageFilters(
+    mood: string | null,
+    strokes: readonly StrokeRecord[],
+    width: number,
+    height: number,
+    worldSeconds: number,
+  ): readonly Filter[];
   destroy(): void;
 }
 

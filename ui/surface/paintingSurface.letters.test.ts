@@ -7,13 +7,25 @@ import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 
 function pointer(x: number, y: number) {
-  const base = { clientX: x, clientY: y, pointerId: 1, pointerType: 'mouse', pressure: 0, button: 0, timeStamp: 0, preventDefault: () => {} };
+  const base = {
+    clientX: x,
+    clientY: y,
+    pointerId: 1,
+    pointerType: 'mouse',
+    pressure: 0,
+    button: 0,
+    timeStamp: 0,
+    preventDefault: () => {},
+  };
   return { ...base, getCoalescedEvents: () => [] } as unknown as PointerEvent;
 }
 
 function letterSurface() {
   const formed: string[] = [];
-  const sound: SoundEngine = { ...silentSound, formed: (_world, material, confidence, seed) => formed.push(`${material} ${confidence.toFixed(2)} ${seed}`) };
+  const sound: SoundEngine = {
+    ...silentSound,
+    formed: (_world, material, confidence, seed) => formed.push(`${material} ${confidence.toFixed(2)} ${seed}`),
+  };
   const bare = bareSurface({ sound, registry: wrappedBrushRegistry });
   const { surface, clock, frame } = bare;
   /** A stroke from one point to another, 12 moves 16 ms apart, then a short pause. */

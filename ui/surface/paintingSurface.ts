@@ -67,7 +67,14 @@ export class PaintingSurface {
   readonly inscriptionPen: InscriptionPen;
   readonly inscriptions: Inscriptions;
 
-  private tools: ToolState = { material: null, finishing: null, erasing: false, colour: defaultColour, colourMode: 'paint', paintStyle: 'matte' };
+  private tools: ToolState = {
+    material: null,
+    finishing: null,
+    erasing: false,
+    colour: defaultColour,
+    colourMode: 'paint',
+    paintStyle: 'matte',
+  };
   private prediction = true;
   private autosaveFailing = false;
   private zoomIndex = unzoomedStep;
@@ -107,7 +114,12 @@ export class PaintingSurface {
   private lastScope: number;
   private recording = false;
   private readonly answers = new WorldAnswers();
-  private shownCache = { strokes: null as readonly StrokeRecord[] | null, live: [] as StrokeRecord[], shown: [] as StrokeRecord[], standing: [] as StrokeRecord[] };
+  private shownCache = {
+    strokes: null as readonly StrokeRecord[] | null,
+    live: [] as StrokeRecord[],
+    shown: [] as StrokeRecord[],
+    standing: [] as StrokeRecord[],
+  };
   private readonly pacing: ViewPacing;
   private preparing: number | null = null;
 
@@ -585,7 +597,13 @@ export class PaintingSurface {
     this.finish();
     if (!this.together.alone) return false;
     const { engine } = this;
-    const done = { undo: () => engine.undoSteps(ids), redo: () => engine.redoSteps(ids), 'undo-all': () => engine.undoAll(), 'redo-all': () => engine.redoAll() }[kind]?.() ?? false;
+    const done =
+      {
+        undo: () => engine.undoSteps(ids),
+        redo: () => engine.redoSteps(ids),
+        'undo-all': () => engine.undoAll(),
+        'redo-all': () => engine.redoAll(),
+      }[kind]?.() ?? false;
     if (done) this.afterHistory();
     return done;
   }
@@ -631,8 +649,12 @@ export class PaintingSurface {
   private shownStrokes(): { live: StrokeRecord[]; shown: StrokeRecord[]; standing: StrokeRecord[]; changed: boolean } {
     const { engine } = this;
     const cache = this.shownCache;
-    const live = engine.held.length > 0 || engine.active || engine.incoming.size > 0 ? [...engine.held, ...(engine.active ? [engine.active] : []), ...engine.incoming.values()] : [];
-    const changed = cache.strokes !== engine.strokes || live.length !== cache.live.length || live.some((stroke, i) => stroke !== cache.live[i]);
+    const live =
+      engine.held.length > 0 || engine.active || engine.incoming.size > 0
+        ? [...engine.held, ...(engine.active ? [engine.active] : []), ...engine.incoming.values()]
+        : [];
+    const changed =
+      cache.strokes !== engine.strokes || live.length !== cache.live.length || live.some((stroke, i) => stroke !== cache.live[i]);
     if (changed) {
       cache.strokes = engine.strokes;
       cache.live = live;
@@ -687,7 +709,10 @@ export class PaintingSurface {
       else this.pacing.run(make, 1 + firstDrawFactor);
     }
     this.showPreparing(shown.length, missing);
-    views.sweep(() => this.pacing.may(), (destroy) => this.pacing.run(destroy));
+    views.sweep(
+      () => this.pacing.may(),
+      (destroy) => this.pacing.run(destroy),
+    );
     const activeScene = this.activeScene();
     this.parts.effects.syncFinishes({
       strokes: shown,

@@ -111,7 +111,11 @@ export class SurfaceFiles {
   recoveryDraft(): CheckpointDraft {
     const gesture = this.surface.finishGesture();
     const draft = gesture ? { finish: gesture.finish, ...gesture.gilding.lists() } : null;
-    return recoveryDraft(this.surface.engine, draft, this.surface.recoveryFile(), { wall: AppClock.now(), zone: AppClock.zone(), page: this.surface.now() });
+    return recoveryDraft(this.surface.engine, draft, this.surface.recoveryFile(), {
+      wall: AppClock.now(),
+      zone: AppClock.zone(),
+      page: this.surface.now(),
+    });
   }
 
   async recoverPainting(): Promise<RecoveryCheckpoint | null> {

@@ -5,7 +5,16 @@ import type { PaintStyle, StrokeRecord } from '../document/types';
 import type { WorldNavigation } from '../worlds/worldNavigation';
 import type { BrushView } from './brushView';
 import type { Autosave, InscriptionPen, SceneTarget, SoundEngine, Together } from './collaborators';
-import { eraseLimit, finishLimits, Gilding, gestureSteps, touchRadius, type GesturePosition, type GildingCandidate, type NodeHits } from './gilding';
+import {
+  eraseLimit,
+  finishLimits,
+  Gilding,
+  gestureSteps,
+  touchRadius,
+  type GesturePosition,
+  type GildingCandidate,
+  type NodeHits,
+} from './gilding';
 import { WheelZoom, type WorldPlacement } from './surfaceLayout';
 import type { ColourMode } from './surfaceTypes';
 
@@ -123,7 +132,9 @@ export class SurfaceInput {
     engine.work.touch(AppClock.now());
     const material = tools.material;
     const start = this.surface.now();
-    const seed = letterIds.has(material) ? this.surface.pen.seed(material, at.x, at.y, start, [...engine.strokes, ...engine.held]) : undefined;
+    const seed = letterIds.has(material)
+      ? this.surface.pen.seed(material, at.x, at.y, start, [...engine.strokes, ...engine.held])
+      : undefined;
     together.begin({
       material,
       x: at.x,

@@ -239,15 +239,19 @@ test('a sound stroke plays its phrase on every loop and falls silent when it end
     let start = null;
     const frames = [];
     for (let t = 0.2; t < 6.9; t += 1 / 60) {
-      frames.push([t, (now) => {
-        start ??= now;
-        engine.painting('island', [stroke], null, now * 1000);
-      }]);
+      frames.push([
+        t,
+        (now) => {
+          start ??= now;
+          engine.painting('island', [stroke], null, now * 1000);
+        },
+      ]);
     }
     const buffer = await lab.render(context, frames);
     const expected = [];
     for (let k = 0; k * phrase.period < phrase.duration; k += 1) {
-      for (const note of phrase.notes) if (k * phrase.period + note.offset < phrase.duration) expected.push(k * phrase.period + note.offset);
+      for (const note of phrase.notes)
+        if (k * phrase.period + note.offset < phrase.duration) expected.push(k * phrase.period + note.offset);
     }
     if (phrase.ending && !expected.some((at) => Math.abs(at - phrase.ending.offset) < 0.001)) expected.push(phrase.ending.offset);
     expected.sort((a, b) => a - b);
