@@ -1,8 +1,6 @@
 import { Container, type Filter } from 'pixi.js';
 import type { PaintingEngine } from '../document/paintingEngine';
 import type { PaintTouch, SceneRecord, StrokeRecord, StrokeStart } from '../document/types';
-import { InscriptionReader } from '../letters/inscriptionReader';
-import { LetterPen } from '../letters/letterPen';
 import { localStorageOf } from '../shell/settings';
 import { AloneTogether } from './aloneTogether';
 import { makeBrushRegistry, type BrushRegistry } from './brushRegistry';
@@ -39,7 +37,8 @@ export interface SoundEngine {
 /** The letter pen: the strokes of one handwritten letter share its seed. */
 export interface InscriptionPen {
   /** The seed of a text-brush stroke pressed at (x, y) at page-clock `now`; `strokes`: committed and held. */
-  seed(material: string, x: number, y: number, now: number, strokes: readonly StrokeRecord[]): number;
+  /** Undefined leaves the seed to the document. */
+  seed(material: string, x: number, y: number, now: number, strokes: readonly StrokeRecord[]): number | undefined;
   /** A text-brush stroke ended at page-clock `now`. */
   end(now: number): void;
   /** The brush changed: the next stroke starts a new letter. */
@@ -166,6 +165,10 @@ export interface TogetherLink {
 
 const nothing = () => {};
 
+/** Until the page brings letters: the document seeds text strokes and nothing is read. */
+const unlettered: InscriptionPen = { seed: () => undefined, end: nothing, reset: nothing };
+const unread: Inscriptions = { setEnabled: nothing, sync: nothing, readingOf: () => undefined };
+
 export const silentSound: SoundEngine = {
   unlock: nothing,
   painting: nothing,
@@ -253,7 +256,7 @@ export interface SurfaceParts {
 export const defaultSurfaceParts: SurfaceParts = {
   registry: blankBrushes,
   sound: silentSound,
-  letters: () => ({ pen: new LetterPen(), reader: new InscriptionReader() }),
+  letters: () => ({ pen: unlettered, reader: unread }),
   effects: plainEffects,
   autosave: () => noAutosave,
   together: (engine, link) => new AloneTogether(engine, link),

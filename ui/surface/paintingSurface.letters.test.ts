@@ -2,6 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { wrappedBrushRegistry } from '../brushes/registry';
 import { letterReadingOf } from '../letters/inscriptionReader';
+import { letterParts } from '../letters/letterParts';
 import { silentSound, type SoundEngine } from './collaborators';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
@@ -26,7 +27,7 @@ function letterSurface() {
     ...silentSound,
     formed: (_world, material, confidence, seed) => formed.push(`${material} ${confidence.toFixed(2)} ${seed}`),
   };
-  const bare = bareSurface({ sound, registry: wrappedBrushRegistry });
+  const bare = bareSurface({ sound, registry: wrappedBrushRegistry, letters: letterParts });
   const { surface, clock, frame } = bare;
   /** A stroke from one point to another, 12 moves 16 ms apart, then a short pause. */
   const drag = (from: [number, number], to: [number, number]) => {
