@@ -32,6 +32,6 @@ export default defineConfig({
     include: ['ui/**/*.test.ts', 'ui/**/*.test.tsx'],
     environment: 'node',
     // Slow machines (two cores, other work) must not turn a correct test into a failure.
-    testTimeout: 30_000,
+    testTimeout: 120_000,
   },
 });

@@ -14,7 +14,6 @@
 // `--dist DIR` measures another build than dist/ as this one.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 
-
 const frames = 240;
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -30,8 +29,31 @@ const sizes = option('--sizes', '0,100,500,1000').split(',').map(Number);
 const longOnly = args[0] === 'long';
 if (longOnly) args.shift();
 const allLongBrushes = [
-  'vine', 'flowers', 'embers', 'breeze', 'rain', 'clouds', 'candle', 'crystals', 'branch', 'roots', 'chain', 'spiral', 'butterfly', 'fish',
-  'river', 'sand', 'stream', 'soil', 'clay', 'mud', 'stone', 'pebbles', 'gravel', 'colour', 'fx-particles',
+  'vine',
+  'flowers',
+  'embers',
+  'breeze',
+  'rain',
+  'clouds',
+  'candle',
+  'crystals',
+  'branch',
+  'roots',
+  'chain',
+  'spiral',
+  'butterfly',
+  'fish',
+  'river',
+  'sand',
+  'stream',
+  'soil',
+  'clay',
+  'mud',
+  'stone',
+  'pebbles',
+  'gravel',
+  'colour',
+  'fx-particles',
 ];
 const longBrushes = args.length > 0 ? args : allLongBrushes;
 /** Seconds the ticker runs before a frame rate is taken, and for it. */
@@ -62,12 +84,13 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
         for (let s = 0; s < (material ? count : 0); s++) {
           const startedAt = performance.now() - 60000;
           const y = 120 + ((s * 80) % 560);
-          engine.begin(material, 60, y, 0.55, startedAt, 1000 + s);
+          engine.begin({ material, x: 60, y, pressure: 0.55, startedAt, seed: 1000 + s });
           for (let k = 1; k <= 280; k++) engine.append(60 + 4 * k, y + 30 * Math.sin(k / 18), 0.55, startedAt + 16 * k);
           engine.end();
         }
         // Views are made over several frames: run frames until every one is made, then a few more.
-        for (let i = 0; i < 2000 && (surface.preparing !== null || surface.counters.viewsMade < (material ? count : 0)); i++) surface.frameStep();
+        for (let i = 0; i < 2000 && (surface.preparing !== null || surface.counters.viewsMade < (material ? count : 0)); i++)
+          surface.frameStep();
         for (let i = 0; i < 10; i++) surface.frameStep();
         const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
         const time = (step, frames = 60, batch = 10) => {
@@ -148,7 +171,12 @@ const browser = await launchBrowser();
 try {
   console.log(`frame step over ${frames} frames, median ms per frame (headless Chromium, software WebGL)`);
   console.log('strokes | idle step | per stroke | drawing step | surface own (idle) | render floor | idle views made / environment builds');
-  const builds = baseServer ? [['before', baseServer.url], ['after', server.url]] : [['', server.url]];
+  const builds = baseServer
+    ? [
+        ['before', baseServer.url],
+        ['after', server.url],
+      ]
+    : [['', server.url]];
   for (const [build, url] of longOnly ? [] : builds) {
     if (build) console.log(build);
     for (const count of sizes) {
@@ -164,7 +192,7 @@ try {
           for (let i = 0; i < count; i++) {
             const x = 40 + ((i * 37) % 1100);
             const y = 40 + ((i * 53) % 680);
-            engine.begin(materials[i % materials.length], x, y, 0.5, performance.now(), i);
+            engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt: performance.now(), seed: i });
             for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
             engine.end();
           }
@@ -188,7 +216,7 @@ try {
           const after = surface.counters;
           const renderer = surface.app.renderer;
           const floor = time(() => renderer.render(surface.app.stage));
-          engine.begin('vine', 600, 400, 0.5, performance.now(), 1);
+          engine.begin({ material: 'vine', x: 600, y: 400, pressure: 0.5, startedAt: performance.now(), seed: 1 });
           const drawing = time((i) => {
             engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
             surface.frameStep();
@@ -221,13 +249,17 @@ try {
   console.log('');
   const { loadavg } = await import('node:os');
   console.log(
-    `one long stroke (~1,160 px), settled, every view made; load average ${loadavg().map((x) => x.toFixed(1)).join(' ')}\n` +
+    `one long stroke (~1,160 px), settled, every view made; load average ${loadavg()
+      .map((x) => x.toFixed(1))
+      .join(' ')}\n` +
       `fps: ticker frames on animation frames (what the page shows); sync fps: frames that wait for the GPU (a pixel read back);\n` +
       `step and render in ms per frame; cleared: Graphics the views clear per frame; over 8 strokes, ms per settled stroke of the views' updates and of the surface's own step`,
   );
   // The first page of a browser warms its shaders and caches: measured again after it.
   await longStrokeFigures(browser, server.url, null, 0);
-  console.log('round | brush        | build  |   fps | of empty | sync fps | step ms | render ms | cleared | views/stroke | surface/stroke');
+  console.log(
+    'round | brush        | build  |   fps | of empty | sync fps | step ms | render ms | cleared | views/stroke | surface/stroke',
+  );
   const row = (round, name, build, f) =>
     console.log(
       `${String(round).padStart(5)} | ${name.padEnd(12)} | ${build.padEnd(6)} | ${f.fps.toFixed(1).padStart(5)} | ` +

@@ -109,7 +109,9 @@ export class StillLayers {
         continue;
       }
       if (++layer.quiet < restFrames) continue;
-      const resolution = pixelRatio() * (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
+      const resolution =
+        pixelRatio() *
+        (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
       if (layer.kept !== null && Math.abs(resolution / layer.kept.resolution - 1) < 0.01) continue;
       this.release(layer);
       if (keeps >= keepsPerFrame) continue;
