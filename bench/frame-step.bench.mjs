@@ -3,15 +3,31 @@
 // Beside it: the time PixiJS alone takes to render the same display tree (the floor), and the
 // counters that show idle frames make no views and rebuild no environment, and the surface's own
 // share of an idle frame (views' updates made empty). Then one long stroke (~1,160 px) of each
-// first-series brush: frames per second with the ticker running, and milliseconds per frame of
-// the frame step and of the render (waited for on the GPU) apart, once the stroke has settled;
-// the step's cost per settled stroke is taken over eight such strokes. Not a test: it prints.
-// `node bench/frame-step.bench.mjs long [brush ...]` runs only the long strokes (of those brushes).
+// first-series brush, once it has settled and every view is made: the frame rate the page shows
+// (frames of the ticker, driven by animation frames, as a user sees them), the frame rate of a
+// loop that waits for each render on the GPU (a pixel read back), the milliseconds of the frame
+// step and of the render apart, how many Graphics the views clear per frame, and the step's cost
+// per settled stroke over eight such strokes. Not a test: it prints.
+//   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
+// `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
+// of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
+// `--dist DIR` measures another build than dist/ as this one.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 
-const sizes = [0, 100, 500, 1000];
 const frames = 240;
-const longOnly = process.argv[2] === 'long';
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const at = args.indexOf(name);
+  if (at < 0) return fallback;
+  const [value] = args.splice(at, 2).slice(1);
+  return value;
+};
+const baseDist = option('--base', null);
+const ownDist = option('--dist', undefined);
+const rounds = Number(option('--rounds', 1));
+const sizes = option('--sizes', '0,100,500,1000').split(',').map(Number);
+const longOnly = args[0] === 'long';
+if (longOnly) args.shift();
 const allLongBrushes = [
   'vine',
   'flowers',
@@ -39,9 +55,10 @@ const allLongBrushes = [
   'colour',
   'fx-particles',
 ];
-const longBrushes = longOnly && process.argv.length > 3 ? process.argv.slice(3) : allLongBrushes;
-/** Seconds the ticker runs for a frame rate. */
-const fpsSeconds = 1.5;
+const longBrushes = args.length > 0 ? args : allLongBrushes;
+/** Seconds the ticker runs before a frame rate is taken, and for it. */
+const fpsWarmSeconds = 2.5;
+const fpsSeconds = 3;
 
 /** A fresh page of the built app with its test hook. */
 async function openApp(browser, url) {
@@ -53,12 +70,12 @@ async function openApp(browser, url) {
   return page;
 }
 
-/** Frame rate, step and render of the canvas with `count` settled long strokes of a brush (none for null). */
+/** Frame rates, step, render and Graphics cleared per frame with `count` settled long strokes of a brush (none for null). */
 async function longStrokeFigures(browser, url, material, count, stepOnly = false) {
   const page = await openApp(browser, url);
   try {
     return await page.evaluate(
-      async ({ material, count, fpsSeconds, stepOnly }) => {
+      async ({ material, count, fpsWarmSeconds, fpsSeconds, stepOnly }) => {
         const { surface } = window.__ovlaSurface;
         const engine = surface.engine;
         const app = surface.app;
@@ -71,6 +88,10 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
           for (let k = 1; k <= 280; k++) engine.append(60 + 4 * k, y + 30 * Math.sin(k / 18), 0.55, startedAt + 16 * k);
           engine.end();
         }
+        // Views are made over several frames: run frames until every one is made, then a few more.
+        for (let i = 0; i < 2000 && (surface.preparing !== null || surface.counters.viewsMade < (material ? count : 0)); i++)
+          surface.frameStep();
+        for (let i = 0; i < 10; i++) surface.frameStep();
         const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
         const time = (step, frames = 60, batch = 10) => {
           const took = [];
@@ -82,123 +103,184 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
           return median(took);
         };
         if (stepOnly) {
-          for (let i = 0; i < 10; i++) surface.frameStep();
-          return { step: time(() => surface.frameStep(), 120, 20) };
+          const step = time(() => surface.frameStep(), 120, 20);
+          // The surface's own share: the same frames with every view's update made empty.
+          for (const [, view] of surface.views.entries()) view.update = () => {};
+          return { step, own: time(() => surface.frameStep(), 120, 20) };
         }
-        // The frame rate first: the timings below queue renders that a ticker run after them would wait for.
+        // Graphics cleared per frame step, counted on the class every Graphics of the page shares.
+        const find = (node) => (typeof node.clear === 'function' && node.context ? node : (node.children ?? []).map(find).find(Boolean));
+        let owner = Object.getPrototypeOf(find(app.stage));
+        while (!Object.prototype.hasOwnProperty.call(owner, 'clear')) owner = Object.getPrototypeOf(owner);
+        const clear = owner.clear;
+        let cleared = 0;
+        owner.clear = function (...rest) {
+          cleared += 1;
+          return clear.apply(this, rest);
+        };
+        for (let i = 0; i < 30; i++) surface.frameStep();
+        owner.clear = clear;
+        // What the user sees: frames of the ticker, on animation frames, with nothing forcing the GPU.
         app.ticker.start();
-        await new Promise((done) => setTimeout(done, 500));
+        await new Promise((done) => setTimeout(done, fpsWarmSeconds * 1000));
         const before = surface.counters.frames;
+        const startedAt = performance.now();
         await new Promise((done) => setTimeout(done, fpsSeconds * 1000));
-        const fps = (surface.counters.frames - before) / fpsSeconds;
+        const fps = ((surface.counters.frames - before) * 1000) / (performance.now() - startedAt);
         app.ticker.stop();
         // A render is done once one of its pixels can be read back.
         const gl = app.renderer.gl;
         const pixel = new Uint8Array(4);
         const step = time(() => surface.frameStep(), 120, 20);
-        const render =
-          time(() => {
-            surface.frameStep();
-            app.renderer.render(app.stage);
-            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-          }) - step;
-        return { fps, step, render };
+        const frame = time(() => {
+          surface.frameStep();
+          app.renderer.render(app.stage);
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        });
+        return { fps, syncFps: 1000 / frame, step, render: frame - step, cleared: cleared / 30 };
       },
-      { material, count, fpsSeconds, stepOnly },
+      { material, count, fpsWarmSeconds, fpsSeconds, stepOnly },
     );
   } finally {
     await page.close();
   }
 }
 
-const server = await serveDist();
+/** One build's figures for a brush beside that build's empty canvas of the same round. */
+async function brushFigures(browser, url, material, empty) {
+  const one = await longStrokeFigures(browser, url, material, 1);
+  const eight = await longStrokeFigures(browser, url, material, 8, true);
+  return {
+    ...one,
+    perStroke: Math.max(0, eight.step - eight.own) / 8,
+    surfacePerStroke: Math.max(0, eight.own - empty.stepOnly) / 8,
+    ofEmpty: one.fps / empty.fps,
+    cleared: one.cleared - empty.cleared,
+  };
+}
+
+async function emptyFigures(browser, url) {
+  const empty = await longStrokeFigures(browser, url, null, 0);
+  const { step } = await longStrokeFigures(browser, url, null, 0, true);
+  return { ...empty, stepOnly: step };
+}
+
+const server = await serveDist(ownDist);
+const baseServer = baseDist ? await serveDist(baseDist) : null;
 const browser = await launchBrowser();
 try {
   console.log(`frame step over ${frames} frames, median ms per frame (headless Chromium, software WebGL)`);
-  console.log('strokes | idle step | drawing step | surface own (idle) | render floor | idle views made / environment builds');
-  for (const count of longOnly ? [] : sizes) {
-    // A fresh page per size: a dirty painting would ask to stay on navigation.
-    const page = await openApp(browser, server.url);
-    const figures = await page.evaluate(
-      ({ count, frames }) => {
-        const { surface } = window.__ovlaSurface;
-        // The bench drives frames itself.
-        surface.app.ticker.stop();
-        const engine = surface.engine;
-        const materials = ['vine', 'flowers', 'river', 'koi', 'breeze', 'stone'];
-        for (let i = 0; i < count; i++) {
-          const x = 40 + ((i * 37) % 1100);
-          const y = 40 + ((i * 53) % 680);
-          engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt: performance.now(), seed: i });
-          for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
-          engine.end();
-        }
-        for (let i = 0; i < 30; i++) surface.frameStep();
-        // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
-        const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
-        const batch = 30;
-        const time = (step) => {
-          const took = [];
-          for (let i = 0; i < frames; i += batch) {
-            const start = performance.now();
-            for (let k = i; k < i + batch; k++) step(k);
-            took.push((performance.now() - start) / batch);
+  console.log('strokes | idle step | per stroke | drawing step | surface own (idle) | render floor | idle views made / environment builds');
+  const builds = baseServer
+    ? [
+        ['before', baseServer.url],
+        ['after', server.url],
+      ]
+    : [['', server.url]];
+  for (const [build, url] of longOnly ? [] : builds) {
+    if (build) console.log(build);
+    for (const count of sizes) {
+      // A fresh page per size: a dirty painting would ask to stay on navigation.
+      const page = await openApp(browser, url);
+      const figures = await page.evaluate(
+        ({ count, frames }) => {
+          const { surface } = window.__ovlaSurface;
+          // The bench drives frames itself.
+          surface.app.ticker.stop();
+          const engine = surface.engine;
+          const materials = ['vine', 'flowers', 'river', 'koi', 'breeze', 'stone'];
+          for (let i = 0; i < count; i++) {
+            const x = 40 + ((i * 37) % 1100);
+            const y = 40 + ((i * 53) % 680);
+            engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt: performance.now(), seed: i });
+            for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
+            engine.end();
           }
-          return median(took);
-        };
-        const before = surface.counters;
-        const idle = time(() => surface.frameStep());
-        const after = surface.counters;
-        const renderer = surface.app.renderer;
-        const floor = time(() => renderer.render(surface.app.stage));
-        engine.begin({ material: 'vine', x: 600, y: 400, pressure: 0.5, startedAt: performance.now(), seed: 1 });
-        const drawing = time((i) => {
-          engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
-          surface.frameStep();
-        });
-        engine.end();
-        // The surface's own share: the same idle frames with every view's update made empty.
-        for (const [, view] of surface.views.entries()) view.update = () => {};
-        const own = time(() => surface.frameStep());
-        return {
-          own,
-          idle,
-          drawing,
-          floor,
-          made: after.viewsMade - before.viewsMade,
-          builds: after.environmentBuilds - before.environmentBuilds,
-        };
-      },
-      { count, frames },
-    );
-    console.log(
-      `${String(count).padStart(7)} | ${figures.idle.toFixed(3).padStart(9)} | ${figures.drawing.toFixed(3).padStart(12)} | ` +
-        `${figures.own.toFixed(3).padStart(18)} | ` +
-        `${figures.floor.toFixed(3).padStart(12)} | ${figures.made} / ${figures.builds}`,
-    );
-    await page.close();
+          // Views are made over several frames: every one is made before idle frames are measured.
+          for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+          for (let i = 0; i < 30; i++) surface.frameStep();
+          // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
+          const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
+          const batch = 30;
+          const time = (step) => {
+            const took = [];
+            for (let i = 0; i < frames; i += batch) {
+              const start = performance.now();
+              for (let k = i; k < i + batch; k++) step(k);
+              took.push((performance.now() - start) / batch);
+            }
+            return median(took);
+          };
+          const before = surface.counters;
+          const idle = time(() => surface.frameStep());
+          const after = surface.counters;
+          const renderer = surface.app.renderer;
+          const floor = time(() => renderer.render(surface.app.stage));
+          engine.begin({ material: 'vine', x: 600, y: 400, pressure: 0.5, startedAt: performance.now(), seed: 1 });
+          const drawing = time((i) => {
+            engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
+            surface.frameStep();
+          });
+          engine.end();
+          // The surface's own share: the same idle frames with every view's update made empty.
+          for (const [, view] of surface.views.entries()) view.update = () => {};
+          const own = time(() => surface.frameStep());
+          return {
+            own,
+            idle,
+            drawing,
+            floor,
+            made: after.viewsMade - before.viewsMade,
+            builds: after.environmentBuilds - before.environmentBuilds,
+          };
+        },
+        { count, frames },
+      );
+      console.log(
+        `${String(count).padStart(7)} | ${figures.idle.toFixed(3).padStart(9)} | ${(count ? figures.idle / count : 0).toFixed(4).padStart(10)} | ` +
+          `${figures.drawing.toFixed(3).padStart(12)} | ` +
+          `${figures.own.toFixed(3).padStart(18)} | ` +
+          `${figures.floor.toFixed(3).padStart(12)} | ${figures.made} / ${figures.builds}`,
+      );
+      await page.close();
+    }
   }
 
   console.log('');
+  const { loadavg } = await import('node:os');
   console.log(
-    `one long stroke (~1,160 px), settled: frames per second (ticker, ${fpsSeconds} s) and ms per frame (render waited for on the GPU); step per stroke over 8 strokes`,
+    `one long stroke (~1,160 px), settled, every view made; load average ${loadavg()
+      .map((x) => x.toFixed(1))
+      .join(' ')}\n` +
+      `fps: ticker frames on animation frames (what the page shows); sync fps: frames that wait for the GPU (a pixel read back);\n` +
+      `step and render in ms per frame; cleared: Graphics the views clear per frame; over 8 strokes, ms per settled stroke of the views' updates and of the surface's own step`,
   );
   // The first page of a browser warms its shaders and caches: measured again after it.
   await longStrokeFigures(browser, server.url, null, 0);
-  const empty = await longStrokeFigures(browser, server.url, null, 0);
-  console.log('brush        |   fps | of empty | step ms | render ms | step ms per settled stroke');
-  const row = (name, f, perStroke) =>
+  console.log(
+    'round | brush        | build  |   fps | of empty | sync fps | step ms | render ms | cleared | views/stroke | surface/stroke',
+  );
+  const row = (round, name, build, f) =>
     console.log(
-      `${name.padEnd(12)} | ${f.fps.toFixed(1).padStart(5)} | ${((100 * f.fps) / empty.fps).toFixed(0).padStart(7)}% | ` +
-        `${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)} | ${perStroke === null ? '' : perStroke.toFixed(4).padStart(8)}`,
+      `${String(round).padStart(5)} | ${name.padEnd(12)} | ${build.padEnd(6)} | ${f.fps.toFixed(1).padStart(5)} | ` +
+        `${f.ofEmpty === undefined ? '' : `${(100 * f.ofEmpty).toFixed(0)}%`.padStart(8)}${f.ofEmpty === undefined ? '        ' : ''} | ` +
+        `${f.syncFps.toFixed(1).padStart(8)} | ${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)} | ` +
+        `${f.cleared.toFixed(1).padStart(7)} | ${f.perStroke === undefined ? '' : f.perStroke.toFixed(4).padStart(12)} | ` +
+        `${f.surfacePerStroke === undefined ? '' : f.surfacePerStroke.toFixed(4).padStart(14)}`,
     );
-  row('(empty)', empty, null);
-  for (const material of longBrushes) {
-    const one = await longStrokeFigures(browser, server.url, material, 1);
-    const eight = await longStrokeFigures(browser, server.url, material, 8, true);
-    row(material, one, Math.max(0, eight.step - empty.step) / 8);
+  for (let round = 1; round <= rounds; round++) {
+    const empties = [];
+    for (const [build, url] of builds) {
+      const empty = await emptyFigures(browser, url);
+      empties.push(empty);
+      row(round, '(empty)', build, empty);
+    }
+    for (const material of longBrushes) {
+      for (const [k, [build, url]] of builds.entries()) row(round, material, build, await brushFigures(browser, url, material, empties[k]));
+    }
   }
 } finally {
   await browser.close();
   server.close();
+  baseServer?.close();
 }

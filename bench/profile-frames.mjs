@@ -1,13 +1,17 @@
 // Where a frame's time goes with one settled long stroke (~1,160 px) of a brush, in headless
 // Chromium with software WebGL, built page (`npm run build` first):
-//   node bench/profile-frames.mjs [brush] [seconds]
+//   node bench/profile-frames.mjs [--dist DIR] [brush] [seconds]
+// (`--dist` serves another build, e.g. one made with `vite build --minify false` for readable names.)
 // Prints the frame rate, the page thread's JavaScript profile (top functions by self time) and a
 // trace of every process (top events by total time: the GPU process rasterises the canvas).
 // Not a test: it prints.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 
-const material = process.argv[2] ?? 'vine';
-const seconds = Number(process.argv[3] ?? 3);
+const args = process.argv.slice(2);
+const distAt = args.indexOf('--dist');
+const dist = distAt < 0 ? undefined : args.splice(distAt, 2)[1];
+const material = args[0] ?? 'vine';
+const seconds = Number(args[1] ?? 3);
 const top = 12;
 
 function printTop(title, totals, whole) {
@@ -17,7 +21,7 @@ function printTop(title, totals, whole) {
   }
 }
 
-const server = await serveDist();
+const server = await serveDist(dist);
 const browser = await launchBrowser();
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });

@@ -21,13 +21,14 @@ const types = {
   '.json': 'application/json',
 };
 
-/** A static server of dist/ that answers unknown paths with the page, as the shell does. */
-export function serveDist() {
+/** A static server of a built page (dist/) that answers unknown paths with the page, as the shell does. */
+export function serveDist(root = dist) {
+  const base = resolve(root);
   return new Promise((resolveServer) => {
     const server = createServer((req, res) => {
       const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-      let file = join(dist, path);
-      if (!file.startsWith(dist) || !existsSync(file) || statSync(file).isDirectory()) file = join(dist, 'index.html');
+      let file = join(base, path);
+      if (!file.startsWith(base) || !existsSync(file) || statSync(file).isDirectory()) file = join(base, 'index.html');
       res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
       createReadStream(file).pipe(res);
     });

@@ -1,8 +1,9 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { growth } from '../kit/timing';
 
 const spacing = { base: 44, speed: 34 };
@@ -31,6 +32,7 @@ const flame = {
   tipRate: 0.7,
   windTip: 0.9,
 };
+/** A halo is drawn for a flame of the candle's full height; flicker and wind stretch it to about `largestScale`. */
 const halo = {
   discs: 5,
   lift: 0.42,
@@ -38,6 +40,7 @@ const halo = {
   radiusStep: 0.2,
   colour: 0xf4bd6c,
   alpha: 0.022,
+  largestScale: 1.25,
 };
 const wick = {
   below: 2,
@@ -86,10 +89,11 @@ export function candlesOf(stroke: StrokeRecord): Candle[] {
   }));
 }
 
-/** Candles: a wick, a three-layer flame and a halo. */
+/** Candles: a wick, a three-layer flame and a halo. Each halo is drawn once and then scaled with its flame. */
 export class CandleView extends LivingView {
-  private readonly halo = new Graphics();
+  private readonly halo = new Container();
   private readonly flames = new Graphics();
+  private readonly halos = new PieceObjects(this.halo, () => this.keptPiece(new Graphics(), halo.largestScale));
   private candles: Candle[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -103,16 +107,27 @@ export class CandleView extends LivingView {
 
   protected rebuild(): void {
     this.candles = candlesOf(this.stroke);
+    this.halos.grow(this.candles.length);
+    // A halo about its candle's foot for a flame of the candle's full height; the flame's shown height scales it.
+    this.candles.forEach((candle, i) => {
+      const graphic = this.halos.all[i].clear();
+      for (let k = 0; k < halo.discs; k++) {
+        graphic
+          .circle(0, -halo.lift * candle.height, candle.height * (halo.radiusBase - halo.radiusStep * k))
+          .fill({ color: halo.colour, alpha: halo.alpha });
+      }
+      graphic.position.set(candle.x, candle.y);
+    });
   }
 
   protected draw(): void {
-    this.halo.clear();
     this.flames.clear();
-    for (const candle of this.candles) this.drawCandle(candle);
+    this.candles.forEach((candle, i) => this.drawCandle(candle, this.halos.all[i]));
   }
 
-  private drawCandle(candle: Candle): void {
+  private drawCandle(candle: Candle, haloPiece: Graphics): void {
     const g = growth(this.age, candle.bornAt, flame.growTime);
+    haloPiece.visible = g > 0;
     if (g <= 0) return;
     const { x, y, rate, phase } = candle;
     const e = easeOutCubic(g);
@@ -121,11 +136,8 @@ export class CandleView extends LivingView {
     const flicker = 1 + flame.flicker * Math.sin(c * rate + phase) + flame.flickerFast * Math.sin(flame.fastRate * c * rate);
     const d = candle.height * e * flicker * (1 - flame.windLift * wind.y);
     const tipX = x + candle.lean + flame.tipSway * e * Math.sin(flame.tipRate * c * rate + phase) + flame.windTip * d * wind.x;
-    for (let k = 0; k < halo.discs; k++) {
-      this.halo
-        .circle(x, y - halo.lift * d, Math.max(0, d * (halo.radiusBase - halo.radiusStep * k)))
-        .fill({ color: halo.colour, alpha: halo.alpha * e });
-    }
+    haloPiece.scale.set(Math.max(0, d / candle.height));
+    haloPiece.alpha = e;
     this.flames
       .moveTo(x, y + wick.below)
       .lineTo(x, y - wick.above)

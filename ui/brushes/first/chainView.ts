@@ -1,8 +1,9 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { resampleStroke, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { cycle, growth } from '../kit/timing';
 
 const linkModel = {
@@ -81,11 +82,15 @@ export function chainLinks(stroke: StrokeRecord): ChainLink[] {
   }));
 }
 
-/** A chain of oval links, every other link edge-on, with a shine running along it. */
+/** A chain of oval links, every other link edge-on, with a shine running along it. A grown link is only moved as it bobs. */
 export class ChainView extends LivingView {
-  private readonly metal = new Graphics();
-  private readonly shine = new Graphics();
+  private readonly metal = new Container();
+  private readonly shine = new Container();
+  private readonly metalLinks = new PieceObjects(this.metal, () => this.keptPiece(new Graphics()));
+  private readonly shineLinks = new PieceObjects(this.shine, () => this.keptPiece(new Graphics()));
   private links: ChainLink[] = [];
+  /** The growth each link was last drawn at. */
+  private drawnAt: number[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -94,26 +99,41 @@ export class ChainView extends LivingView {
 
   protected rebuild(): void {
     this.links = chainLinks(this.stroke);
+    this.metalLinks.grow(this.links.length);
+    this.shineLinks.grow(this.links.length);
+    this.drawnAt = this.links.map(() => -1);
   }
 
   protected draw(): void {
-    this.metal.clear();
-    this.shine.clear();
     const s = this.ambient;
     const centre = cycle(shine.rate * s, this.links.length + shine.beyond) - shine.lead;
     this.links.forEach((link, k) => {
       const g = growth(this.age, link.bornAt, outline.growTime);
+      const metalLink = this.metalLinks.all[k];
+      const shineLink = this.shineLinks.all[k];
+      metalLink.visible = g > 0;
+      shineLink.visible = false;
       if (g <= 0) return;
-      const scale = outline.scaleBase + outline.scaleGrowth * g;
+      if (g !== this.drawnAt[k]) this.drawLink(link, g, metalLink, shineLink);
+      this.drawnAt[k] = g;
       const y = link.y + (this.reducedMotion ? 0 : bob.height * Math.sin(bob.rate * s + bob.step * k));
-      const across = (link.edgeOn ? outline.edgeOn : outline.faceOn) * link.size * scale;
-      const along = outline.along * link.size * scale;
-      const oval = (pad: number) => ovalPoints(link.x, y, along + pad, across + pad, link.angle, outline.points);
-      for (const look of metal)
-        this.metal.poly(oval(look.pad), true).stroke({ color: look.colour, width: look.width, alpha: look.alpha * g });
+      metalLink.position.set(link.x, y);
+      shineLink.position.set(link.x, y);
+      metalLink.alpha = g;
       const lit = Math.max(0, 1 - Math.abs(k - centre) / shine.reach);
-      if (!this.reducedMotion && lit > 0)
-        this.shine.poly(oval(0), true).stroke({ color: shine.colour, width: shine.width, alpha: shine.alpha * g * lit });
+      shineLink.visible = !this.reducedMotion && lit > 0;
+      shineLink.alpha = g * lit;
     });
+  }
+
+  /** A link's outlines about its own point at a growth (the pad does not grow with it). */
+  private drawLink(link: ChainLink, g: number, metalLink: Graphics, shineLink: Graphics): void {
+    const scale = outline.scaleBase + outline.scaleGrowth * g;
+    const across = (link.edgeOn ? outline.edgeOn : outline.faceOn) * link.size * scale;
+    const along = outline.along * link.size * scale;
+    const oval = (pad: number) => ovalPoints(0, 0, along + pad, across + pad, link.angle, outline.points);
+    metalLink.clear();
+    for (const look of metal) metalLink.poly(oval(look.pad), true).stroke({ color: look.colour, width: look.width, alpha: look.alpha });
+    shineLink.clear().poly(oval(0), true).stroke({ color: shine.colour, width: shine.width, alpha: shine.alpha });
   }
 }

@@ -1,8 +1,9 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { growth } from '../kit/timing';
 
 const spacing = { base: 22, speed: 12 };
@@ -78,11 +79,14 @@ export function cloudPuffs(stroke: StrokeRecord): CloudPuff[] {
   });
 }
 
-/** Drifting cloud puffs of four or five lumps. */
+/** Drifting cloud puffs of four or five lumps; each puff is drawn once, fully grown, and then only moved and scaled. */
 export class CloudsView extends LivingView {
-  private readonly shade = new Graphics();
-  private readonly body = new Graphics();
-  private readonly light = new Graphics();
+  private readonly shade = new Container();
+  private readonly body = new Container();
+  private readonly light = new Container();
+  private readonly shades = new PieceObjects(this.shade, () => this.keptPiece(new Graphics()));
+  private readonly bodies = new PieceObjects(this.body, () => this.keptPiece(new Graphics()));
+  private readonly lights = new PieceObjects(this.light, () => this.keptPiece(new Graphics()));
   private puffs: CloudPuff[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -96,32 +100,41 @@ export class CloudsView extends LivingView {
 
   protected rebuild(): void {
     this.puffs = cloudPuffs(this.stroke);
+    const layers = [this.shades, this.bodies, this.lights];
+    for (const layer of layers) layer.grow(this.puffs.length);
+    // A puff's lumps about its own point, grown: the shade, body and light discs of each lump.
+    this.puffs.forEach((piece, i) => {
+      const [shade, body, light] = layers.map((layer) => layer.all[i].clear());
+      for (const { dx, dy, radius } of piece.lumps) {
+        shade.circle(dx, dy + looks.shadeDrop * radius, radius);
+        body.circle(dx, dy, radius);
+        light.circle(dx + looks.lightX * radius, dy + looks.lightY * radius, looks.light * radius);
+      }
+      // Every disc of a layer has one colour and alpha, so one fill per layer paints them all.
+      shade.fill({ color: looks.shadeColour, alpha: looks.shadeAlpha });
+      body.fill({ color: looks.bodyColour, alpha: looks.bodyAlpha });
+      light.fill({ color: looks.lightColour, alpha: looks.lightAlpha });
+    });
   }
 
   protected draw(): void {
-    this.shade.clear();
-    this.body.clear();
-    this.light.clear();
     const s = this.ambient;
-    for (const piece of this.puffs) {
+    this.puffs.forEach((piece, i) => {
       const g = growth(this.age, piece.bornAt, puff.growTime);
-      if (g <= 0) continue;
+      const parts = [this.shades.all[i], this.bodies.all[i], this.lights.all[i]];
+      for (const part of parts) part.visible = g > 0;
+      if (g <= 0) return;
+      // Growing scales the lumps' offsets and radii alike about the puff's point.
       const c = easeOutCubic(g);
       const u = piece.drift * Math.sin(puff.driftRate * s + piece.phase);
       const b = this.reducedMotion ? 0 : puff.bob * Math.sin(puff.bobRate * s + 2 * piece.phase);
       const wind = this.windAt(piece.x, piece.y);
-      for (const lump of piece.lumps) {
-        const x = piece.x + u + c * lump.dx + puff.windX * wind.x;
-        const y = piece.y + b + c * lump.dy - puff.settle * (1 - c) + puff.windY * wind.y;
-        const radius = c * lump.radius;
-        this.shade.circle(x, y + looks.shadeDrop * radius, radius);
-        this.body.circle(x, y, radius);
-        this.light.circle(x + looks.lightX * radius, y + looks.lightY * radius, looks.light * radius);
+      const x = piece.x + u + puff.windX * wind.x;
+      const y = piece.y + b - puff.settle * (1 - c) + puff.windY * wind.y;
+      for (const part of parts) {
+        part.position.set(x, y);
+        part.scale.set(c);
       }
-    }
-    // Every disc of a layer has one colour and alpha, so one fill per layer paints them all.
-    this.shade.fill({ color: looks.shadeColour, alpha: looks.shadeAlpha });
-    this.body.fill({ color: looks.bodyColour, alpha: looks.bodyAlpha });
-    this.light.fill({ color: looks.lightColour, alpha: looks.lightAlpha });
+    });
   }
 }

@@ -1,8 +1,9 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { frameAt } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate } from '../kit/redrawGates';
 import { growth } from '../kit/timing';
 
@@ -93,10 +94,29 @@ function shardReach(g: number): number {
   return 1 - (1 - g) ** 3 * (1 + shard.overshoot * Math.sin(Math.PI * g));
 }
 
+/** A sparkle's cross of two unit arms, drawn once: the sparkle's size stretches each along itself. */
+class Sparkle extends Container {
+  private readonly across = this.addChild(
+    new Graphics().moveTo(-1, 0).lineTo(1, 0).stroke({ color: sparkle.colour, width: sparkle.width }),
+  );
+  private readonly upright = this.addChild(
+    new Graphics().moveTo(0, -1).lineTo(0, 1).stroke({ color: sparkle.colour, width: sparkle.width }),
+  );
+
+  show(x: number, y: number, arm: number, alpha: number): void {
+    this.visible = true;
+    this.position.set(x, y);
+    this.across.scale.x = arm;
+    this.upright.scale.y = arm;
+    this.alpha = alpha;
+  }
+}
+
 /** Fans of faceted crystal shards with sparkles at their tips. */
 export class CrystalsView extends LivingView {
   private readonly shapes = new Graphics();
-  private readonly sparkles = new Graphics();
+  private readonly sparkles = new Container();
+  private readonly sparklePieces = new PieceObjects(this.sparkles, () => new Sparkle());
   private readonly shapesGate = new SettleGate();
   private shards: Shard[] = [];
 
@@ -108,6 +128,7 @@ export class CrystalsView extends LivingView {
 
   protected rebuild(): void {
     this.shards = crystalShards(this.stroke);
+    this.sparklePieces.grow(this.shards.length);
     this.shapesGate.unsettle();
   }
 
@@ -118,8 +139,7 @@ export class CrystalsView extends LivingView {
       for (const piece of this.shards) growing = this.drawShard(piece) || growing;
       if (!growing) this.shapesGate.settle();
     }
-    this.sparkles.clear();
-    for (const piece of this.shards) this.drawSparkle(piece);
+    this.shards.forEach((piece, i) => this.drawSparkle(piece, this.sparklePieces.all[i]));
   }
 
   /** Draws one shard; true while it still grows. */
@@ -148,18 +168,13 @@ export class CrystalsView extends LivingView {
     return g < 1;
   }
 
-  private drawSparkle(piece: Shard): void {
+  private drawSparkle(piece: Shard, shown: Sparkle): void {
     const g = growth(this.age, piece.bornAt, shard.growTime);
     const o = shardReach(g);
     const v = this.reducedMotion ? sparkle.still : Math.max(0, Math.sin((sparkle.rate * this.age) / 1000 + piece.phase));
+    shown.visible = false;
     if (g <= 0 || v <= sparkle.from || o <= sparkle.grownFrom) return;
     const [x, y] = frameAt(piece.x, piece.y, piece.angle)(piece.length * o, 0);
-    const arm = sparkle.armBase + sparkle.armGrowth * v;
-    this.sparkles
-      .moveTo(x - arm, y)
-      .lineTo(x + arm, y)
-      .moveTo(x, y - arm)
-      .lineTo(x, y + arm);
-    this.sparkles.stroke({ color: sparkle.colour, width: sparkle.width, alpha: sparkle.alpha * (v - sparkle.from) });
+    shown.show(x, y, sparkle.armBase + sparkle.armGrowth * v, sparkle.alpha * (v - sparkle.from));
   }
 }

@@ -1,4 +1,4 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp } from '../../document/brushHelpers';
 import { effectSamples, type EffectSample } from '../../document/effectSamples';
 import { effectOf } from '../../document/materialIds';
@@ -6,6 +6,7 @@ import type { StrokeRecord } from '../../document/types';
 import { softDisc, star } from '../kit/drawing';
 import { tracePolyline } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
 
 const fadeIn = 260;
@@ -34,6 +35,11 @@ const particles = {
   still: 0.35,
   stillStep: 0.13,
   colours: [0x35b8d0, 0xc372cb, 0xe5ac3b, 0x55b999],
+  glow: 13,
+  glowAlpha: 0.55,
+  core: 2.6,
+  glint: 1.1,
+  glintAlpha: 0.95,
 };
 const bursts = {
   explosion: { reach: 2, core: 0xffd290, rings: [0xf1b472], ringWidth: 2.5, points: 14 },
@@ -108,21 +114,35 @@ function echoes(kind: 'trail' | 'echo'): MarkDrawer {
   };
 }
 
-/** How each effect draws one mark. */
+/**
+ * A particle mote: its glow, core and glint drawn once; each frame moves it, fades it (the
+ * container's alpha) and sizes its core (a unit disc) with the mark's pulse.
+ */
+class Mote extends Container {
+  readonly glow = new Graphics();
+  readonly core: Graphics;
+
+  constructor(colour: number) {
+    super();
+    const glow = this.glow;
+    softDisc(glow, 0, 0, particles.glow, colour, particles.glowAlpha);
+    this.core = new Graphics().circle(0, 0, 1).fill({ color: colour });
+    const glint = new Graphics().circle(-0.5, -0.5, particles.glint).fill({ color: 0xffffff, alpha: particles.glintAlpha });
+    this.addChild(glow, this.core, glint);
+  }
+
+  /** Places the mote `k` of a mark at its point of the rise. */
+  place({ mark: { x, y, angle }, f, c, p, d, u, reduced }: Omit<Mark, 'g'>, k: number): void {
+    const q = reduced ? particles.still + particles.stillStep * k : cycle(particles.rise * u + p / 7 + particles.step * k, 1);
+    const a = angle - Math.PI / 2 + 0.7 * Math.sin(p + k);
+    this.position.set(x + c * q * Math.cos(a) + 8 * Math.sin(p + k + u), y + c * q * Math.sin(a) - 0.45 * c * q);
+    this.alpha = f * (0.4 + 0.6 * Math.sin(Math.PI * q));
+    this.core.scale.set(particles.core + d);
+  }
+}
+
+/** How each effect draws one mark (particles are motes, moved rather than drawn). */
 const markDrawers: Readonly<Record<string, MarkDrawer>> = {
-  particles: ({ g, mark: { x, y, angle }, i, f, c, p, d, u, reduced }) => {
-    for (let k = 0; k < particles.motes; k++) {
-      const q = reduced ? particles.still + particles.stillStep * k : cycle(particles.rise * u + p / 7 + particles.step * k, 1);
-      const a = angle - Math.PI / 2 + 0.7 * Math.sin(p + k);
-      const mx = x + c * q * Math.cos(a) + 8 * Math.sin(p + k + u);
-      const my = y + c * q * Math.sin(a) - 0.45 * c * q;
-      const m = f * (0.4 + 0.6 * Math.sin(Math.PI * q));
-      const colour = particles.colours[(i + k) % particles.colours.length];
-      softDisc(g, mx, my, 13, colour, 0.55 * m);
-      g.circle(mx, my, 2.6 + d).fill({ color: colour, alpha: m });
-      g.circle(mx - 0.5, my - 0.5, 1.1).fill({ color: 0xffffff, alpha: 0.95 * m });
-    }
-  },
   explosion: burst('explosion'),
   bigbang: burst('bigbang'),
   aurora: ({ g, mark: { x, y }, i, f, c, u, p0 }) => {
@@ -247,31 +267,57 @@ const markDrawers: Readonly<Record<string, MarkDrawer>> = {
 /** Glowing, sparkling or smoky marks along the stroke; a bolt for lightning. */
 export class EffectView extends LivingView {
   private readonly ink = new Graphics();
+  private readonly moteLayer = new Container();
+  private readonly motes = new PieceObjects(this.moteLayer, (n) => {
+    const mote = new Mote(particles.colours[(Math.floor(n / particles.motes) + (n % particles.motes)) % particles.colours.length]);
+    this.keptPiece(mote.glow);
+    return mote;
+  });
   private marks: EffectSample[] = [];
   private readonly effect: string;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.effect = effectOf(stroke.material) ?? 'glow';
-    this.container.addChild(this.ink);
+    this.container.addChild(this.ink, this.moteLayer);
   }
 
   protected rebuild(): void {
     this.marks = effectSamples(this.stroke);
+    if (this.effect === 'particles') this.motes.grow(this.marks.length * particles.motes);
   }
 
   protected draw(): void {
-    this.ink.clear();
     const u = this.ambient;
+    if (this.effect === 'particles') return this.placeMotes(u);
+    this.ink.clear();
     if (this.effect === 'lightning') return this.drawBolt(u);
     const drawMark = markDrawers[this.effect] ?? markDrawers.glow;
+    this.eachMark(u, (mark) => drawMark({ g: this.ink, ...mark }));
+  }
+
+  /** Every mark that has faded in, with what it is drawn from. */
+  private eachMark(u: number, visit: (mark: Omit<Mark, 'g'>, i: number) => void, hidden?: (i: number) => void): void {
     const p0 = this.marks[0]?.phase ?? 0;
     this.marks.forEach((mark, i) => {
       const f = clamp((this.age - mark.time) / fadeIn);
-      if (f <= 0) return;
+      if (f <= 0) return hidden?.(i);
       const d = pulse.base + pulse.swing * Math.sin(pulse.rate * u + mark.phase);
-      drawMark({ g: this.ink, mark, i, f, c: mark.radius, p: mark.phase, d, u, reduced: this.reducedMotion, p0 });
+      visit({ mark, i, f, c: mark.radius, p: mark.phase, d, u, reduced: this.reducedMotion, p0 }, i);
     });
+  }
+
+  private placeMotes(u: number): void {
+    const motesOf = (i: number) => this.motes.all.slice(i * particles.motes, (i + 1) * particles.motes);
+    this.eachMark(
+      u,
+      (mark, i) =>
+        motesOf(i).forEach((mote, k) => {
+          mote.visible = true;
+          mote.place(mark, k);
+        }),
+      (i) => motesOf(i).forEach((mote) => (mote.visible = false)),
+    );
   }
 
   private drawBolt(u: number): void {

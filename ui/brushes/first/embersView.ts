@@ -1,8 +1,9 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { cycle } from '../kit/timing';
 
@@ -86,13 +87,15 @@ export function emberModelOf(stroke: StrokeRecord): Ember[] {
   }));
 }
 
-/** A smouldering line with flame tongues and rising sparks. */
+/** A smouldering line with flame tongues and rising sparks. Glows and sparks are drawn once and then moved, scaled and faded. */
 export class EmbersView extends LivingView {
   private readonly lines = new Graphics();
-  private readonly glow = new Graphics();
+  private readonly glow = new Container();
   private readonly fire = new Graphics();
-  private readonly sparks = new Graphics();
+  private readonly sparks = new Container();
   private readonly trace = new ReachedTrace(this.lines, lines.lag, lines.looks, 'smooth');
+  private readonly glows = new PieceObjects(this.glow, () => this.keptPiece(new Graphics()));
+  private readonly sparkPieces = new PieceObjects(this.sparks, () => new Graphics());
   private embers: Ember[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -107,18 +110,38 @@ export class EmbersView extends LivingView {
 
   protected rebuild(): void {
     this.embers = emberModelOf(this.stroke);
+    this.glows.grow(this.embers.length);
+    this.sparkPieces.grow(this.embers.reduce((sum, piece) => sum + piece.sparks, 0));
+    let next = 0;
+    this.embers.forEach((piece, i) => {
+      // A glow of the ember's full radius, and unit sparks that the drawing scales.
+      this.glows.all[i]
+        .clear()
+        .circle(0, 0, 4 * piece.radius)
+        .fill({ color: ember.haloColour, alpha: ember.haloAlpha });
+      for (let k = 0; k < piece.sparks; k++) {
+        this.sparkPieces.all[next++]
+          .clear()
+          .circle(0, 0, 1)
+          .fill({ color: k % 2 === 1 ? spark.oddColour : spark.evenColour });
+      }
+    });
   }
 
   protected draw(): void {
     this.trace.draw(this.stroke.points, this.age);
-    this.glow.clear();
     this.fire.clear();
-    this.sparks.clear();
-    for (const piece of this.embers) this.drawEmber(piece);
+    let next = 0;
+    this.embers.forEach((piece, i) => {
+      this.drawEmber(piece, this.glows.all[i], this.sparkPieces.all.slice(next, next + piece.sparks));
+      next += piece.sparks;
+    });
   }
 
-  private drawEmber(piece: Ember): void {
+  private drawEmber(piece: Ember, glowPiece: Graphics, sparkPieces: readonly Graphics[]): void {
     const g = clamp((this.age - piece.bornAt) / ember.growTime);
+    glowPiece.visible = g > 0;
+    for (const sparkPiece of sparkPieces) sparkPiece.visible = g > 0;
     if (g <= 0) return;
     const { x, y, phase } = piece;
     const c = this.reducedMotion ? 0 : (this.age - piece.bornAt) / 1000;
@@ -127,7 +150,9 @@ export class EmbersView extends LivingView {
     const u = piece.radius * g;
     const d = piece.height * g * flicker;
     const p = ember.sway * Math.sin(ember.swayRate * c + phase) + ember.windSway * d * wind.x;
-    this.glow.circle(x, y - d / 4, 4 * u).fill({ color: ember.haloColour, alpha: ember.haloAlpha * g });
+    glowPiece.position.set(x, y - d / 4);
+    glowPiece.scale.set(g);
+    glowPiece.alpha = g;
     this.fire
       .moveTo(x - u, y)
       .bezierCurveTo(x - 2 * u, y - 0.4 * d, x + p - u, y - 0.8 * d, x + p, y - d)
@@ -136,13 +161,14 @@ export class EmbersView extends LivingView {
       .fill({ color: ember.tongueColour, alpha: ember.tongueAlpha * g });
     this.fire.ellipse(x, y - 0.7 * u, 0.7 * u, 1.4 * u).fill({ color: ember.coreColour, alpha: ember.coreAlpha * g });
     const n = piece.sparks;
-    for (let k = 0; k < n; k++) {
+    sparkPieces.forEach((sparkPiece, k) => {
       const q = this.reducedMotion ? spark.still + spark.stillStep * k : cycle((1000 * c) / piece.cycle + phase / (2 * Math.PI) + k / n, 1);
-      const sx = x + piece.drift * q + spark.wiggle * Math.sin(5 * q + phase) + spark.windX * q * wind.x;
-      const sy = y - q * (piece.height + spark.rise) + spark.windY * q * wind.y;
-      this.sparks
-        .circle(sx, sy, Math.max(0.3, 0.33 * u * (1 - q)))
-        .fill({ color: k % 2 === 1 ? spark.oddColour : spark.evenColour, alpha: spark.alpha * g * (1 - q) });
-    }
+      sparkPiece.position.set(
+        x + piece.drift * q + spark.wiggle * Math.sin(5 * q + phase) + spark.windX * q * wind.x,
+        y - q * (piece.height + spark.rise) + spark.windY * q * wind.y,
+      );
+      sparkPiece.scale.set(Math.max(0.3, 0.33 * u * (1 - q)));
+      sparkPiece.alpha = spark.alpha * g * (1 - q);
+    });
   }
 }

@@ -12,7 +12,7 @@ import { fishOf, fishPlace } from './fishView';
 import { rainDrops } from './rainView';
 import { rootsModelOf } from './rootsView';
 import { spiralTurns } from './spiralView';
-import { environmentOf, instructionsOf, pathXs, settled, viewOf, waveStroke } from './testing';
+import { environmentOf, instructionsOf, pathXs, settled, shownInstructionsOf, viewOf, waveStroke } from './testing';
 import { vineLeaves } from './vineView';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -178,12 +178,12 @@ describe('reduced motion', () => {
     const view = viewOf(waveStroke('crystals'));
     for (let clock = 2000; clock < 8000; clock += 97) {
       view.update(clock, 0, true);
-      expect(instructionsOf(layer(view.container, 1))).toEqual([]);
+      expect(shownInstructionsOf(layer(view.container, 1))).toEqual([]);
     }
     const moving = viewOf(waveStroke('crystals'));
     const sparkled = Array.from({ length: 60 }, (_, k) => {
       moving.update(2000 + 97 * k, 0, false);
-      return instructionsOf(layer(moving.container, 1)).length;
+      return shownInstructionsOf(layer(moving.container, 1)).length;
     });
     expect(Math.max(...sparkled)).toBeGreaterThan(0);
   });

@@ -14,7 +14,7 @@ import { soilModel } from './soilView';
 import { stoneSlabs } from './stoneView';
 import { brookEmptyMessage, streamModel } from './streamView';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
-import { environmentOf, expectSame, grounds, instructionsOf, settled, viewOf, waveStroke } from './testing';
+import { environmentOf, expectSame, graphicsUnder, grounds, instructionsOf, pictureAt, settled, viewOf, waveStroke } from './testing';
 
 const layer = (container: Container, index: number) => container.children[index] as Graphics;
 const longStroke = (material: string, extra = {}) =>
@@ -280,9 +280,23 @@ describe('redraw gates', () => {
   test('stone stands still under reduced motion once every slab has landed', () => {
     const view = viewOf(waveStroke('stone'));
     view.update(settled, 0, true);
-    const clears = clearsOf(layer(view.container, 0));
+    const picture = drawingFingerprint(view.container);
+    const clears = graphicsUnder(view.container).map(clearsOf);
     for (let clock = settled; clock < settled + 200; clock += 16) view.update(clock, 0, true);
-    expect(clears).not.toHaveBeenCalled();
+    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    expectSame(drawingFingerprint(view.container), picture);
+  });
+
+  test('landed stone slabs are never redrawn: only their gleam moves, as the lit edges fade', () => {
+    const view = viewOf(waveStroke('stone'));
+    view.update(settled, 0, false);
+    const picture = drawingFingerprint(view.container);
+    const clears = graphicsUnder(view.container).map(clearsOf);
+    for (let clock = settled; clock < settled + 3000; clock += 16) view.update(clock, 0, false);
+    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    expect(drawingFingerprint(view.container)).not.toBe(picture);
+    // The same picture as a view that draws its slabs at that moment for the first time.
+    expectSame(drawingFingerprint(view.container), pictureAt(waveStroke('stone'), settled + 2992, false, 0));
   });
 });
 

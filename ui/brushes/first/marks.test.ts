@@ -6,7 +6,7 @@ import { effectSamples } from '../../document/effectSamples';
 import { setSoundStart, soundPhrase } from '../../document/soundPhrase';
 import { wrappedBrushRegistry } from '../registry';
 import { drawingFingerprint } from '../kit/drawingRecord';
-import { expectSame, instructionsOf, viewOf } from './testing';
+import { expectSame, instructionsOf, shownInstructionsOf, viewOf } from './testing';
 
 const lights = (view: { container: { children: unknown[] } }) => view.container.children[1] as Graphics;
 const coreColour = 0xfffaf0;
@@ -77,13 +77,13 @@ describe('EffectView', () => {
     const drawnAt = (clock: number) => {
       const view = viewOf(stroke);
       view.update(clock, 0, true);
-      return instructionsOf(view.container).filter((i) => i.color === 0xffffff).length / 4;
+      return shownInstructionsOf(view.container).filter((i) => i.color === 0xffffff).length / 4;
     };
     const passed = (clock: number) => marks.filter((m) => m.time < clock).length;
     for (const clock of [100, 700, 1500]) expect(drawnAt(clock)).toBe(passed(clock));
     const tap = viewOf(fixtureStroke('fx-particles', pathPoints([[0, 0]])));
     tap.update(130, 0, true);
-    const dot = instructionsOf(tap.container).find((i) => i.color === 0xffffff);
+    const dot = shownInstructionsOf(tap.container).find((i) => i.color === 0xffffff);
     expect(dot?.alpha).toBeCloseTo(0.95 * 0.5 * (0.4 + 0.6 * Math.sin(Math.PI * 0.35)), 6);
   });
 

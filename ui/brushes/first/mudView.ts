@@ -5,6 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
+import { SettleGate } from '../kit/redrawGates';
 import { cycle, easedGrowth, reachedCount } from '../kit/timing';
 
 const spacingModel = { least: 5, perLength: 240 };
@@ -335,15 +336,19 @@ export function mudModel(stroke: StrokeRecord): MudModel {
 /** A glossy mud bank with puddles, bubbles and thrown drops. */
 export class MudView extends LivingView {
   private readonly bank = new Graphics();
+  private readonly puddleLayer = new Graphics();
   private readonly shine = new Graphics();
   private readonly bubbleLayer = new Graphics();
+  /** The puddles' pools stand still once grown. */
+  private readonly poolGate = new SettleGate();
   private model: MudModel | null = null;
   private target = 0;
   private wet = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.bank, this.shine, this.bubbleLayer);
+    this.container.addChild(this.bank, this.puddleLayer, this.shine, this.bubbleLayer);
+    this.stillLayers.add(this.puddleLayer);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -353,6 +358,7 @@ export class MudView extends LivingView {
   protected rebuild(): void {
     // A stroke without points draws nothing.
     this.model = this.stroke.points.length > 0 ? mudModel(this.stroke) : null;
+    this.poolGate.unsettle();
     if (!this.model) return;
     this.measure();
   }
@@ -489,21 +495,25 @@ export class MudView extends LivingView {
 
   private drawPuddles(model: MudModel, f: number, l: number): void {
     const p = puddleLook;
+    if (this.motionChanged) this.poolGate.unsettle();
+    const pools = this.poolGate.open ? this.puddleLayer.clear() : null;
     for (const puddle of model.puddles) {
       const grown = easedGrowth(this.age, puddle.bornAt, p.growTime);
       if (!this.reducedMotion && grown <= 0) continue;
       const g = this.reducedMotion ? 1 : grown;
       const rx = puddle.along * g;
       const ry = puddle.across * g;
-      this.bank
-        .poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points))
-        .fill({ color: p.deep, alpha: p.deepAlpha });
-      this.bank
-        .poly(lobedOutline(puddle.x, puddle.y, rx * p.poolScale, ry * p.poolScale, puddle.angle, puddle.lobes, p.points))
-        .fill({ color: p.pool, alpha: p.poolAlpha });
-      this.bank
-        .poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points))
-        .stroke({ color: p.rim, width: p.rimWidth, alpha: p.rimAlpha });
+      if (pools) {
+        pools
+          .poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points))
+          .fill({ color: p.deep, alpha: p.deepAlpha });
+        pools
+          .poly(lobedOutline(puddle.x, puddle.y, rx * p.poolScale, ry * p.poolScale, puddle.angle, puddle.lobes, p.points))
+          .fill({ color: p.pool, alpha: p.poolAlpha });
+        pools
+          .poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points))
+          .stroke({ color: p.rim, width: p.rimWidth, alpha: p.rimAlpha });
+      }
       this.shine.ellipse(puddle.x - 0.25 * rx, puddle.y - 0.3 * ry, 0.35 * rx, 0.18 * ry).fill({ color: p.shine, alpha: p.shineAlpha * f });
       this.shine
         .circle(puddle.x - 0.35 * rx, puddle.y - 0.35 * ry, Math.max(0.5, 0.06 * rx))
@@ -515,6 +525,7 @@ export class MudView extends LivingView {
         .ellipse(puddle.x, puddle.y, Math.max(0.1, rx * q * p.poolScale), Math.max(0.1, ry * q * p.poolScale))
         .stroke({ color: p.ripple, width: 0.8, alpha: p.rippleAlpha * (1 - q) * l });
     }
+    if (this.reducedMotion || model.puddles.every((puddle) => this.age >= puddle.bornAt + p.growTime)) this.poolGate.settle();
   }
 
   private drawBubbles(model: MudModel): void {

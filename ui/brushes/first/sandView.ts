@@ -103,18 +103,20 @@ export function sandModel(stroke: StrokeRecord): SandModel {
   return { samples, phase, grains };
 }
 
-/** A sand bank with ripple lines and scattered grains; the bank's bands stand still once grown. */
+/** A sand bank with ripple lines and scattered grains; the bank's bands and its crest stand still once grown. */
 export class SandView extends LivingView {
   private readonly bank = new Graphics();
   private readonly ridge = new Graphics();
+  private readonly crestLine = new Graphics();
   private readonly grainLayer = new Graphics();
   private readonly bankGate = new SettleGate();
   private model: SandModel = { samples: [], phase: 0, grains: [] };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.bank, this.ridge, this.grainLayer);
+    this.container.addChild(this.bank, this.ridge, this.crestLine, this.grainLayer);
     this.stillLayers.add(this.bank);
+    this.stillLayers.add(this.crestLine);
   }
 
   protected rebuild(): void {
@@ -134,21 +136,38 @@ export class SandView extends LivingView {
     const reached = samples.slice(0, reachedCount(samples, this.age, growth.lag));
     if (reached.length === 0) {
       this.bank.clear();
+      this.crestLine.clear();
       return;
     }
     const shown = reached.map((s) => s.width * easedGrowth(this.age, s.time, growth.time, growth.lag));
     if (this.bankGate.open) {
       this.drawBank(reached, shown);
+      this.drawCrest(reached, shown);
       if (reached.length === samples.length && this.age >= samples[samples.length - 1].time + growth.lag + growth.time)
         this.bankGate.settle();
     }
     if (reached.length === 1) return;
-    const line = (across: (i: number) => number) => traceOffsetLine(g, offsetPoints(reached, across));
     for (const f of ripples.at) {
-      line((i) => f * shown[i] + ripples.wave * Math.sin(ripples.rate * reached[i].distance + phase + ripples.drift * this.ambient));
+      traceOffsetLine(
+        g,
+        offsetPoints(
+          reached,
+          (i) => f * shown[i] + ripples.wave * Math.sin(ripples.rate * reached[i].distance + phase + ripples.drift * this.ambient),
+        ),
+      );
       g.stroke({ color: ripples.colour, width: ripples.width, alpha: ripples.alpha });
     }
-    line((i) => crest.at * shown[i]);
+  }
+
+  /** The crest line over the ripples: it moves only while the bank grows. */
+  private drawCrest(reached: readonly SandSample[], shown: readonly number[]): void {
+    const g = this.crestLine;
+    g.clear();
+    if (reached.length === 1) return;
+    traceOffsetLine(
+      g,
+      offsetPoints(reached, (i) => crest.at * shown[i]),
+    );
     g.stroke({ color: crest.colour, width: crest.width, alpha: crest.alpha });
   }
 

@@ -1,8 +1,9 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 
 const slabSize = { base: 7, pressure: 11, slow: 9 };
 const slabModel = {
@@ -174,12 +175,25 @@ export function stoneSlabs(stroke: StrokeRecord): { phase: number; slabs: StoneS
   return { phase, slabs };
 }
 
-/** Flat paving slabs laid along the path, dropping into place. */
+/** One slab's drawing: below its gleaming edges, the gleaming edges (their gleam is the node's alpha), and above them. */
+class SlabPiece extends Container {
+  readonly under = this.addChild(new Graphics());
+  readonly lit = this.addChild(new Graphics());
+  readonly over = this.addChild(new Graphics());
+  /** Landed and drawn: from then on only the gleam changes. */
+  still = false;
+}
+
+/** Flat paving slabs laid along the path, dropping into place; a landed slab is drawn once and only its gleam changes. */
 export class StoneView extends LivingView {
-  private readonly shapes = new Graphics();
+  private readonly shapes = new Container();
+  private readonly pieces = new PieceObjects(this.shapes, () => {
+    const piece = new SlabPiece();
+    for (const part of [piece.under, piece.lit, piece.over]) this.keptPiece(part);
+    return piece;
+  });
   private model: { phase: number; slabs: StoneSlab[] } = { phase: 0, slabs: [] };
   private wetness: number[] = [];
-  private still = false;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -192,29 +206,38 @@ export class StoneView extends LivingView {
 
   protected rebuild(): void {
     this.model = stoneSlabs(this.stroke);
+    this.pieces.grow(this.model.slabs.length);
     this.measure();
   }
 
   private measure(): void {
     this.wetness = this.model.slabs.map((s) => this.moistureAt(s.x, s.y));
-    this.still = false;
+    for (const piece of this.pieces.all) piece.still = false;
   }
 
   protected draw(): void {
     if (this.environmentChanged) this.measure();
-    if (this.motionChanged) this.still = false;
-    // Under reduced motion the paving stands still once every slab has landed and been drawn.
-    if (this.still) return;
-    this.shapes.clear();
-    let landed = true;
+    if (this.motionChanged) for (const piece of this.pieces.all) piece.still = false;
     this.model.slabs.forEach((slab, i) => {
-      if (!this.drawSlab(slab, this.wetness[i])) landed = false;
+      const piece = this.pieces.all[i];
+      if (piece.still) piece.lit.alpha = this.litAlpha(slab, this.wetness[i]);
+      else piece.still = this.drawSlab(slab, this.wetness[i], piece);
     });
-    this.still = this.reducedMotion && landed;
+  }
+
+  /** The alpha of a slab's up-left edges: a slow gleam passing over the paving, brighter when wet. */
+  private litAlpha(slab: StoneSlab, wet: number): number {
+    const gleam =
+      Math.max(0, Math.sin(look.gleamRate * this.ambient - look.gleamX * slab.x - look.gleamY * slab.y + slab.phase)) ** look.gleamPower;
+    return clamp(look.litAlpha + look.gleam * gleam + look.wetGleam * wet);
   }
 
   /** Draws one slab as far as it has landed; true once it lies still. */
-  private drawSlab(slab: StoneSlab, wet: number): boolean {
+  private drawSlab(slab: StoneSlab, wet: number, piece: SlabPiece): boolean {
+    const { under, over } = piece;
+    under.clear();
+    piece.lit.clear();
+    over.clear();
     const g = clamp((this.age - slab.bornAt - landing.delay) / landing.time);
     if (g <= 0 && !this.reducedMotion) return false;
     const n = this.reducedMotion ? 1 : easeOutBack(g, landing.overshoot);
@@ -243,7 +266,7 @@ export class StoneView extends LivingView {
     const base = mixColour(mixColour(slab.tone, look.wetToward, look.wetShare * wet), 0xffffff, look.whiteShare);
     const lit = mixColour(base, 0xffffff, look.litShare);
     const dark = mixColour(base, look.darkToward, look.darkShare);
-    const s = this.shapes;
+    const s = under;
     for (const shadow of look.shadows) {
       s.poly(outline(shadow.scale, look.shadowX * slab.rx, (look.shadowY + look.shadowFall * o) * slab.ry)).fill({
         color: look.shadow,
@@ -256,39 +279,33 @@ export class StoneView extends LivingView {
       .fill({ color: base, alpha: look.bodyAlpha * fade })
       .stroke({ color: dark, width: look.edgeWidth, alpha: look.edgeAlpha * fade });
     s.poly(outline(look.topScale, look.topX * slab.ry, look.topY * slab.ry)).fill({ color: lit, alpha: look.topAlpha * fade });
-    const gleam =
-      Math.max(0, Math.sin(look.gleamRate * this.ambient - look.gleamX * slab.x - look.gleamY * slab.y + slab.phase)) ** look.gleamPower;
     const corners = body.length / 2;
     for (const facing of [true, false]) {
+      const edges = facing ? piece.lit : over;
       for (let j = 0; j < corners; j++) {
         const k = (j + 1) % corners;
         const mx = (body[2 * j] + body[2 * k]) / 2 - cx;
         const my = (body[2 * j + 1] + body[2 * k + 1]) / 2 - cy;
         const length = Math.hypot(mx, my);
         if (length === 0 || (-mx - my) / length > look.facing !== facing) continue;
-        s.moveTo(body[2 * j], body[2 * j + 1]).lineTo(body[2 * k], body[2 * k + 1]);
+        edges.moveTo(body[2 * j], body[2 * j + 1]).lineTo(body[2 * k], body[2 * k + 1]);
       }
-      if (facing)
-        s.stroke({
-          color: 0xffffff,
-          width: look.litWidth,
-          alpha: clamp(look.litAlpha + look.gleam * gleam + look.wetGleam * wet) * fade,
-          cap: 'round',
-        });
+      if (facing) edges.stroke({ color: 0xffffff, width: look.litWidth, cap: 'round' });
       else
-        s.stroke({
+        edges.stroke({
           color: mixColour(dark, look.shadow, look.shadeShare),
           width: look.shadeWidth,
           alpha: look.shadeAlpha * fade,
           cap: 'round',
         });
     }
-    for (const dot of slab.speckles) s.circle(...local(dot.x, dot.y), dot.radius).fill({ color: dark, alpha: look.speckleAlpha * fade });
+    piece.lit.alpha = this.litAlpha(slab, wet) * fade;
+    for (const dot of slab.speckles) over.circle(...local(dot.x, dot.y), dot.radius).fill({ color: dark, alpha: look.speckleAlpha * fade });
     for (const dot of slab.lichen) {
       const [x, y] = local(dot.x, dot.y);
       const alpha = (look.lichenAlpha + look.lichenWet * wet) * fade;
-      s.circle(x, y, dot.radius).fill({ color: look.lichen, alpha });
-      s.circle(x, y, dot.radius * 0.45).fill({ color: look.lichenCentre, alpha });
+      over.circle(x, y, dot.radius).fill({ color: look.lichen, alpha });
+      over.circle(x, y, dot.radius * 0.45).fill({ color: look.lichenCentre, alpha });
     }
     return g >= 1 || this.reducedMotion;
   }

@@ -3,7 +3,7 @@ import { expect } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
-import { drawnNodes, drawingFingerprint } from '../kit/drawingRecord';
+import { drawnNodes, drawingFingerprint, type DrawnInstruction } from '../kit/drawingRecord';
 import { firstSeriesViews } from './firstSeries';
 
 /** The fourteen creations of the first series. */
@@ -54,6 +54,14 @@ export function environmentOf(moisture: number, wind: { x: number; y: number }):
 /** Every instruction a graphic holds. */
 export function instructionsOf(node: Container) {
   return drawnNodes(node).flatMap((n) => n.instructions);
+}
+
+/** The instructions a tree shows: those of visible nodes, each alpha times the alphas of its node and the nodes above it. */
+export function shownInstructionsOf(node: Container, alpha = 1): DrawnInstruction[] {
+  if (!node.visible) return [];
+  const shown = alpha * node.alpha;
+  const own = node instanceof Graphics ? drawnNodes(node)[0].instructions.map((i) => ({ ...i, alpha: i.alpha * shown })) : [];
+  return [...own, ...node.children.flatMap((child) => shownInstructionsOf(child, shown))];
 }
 
 /** The x coordinates of the path ends and controls a graphic draws through (not circles or ellipses). */

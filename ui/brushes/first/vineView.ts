@@ -155,7 +155,8 @@ export class VineView extends LivingView {
   private leaves: VineLeaf[] = [];
   private wetness: number[] = [];
   private readonly leafObjects = new PieceObjects(this.container, (i) => {
-    const g = new Graphics();
+    // Wet leaves grow up to 45 % larger.
+    const g = this.keptPiece(new Graphics(), 1 + leafGrowth.wetGrowth);
     drawLeaf(g, this.leaves[i]);
     g.position.set(this.leaves[i].x, this.leaves[i].y);
     return g;

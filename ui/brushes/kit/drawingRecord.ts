@@ -31,8 +31,14 @@ function numbersOf(data: readonly unknown[]): number[] {
   return numbers;
 }
 
-/** Everything a tree draws, depth first: what two views of one stroke must agree on. */
+const hiddenNode = { visible: false, x: 0, y: 0, scaleX: 1, scaleY: 1, rotation: 0, alpha: 1, instructions: [] } as const;
+
+/**
+ * Everything a tree draws, depth first: what two views of one stroke must agree on. A hidden
+ * node draws nothing, so it counts only as hidden, whatever it and its children hold.
+ */
 export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
+  if (!root.visible) return [{ depth, ...hiddenNode }];
   const instructions: DrawnInstruction[] = [];
   if (root instanceof Graphics) {
     for (const instruction of root.context.instructions) {

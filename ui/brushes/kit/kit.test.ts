@@ -14,7 +14,7 @@ import { LivingView, type ClockRule } from './livingView';
 import { PieceObjects } from './pieceObjects';
 import { KeyGate, SettleGate, ThrottleGate } from './redrawGates';
 import { subSeed } from './seeds';
-import { StillLayers } from './stillLayers';
+import { StillLayers, stillTexelBudget, texelBudgetOf } from './stillLayers';
 import { cycle, reachedCount } from './timing';
 
 test.each([
@@ -327,6 +327,69 @@ describe('still layers', () => {
     for (let i = 0; i < 4; i++) layers.settle();
     expect([empty.isCachedAsTexture, hidden.isCachedAsTexture]).toEqual([false, false]);
     expect(layers.kept(gone)).toBe(false);
+  });
+
+  test('a moving piece is kept for the largest scale it is shown at, and moving, turning or scaling it never remakes its texture', () => {
+    const layers = new StillLayers();
+    const piece = new Graphics().circle(0, 0, 10).fill(0xffffff);
+    new Container().addChild(piece);
+    layers.add(piece, 1.5);
+    const resolutions = [0.2, 0.6, 1, 1.3, 0.9].map((scale, frame) => {
+      piece.scale.set(scale);
+      piece.position.set(frame * 7, frame * 3);
+      piece.rotation = frame;
+      layers.settle();
+      return piece.isCachedAsTexture ? piece.renderGroup!.textureOptions.resolution : null;
+    });
+    expect(resolutions).toEqual([null, null, 1.5, 1.5, 1.5]);
+    piece.clear().circle(0, 0, 12).fill(0xffffff);
+    layers.settle();
+    expect(piece.isCachedAsTexture).toBe(false);
+  });
+
+  test('a view of many pieces keeps at most eight more of them each frame', () => {
+    const layers = new StillLayers();
+    const parent = new Container();
+    const pieces = Array.from({ length: 20 }, () => parent.addChild(new Graphics().circle(0, 0, 5).fill(0xffffff)));
+    for (const piece of pieces) layers.add(piece);
+    const kept = Array.from({ length: 6 }, () => {
+      layers.settle();
+      return pieces.filter((piece) => piece.isCachedAsTexture).length;
+    });
+    expect(kept).toEqual([0, 0, 8, 16, 20, 20]);
+  });
+
+  test('the kept layers of one surface share one budget of texels; beyond it layers stay vectors, and destroyed ones give theirs back', () => {
+    // Layers of 2,048 x 2,048 texels: eight fill the budget of one stage, the ninth stays vector.
+    const stage = new Container();
+    const otherStage = new Container();
+    const side = 2048;
+    const layer = (parent: Container) => {
+      const layers = new StillLayers();
+      const g = new Graphics().rect(0, 0, side, side).fill(0xffffff);
+      parent.addChild(new Container()).addChild(g);
+      layers.add(g);
+      for (let i = 0; i < 3; i++) layers.settle();
+      return g;
+    };
+    const kept = Array.from({ length: 9 }, () => layer(stage));
+    expect(kept.map((g) => g.isCachedAsTexture)).toEqual([...Array(8).fill(true), false]);
+    expect(texelBudgetOf(kept[0]).held).toBe(stillTexelBudget);
+    // Another surface's stage has a budget of its own.
+    expect(layer(otherStage).isCachedAsTexture).toBe(true);
+    // A view destroyed with its layer frees room: the waiting layer is kept on its next frame.
+    kept[0].parent!.destroy({ children: true });
+    expect(texelBudgetOf(kept[1]).held).toBe(stillTexelBudget - side * side);
+    const waiting = new StillLayers();
+    const late = new Graphics().rect(0, 0, side, side).fill(0xffffff);
+    stage.addChild(late);
+    waiting.add(late);
+    for (let i = 0; i < 3; i++) waiting.settle();
+    expect(late.isCachedAsTexture).toBe(true);
+    // A layer that changes goes back to vectors and returns its texels at once.
+    late.clear().rect(0, 0, side, side).fill(0xffffff);
+    waiting.settle();
+    expect([late.isCachedAsTexture, texelBudgetOf(late).held]).toEqual([false, stillTexelBudget - side * side]);
   });
 });
 

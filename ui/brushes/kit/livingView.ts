@@ -1,4 +1,4 @@
-import { Container } from 'pixi.js';
+import { Container, type Graphics } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
 import { destroyOwned } from './destroyOwned';
@@ -75,6 +75,15 @@ export abstract class LivingView implements BrushView {
   destroy(): void {
     this.release();
     destroyOwned(this.container);
+  }
+
+  /**
+   * A piece drawn once and then moved, turned, scaled or faded: kept as a texture while its
+   * drawing stands still, made for the largest scale it is shown at.
+   */
+  protected keptPiece<T extends Graphics>(piece: T, largestScale = 1): T {
+    this.stillLayers.add(piece, largestScale);
+    return piece;
   }
 
   /** Remembers the environment; subclasses that read one call this from their `environment`. */

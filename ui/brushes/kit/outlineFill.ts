@@ -68,7 +68,9 @@ export function crossesItself(outline: readonly number[]): boolean {
     cell = Math.max(cell, Math.abs(outline[2 * j] - outline[2 * i]), Math.abs(outline[2 * j + 1] - outline[2 * i + 1]));
   }
   if (!(cell > 0) || !Number.isFinite(cell)) return false;
-  const grid = new Map<string, number[]>();
+  // Cells keyed by one number; two cells that share a key only cost extra comparisons.
+  const grid = new Map<number, number[]>();
+  const keyOf = (x: number, y: number) => x * 1048576 + y;
   for (let i = 0; i < n; i++) {
     const j = (i + 1) % n;
     const x = Math.floor(Math.min(outline[2 * i], outline[2 * j]) / cell);
@@ -76,14 +78,14 @@ export function crossesItself(outline: readonly number[]): boolean {
     // A segment no longer than a cell lies within the 2 x 2 cells from its lower corner.
     for (let dx = -1; dx <= 1; dx++) {
       for (let dy = -1; dy <= 1; dy++) {
-        for (const k of grid.get(`${x + dx} ${y + dy}`) ?? []) {
+        for (const k of grid.get(keyOf(x + dx, y + dy)) ?? []) {
           const l = (k + 1) % n;
           if (k === j || l === i || k === i) continue;
           if (segmentsCross(outline, 2 * i, 2 * j, 2 * k, 2 * l)) return true;
         }
       }
     }
-    const key = `${x} ${y}`;
+    const key = keyOf(x, y);
     const list = grid.get(key);
     if (list) list.push(i);
     else grid.set(key, [i]);

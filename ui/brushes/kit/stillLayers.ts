@@ -1,4 +1,4 @@
-import type { Graphics } from 'pixi.js';
+import type { Container, Graphics } from 'pixi.js';
 
 /** Frames a layer must stay unchanged before it is kept as a texture. */
 const restFrames = 2;
@@ -6,22 +6,67 @@ const restFrames = 2;
 const largestTexture = 4096;
 /** The canvas renders at most at this pixel ratio. */
 const mostPixelRatio = 2;
+/** At most this many layers of one view become textures in one frame: a view of many pieces spreads the work. */
+const keepsPerFrame = 8;
+/** Texels the kept layers of one display tree (one surface) may hold together: 128 MiB of RGBA. */
+export const stillTexelBudget = 32 * 1024 * 1024;
+
+/** Texels handed out to kept layers, up to a limit; beyond it layers stay vectors. */
+export class TexelBudget {
+  private used = 0;
+
+  constructor(readonly limit = stillTexelBudget) {}
+
+  get held(): number {
+    return this.used;
+  }
+
+  /** Takes `texels` when they fit, else takes nothing. */
+  take(texels: number): boolean {
+    if (this.used + texels > this.limit) return false;
+    this.used += texels;
+    return true;
+  }
+
+  give(texels: number): void {
+    this.used = Math.max(0, this.used - texels);
+  }
+}
+
+const budgets = new WeakMap<Container, TexelBudget>();
+
+/** The budget shared by every view under the same root (the stage of one surface). */
+export function texelBudgetOf(node: Container): TexelBudget {
+  let root = node;
+  while (root.parent) root = root.parent;
+  let budget = budgets.get(root);
+  if (!budget) budgets.set(root, (budget = new TexelBudget()));
+  return budget;
+}
+
+interface Kept {
+  readonly resolution: number;
+  readonly texels: number;
+  readonly budget: TexelBudget;
+}
 
 interface StillLayer {
   readonly graphic: Graphics;
+  /** For a piece that is moved, turned and scaled: the largest scale it is shown at; null for a layer. */
+  readonly largestScale: number | null;
   changed: boolean;
   quiet: number;
-  /** Resolution of the texture it is kept as; null while drawn as vectors. */
-  keptAt: number | null;
+  /** The texture it is kept as; null while drawn as vectors. */
+  kept: Kept | null;
 }
 
 function pixelRatio(): number {
   return Math.min(globalThis.devicePixelRatio || 1, mostPixelRatio);
 }
 
-/** How many screen pixels one unit of the graphic spans, from its transform at the last render. */
-function screenScale(graphic: Graphics): number {
-  const { a, b } = graphic.worldTransform;
+/** How many screen pixels one unit of a node spans, from its transform at the last render. */
+function screenScale(node: Container): number {
+  const { a, b } = node.worldTransform;
   const scale = Math.hypot(a, b);
   return Number.isFinite(scale) && scale > 0 ? scale : 1;
 }
@@ -30,23 +75,31 @@ function screenScale(graphic: Graphics): number {
  * Layers that only change now and then (a settled river body, a drawn ink, resting pebbles):
  * once one has stood unchanged for a couple of frames it is rendered into a texture at its
  * on-screen resolution and drawn as that one texture, until its drawing changes or it is shown
- * at another scale. The renderer then does not fill its shapes again every frame.
+ * at another scale. The renderer then does not fill its shapes again every frame. The textures
+ * of one surface share one budget of texels; a layer that does not fit stays vector, and a
+ * destroyed layer gives its texels back.
  */
 export class StillLayers {
   private layers: StillLayer[] = [];
 
-  /** Watches a graphic: every change to its drawing brings it back to vectors for that frame. */
-  add(graphic: Graphics): void {
-    const layer: StillLayer = { graphic, changed: true, quiet: 0, keptAt: null };
+  /**
+   * Watches a graphic: every change to its drawing brings it back to vectors for that frame. A
+   * piece that its view moves, turns and scales names the largest scale it is shown at: its
+   * texture is made for that scale under its parent's, and its own motion never remakes it.
+   */
+  add(graphic: Graphics, largestScale: number | null = null): void {
+    const layer: StillLayer = { graphic, largestScale, changed: true, quiet: 0, kept: null };
     graphic.context.on('update', () => {
       layer.changed = true;
     });
+    graphic.once('destroyed', () => this.giveBack(layer));
     this.layers.push(layer);
   }
 
   /** Run once per frame after drawing. */
   settle(): void {
     if (this.layers.some((layer) => layer.graphic.destroyed)) this.layers = this.layers.filter((layer) => !layer.graphic.destroyed);
+    let keeps = 0;
     for (const layer of this.layers) {
       const { graphic } = layer;
       if (layer.changed) {
@@ -56,27 +109,37 @@ export class StillLayers {
         continue;
       }
       if (++layer.quiet < restFrames) continue;
-      const resolution = pixelRatio() * screenScale(graphic);
-      if (layer.keptAt !== null && Math.abs(resolution / layer.keptAt - 1) < 0.01) continue;
+      const resolution =
+        pixelRatio() *
+        (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
+      if (layer.kept !== null && Math.abs(resolution / layer.kept.resolution - 1) < 0.01) continue;
+      this.release(layer);
+      if (keeps >= keepsPerFrame) continue;
       const bounds = graphic.getLocalBounds();
       const side = Math.max(bounds.width, bounds.height) * resolution;
-      if (!(side > 0) || side > largestTexture || !graphic.visible) {
-        this.release(layer);
-        continue;
-      }
+      if (!(side > 0) || side > largestTexture || !graphic.visible) continue;
+      const texels = Math.ceil(bounds.width * resolution) * Math.ceil(bounds.height * resolution);
+      const budget = texelBudgetOf(graphic);
+      if (!budget.take(texels)) continue;
       graphic.cacheAsTexture({ resolution, antialias: true });
-      layer.keptAt = resolution;
+      layer.kept = { resolution, texels, budget };
+      keeps += 1;
     }
   }
 
   /** Whether a graphic is being drawn as its texture. */
   kept(graphic: Graphics): boolean {
-    return this.layers.some((layer) => layer.graphic === graphic && layer.keptAt !== null);
+    return this.layers.some((layer) => layer.graphic === graphic && layer.kept !== null);
   }
 
   private release(layer: StillLayer): void {
-    if (layer.keptAt === null) return;
+    if (layer.kept === null) return;
     layer.graphic.cacheAsTexture(false);
-    layer.keptAt = null;
+    this.giveBack(layer);
+  }
+
+  private giveBack(layer: StillLayer): void {
+    layer.kept?.budget.give(layer.kept.texels);
+    layer.kept = null;
   }
 }
