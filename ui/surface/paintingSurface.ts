@@ -420,6 +420,7 @@ export class PaintingSurface {
   setMaterial(id: string): void {
     this.tool(() => {
       if (id !== this.material) this.inscriptionPen.reset();
+      if (letterIds.has(id)) this.inscriptions.prepare?.();
       this.material = id;
       this.finishing = null;
       this.erasing = false;
