@@ -70,6 +70,28 @@ describe('the letter view', () => {
     expect([handInk(other).visible, glyphInk(other).visible, sprites(other, 3).length + sprites(other, 4).length]).toEqual([false, false, 0]);
   });
 
+  it('leaves a settled letter\'s unchanged drawings alone from frame to frame', () => {
+    const redrawn = (material: string) => {
+      const { strokes, reading } = writtenH(material);
+      const view = new LetterView(strokes[0]);
+      const [ink, lines] = [glyphInk(view), view.container.children[2] as Graphics];
+      const updates = [0, 0];
+      ink.context.on('update', () => updates[0]++);
+      lines.context.on('update', () => updates[1]++);
+      const later = reading.settles + 60_000;
+      view.update(later, later / 1000, false);
+      updates.fill(0);
+      for (let k = 1; k <= 4; k++) view.update(later + 210 * k, (later + 210 * k) / 1000, false);
+      view.destroy();
+      return updates.map((n) => n > 0);
+    };
+    const changing = letterMaterials.map((material) => [material, ...redrawn(material)].join(' '));
+    // Only moving inks are drawn again, and only lines that move: scan lines, bolts, arms, tendrils and threads.
+    const movingInk = ['text-a', 'text-b', 'text-d', 'text-e', 'text-g', 'text-h', 'text-j', 'text-l', 'text-m', 'text-n', 'text-q', 'text-r', 'text-t', 'text-u', 'text-v'];
+    const movingLines = ['text-h', 'text-j', 'text-l', 'text-v', 'text-x', 'text-y'];
+    expect(changing).toEqual(letterMaterials.map((m) => `${m} ${movingInk.includes(m)} ${movingLines.includes(m)}`));
+  });
+
   it('draws the glyph from the first stroke only, while the other strokes fade with it', () => {
     const { strokes, reading } = writtenH('text-w');
     const views = strokes.map((stroke) => new LetterView(stroke));

@@ -11,6 +11,7 @@ import { LetterSprites } from './letterSprites';
 import { cutTrace, handTrace, traceAt, type LetterTrace } from './letterTrace';
 import { each, rand, type LookFrame } from './lookContext';
 import type { LetterLook } from './looks/lookKit';
+import { PenRecord } from './penRecord';
 
 /** Hand ink fades in this long once the letter settles; sparks fly this long; the ring waits and grows. */
 const handFade = 450;
@@ -35,6 +36,10 @@ export class LetterView implements BrushView {
   private readonly glyphInk = new Graphics({ label: 'glyph ink' });
   private readonly lines = new Graphics({ label: 'lines' });
   private readonly sprites = new LetterSprites();
+  /** The drawing each graphics holds, so that an unchanged drawing is left as it is. */
+  private readonly handPen = new PenRecord();
+  private readonly glyphPen = new PenRecord();
+  private readonly linesPen = new PenRecord();
   private readonly stillLayers = new StillLayers();
   private readonly look: LetterLook;
   private traced = -1;
@@ -66,7 +71,7 @@ export class LetterView implements BrushView {
     const since = settled ? (reducedMotion ? Infinity : (d! - writingTime) / 1000) : -1;
     const power = reading?.confidence ?? 0;
     const base = {
-      g: this.lines,
+      g: this.linesPen,
       fx: this.sprites,
       seed: stroke.seed,
       now: clock,
@@ -80,7 +85,7 @@ export class LetterView implements BrushView {
       settled: settled ? (reducedMotion ? Infinity : d!) : -1,
     };
     const moving = look.moving && !reducedMotion;
-    this.lines.clear();
+    this.linesPen.begin();
     this.sprites.begin();
 
     if (m > 0.01) {
@@ -89,7 +94,7 @@ export class LetterView implements BrushView {
       const live = sinceLastPoint < penAtWork;
       const frame: LookFrame = {
         ...base,
-        ink: this.handInk,
+        ink: this.handPen,
         trace: this.hand,
         w: handInkWidth * strokeSize(stroke),
         live,
@@ -99,8 +104,9 @@ export class LetterView implements BrushView {
       };
       const settling = !moving && sinceLastPoint < (look.inkSettles ?? 0) + penAtWork;
       if (moving || !this.handDrawn || settling) {
-        this.handInk.clear();
+        this.handPen.begin();
         look.ink(frame);
+        this.handPen.commit(this.handInk);
         this.handDrawn = true;
       }
       if (!placement || !settled) look.fx(frame);
@@ -114,6 +120,7 @@ export class LetterView implements BrushView {
     }
 
     if (placement && settled && !reducedMotion) this.sparks(placement, reading!, d!, lead);
+    this.linesPen.commit(this.lines);
     this.sprites.end();
     this.stillLayers.settle();
   }
@@ -150,7 +157,7 @@ export class LetterView implements BrushView {
     const head = writing ? trace.dots[trace.dots.length - 1] ?? null : null;
     const frame: LookFrame = {
       ...base,
-      ink: this.glyphInk,
+      ink: this.glyphPen,
       trace,
       ...(cells && { cells, pitch: placement.pitch }),
       w: placement.width * strokeSize(this.stroke),
@@ -163,8 +170,9 @@ export class LetterView implements BrushView {
     const key = `${trace.dots.length}:${Math.round(100 * h)}`;
     const settling = !moving && d - writingTime < (this.look.inkSettles ?? 0) + penAtWork;
     if (moving || key !== this.glyphKey || settling) {
-      this.glyphInk.clear();
+      this.glyphPen.begin();
       this.look.ink(frame);
+      this.glyphPen.commit(this.glyphInk);
       this.glyphKey = key;
     }
     this.look.fx(frame);

@@ -1,14 +1,14 @@
-import type { Graphics } from 'pixi.js';
 import type { GlyphPoint } from './glyphSkeletons';
 import type { LetterBox } from './glyphPlacement';
 import type { LetterSprites } from './letterSprites';
+import type { Pen } from './penRecord';
 import { traceAt, traceRuns, type LetterTrace, type TraceDot } from './letterTrace';
 
 /** Everything a look's ink and effects draw from, for the hand or for the placed glyph. */
 export interface LookFrame {
-  /** The graphics the ink goes in, and the lines graphics cleared every frame. */
-  readonly ink: Graphics;
-  readonly g: Graphics;
+  /** What the ink is drawn with, and the lines drawn anew every frame. */
+  readonly ink: Pen;
+  readonly g: Pen;
   readonly fx: LetterSprites;
   readonly trace: LetterTrace;
   /** The pixel style's cell centres written so far, and their size in pixels. */
@@ -114,7 +114,7 @@ type Colour = number | ((dot: TraceDot, i: number) => number);
 const valueAt = (value: Width, dot: TraceDot, i: number) => (typeof value === 'number' ? value : value(dot, i));
 
 /** Strokes every run with round caps and joins; a lone dot becomes a disc. */
-export function stroke(gfx: Graphics, trace: LetterTrace, width: number, colour: number, alpha = 1, square = false): void {
+export function stroke(gfx: Pen, trace: LetterTrace, width: number, colour: number, alpha = 1, square = false): void {
   if (!(alpha > 0) || !(width > 0)) return;
   const { dots } = trace;
   let lines = false;
@@ -131,14 +131,14 @@ export function stroke(gfx: Graphics, trace: LetterTrace, width: number, colour:
 }
 
 /** Three strokes at widths a, .6 a and .28 a times the width, faint to stronger. */
-export function glowStroke(gfx: Graphics, trace: LetterTrace, width: number, colour: number, alpha = 1, a = 3): void {
+export function glowStroke(gfx: Pen, trace: LetterTrace, width: number, colour: number, alpha = 1, a = 3): void {
   stroke(gfx, trace, width * a, colour, 0.07 * alpha);
   stroke(gfx, trace, width * 0.6 * a, colour, 0.11 * alpha);
   stroke(gfx, trace, width * 0.28 * a, colour, 0.18 * alpha);
 }
 
 /** Strokes each run moved along the normals by an offset of each dot. */
-export function offsetStroke(gfx: Graphics, trace: LetterTrace, offset: Width, width: number, colour: number, alpha = 1, shiftX?: (dot: TraceDot) => number): void {
+export function offsetStroke(gfx: Pen, trace: LetterTrace, offset: Width, width: number, colour: number, alpha = 1, shiftX?: (dot: TraceDot) => number): void {
   const { dots } = trace;
   const moved = dots.map((dot, i) => {
     const o = valueAt(offset, dot, i);
@@ -160,7 +160,7 @@ function turnAt(dots: readonly TraceDot[], i: number): number {
  * edge cannot fold back on itself; with discs at the ends and where the band turns, for round
  * joins, when joins are on and the band is opaque.
  */
-export function ribbon(gfx: Graphics, trace: LetterTrace, width: Width, colour: Colour, alpha = 1, joins = true): void {
+export function ribbon(gfx: Pen, trace: LetterTrace, width: Width, colour: Colour, alpha = 1, joins = true): void {
   const { dots } = trace;
   const half = dots.map((dot, i) => valueAt(width, dot, i) / 2);
   const colours = dots.map((dot, i) => valueAt(colour, dot, i));
@@ -210,7 +210,7 @@ export function ribbon(gfx: Graphics, trace: LetterTrace, width: Width, colour: 
 }
 
 /** Strokes runs in pieces of `step` dots, each in the colour of its first dot. */
-export function chunkedStroke(gfx: Graphics, trace: LetterTrace, width: number, colour: (dot: TraceDot, i: number) => number, alpha = 1, step = 3): void {
+export function chunkedStroke(gfx: Pen, trace: LetterTrace, width: number, colour: (dot: TraceDot, i: number) => number, alpha = 1, step = 3): void {
   const { dots } = trace;
   for (const [first, last] of traceRuns(trace)) {
     if (first === last) {
@@ -232,7 +232,7 @@ export function runEnds(trace: LetterTrace): TraceDot[] {
 }
 
 /** Discs of one size at every point (rings when given a line width), moved up-left by `shift`. */
-export function discs(gfx: Graphics, points: readonly GlyphPoint[], radius: number, colour: number, alpha = 1, ring = 0, shift = 0): void {
+export function discs(gfx: Pen, points: readonly GlyphPoint[], radius: number, colour: number, alpha = 1, ring = 0, shift = 0): void {
   if (points.length === 0 || !(radius > 0)) return;
   for (const p of points) gfx.circle(p.x - shift, p.y - shift, radius);
   if (ring > 0) gfx.stroke({ width: ring, color: colour, alpha });
@@ -241,7 +241,7 @@ export function discs(gfx: Graphics, points: readonly GlyphPoint[], radius: numb
 
 /** A jagged line from one point to another: its inner points pushed sideways by a hash of the seed. */
 export function bolt(
-  gfx: Graphics,
+  gfx: Pen,
   from: GlyphPoint,
   to: GlyphPoint,
   seed: number,
