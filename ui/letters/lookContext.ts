@@ -1,13 +1,13 @@
 import type { GlyphPoint } from './glyphSkeletons';
 import type { LetterBox } from './glyphPlacement';
 import type { LetterSprites } from './letterSprites';
-import type { Pen } from './penRecord';
+import type { InkPen, Pen } from './penRecord';
 import { traceAt, traceRuns, type LetterTrace, type TraceDot } from './letterTrace';
 
 /** Everything a look's ink and effects draw from, for the hand or for the placed glyph. */
 export interface LookFrame {
   /** What the ink is drawn with, and the lines drawn anew every frame. */
-  readonly ink: Pen;
+  readonly ink: InkPen;
   readonly g: Pen;
   readonly fx: LetterSprites;
   readonly trace: LetterTrace;
@@ -130,11 +130,21 @@ export function stroke(gfx: Pen, trace: LetterTrace, width: number, colour: numb
   if (lines) gfx.stroke({ width, color: colour, alpha, cap: square ? 'square' : 'round', join: square ? 'miter' : 'round' });
 }
 
+/** The widths (times a) and alphas of a glow stroke's three strokes, faint to stronger. */
+const glowPasses = [[1, 0.07], [0.6, 0.11], [0.28, 0.18]] as const;
+
 /** Three strokes at widths a, .6 a and .28 a times the width, faint to stronger. */
 export function glowStroke(gfx: Pen, trace: LetterTrace, width: number, colour: number, alpha = 1, a = 3): void {
-  stroke(gfx, trace, width * a, colour, 0.07 * alpha);
-  stroke(gfx, trace, width * 0.6 * a, colour, 0.11 * alpha);
-  stroke(gfx, trace, width * 0.28 * a, colour, 0.18 * alpha);
+  for (const [k, share] of glowPasses) stroke(gfx, trace, width * k * a, colour, share * alpha);
+}
+
+/** A glow stroke whose alpha pulses: each of its strokes in a layer of its own shown at `pulse`, then a still layer again. */
+export function pulsingGlow(ink: InkPen, trace: LetterTrace, width: number, colour: number, pulse: number, a = 3): void {
+  for (const [k, share] of glowPasses) {
+    ink.layer(pulse);
+    stroke(ink, trace, width * k * a, colour, share);
+  }
+  ink.layer();
 }
 
 /** Strokes each run moved along the normals by an offset of each dot. */

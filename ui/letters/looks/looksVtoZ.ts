@@ -23,6 +23,7 @@ const vortex: LetterLook = {
     const hue = (dot: TraceDot) => stepped(250 + 60 * Math.sin(0.015 * dot.s - f.time), 4);
     ribbon(f.ink, f.trace, (dot) => 1.5 * width(dot), (dot) => hsl(hue(dot), 0.6, 0.3));
     ribbon(f.ink, f.trace, (dot) => width(dot), (dot) => hsl(hue(dot), 0.75, 0.55));
+    f.ink.layer();
     ribbon(f.ink, f.trace, (dot) => 0.3 * width(dot), 0xe6deff, 0.85);
   },
   fx(f) {
