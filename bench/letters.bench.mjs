@@ -44,7 +44,7 @@ async function firstRecognitions(drawing) {
   const coldFirst = performance.now() - start;
   const warm = await import(`${url}?warm`);
   const pieces = [];
-  for (const steps = warm.recogniserPreparation(); ; ) {
+  for (const steps = warm.recogniserPreparation(); ;) {
     start = performance.now();
     const done = steps.next().done;
     pieces.push(performance.now() - start);
@@ -63,7 +63,8 @@ async function recognition() {
   const { coldFirst, warmFirst, pieces } = await firstRecognitions(drawings[0]);
   let start;
   // Warm both (and every grid cell these drawings reach), then time each recognition, the two searches in turn.
-  for (let round = 0; round < 2; round++) for (const strokes of drawings) for (const plan of [fastPlan, plainPlan]) recogniseLetterBy(plan, strokes);
+  for (let round = 0; round < 2; round++)
+    for (const strokes of drawings) for (const plan of [fastPlan, plainPlan]) recogniseLetterBy(plan, strokes);
   const times = { fast: [], plain: [] };
   let differ = 0;
   for (let round = 0; round < 3; round++) {
@@ -77,15 +78,20 @@ async function recognition() {
       if (JSON.stringify(fast) !== JSON.stringify(plain)) differ++;
     }
   }
-  const row = (name, xs) => `${name.padEnd(34)} | ${percentile(xs, 0.5).toFixed(2).padStart(6)} | ${percentile(xs, 0.99).toFixed(2).padStart(6)}`;
+  const row = (name, xs) =>
+    `${name.padEnd(34)} | ${percentile(xs, 0.5).toFixed(2).padStart(6)} | ${percentile(xs, 0.99).toFixed(2).padStart(6)}`;
   console.log(`recognition over ${drawings.length} drawings x 3 (letters by 6 writers and shapes that are no letters), ms`);
   console.log(`${'search'.padEnd(34)} | median |    p99`);
   console.log(row('candidate grid with shortcuts', times.fast));
   console.log(row('plain nearest-point search', times.plain));
-  console.log(`median speed-up ${(percentile(times.plain, 0.5) / percentile(times.fast, 0.5)).toFixed(1)}x; answers that differ: ${differ}`);
+  console.log(
+    `median speed-up ${(percentile(times.plain, 0.5) / percentile(times.fast, 0.5)).toFixed(1)}x; answers that differ: ${differ}`,
+  );
   console.log(`first recognition of a page, cold (clouds and first grid cells made on use): ${coldFirst.toFixed(1)} ms`);
   const total = pieces.reduce((a, b) => a + b, 0);
-  console.log(`made ahead in ${pieces.length} pieces: ${total.toFixed(1)} ms in all, longest piece ${Math.max(...pieces).toFixed(2)} ms, median ${percentile(pieces, 0.5).toFixed(2)} ms`);
+  console.log(
+    `made ahead in ${pieces.length} pieces: ${total.toFixed(1)} ms in all, longest piece ${Math.max(...pieces).toFixed(2)} ms, median ${percentile(pieces, 0.5).toFixed(2)} ms`,
+  );
   console.log(`first recognition after that: ${warmFirst.toFixed(2)} ms`);
 }
 
@@ -115,11 +121,12 @@ async function settledLetters(browser, url, count) {
       const clears = window.__clears;
       const step = time(() => surface.frameStep());
       const cleared = (window.__clears - clears) / 120;
-      const render = time(() => {
-        surface.frameStep();
-        app.renderer.render(app.stage);
-        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-      }) - step;
+      const render =
+        time(() => {
+          surface.frameStep();
+          app.renderer.render(app.stage);
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        }) - step;
       return { step, render, cleared };
     });
   } finally {
@@ -138,10 +145,17 @@ async function frames() {
     console.log('');
     console.log('frame with settled letters (headless Chromium, software WebGL), median ms per frame');
     console.log('letters | step ms | render ms | graphics cleared a frame');
-    for (const [count, f] of [[0, empty], [50, fifty]]) {
-      console.log(`${String(count).padStart(7)} | ${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)} | ${f.cleared.toFixed(1).padStart(6)}`);
+    for (const [count, f] of [
+      [0, empty],
+      [50, fifty],
+    ]) {
+      console.log(
+        `${String(count).padStart(7)} | ${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)} | ${f.cleared.toFixed(1).padStart(6)}`,
+      );
     }
-    console.log(`50 settled letters cost ${(fifty.step - empty.step).toFixed(2)} ms of step and ${(fifty.render - empty.render).toFixed(2)} ms of render a frame`);
+    console.log(
+      `50 settled letters cost ${(fifty.step - empty.step).toFixed(2)} ms of step and ${(fifty.render - empty.render).toFixed(2)} ms of render a frame`,
+    );
   } finally {
     await browser.close();
     server.close();

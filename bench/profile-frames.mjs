@@ -28,7 +28,7 @@ try {
     await page.evaluate((material) => {
       const { engine } = window.__ovlaSurface.surface;
       const startedAt = performance.now() - 60000;
-      engine.begin(material, 60, 300, 0.55, startedAt, 1000);
+      engine.begin({ material, x: 60, y: 300, pressure: 0.55, startedAt, seed: 1000 });
       for (let k = 1; k <= 280; k++) engine.append(60 + 4 * k, 300 + 30 * Math.sin(k / 18), 0.55, startedAt + 16 * k);
       engine.end();
     }, material);
@@ -47,7 +47,9 @@ try {
   const trace = JSON.parse((await browser.stopTracing()).toString());
   const [framesAfter, clearsAfter] = await page.evaluate(() => [window.__ovlaSurface.counters().frames, window.__clears]);
   const frames = framesAfter - framesBefore;
-  console.log(`${material}: ${(frames / seconds).toFixed(1)} frames per second over ${seconds} s; ${((clearsAfter - clearsBefore) / Math.max(1, frames)).toFixed(1)} graphics cleared a frame`);
+  console.log(
+    `${material}: ${(frames / seconds).toFixed(1)} frames per second over ${seconds} s; ${((clearsAfter - clearsBefore) / Math.max(1, frames)).toFixed(1)} graphics cleared a frame`,
+  );
 
   const byId = new Map(profile.nodes.map((node) => [node.id, node]));
   const selfTime = new Map();

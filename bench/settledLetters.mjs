@@ -18,9 +18,22 @@ export function writeSettledLetters(count) {
     const y = 80 + Math.floor(i / 10) * 130;
     const material = `text-${String.fromCharCode(97 + (i % 26))}`;
     const startedAt = performance.now() - 60000;
-    const legs = [[[x, y], [x, y + 90]], [[x + 60, y], [x + 60, y + 90]], [[x, y + 45], [x + 60, y + 45]]];
+    const legs = [
+      [
+        [x, y],
+        [x, y + 90],
+      ],
+      [
+        [x + 60, y],
+        [x + 60, y + 90],
+      ],
+      [
+        [x, y + 45],
+        [x + 60, y + 45],
+      ],
+    ];
     legs.forEach(([[x0, y0], [x1, y1]], k) => {
-      engine.begin(material, x0, y0, 0.5, startedAt + 500 * k, 5000 + i);
+      engine.begin({ material, x: x0, y: y0, pressure: 0.5, startedAt: startedAt + 500 * k, seed: 5000 + i });
       for (let s = 1; s <= 15; s++) engine.append(x0 + ((x1 - x0) * s) / 15, y0 + ((y1 - y0) * s) / 15, 0.5, startedAt + 500 * k + 16 * s);
       engine.end();
     });
@@ -65,7 +78,8 @@ export function styleCosts() {
     }
     return median(took);
   };
-  const show = (material) => views.forEach(({ view, stroke }) => (view.container.visible = material === null || stroke.material === material));
+  const show = (material) =>
+    views.forEach(({ view, stroke }) => (view.container.visible = material === null || stroke.material === material));
   // The render alone, after a frame step outside the timing.
   const render = () => {
     const took = [];
@@ -84,10 +98,11 @@ export function styleCosts() {
   for (const material of [...new Set(views.map(({ stroke }) => stroke.material))].sort()) {
     const mine = views.filter(({ stroke }) => stroke.material === material);
     const letters = mine.length / 3;
-    const update = time(() => {
-      const now = performance.now();
-      for (const { view } of mine) view.update(now, now / 1000, false);
-    }) / letters;
+    const update =
+      time(() => {
+        const now = performance.now();
+        for (const { view } of mine) view.update(now, now / 1000, false);
+      }) / letters;
     show(material);
     for (let i = 0; i < 5; i++) render();
     rows.push({ material, update, render: (render() - none) / letters });

@@ -101,7 +101,7 @@ export class LetterView implements BrushView {
         trace: this.hand,
         w: handInkWidth * strokeSize(stroke),
         live,
-        head: live ? this.hand.dots[this.hand.dots.length - 1] ?? null : null,
+        head: live ? (this.hand.dots[this.hand.dots.length - 1] ?? null) : null,
         letter: this.handBox,
         lettered: false,
       };
@@ -173,7 +173,7 @@ export class LetterView implements BrushView {
     const trace = cutTrace(placement.trace, h * placement.trace.length);
     const cells = placement.cells?.filter((_, i, all) => i / all.length <= h);
     const writing = h < 1 && !base.reduced;
-    const head = writing ? trace.dots[trace.dots.length - 1] ?? null : null;
+    const head = writing ? (trace.dots[trace.dots.length - 1] ?? null) : null;
     const frame: LookFrame = {
       ...base,
       ink: this.glyphPen,

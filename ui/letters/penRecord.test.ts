@@ -6,7 +6,11 @@ import { LayeredInk, PenRecord, type InkPen, type Pen } from './penRecord';
 
 /** Every call a look makes, with styles given in full and in part. */
 function draw(pen: Pen, shift = 0): void {
-  pen.moveTo(1 + shift, 2).lineTo(30, 4).lineTo(12, 40).stroke({ width: 3, color: 0x123456, alpha: 0.5, cap: 'round', join: 'round' });
+  pen
+    .moveTo(1 + shift, 2)
+    .lineTo(30, 4)
+    .lineTo(12, 40)
+    .stroke({ width: 3, color: 0x123456, alpha: 0.5, cap: 'round', join: 'round' });
   pen.circle(5, 6, 7).fill({ color: 0xff0000 });
   pen.rect(1, 2, 3, 4).fill({ color: 0x00ff00, alpha: 0.25 });
   pen.poly([0, 0, 10, 0, 5, 8]).stroke({ width: 1.5, color: 0xffffff });
@@ -52,7 +56,8 @@ function ink(pen: InkPen, pulse: number, tint: number): void {
 }
 
 /** A path without the moves that draw nothing: one the graphics carries over from its last line into a shape. */
-const drawingPath = (path: readonly { action: string }[]) => path.filter((c, k) => c.action !== 'moveTo' || path[k + 1]?.action === 'lineTo');
+const drawingPath = (path: readonly { action: string }[]) =>
+  path.filter((c, k) => c.action !== 'moveTo' || path[k + 1]?.action === 'lineTo');
 
 /** What some graphics show, each instruction's colour and alpha as its graphics tints and fades it. */
 function shown(graphics: readonly Graphics[]): string[] {
@@ -72,7 +77,10 @@ describe('a layered ink', () => {
     const base = new Graphics();
     const layers: Graphics[] = [];
     const pen = new LayeredInk(base, () => new Graphics(), layers);
-    for (const [pulse, tint] of [[0.4, 0xff8040], [1.3, 0x3080ff]]) {
+    for (const [pulse, tint] of [
+      [0.4, 0xff8040],
+      [1.3, 0x3080ff],
+    ]) {
       const flat = new LayeredInk(whole, () => new Graphics());
       flat.begin(false);
       ink(flat, pulse, tint);

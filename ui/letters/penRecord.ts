@@ -103,7 +103,7 @@ export class PenRecord implements Pen {
     if (sameEntries(this.entries, this.drawn)) return false;
     graphics.clear();
     const e = this.entries;
-    for (let i = 0; i < e.length; ) {
+    for (let i = 0; i < e.length;) {
       const op = e[i++] as number;
       const n = (k: number) => e[i + k] as number;
       if (op === move) graphics.moveTo(n(0), n(1));

@@ -29,6 +29,7 @@ describe('the recogniser warm-up', () => {
     // A finished warm-up never starts again, and the answers stay those of the plain search.
     warmup.start();
     expect(queued.length).toBe(0);
-    for (const { strokes } of handwritingSamples(1).slice(0, 40)) expect(recogniseLetterBy(fastPlan, strokes)).toEqual(recogniseLetterBy(plainPlan, strokes));
+    for (const { strokes } of handwritingSamples(1).slice(0, 40))
+      expect(recogniseLetterBy(fastPlan, strokes)).toEqual(recogniseLetterBy(plainPlan, strokes));
   });
 });
