@@ -4,14 +4,17 @@
 // recognition of a page (template clouds and grid cells made on first use) apart. Then, in
 // headless Chromium on the built page (`npm run build` first), the frame step and render with 50
 // settled letters beside an empty canvas. Goal: two recognitions well inside a 16.7 ms frame.
-// Not a test: prints its figures. `node bench/letters.bench.mjs recognition` skips the browser.
+// Not a test: prints its figures. `node bench/letters.bench.mjs recognition` skips the browser;
+// `node bench/letters.bench.mjs styles` prints each style's cost a settled letter instead.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { build } from 'vite';
+import { countClears, openSurface, styleCosts, writeSettledLetters } from './settledLetters.mjs';
 
 const root = resolve(import.meta.dirname, '..');
 const out = resolve(root, 'build/bench');
-const recognitionOnly = process.argv[2] === 'recognition';
+const mode = process.argv[2];
 
 /** The recogniser and the fixture bundled as the page bundles them (Vite's module runner would slow every call across modules). */
 async function bundled() {
@@ -20,7 +23,7 @@ async function bundled() {
   writeFileSync(
     entry,
     [
-      `export { recogniseLetterBy, plainPlan, fastPlan } from '${root}/ui/letters/recogniseLetter';`,
+      `export { recogniseLetterBy, recogniserPreparation, plainPlan, fastPlan } from '${root}/ui/letters/recogniseLetter';`,
       `export { handwritingSamples, nonLetterSamples } from '${root}/tests/fixtures/handwriting';`,
     ].join('\n'),
   );
@@ -32,14 +35,33 @@ async function bundled() {
   return import(resolve(out, 'letters.js'));
 }
 
+/** The first recognition of a fresh page, cold or after the preparation made everything ahead in pieces. */
+async function firstRecognitions(drawing) {
+  const url = pathToFileURL(resolve(out, 'letters.js'));
+  const cold = await import(`${url}?cold`);
+  let start = performance.now();
+  cold.recogniseLetterBy(cold.fastPlan, drawing);
+  const coldFirst = performance.now() - start;
+  const warm = await import(`${url}?warm`);
+  const pieces = [];
+  for (const steps = warm.recogniserPreparation(); ;) {
+    start = performance.now();
+    const done = steps.next().done;
+    pieces.push(performance.now() - start);
+    if (done) break;
+  }
+  start = performance.now();
+  warm.recogniseLetterBy(warm.fastPlan, drawing);
+  return { coldFirst, warmFirst: performance.now() - start, pieces };
+}
+
 const percentile = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(p * xs.length))];
 
 async function recognition() {
   const { recogniseLetterBy, plainPlan, fastPlan, handwritingSamples, nonLetterSamples } = await bundled();
   const drawings = [...handwritingSamples(6).map((s) => s.strokes), ...nonLetterSamples(10).map((s) => s.strokes)];
-  let start = performance.now();
-  recogniseLetterBy(fastPlan, drawings[0]);
-  const first = performance.now() - start;
+  const { coldFirst, warmFirst, pieces } = await firstRecognitions(drawings[0]);
+  let start;
   // Warm both (and every grid cell these drawings reach), then time each recognition, the two searches in turn.
   for (let round = 0; round < 2; round++)
     for (const strokes of drawings) for (const plan of [fastPlan, plainPlan]) recogniseLetterBy(plan, strokes);
@@ -65,47 +87,24 @@ async function recognition() {
   console.log(
     `median speed-up ${(percentile(times.plain, 0.5) / percentile(times.fast, 0.5)).toFixed(1)}x; answers that differ: ${differ}`,
   );
-  console.log(`first recognition of a page (clouds and first grid cells made): ${first.toFixed(1)} ms`);
+  console.log(`first recognition of a page, cold (clouds and first grid cells made on use): ${coldFirst.toFixed(1)} ms`);
+  const total = pieces.reduce((a, b) => a + b, 0);
+  console.log(
+    `made ahead in ${pieces.length} pieces: ${total.toFixed(1)} ms in all, longest piece ${Math.max(...pieces).toFixed(2)} ms, median ${percentile(pieces, 0.5).toFixed(2)} ms`,
+  );
+  console.log(`first recognition after that: ${warmFirst.toFixed(2)} ms`);
 }
 
 /** Frame step and render of the canvas with `count` letters that settled a minute ago. */
 async function settledLetters(browser, url, count) {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const page = await openSurface(browser, url);
   try {
-    await page.goto(`${url}/?test`);
-    await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-    await page.waitForFunction(() => window.__ovlaSurface !== undefined);
-    return await page.evaluate(async (count) => {
+    await page.evaluate(writeSettledLetters, count);
+    await page.evaluate(countClears);
+    return await page.evaluate(async () => {
       const { surface } = window.__ovlaSurface;
-      const { engine, app } = surface;
+      const { app } = surface;
       app.ticker.stop();
-      // Letters H in ten columns, each of three strokes of one seed, written a minute ago in all 26 styles.
-      for (let i = 0; i < count; i++) {
-        const x = 60 + (i % 10) * 115;
-        const y = 80 + Math.floor(i / 10) * 130;
-        const material = `text-${String.fromCharCode(97 + (i % 26))}`;
-        const startedAt = performance.now() - 60000;
-        const legs = [
-          [
-            [x, y],
-            [x, y + 90],
-          ],
-          [
-            [x + 60, y],
-            [x + 60, y + 90],
-          ],
-          [
-            [x, y + 45],
-            [x + 60, y + 45],
-          ],
-        ];
-        legs.forEach(([[x0, y0], [x1, y1]], k) => {
-          engine.begin({ material, x: x0, y: y0, pressure: 0.5, startedAt: startedAt + 500 * k, seed: 5000 + i });
-          for (let s = 1; s <= 15; s++)
-            engine.append(x0 + ((x1 - x0) * s) / 15, y0 + ((y1 - y0) * s) / 15, 0.5, startedAt + 500 * k + 16 * s);
-          engine.end();
-        });
-      }
       for (let i = 0; i < 60; i++) surface.frameStep();
       const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
       const time = (step) => {
@@ -119,15 +118,17 @@ async function settledLetters(browser, url, count) {
       };
       const gl = app.renderer.gl;
       const pixel = new Uint8Array(4);
+      const clears = window.__clears;
       const step = time(() => surface.frameStep());
+      const cleared = (window.__clears - clears) / 120;
       const render =
         time(() => {
           surface.frameStep();
           app.renderer.render(app.stage);
           gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
         }) - step;
-      return { step, render };
-    }, count);
+      return { step, render, cleared };
+    });
   } finally {
     await page.close();
   }
@@ -143,12 +144,15 @@ async function frames() {
     const fifty = await settledLetters(browser, server.url, 50);
     console.log('');
     console.log('frame with settled letters (headless Chromium, software WebGL), median ms per frame');
-    console.log('letters | step ms | render ms');
+    console.log('letters | step ms | render ms | graphics cleared a frame');
     for (const [count, f] of [
       [0, empty],
       [50, fifty],
-    ])
-      console.log(`${String(count).padStart(7)} | ${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)}`);
+    ]) {
+      console.log(
+        `${String(count).padStart(7)} | ${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)} | ${f.cleared.toFixed(1).padStart(6)}`,
+      );
+    }
     console.log(
       `50 settled letters cost ${(fifty.step - empty.step).toFixed(2)} ms of step and ${(fifty.render - empty.render).toFixed(2)} ms of render a frame`,
     );
@@ -158,5 +162,27 @@ async function frames() {
   }
 }
 
-await recognition();
-if (!recognitionOnly) await frames();
+/** Each style's update and render a settled letter, two letters of each. */
+async function styles() {
+  const { launchBrowser, serveDist } = await import('../tests/e2e/browser/harness.mjs');
+  const server = await serveDist();
+  const browser = await launchBrowser();
+  try {
+    const page = await openSurface(browser, server.url);
+    await page.evaluate(writeSettledLetters, 52);
+    const rows = await page.evaluate(styleCosts);
+    console.log('style  | update ms | render ms  (a settled letter, median a frame)');
+    for (const row of rows) console.log(`${row.material} | ${row.update.toFixed(3).padStart(9)} | ${row.render.toFixed(3).padStart(9)}`);
+    const sum = (key) => rows.reduce((total, row) => total + row[key], 0);
+    console.log(`all 26 | ${sum('update').toFixed(3).padStart(9)} | ${sum('render').toFixed(3).padStart(9)}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+if (mode === 'styles') await styles();
+else {
+  await recognition();
+  if (mode !== 'recognition') await frames();
+}

@@ -1,11 +1,13 @@
-// Where a frame's time goes with one settled long stroke (~1,160 px) of a brush, in headless
-// Chromium with software WebGL, built page (`npm run build` first):
-//   node bench/profile-frames.mjs [--dist DIR] [brush] [seconds]
+// Where a frame's time goes with one settled long stroke (~1,160 px) of a brush, or with 50
+// settled letters of all 26 text brushes (`letters`), in headless Chromium with software WebGL,
+// built page (`npm run build` first):
+//   node bench/profile-frames.mjs [--dist DIR] [brush | letters] [seconds]
 // (`--dist` serves another build, e.g. one made with `vite build --minify false` for readable names.)
 // Prints the frame rate, the page thread's JavaScript profile (top functions by self time) and a
 // trace of every process (top events by total time: the GPU process rasterises the canvas).
 // Not a test: it prints.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
+import { countClears, openSurface, writeSettledLetters } from './settledLetters.mjs';
 
 const args = process.argv.slice(2);
 const distAt = args.indexOf('--dist');
@@ -24,30 +26,34 @@ function printTop(title, totals, whole) {
 const server = await serveDist(dist);
 const browser = await launchBrowser();
 try {
-  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-  await page.goto(`${server.url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
-  await page.evaluate((material) => {
-    const { engine } = window.__ovlaSurface.surface;
-    const startedAt = performance.now() - 60000;
-    engine.begin({ material, x: 60, y: 300, pressure: 0.55, startedAt, seed: 1000 });
-    for (let k = 1; k <= 280; k++) engine.append(60 + 4 * k, 300 + 30 * Math.sin(k / 18), 0.55, startedAt + 16 * k);
-    engine.end();
-  }, material);
+  const page = await openSurface(browser, server.url);
+  if (material === 'letters') await page.evaluate(writeSettledLetters, 50);
+  else {
+    await page.evaluate((material) => {
+      const { engine } = window.__ovlaSurface.surface;
+      const startedAt = performance.now() - 60000;
+      engine.begin({ material, x: 60, y: 300, pressure: 0.55, startedAt, seed: 1000 });
+      for (let k = 1; k <= 280; k++) engine.append(60 + 4 * k, 300 + 30 * Math.sin(k / 18), 0.55, startedAt + 16 * k);
+      engine.end();
+    }, material);
+  }
   await page.waitForTimeout(1500);
+  await page.evaluate(countClears);
 
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
-  const framesBefore = await page.evaluate(() => window.__ovlaSurface.counters().frames);
+  const [framesBefore, clearsBefore] = await page.evaluate(() => [window.__ovlaSurface.counters().frames, window.__clears]);
   await browser.startTracing(page, { categories: ['gpu', 'disabled-by-default-gpu.service', 'viz', 'cc', 'blink', 'v8.execute'] });
   await cdp.send('Profiler.start');
   await page.waitForTimeout(seconds * 1000);
   const { profile } = await cdp.send('Profiler.stop');
   const trace = JSON.parse((await browser.stopTracing()).toString());
-  const frames = (await page.evaluate(() => window.__ovlaSurface.counters().frames)) - framesBefore;
-  console.log(`${material}: ${(frames / seconds).toFixed(1)} frames per second over ${seconds} s`);
+  const [framesAfter, clearsAfter] = await page.evaluate(() => [window.__ovlaSurface.counters().frames, window.__clears]);
+  const frames = framesAfter - framesBefore;
+  console.log(
+    `${material}: ${(frames / seconds).toFixed(1)} frames per second over ${seconds} s; ${((clearsAfter - clearsBefore) / Math.max(1, frames)).toFixed(1)} graphics cleared a frame`,
+  );
 
   const byId = new Map(profile.nodes.map((node) => [node.id, node]));
   const selfTime = new Map();

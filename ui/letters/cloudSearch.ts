@@ -11,6 +11,12 @@ export interface CloudSearch {
   readonly squared: number;
   /** The smallest distance by position alone. */
   plainDistance(x: number, y: number): number;
+  /**
+   * Makes ahead, from cell `from` on, up to `cells` of what later searches would make on first
+   * need; the cell to go on from, or null when everything is made. Searches that make nothing
+   * lack it.
+   */
+  prepare?(from: number, cells: number): number | null;
 }
 
 export type CloudSearchKind = (cloud: PointCloud) => CloudSearch;
@@ -169,6 +175,19 @@ class CandidateGrid implements CloudSearch {
 
   plainDistance(x: number, y: number): number {
     return this.everyPoint.plainDistance(x, y);
+  }
+
+  prepare(from: number, cells: number): number | null {
+    const total = sideCells * sideCells * angleCells;
+    const end = Math.min(total, from + cells);
+    const { spans } = this.fine;
+    for (let key = from; key < end; key++) {
+      if (spans[2 * key] >= 0) continue;
+      const ix = key % sideCells;
+      const iy = Math.floor(key / sideCells) % sideCells;
+      this.makeFine(key, ix, iy, Math.floor(key / (sideCells * sideCells)));
+    }
+    return end < total ? end : null;
   }
 
   private makeFine(key: number, ix: number, iy: number, ia: number): void {

@@ -3,6 +3,7 @@ import { isErased } from '../document/surfaces';
 import type { StrokeRecord } from '../document/types';
 import { glyphBounds, type GlyphBox } from './glyphSkeletons';
 import { letterSettleDelay, recogniseLetter } from './recogniseLetter';
+import { recogniserWarmup } from './recogniserWarmup';
 
 /** What the reader keeps for each stroke of a recognised letter; never stored. */
 export interface LetterReading {
@@ -72,6 +73,13 @@ export class InscriptionReader {
   readonly groups = new Map<string, { readonly key: string; readonly strokes: readonly StrokeRecord[] }>();
   budget = 0;
 
+  constructor(private readonly warmup: { start(): void } = recogniserWarmup) {}
+
+  /** A text brush was chosen: the recogniser makes its tables in idle time before the first letter. */
+  prepare(): void {
+    if (this.enabled) this.warmup.start();
+  }
+
   /** The reading of a stroke of a recognised letter, or none. */
   readingOf(stroke: StrokeRecord): LetterReading | undefined {
     return readings.get(stroke);
@@ -93,6 +101,7 @@ export class InscriptionReader {
     if (!this.enabled) return;
     const isLive = new Set(live);
     const letters = strokes.filter((stroke) => isLetter(stroke.material));
+    if (letters.length > 0) this.warmup.start();
     const key = letters.map((s) => `${s.id}:${s.points.length}:${isErased(s) ? 1 : 0}:${isLive.has(s) ? 1 : 0}`).join(',');
     if (key === this.key && sameStrokes(letters, this.previous)) return;
     this.budget = recognitionsPerSync;

@@ -117,6 +117,33 @@ describe('the inscription reader', () => {
     expect(readings[0]!.bounds.width).toBeGreaterThan(20);
   });
 
+  it('starts making the recogniser ready at the first letter stroke, or when a text brush is chosen, unless prediction is off', () => {
+    const starts = () => {
+      const warmup = { started: 0, start: () => warmup.started++ };
+      return warmup;
+    };
+    const [byStroke, byBrush, off] = [starts(), starts(), starts()];
+    const plain = strokeOf(
+      pathPoints([
+        [10, 10],
+        [40, 40],
+      ]),
+      { material: 'colour' },
+    );
+    const reader = new InscriptionReader(byStroke);
+    reader.sync([plain], []);
+    expect(byStroke.started).toBe(0);
+    reader.sync([plain, vertical], [vertical]);
+    expect(byStroke.started).toBe(1);
+    new InscriptionReader(byBrush).prepare();
+    expect(byBrush.started).toBe(1);
+    const disabled = new InscriptionReader(off);
+    disabled.setEnabled(false);
+    disabled.prepare();
+    disabled.sync([vertical], [vertical]);
+    expect(off.started).toBe(0);
+  });
+
   it('reads a letter still being drawn or arriving only once its strokes stop', () => {
     const reader = new InscriptionReader();
     const a = letter(letterPlans.A[0], 5, 100);

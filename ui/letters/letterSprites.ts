@@ -19,9 +19,17 @@ function darker(tint: number): number {
   return (r << 16) | (g << 8) | b;
 }
 
+/** What a pooled sprite was last given, so that a sprite standing still is not touched again. */
+interface Placed {
+  width: number;
+  height: number;
+  tint: number;
+}
+
 class SpritePool {
   readonly container: Container;
   private readonly sprites: Sprite[] = [];
+  private readonly placed: Placed[] = [];
   private used = 0;
 
   constructor(label: string, light: boolean) {
@@ -39,17 +47,29 @@ class SpritePool {
     if (!sprite) {
       sprite = new Sprite({ texture: spriteTexture(shape), anchor: 0.5 });
       this.sprites.push(sprite);
+      this.placed.push({ width: Number.NaN, height: Number.NaN, tint: Number.NaN });
       this.container.addChild(sprite);
     }
+    const placed = this.placed[this.used];
     this.used++;
     const texture = spriteTexture(shape);
-    if (sprite.texture !== texture) sprite.texture = texture;
+    if (sprite.texture !== texture) {
+      sprite.texture = texture;
+      placed.width = Number.NaN;
+    }
     sprite.visible = true;
     sprite.position.set(x, y);
-    sprite.setSize(width, height);
+    if (width !== placed.width || height !== placed.height) {
+      sprite.setSize(width, height);
+      placed.width = width;
+      placed.height = height;
+    }
     sprite.rotation = rotation;
     sprite.alpha = alpha;
-    sprite.tint = tint;
+    if (tint !== placed.tint) {
+      sprite.tint = tint;
+      placed.tint = tint;
+    }
   }
 
   end(): void {

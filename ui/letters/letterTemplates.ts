@@ -36,10 +36,17 @@ function segmentMiddles(paths: GlyphPaths): PointCloud {
   return { size: xs.length, xs: Float64Array.from(xs), ys: Float64Array.from(ys), angles: new Float64Array(xs.length) };
 }
 
+const sampled: TemplateCloud[] = [];
 let clouds: readonly TemplateCloud[] | null = null;
+
+/** The cloud of the template at `index`, sampled on first use. */
+export function templateCloud(index: number): TemplateCloud {
+  const { letter, paths } = LetterTemplates[index];
+  return (sampled[index] ??= { letter, cloud: pointCloud(paths), middles: segmentMiddles(paths) });
+}
 
 /** The templates' clouds, sampled on first use. */
 export function templateClouds(): readonly TemplateCloud[] {
-  clouds ??= LetterTemplates.map(({ letter, paths }) => ({ letter, cloud: pointCloud(paths), middles: segmentMiddles(paths) }));
+  clouds ??= LetterTemplates.map((_, i) => templateCloud(i));
   return clouds;
 }

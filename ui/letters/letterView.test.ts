@@ -100,6 +100,30 @@ describe('the letter view', () => {
     ]);
   });
 
+  it("leaves a settled letter's unchanged drawings alone from frame to frame", () => {
+    const redrawn = (material: string) => {
+      const { strokes, reading } = writtenH(material);
+      const view = new LetterView(strokes[0]);
+      const later = reading.settles + 60_000;
+      view.update(later, later / 1000, false);
+      // The glyph ink's base and its layers, then the lines, which come last.
+      const upper = view.container.children[2].children as Graphics[];
+      const graphics = [[glyphInk(view), ...upper.slice(0, -1)], [upper[upper.length - 1]]];
+      const updates = [0, 0];
+      graphics.forEach((group, k) => group.forEach((g) => g.context.on('update', () => updates[k]++)));
+      for (let k = 1; k <= 4; k++) view.update(later + 210 * k, (later + 210 * k) / 1000, false);
+      view.destroy();
+      return updates.map((n) => n > 0);
+    };
+    const changing = letterMaterials.map((material) => [material, ...redrawn(material)].join(' '));
+    // Only inks whose shape or colours move along them are drawn again (pulsing passes only change
+    // their layer's alpha or tint; the hologram glitches within these frames), and only lines that
+    // move: scan lines, bolts, arms, tendrils and threads.
+    const movingInk = ['text-a', 'text-d', 'text-e', 'text-h', 'text-j', 'text-q', 'text-t', 'text-v'];
+    const movingLines = ['text-h', 'text-j', 'text-l', 'text-v', 'text-x', 'text-y'];
+    expect(changing).toEqual(letterMaterials.map((m) => `${m} ${movingInk.includes(m)} ${movingLines.includes(m)}`));
+  });
+
   it('draws the glyph from the first stroke only, while the other strokes fade with it', () => {
     const { strokes, reading } = writtenH('text-w');
     const views = strokes.map((stroke) => new LetterView(stroke));

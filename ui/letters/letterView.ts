@@ -11,6 +11,7 @@ import { LetterSprites } from './letterSprites';
 import { cutTrace, handTrace, traceAt, type LetterTrace } from './letterTrace';
 import { each, rand, type LookFrame } from './lookContext';
 import type { LetterLook } from './looks/lookKit';
+import { LayeredInk, PenRecord } from './penRecord';
 
 /** Hand ink fades in this long once the letter settles; sparks fly this long; the ring waits and grows. */
 const handFade = 450;
@@ -34,7 +35,13 @@ export class LetterView implements BrushView {
   private readonly handInk = new Graphics({ label: 'hand ink' });
   private readonly glyphInk = new Graphics({ label: 'glyph ink' });
   private readonly lines = new Graphics({ label: 'lines' });
+  /** The glyph ink's layers above its base, then the lines. */
+  private readonly upper = new Container({ label: 'ink layers and lines' });
   private readonly sprites = new LetterSprites();
+  /** The drawing each graphics holds, so that an unchanged drawing is left as it is. */
+  private readonly handPen = new LayeredInk(this.handInk, () => new Graphics());
+  private readonly glyphPen = new LayeredInk(this.glyphInk, () => this.glyphLayer());
+  private readonly linesPen = new PenRecord();
   private readonly stillLayers = new StillLayers();
   private readonly look: LetterLook;
   private traced = -1;
@@ -45,7 +52,8 @@ export class LetterView implements BrushView {
 
   constructor(private readonly stroke: StrokeRecord) {
     this.look = LetterLooks[stroke.material] ?? LetterLooks['text-a'];
-    this.container.addChild(this.handInk, this.glyphInk, this.lines, this.sprites.normal.container, this.sprites.light.container);
+    this.upper.addChild(this.lines);
+    this.container.addChild(this.handInk, this.glyphInk, this.upper, this.sprites.normal.container, this.sprites.light.container);
     this.stillLayers.add(this.handInk);
     this.stillLayers.add(this.glyphInk);
   }
@@ -66,7 +74,7 @@ export class LetterView implements BrushView {
     const since = settled ? (reducedMotion ? Infinity : (d! - writingTime) / 1000) : -1;
     const power = reading?.confidence ?? 0;
     const base = {
-      g: this.lines,
+      g: this.linesPen,
       fx: this.sprites,
       seed: stroke.seed,
       now: clock,
@@ -80,7 +88,7 @@ export class LetterView implements BrushView {
       settled: settled ? (reducedMotion ? Infinity : d!) : -1,
     };
     const moving = look.moving && !reducedMotion;
-    this.lines.clear();
+    this.linesPen.begin();
     this.sprites.begin();
 
     if (m > 0.01) {
@@ -89,7 +97,7 @@ export class LetterView implements BrushView {
       const live = sinceLastPoint < penAtWork;
       const frame: LookFrame = {
         ...base,
-        ink: this.handInk,
+        ink: this.handPen,
         trace: this.hand,
         w: handInkWidth * strokeSize(stroke),
         live,
@@ -99,21 +107,24 @@ export class LetterView implements BrushView {
       };
       const settling = !moving && sinceLastPoint < (look.inkSettles ?? 0) + penAtWork;
       if (moving || !this.handDrawn || settling) {
-        this.handInk.clear();
+        this.handPen.begin(false);
         look.ink(frame);
+        this.handPen.commit();
         this.handDrawn = true;
       }
       if (!placement || !settled) look.fx(frame);
       if (reading && !settled) this.waitingGlow(frame, reading, clock);
     } else this.handInk.visible = false;
 
-    if (placement && lead && settled) this.drawGlyph(placement, h, base, moving, d!);
+    if (placement && lead && settled) this.drawGlyph(placement, h, base, moving, d!, m <= 0.01);
     else {
       this.glyphInk.visible = false;
+      this.upper.children.forEach((child) => (child.visible = child === this.lines));
       this.glyphKey = null;
     }
 
     if (placement && settled && !reducedMotion) this.sparks(placement, reading!, d!, lead);
+    this.linesPen.commit(this.lines);
     this.sprites.end();
     this.stillLayers.settle();
   }
@@ -143,12 +154,21 @@ export class LetterView implements BrushView {
     });
   }
 
+  /** A layer of the glyph ink, above its base and the layers before it, kept as a texture while it stands still. */
+  private glyphLayer(): Graphics {
+    const layer = new Graphics({ label: 'glyph ink layer' });
+    this.upper.addChildAt(layer, this.upper.children.length - 1);
+    this.stillLayers.add(layer);
+    return layer;
+  }
+
   private drawGlyph(
     placement: GlyphPlacement,
     h: number,
     base: Omit<LookFrame, 'ink' | 'trace' | 'w' | 'live' | 'head' | 'letter' | 'lettered'>,
     moving: boolean,
     d: number,
+    alone: boolean,
   ): void {
     const trace = cutTrace(placement.trace, h * placement.trace.length);
     const cells = placement.cells?.filter((_, i, all) => i / all.length <= h);
@@ -156,7 +176,7 @@ export class LetterView implements BrushView {
     const head = writing ? (trace.dots[trace.dots.length - 1] ?? null) : null;
     const frame: LookFrame = {
       ...base,
-      ink: this.glyphInk,
+      ink: this.glyphPen,
       trace,
       ...(cells && { cells, pitch: placement.pitch }),
       w: placement.width * strokeSize(this.stroke),
@@ -169,8 +189,10 @@ export class LetterView implements BrushView {
     const key = `${trace.dots.length}:${Math.round(100 * h)}`;
     const settling = !moving && d - writingTime < (this.look.inkSettles ?? 0) + penAtWork;
     if (moving || key !== this.glyphKey || settling) {
-      this.glyphInk.clear();
+      // A written glyph on its own draws its moving ink in layers: what stands still is left alone.
+      this.glyphPen.begin(moving && alone && h >= 1);
       this.look.ink(frame);
+      this.glyphPen.commit();
       this.glyphKey = key;
     }
     this.look.fx(frame);

@@ -1,14 +1,14 @@
-import type { Graphics } from 'pixi.js';
 import type { GlyphPoint } from './glyphSkeletons';
 import type { LetterBox } from './glyphPlacement';
 import type { LetterSprites } from './letterSprites';
+import type { InkPen, Pen } from './penRecord';
 import { traceAt, traceRuns, type LetterTrace, type TraceDot } from './letterTrace';
 
 /** Everything a look's ink and effects draw from, for the hand or for the placed glyph. */
 export interface LookFrame {
-  /** The graphics the ink goes in, and the lines graphics cleared every frame. */
-  readonly ink: Graphics;
-  readonly g: Graphics;
+  /** What the ink is drawn with, and the lines drawn anew every frame. */
+  readonly ink: InkPen;
+  readonly g: Pen;
   readonly fx: LetterSprites;
   readonly trace: LetterTrace;
   /** The pixel style's cell centres written so far, and their size in pixels. */
@@ -124,7 +124,7 @@ type Colour = number | ((dot: TraceDot, i: number) => number);
 const valueAt = (value: Width, dot: TraceDot, i: number) => (typeof value === 'number' ? value : value(dot, i));
 
 /** Strokes every run with round caps and joins; a lone dot becomes a disc. */
-export function stroke(gfx: Graphics, trace: LetterTrace, width: number, colour: number, alpha = 1, square = false): void {
+export function stroke(gfx: Pen, trace: LetterTrace, width: number, colour: number, alpha = 1, square = false): void {
   if (!(alpha > 0) || !(width > 0)) return;
   const { dots } = trace;
   let lines = false;
@@ -140,16 +140,30 @@ export function stroke(gfx: Graphics, trace: LetterTrace, width: number, colour:
   if (lines) gfx.stroke({ width, color: colour, alpha, cap: square ? 'square' : 'round', join: square ? 'miter' : 'round' });
 }
 
+/** The widths (times a) and alphas of a glow stroke's three strokes, faint to stronger. */
+const glowPasses = [
+  [1, 0.07],
+  [0.6, 0.11],
+  [0.28, 0.18],
+] as const;
+
 /** Three strokes at widths a, .6 a and .28 a times the width, faint to stronger. */
-export function glowStroke(gfx: Graphics, trace: LetterTrace, width: number, colour: number, alpha = 1, a = 3): void {
-  stroke(gfx, trace, width * a, colour, 0.07 * alpha);
-  stroke(gfx, trace, width * 0.6 * a, colour, 0.11 * alpha);
-  stroke(gfx, trace, width * 0.28 * a, colour, 0.18 * alpha);
+export function glowStroke(gfx: Pen, trace: LetterTrace, width: number, colour: number, alpha = 1, a = 3): void {
+  for (const [k, share] of glowPasses) stroke(gfx, trace, width * k * a, colour, share * alpha);
+}
+
+/** A glow stroke whose alpha pulses: each of its strokes in a layer of its own shown at `pulse`, then a still layer again. */
+export function pulsingGlow(ink: InkPen, trace: LetterTrace, width: number, colour: number, pulse: number, a = 3): void {
+  for (const [k, share] of glowPasses) {
+    ink.layer(pulse);
+    stroke(ink, trace, width * k * a, colour, share);
+  }
+  ink.layer();
 }
 
 /** Strokes each run moved along the normals by an offset of each dot. */
 export function offsetStroke(
-  gfx: Graphics,
+  gfx: Pen,
   trace: LetterTrace,
   offset: Width,
   width: number,
@@ -178,7 +192,7 @@ function turnAt(dots: readonly TraceDot[], i: number): number {
  * edge cannot fold back on itself; with discs at the ends and where the band turns, for round
  * joins, when joins are on and the band is opaque.
  */
-export function ribbon(gfx: Graphics, trace: LetterTrace, width: Width, colour: Colour, alpha = 1, joins = true): void {
+export function ribbon(gfx: Pen, trace: LetterTrace, width: Width, colour: Colour, alpha = 1, joins = true): void {
   const { dots } = trace;
   const half = dots.map((dot, i) => valueAt(width, dot, i) / 2);
   const colours = dots.map((dot, i) => valueAt(colour, dot, i));
@@ -229,7 +243,7 @@ export function ribbon(gfx: Graphics, trace: LetterTrace, width: Width, colour: 
 
 /** Strokes runs in pieces of `step` dots, each in the colour of its first dot. */
 export function chunkedStroke(
-  gfx: Graphics,
+  gfx: Pen,
   trace: LetterTrace,
   width: number,
   colour: (dot: TraceDot, i: number) => number,
@@ -257,7 +271,7 @@ export function runEnds(trace: LetterTrace): TraceDot[] {
 }
 
 /** Discs of one size at every point (rings when given a line width), moved up-left by `shift`. */
-export function discs(gfx: Graphics, points: readonly GlyphPoint[], radius: number, colour: number, alpha = 1, ring = 0, shift = 0): void {
+export function discs(gfx: Pen, points: readonly GlyphPoint[], radius: number, colour: number, alpha = 1, ring = 0, shift = 0): void {
   if (points.length === 0 || !(radius > 0)) return;
   for (const p of points) gfx.circle(p.x - shift, p.y - shift, radius);
   if (ring > 0) gfx.stroke({ width: ring, color: colour, alpha });
@@ -266,7 +280,7 @@ export function discs(gfx: Graphics, points: readonly GlyphPoint[], radius: numb
 
 /** A jagged line from one point to another: its inner points pushed sideways by a hash of the seed. */
 export function bolt(
-  gfx: Graphics,
+  gfx: Pen,
   from: GlyphPoint,
   to: GlyphPoint,
   seed: number,

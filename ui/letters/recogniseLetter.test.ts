@@ -202,13 +202,20 @@ describe('recogniseLetter', () => {
       ...LetterTemplates.map((t) => drawn(t.paths, { shear: 0.1 })),
     ];
     for (const strokes of drawings) expect(recogniseLetterBy(fastPlan, strokes)).toEqual(recogniseLetterBy(plainPlan, strokes));
-    // The grid finds each nearest point of every template exactly, also off the grid.
+    // The grid finds each nearest point of every template exactly, also off the grid, with its
+    // cells made on first need or all made ahead in pieces.
     for (const { cloud } of templateClouds().slice(0, 6)) {
-      const [grid, plain] = [candidateGrid(cloud), plainSearch(cloud)];
+      const [grid, ahead, plain] = [candidateGrid(cloud), candidateGrid(cloud), plainSearch(cloud)];
+      let pieces = 0;
+      for (let next: number | null = 0; next !== null; pieces++) next = ahead.prepare!(next, 100);
+      expect(pieces).toBe(11);
       for (let k = 0; k < 400; k++) {
         const [x, y, a] = [2.2 * Math.sin(k * 1.7), 2.2 * Math.cos(k * 2.3), (k * 0.731) % Math.PI];
-        expect(grid.nearest(x, y, a)).toBe(plain.nearest(x, y, a));
-        expect(grid.squared).toBe(plain.squared);
+        const index = plain.nearest(x, y, a);
+        for (const search of [grid, ahead]) {
+          expect(search.nearest(x, y, a)).toBe(index);
+          expect(search.squared).toBe(plain.squared);
+        }
       }
     }
   });

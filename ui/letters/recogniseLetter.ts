@@ -1,7 +1,7 @@
 import { alignCloud, directed, type AlignedCloud, type DirectedCloud } from './alignCloud';
 import { candidateGrid, plainSearch, type CloudSearch, type CloudSearchKind } from './cloudSearch';
 import { glyphBounds, type GlyphPoint } from './glyphSkeletons';
-import { templateClouds, type TemplateCloud } from './letterTemplates';
+import { LetterTemplates, templateCloud, templateClouds, type TemplateCloud } from './letterTemplates';
 import { pointCloud } from './pointCloud';
 
 /** A letter read from handwriting, with how sure the reading is (0..1). */
@@ -93,15 +93,47 @@ function score({ template, cloud, forward }: Aligned, kind: CloudSearchKind): { 
   return { score: error + coverWeight * (1 - covered / points.size) + missWeight * missedShare, error };
 }
 
-const templateSearches = new WeakMap<CloudSearchKind, readonly CloudSearch[]>();
+const templateSearches = new WeakMap<CloudSearchKind, CloudSearch[]>();
+
+/** The search of one template's cloud by a kind of search, made on first use. */
+function templateSearch(kind: CloudSearchKind, index: number): CloudSearch {
+  let searches = templateSearches.get(kind);
+  if (!searches) templateSearches.set(kind, (searches = []));
+  return (searches[index] ??= kind(templateCloud(index).cloud));
+}
 
 function searchesOf(kind: CloudSearchKind): readonly CloudSearch[] {
-  let searches = templateSearches.get(kind);
-  if (!searches) {
-    searches = templateClouds().map((template) => kind(template.cloud));
-    templateSearches.set(kind, searches);
+  return templateClouds().map((_, i) => templateSearch(kind, i));
+}
+
+/** Grid cells made in one piece of the preparation; the templates whose own shapes are read at its end. */
+const cellsPerPiece = 64;
+const warmupShapes = [0, 7, 18, 33, 51];
+
+/**
+ * What the fast recogniser would otherwise make on its first uses (the template clouds, their
+ * searches and every grid cell), in pieces of about a millisecond: each step makes one piece.
+ * Then it scores a template's own shape against each template, a template a piece, and reads a
+ * few templates' shapes whole, so that the first letter of the page also finds its code compiled.
+ * Answers are the same with or without it.
+ */
+export function* recogniserPreparation(plan: RecognitionPlan = fastPlan): Generator<void, void, void> {
+  for (let i = 0; i < LetterTemplates.length; i++, yield) templateCloud(i);
+  for (let i = 0; i < LetterTemplates.length; i++) {
+    const search = templateSearch(plan.templates, i);
+    for (let next: number | null = 0; next !== null && search.prepare; yield) next = search.prepare(next, cellsPerPiece);
   }
-  return searches;
+  const sample = LetterTemplates[0].paths;
+  const drawn = directed(pointCloud(sample));
+  const searches = searchesOf(plan.templates);
+  for (const [i, template] of templateClouds().entries()) {
+    score(alignTo(drawn, template, searches[i], plan.shortcuts), plan.drawing);
+    yield;
+  }
+  for (const k of warmupShapes) {
+    recogniseLetterBy(plan, LetterTemplates[k % LetterTemplates.length].paths);
+    yield;
+  }
 }
 
 /** A letter's best template score and that template's error. */

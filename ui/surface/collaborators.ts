@@ -61,6 +61,8 @@ export interface Inscriptions {
   /** Every frame: the shown strokes and those of them still live. */
   sync(strokes: readonly StrokeRecord[], live: readonly StrokeRecord[]): void;
   readingOf(stroke: StrokeRecord): LetterReading | undefined;
+  /** A text brush was chosen: make ready ahead what reading letters needs. */
+  prepare?(): void;
 }
 
 /** A part of a scene that a gesture may finish or erase. */

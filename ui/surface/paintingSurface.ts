@@ -442,6 +442,7 @@ export class PaintingSurface {
   setMaterial(id: string): void {
     this.tool(() => {
       if (id !== this.material) this.inscriptionPen.reset();
+      if (letterIds.has(id)) this.inscriptions.prepare?.();
       this.tools = { ...this.tools, material: id, finishing: null, erasing: false };
       this.leaveMove();
     });

@@ -4,12 +4,12 @@ import {
   at,
   discs,
   each,
-  glowStroke,
   hsl,
   marks,
   runEnds,
   newDots,
   offsetStroke,
+  pulsingGlow,
   rand,
   ribbon,
   stroke,
@@ -37,6 +37,7 @@ const aurora: LetterLook = {
       (dot) => 0.8 * f.w * broad(dot),
       (dot) => hsl(q(dot), 0.85, 0.74),
     );
+    f.ink.layer();
     stroke(f.ink, f.trace, 0.22 * f.w, 0xffffff, 0.55);
   },
   fx(f) {
@@ -66,10 +67,10 @@ const bubble: LetterLook = {
     for (const side of [1, -1]) offsetStroke(f.ink, f.trace, side * 0.95 * f.w, 2.6, 0x4d8fd0, 0.95);
     discs(f.ink, runEnds(f.trace), 0.95 * f.w, 0x4d8fd0, 0.95, 2.2);
     offsetStroke(f.ink, f.trace, -0.475 * f.w, 0.22 * f.w, 0xffffff, 0.85);
+    // Each shine dot a white disc in a layer tinted by its changing hue.
     each(f, 40, (dot, n) => {
-      f.ink
-        .circle(dot.x + dot.nx * 0.38 * f.w, dot.y + dot.ny * 0.38 * f.w, 2.4)
-        .fill({ color: hsl(190 + 120 * Math.sin(n + 0.4 * f.time), 0.8, 0.75) });
+      f.ink.layer(1, hsl(190 + 120 * Math.sin(n + 0.4 * f.time), 0.8, 0.75));
+      f.ink.circle(dot.x + dot.nx * 0.38 * f.w, dot.y + dot.ny * 0.38 * f.w, 2.4).fill({ color: 0xffffff });
     });
   },
   fx(f) {
@@ -166,6 +167,7 @@ const digital: LetterLook = {
     const near = cells.map((c) => clamp(1 - Math.abs(c.y - scan) / reach));
     for (const c of cells) f.ink.rect(c.x - (size + 2.4) / 2, c.y - (size + 2.4) / 2, size + 2.4, size + 2.4);
     f.ink.fill({ color: 0x0b1a4a, alpha: 0.85 });
+    f.ink.layer();
     cells.forEach((c, i) =>
       f.ink.rect(c.x - size / 2, c.y - size / 2, size, size).fill({ color: mixColour(0x2f5bd8, 0x9ff0ff, 0.8 * near[i]) }),
     );
@@ -200,7 +202,7 @@ const ember: LetterLook = {
   colour: 0xf08c2e,
   moving: true,
   ink(f) {
-    glowStroke(f.ink, f.trace, 1.6 * f.w, 0xff7a1a, 0.9 + 0.1 * Math.sin(3 * f.time), 3.2);
+    pulsingGlow(f.ink, f.trace, 1.6 * f.w, 0xff7a1a, 0.9 + 0.1 * Math.sin(3 * f.time), 3.2);
     const t = (dot: TraceDot) => f.w * (1.15 + 0.5 * Math.sin(0.07 * dot.s - 5 * f.time) + 0.25 * Math.sin(0.19 * dot.s + 3.3 * f.time));
     const heat = (dot: TraceDot) =>
       0.32 + 0.12 * Math.sin(2.2 * f.time + 0.07 * dot.s) + 0.5 * clamp(1 - ageOf(f, dot) / 2400) + 0.2 * f.burst;
@@ -305,7 +307,8 @@ const gothic: LetterLook = {
     for (const end of ends) f.ink.poly([end.x, end.y - d, end.x + d, end.y, end.x, end.y + d, end.x - d, end.y]);
     f.ink.fill({ color: 0x24123e });
     discs(f.ink, ends, 0.21 * f.w, 0xf0c850);
-    stroke(f.ink, f.trace, 0.16 * f.w, 0xf0c850, 0.5 * (0.75 + 0.25 * Math.sin(7 * f.time) * Math.sin(2.3 * f.time)));
+    f.ink.layer(0.75 + 0.25 * Math.sin(7 * f.time) * Math.sin(2.3 * f.time));
+    stroke(f.ink, f.trace, 0.16 * f.w, 0xf0c850, 0.5);
   },
   fx(f) {
     each(f, 14, (dot, n) => {

@@ -8,9 +8,9 @@ import {
   discs,
   each,
   runEnds,
-  glowStroke,
   hsl,
   newDots,
+  pulsingGlow,
   rand,
   ribbon,
   shade,
@@ -41,11 +41,17 @@ const hologram: LetterLook = {
       dots: f.trace.dots.map((dot) => ({ ...dot, x: dot.x + dx + (dot.y >= bandTop && dot.y <= bandTop + bandHeight ? shift : 0) })),
       length: f.trace.length,
     });
-    stroke(f.ink, moved(-3), 1.1 * f.w, 0x4a6cff, 0.5 * dim, true);
-    stroke(f.ink, moved(3), 1.1 * f.w, 0xff5a7a, 0.45 * dim, true);
     const centred = moved(0);
-    stroke(f.ink, centred, 1.15 * f.w, 0x35d2e8, 0.9 * dim, true);
-    stroke(f.ink, centred, 0.4 * f.w, 0xe6ffff, dim, true);
+    const passes = [
+      [moved(-3), 1.1, 0x4a6cff, 0.5],
+      [moved(3), 1.1, 0xff5a7a, 0.45],
+      [centred, 1.15, 0x35d2e8, 0.9],
+      [centred, 0.4, 0xe6ffff, 1],
+    ] as const;
+    for (const [trace, width, colour, alpha] of passes) {
+      f.ink.layer(dim);
+      stroke(f.ink, trace, width * f.w, colour, alpha, true);
+    }
   },
   fx(f) {
     const scan = top(f) + f.letter.h * (1 - cycle(f, 3).u);
@@ -141,7 +147,9 @@ const jelly: LetterLook = {
   moving: true,
   ink(f) {
     stroke(f.ink, f.trace, 2.2 * f.w, 0x0e6a88, 0.55);
+    f.ink.layer();
     chunkedStroke(f.ink, f.trace, 1.8 * f.w, (dot) => mixColour(0x1f9fb8, 0x74f4e4, 0.5 + 0.5 * Math.sin(0.03 * dot.s - 2.4 * f.time)));
+    f.ink.layer();
     stroke(f.ink, f.trace, 1.1 * f.w, 0xbafff6, 0.35);
     stroke(f.ink, f.trace, 0.4 * f.w, 0xffffff, 0.8);
   },
@@ -260,9 +268,10 @@ const lightning: LetterLook = {
   moving: true,
   ink(f) {
     const p = 0.8 + 0.2 * rand(f, Math.floor(24 * f.time), 11);
-    glowStroke(f.ink, f.trace, 1.5 * f.w, 0x8a6cf0, p, 3.4);
+    pulsingGlow(f.ink, f.trace, 1.5 * f.w, 0x8a6cf0, p, 3.4);
     stroke(f.ink, f.trace, 1.1 * f.w, 0x3d2f9a);
-    stroke(f.ink, f.trace, 0.45 * f.w, 0xf2ecff, p);
+    f.ink.layer(p);
+    stroke(f.ink, f.trace, 0.45 * f.w, 0xf2ecff);
   },
   fx(f) {
     const strike = Math.floor(9 * f.time);
@@ -310,10 +319,16 @@ const mist: LetterLook = {
   moving: true,
   ink(f) {
     const b = 0.45 + 0.55 * (0.5 + 0.5 * Math.sin(0.7 * f.time + (f.seed % 7)));
-    stroke(f.ink, f.trace, 4.2 * f.w, 0x7f96bc, 0.16 * b);
-    stroke(f.ink, f.trace, 3 * f.w, 0x7f96bc, 0.22 * b);
-    stroke(f.ink, f.trace, 2 * f.w, 0x657fa8, 0.4 * b);
-    stroke(f.ink, f.trace, 0.9 * f.w, 0xf6f9ff, 0.8 * b);
+    const passes = [
+      [4.2, 0x7f96bc, 0.16],
+      [3, 0x7f96bc, 0.22],
+      [2, 0x657fa8, 0.4],
+      [0.9, 0xf6f9ff, 0.8],
+    ] as const;
+    for (const [width, colour, alpha] of passes) {
+      f.ink.layer(b);
+      stroke(f.ink, f.trace, width * f.w, colour, alpha);
+    }
   },
   fx(f) {
     repeating(
@@ -362,10 +377,12 @@ const neon: LetterLook = {
   ink(f) {
     const { tube, flicker } = neonState(f);
     stroke(f.ink, f.trace, 1.55 * f.w, 0x9aa4b4, 0.4);
-    glowStroke(f.ink, f.trace, 1.4 * f.w, tube, flicker, 4.2);
+    pulsingGlow(f.ink, f.trace, 1.4 * f.w, tube, flicker, 4.2);
     stroke(f.ink, f.trace, 1.1 * f.w, shade(tube, -0.2));
     stroke(f.ink, f.trace, 0.75 * f.w, shade(tube, 0.35));
-    stroke(f.ink, f.trace, 0.3 * f.w, 0xffffff, 0.9 * flicker);
+    f.ink.layer(flicker);
+    stroke(f.ink, f.trace, 0.3 * f.w, 0xffffff, 0.9);
+    f.ink.layer();
     const ends = runEnds(f.trace);
     discs(f.ink, ends, 0.9 * f.w, 0x50586a);
     discs(f.ink, ends, 0.9 * f.w, 0xb8c0d0, 1, 1.5);

@@ -8,10 +8,10 @@ import {
   discs,
   each,
   runEnds,
-  glowStroke,
   marks,
   newDots,
   offsetStroke,
+  pulsingGlow,
   rand,
   stroke,
   type LookFrame,
@@ -149,13 +149,16 @@ const quicksilver: LetterLook = {
   ink(f) {
     const t = 1.4 * f.w;
     stroke(f.ink, f.trace, 1.35 * t, 0x2f3644, 0.95);
+    f.ink.layer();
     chunkedStroke(f.ink, f.trace, t, (dot) =>
       mixColour(0x7d8ba2, 0xf6f9ff, 0.5 + 0.5 * Math.sin(0.08 * dot.s + 0.8 * f.time + 2 * dot.ny)),
     );
+    f.ink.layer();
     const long = traceRuns(f.trace).filter(([first, last]) => last - first >= 2);
     for (const [first, last] of long) {
       offsetStroke(f.ink, { dots: f.trace.dots.slice(first, last + 1), length: f.trace.length }, -0.27 * t, 0.24 * t, 0xffffff, 0.8);
     }
+    f.ink.layer();
     const band = ((95 * f.time) % (f.trace.length + 44)) - 22;
     const lit = section(f.trace, band - 22, band + 22);
     if (lit.dots.length > 1) stroke(f.ink, lit, 0.85 * t, 0xffffff, 0.85);
@@ -183,9 +186,12 @@ const rune: LetterLook = {
     const p = 0.55 + 0.35 * Math.sin(1.4 * f.time) + 0.5 * f.burst;
     stroke(f.ink, f.trace, 2 * f.w, 0x7d7060, 0.35);
     stroke(f.ink, f.trace, 1.5 * f.w, 0x2a2118);
-    glowStroke(f.ink, f.trace, 0.8 * f.w, 0xf0a020, p, 3.4);
-    stroke(f.ink, f.trace, 0.55 * f.w, mixColour(0xb86a10, 0xffc850, Math.min(1, p)));
-    stroke(f.ink, f.trace, 0.18 * f.w, 0xfff0c0, Math.min(1, 0.85 * p));
+    pulsingGlow(f.ink, f.trace, 0.8 * f.w, 0xf0a020, p, 3.4);
+    f.ink.layer(1, mixColour(0xb86a10, 0xffc850, Math.min(1, p)));
+    stroke(f.ink, f.trace, 0.55 * f.w, 0xffffff);
+    f.ink.layer(Math.min(1, 0.85 * p));
+    stroke(f.ink, f.trace, 0.18 * f.w, 0xfff0c0);
+    f.ink.layer();
     const ends = runEnds(f.trace);
     discs(f.ink, ends, 0.8 * f.w, 0x2a2118);
     discs(f.ink, ends, 0.35 * f.w, 0xffc850);
@@ -252,6 +258,7 @@ const tide: LetterLook = {
   ink(f) {
     stroke(f.ink, f.trace, 1.7 * f.w, 0x15518f, 0.95);
     stroke(f.ink, f.trace, 1.3 * f.w, 0x2a86d8);
+    f.ink.layer();
     offsetStroke(f.ink, f.trace, (dot) => 0.28 * f.w * Math.sin(0.09 * dot.s - 3 * f.time), 0.42 * f.w, 0xa6e4ff, 0.9);
     offsetStroke(f.ink, f.trace, (dot) => 0.3 * f.w * Math.sin(0.09 * dot.s - 3 * f.time + 2.4), 0.2 * f.w, 0xffffff, 0.6);
   },
@@ -322,7 +329,7 @@ const ultraviolet: LetterLook = {
   colour: 0xa050f0,
   moving: true,
   ink(f) {
-    glowStroke(f.ink, f.trace, 1.6 * f.w, 0xa050f0, 0.85 + 0.15 * Math.sin(1.3 * f.time), 3.4);
+    pulsingGlow(f.ink, f.trace, 1.6 * f.w, 0xa050f0, 0.85 + 0.15 * Math.sin(1.3 * f.time), 3.4);
     stroke(f.ink, f.trace, 1.6 * f.w, 0x2a1054);
     stroke(f.ink, f.trace, 1.05 * f.w, 0x8a3df0, 0.95);
     stroke(f.ink, f.trace, 0.4 * f.w, 0xeed2ff, 0.9);

@@ -33,6 +33,7 @@ const vortex: LetterLook = {
       (dot) => width(dot),
       (dot) => hsl(hue(dot), 0.75, 0.55),
     );
+    f.ink.layer();
     ribbon(f.ink, f.trace, (dot) => 0.3 * width(dot), 0xe6deff, 0.85);
   },
   fx(f) {
