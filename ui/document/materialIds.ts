@@ -77,6 +77,7 @@ const member = (list: readonly string[]) => {
 
 export const isMaterialId = member(materialIds);
 export const isWind = member(windMaterials);
+export const isLetter = member(letterMaterials);
 export const isFire = member(fireMaterials);
 export const isPlant = member(plantMaterials);
 export const isWakeKind = member(wakeKinds);

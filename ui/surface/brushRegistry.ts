@@ -2,6 +2,7 @@ import { letterBrushes } from '../document/letterBrushes';
 import { effectMaterials } from '../document/materialIds';
 import { soundBaseOf, SoundIds, soundMaterialOf } from '../document/soundMaterials';
 import { firstSeriesViews } from '../brushes/first/firstSeries';
+import { letterViews } from '../letters/letterViews';
 import { placeholderView } from '../brushes/placeholderView';
 import { withBrushOpacity } from '../brushes/withBrushOpacity';
 import { withBrushSize } from '../brushes/withBrushSize';
@@ -240,7 +241,7 @@ const colourEntry = { action: 'paint with colour', status: 'Painting with colour
 const effectEntry = { action: 'paint an effect', status: 'Painting an effect', colour: 0xb7d6ef };
 
 /** The views of the brush families by material id; a brush without one paints its placeholder. */
-const familyViews: Readonly<Record<string, BrushViewFactory>> = { ...firstSeriesViews };
+const familyViews: Readonly<Record<string, BrushViewFactory>> = { ...firstSeriesViews, ...letterViews };
 
 function entry(id: string, layer: BrushLayer, colour: number, action: string, status: string): [string, BrushEntry] {
   const view = Object.hasOwn(familyViews, id) ? familyViews[id] : placeholderView(colour);

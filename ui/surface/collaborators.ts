@@ -9,42 +9,52 @@ import type { RecoveryCheckpoint } from './surfaceTypes';
  * versions below, which do nothing and answer as an empty, solitary world would.
  */
 
-/** The sound engine: plays sound strokes, creation and answer sounds. */
+/** The sound engine: plays sound strokes, creation, letter, answer, finish, arrival and saved sounds. */
 export interface SoundEngine {
+  /** On every press on the canvas: sound may only start inside a user gesture. */
   unlock(): void;
   painting(world: string, strokes: readonly StrokeRecord[], active: StrokeRecord | null, now: number): void;
   creation(world: string, material: string, pathLength: number, seed: number): void;
   shimmer(world: string): void;
   answer(world: string, growth: number): void;
   formed(world: string, material: string, confidence: number, seed: number): void;
-  arrival(world: string): void;
+  arrive(world: string): void;
   saved(world: string): void;
-  /** Holds (true) or lets go of (false) the world's ambient sound. */
+  /** Holds (true) the world, sound strokes keeping their places, or lets it go on (false). */
   holdWorld(held: boolean): void;
-  /** Forgets the world's sounding strokes (a new history scope). */
-  releaseWorld(): void;
   pause(): void;
   resume(): void;
-  setSound(on: boolean): void;
+  setEnabled(on: boolean): void;
   setVolume(volume: number, wake: boolean): void;
   destroy(): void;
 }
 
-/** What the letter reader keeps for a stroke of a recognised letter. */
-export interface LetterReading {
-  readonly index: number;
-  readonly settleAt: number;
-  readonly confidence: number;
+/** The letter pen: the strokes of one handwritten letter share its seed. */
+export interface InscriptionPen {
+  /** The seed of a text-brush stroke pressed at (x, y) at page-clock `now`; `strokes`: committed and held. */
+  seed(material: string, x: number, y: number, now: number, strokes: readonly StrokeRecord[]): number;
+  /** A text-brush stroke ended at page-clock `now`. */
+  end(now: number): void;
+  /** The brush changed: the next stroke starts a new letter. */
+  reset(): void;
 }
 
-/** The letter pen (seeds shared by the strokes of one letter) and the reader. */
-export interface Letters {
-  seed(material: string, x: number, y: number, start: number, strokes: readonly StrokeRecord[]): number | undefined;
-  ended(material: string, time: number): void;
-  resetPen(): void;
-  sync(shown: readonly StrokeRecord[], live: readonly StrokeRecord[]): void;
+/** What the letter reader keeps for a stroke of a recognised letter. */
+export interface LetterReading {
+  readonly confidence: number;
+  /** Page-clock milliseconds at which the letter settles. */
+  readonly settles: number;
+  /** The stroke's place in its letter, from 0. */
+  readonly index: number;
+}
+
+/** The letter reader: recognises letters as their strokes settle. */
+export interface Inscriptions {
+  /** Letter prediction on or off. */
+  setEnabled(on: boolean): void;
+  /** Every frame: the shown strokes and those of them still live. */
+  sync(strokes: readonly StrokeRecord[], live: readonly StrokeRecord[]): void;
   readingOf(stroke: StrokeRecord): LetterReading | undefined;
-  setPrediction(on: boolean): void;
 }
 
 /** A part of a scene that a gesture may finish or erase. */
@@ -161,24 +171,14 @@ export const silentSound: SoundEngine = {
   shimmer: nothing,
   answer: nothing,
   formed: nothing,
-  arrival: nothing,
+  arrive: nothing,
   saved: nothing,
   holdWorld: nothing,
-  releaseWorld: nothing,
   pause: nothing,
   resume: nothing,
-  setSound: nothing,
+  setEnabled: nothing,
   setVolume: nothing,
   destroy: nothing,
-};
-
-export const unreadLetters: Letters = {
-  seed: () => undefined,
-  ended: nothing,
-  resetPen: nothing,
-  sync: nothing,
-  readingOf: () => undefined,
-  setPrediction: nothing,
 };
 
 export const plainEffects: PictureEffects = {

@@ -29,7 +29,10 @@ function loggedSurface(brushes: Record<string, { layer?: BrushEntry['layer']; fa
     sound,
     effects,
     scene,
-    letters: { seed: () => undefined, ended: () => {}, resetPen: () => {}, readingOf: () => undefined, setPrediction: () => {}, sync: () => log.push('letters.sync') },
+    letters: () => ({
+      pen: { seed: () => 1, end: () => {}, reset: () => {} },
+      reader: { readingOf: () => undefined, setEnabled: () => {}, sync: () => log.push('letters.sync') },
+    }),
     together: (engine) => ({
       ready: true,
       alone: true,

@@ -12,6 +12,8 @@ import { pointsIn } from '../document/worldLimits';
 import { readWorldNotes } from '../document/worldNotes';
 import { writeWorldText } from '../document/worldFile';
 import { isDesktopApp } from '../desktop/core';
+import { InscriptionReader } from '../letters/inscriptionReader';
+import { LetterPen } from '../letters/letterPen';
 import { WorldNavigation } from '../worlds/worldNavigation';
 import { AloneTogether } from './aloneTogether';
 import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnvironment } from './brushEnvironment';
@@ -25,10 +27,10 @@ import {
   plainEffects,
   silentLink,
   silentSound,
-  unreadLetters,
   type Autosave,
   type FinishFrame,
-  type Letters,
+  type InscriptionPen,
+  type Inscriptions,
   type PictureEffects,
   type SceneTarget,
   type SoundEngine,
@@ -53,7 +55,8 @@ import { readForOpening } from './worldOpening';
 export interface SurfaceParts {
   readonly registry: BrushRegistry;
   readonly sound: SoundEngine;
-  readonly letters: Letters;
+  /** Makes the letter pen and the letter reader. */
+  readonly letters: () => { readonly pen: InscriptionPen; readonly reader: Inscriptions };
   readonly effects: PictureEffects;
   /** Makes autosave over the draft it should write and a callback for its write status. */
   readonly autosave: (draft: () => CheckpointDraft, failed: (failed: boolean) => void) => Autosave;
@@ -94,7 +97,7 @@ function localStorageOf(): Storage | undefined {
 const defaultParts: SurfaceParts = {
   registry: wrappedBrushRegistry,
   sound: silentSound,
-  letters: unreadLetters,
+  letters: () => ({ pen: new LetterPen(), reader: new InscriptionReader() }),
   effects: plainEffects,
   autosave: () => noAutosave,
   together: (engine, link) => new AloneTogether(engine, link),
@@ -120,6 +123,8 @@ export class PaintingSurface {
   readonly navigation: WorldNavigation;
   readonly together: Together;
   readonly autosave: Autosave;
+  readonly inscriptionPen: InscriptionPen;
+  readonly inscriptions: Inscriptions;
 
   material: string | null = null;
   finishing: string | null = null;
@@ -188,6 +193,9 @@ export class PaintingSurface {
     this.navigation = new WorldNavigation(this.parts.now());
     this.pacing = new ViewPacing(this.parts.now);
     this.lastScope = this.engine.historyScope;
+    const letters = this.parts.letters();
+    this.inscriptionPen = letters.pen;
+    this.inscriptions = letters.reader;
     this.autosave = this.parts.autosave(
       () => this.recoveryDraft(),
       (failed) => {
@@ -215,10 +223,6 @@ export class PaintingSurface {
 
   get sound(): SoundEngine {
     return this.parts.sound;
-  }
-
-  get letters(): Letters {
-    return this.parts.letters;
   }
 
   /** The renderer's canvas once started. */
@@ -415,7 +419,7 @@ export class PaintingSurface {
 
   setMaterial(id: string): void {
     this.tool(() => {
-      if (id !== this.material) this.letters.resetPen();
+      if (id !== this.material) this.inscriptionPen.reset();
       this.material = id;
       this.finishing = null;
       this.erasing = false;
@@ -526,7 +530,7 @@ export class PaintingSurface {
   }
 
   setSound(on: boolean): void {
-    this.sound.setSound(on);
+    this.sound.setEnabled(on);
   }
 
   setVolume(volume: number, wake = false): void {
@@ -544,7 +548,7 @@ export class PaintingSurface {
 
   setTextPrediction(on: boolean): void {
     this.textPrediction = on;
-    this.letters.setPrediction(on);
+    this.inscriptions.setEnabled(on);
     this.frozen.clear();
   }
 
@@ -590,7 +594,7 @@ export class PaintingSurface {
     this.finish();
     if (!this.engine.startIn(world, replace)) return false;
     this.afterHistory();
-    this.sound.arrival(this.engine.world);
+    this.sound.arrive(this.engine.world);
     return true;
   }
 
@@ -611,7 +615,7 @@ export class PaintingSurface {
     if (engine.historyScope !== this.lastScope) {
       this.lastScope = engine.historyScope;
       this.navigation.reset(now);
-      this.sound.releaseWorld();
+      this.sound.holdWorld(false);
       this.refreshLabel();
     }
     this.sound.painting(engine.world, engine.strokes, engine.active, now);
@@ -654,7 +658,7 @@ export class PaintingSurface {
     const t = navigation.time(now);
     const { live, shown, standing, changed } = this.shownStrokes();
     this.pacing.beginFrame();
-    this.letters.sync(shown, live);
+    this.inscriptions.sync(shown, live);
     this.hearFormedLetters(shown, now);
     // Only a live water or wind stroke can change the environment between changes of the lists.
     if (changed || (live.length > 0 && environmentStrokes(live).length > 0)) this.updateEnvironment(standing);
@@ -757,14 +761,13 @@ export class PaintingSurface {
   }
 
   private hearFormedLetters(shown: readonly StrokeRecord[], now: number): void {
-    if (this.letters === unreadLetters) return;
     for (const stroke of shown) {
       if (!letterIds.has(stroke.material) || this.formedHeard.has(stroke.id)) continue;
-      const reading = this.letters.readingOf(stroke);
-      if (!reading || reading.index !== 0 || now < reading.settleAt) continue;
+      const reading = this.inscriptions.readingOf(stroke);
+      if (!reading || reading.index !== 0 || now < reading.settles) continue;
       if (this.formedHeard.size > maxFormedIds) this.formedHeard.clear();
       this.formedHeard.add(stroke.id);
-      if (now - reading.settleAt < formedWindow && !this.navigation.paused) {
+      if (now - reading.settles < formedWindow && !this.navigation.paused) {
         this.sound.formed(this.engine.world, stroke.material, reading.confidence, stroke.seed);
       }
     }
@@ -911,7 +914,7 @@ export class PaintingSurface {
     }
     const material = this.material;
     const start = this.parts.now();
-    const seed = letterIds.has(material) ? this.letters.seed(material, at.x, at.y, start, [...this.engine.strokes, ...this.engine.held]) : undefined;
+    const seed = letterIds.has(material) ? this.inscriptionPen.seed(material, at.x, at.y, start, [...this.engine.strokes, ...this.engine.held]) : undefined;
     this.together.begin(
       material,
       at.x,
@@ -1014,7 +1017,7 @@ export class PaintingSurface {
     const stroke = engine.active;
     if (stroke) {
       this.together.end();
-      if (letterIds.has(stroke.material)) this.letters.ended(stroke.material, this.parts.now());
+      if (letterIds.has(stroke.material)) this.inscriptionPen.end(this.parts.now());
       this.sound.creation(world, stroke.material, pathLength(stroke), stroke.seed);
     }
     this.persist();
@@ -1144,7 +1147,7 @@ export class PaintingSurface {
 
   private afterOpen(): void {
     this.afterHistory();
-    this.sound.arrival(this.engine.world);
+    this.sound.arrive(this.engine.world);
   }
 
   recoveryDraft(): CheckpointDraft {

@@ -48,12 +48,22 @@ describe('the glyph art', () => {
   });
 
   it('centres a letter and scales it to at most 22 units high, however narrow', () => {
-    expect(placedLetterPath({ width: 0.001, strokes: [[[0, 0], [0, 1]]] })).toBe('M16 5L16 27');
-    const wide = numbers(placedLetterPath({ width: 2.5, strokes: [[[0, 0], [2.5, 1]]] }));
+    const p = (x: number, y: number) => ({ x, y });
+    expect(placedLetterPath({ width: 0.001, strokes: [[p(0, 0), p(0, 1)]] })).toBe('M16 5L16 27');
+    const wide = numbers(placedLetterPath({ width: 2.5, strokes: [[p(0, 0), p(2.5, 1)]] }));
     expect(wide).toEqual([3.5, 11, 28.5, 21]);
     expect(placedLetterPath({ width: 0.5, strokes: [[]] })).toBe('');
-    expect(letterGlyph('?')).toEqual([]);
-    const ys = numbers(letterGlyph('W')[0] as string).filter((_, i) => i % 2 === 1);
-    expect([Math.min(...ys), Math.max(...ys)]).toEqual([5, 27]);
+    expect(letterGlyph('text-a', '?')).toEqual([]);
+    const path = (letterGlyph('text-x', 'W')[0] as readonly [string, { d: string }])[1].d;
+    const pathYs = numbers(path).filter((_, i) => i % 2 === 1);
+    expect([Math.min(...pathYs), Math.max(...pathYs)]).toEqual([5, 27]);
+  });
+
+  it('draws each text brush in its own style: Digital with its cells alone', () => {
+    const digital = letterGlyph('text-d', 'D');
+    expect(digital.length).toBeGreaterThan(10);
+    expect(digital.every((part) => typeof part !== 'string' && part[0] === 'rect')).toBe(true);
+    for (const id of [...'abcdefghijklmnopqrstuvwxyz'].map((c) => `text-${c}`)) expect(GlyphArt[id].length).toBeGreaterThan(0);
+    expect(GlyphArt['text-a']).not.toEqual(GlyphArt['text-b']);
   });
 });

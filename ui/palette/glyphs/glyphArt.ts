@@ -32,6 +32,6 @@ export const GlyphArt: Readonly<Record<string, GlyphParts>> = {
   ...animalArt,
   ...surfaceArt,
   ...moodArt,
-  ...Object.fromEntries(letterBrushes.map((letter) => [letter.id, letterGlyph(letter.label)])),
+  ...Object.fromEntries(letterBrushes.map((letter) => [letter.id, letterGlyph(letter.id, letter.label)])),
   ...Object.fromEntries(paletteColours.map(([, hex]) => [colourFinishId(hex), colourSwatch(hex)])),
 };

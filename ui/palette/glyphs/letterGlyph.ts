@@ -1,63 +1,90 @@
+import type { GlyphPoint } from '../../letters/glyphSkeletons';
+import { styledGlyph, type GlyphOutline } from '../../letters/styledGlyph';
 import type { GlyphParts } from './glyphParts';
-
-type Polyline = readonly (readonly [x: number, y: number])[];
-/** A letter outline: strokes as polylines of height 1, and its width. */
-export interface LetterOutline {
-  readonly width: number;
-  readonly strokes: readonly Polyline[];
-}
-
-const arc = (cx: number, cy: number, rx: number, ry: number, from: number, to: number, n = 8): Polyline =>
-  Array.from({ length: n + 1 }, (_, i) => {
-    const a = ((from + ((to - from) * i) / n) * Math.PI) / 180;
-    return [cx + rx * Math.cos(a), cy + ry * Math.sin(a)] as const;
-  });
-
-/** Plain capital outlines, drawn until the lettering styles give each brush its own. */
-export const plainLetters: Readonly<Record<string, LetterOutline>> = {
-  A: { width: 0.7, strokes: [[[0, 1], [0.35, 0], [0.7, 1]], [[0.13, 0.62], [0.57, 0.62]]] },
-  B: { width: 0.6, strokes: [[[0, 0], [0, 1]], [[0, 0], ...arc(0.34, 0.24, 0.26, 0.24, -90, 90), [0, 0.48]], [[0, 0.48], ...arc(0.32, 0.74, 0.28, 0.26, -90, 90), [0, 1]]] },
-  C: { width: 0.7, strokes: [arc(0.45, 0.5, 0.45, 0.5, -50, -310, 12)] },
-  D: { width: 0.65, strokes: [[[0, 0], [0, 1]], [[0, 0], ...arc(0.15, 0.5, 0.5, 0.5, -90, 90), [0, 1]]] },
-  E: { width: 0.55, strokes: [[[0.55, 0], [0, 0], [0, 1], [0.55, 1]], [[0, 0.5], [0.45, 0.5]]] },
-  F: { width: 0.55, strokes: [[[0.55, 0], [0, 0], [0, 1]], [[0, 0.5], [0.45, 0.5]]] },
-  G: { width: 0.7, strokes: [[...arc(0.45, 0.5, 0.45, 0.5, -50, -360, 12), [0.9, 0.55], [0.5, 0.55]]] },
-  H: { width: 0.6, strokes: [[[0, 0], [0, 1]], [[0.6, 0], [0.6, 1]], [[0, 0.5], [0.6, 0.5]]] },
-  I: { width: 0.1, strokes: [[[0.05, 0], [0.05, 1]]] },
-  J: { width: 0.5, strokes: [[[0.5, 0], [0.5, 0.72], ...arc(0.25, 0.72, 0.25, 0.28, 0, 180)]] },
-  K: { width: 0.6, strokes: [[[0, 0], [0, 1]], [[0.6, 0], [0, 0.6]], [[0.2, 0.45], [0.6, 1]]] },
-  L: { width: 0.5, strokes: [[[0, 0], [0, 1], [0.5, 1]]] },
-  M: { width: 0.8, strokes: [[[0, 1], [0, 0], [0.4, 0.65], [0.8, 0], [0.8, 1]]] },
-  N: { width: 0.6, strokes: [[[0, 1], [0, 0], [0.6, 1], [0.6, 0]]] },
-  O: { width: 0.8, strokes: [arc(0.4, 0.5, 0.4, 0.5, 0, 360, 16)] },
-  P: { width: 0.55, strokes: [[[0, 1], [0, 0], ...arc(0.27, 0.26, 0.28, 0.26, -90, 90), [0, 0.52]]] },
-  Q: { width: 0.8, strokes: [arc(0.4, 0.5, 0.4, 0.5, 0, 360, 16), [[0.5, 0.75], [0.8, 1.02]]] },
-  R: { width: 0.6, strokes: [[[0, 1], [0, 0], ...arc(0.28, 0.26, 0.28, 0.26, -90, 90), [0, 0.52]], [[0.25, 0.52], [0.6, 1]]] },
-  S: { width: 0.6, strokes: [[...arc(0.3, 0.25, 0.28, 0.25, -20, -270, 8), ...arc(0.3, 0.75, 0.3, 0.25, -90, 160, 8)]] },
-  T: { width: 0.6, strokes: [[[0, 0], [0.6, 0]], [[0.3, 0], [0.3, 1]]] },
-  U: { width: 0.6, strokes: [[[0, 0], [0, 0.7], ...arc(0.3, 0.7, 0.3, 0.3, 180, 0), [0.6, 0]]] },
-  V: { width: 0.7, strokes: [[[0, 0], [0.35, 1], [0.7, 0]]] },
-  W: { width: 0.9, strokes: [[[0, 0], [0.22, 1], [0.45, 0.35], [0.68, 1], [0.9, 0]]] },
-  X: { width: 0.6, strokes: [[[0, 0], [0.6, 1]], [[0.6, 0], [0, 1]]] },
-  Y: { width: 0.6, strokes: [[[0, 0], [0.3, 0.5], [0.6, 0]], [[0.3, 0.5], [0.3, 1]]] },
-  Z: { width: 0.6, strokes: [[[0, 0], [0.6, 0], [0, 1], [0.6, 1]]] },
-};
+import { letterGlyphStyles, type LetterGlyphFrame } from './letterGlyphStyles';
 
 const round = (value: number) => Math.round(value * 10) / 10;
 
-/** The outline scaled to at most 22 units high and centred on the 32-unit grid, as path data. */
-export function placedLetterPath(outline: LetterOutline): string {
+/** Where an outline stands on the 32-unit grid: scaled to at most 22 units high and centred. */
+function placing(outline: Pick<GlyphOutline, 'width'>): { s: number; place: (p: GlyphPoint) => GlyphPoint } {
   const s = Math.min(22, 25 / Math.max(0.01, outline.width));
   const left = 16 - (outline.width * s) / 2;
   const top = 16 - s / 2;
-  return outline.strokes
+  return { s, place: (p) => ({ x: left + p.x * s, y: top + p.y * s }) };
+}
+
+function pathOf(strokes: readonly (readonly GlyphPoint[])[], dx = 0, dy = 0): string {
+  return strokes
     .filter((stroke) => stroke.length > 0)
-    .map((stroke) => 'M' + stroke.map(([x, y]) => `${round(left + x * s)} ${round(top + y * s)}`).join('L'))
+    .map((stroke) => 'M' + stroke.map(({ x, y }) => `${round(x + dx)} ${round(y + dy)}`).join('L'))
     .join('');
 }
 
-/** The glyph of a text brush: its letter label; a plain letter until the lettering styles land. */
-export function letterGlyph(label: string): GlyphParts {
-  const outline = plainLetters[label];
-  return outline ? [placedLetterPath(outline)] : [];
+/** The outline placed on the grid as path data. */
+export function placedLetterPath(outline: Pick<GlyphOutline, 'width' | 'strokes'>): string {
+  const { place } = placing(outline);
+  return pathOf(outline.strokes.map((stroke) => stroke.map(place)));
+}
+
+/** Points every `step` units along the strokes, the remainder carried from segment to segment, with the segment's angle. */
+function pointsAlong(strokes: readonly (readonly GlyphPoint[])[], step: number): { x: number; y: number; angle: number }[] {
+  const out: { x: number; y: number; angle: number }[] = [];
+  let carried = 0;
+  for (const stroke of strokes) {
+    for (let i = 1; i < stroke.length; i++) {
+      const a = stroke[i - 1];
+      const b = stroke[i];
+      const length = Math.hypot(b.x - a.x, b.y - a.y);
+      const angle = Math.atan2(b.y - a.y, b.x - a.x);
+      let at = carried;
+      for (; at < length; at += step) out.push({ x: a.x + ((b.x - a.x) * at) / length, y: a.y + ((b.y - a.y) * at) / length, angle });
+      carried = at - length;
+    }
+  }
+  return out;
+}
+
+/** The first point of each stroke, its sharp inner turns and its last point. */
+function marksOf(strokes: readonly (readonly GlyphPoint[])[]): GlyphPoint[] {
+  const marks: GlyphPoint[] = [];
+  for (const stroke of strokes) {
+    if (stroke.length === 0) continue;
+    marks.push(stroke[0]);
+    const last = stroke.length - 1;
+    for (let i = 2; i < last; i++) {
+      const a = stroke[i - 2];
+      const p = stroke[i];
+      const b = stroke[Math.min(last, i + 2)];
+      const [ux, uy, vx, vy] = [p.x - a.x, p.y - a.y, b.x - p.x, b.y - p.y];
+      const lengths = Math.hypot(ux, uy) * Math.hypot(vx, vy);
+      if (lengths > 0 && Math.abs(ux * vy - uy * vx) / lengths > 0.7) marks.push(p);
+    }
+    if (last > 0) marks.push(stroke[last]);
+  }
+  return marks;
+}
+
+/** The glyph of a text brush: its letter label in the brush's own lettering style and colours. */
+export function letterGlyph(brush: string, label: string): GlyphParts {
+  const outline = styledGlyph(brush, label);
+  const style = letterGlyphStyles[brush];
+  if (!outline || !style) return [];
+  const { s, place } = placing(outline);
+  const strokes = outline.strokes.map((stroke) => stroke.map(place));
+  const all = strokes.flat();
+  const frame: LetterGlyphFrame = {
+    s,
+    cells: (outline.cells ?? []).map(place),
+    cellSize: (outline.pitch ?? 0) * s,
+    path: (dx, dy) => pathOf(strokes, dx, dy),
+    along: (step) => pointsAlong(strokes, step),
+    marks: marksOf(strokes),
+    box: all.length === 0 ? { left: 16, top: 16, right: 16, bottom: 16 } : {
+      left: Math.min(...all.map((p) => p.x)),
+      top: Math.min(...all.map((p) => p.y)),
+      right: Math.max(...all.map((p) => p.x)),
+      bottom: Math.max(...all.map((p) => p.y)),
+    },
+  };
+  return style(frame);
 }
