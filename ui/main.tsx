@@ -4,15 +4,15 @@ import { createRoot } from 'react-dom/client';
 import { exposeFilesForTests } from './library/libraryTestHook';
 import { AppRoot } from './shell/AppRoot';
 import { ContextMenuProvider } from './shell/ContextMenuProvider';
-import type { SurfaceController } from './shell/surfaceState';
+import type { SurfaceController, SurfaceFactory } from './shell/surfaceState';
 import { SoundEngine } from './sound/soundEngine';
 import { brushRegistry } from './surface/brushRegistry';
 import { PaintingSurface } from './surface/paintingSurface';
 import { exposeForTests } from './surface/surfaceTestHook';
 import './shell/theme.css';
 
-const createSurface = (host: HTMLElement, onChange: ConstructorParameters<typeof PaintingSurface>[1]) =>
-  new PaintingSurface(host, onChange, undefined, undefined, { sound: new SoundEngine() });
+const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile) =>
+  new PaintingSurface(host, onChange, link, recoveryFile, { sound: new SoundEngine() });
 const brushStatus = (material: string) => brushRegistry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);
 

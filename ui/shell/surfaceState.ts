@@ -35,6 +35,9 @@ export const initialSurfaceState: SurfaceState = {
   full: false,
 };
 
+/** How the History dialog and the history drop-downs change the steps. */
+export type HistoryEdit = 'undo' | 'redo' | 'undo-all' | 'redo-all';
+
 /** The methods of the painting surface the root, its panels and its flows call. */
 export interface SurfaceController {
   init(): Promise<void>;
@@ -64,7 +67,7 @@ export interface SurfaceController {
   undo(): void;
   redo(): void;
   clear(): void;
-  editHistory(kind: 'undo' | 'redo' | 'undo-all' | 'redo-all', ids?: readonly number[]): boolean;
+  editHistory(kind: HistoryEdit, ids?: readonly number[]): boolean;
   newPainting(world: string, replace?: boolean): boolean;
   isDirty(): boolean;
   exportPaintingWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }>;
