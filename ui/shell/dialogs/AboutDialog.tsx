@@ -12,7 +12,7 @@ export function AboutDialog({ onClose }: { onClose: () => void }) {
       <p>{t('Version {{version}}', { version: appVersion })}</p>
       <p>{`${t('A magical painting playground.')} ${t('Your brush strokes become living creations in worlds that are alive.')}`}</p>
       <p className="dialog-detail">{t('© The Ovla makers. All rights reserved.')}</p>
-      <button type="button" data-autofocus onClick={onClose}>
+      <button type="button" data-autofocus className="dialog-close" onClick={onClose}>
         {t('Close')}
       </button>
     </ModalFrame>
