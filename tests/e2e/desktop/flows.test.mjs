@@ -122,8 +122,8 @@ test('closing the window with unsaved changes asks first; Cancel keeps it open, 
 
   await requestClose();
   await app.waitFor('return !!document.querySelector("[role=alertdialog]")');
-  // Clicked after the script returns: the window may go before a reply could.
-  await app.execute(`setTimeout(() => [...document.querySelectorAll('[role=alertdialog] button')].find((b) => b.textContent === "Don't Save").click(), 100); return null`);
+  // Clicked a moment after the script returns, since the window may go before a reply could.
+  await app.execute(`setTimeout(() => [...document.querySelectorAll('[role=alertdialog] button')].find((b) => b.textContent === "Don't Save").click(), 1000); return null`);
   // The window goes: the session has nothing left to talk to.
   const deadline = Date.now() + 15000;
   let gone = false;
