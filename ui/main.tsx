@@ -6,13 +6,13 @@ import { AppRoot } from './shell/AppRoot';
 import { ContextMenuProvider } from './shell/ContextMenuProvider';
 import type { SurfaceController, SurfaceFactory } from './shell/surfaceState';
 import { SoundEngine } from './sound/soundEngine';
-import { brushRegistry } from './surface/brushRegistry';
+import { brushRegistry, wrappedBrushRegistry } from './brushes/registry';
 import { PaintingSurface } from './surface/paintingSurface';
 import { exposeForTests } from './surface/surfaceTestHook';
 import './shell/theme.css';
 
 const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile) =>
-  new PaintingSurface(host, onChange, link, recoveryFile, { sound: new SoundEngine() });
+  new PaintingSurface(host, onChange, link, recoveryFile, { registry: wrappedBrushRegistry, sound: new SoundEngine() });
 const brushStatus = (material: string) => brushRegistry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);
 

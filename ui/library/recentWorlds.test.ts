@@ -21,7 +21,16 @@ describe('the recent list', () => {
   it('keeps eight, newest first; reopening moves a world to the top without a copy', async () => {
     const recent = createRecentWorlds({ now, desktop: () => false });
     for (let n = 1; n <= 9; n += 1) await recent.rememberRecent(world(`World ${n}`));
-    expect(names(await recent.loadRecentWorlds())).toEqual(['World 9', 'World 8', 'World 7', 'World 6', 'World 5', 'World 4', 'World 3', 'World 2']);
+    expect(names(await recent.loadRecentWorlds())).toEqual([
+      'World 9',
+      'World 8',
+      'World 7',
+      'World 6',
+      'World 5',
+      'World 4',
+      'World 3',
+      'World 2',
+    ]);
     const list = await recent.rememberRecent(world('World 4'));
     expect(names(list)).toEqual(['World 4', 'World 9', 'World 8', 'World 7', 'World 6', 'World 5', 'World 3', 'World 2']);
     // Read back by a later page.
@@ -89,7 +98,12 @@ describe('a first desktop run', () => {
     desktop.fs.modified.set(`${giftsFolder}/Gift.ovla`, 999);
     const list = await createRecentWorlds({ now }).loadRecentWorlds();
     expect(names(list)).toEqual(['World 9', 'World 8', 'World 7', 'World 6', 'World 5', 'World 4', 'World 3', 'World 2']);
-    expect(list[0]).toEqual({ id: `${worldsFolder}/World 9.ovla`, name: 'World 9.ovla', native: `${worldsFolder}/World 9.ovla`, openedAt: 109 });
+    expect(list[0]).toEqual({
+      id: `${worldsFolder}/World 9.ovla`,
+      name: 'World 9.ovla',
+      native: `${worldsFolder}/World 9.ovla`,
+      openedAt: 109,
+    });
     desktop.fs.put(`${worldsFolder}/Newer.ovla`, '{}');
     expect(await createRecentWorlds({ now }).loadRecentWorlds()).toEqual(list);
   });

@@ -148,7 +148,10 @@ export function createRecentWorlds(options: Partial<RecentWorldsOptions> = {}) {
   async function loadOnce(): Promise<RecentWorld[]> {
     const stored = await database()
       .then((db) => db.getAll('files'))
-      .then((values) => tidy(values.filter(isEntry)), () => []);
+      .then(
+        (values) => tidy(values.filter(isEntry)),
+        () => [],
+      );
     if (stored.length > 0 || !desktop()) return stored;
     const seeded = await seed().catch(() => []);
     if (seeded.length > 0) await write(seeded).catch(() => undefined);

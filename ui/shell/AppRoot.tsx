@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import { isDesktopApp } from '../desktop/core';
 import { loadRecentWorlds, type RecentWorld } from '../library/recentWorlds';
 import { Palette } from '../palette/Palette';
@@ -30,6 +30,7 @@ import { initialSurfaceState, type SurfaceController, type SurfaceFactory, type 
 import { useSettings } from './useSettings';
 import { destroyWindow, minimizeWindow, onWindowCloseRequest, toggleFullscreen, useFullscreen } from './windowOperations';
 import { createWorldFlows, unsavedSentences, type SaveAsState, type UnsavedQuestion } from './worldFlows';
+import type { PaintStyle } from '../document/types';
 import type { SavedWorldEntry } from '../library/worldFiles';
 import type { TogetherLink } from '../surface/collaborators';
 import { worldFullText } from './worldLimitText';
@@ -279,11 +280,15 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
         onBrushChange={whenReady((s, id: string) => s.setMaterial(id))}
         onFinishChange={whenReady((s, id: string) => s.setFinish(id))}
         onMoodChange={whenReady((s, id: string) => s.setMood(id))}
-        onColourChange={whenReady((s, colour: string, mode, style: string) => s.setColour(colour, mode, style))}
+        onColourChange={whenReady((s, colour: string, mode, style: PaintStyle) => s.setColour(colour, mode, style))}
         onWorldChange={(world: string) => flows.newWorld(world, false)}
       />
-      {panels.edit && <EditPanel state={state} ready={canvasReady} locked={shared} withSurface={withSurface} onClose={closePanel('edit')} />}
-      {panels.properties && <PropertiesPanel state={state} ready={canvasReady} withSurface={withSurface} onClose={closePanel('properties')} />}
+      {panels.edit && (
+        <EditPanel state={state} ready={canvasReady} locked={shared} withSurface={withSurface} onClose={closePanel('edit')} />
+      )}
+      {panels.properties && (
+        <PropertiesPanel state={state} ready={canvasReady} withSurface={withSurface} onClose={closePanel('properties')} />
+      )}
       {state.autosaveFailed && (
         <div className="autosave-alert" role="alert">
           {t("Autosave couldn't save your changes. Use Save to keep your world safe.")}
@@ -298,7 +303,9 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
         />
       )}
       {settingsOpen && <SettingsDialog values={values} onChange={change} directUpdates={false} onClose={closeSettings} />}
-      {openWorlds && <OpenWorldDialog worlds={openWorlds} onOpen={(entry) => void flows.openListed(entry)} onClose={() => setOpenWorlds(null)} />}
+      {openWorlds && (
+        <OpenWorldDialog worlds={openWorlds} onOpen={(entry) => void flows.openListed(entry)} onClose={() => setOpenWorlds(null)} />
+      )}
       {saveAs && (
         <SaveAsDialog
           current={saveAs.current}

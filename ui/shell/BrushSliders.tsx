@@ -1,4 +1,4 @@
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import { translate } from './i18n';
 
 /** A brush size is valid from 0.25 to 4, an opacity from 0 to 1; anything else shows as 100 %. */

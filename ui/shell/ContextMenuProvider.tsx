@@ -1,6 +1,6 @@
 import { createContext, useContext, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import { runKey } from './keyTable';
 
 /** One entry of a context menu. */
@@ -132,7 +132,9 @@ function ActionList({ actions, at, beside, onChoose, onBack, label, sub }: ListP
       {actions.map((action, index) => (
         <li
           key={`${index}-${action.label}`}
-          onPointerEnter={(event) => action.children && !action.disabled && openChild(index, event.currentTarget.firstElementChild as HTMLElement)}
+          onPointerEnter={(event) =>
+            action.children && !action.disabled && openChild(index, event.currentTarget.firstElementChild as HTMLElement)
+          }
           onPointerLeave={() => setChild((c) => (c?.index === index ? null : c))}
         >
           <button

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import { clampPanelPosition, readPanelPosition, writePanelPosition, type PanelPosition } from './settings';
 
 export type FloatingPanelName = 'edit' | 'properties';
@@ -23,7 +23,17 @@ const windowSize = () => [window.innerWidth, window.innerHeight] as const;
  * A tool panel floating over the canvas at its stored position: the grab strip on top drags it
  * within the window (the position is stored on release), folds it and closes it.
  */
-export function FloatingPanel({ name, title, foldLabel, openLabel, closeLabel, onClose, contextKind, contextId, children }: FloatingPanelProps) {
+export function FloatingPanel({
+  name,
+  title,
+  foldLabel,
+  openLabel,
+  closeLabel,
+  onClose,
+  contextKind,
+  contextId,
+  children,
+}: FloatingPanelProps) {
   const { t } = useTranslation();
   const [position, setPosition] = useState<PanelPosition>(() => readPanelPosition(name, ...windowSize()));
   const [folded, setFolded] = useState(false);
@@ -76,11 +86,13 @@ export function FloatingPanel({ name, title, foldLabel, openLabel, closeLabel, o
       data-folded={folded}
       style={{ left: position.x, top: position.y }}
     >
-      <div
-        className="panel-strip"
-        onPointerDown={onPointerDown}
-      >
-        <button type="button" aria-label={folded ? openLabel : foldLabel} title={folded ? t('Open') : t('Fold')} onClick={() => setFolded(!folded)}>
+      <div className="panel-strip" onPointerDown={onPointerDown}>
+        <button
+          type="button"
+          aria-label={folded ? openLabel : foldLabel}
+          title={folded ? t('Open') : t('Fold')}
+          onClick={() => setFolded(!folded)}
+        >
           {folded ? '▸' : '▾'}
         </button>
         <button type="button" aria-label={closeLabel} title={t('Close')} onClick={onClose}>

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type RefObject } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import type { HistoryEntry } from '../document/paintingEngine';
 import { historyStepLabel } from './historyStepLabel';
 import { translate } from './i18n';

@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import { runKey } from './keyTable';
 import type { Menu, MenuEntry, MenuItem } from './menuModel';
 

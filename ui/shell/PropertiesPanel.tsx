@@ -1,4 +1,4 @@
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import { allowsOpacity } from '../document/materialIds';
 import { BrushSizeSlider, OpacitySlider } from './BrushSliders';
 import { propertiesTool } from './currentTool';
@@ -37,7 +37,9 @@ export function PropertiesPanel({ state, ready, withSurface, onClose }: Properti
             {sized ? (
               <>
                 <BrushSizeSlider value={state.brushSize} disabled={!ready} onChange={(v) => withSurface((s) => s.setBrushSize(v))} />
-                {opaque && <OpacitySlider value={state.brushOpacity} disabled={!ready} onChange={(v) => withSurface((s) => s.setBrushOpacity(v))} />}
+                {opaque && (
+                  <OpacitySlider value={state.brushOpacity} disabled={!ready} onChange={(v) => withSurface((s) => s.setBrushOpacity(v))} />
+                )}
               </>
             ) : (
               <p className="panel-note">{t('No properties defined yet.')}</p>

@@ -25,10 +25,22 @@ describe('the current tool', () => {
 describe('the tool the Properties panel shows', () => {
   it('names Move view, the eraser, the colour, a text brush with its style, else the choice', () => {
     const cases: [Partial<ToolState>, { id: string; label: string } | null][] = [
-      [{ material: 'vine', moving: true }, { id: 'move', label: 'Move view' }],
-      [{ material: 'vine', erasing: true }, { id: 'erase', label: 'Eraser' }],
-      [{ material: 'colour', colour: '#3366cc' }, { id: 'colour', label: 'Colour' }],
-      [{ colour: '#3366cc', finish: 'colour-3366cc' }, { id: 'colour-3366cc', label: 'Colour' }],
+      [
+        { material: 'vine', moving: true },
+        { id: 'move', label: 'Move view' },
+      ],
+      [
+        { material: 'vine', erasing: true },
+        { id: 'erase', label: 'Eraser' },
+      ],
+      [
+        { material: 'colour', colour: '#3366cc' },
+        { id: 'colour', label: 'Colour' },
+      ],
+      [
+        { colour: '#3366cc', finish: 'colour-3366cc' },
+        { id: 'colour-3366cc', label: 'Colour' },
+      ],
       [{ material: 'text-a' }, { id: 'text-a', label: 'A · Aurora' }],
       [{ material: 'lapis' }, { id: 'lapis-mineral', label: 'Lapis lazuli' }],
       [{}, null],

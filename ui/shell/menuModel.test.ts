@@ -64,9 +64,16 @@ describe('the menus', () => {
   });
 
   it('list recent worlds without their extension, cut long names with the whole one as tooltip, or say there are none', () => {
-    expect([...items({}).values()].filter((i) => i.id.startsWith('recent-')).map((i) => [i.label, i.enabled])).toEqual([['No recent worlds', false]]);
+    expect([...items({}).values()].filter((i) => i.id.startsWith('recent-')).map((i) => [i.label, i.enabled])).toEqual([
+      ['No recent worlds', false],
+    ]);
     const long = 'A very long name for a world that goes on and on.ovla';
-    const listed = items({ recent: [{ id: 'handle:Sea.ovla', name: 'Sea.ovla', openedAt: 2 }, { id: `/w/${long}`, name: long, openedAt: 1 }] });
+    const listed = items({
+      recent: [
+        { id: 'handle:Sea.ovla', name: 'Sea.ovla', openedAt: 2 },
+        { id: `/w/${long}`, name: long, openedAt: 1 },
+      ],
+    });
     expect(listed.get('recent:handle:Sea.ovla')?.label).toBe('Sea');
     const cut = listed.get(`recent:/w/${long}`)!;
     expect([cut.label.length, cut.label.endsWith('…'), cut.title]).toEqual([40, true, long.replace('.ovla', '')]);
@@ -74,6 +81,11 @@ describe('the menus', () => {
 
   it('check the open panels and the palette groups with a shown category', () => {
     const checked = items({ hidden: ['sounds'] });
-    expect(['panel-edit', 'panel-properties', 'group-sounds', 'group-brushes'].map((id) => checked.get(id)?.checked)).toEqual([false, true, false, true]);
+    expect(['panel-edit', 'panel-properties', 'group-sounds', 'group-brushes'].map((id) => checked.get(id)?.checked)).toEqual([
+      false,
+      true,
+      false,
+      true,
+    ]);
   });
 });

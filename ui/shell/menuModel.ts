@@ -113,9 +113,15 @@ function recentItems({ ready, shared, recent, actions }: MenuContext): MenuEntry
   return recent.map((entry) => {
     const name = stripWorldExtension(entry.name);
     const cut = name.length > recentNameLength;
-    return item(`recent:${entry.id}`, cut ? `${name.slice(0, recentNameLength - 1)}…` : name, ready && !shared, () => actions.openRecent(entry.id), {
-      ...(cut && { title: name }),
-    });
+    return item(
+      `recent:${entry.id}`,
+      cut ? `${name.slice(0, recentNameLength - 1)}…` : name,
+      ready && !shared,
+      () => actions.openRecent(entry.id),
+      {
+        ...(cut && { title: name }),
+      },
+    );
   });
 }
 

@@ -1,3 +1,4 @@
+import type { PaintStyle } from '../document/types';
 import type { readWorldNotes } from '../document/worldNotes';
 import type { TogetherLink } from '../surface/collaborators';
 import type { ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from '../surface/surfaceTypes';
@@ -54,7 +55,7 @@ export interface SurfaceController {
   setMaterial(id: string): void;
   setFinish(id: string): void;
   setMood(id: string): void;
-  setColour(hex: string, mode?: ColourMode, style?: string): void;
+  setColour(hex: string, mode?: ColourMode, style?: PaintStyle): void;
   setEraser(): void;
   setMove(): void;
   togglePause(): void;

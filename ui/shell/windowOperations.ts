@@ -67,7 +67,11 @@ export function useFullscreen(): boolean {
     let alive = true;
     let stop: (() => void) | undefined;
     void desktopWindow().then(async (win) => {
-      const read = () => win.isFullscreen().then((value) => alive && setFullscreen(value), () => undefined);
+      const read = () =>
+        win.isFullscreen().then(
+          (value) => alive && setFullscreen(value),
+          () => undefined,
+        );
       await read();
       const unlisten = await win.onResized(() => void read());
       if (alive) stop = unlisten;

@@ -7,7 +7,14 @@ import type { FileRef, FileResult } from '../files/fileTypes';
 import { createCatalog } from '../library/catalog';
 import { createRecentWorlds, type RecentWorld } from '../library/recentWorlds';
 import type { SavedWorldEntry } from '../library/worldFiles';
-import { createWorldFlows, worldFileLayer, type FlowShell, type SaveAsState, type UnsavedQuestion, type WorldFileLayer } from './worldFlows';
+import {
+  createWorldFlows,
+  worldFileLayer,
+  type FlowShell,
+  type SaveAsState,
+  type UnsavedQuestion,
+  type WorldFileLayer,
+} from './worldFlows';
 
 const inWorlds = (name: string) => `${worldsFolder}/${name}`;
 const world = (name: string): FileRef => ({ name: `${name}.ovla`, native: inWorlds(`${name}.ovla`) });
@@ -127,7 +134,7 @@ describe('saving on the desktop', () => {
     expect(surface.doc.dirty).toBe(true);
   });
 
-  it('Save As proposes the next free name, refuses another world\'s name, saves in place under its own', async () => {
+  it("Save As proposes the next free name, refuses another world's name, saves in place under its own", async () => {
     const { seen, flows } = setup();
     desktop.fs.put(inWorlds('Floating Island 1.ovla'), '{}');
     await flows.saveAs();
@@ -339,7 +346,7 @@ describe('new worlds, exit, recovery and Library changes', () => {
     expect([seen.closed, flows.closing, seen.notices.length]).toEqual([1, true, 2]);
   });
 
-  it('recovers a world with its file in the recovered world\'s scope, so Save writes to that file', async () => {
+  it("recovers a world with its file in the recovered world's scope, so Save writes to that file", async () => {
     const saved: (FileRef | null | undefined)[] = [];
     const { surface, seen, flows } = setup({
       isDesktop: () => true,

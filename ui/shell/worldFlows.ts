@@ -372,7 +372,10 @@ export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = world
   }
 
   async function discardRecovery(): Promise<void> {
-    await shell.surface()?.discardRecovery().catch(() => false);
+    await shell
+      .surface()
+      ?.discardRecovery()
+      .catch(() => false);
   }
 
   /** A Library world was renamed (new file) or deleted (none). */

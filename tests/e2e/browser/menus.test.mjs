@@ -165,7 +165,7 @@ test('Save in a plain browser downloads the world under its default file name, a
   await close();
 });
 
-test('New World asks about unsaved changes first: Cancel keeps the world, Don\'t Save starts the new one', async () => {
+test("New World asks about unsaved changes first: Cancel keeps the world, Don't Save starts the new one", async () => {
   const { page, close } = await openPage();
   await paintStroke(page);
   const newWorld = async () => {
@@ -175,7 +175,10 @@ test('New World asks about unsaved changes first: Cancel keeps the world, Don\'t
   await newWorld();
   const dialog = page.getByRole('alertdialog', { name: 'Save this world first?' });
   await dialog.waitFor();
-  assert.equal(await dialog.locator('p').textContent(), 'Starting a new world will replace this world, and it has changes that have not been saved.');
+  assert.equal(
+    await dialog.locator('p').textContent(),
+    'Starting a new world will replace this world, and it has changes that have not been saved.',
+  );
   assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Save');
   await page.screenshot({ path: join(artifacts, 'browser-unsaved-question.png') });
   await page.keyboard.press('Escape');

@@ -16,7 +16,9 @@ before(async () => {
   app = await desktop.openApp({ binary: seamsExecutable });
   await app.waitFor('return document.readyState === "complete"');
   await app.execute('location.href = "ovla://localhost/index.html?test"; return null');
-  await app.waitFor('return location.search === "?test" && document.querySelector("main.app")?.dataset.ready === "true" && !!window.__ovlaSurface');
+  await app.waitFor(
+    'return location.search === "?test" && document.querySelector("main.app")?.dataset.ready === "true" && !!window.__ovlaSurface',
+  );
   await app.execute('window.__ovlaSurface.surface.setMaterial("vine"); return null');
 });
 after(async () => {
@@ -26,7 +28,10 @@ after(async () => {
 
 const strokes = () => app.execute('return window.__ovlaSurface.surface.engine.strokes.length');
 const notice = (text) => app.waitFor(`return document.querySelector(".notice")?.textContent === ${JSON.stringify(text)}`);
-const worldFiles = () => readdirSync(worlds).filter((name) => name.endsWith('.ovla')).sort();
+const worldFiles = () =>
+  readdirSync(worlds)
+    .filter((name) => name.endsWith('.ovla'))
+    .sort();
 const savedFileStrokes = (name) => JSON.parse(readFileSync(join(worlds, name), 'utf8')).strokes.length;
 
 async function paint(y) {
@@ -50,7 +55,9 @@ async function choose(menu, ...items) {
 }
 
 const pressSave = () =>
-  app.execute(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true })); return null`);
+  app.execute(
+    `window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true })); return null`,
+  );
 
 test('Save writes a new file named after the world, then overwrites the same file', async () => {
   await paint(300);
@@ -67,7 +74,7 @@ test('Save writes a new file named after the world, then overwrites the same fil
   assert.equal(savedFileStrokes('Floating Island 1.ovla'), 2);
 });
 
-test('Save As moves the open file to the name given in the product dialog; another world\'s name is refused and the dialog stays', async () => {
+test("Save As moves the open file to the name given in the product dialog; another world's name is refused and the dialog stays", async () => {
   await choose('file', 'save-as');
   await app.waitFor('return document.querySelector(".save-as-dialog input")?.value === "Floating Island 1"');
   const submit = (name) =>
@@ -91,7 +98,9 @@ test('Save As moves the open file to the name given in the product dialog; anoth
   await choose('file', 'save-as');
   await app.waitFor('return document.querySelector(".save-as-dialog input")?.value === "Lagoon"');
   await submit('meadow');
-  await app.waitFor('return document.querySelector(".save-as-dialog [role=alert]")?.textContent === "A world with that name already exists"');
+  await app.waitFor(
+    'return document.querySelector(".save-as-dialog [role=alert]")?.textContent === "A world with that name already exists"',
+  );
   await app.execute('document.querySelector(".save-as-dialog button").click(); return null');
   await app.waitFor('return !document.querySelector(".save-as-dialog")');
   assert.deepEqual(worldFiles(), ['Lagoon.ovla', 'Meadow.ovla']);
@@ -110,25 +119,34 @@ test('Open Recent reads the world back after a new one replaced it', async () =>
   assert.equal(await strokes(), 2);
 });
 
-test('closing the window with unsaved changes asks first; Cancel keeps it open, Don\'t Save closes it', async () => {
+test("closing the window with unsaved changes asks first; Cancel keeps it open, Don't Save closes it", async () => {
   await paint(500);
   const requestClose = () => app.execute(`window.__OVLA_IPC__.invoke('plugin:window|close'); return null`);
   await requestClose();
-  await app.waitFor('return document.querySelector("[role=alertdialog] p")?.textContent === "Exiting will close Ovla, and it has changes that have not been saved."');
+  await app.waitFor(
+    'return document.querySelector("[role=alertdialog] p")?.textContent === "Exiting will close Ovla, and it has changes that have not been saved."',
+  );
   await app.screenshot('desktop-close-unsaved.png');
-  await app.execute(`[...document.querySelectorAll('[role=alertdialog] button')].find((b) => b.textContent === 'Cancel').click(); return null`);
+  await app.execute(
+    `[...document.querySelectorAll('[role=alertdialog] button')].find((b) => b.textContent === 'Cancel').click(); return null`,
+  );
   await app.waitFor('return !document.querySelector("[role=alertdialog]")');
   assert.equal(await strokes(), 3, 'the window and the world stay');
 
   await requestClose();
   await app.waitFor('return !!document.querySelector("[role=alertdialog]")');
   // Clicked a moment after the script returns, since the window may go before a reply could.
-  await app.execute(`setTimeout(() => [...document.querySelectorAll('[role=alertdialog] button')].find((b) => b.textContent === "Don't Save").click(), 1000); return null`);
+  await app.execute(
+    `setTimeout(() => [...document.querySelectorAll('[role=alertdialog] button')].find((b) => b.textContent === "Don't Save").click(), 1000); return null`,
+  );
   // The window goes: the session has nothing left to talk to.
   const deadline = Date.now() + 15000;
   let gone = false;
   while (!gone && Date.now() < deadline) {
-    gone = await app.title().then(() => false, () => true);
+    gone = await app.title().then(
+      () => false,
+      () => true,
+    );
     if (!gone) await new Promise((r) => setTimeout(r, 200));
   }
   assert.ok(gone, 'the window closed');

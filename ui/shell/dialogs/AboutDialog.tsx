@@ -1,4 +1,4 @@
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from '../i18nReact';
 import { appVersion } from '../version';
 import { ModalFrame } from './ModalFrame';
 

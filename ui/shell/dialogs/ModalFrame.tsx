@@ -17,7 +17,8 @@ export interface ModalFrameProps {
   swallow?: (event: KeyboardEvent) => boolean;
 }
 
-const focusable = 'button:not(:disabled), input:not(:disabled), select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
+const focusable =
+  'button:not(:disabled), input:not(:disabled), select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
 
 /** The elements Tab cycles among, in order. */
 function stops(card: HTMLElement): HTMLElement[] {

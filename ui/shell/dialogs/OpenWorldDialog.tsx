@@ -1,4 +1,4 @@
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from '../i18nReact';
 import type { SavedWorldEntry } from '../../library/worldFiles';
 import { ModalFrame } from './ModalFrame';
 

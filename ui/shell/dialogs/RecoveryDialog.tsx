@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from '../i18nReact';
 import { currentLanguage } from '../i18n';
 import type { RecoveryCheckpoint } from '../../surface/surfaceTypes';
 import { ModalFrame } from './ModalFrame';

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from '../i18nReact';
 import type { UnsavedAnswer } from '../worldFlows';
 import { ModalFrame } from './ModalFrame';
 

@@ -55,7 +55,12 @@ describe('the History dialog', () => {
     const onClose = vi.fn();
     const { host } = mount(<HistoryDialog history={[step(1, true)]} locked onEdit={() => undefined} onClose={onClose} />);
     expect(host.textContent).toContain('While painting together, use Undo and Redo to change your own last step.');
-    expect(['Undo selected', 'Restore selected', 'Undo all', 'Redo all'].map((l) => button(host, l).disabled)).toEqual([true, true, true, true]);
+    expect(['Undo selected', 'Restore selected', 'Undo all', 'Redo all'].map((l) => button(host, l).disabled)).toEqual([
+      true,
+      true,
+      true,
+      true,
+    ]);
     expect(host.querySelector<HTMLInputElement>('input[type="checkbox"]')?.disabled).toBe(true);
     press(document.activeElement!, 'z', { ctrlKey: true });
     press(document.activeElement!, 'Escape');
