@@ -1,19 +1,19 @@
 import './shell/i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { brushRegistry, wrappedBrushRegistry } from './brushes/registry';
 import { letterParts } from './letters/letterParts';
 import { exposeFilesForTests } from './library/libraryTestHook';
 import { AppRoot } from './shell/AppRoot';
 import { ContextMenuProvider } from './shell/ContextMenuProvider';
-import type { SurfaceController } from './shell/surfaceState';
+import type { SurfaceController, SurfaceFactory } from './shell/surfaceState';
 import { SoundEngine } from './sound/soundEngine';
+import { brushRegistry, wrappedBrushRegistry } from './brushes/registry';
 import { PaintingSurface } from './surface/paintingSurface';
 import { exposeForTests } from './surface/surfaceTestHook';
 import './shell/theme.css';
 
-const createSurface = (host: HTMLElement, onChange: ConstructorParameters<typeof PaintingSurface>[1]) =>
-  new PaintingSurface(host, onChange, undefined, undefined, {
+const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile) =>
+  new PaintingSurface(host, onChange, link, recoveryFile, {
     registry: wrappedBrushRegistry,
     sound: new SoundEngine(),
     letters: letterParts,

@@ -3,34 +3,14 @@ import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AppRoot } from './AppRoot';
-import { initialSurfaceState, type SurfaceController, type SurfaceState } from './surfaceState';
+import { fakeSurfaceController } from '../../tests/fixtures/fakeSurfaceController';
+import { initialSurfaceState, type SurfaceState } from './surfaceState';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 function fakeSurface(init: () => Promise<void>) {
-  const calls: string[] = [];
-  let emit: (state: SurfaceState) => void = () => undefined;
-  const controller: SurfaceController = {
-    init: () => {
-      calls.push('init');
-      return init();
-    },
-    destroy: () => calls.push('destroy'),
-    setVolume: (v) => calls.push(`volume ${v}`),
-    setTextPrediction: (on) => calls.push(`prediction ${on}`),
-    setOutputResolution: (id) => calls.push(`resolution ${id}`),
-    setCaptureWatermark: (on) => calls.push(`watermark ${on}`),
-    setMaterial: (id) => calls.push(`material ${id}`),
-    setFinish: (id) => calls.push(`finish ${id}`),
-    setMood: (id) => calls.push(`mood ${id}`),
-    setColour: (hex) => calls.push(`colour ${hex}`),
-    newPainting: (world) => Boolean(calls.push(`world ${world}`)),
-  };
-  const create = vi.fn((_host: HTMLElement, onChange: (s: SurfaceState) => void) => {
-    emit = onChange;
-    return controller;
-  });
-  return { calls, create, emit: (s: SurfaceState) => emit(s) };
+  const fake = fakeSurfaceController({ init });
+  return { calls: fake.calls, create: vi.fn(fake.create), emit: (s: SurfaceState) => fake.emit(s), fake };
 }
 
 async function mount(surface: ReturnType<typeof fakeSurface>) {

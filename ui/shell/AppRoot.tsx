@@ -1,20 +1,38 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from './i18nReact';
 import { isDesktopApp } from '../desktop/core';
-import type { PaintStyle } from '../document/types';
+import { loadRecentWorlds, type RecentWorld } from '../library/recentWorlds';
 import { Palette } from '../palette/Palette';
 import { usePaletteVisibility } from '../palette/paletteVisibility';
 import { appVersion } from './version';
 import { BrushCursor, EraserCursor, type PointerSpot } from './BrushCursor';
 import { CanvasFailure } from './CanvasFailure';
 import { currentTool } from './currentTool';
+import { AboutDialog } from './dialogs/AboutDialog';
+import { HistoryDialog } from './dialogs/HistoryDialog';
+import { OpenWorldDialog } from './dialogs/OpenWorldDialog';
+import { RecoveryDialog } from './dialogs/RecoveryDialog';
+import { SaveAsDialog } from './dialogs/SaveAsDialog';
+import { UnsavedChangesDialog } from './dialogs/UnsavedChangesDialog';
+import { EditPanel } from './EditPanel';
+import { translate } from './i18n';
 import { MenuBar } from './MenuBar';
+import { buildMenus, type MenuActions, type PanelName } from './menuModel';
 import { Notice } from './Notice';
 import { useNotice } from './notices';
+import { PropertiesPanel } from './PropertiesPanel';
+import { readStoredSettings, settingKeys, writePanel } from './settings';
 import { SettingsDialog } from './SettingsDialog';
+import { openInBrowser, openInspector, userManualUrl } from './shellOperations';
+import { useShortcuts } from './shortcuts';
 import { statusLine } from './statusLine';
 import { initialSurfaceState, type SurfaceController, type SurfaceFactory, type SurfaceState } from './surfaceState';
 import { useSettings } from './useSettings';
+import { destroyWindow, minimizeWindow, onWindowCloseRequest, toggleFullscreen, useFullscreen } from './windowOperations';
+import { createWorldFlows, unsavedSentences, type SaveAsState, type UnsavedQuestion } from './worldFlows';
+import type { PaintStyle } from '../document/types';
+import type { SavedWorldEntry } from '../library/worldFiles';
+import type { TogetherLink } from '../surface/collaborators';
 import { worldFullText } from './worldLimitText';
 import { WorldProgress } from './WorldProgress';
 
@@ -26,41 +44,23 @@ export interface AppRootProps {
   onStarted?: (surface: SurfaceController) => () => void;
 }
 
-/** Follows the desktop window's fullscreen state: read at mount and on every resize. */
-function useDesktopFullscreen(): boolean {
-  const [fullscreen, setFullscreen] = useState(false);
-  useEffect(() => {
-    if (!isDesktopApp()) return undefined;
-    let alive = true;
-    let stop: (() => void) | undefined;
-    void import('../desktop/window').then(async (win) => {
-      const read = () =>
-        win.isFullscreen().then(
-          (value) => alive && setFullscreen(value),
-          () => undefined,
-        );
-      await read();
-      const unlisten = await win.onResized(() => void read());
-      if (alive) stop = unlisten;
-      else unlisten();
-    });
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape' || event.defaultPrevented) return;
-      void import('../desktop/window').then(async (win) => {
-        if (await win.isFullscreen()) await win.setFullscreen(false);
-      });
-    };
-    window.addEventListener('keydown', onKey);
-    return () => {
-      alive = false;
-      stop?.();
-      window.removeEventListener('keydown', onKey);
-    };
-  }, []);
-  return fullscreen;
+/** The panels' storage keys. */
+const panelKeys: Record<PanelName, string> = { edit: settingKeys.edit, properties: settingKeys.properties, library: settingKeys.library };
+
+function readPanels(): Record<PanelName, boolean> {
+  const { editOpen, propertiesOpen, libraryOpen } = readStoredSettings();
+  return { edit: editOpen, properties: propertiesOpen, library: libraryOpen };
 }
 
-/** The root of the interface: owns the painting surface and lays out the window. */
+/** Painting together is not wired yet: the link sends nothing, so the surface stays alone. */
+const aloneLink: TogetherLink = { send: () => false };
+
+const saveAsProblems = {
+  exists: () => translate('A world with that name already exists'),
+  failed: () => translate("Couldn't save the world"),
+};
+
+/** The root of the interface: owns the painting surface, runs the world flows and lays out the window. */
 export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps) {
   const { t } = useTranslation();
   const host = useRef<HTMLDivElement>(null);
@@ -75,17 +75,63 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const [settingsOpen, setSettingsOpen] = useState(false);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
   const { notice, showNotice } = useNotice();
-  const fullscreen = useDesktopFullscreen();
+  const fullscreen = useFullscreen();
   const { hidden, setShown } = usePaletteVisibility();
   const [renderer, setRenderer] = useState('starting');
   const [pointer, setPointer] = useState<PointerSpot | null>(null);
+  const [panels, setPanels] = useState(readPanels);
+  const [recent, setRecent] = useState<readonly RecentWorld[]>([]);
+  const [, setWorldsRefresh] = useState(0);
+  const [historyOpen, setHistoryOpen] = useState(false);
+  const [aboutOpen, setAboutOpen] = useState(false);
+  const [openWorlds, setOpenWorlds] = useState<readonly SavedWorldEntry[] | null>(null);
+  const [saveAs, setSaveAs] = useState<SaveAsState | null>(null);
+  const [question, setQuestion] = useState<UnsavedQuestion | null>(null);
+  const live = useRef({ ready: false, recent: [] as readonly RecentWorld[], mounted: true });
+  live.current.ready = ready && !failed;
+  live.current.recent = recent;
+
+  // The flows outlive renders; they read the latest state through `live` and apply results only while mounted.
+  const flows = useMemo(() => {
+    const whileMounted =
+      <A extends unknown[]>(apply: (...args: A) => void) =>
+      (...args: A) => {
+        if (live.current.mounted) apply(...args);
+      };
+    return createWorldFlows({
+      surface: () => surface.current,
+      ready: () => live.current.ready,
+      notice: whileMounted((text: string) => showNotice(text)),
+      ask: whileMounted(setQuestion),
+      showOpenWorlds: whileMounted(setOpenWorlds),
+      showSaveAs: whileMounted(setSaveAs),
+      showRecent: whileMounted((list: readonly RecentWorld[]) => {
+        live.current.recent = list;
+        setRecent(list);
+      }),
+      recent: () => live.current.recent,
+      worldsChanged: whileMounted(() => setWorldsRefresh((n) => n + 1)),
+      closeWindow: destroyWindow,
+    });
+  }, [showNotice]);
 
   useEffect(() => {
     if (!host.current) return undefined;
     let mounted = true;
+    live.current.mounted = true;
     setReady(false);
     setFailed(false);
-    const controller = createSurface(host.current, (next) => mounted && setState(next));
+    const { openFile } = flows;
+    const controller = createSurface(
+      host.current,
+      (next) => {
+        // A new scope is a new, opened, joined or restored world: not the old file.
+        openFile.see(next.historyScope);
+        if (mounted) setState(next);
+      },
+      aloneLink,
+      () => openFile.fileIn(controller.engine.historyScope),
+    );
     surface.current = controller;
     const settings = startSettings.current;
     controller.setVolume(settings.volume);
@@ -106,24 +152,90 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
         if (mounted) setRenderer('failed');
       },
     );
+    void loadRecentWorlds().then((list) => {
+      if (!mounted) return;
+      live.current.recent = list;
+      setRecent(list);
+    });
+    // Closing the desktop window asks first: the Exit flow, unless it is closing the window already.
+    const stopClose = onWindowCloseRequest(() => (flows.closing ? void destroyWindow().catch(() => undefined) : flows.exit()));
     return () => {
       mounted = false;
+      live.current.mounted = false;
+      stopClose();
       stopped();
       surface.current = null;
       controller.destroy();
     };
-  }, [createSurface, onStarted]);
+  }, [createSurface, onStarted, flows]);
 
   useEffect(() => {
     if (state.full) showNotice(worldFullText());
   }, [state.full, showNotice]);
 
-  // Palette choices act on the canvas only once it has started.
+  useShortcuts({ save: () => void flows.save(), saveAs: () => void flows.saveAs(), open: flows.open });
+
+  const canvasReady = ready && !failed;
+  const shared = surface.current ? !surface.current.together.alone : false;
+  // Palette choices and menu items act on the canvas only once it has started.
   const whenReady =
     <A extends unknown[]>(act: (surface: SurfaceController, ...args: A) => void) =>
     (...args: A) => {
-      if (ready && surface.current) act(surface.current, ...args);
+      if (canvasReady && surface.current) act(surface.current, ...args);
     };
+  const withSurface = (act: (surface: SurfaceController) => void) => whenReady(act)();
+  const togglePanel = (panel: PanelName) =>
+    setPanels((open) => {
+      writePanel(panelKeys[panel], !open[panel]);
+      return { ...open, [panel]: !open[panel] };
+    });
+  const closePanel = (panel: PanelName) => () => {
+    writePanel(panelKeys[panel], false);
+    setPanels((open) => ({ ...open, [panel]: false }));
+  };
+  const failNotice = (text: () => string) => (done: boolean) => done || showNotice(text());
+  const windowFailed = () => showNotice(t("Couldn't change the window"));
+  const actions: MenuActions = {
+    newWorld: () => flows.newWorld('island', true),
+    open: flows.open,
+    openRecent: flows.openRecent,
+    save: () => void flows.save(),
+    saveAs: () => void flows.saveAs(),
+    importWorld: flows.importPicked,
+    exportWorld: () => void flows.exportWorld(),
+    exit: flows.exit,
+    undo: whenReady((s) => s.undo()),
+    redo: whenReady((s) => s.redo()),
+    history: () => setHistoryOpen(true),
+    clear: whenReady((s) => s.clear()),
+    settings: () => setSettingsOpen(true),
+    togglePanel,
+    showGroup: setShown,
+    zoomIn: whenReady((s) => s.zoomIn()),
+    zoomOut: whenReady((s) => s.zoomOut()),
+    resetZoom: whenReady((s) => s.resetZoom()),
+    minimize: () => void minimizeWindow().catch(windowFailed),
+    toggleFullscreen: () => void toggleFullscreen().catch(windowFailed),
+    inspect: () => void openInspector().then(failNotice(() => t("Couldn't open Inspect"))),
+    userManual: () => void openInBrowser(userManualUrl).then(failNotice(() => t("Couldn't open the page in your browser"))),
+    about: () => setAboutOpen(true),
+  };
+  const menus = buildMenus({
+    ready: canvasReady,
+    shared,
+    desktop: isDesktopApp(),
+    canUndo: state.canUndo,
+    canRedo: state.canRedo,
+    canClear: state.canClear,
+    zoom: state.zoom,
+    fullscreen,
+    development: values.development,
+    recent,
+    panels,
+    hidden,
+    actions,
+  });
+
   const pointing = !state.erasing && !state.moving;
   const tool = currentTool(state);
   const place = (event: React.PointerEvent) => setPointer({ x: event.clientX, y: event.clientY });
@@ -140,7 +252,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       data-version={appVersion}
       data-fullscreen={fullscreen}
     >
-      <MenuBar onSettings={() => setSettingsOpen(true)} />
+      <MenuBar menus={menus} />
       <div
         className="canvas-host"
         data-context-kind="world"
@@ -161,22 +273,50 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
         activeColour={state.colour}
         colourMode={state.colourMode}
         paintStyle={state.paintStyle}
-        ready={ready && !failed}
+        ready={canvasReady}
         hidden={hidden}
         onShownChange={setShown}
-        libraryOpen={false}
+        libraryOpen={panels.library}
         onBrushChange={whenReady((s, id: string) => s.setMaterial(id))}
         onFinishChange={whenReady((s, id: string) => s.setFinish(id))}
         onMoodChange={whenReady((s, id: string) => s.setMood(id))}
         onColourChange={whenReady((s, colour: string, mode, style: PaintStyle) => s.setColour(colour, mode, style))}
-        onWorldChange={whenReady((s, world: string) => void s.newPainting(world))}
+        onWorldChange={(world: string) => flows.newWorld(world, false)}
       />
+      {panels.edit && (
+        <EditPanel state={state} ready={canvasReady} locked={shared} withSurface={withSurface} onClose={closePanel('edit')} />
+      )}
+      {panels.properties && (
+        <PropertiesPanel state={state} ready={canvasReady} withSurface={withSurface} onClose={closePanel('properties')} />
+      )}
       {state.autosaveFailed && (
         <div className="autosave-alert" role="alert">
           {t("Autosave couldn't save your changes. Use Save to keep your world safe.")}
         </div>
       )}
+      {historyOpen && (
+        <HistoryDialog
+          history={state.history}
+          locked={shared}
+          onEdit={(kind, ids) => surface.current?.editHistory(kind, ids)}
+          onClose={() => setHistoryOpen(false)}
+        />
+      )}
       {settingsOpen && <SettingsDialog values={values} onChange={change} directUpdates={false} onClose={closeSettings} />}
+      {openWorlds && (
+        <OpenWorldDialog worlds={openWorlds} onOpen={(entry) => void flows.openListed(entry)} onClose={() => setOpenWorlds(null)} />
+      )}
+      {saveAs && (
+        <SaveAsDialog
+          current={saveAs.current}
+          problem={saveAs.problem && saveAsProblems[saveAs.problem]()}
+          onSave={(name) => void flows.saveAsNamed(name)}
+          onClose={() => setSaveAs(null)}
+        />
+      )}
+      {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
+      {question && <UnsavedChangesDialog what={unsavedSentences[question.what]()} onAnswer={(answer) => flows.answer(question, answer)} />}
+      {state.recovery && <RecoveryDialog checkpoint={state.recovery} onRecover={flows.recover} onDiscard={flows.discardRecovery} />}
       <WorldProgress share={state.preparing} />
       <Notice notice={notice} />
       <div className="status-line" role="status" aria-live="polite">

@@ -1,5 +1,5 @@
-import { useEffect, useRef } from 'react';
 import { useTranslation } from './i18nReact';
+import { ModalFrame } from './dialogs/ModalFrame';
 import { currentLanguage, languages, setLanguage, type LanguageCode } from './i18n';
 import { clampVolume, outputResolutions, type OutputResolutionId, type StoredSettings } from './settings';
 
@@ -40,97 +40,87 @@ function Switch({ label, detail, on, onToggle }: { label: string; detail: string
 /** The modal Settings dialog. */
 export function SettingsDialog({ values, onChange, directUpdates, onClose }: SettingsDialogProps) {
   const { t } = useTranslation();
-  const close = useRef<HTMLButtonElement>(null);
-  useEffect(() => {
-    close.current?.focus();
-    const onKey = (event: KeyboardEvent) => event.key === 'Escape' && onClose();
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
-  }, [onClose]);
-
   return (
-    <div className="dialog-backdrop" onPointerDown={(e) => e.target === e.currentTarget && onClose()}>
-      <section className="dialog settings-dialog" role="dialog" aria-modal="true" aria-labelledby="settings-title">
-        <h2 id="settings-title">{t('Settings')}</h2>
+    <ModalFrame labelledBy="settings-title" onEscape={onClose} onBackdrop={onClose} className="settings-dialog">
+      <h2 id="settings-title">{t('Settings')}</h2>
 
-        <label className="settings-row">
-          <span className="settings-label">{t('Language')}</span>
-          <select value={currentLanguage()} onChange={(e) => setLanguage(e.target.value as LanguageCode)}>
-            {languages.map((l) => (
-              <option key={l.code} value={l.code}>
-                {l.name}
-              </option>
-            ))}
-          </select>
-        </label>
+      <label className="settings-row">
+        <span className="settings-label">{t('Language')}</span>
+        <select value={currentLanguage()} onChange={(e) => setLanguage(e.target.value as LanguageCode)}>
+          {languages.map((l) => (
+            <option key={l.code} value={l.code}>
+              {l.name}
+            </option>
+          ))}
+        </select>
+      </label>
 
-        <div className="settings-row settings-loudness">
-          <span className="settings-label">{t('Loudness')}</span>
-          <span className="settings-value">{loudnessLabel(values.volume, t)}</span>
-          <span className="settings-detail">{t('Adjust all world sounds')}</span>
-          <input
-            type="range"
-            min={0}
-            max={100}
-            step={1}
-            value={values.volume}
-            aria-label={t('Loudness')}
-            onChange={(e) => onChange('volume', clampVolume(Number(e.target.value)))}
-          />
-          <span className="settings-marks" aria-hidden="true">
-            <span>{t('Mute')}</span>
-            <span>{t('Normal')}</span>
-            <span>{t('Maximum')}</span>
-          </span>
-          <button type="button" disabled={values.volume === 50} onClick={() => onChange('volume', 50)}>
-            {t('Reset to normal')}
-          </button>
-        </div>
-
-        <Switch
-          label={t('Letter prediction')}
-          detail={t('Automatically shape handwriting into letters in Texts')}
-          on={values.textPrediction}
-          onToggle={() => onChange('textPrediction', !values.textPrediction)}
+      <div className="settings-row settings-loudness">
+        <span className="settings-label">{t('Loudness')}</span>
+        <span className="settings-value">{loudnessLabel(values.volume, t)}</span>
+        <span className="settings-detail">{t('Adjust all world sounds')}</span>
+        <input
+          type="range"
+          min={0}
+          max={100}
+          step={1}
+          value={values.volume}
+          aria-label={t('Loudness')}
+          onChange={(e) => onChange('volume', clampVolume(Number(e.target.value)))}
         />
-
-        <label className="settings-row">
-          <span className="settings-label">{t('Output resolution')}</span>
-          <span className="settings-detail">{t('PNG screenshots and new video recordings')}</span>
-          <select value={values.outputResolution} onChange={(e) => onChange('outputResolution', e.target.value as OutputResolutionId)}>
-            {outputResolutions.map((r) => (
-              <option key={r.id} value={r.id}>
-                {`${r.width} × ${r.height}`}
-              </option>
-            ))}
-          </select>
-        </label>
-
-        <Switch
-          label={t('Watermark')}
-          detail={t('Add “Made in Ovla” to pictures and videos')}
-          on={values.captureWatermark}
-          onToggle={() => onChange('captureWatermark', !values.captureWatermark)}
-        />
-        {directUpdates && (
-          <Switch
-            label={t('Update automatically')}
-            detail={t('Get new versions of Ovla when it opens, without asking')}
-            on={values.autoUpdate}
-            onToggle={() => onChange('autoUpdate', !values.autoUpdate)}
-          />
-        )}
-        <Switch
-          label={t('Development')}
-          detail={t('Show Development in the Tools menu')}
-          on={values.development}
-          onToggle={() => onChange('development', !values.development)}
-        />
-
-        <button type="button" ref={close} className="dialog-close" onClick={onClose}>
-          {t('Close')}
+        <span className="settings-marks" aria-hidden="true">
+          <span>{t('Mute')}</span>
+          <span>{t('Normal')}</span>
+          <span>{t('Maximum')}</span>
+        </span>
+        <button type="button" disabled={values.volume === 50} onClick={() => onChange('volume', 50)}>
+          {t('Reset to normal')}
         </button>
-      </section>
-    </div>
+      </div>
+
+      <Switch
+        label={t('Letter prediction')}
+        detail={t('Automatically shape handwriting into letters in Texts')}
+        on={values.textPrediction}
+        onToggle={() => onChange('textPrediction', !values.textPrediction)}
+      />
+
+      <label className="settings-row">
+        <span className="settings-label">{t('Output resolution')}</span>
+        <span className="settings-detail">{t('PNG screenshots and new video recordings')}</span>
+        <select value={values.outputResolution} onChange={(e) => onChange('outputResolution', e.target.value as OutputResolutionId)}>
+          {outputResolutions.map((r) => (
+            <option key={r.id} value={r.id}>
+              {`${r.width} × ${r.height}`}
+            </option>
+          ))}
+        </select>
+      </label>
+
+      <Switch
+        label={t('Watermark')}
+        detail={t('Add “Made in Ovla” to pictures and videos')}
+        on={values.captureWatermark}
+        onToggle={() => onChange('captureWatermark', !values.captureWatermark)}
+      />
+      {directUpdates && (
+        <Switch
+          label={t('Update automatically')}
+          detail={t('Get new versions of Ovla when it opens, without asking')}
+          on={values.autoUpdate}
+          onToggle={() => onChange('autoUpdate', !values.autoUpdate)}
+        />
+      )}
+      <Switch
+        label={t('Development')}
+        detail={t('Show Development in the Tools menu')}
+        on={values.development}
+        onToggle={() => onChange('development', !values.development)}
+      />
+
+      <button type="button" data-autofocus className="dialog-close" onClick={onClose}>
+        {t('Close')}
+      </button>
+    </ModalFrame>
   );
 }

@@ -28,3 +28,6 @@ export async function openInspector(): Promise<boolean> {
     return false;
   }
 }
+
+/** The user manual: the production service host's page, whatever service the build talks to. */
+export const userManualUrl = 'https://service.ovla.app/ovla/user-manual';

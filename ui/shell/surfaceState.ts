@@ -1,5 +1,7 @@
 import type { PaintStyle } from '../document/types';
-import type { ColourMode, SurfaceState } from '../surface/surfaceTypes';
+import type { readWorldNotes } from '../document/worldNotes';
+import type { TogetherLink } from '../surface/collaborators';
+import type { ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from '../surface/surfaceTypes';
 
 export type { SurfaceState } from '../surface/surfaceTypes';
 
@@ -34,11 +36,18 @@ export const initialSurfaceState: SurfaceState = {
   full: false,
 };
 
-/** The methods of the painting surface the root calls. */
+/** How the History dialog and the history drop-downs change the steps. */
+export type HistoryEdit = 'undo' | 'redo' | 'undo-all' | 'redo-all';
+
+/** The methods of the painting surface the root, its panels and its flows call. */
 export interface SurfaceController {
   init(): Promise<void>;
   destroy(): void;
   readonly rendererName?: string | null;
+  /** What the flows read of the document: its world, its own scene and its history scope. */
+  readonly engine: { readonly world: string; readonly scene: unknown; readonly historyScope: number };
+  /** The painting-together client: alone unless a session runs. */
+  readonly together: { readonly alone: boolean };
   setVolume(volume: number, wake?: boolean): void;
   setTextPrediction(on: boolean): void;
   setOutputResolution(id: string): void;
@@ -47,8 +56,39 @@ export interface SurfaceController {
   setFinish(id: string): void;
   setMood(id: string): void;
   setColour(hex: string, mode?: ColourMode, style?: PaintStyle): void;
+  setEraser(): void;
+  setMove(): void;
+  togglePause(): void;
+  centreView(): void;
+  setBrushSize(value: number): void;
+  setBrushOpacity(value: number): void;
+  zoomIn(): void;
+  zoomOut(): void;
+  resetZoom(): void;
+  undo(): void;
+  redo(): void;
+  clear(): void;
+  editHistory(kind: HistoryEdit, ids?: readonly number[]): boolean;
   newPainting(world: string, replace?: boolean): boolean;
+  isDirty(): boolean;
+  exportPaintingWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }>;
+  exportPainting(): Promise<string>;
+  markSaved(): void;
+  chimeSaved(): void;
+  fileChanged(unsaved: boolean): void;
+  openWorld(text: string): Promise<OpenResult>;
+  endSession(): Promise<boolean>;
+  recoverPainting(): Promise<RecoveryCheckpoint | null>;
+  discardRecovery(): Promise<boolean>;
 }
 
-/** Makes the surface on the canvas host; the root hands it its change callback. */
-export type SurfaceFactory = (host: HTMLElement, onChange: (state: SurfaceState) => void) => SurfaceController;
+/**
+ * Makes the surface on the canvas host: the root hands it its change callback, the link a
+ * painting-together session sends through, and the file an autosave checkpoint belongs to.
+ */
+export type SurfaceFactory = (
+  host: HTMLElement,
+  onChange: (state: SurfaceState) => void,
+  link?: TogetherLink,
+  recoveryFile?: () => FileRef | null,
+) => SurfaceController;

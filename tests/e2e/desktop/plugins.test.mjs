@@ -176,6 +176,13 @@ test('links open within the address scope only', async () => {
 });
 
 test('a close request goes to the listening page, which may cancel it', async () => {
+  // The product's page asks before closing a world with unsaved changes: paint one stroke.
+  await app.waitFor('return document.querySelector("main.app")?.dataset.ready === "true"');
+  await app.execute('document.querySelector(\'[data-category="minerals"]\').click(); return null');
+  await app.waitFor('return !!document.querySelector(\'[data-choice="lapis-mineral"]\')');
+  await app.execute('document.querySelector(\'[data-choice="lapis-mineral"]\').click(); return null');
+  await app.drag({ x: 300, y: 300 }, { x: 800, y: 340 });
+  await app.waitFor('return /not saved to a file/.test(document.querySelector(".status-line").textContent)');
   await app.execute(`
     window.__closeRequests = 0;
     const ch = window.__OVLA_IPC__.channel(() => { window.__closeRequests += 1; });

@@ -1,0 +1,108 @@
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useTranslation } from './i18nReact';
+import { clampPanelPosition, readPanelPosition, writePanelPosition, type PanelPosition } from './settings';
+
+export type FloatingPanelName = 'edit' | 'properties';
+
+export interface FloatingPanelProps {
+  name: FloatingPanelName;
+  /** The header, and the labels of the strip's buttons. */
+  title: string;
+  foldLabel: string;
+  openLabel: string;
+  closeLabel: string;
+  onClose: () => void;
+  contextKind?: string;
+  contextId?: string;
+  children: ReactNode;
+}
+
+const windowSize = () => [window.innerWidth, window.innerHeight] as const;
+
+/**
+ * A tool panel floating over the canvas at its stored position: the grab strip on top drags it
+ * within the window (the position is stored on release), folds it and closes it.
+ */
+export function FloatingPanel({
+  name,
+  title,
+  foldLabel,
+  openLabel,
+  closeLabel,
+  onClose,
+  contextKind,
+  contextId,
+  children,
+}: FloatingPanelProps) {
+  const { t } = useTranslation();
+  const [position, setPosition] = useState<PanelPosition>(() => readPanelPosition(name, ...windowSize()));
+  const [folded, setFolded] = useState(false);
+  const grab = useRef<AbortController | null>(null);
+  const latest = useRef(position);
+  latest.current = position;
+
+  useEffect(() => {
+    const onResize = () => setPosition((at) => clampPanelPosition(at, ...windowSize()));
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, []);
+
+  const onPointerDown = (event: React.PointerEvent<HTMLDivElement>) => {
+    if (event.button !== 0 || grab.current || (event.target as HTMLElement).closest('button')) return;
+    // No text selection, hence no native drag that would take the pointer away.
+    event.preventDefault();
+    const pointer = event.pointerId;
+    const offset = { dx: event.clientX - position.x, dy: event.clientY - position.y };
+    const follow = (at: PointerEvent) => {
+      const next = clampPanelPosition({ x: at.clientX - offset.dx, y: at.clientY - offset.dy }, ...windowSize());
+      latest.current = next;
+      setPosition(next);
+    };
+    // The window hears the whole drag, even where the pointer's capture is lost.
+    const drag = new AbortController();
+    grab.current = drag;
+    const end = (at: PointerEvent) => {
+      if (at.pointerId !== pointer) return;
+      // The release point counts as the last move; a cancel keeps where the panel got to.
+      if (at.type === 'pointerup') follow(at);
+      drag.abort();
+      grab.current = null;
+      writePanelPosition(name, latest.current);
+    };
+    const options = { signal: drag.signal };
+    window.addEventListener('pointermove', (at) => at.pointerId === pointer && follow(at), options);
+    window.addEventListener('pointerup', end, options);
+    window.addEventListener('pointercancel', end, options);
+    event.currentTarget.setPointerCapture(pointer);
+  };
+  useEffect(() => () => grab.current?.abort(), []);
+
+  return (
+    <section
+      className={`floating-panel ${name}-panel`}
+      aria-labelledby={`${name}-panel-title`}
+      data-context-kind={contextKind}
+      data-context-id={contextId}
+      data-folded={folded}
+      style={{ left: position.x, top: position.y }}
+    >
+      <div className="panel-strip" onPointerDown={onPointerDown}>
+        <button
+          type="button"
+          aria-label={folded ? openLabel : foldLabel}
+          title={folded ? t('Open') : t('Fold')}
+          onClick={() => setFolded(!folded)}
+        >
+          {folded ? '▸' : '▾'}
+        </button>
+        <button type="button" aria-label={closeLabel} title={t('Close')} onClick={onClose}>
+          ×
+        </button>
+      </div>
+      <h2 id={`${name}-panel-title`} className="panel-title">
+        {title}
+      </h2>
+      {!folded && <div className="panel-body">{children}</div>}
+    </section>
+  );
+}
