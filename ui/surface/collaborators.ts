@@ -1,6 +1,7 @@
 import { Container, type Filter } from 'pixi.js';
 import type { PaintTouch, SceneRecord, StrokeRecord } from '../document/types';
 import type { BrushEnvironment } from './brushView';
+import type { SceneTarget } from '../worlds/sceneTypes';
 import type { RecoveryCheckpoint } from './surfaceTypes';
 
 /**
@@ -57,27 +58,25 @@ export interface Inscriptions {
   readingOf(stroke: StrokeRecord): LetterReading | undefined;
 }
 
-/** A part of a scene that a gesture may finish or erase. */
-export interface SceneTarget {
-  readonly id: string;
-  readonly node: Container;
-}
+export type { SceneTarget };
 
-/** The scenery of one world: its sky behind everything, its ground and its foreground. */
+/** The scenery of one world: its sky behind everything, its ground below the strokes and its foreground above them. */
 export interface WorldScene {
   readonly backdrop: Container;
   readonly scenery: Container;
-  readonly foreground?: Container;
-  /** How many times its scenery answered painting so far. */
-  readonly answers: number;
-  setScene?(scene: SceneRecord | null): void;
-  layout(canvasWidth: number, canvasHeight: number, documentWidth: number, documentHeight: number): void;
-  environment?(environment: BrushEnvironment): void;
+  readonly foreground: Container;
+  /** The sky sprite inside `backdrop`, or null before the first layout. */
+  readonly background: Container | null;
+  /** Changes whenever the parts a gesture may touch could have changed. */
+  readonly partsVersion: number;
+  setScene(scene: SceneRecord | null): void;
+  layout(screenWidth: number, screenHeight: number, worldWidth: number, worldHeight: number): void;
+  environment(environment: BrushEnvironment): void;
   update(worldSeconds: number, reducedMotion: boolean, strokes: readonly StrokeRecord[]): void;
-  eraseTargets(): readonly SceneTarget[];
-  finishTargets(): readonly SceneTarget[];
-  /** Whether the sky is dark enough for moonlight. */
-  readonly dark: boolean;
+  /** The parts its items and behaviours name. */
+  targets(): readonly SceneTarget[];
+  /** How many of its parts answer the painting now. */
+  answers(): number;
   destroy(): void;
 }
 
@@ -200,22 +199,22 @@ export const noAutosave: Autosave = {
 
 export const silentLink: TogetherLink = { send: () => false };
 
-/** A world without scenery: empty layers, a light sky, nothing to answer. */
+/** A world without scenery or sky: empty layers, nothing to answer. */
 export function blankScene(): WorldScene {
-  const backdrop = new Container({ label: 'backdrop' });
-  const scenery = new Container({ label: 'scenery' });
+  const layers = [new Container({ label: 'backdrop' }), new Container({ label: 'scenery' }), new Container({ label: 'foreground' })];
+  const [backdrop, scenery, foreground] = layers;
   return {
     backdrop,
     scenery,
-    answers: 0,
-    dark: false,
+    foreground,
+    background: null,
+    partsVersion: 0,
+    setScene: nothing,
     layout: nothing,
+    environment: nothing,
     update: nothing,
-    eraseTargets: () => [],
-    finishTargets: () => [],
-    destroy: () => {
-      backdrop.destroy({ children: true });
-      scenery.destroy({ children: true });
-    },
+    targets: () => [],
+    answers: () => 0,
+    destroy: () => layers.forEach((layer) => layer.destroy({ children: true })),
   };
 }

@@ -14,7 +14,9 @@ import { writeWorldText } from '../document/worldFile';
 import { isDesktopApp } from '../desktop/core';
 import { InscriptionReader } from '../letters/inscriptionReader';
 import { LetterPen } from '../letters/letterPen';
+import { builtInWorlds } from '../worlds/builtInWorlds';
 import { WorldNavigation } from '../worlds/worldNavigation';
+import { WorldScene as SceneOfWorld } from '../worlds/worldScene';
 import { AloneTogether } from './aloneTogether';
 import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnvironment } from './brushEnvironment';
 import { wrappedBrushRegistry, type BrushRegistry } from './brushRegistry';
@@ -22,7 +24,6 @@ import { drawTip, makeGlowSprite, makeGlowTexture, tipAlpha, type TipPlace } fro
 import type { BrushEnvironment, BrushView } from './brushView';
 import { canvasLabel } from './canvasLabel';
 import {
-  blankScene,
   noAutosave,
   plainEffects,
   silentLink,
@@ -32,16 +33,16 @@ import {
   type InscriptionPen,
   type Inscriptions,
   type PictureEffects,
-  type SceneTarget,
   type SoundEngine,
   type Together,
   type TogetherLink,
   type WorldScene,
 } from './collaborators';
 import { CompatibilityCopy, mayFitStorage } from './compatibilityCopy';
-import { eraseLimit, finishLimits, Gilding, gestureSteps, touchRadius, type GesturePosition, type GildingCandidate, type NodeHits, boundsHits } from './gilding';
+import { eraseLimit, finishLimits, Gilding, gestureSteps, touchRadius, type GesturePosition, type GildingCandidate, type NodeHits, pictureHits } from './gilding';
 import { makePreview } from './previewImage';
 import { recoveryDraft } from './recoveryDraft';
+import { isMoonlit, noSceneTargets, sceneTargetsOf, type SceneTargets } from './sceneTargets';
 import { captureStage } from './stageCapture';
 import { StrokeViews, type ViewCounters } from './strokeViews';
 import { firstDrawFactor, ViewPacing } from './viewPacing';
@@ -101,8 +102,8 @@ const defaultParts: SurfaceParts = {
   effects: plainEffects,
   autosave: () => noAutosave,
   together: (engine, link) => new AloneTogether(engine, link),
-  scene: () => blankScene(),
-  hits: boundsHits,
+  scene: (world) => new SceneOfWorld(world === null ? null : (builtInWorlds[world] ?? null)),
+  hits: pictureHits,
   now: () => performance.now(),
   storage: localStorageOf,
 };
@@ -162,8 +163,7 @@ export class PaintingSurface {
   private unsubscribe: () => void = () => {};
 
   /** Scene parts of the active scene that a gesture may erase, and those it may finish (one per node). */
-  private eraseTargets: readonly SceneTarget[] = [];
-  private surfaceTargets: readonly SceneTarget[] = [];
+  private sceneTargets: SceneTargets = noSceneTargets;
   private environment: BrushEnvironment = stillEnvironment;
   private environmentKey = '';
   private viewsWorld: string | null = null;
@@ -347,7 +347,7 @@ export class PaintingSurface {
     const scenes = [...this.scenes.values()];
     stage.addChild(...scenes.map((scene) => scene.backdrop), world);
     world.addChild(...scenes.map((scene) => scene.scenery), rivers, creations);
-    for (const scene of scenes) if (scene.foreground) world.addChild(scene.foreground);
+    world.addChild(...scenes.map((scene) => scene.foreground));
     world.addChild(glow, tip);
     this.layers = { world, rivers, creations, tip, glow };
     this.views = new StrokeViews(this.parts.registry, { rivers, creations });
@@ -695,13 +695,15 @@ export class PaintingSurface {
         const view = views.get(stroke.id);
         return view ? (view.finishTarget ?? view.container) : undefined;
       },
-      sceneTargets: this.surfaceTargets,
+      sceneTargets: this.sceneTargets.surface,
       gesture: this.gestureFinish(),
       worldSeconds: reduced ? 3 : t,
     });
     this.syncMood(standing, reduced ? 3 : t);
     if (activeScene && (!paused || this.forceSceneUpdate)) activeScene.update(t, reduced, standing);
     this.forceSceneUpdate = false;
+    // A behaviour that rebuilt its shapes has new parts to finish and erase.
+    if (activeScene && activeScene.partsVersion !== this.sceneTargets.version) this.sceneTargets = sceneTargetsOf(activeScene);
     if (!paused) this.hearAnswers(activeScene, now);
     this.drawTipFor(now);
   }
@@ -774,7 +776,7 @@ export class PaintingSurface {
   }
 
   private hearAnswers(scene: WorldScene | undefined, now: number): void {
-    const growth = this.answers.hear(this.engine.world, scene?.answers ?? 0, this.engine.active !== null, now);
+    const growth = this.answers.hear(this.engine.world, scene?.answers() ?? 0, this.engine.active !== null, now);
     if (growth > 0) this.sound.answer(this.engine.world, growth);
   }
 
@@ -823,16 +825,11 @@ export class PaintingSurface {
     const { engine } = this;
     if (!engine.sizeLocked && !engine.hasStrokeHistory && engine.strokes.length === 0 && !engine.active) engine.resize(width, height);
     this.placeView();
-    this.scenes.get(null)?.setScene?.(engine.scene);
+    this.scenes.get(null)?.setScene(engine.scene);
     for (const scene of this.scenes.values()) scene.layout(width, height, engine.width, engine.height);
     this.answers.hush(this.parts.now());
     this.applyWorld();
-    const scene = this.activeScene();
-    this.eraseTargets = scene?.eraseTargets() ?? [];
-    const seen = new Set<Container>();
-    this.surfaceTargets = [...(scene?.finishTargets() ?? []), ...this.eraseTargets].filter(
-      (target) => !seen.has(target.node) && seen.add(target.node),
-    );
+    this.sceneTargets = sceneTargetsOf(this.activeScene());
     this.placeView();
     this.forceSceneUpdate = true;
     this.frozen.clear();
@@ -849,11 +846,10 @@ export class PaintingSurface {
       const shown = scene === active;
       scene.backdrop.visible = shown;
       scene.scenery.visible = shown;
-      if (scene.foreground) scene.foreground.visible = shown;
+      scene.foreground.visible = shown;
     }
     if (!layers || !this.moonlightFilter) return;
-    const dark = engine.scene ? (active?.dark ?? false) : engine.world === 'night';
-    const filters = dark ? [this.moonlightFilter] : null;
+    const filters = isMoonlit(engine.world, engine.scene) ? [this.moonlightFilter] : null;
     layers.rivers.filters = filters;
     layers.creations.filters = filters;
   }
@@ -866,7 +862,11 @@ export class PaintingSurface {
     this.placement = worldPlacement(app.screen, engine, this.zoom, this.navigation.panX);
     layers.world.scale.set(this.placement.scale);
     layers.world.position.set(this.placement.x, this.placement.y);
-    for (const scene of this.scenes.values()) scene.backdrop.x = this.placement.pan;
+    // The backdrop follows the pan; the sky inside it stays put.
+    for (const scene of this.scenes.values()) {
+      scene.backdrop.x = this.placement.pan;
+      if (scene.background) scene.background.x = -this.placement.pan;
+    }
   }
 
   // Pointer input
@@ -979,7 +979,7 @@ export class PaintingSurface {
       const view = this.views?.get(stroke.id);
       if (view) strokes.push({ id: stroke.id, node: view.container, surface: this.engine.strokeSurface(stroke), limit: strokeLimit });
     }
-    const parts = gilding.erasing ? this.eraseTargets : this.surfaceTargets;
+    const parts = gilding.erasing ? this.sceneTargets.erase : this.sceneTargets.surface;
     const partLimit = gilding.erasing ? eraseLimit : finishLimits.scene;
     gilding.touch(
       at.sx,

@@ -1,16 +1,25 @@
 import { Container, Graphics, Sprite } from 'pixi.js';
 import type { SceneTarget } from './sceneTypes';
-import type { WorldScene } from './worldScene';
 
 /** Where the path ids of each of a scene's three containers start. */
 export const erasePrefixes = { back: '@erase/back', world: '@erase/world', front: '@erase/front' } as const;
+
+/** What the walk reads of a laid-out scene. */
+export interface ScenePartsOf {
+  readonly backdrop: Container;
+  readonly scenery: Container;
+  readonly foreground: Container;
+  /** The sky sprite, never a part. */
+  readonly background: Container | null;
+  targets(): readonly SceneTarget[];
+}
 
 /**
  * Every part of a laid-out scene a gesture can touch, in walking order (backdrop, scenery,
  * foreground; depth first). A node a scene or behaviour names is taken whole under its own id;
  * any other graphics or sprite is named by its path of child indices. The sky is never a part.
  */
-export function collectEraseTargets(scene: WorldScene): SceneTarget[] {
+export function collectEraseTargets(scene: ScenePartsOf): SceneTarget[] {
   const named = new Map<Container, string>();
   for (const target of scene.targets()) if (!named.has(target.node)) named.set(target.node, target.id);
   const found: SceneTarget[] = [];

@@ -43,20 +43,24 @@ let glowTexture: Texture | null = null;
  */
 export function glowTextureOf(): Texture {
   if (glowTexture && !glowTexture.destroyed) return glowTexture;
-  const { canvas, context } = makeCanvas(glowSide, glowSide);
-  if (context) {
-    const half = glowSide / 2;
-    const gradient = context.createRadialGradient(half, half, 0, half, half, half);
-    gradient.addColorStop(0, 'rgba(255,255,255,1)');
-    gradient.addColorStop(0.4, 'rgba(255,255,255,0.5)');
-    gradient.addColorStop(0.75, 'rgba(255,255,255,0.12)');
-    gradient.addColorStop(1, 'rgba(255,255,255,0)');
-    context.fillStyle = gradient;
-    context.fillRect(0, 0, glowSide, glowSide);
-  }
-  glowTexture = canvasTexture(canvas);
+  glowTexture = canvasTexture(whiteGlowCanvas(glowSide, glowStops));
   sharedTextures.add(glowTexture);
   return glowTexture;
+}
+
+const glowStops: readonly (readonly [number, number])[] = [[0, 1], [0.4, 0.5], [0.75, 0.12], [1, 0]];
+
+/** A square canvas holding a white radial gradient with the given (position, alpha) stops. */
+export function whiteGlowCanvas(side: number, stops: readonly (readonly [number, number])[]): HTMLCanvasElement {
+  const { canvas, context } = makeCanvas(side, side);
+  if (context) {
+    const half = side / 2;
+    const gradient = context.createRadialGradient(half, half, 0, half, half, half);
+    for (const [at, alpha] of stops) gradient.addColorStop(at, `rgba(255,255,255,${alpha})`);
+    context.fillStyle = gradient;
+    context.fillRect(0, 0, side, side);
+  }
+  return canvas;
 }
 
 /** A light colour "r,g,b" as a 24-bit number (channels past 255 are clamped). */
