@@ -16,6 +16,7 @@ import { initialSurfaceState, type SurfaceController, type SurfaceFactory, type 
 import { useSettings } from './useSettings';
 import { worldFullText } from './worldLimitText';
 import { WorldProgress } from './WorldProgress';
+import { worldBase } from '../worlds/backdrops';
 
 export interface AppRootProps {
   createSurface: SurfaceFactory;
@@ -132,6 +133,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       data-renderer={renderer}
       data-version={appVersion}
       data-fullscreen={fullscreen}
+      style={{ background: worldBase(state.world) }}
     >
       <MenuBar onSettings={() => setSettingsOpen(true)} />
       <div
