@@ -1,8 +1,8 @@
 // Development page: one world scene at a given size and world time, frozen or not.
-// Query: ?world=night | ?fixture=handmade | ?scene=<record JSON>, &width=1280&height=720&time=4&frozen=1&play=1
+// Query: ?world=night | ?fixture=handmade (or hostile, four-hundred) | ?scene=<record JSON>, &width=1280&height=720&time=4&frozen=1&play=1
 // `play=1` runs the ticker from `time` on; otherwise one update is drawn and the page stands still.
 import { Application, Rectangle } from 'pixi.js';
-import { handmadeScene, hostileScene } from '../../tests/fixtures/scenes';
+import { fourHundredItems, handmadeScene, hostileScene } from '../../tests/fixtures/scenes';
 import { isWorldId } from '../document/materialIds';
 import { readScene } from '../document/sceneRecord';
 import type { SceneRecord } from '../document/types';
@@ -21,12 +21,14 @@ declare global {
     worldHits?: (x: number, y: number, radius?: number) => string[];
     /** How many parts answer the painting after the last update. */
     worldAnswers?: () => number;
+    /** The scene itself, for benchmarks. */
+    worldScene?: WorldScene;
     /** The RGBA bytes of a part of the canvas. */
     galleryPixels?: (left: number, top: number, width: number, height: number) => number[];
   }
 }
 
-const fixtures: Record<string, () => SceneRecord> = { handmade: () => handmadeScene, hostile: hostileScene };
+const fixtures: Record<string, () => SceneRecord> = { handmade: () => handmadeScene, hostile: hostileScene, 'four-hundred': fourHundredItems };
 
 const params = new URLSearchParams(location.search);
 const width = Math.max(1, Number(params.get('width') ?? 1280));
@@ -76,6 +78,7 @@ async function main(): Promise<void> {
       .filter(({ node }) => (radius === undefined ? nodeHitsPoint(node, { x, y }) : nodeHitsDisc(node, { x, y }, radius)))
       .map((target) => target.id);
   window.worldAnswers = () => scene.answers();
+  window.worldScene = scene;
   window.galleryPixels = (left, top, w, h) =>
     Array.from(app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(left, top, w, h) }).pixels);
   if (play) {
