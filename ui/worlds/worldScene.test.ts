@@ -95,8 +95,11 @@ describe('WorldScene layout', () => {
     const sky = made.background!.texture;
     const band = (made.scenery.children[0].children[0] as Sprite).texture;
     const glow = (made.scenery.children[3].children[1] as Sprite).texture;
+    // The same sky at the same size is kept rather than painted again.
+    made.layout(1280, 720, 1280, 720);
+    expect([made.background!.texture, sky.destroyed, band.destroyed]).toEqual([sky, false, true]);
     made.layout(640, 360, 640, 360);
-    expect([sky.destroyed, band.destroyed, glow.destroyed]).toEqual([true, true, false]);
+    expect([sky.destroyed, glow.destroyed]).toEqual([true, false]);
     made.destroy();
     expect(made.scenery.destroyed).toBe(true);
     expect(glow.destroyed).toBe(false);

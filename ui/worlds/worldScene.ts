@@ -46,6 +46,9 @@ export class WorldScene {
   readonly traces = new WakeTraces();
   /** Live instances that only answer strokes are stepped again only when the strokes near them may have changed. */
   private settled = false;
+  /** The sky the background was painted from, and the screen size it was painted for. */
+  private skyOf: SceneRecord['sky'] | null = null;
+  private skySize = '';
   private lastFrozen = false;
   private unwatch: (() => void)[] = [];
 
@@ -65,16 +68,21 @@ export class WorldScene {
 
   /** Throws away the whole tree and builds it again for these sizes. */
   layout(screenWidth: number, screenHeight: number, worldWidth: number, worldHeight: number): void {
+    const record = this.def;
+    // The same sky at the same screen size paints the same picture: it is kept, not painted again.
+    const sky = record && this.background && this.skyOf === record.sky && this.skySize === `${screenWidth}x${screenHeight}` ? this.background : null;
+    if (sky) this.backdrop.removeChild(sky);
     this.clear();
     this.partsVersion += 1;
-    const record = this.def;
     if (!record) return;
     const fit = fitIslandScene(record, worldWidth, worldHeight, islandRecord);
     this.width = worldWidth;
     this.height = worldHeight;
     this.unit = fit.unit;
     this.originalCurves = fit.originalCurves;
-    this.background = this.backdrop.addChild(skySprite(record, screenWidth, screenHeight));
+    this.background = this.backdrop.addChild(sky ?? skySprite(record, screenWidth, screenHeight));
+    this.skyOf = record.sky;
+    this.skySize = `${screenWidth}x${screenHeight}`;
     const build: ItemBuild = {
       width: worldWidth,
       height: worldHeight,
