@@ -826,7 +826,8 @@ export class PaintingSurface {
     if (!engine.sizeLocked && !engine.hasStrokeHistory && engine.strokes.length === 0 && !engine.active) engine.resize(width, height);
     this.placeView();
     this.scenes.get(null)?.setScene(engine.scene);
-    for (const scene of this.scenes.values()) scene.layout(width, height, engine.width, engine.height);
+    // Only the active scene is seen: the others are laid out when their world becomes the active one.
+    this.activeScene()?.layout(width, height, engine.width, engine.height);
     this.answers.hush(this.parts.now());
     this.applyWorld();
     this.sceneTargets = sceneTargetsOf(this.activeScene());
