@@ -153,6 +153,29 @@ describe('WorldScene update', () => {
     expect(rising.alpha).toBeCloseTo(Math.sin(0.4 * Math.PI));
   });
 
+  it('leaves a frozen scene and parts that only answer strokes alone until the strokes change', () => {
+    const made = laidOut(
+      scene([
+        { t: 'light', x: 0.5, y: 0.5, rx: 2, ry: 2, rgb: '1,2,3', a: 0.8, life: { twinkle: { rate: 3 } } },
+        { t: 'group', x: 0.5, y: 0.5, items: [], wake: { kinds: ['any'], reach: 10, base: 0.2, gain: 0.5 } },
+      ]),
+    );
+    const strokes = [water(1, 600, 360)];
+    made.update(1, true, strokes);
+    const [light, group] = made.scenery.children;
+    light.alpha = group.alpha = 0.123;
+    made.update(2, true, strokes);
+    expect([light.alpha, group.alpha]).toEqual([0.123, 0.123]);
+    // Moving again, the twinkle is stepped every frame; the wake still waits for a change of strokes.
+    made.update(3, false, strokes);
+    light.alpha = group.alpha = 0.123;
+    made.update(4, false, strokes);
+    expect(light.alpha).not.toBe(0.123);
+    expect(group.alpha).toBe(0.123);
+    made.update(3, false, [...strokes, water(2, 640, 360)]);
+    expect(group.alpha).toBeGreaterThan(0.6);
+  });
+
   it('moves drifting, orbiting and swaying parts through their transforms', () => {
     const made = laidOut(
       scene([
