@@ -36,5 +36,6 @@ describe('the world-file reader under mutated files', () => {
     }
     // The mutations leave enough files readable for the write-back to be checked.
     expect(read).toBeGreaterThan(1000);
-  });
+    // Six thousand reads and write-backs: minutes on a loaded machine.
+  }, 180_000);
 });
