@@ -5,7 +5,7 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build page native native-asan run test bench clean
+.PHONY: setup build page native native-asan run test bench format format-check clean
 
 setup:
 	@scripts/setup
@@ -35,6 +35,13 @@ test: build native-asan
 
 bench: build
 	@scripts/run-benchmarks
+
+# Lays out the page (prettier) and the host's C++ (clang-format); format-check only looks.
+format: setup
+	@scripts/format
+
+format-check: setup
+	@scripts/format --check
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) dist

@@ -32,8 +32,11 @@ try {
     };
     return null;`);
   const run = async (script) => {
-    const got = await app.executeAsync(`const [home, done] = arguments; const b = window.__bench;
-      (async () => { ${script} })().then(done, (e) => done({ error: String(e) }));`, [desktop.home]);
+    const got = await app.executeAsync(
+      `const [home, done] = arguments; const b = window.__bench;
+      (async () => { ${script} })().then(done, (e) => done({ error: String(e) }));`,
+      [desktop.home],
+    );
     if (got?.error) throw new Error(got.error);
     return got;
   };
@@ -47,8 +50,10 @@ try {
       write: await b.time(20, () => b.ipc.invoke('plugin:fs|write_file', { path, data })),
       read: await b.time(20, () => b.ipc.invoke('plugin:fs|read_file', { path })),
     };`);
-  console.log(`bridge round trip, median in the page: greet ${trips.small.toFixed(2)} ms; ` +
-    `4 MiB write_file ${trips.write.toFixed(1)} ms; 4 MiB read_file ${trips.read.toFixed(1)} ms`);
+  console.log(
+    `bridge round trip, median in the page: greet ${trips.small.toFixed(2)} ms; ` +
+      `4 MiB write_file ${trips.write.toFixed(1)} ms; 4 MiB read_file ${trips.read.toFixed(1)} ms`,
+  );
   const ms = ({ median, p99, max }) => `median ${median.toFixed(0)}, p99 ${p99.toFixed(0)}, max ${max.toFixed(0)} ms`;
   for (let round = 1; round <= 3; round += 1) {
     const { idle, during, took } = await run(`
@@ -59,8 +64,10 @@ try {
       const during = b.spread(await b.smallCallsUntil(writing));
       await writing;
       return { idle, during, took };`);
-    console.log(`round ${round}: small calls idle ${ms(idle)}; during a 64 MiB write_file ${ms(during)} ` +
-      `(max ${(during.max / idle.max).toFixed(2)} x idle); the write took ${took.toFixed(0)} ms`);
+    console.log(
+      `round ${round}: small calls idle ${ms(idle)}; during a 64 MiB write_file ${ms(during)} ` +
+        `(max ${(during.max / idle.max).toFixed(2)} x idle); the write took ${took.toFixed(0)} ms`,
+    );
   }
 } finally {
   await app.close();

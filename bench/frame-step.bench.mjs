@@ -13,8 +13,31 @@ const sizes = [0, 100, 500, 1000];
 const frames = 240;
 const longOnly = process.argv[2] === 'long';
 const allLongBrushes = [
-  'vine', 'flowers', 'embers', 'breeze', 'rain', 'clouds', 'candle', 'crystals', 'branch', 'roots', 'chain', 'spiral', 'butterfly', 'fish',
-  'river', 'sand', 'stream', 'soil', 'clay', 'mud', 'stone', 'pebbles', 'gravel', 'colour', 'fx-particles',
+  'vine',
+  'flowers',
+  'embers',
+  'breeze',
+  'rain',
+  'clouds',
+  'candle',
+  'crystals',
+  'branch',
+  'roots',
+  'chain',
+  'spiral',
+  'butterfly',
+  'fish',
+  'river',
+  'sand',
+  'stream',
+  'soil',
+  'clay',
+  'mud',
+  'stone',
+  'pebbles',
+  'gravel',
+  'colour',
+  'fx-particles',
 ];
 const longBrushes = longOnly && process.argv.length > 3 ? process.argv.slice(3) : allLongBrushes;
 /** Seconds the ticker runs for a frame rate. */
@@ -44,7 +67,7 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
         for (let s = 0; s < (material ? count : 0); s++) {
           const startedAt = performance.now() - 60000;
           const y = 120 + ((s * 80) % 560);
-          engine.begin(material, 60, y, 0.55, startedAt, 1000 + s);
+          engine.begin({ material, x: 60, y, pressure: 0.55, startedAt, seed: 1000 + s });
           for (let k = 1; k <= 280; k++) engine.append(60 + 4 * k, y + 30 * Math.sin(k / 18), 0.55, startedAt + 16 * k);
           engine.end();
         }
@@ -73,11 +96,12 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
         const gl = app.renderer.gl;
         const pixel = new Uint8Array(4);
         const step = time(() => surface.frameStep(), 120, 20);
-        const render = time(() => {
-          surface.frameStep();
-          app.renderer.render(app.stage);
-          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-        }) - step;
+        const render =
+          time(() => {
+            surface.frameStep();
+            app.renderer.render(app.stage);
+            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+          }) - step;
         return { fps, step, render };
       },
       { material, count, fpsSeconds, stepOnly },
@@ -105,7 +129,7 @@ try {
         for (let i = 0; i < count; i++) {
           const x = 40 + ((i * 37) % 1100);
           const y = 40 + ((i * 53) % 680);
-          engine.begin(materials[i % materials.length], x, y, 0.5, performance.now(), i);
+          engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt: performance.now(), seed: i });
           for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
           engine.end();
         }
@@ -127,7 +151,7 @@ try {
         const after = surface.counters;
         const renderer = surface.app.renderer;
         const floor = time(() => renderer.render(surface.app.stage));
-        engine.begin('vine', 600, 400, 0.5, performance.now(), 1);
+        engine.begin({ material: 'vine', x: 600, y: 400, pressure: 0.5, startedAt: performance.now(), seed: 1 });
         const drawing = time((i) => {
           engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
           surface.frameStep();
@@ -156,7 +180,9 @@ try {
   }
 
   console.log('');
-  console.log(`one long stroke (~1,160 px), settled: frames per second (ticker, ${fpsSeconds} s) and ms per frame (render waited for on the GPU); step per stroke over 8 strokes`);
+  console.log(
+    `one long stroke (~1,160 px), settled: frames per second (ticker, ${fpsSeconds} s) and ms per frame (render waited for on the GPU); step per stroke over 8 strokes`,
+  );
   // The first page of a browser warms its shaders and caches: measured again after it.
   await longStrokeFigures(browser, server.url, null, 0);
   const empty = await longStrokeFigures(browser, server.url, null, 0);

@@ -40,7 +40,11 @@ try {
   // The renderer's floor: 10,000 visible strokes of the plainest view (a 12-point line of a brush
   // whose family has no view yet), drawn with nothing changing, waiting for the GPU each time.
   page = await freshPage(browser, server.url);
-  await openAndWatch(page, strokeWorldText(10_000, () => 'koi'), 10_000);
+  await openAndWatch(
+    page,
+    strokeWorldText(10_000, () => 'koi'),
+    10_000,
+  );
   const floor = await page.evaluate(() => {
     const { surface } = window.__ovlaSurface;
     surface.app.ticker.stop();

@@ -41,7 +41,8 @@ async function recognition() {
   recogniseLetterBy(fastPlan, drawings[0]);
   const first = performance.now() - start;
   // Warm both (and every grid cell these drawings reach), then time each recognition, the two searches in turn.
-  for (let round = 0; round < 2; round++) for (const strokes of drawings) for (const plan of [fastPlan, plainPlan]) recogniseLetterBy(plan, strokes);
+  for (let round = 0; round < 2; round++)
+    for (const strokes of drawings) for (const plan of [fastPlan, plainPlan]) recogniseLetterBy(plan, strokes);
   const times = { fast: [], plain: [] };
   let differ = 0;
   for (let round = 0; round < 3; round++) {
@@ -55,12 +56,15 @@ async function recognition() {
       if (JSON.stringify(fast) !== JSON.stringify(plain)) differ++;
     }
   }
-  const row = (name, xs) => `${name.padEnd(34)} | ${percentile(xs, 0.5).toFixed(2).padStart(6)} | ${percentile(xs, 0.99).toFixed(2).padStart(6)}`;
+  const row = (name, xs) =>
+    `${name.padEnd(34)} | ${percentile(xs, 0.5).toFixed(2).padStart(6)} | ${percentile(xs, 0.99).toFixed(2).padStart(6)}`;
   console.log(`recognition over ${drawings.length} drawings x 3 (letters by 6 writers and shapes that are no letters), ms`);
   console.log(`${'search'.padEnd(34)} | median |    p99`);
   console.log(row('candidate grid with shortcuts', times.fast));
   console.log(row('plain nearest-point search', times.plain));
-  console.log(`median speed-up ${(percentile(times.plain, 0.5) / percentile(times.fast, 0.5)).toFixed(1)}x; answers that differ: ${differ}`);
+  console.log(
+    `median speed-up ${(percentile(times.plain, 0.5) / percentile(times.fast, 0.5)).toFixed(1)}x; answers that differ: ${differ}`,
+  );
   console.log(`first recognition of a page (clouds and first grid cells made): ${first.toFixed(1)} ms`);
 }
 
@@ -81,10 +85,24 @@ async function settledLetters(browser, url, count) {
         const y = 80 + Math.floor(i / 10) * 130;
         const material = `text-${String.fromCharCode(97 + (i % 26))}`;
         const startedAt = performance.now() - 60000;
-        const legs = [[[x, y], [x, y + 90]], [[x + 60, y], [x + 60, y + 90]], [[x, y + 45], [x + 60, y + 45]]];
+        const legs = [
+          [
+            [x, y],
+            [x, y + 90],
+          ],
+          [
+            [x + 60, y],
+            [x + 60, y + 90],
+          ],
+          [
+            [x, y + 45],
+            [x + 60, y + 45],
+          ],
+        ];
         legs.forEach(([[x0, y0], [x1, y1]], k) => {
-          engine.begin(material, x0, y0, 0.5, startedAt + 500 * k, 5000 + i);
-          for (let s = 1; s <= 15; s++) engine.append(x0 + ((x1 - x0) * s) / 15, y0 + ((y1 - y0) * s) / 15, 0.5, startedAt + 500 * k + 16 * s);
+          engine.begin({ material, x: x0, y: y0, pressure: 0.5, startedAt: startedAt + 500 * k, seed: 5000 + i });
+          for (let s = 1; s <= 15; s++)
+            engine.append(x0 + ((x1 - x0) * s) / 15, y0 + ((y1 - y0) * s) / 15, 0.5, startedAt + 500 * k + 16 * s);
           engine.end();
         });
       }
@@ -102,11 +120,12 @@ async function settledLetters(browser, url, count) {
       const gl = app.renderer.gl;
       const pixel = new Uint8Array(4);
       const step = time(() => surface.frameStep());
-      const render = time(() => {
-        surface.frameStep();
-        app.renderer.render(app.stage);
-        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-      }) - step;
+      const render =
+        time(() => {
+          surface.frameStep();
+          app.renderer.render(app.stage);
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        }) - step;
       return { step, render };
     }, count);
   } finally {
@@ -125,8 +144,14 @@ async function frames() {
     console.log('');
     console.log('frame with settled letters (headless Chromium, software WebGL), median ms per frame');
     console.log('letters | step ms | render ms');
-    for (const [count, f] of [[0, empty], [50, fifty]]) console.log(`${String(count).padStart(7)} | ${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)}`);
-    console.log(`50 settled letters cost ${(fifty.step - empty.step).toFixed(2)} ms of step and ${(fifty.render - empty.render).toFixed(2)} ms of render a frame`);
+    for (const [count, f] of [
+      [0, empty],
+      [50, fifty],
+    ])
+      console.log(`${String(count).padStart(7)} | ${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)}`);
+    console.log(
+      `50 settled letters cost ${(fifty.step - empty.step).toFixed(2)} ms of step and ${(fifty.render - empty.render).toFixed(2)} ms of render a frame`,
+    );
   } finally {
     await browser.close();
     server.close();

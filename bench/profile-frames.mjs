@@ -27,7 +27,7 @@ try {
   await page.evaluate((material) => {
     const { engine } = window.__ovlaSurface.surface;
     const startedAt = performance.now() - 60000;
-    engine.begin(material, 60, 300, 0.55, startedAt, 1000);
+    engine.begin({ material, x: 60, y: 300, pressure: 0.55, startedAt, seed: 1000 });
     for (let k = 1; k <= 280; k++) engine.append(60 + 4 * k, 300 + 30 * Math.sin(k / 18), 0.55, startedAt + 16 * k);
     engine.end();
   }, material);

@@ -10,8 +10,14 @@ const strokes = 32;
 const rounds = 4;
 const framesPerRound = 120;
 const materials = [
-  'sound-flute-long', 'sound-kick-long', 'sound-glass-long', 'sound-bells-long',
-  'sound-hum-long', 'sound-strings-long', 'sound-hat-long', 'sound-arpeggio-long',
+  'sound-flute-long',
+  'sound-kick-long',
+  'sound-glass-long',
+  'sound-bells-long',
+  'sound-hum-long',
+  'sound-strings-long',
+  'sound-hat-long',
+  'sound-arpeggio-long',
 ];
 
 const server = await serveDist();
@@ -37,7 +43,7 @@ try {
       for (let s = 0; s < strokes; s++) {
         const startedAt = performance.now();
         const y = 80 + ((s * 37) % 600);
-        engine.begin(materials[s % materials.length], 60, y, 0.5, startedAt, 500 + s);
+        engine.begin({ material: materials[s % materials.length], x: 60, y, pressure: 0.5, startedAt, seed: 500 + s });
         for (let k = 1; k <= 120; k++) engine.append(60 + 8 * k, y - 60 * Math.sin(k / 15), 0.3 + 0.4 * ((k % 9) / 9), startedAt + 16 * k);
         engine.end();
       }
@@ -73,11 +79,15 @@ try {
     { strokes, rounds, framesPerRound, materials },
   );
   const ms = (x) => x.toFixed(3).padStart(7);
-  console.log(`frame step with ${strokes} sound strokes (${figures.playing} playing), ${figures.frames} frames each, ms (headless Chromium)`);
+  console.log(
+    `frame step with ${strokes} sound strokes (${figures.playing} playing), ${figures.frames} frames each, ms (headless Chromium)`,
+  );
   console.log('          median     p95    mean');
   console.log(`sound on  ${ms(figures.on.median)} ${ms(figures.on.p95)} ${ms(figures.on.mean)}`);
   console.log(`sound off ${ms(figures.off.median)} ${ms(figures.off.p95)} ${ms(figures.off.mean)}`);
-  console.log(`cost      ${ms(figures.on.median - figures.off.median)} ${ms(figures.on.p95 - figures.off.p95)} ${ms(figures.on.mean - figures.off.mean)}`);
+  console.log(
+    `cost      ${ms(figures.on.median - figures.off.median)} ${ms(figures.on.p95 - figures.off.p95)} ${ms(figures.on.mean - figures.off.mean)}`,
+  );
 } finally {
   await browser.close();
   await server.close();

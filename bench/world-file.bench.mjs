@@ -55,7 +55,7 @@ try {
     for (let i = 0; i < strokes; i += 1) {
       let x = r() * 1920;
       let y = r() * 1080;
-      doc.begin(i % 3 ? 'vine' : 'koi', x, y, r(), 0, i, undefined, 'matte', i % 7 ? 1 : 2);
+      doc.begin({ material: i % 3 ? 'vine' : 'koi', x, y, pressure: r(), startedAt: 0, seed: i, paintStyle: 'matte', size: i % 7 ? 1 : 2 });
       for (let k = 1; k <= 12; k += 1) {
         x += 4 + r() * 8;
         y += r() * 6 - 3;
@@ -73,8 +73,14 @@ try {
     const text = writeWorldText(doc.stamp(stampOptions)).text;
     const parsed = JSON.parse(text);
     const copy = new PaintingEngine(1, 1);
-    const read = paired(() => copy.restore(text, 0), () => JSON.parse(text));
-    const write = paired(() => writeWorldText(doc.stamp(stampOptions)), () => JSON.stringify(parsed));
+    const read = paired(
+      () => copy.restore(text, 0),
+      () => JSON.parse(text),
+    );
+    const write = paired(
+      () => writeWorldText(doc.stamp(stampOptions)),
+      () => JSON.stringify(parsed),
+    );
 
     const line = (what, t, floor) => `  ${what} ${t.ms.toFixed(1)} ms = ${t.ratio.toFixed(2)} x ${floor} (${t.floor.toFixed(1)} ms)`;
     console.log(`world of ${strokes} strokes, ${(text.length / 1e6).toFixed(1)} MB (median of paired runs)`);

@@ -25,16 +25,28 @@ function inflatedText(bytes, head, entry, tail) {
 
 const point = '{"x":12.5,"y":40.25,"time":16,"pressure":0.5,"speed":0.25,"distance":4.5}';
 const shapes = {
-  'strokes': ['{"version":2,"width":800,"height":600,"strokes":[', `{"material":"vine","seed":1,"points":[${point}]}`, ']}'],
+  strokes: ['{"version":2,"width":800,"height":600,"strokes":[', `{"material":"vine","seed":1,"points":[${point}]}`, ']}'],
   'points of one stroke': ['{"version":2,"width":800,"height":600,"strokes":[{"material":"vine","seed":1,"points":[', point, ']}]}'],
-  'finished scene parts': ['{"version":3,"width":800,"height":600,"strokes":[],"surfaces":{', '"p0000000":{"material":{"base":"gold"}}', '}}'],
-  'paint entries of a stroke': ['{"version":3,"width":800,"height":600,"strokes":[{"material":"vine","seed":1,"points":[' + point + '],"surface":{"material":{"paint":[', '{"finish":"gold","points":[{"x":0.5,"y":0.5,"rx":0.1,"ry":0.1}]}', ']}}}]}'],
+  'finished scene parts': [
+    '{"version":3,"width":800,"height":600,"strokes":[],"surfaces":{',
+    '"p0000000":{"material":{"base":"gold"}}',
+    '}}',
+  ],
+  'paint entries of a stroke': [
+    '{"version":3,"width":800,"height":600,"strokes":[{"material":"vine","seed":1,"points":[' +
+      point +
+      '],"surface":{"material":{"paint":[',
+    '{"finish":"gold","points":[{"x":0.5,"y":0.5,"rx":0.1,"ry":0.1}]}',
+    ']}}}]}',
+  ],
 };
 
 try {
   const { readWorld } = await server.ssrLoadModule('/document/worldFile.ts');
   const { seededRandom } = await server.ssrLoadModule('/document/brushHelpers.ts');
-  const { damagedWorld, fixtureWorlds } = await server.ssrLoadModule(new URL('../tests/fixtures/worldMutations.ts', import.meta.url).pathname);
+  const { damagedWorld, fixtureWorlds } = await server.ssrLoadModule(
+    new URL('../tests/fixtures/worldMutations.ts', import.meta.url).pathname,
+  );
 
   console.log('inflated files: JSON.parse, then the reader (ms); every one is refused');
   for (const bytes of sizes) {
@@ -51,7 +63,9 @@ try {
       start = performance.now();
       const read = readWorld(parsed, 0);
       const reading = performance.now() - start;
-      console.log(`  ${(bytes / MiB).toFixed(0)} MiB of ${name.padEnd(25)} parse ${parse.toFixed(0).padStart(5)}  read ${reading.toFixed(1).padStart(7)}  ${read ? 'READ' : 'refused'}`);
+      console.log(
+        `  ${(bytes / MiB).toFixed(0)} MiB of ${name.padEnd(25)} parse ${parse.toFixed(0).padStart(5)}  read ${reading.toFixed(1).padStart(7)}  ${read ? 'READ' : 'refused'}`,
+      );
     }
   }
 

@@ -15,11 +15,14 @@ async function sceneFigures(browser, url, fixture) {
       const median = eval(medianText);
       const scene = window.worldScene;
       // The page clock is coarse (0.1 ms): short runs are timed in batches.
-      const timed = (run, times, batch = 1) => median(Array.from({ length: times }, () => {
-        const start = performance.now();
-        for (let k = 0; k < batch; k++) run();
-        return (performance.now() - start) / batch;
-      }));
+      const timed = (run, times, batch = 1) =>
+        median(
+          Array.from({ length: times }, () => {
+            const start = performance.now();
+            for (let k = 0; k < batch; k++) run();
+            return (performance.now() - start) / batch;
+          }),
+        );
       const lay = () => scene.layout(1280, 720, 1280, 720);
       for (let i = 0; i < 5; i++) lay();
       const layout = timed(lay, 9);
@@ -31,7 +34,14 @@ async function sceneFigures(browser, url, fixture) {
       const strokes = Array.from({ length: 24 }, (_, i) => ({
         id: i + 1,
         material: ['river', 'campfire', 'vine', 'breeze'][i % 4],
-        points: Array.from({ length: 40 }, (_, k) => ({ x: 40 + 30 * k, y: 30 + 28 * i + 8 * Math.sin(k), time: 16 * k, pressure: 0.5, speed: 0.3, distance: 30 * k })),
+        points: Array.from({ length: 40 }, (_, k) => ({
+          x: 40 + 30 * k,
+          y: 30 + 28 * i + 8 * Math.sin(k),
+          time: 16 * k,
+          pressure: 0.5,
+          speed: 0.3,
+          distance: 30 * k,
+        })),
       }));
       return { layout, moving: frames(false, []), frozen: frames(true, []), strokes: frames(false, strokes), live: scene.live.length };
     }, median);
@@ -51,11 +61,13 @@ async function emptyFrameStep(browser, url) {
       const { surface } = window.__ovlaSurface;
       surface.app.ticker.stop();
       for (let i = 0; i < 30; i++) surface.frameStep();
-      return median(Array.from({ length: 24 }, () => {
-        const start = performance.now();
-        for (let k = 0; k < 20; k++) surface.frameStep();
-        return (performance.now() - start) / 20;
-      }));
+      return median(
+        Array.from({ length: 24 }, () => {
+          const start = performance.now();
+          for (let k = 0; k < 20; k++) surface.frameStep();
+          return (performance.now() - start) / 20;
+        }),
+      );
     }, median);
   } finally {
     await page.close();

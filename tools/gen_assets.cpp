@@ -46,15 +46,16 @@ bool has_extension(const std::string& key, std::initializer_list<const char*> ex
 
 // The asset names a page file refers to, as keys of the table.
 std::vector<std::string> references_of(const std::string& key, const std::string& text) {
-  static const std::string file_types = R"((?:js|mjs|css|ttf|otf|woff2?|png|jpe?g|svg|ico|webp|txt|wasm))";
+  static const std::string file_types =
+      R"((?:js|mjs|css|ttf|otf|woff2?|png|jpe?g|svg|ico|webp|txt|wasm))";
   static const std::regex html_ref(R"((?:src|href)\s*=\s*["'](/[^"'/][^"']*)["'])");
-  static const std::regex code_ref("[\"'`((]((?:\\./|\\.\\./|/assets/|assets/)[A-Za-z0-9_.@\\-/]+\\." +
-                                   file_types + ")[\"'`)]");
+  static const std::regex code_ref(
+      "[\"'`((]((?:\\./|\\.\\./|/assets/|assets/)[A-Za-z0-9_.@\\-/]+\\." + file_types + ")[\"'`)]");
   const std::string dir = key.substr(0, key.rfind('/') + 1);
   std::vector<std::string> refs;
   const auto& pattern = has_extension(key, {".html"}) ? html_ref : code_ref;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator();
-       ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+       it != std::sregex_iterator(); ++it) {
     std::string ref = (*it)[1].str();
     ref = ref.substr(0, ref.find_first_of("?#"));
     if (ref.rfind("assets/", 0) == 0) ref = "/" + ref;
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
   }
   const fs::path dist = argv[1];
   if (!fs::is_regular_file(dist / "index.html")) {
-    std::cerr << "gen_assets: " << dist.string() << "/index.html is missing; build the page first (npm run build)\n";
+    std::cerr << "gen_assets: " << dist.string()
+              << "/index.html is missing; build the page first (npm run build)\n";
     return 1;
   }
 
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
     if (!has_extension(key, {".html", ".js", ".mjs", ".css"})) continue;
     for (const auto& ref : references_of(key, bytes)) {
       if (!files.count(ref)) {
-        std::cerr << "gen_assets: " << key << " names " << ref << ", which the page build did not produce\n";
+        std::cerr << "gen_assets: " << key << " names " << ref
+                  << ", which the page build did not produce\n";
         ++missing;
       }
     }
@@ -144,7 +147,8 @@ int main(int argc, char** argv) {
   out << "};\nconstexpr std::int16_t slots[] = {";
   for (int s : table) out << s << ',';
   out << "};\n}  // namespace\n\nconst AssetTable& embedded_assets() {\n"
-      << "  static const AssetTable table{" << seed << "ULL, slots, entries};\n  return table;\n}\n\n"
+      << "  static const AssetTable table{" << seed
+      << "ULL, slots, entries};\n  return table;\n}\n\n"
       << "}  // namespace ovla::shell\n";
   return out ? 0 : 1;
 }

@@ -16,7 +16,9 @@ const page = await browser.newPage();
 async function png(size) {
   await page.setViewportSize({ width: size, height: size });
   const uri = `data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}`;
-  await page.setContent(`<html><body style="margin:0;background:transparent"><img src="${uri}" width="${size}" height="${size}" style="display:block"></body></html>`);
+  await page.setContent(
+    `<html><body style="margin:0;background:transparent"><img src="${uri}" width="${size}" height="${size}" style="display:block"></body></html>`,
+  );
   await page.waitForFunction(() => document.querySelector('img').complete);
   return page.screenshot({ omitBackground: true, clip: { x: 0, y: 0, width: size, height: size } });
 }
@@ -62,7 +64,14 @@ out('config/icons/32x32.png', await png(32));
 out('config/icons/128x128.png', await png(128));
 out('config/icons/128x128@2x.png', await png(256));
 out('config/icons/icon.ico', await ico([16, 32, 48, 256]));
-out('config/icons/icon.icns', await icns([['ic07', 128], ['ic08', 256], ['ic09', 512]]));
+out(
+  'config/icons/icon.icns',
+  await icns([
+    ['ic07', 128],
+    ['ic08', 256],
+    ['ic09', 512],
+  ]),
+);
 out('ui/public/favicon.ico', await ico([16, 32, 48]));
 out('ui/public/apple-touch-icon.png', await png(180));
 out('ui/public/favicon.svg', svg);

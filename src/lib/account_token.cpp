@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "common/fnv1a.hpp"
 #include "platform/executable_path.hpp"
 #include "platform/secret_buffer.hpp"
 #include "store_updates/is_store_install.hpp"
@@ -27,7 +28,8 @@ template <class Buffer, class Convert>
 Buffer convert_exact(Convert convert, UErrorCode& status) {
   status = U_ZERO_ERROR;
   const int32_t length = convert(nullptr, 0, &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING) status = U_ZERO_ERROR;
+  if (status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING)
+    status = U_ZERO_ERROR;
   if (U_FAILURE(status) || length == 0) return Buffer{};
   Buffer out(static_cast<std::size_t>(length));
   convert(out.data(), length, &status);
@@ -45,15 +47,23 @@ struct Utf16 : std::u16string {
   explicit Utf16(std::size_t n) : std::u16string(n, u'\0') {}
 };
 
-std::string lower_case_utf8(std::string_view text) {
+// UTF-8 as UTF-16 code units; ill-formed sequences become U+FFFD.
+template <class Buffer>
+Buffer utf16_units(std::string_view text) {
   UErrorCode status;
-  const auto units = convert_exact<Utf16>(
+  return convert_exact<Buffer>(
       [&](UChar* out, int32_t cap, UErrorCode* s) {
         int32_t n = 0;
-        u_strFromUTF8WithSub(out, cap, &n, text.data(), static_cast<int32_t>(text.size()), replacement, nullptr, s);
+        u_strFromUTF8WithSub(out, cap, &n, text.data(), static_cast<int32_t>(text.size()),
+                             replacement, nullptr, s);
         return n;
       },
       status);
+}
+
+std::string lower_case_utf8(std::string_view text) {
+  UErrorCode status;
+  const auto units = utf16_units<Utf16>(text);
   const auto lower = convert_exact<Utf16>(
       [&](UChar* out, int32_t cap, UErrorCode* s) {
         return u_strToLower(out, cap, units.data(), static_cast<int32_t>(units.size()), "", s);
@@ -62,27 +72,16 @@ std::string lower_case_utf8(std::string_view text) {
   return convert_exact<Utf8>(
       [&](char* out, int32_t cap, UErrorCode* s) {
         int32_t n = 0;
-        u_strToUTF8WithSub(out, cap, &n, lower.data(), static_cast<int32_t>(lower.size()), replacement, nullptr, s);
+        u_strToUTF8WithSub(out, cap, &n, lower.data(), static_cast<int32_t>(lower.size()),
+                           replacement, nullptr, s);
         return n;
       },
       status);
 }
 
 std::string too_long_text(std::string_view attribute, std::size_t limit) {
-  return "Attribute '" + std::string(attribute) + "' is longer than platform limit of " + std::to_string(limit) +
-         " chars";
-}
-
-// The token as UTF-16 code units; every intermediate copy is zeroed on release.
-SecretBuffer<char16_t> utf16_of(const std::string& text) {
-  UErrorCode status;
-  return convert_exact<SecretBuffer<char16_t>>(
-      [&](UChar* out, int32_t cap, UErrorCode* s) {
-        int32_t n = 0;
-        u_strFromUTF8WithSub(out, cap, &n, text.data(), static_cast<int32_t>(text.size()), replacement, nullptr, s);
-        return n;
-      },
-      status);
+  return "Attribute '" + std::string(attribute) + "' is longer than platform limit of " +
+         std::to_string(limit) + " chars";
 }
 
 SecretBytes little_endian_bytes(const SecretBuffer<char16_t>& units) {
@@ -109,7 +108,8 @@ Status text_of_blob(const SecretBytes& blob, std::string& text) {
   if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return Error{not_utf8};
   text.assign(static_cast<std::size_t>(length), '\0');
   status = U_ZERO_ERROR;
-  u_strToUTF8(text.data(), length, &length, units.data(), static_cast<int32_t>(units.size()), &status);
+  u_strToUTF8(text.data(), length, &length, units.data(), static_cast<int32_t>(units.size()),
+              &status);
   if (status == U_STRING_NOT_TERMINATED_WARNING) status = U_ZERO_ERROR;
   if (U_FAILURE(status)) {
     platform::wipe(text);
@@ -137,20 +137,16 @@ std::string describe_code(std::uint32_t code) {
   return "Windows error code " + std::to_string(code);
 }
 
-bool not_found(const std::optional<CredentialError>& error) {
-  return error && error->code == platform::credential_error_not_found;
+bool not_found(const CredentialError& error) {
+  return error.code == platform::credential_error_not_found;
 }
 
 }  // namespace
 
 std::string install_path_hash(std::string_view executable_path) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const unsigned char byte : lower_case_utf8(executable_path)) {
-    hash ^= byte;
-    hash *= 0x100000001b3ULL;
-  }
   char digits[17];
-  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  std::snprintf(digits, sizeof digits, "%016llx",
+                static_cast<unsigned long long>(fnv1a_64(lower_case_utf8(executable_path))));
   return digits;
 }
 
@@ -160,49 +156,60 @@ std::string account_credential_user(bool store_install, std::string_view executa
 }
 
 AccountEnvironment system_account_environment() {
-  return {&platform::system_credential_store(), store_updates::is_store_install, platform::current_executable_path};
+  return {&platform::system_credential_store(), store_updates::is_store_install,
+          platform::current_executable_path};
 }
 
 std::string credential_error_text(const CredentialError& error) {
   if (error.code == platform::credential_error_no_logon_session) {
     return "Couldn't access platform secure storage: " + describe_code(error.code);
   }
-  return "Platform secure storage failure: " + (error.description.empty() ? describe_code(error.code) : error.description);
+  return "Platform secure storage failure: " +
+         (error.description.empty() ? describe_code(error.code) : error.description);
 }
 
 void CredentialEntry::set_password(std::string& password, std::function<void(Status)> done) const {
-  auto units = utf16_of(password);
+  // Every intermediate copy of the token is zeroed on release.
+  auto units = utf16_units<SecretBuffer<char16_t>>(password);
   platform::wipe(password);
-  if (units.size() > max_token_units) return done(Error{too_long_text("password encoded as UTF-16", platform::credential_max_blob_bytes)});
-  platform::GenericCredential credential{target_, user_, std::string(credential_comment), little_endian_bytes(units)};
+  if (units.size() > max_token_units)
+    return done(
+        Error{too_long_text("password encoded as UTF-16", platform::credential_max_blob_bytes)});
+  platform::GenericCredential credential{target_, user_, std::string(credential_comment),
+                                         little_endian_bytes(units)};
   units.clear();
-  store_->write(std::move(credential), [done = std::move(done)](std::optional<CredentialError> error) {
-    done(error ? Status(Error{credential_error_text(*error)}) : success());
-  });
+  store_->write(std::move(credential),
+                [done = std::move(done)](platform::CredentialStatus written) {
+                  done(written ? success() : Status(Error{credential_error_text(written.error())}));
+                });
 }
 
 void CredentialEntry::get_password(PasswordDone done) const {
   store_->read(target_, [done = std::move(done)](platform::CredentialRead read) {
-    std::string text;
-    Status decoded = success();
-    if (!read.error) decoded = text_of_blob(read.blob, text);
-    read.blob.clear();
-    if (not_found(read.error)) return done(success(), nullptr);
-    if (read.error) return done(Error{credential_error_text(*read.error)}, nullptr);
-    if (!decoded) return done(decoded, nullptr);
-    done(success(), &text);
-    platform::wipe(text);
+    if (!read) {
+      if (not_found(read.error())) return done(std::optional<std::string>());
+      return done(Error{credential_error_text(read.error())});
+    }
+    // The text is decoded in its place in the answer: a moved string would leave a copy behind.
+    Result<std::optional<std::string>> password{std::optional<std::string>(std::in_place)};
+    const Status decoded = text_of_blob(read.value(), *password.value());
+    read.value().clear();
+    if (!decoded) return done(decoded.error());
+    done(password);
+    platform::wipe(*password.value());
   });
 }
 
 void CredentialEntry::delete_credential(std::function<void(Status)> done) const {
-  store_->remove(target_, [done = std::move(done)](std::optional<CredentialError> error) {
-    if (error && !not_found(error)) return done(Error{credential_error_text(*error)});
+  store_->remove(target_, [done = std::move(done)](platform::CredentialStatus removed) {
+    if (!removed && !not_found(removed.error()))
+      return done(Error{credential_error_text(removed.error())});
     done(success());
   });
 }
 
-Result<CredentialEntry> account_credential_entry(platform::CredentialStore& store, const std::string& user) {
+Result<CredentialEntry> account_credential_entry(platform::CredentialStore& store,
+                                                 const std::string& user) {
   const std::string target = user + "." + std::string(account_service);
   if (user.size() > platform::credential_max_user_name_bytes) {
     return Error{too_long_text("user", platform::credential_max_user_name_bytes)};
@@ -215,10 +222,11 @@ Result<CredentialEntry> account_credential_entry(platform::CredentialStore& stor
 
 Result<CredentialEntry> account_token_entry(const AccountEnvironment& env) {
   const auto store_install = env.is_store_install();
-  if (!store_install) return Error{store_install.error()};
-  if (store_install.value()) return account_credential_entry(*env.store, std::string(store_account_user));
+  if (!store_install) return store_install.error();
+  if (store_install.value())
+    return account_credential_entry(*env.store, std::string(store_account_user));
   const auto path = env.executable_path();
-  if (!path) return Error{path.error()};
+  if (!path) return path.error();
   return account_credential_entry(*env.store, account_credential_user(false, path.value()));
 }
 
@@ -226,27 +234,28 @@ void account_token_save(const AccountEnvironment& env, std::string token, Comman
   auto entry = account_token_entry(env);
   if (!entry) {
     platform::wipe(token);
-    return done(Error{entry.error()});
+    return done(entry.error());
   }
   entry.value().set_password(token, [done = std::move(done)](Status saved) {
-    done(saved ? Result<json>(json(nullptr)) : Result<json>(Error{saved.error()}));
+    done(saved ? Result<json>(json(nullptr)) : Result<json>(saved.error()));
   });
 }
 
 void account_token_load(const AccountEnvironment& env, CommandDone done) {
   auto entry = account_token_entry(env);
-  if (!entry) return done(Error{entry.error()});
-  entry.value().get_password([done = std::move(done)](const Status& read, const std::string* token) {
-    if (!read) return done(Error{read.error()});
-    done(token ? json(*token) : json(nullptr));
-  });
+  if (!entry) return done(entry.error());
+  entry.value().get_password(
+      [done = std::move(done)](const Result<std::optional<std::string>>& password) {
+        if (!password) return done(password.error());
+        done(password.value() ? json(*password.value()) : json(nullptr));
+      });
 }
 
 void account_token_delete(const AccountEnvironment& env, CommandDone done) {
   auto entry = account_token_entry(env);
-  if (!entry) return done(Error{entry.error()});
+  if (!entry) return done(entry.error());
   entry.value().delete_credential([done = std::move(done)](Status removed) {
-    done(removed ? Result<json>(json(nullptr)) : Result<json>(Error{removed.error()}));
+    done(removed ? Result<json>(json(nullptr)) : Result<json>(removed.error()));
   });
 }
 

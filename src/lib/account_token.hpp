@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/result.hpp"
 #include "platform/credential_store.hpp"
-#include "shell/result.hpp"
 
 namespace ovla::lib {
 
@@ -48,9 +48,9 @@ class CredentialEntry {
   /// Stores `password` as UTF-16LE; too long a password answers the limit text, writing nothing.
   /// `password` is wiped.
   void set_password(std::string& password, std::function<void(Status)> done) const;
-  /// Answers the stored password (wiped once `done` returns), or success with null when there
-  /// is no credential.
-  using PasswordDone = std::function<void(const Status&, const std::string* password)>;
+  /// Answers the stored password (wiped once `done` returns), or none when there is no
+  /// credential.
+  using PasswordDone = std::function<void(const Result<std::optional<std::string>>& password)>;
   void get_password(PasswordDone done) const;
   /// Removes the credential; one that does not exist counts as removed.
   void delete_credential(std::function<void(Status)> done) const;
@@ -62,7 +62,8 @@ class CredentialEntry {
 };
 
 /// The entry for `user` under the account service, after the store's name checks.
-Result<CredentialEntry> account_credential_entry(platform::CredentialStore& store, const std::string& user);
+Result<CredentialEntry> account_credential_entry(platform::CredentialStore& store,
+                                                 const std::string& user);
 /// The entry of this installation's account credential, built afresh.
 Result<CredentialEntry> account_token_entry(const AccountEnvironment& env);
 

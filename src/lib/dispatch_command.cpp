@@ -1,7 +1,5 @@
 #include "lib/dispatch_command.hpp"
 
-#include <webkit2/webkit2.h>
-
 #include <array>
 #include <string_view>
 
@@ -13,33 +11,37 @@
 
 namespace ovla::lib {
 
+using nlohmann::json;
 using shell::App;
 using shell::Invocation;
-using nlohmann::json;
 
-std::string greet(const std::string& name) { return "Hello, " + name + "! You've been greeted from Ovla."; }
+std::string greet(const std::string& name) {
+  return "Hello, " + name + "! You've been greeted from Ovla.";
+}
 
 namespace {
 
 void answer(const shell::ReplySlot& reply, Result<json> result) {
-  reply.answer(result ? shell::Reply::of(std::move(result.value())) : shell::Reply::failure(result.error()));
+  reply.answer(result ? shell::Reply::of(std::move(result.value()))
+                      : shell::Reply::failure(result.error().message));
 }
 
 void run_greet(App&, Invocation& inv) {
   const auto name = shell::string_arg(inv, "name");
-  if (!name) return inv.reject(name.error());
+  if (!name) return inv.reject(name.error().message);
   inv.resolve(greet(name.value()));
 }
 
 void run_inspect_app(App&, Invocation& inv) {
-  if (!inv.window()) return inv.reject("current webview is not a WebviewWindow");
-  webkit_web_inspector_show(webkit_web_view_get_inspector(inv.window()->web_view()));
+  const auto window = inv.caller();
+  if (!window) return inv.reject(window.error().message);
+  window.value()->show_inspector();
   inv.resolve(nullptr);
 }
 
 void run_updates_managed_by_store(App&, Invocation& inv) {
   const auto store = store_updates::is_store_install();
-  answer(inv.reply(), store ? Result<json>(json(store.value())) : Result<json>(Error{store.error()}));
+  answer(inv.reply(), store ? Result<json>(json(store.value())) : Result<json>(store.error()));
 }
 
 // The account commands answer from the credential store's callback, which may come later on
@@ -50,12 +52,14 @@ CommandDone answer_later(const Invocation& inv) {
 
 void run_account_token_save(App&, Invocation& inv) {
   auto token = shell::string_arg(inv, "token");
-  if (!token) return inv.reject(token.error());
+  if (!token) return inv.reject(token.error().message);
   account_token_save(system_account_environment(), std::move(token.value()), answer_later(inv));
   platform::wipe(token.value());
 }
 
-void run_account_token_load(App&, Invocation& inv) { account_token_load(system_account_environment(), answer_later(inv)); }
+void run_account_token_load(App&, Invocation& inv) {
+  account_token_load(system_account_environment(), answer_later(inv));
+}
 
 void run_account_token_delete(App&, Invocation& inv) {
   account_token_delete(system_account_environment(), answer_later(inv));
@@ -69,15 +73,17 @@ store_updates::StoreEnvironment store_environment(App& app) {
 // through the invocation's reply when it ends.
 template <auto command>
 void spawn_store_task(App& app, Invocation& inv) {
-  shell::AsyncRuntime::instance().spawn([env = store_environment(app), inv]() -> asio::awaitable<void> {
-    answer(inv.reply(), co_await command(env, inv));
-  });
+  shell::AsyncRuntime::instance().spawn(
+      [env = store_environment(app), inv]() -> asio::awaitable<void> {
+        answer(inv.reply(), co_await command(env, inv));
+      });
 }
 
 void run_dismiss_store_update(App& app, Invocation& inv) {
-  if (const auto window = store_updates::calling_window(inv); !window) return inv.reject(window.error());
+  if (const auto window = store_updates::calling_native_window(inv); !window)
+    return inv.reject(window.error().message);
   const auto id = shell::u32_arg(inv, "id");
-  if (!id) return inv.reject(id.error());
+  if (!id) return inv.reject(id.error().message);
   auto* updates = app.state().get<store_updates::StoreUpdates>();
   if (!updates) return inv.reject("the Store update state is not managed");
   answer(inv.reply(), store_updates::dismiss_store_update(*updates, id.value()));

@@ -14,6 +14,7 @@
 #include "lib/setup_hook.hpp"
 #include "shell/plugins/dialog_plugin.hpp"
 #include "shell/plugins/fs_plugin.hpp"
+#include "shell/plugins/opener_plugin.hpp"
 #include "shell/plugins/window_state.hpp"
 #include "store_updates/store_updates.hpp"
 
@@ -45,7 +46,8 @@ Result<shell::AppContext> build_context_on_its_thread() {
       },
       &job);
   pthread_attr_destroy(&attr);
-  if (created != 0) fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(created));
+  if (created != 0)
+    fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(created));
   pthread_join(thread, nullptr);
   return std::move(*job.result);
 }
@@ -60,7 +62,8 @@ shell::Builder assemble_shell(shell::LaunchOptions options) {
       .plugin(std::make_unique<shell::OpenerPlugin>(opener))
       .plugin(std::make_unique<shell::DialogPlugin>(dialogs))
       .plugin(std::make_unique<shell::FsPlugin>());
-  if (!builder.manage(store_updates::StoreUpdates{})) fatal("the store-update state is already managed");
+  if (!builder.manage(store_updates::StoreUpdates{}))
+    fatal("the store-update state is already managed");
   builder.invoke_handler(dispatch_command).setup(setup_hook);
   return builder;
 }
@@ -68,9 +71,10 @@ shell::Builder assemble_shell(shell::LaunchOptions options) {
 void start_app(shell::LaunchOptions options) {
   shell::Builder builder = assemble_shell(options);
   auto context = build_context_on_its_thread();
-  if (!context) fatal("the generated application context failed during creation: " + context.error());
+  if (!context)
+    fatal("the generated application context failed during creation: " + context.error().message);
   auto app = builder.build(std::move(context.value()));
-  if (Status ran = app->run(); !ran) fatal(ran.error());
+  if (Status ran = app->run(); !ran) fatal(ran.error().message);
   // The loop ended with the last window: the process ends here, without tearing the web
   // views down one by one.
   std::fflush(nullptr);

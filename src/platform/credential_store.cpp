@@ -13,7 +13,8 @@ CredentialError invalid_parameter() { return {credential_error_invalid_parameter
 }  // namespace
 
 void CredentialStore::write(GenericCredential credential, CredentialDone done) {
-  if (!valid_target(credential.target_name) || credential.user_name.size() > credential_max_user_name_bytes ||
+  if (!valid_target(credential.target_name) ||
+      credential.user_name.size() > credential_max_user_name_bytes ||
       credential.blob.size() > credential_max_blob_bytes) {
     return done(invalid_parameter());
   }
@@ -21,7 +22,7 @@ void CredentialStore::write(GenericCredential credential, CredentialDone done) {
 }
 
 void CredentialStore::read(const std::string& target_name, CredentialReadDone done) {
-  if (!valid_target(target_name)) return done({invalid_parameter(), {}});
+  if (!valid_target(target_name)) return done(invalid_parameter());
   read_impl(target_name, std::move(done));
 }
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
+#include "common/result.hpp"
 #include "platform/secret_buffer.hpp"
 
 namespace ovla::platform {
@@ -36,13 +36,12 @@ struct GenericCredential {
   SecretBytes blob;
 };
 
+/// The answer of a write or a removal.
+using CredentialStatus = Result<Unit, CredentialError>;
 /// The answer of a read: the blob, or the error (not found among them).
-struct CredentialRead {
-  std::optional<CredentialError> error;
-  SecretBytes blob;
-};
+using CredentialRead = Result<SecretBytes, CredentialError>;
 
-using CredentialDone = std::function<void(std::optional<CredentialError>)>;
+using CredentialDone = std::function<void(CredentialStatus)>;
 using CredentialReadDone = std::function<void(CredentialRead)>;
 
 /// The OS store of generic credentials. Every call answers `done` exactly once, either at once

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::platform {
 

@@ -20,12 +20,16 @@ class SecretBuffer {
  public:
   SecretBuffer() = default;
   /// `count` zero elements.
-  explicit SecretBuffer(std::size_t count) : data_(count ? new T[count]() : nullptr), count_(count) {}
+  explicit SecretBuffer(std::size_t count)
+      : data_(count ? new T[count]() : nullptr), count_(count) {}
   SecretBuffer(const T* data, std::size_t count) : SecretBuffer(count) {
     for (std::size_t i = 0; i < count; ++i) data_[i] = data[i];
   }
   ~SecretBuffer() { clear(); }
-  SecretBuffer(SecretBuffer&& other) noexcept : data_(std::move(other.data_)), count_(other.count_) { other.count_ = 0; }
+  SecretBuffer(SecretBuffer&& other) noexcept
+      : data_(std::move(other.data_)), count_(other.count_) {
+    other.count_ = 0;
+  }
   SecretBuffer& operator=(SecretBuffer&& other) noexcept {
     if (this != &other) {
       clear();

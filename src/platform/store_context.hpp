@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::platform {
 
@@ -77,12 +77,14 @@ class StoreContext {
   /// Binds the Store's own dialogs to `window`.
   virtual Status initialize_with_window(NativeWindow window) = 0;
   /// Starts the check for updates of the product's package.
-  virtual Result<std::shared_ptr<StoreUpdateCheck>> get_app_and_optional_store_package_updates() = 0;
+  virtual Result<std::shared_ptr<StoreUpdateCheck>>
+  get_app_and_optional_store_package_updates() = 0;
   /// Starts downloading `updates`.
   virtual Result<std::shared_ptr<StoreUpdateOperation>> request_download_store_package_updates(
       const std::vector<StorePackageUpdateRef>& updates) = 0;
   /// Starts downloading what is missing of `updates` and installing them.
-  virtual Result<std::shared_ptr<StoreUpdateOperation>> request_download_and_install_store_package_updates(
+  virtual Result<std::shared_ptr<StoreUpdateOperation>>
+  request_download_and_install_store_package_updates(
       const std::vector<StorePackageUpdateRef>& updates) = 0;
 };
 

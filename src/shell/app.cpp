@@ -9,9 +9,13 @@
 
 #include "shell/asset_protocol.hpp"
 #include "shell/bridge.hpp"
+#include "shell/gobject_ptr.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/main_loop.hpp"
-#include "shell/plugins/core_plugins.hpp"
+#include "shell/plugins/app_info_plugin.hpp"
+#include "shell/plugins/event_plugin.hpp"
+#include "shell/plugins/path_plugin.hpp"
+#include "shell/plugins/window_plugin.hpp"
 #include "shell/window.hpp"
 
 namespace ovla::shell {
@@ -26,23 +30,22 @@ std::string bootstrap_script_with_key(const std::string& invoke_key) {
       {"@PART_SIZE@", std::to_string(bridge_part_size)},
   };
   for (const auto& [marker, value] : fills) {
-    if (const auto at = script.find(marker); at != std::string::npos) script.replace(at, marker.size(), value);
+    if (const auto at = script.find(marker); at != std::string::npos)
+      script.replace(at, marker.size(), value);
   }
   return script;
 }
 
 // Everything that exists only while the event loop runs.
 struct App::Runtime {
-  WebKitWebContext* web_context = nullptr;
+  GObjectPtr<WebKitWebContext> web_context;
   std::unique_ptr<AssetProtocol> assets;
   std::unique_ptr<Bridge> bridge;
   std::map<std::string, std::unique_ptr<Window>, std::less<>> windows;
   std::string origin = std::string(shell_scheme) + "://" + shell_host;
 
-  ~Runtime() {
-    windows.clear();
-    if (web_context) g_object_unref(web_context);
-  }
+  // The windows go before the web context they were made in.
+  ~Runtime() { windows.clear(); }
 };
 
 App::~App() = default;
@@ -53,7 +56,8 @@ const std::string& App::origin() const {
 }
 
 Status App::register_plugin(std::unique_ptr<Plugin> plugin) {
-  if (this->plugin(plugin->name())) return Error{"plugin " + plugin->name() + " is already registered"};
+  if (this->plugin(plugin->name()))
+    return Error{"plugin " + plugin->name() + " is already registered"};
   if (runtime_) {
     for (auto& [label, window] : runtime_->windows) plugin->on_window_created(*this, *window);
   }
@@ -69,7 +73,8 @@ std::vector<std::string> App::plugin_names() const {
 
 Plugin* App::plugin(std::string_view name) const {
   for (const auto* list : {&core_plugins_, &plugins_}) {
-    const auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p->name() == name; });
+    const auto it =
+        std::find_if(list->begin(), list->end(), [&](const auto& p) { return p->name() == name; });
     if (it != list->end()) return it->get();
   }
   return nullptr;
@@ -99,7 +104,7 @@ Window* App::window_of(const void* web_view) const {
 }
 
 Status App::check_access(const std::string& command, const Window* window) const {
-  if (!window) return Error{"current webview is not a WebviewWindow"};
+  if (!window) return Error{not_a_webview_window};
   return context_.access.check(command, window->label());
 }
 
@@ -107,14 +112,13 @@ namespace {
 
 WebKitWebContext* make_web_context(const AppContext& context) {
   // Page storage (settings, checkpoints, captures) lives in the per-application folders.
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), context.identifier.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), context.identifier.c_str(), nullptr);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+  g_autofree gchar* data_dir =
+      g_build_filename(g_get_user_data_dir(), context.identifier.c_str(), nullptr);
+  g_autofree gchar* cache_dir =
+      g_build_filename(g_get_user_cache_dir(), context.identifier.c_str(), nullptr);
+  g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
       "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
-  g_free(data_dir);
-  g_free(cache_dir);
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
   webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   return web_context;
 }
@@ -126,10 +130,9 @@ WebKitWebView* automation_web_view(WebKitAutomationSession*, gpointer data) {
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   const auto& context = static_cast<App*>(data)->context();
-  WebKitApplicationInfo* info = webkit_application_info_new();
+  g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
   webkit_application_info_set_name(info, context.product_name.c_str());
   webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(automation_web_view), data);
 }
 
@@ -137,26 +140,30 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 Status App::run() {
   if (!gtk_init_check(nullptr, nullptr)) {
-    return Error{"Ovla needs a graphical display, and none could be opened (is DISPLAY or WAYLAND_DISPLAY set?)"};
+    return Error{
+        "Ovla needs a graphical display, and none could be opened (is DISPLAY or WAYLAND_DISPLAY "
+        "set?)"};
   }
   mark_main_thread();
   g_set_prgname(context_.identifier.c_str());
   g_set_application_name(context_.product_name.c_str());
 
   runtime_ = std::make_unique<Runtime>();
-  runtime_->web_context = make_web_context(context_);
-  runtime_->assets = std::make_unique<AssetProtocol>(runtime_->web_context, *context_.assets);
+  runtime_->web_context.reset(make_web_context(context_));
+  WebKitWebContext* web_context = runtime_->web_context.get();
+  runtime_->assets = std::make_unique<AssetProtocol>(web_context, *context_.assets);
   runtime_->bridge = std::make_unique<Bridge>(*this);
-  runtime_->assets->set_ipc_handler([bridge = runtime_->bridge.get()](WebKitURISchemeRequest* request,
-                                                                      const RequestRoute& route) {
-    bridge->handle(request, route);
-  });
-  webkit_web_context_set_automation_allowed(runtime_->web_context, options_.automation);
+  runtime_->assets->set_ipc_handler(
+      [bridge = runtime_->bridge.get()](WebKitURISchemeRequest* request,
+                                        const RequestRoute& route) {
+        bridge->handle(request, route);
+      });
+  webkit_web_context_set_automation_allowed(web_context, options_.automation);
   if (options_.automation) {
-    g_signal_connect(runtime_->web_context, "automation-started", G_CALLBACK(on_automation_started), this);
+    g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), this);
   }
 
-  const WebViewSetup setup{runtime_->web_context, runtime_->origin, bootstrap_script_, options_.automation};
+  const WebViewSetup setup{web_context, runtime_->origin, bootstrap_script_, options_.automation};
   for (const auto& config : context_.windows) {
     if (!config.create) continue;
     auto window = std::make_unique<Window>(config, setup, context_.default_window_icon);
@@ -178,29 +185,39 @@ Status App::run() {
   if (runtime_->windows.empty()) return Error{"the configuration creates no window"};
 
   if (setup_hook_) {
-    if (Status hooked = setup_hook_(*this); !hooked) return Error{"Failed to setup app: " + hooked.error()};
+    if (Status hooked = setup_hook_(*this); !hooked)
+      return Error{"Failed to setup app: " + hooked.error().message};
   }
   // A termination signal gives the page a moment to flush its checkpoint, then quits.
   for (const int signal : {SIGTERM, SIGINT}) {
-    g_unix_signal_add(signal, +[](gpointer data) -> gboolean {
-      auto* app = static_cast<App*>(data);
-      app->save_state();
-      if (auto* events = static_cast<EventPlugin*>(app->plugin("event"))) {
-        for (auto& [label, window] : app->runtime_->windows) events->emit("app:terminating", label, nullptr);
-      }
-      g_timeout_add(1500, +[](gpointer) -> gboolean {
-        gtk_main_quit();
-        return G_SOURCE_REMOVE;
-      }, nullptr);
-      return G_SOURCE_REMOVE;
-    }, this);
+    g_unix_signal_add(
+        signal,
+        +[](gpointer data) -> gboolean {
+          auto* app = static_cast<App*>(data);
+          app->save_state();
+          if (auto* events = static_cast<EventPlugin*>(app->plugin("event"))) {
+            for (auto& [label, window] : app->runtime_->windows)
+              events->emit("app:terminating", label, nullptr);
+          }
+          g_timeout_add(
+              1500,
+              +[](gpointer) -> gboolean {
+                gtk_main_quit();
+                return G_SOURCE_REMOVE;
+              },
+              nullptr);
+          return G_SOURCE_REMOVE;
+        },
+        this);
   }
   gtk_main();
   return success();
 }
 
 Builder::Builder(LaunchOptions options)
-    : options_(options), invoke_key_(make_invoke_key()), bootstrap_script_(bootstrap_script_with_key(invoke_key_)) {}
+    : options_(options),
+      invoke_key_(make_invoke_key()),
+      bootstrap_script_(bootstrap_script_with_key(invoke_key_)) {}
 
 Builder& Builder::plugin(std::unique_ptr<Plugin> plugin) {
   plugins_.push_back(std::move(plugin));

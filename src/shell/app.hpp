@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.hpp"
 #include "shell/acl/path_scope.hpp"
 #include "shell/app_context.hpp"
 #include "shell/managed_state.hpp"
 #include "shell/plugin.hpp"
-#include "shell/result.hpp"
 
 namespace ovla::shell {
 
@@ -78,8 +78,9 @@ class App {
   LaunchOptions options_;
   std::string invoke_key_;
   std::string bootstrap_script_;
-  std::vector<std::unique_ptr<Plugin>> plugins_;       ///< added by the product, in order
-  std::vector<std::unique_ptr<Plugin>> core_plugins_;  ///< the shell's own: app, event, path, window
+  std::vector<std::unique_ptr<Plugin>> plugins_;  ///< added by the product, in order
+  std::vector<std::unique_ptr<Plugin>>
+      core_plugins_;  ///< the shell's own: app, event, path, window
   ManagedState state_;
   CommandHandler command_handler_;
   SetupHook setup_hook_;

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/result.hpp"
 #include "shell/acl/access_table.hpp"
 #include "shell/asset_table.hpp"
-#include "shell/result.hpp"
 
 namespace ovla::shell {
 

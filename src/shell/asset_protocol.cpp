@@ -5,7 +5,8 @@
 
 namespace ovla::shell {
 
-AssetProtocol::AssetProtocol(WebKitWebContext* context, const AssetTable& assets) : assets_(assets) {
+AssetProtocol::AssetProtocol(WebKitWebContext* context, const AssetTable& assets)
+    : assets_(assets) {
   webkit_web_context_register_uri_scheme(context, shell_scheme, on_request, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, shell_scheme);
@@ -16,44 +17,48 @@ void AssetProtocol::on_request(WebKitURISchemeRequest* request, gpointer data) {
   static_cast<AssetProtocol*>(data)->serve(request);
 }
 
+GBytes* bytes_owning(std::vector<std::uint8_t> bytes) {
+  auto* owned = new std::vector<std::uint8_t>(std::move(bytes));
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(),
+      [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, owned);
+}
+
 void finish_request(WebKitURISchemeRequest* request, int status, const std::string& content_type,
                     GBytes* body, SoupMessageHeaders* extra_headers) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
+  g_autoptr(WebKitURISchemeResponse) response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
   webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
-  SoupMessageHeaders* headers =
-      extra_headers ? soup_message_headers_ref(extra_headers) : soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  SoupMessageHeaders* headers = extra_headers
+                                    ? soup_message_headers_ref(extra_headers)
+                                    : soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // The headers given here replace the response's own, so they carry the content type too.
   soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
   soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
 }
 
 namespace {
 
 void finish_empty(WebKitURISchemeRequest* request, int status) {
-  GBytes* empty = g_bytes_new_static("", 0);
+  g_autoptr(GBytes) empty = g_bytes_new_static("", 0);
   finish_request(request, status, "text/plain", empty);
-  g_bytes_unref(empty);
 }
 
 // The request's route, from its host and its path as sent.
 RequestRoute route_of(const char* uri) {
-  gchar* host = nullptr;
-  gchar* path = nullptr;
+  g_autofree gchar* host = nullptr;
+  g_autofree gchar* path = nullptr;
   // Split without decoding or validating: the path is decoded once, by the route.
-  const bool split = g_uri_split(uri, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr,
-                                 nullptr, &host, nullptr, &path, nullptr, nullptr, nullptr);
+  const bool split =
+      g_uri_split(uri, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED),
+                  nullptr, nullptr, &host, nullptr, &path, nullptr, nullptr, nullptr);
   RequestRoute route;
   if (split && host && std::strcmp(host, shell_host) == 0) route = route_request(path ? path : "");
-  g_free(host);
-  g_free(path);
   return route;
 }
 
@@ -71,18 +76,14 @@ void AssetProtocol::serve(WebKitURISchemeRequest* request) {
   const Asset* asset = resolve_asset(assets_, path);
   auto bytes = asset ? decompress_asset(*asset) : std::nullopt;
   if (!bytes) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found");
+    g_autoptr(GError) error =
+        g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found");
     webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
     return;
   }
   const std::string type = content_type_of(asset->key, *bytes);
-  auto* owned = new std::vector<std::uint8_t>(std::move(*bytes));
-  GBytes* body = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-      owned);
+  g_autoptr(GBytes) body = bytes_owning(std::move(*bytes));
   finish_request(request, 200, type, body);
-  g_bytes_unref(body);
 }
 
 }  // namespace ovla::shell

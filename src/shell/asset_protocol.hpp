@@ -2,8 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/asset_table.hpp"
 #include "shell/request_route.hpp"
@@ -31,6 +33,9 @@ class AssetProtocol {
   const AssetTable& assets_;
   IpcHandler ipc_handler_;
 };
+
+/// Bytes for a response body, taken over without a copy.
+GBytes* bytes_owning(std::vector<std::uint8_t> bytes);
 
 /// Answers a scheme request with a status, a content type and bytes.
 void finish_request(WebKitURISchemeRequest* request, int status, const std::string& content_type,

@@ -5,7 +5,8 @@
 
 namespace ovla::shell {
 
-AsyncRuntime::AsyncRuntime() : pool_(std::max(4u, std::thread::hardware_concurrency())), blocking_(4) {}
+AsyncRuntime::AsyncRuntime()
+    : pool_(std::max(4u, std::thread::hardware_concurrency())), blocking_(4) {}
 
 AsyncRuntime& AsyncRuntime::instance() {
   static AsyncRuntime runtime;

@@ -7,7 +7,6 @@
 
 #include <utility>
 
-
 namespace ovla::shell {
 
 /// The shell's multi-threaded async run time for the asynchronous commands. Tasks are

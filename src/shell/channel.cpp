@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "shell/gobject_ptr.hpp"
 #include "shell/main_loop.hpp"
 #include "shell/window.hpp"
 
@@ -17,21 +18,21 @@ Result<Channel> channel_arg(const Invocation& inv, const std::string& key) {
   const auto it = args.is_object() ? args.find(key) : args.end();
   if (it == args.end()) return Error{"command " + inv.command() + " missing required key " + key};
   const auto id = it->is_object() ? it->find("__channel") : it->end();
-  if (!it->is_object() || id == it->end() || !id->is_number_unsigned() || id->get<std::uint64_t>() > UINT32_MAX) {
-    return Error{"invalid args `" + key + "` for command `" + inv.command() + "`: invalid type: " +
-                 describe_json(*it) + ", expected a channel"};
+  if (!it->is_object() || id == it->end() || !id->is_number_unsigned() ||
+      id->get<std::uint64_t>() > UINT32_MAX) {
+    return Error{"invalid args `" + key + "` for command `" + inv.command() +
+                 "`: invalid type: " + describe_json(*it) + ", expected a channel"};
   }
-  WebKitWebView* view = inv.window() ? inv.window()->web_view() : nullptr;
-  if (view) g_object_ref(view);
-  std::shared_ptr<WebKitWebView> held(view, [](WebKitWebView* v) {
-    if (v) post_to_main([v] { g_object_unref(v); });
-  });
-  return Channel(static_cast<std::uint32_t>(id->get<std::uint64_t>()), [held](std::uint32_t channel, const std::string& message) {
-    if (!held) return;
-    const std::string script =
-        "window.__OVLA_IPC__ && window.__OVLA_IPC__.__deliver(" + std::to_string(channel) + ", " + message + ")";
-    webkit_web_view_evaluate_javascript(held.get(), script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-  });
+  const auto held = main_thread_ref(inv.window() ? inv.window()->web_view() : nullptr);
+  return Channel(static_cast<std::uint32_t>(id->get<std::uint64_t>()),
+                 [held](std::uint32_t channel, const std::string& message) {
+                   if (!held) return;
+                   const std::string script =
+                       "window.__OVLA_IPC__ && window.__OVLA_IPC__.__deliver(" +
+                       std::to_string(channel) + ", " + message + ")";
+                   webkit_web_view_evaluate_javascript(held.get(), script.c_str(), -1, nullptr,
+                                                       nullptr, nullptr, nullptr, nullptr);
+                 });
 }
 
 }  // namespace ovla::shell

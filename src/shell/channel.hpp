@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/result.hpp"
 #include "shell/invocation.hpp"
-#include "shell/result.hpp"
 
 namespace ovla::shell {
 

@@ -39,12 +39,15 @@ bool earlier(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-Error write_error(const std::string& path, const std::string& reason) { return Error{"cannot write " + path + ": " + reason}; }
+Error write_error(const std::string& path, const std::string& reason) {
+  return Error{"cannot write " + path + ": " + reason};
+}
 
 // Removes `path` when it is a stale temporary of this user that no running write holds.
 bool remove_if_stale(const std::string& path) {
   struct stat seen;
-  if (lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != geteuid()) return false;
+  if (lstat(path.c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != geteuid())
+    return false;
   if (!earlier(seen.st_mtim, process_started)) return false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -64,7 +67,8 @@ void remove_stale_temporaries_of(const fs::path& folder, const std::string& pref
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + random_length && name.starts_with(prefix) && is_temporary_name(name)) {
+    if (name.size() == prefix.size() + random_length && name.starts_with(prefix) &&
+        is_temporary_name(name)) {
       remove_if_stale(it->path().string());
     }
   }
@@ -74,7 +78,8 @@ void remove_stale_temporaries_of(const fs::path& folder, const std::string& pref
 std::optional<std::string> folder_problem(const fs::path& folder) {
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return "the folder " + folder.string() + " does not exist";
+    if (errno == ENOENT || errno == ENOTDIR)
+      return "the folder " + folder.string() + " does not exist";
     return std::strerror(errno);
   }
   if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
@@ -98,7 +103,8 @@ bool take_over_attributes(int fd, const std::string& path) {
   if (::stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return ::fchmod(fd, 0644) == 0;
   if (old.st_uid != geteuid() || old.st_gid != getegid()) {
     // Only a privileged process may give the file away; the group alone may still be allowed.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   }
   return ::fchmod(fd, old.st_mode & 0777) == 0;
 }
@@ -112,17 +118,20 @@ std::string temporary_prefix(std::string_view file_name) {
 
 bool is_temporary_name(std::string_view name) {
   const auto at = name.rfind(temporary_marker);
-  if (name.size() < 2 || name.front() != '.' || at == std::string_view::npos || at < 2) return false;
+  if (name.size() < 2 || name.front() != '.' || at == std::string_view::npos || at < 2)
+    return false;
   const auto tail = name.substr(at + temporary_marker.size());
-  return tail.size() == random_length &&
-         std::all_of(tail.begin(), tail.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+  return tail.size() == random_length && std::all_of(tail.begin(), tail.end(), [](unsigned char c) {
+           return std::isalnum(c) != 0;
+         });
 }
 
 std::size_t remove_stale_temporaries(const std::string& folder, bool recursive) {
   std::size_t removed = 0, seen = 0;
   const auto visit = [&](const fs::directory_entry& entry) {
     std::error_code ec;
-    if (entry.is_regular_file(ec) && !entry.is_symlink(ec) && is_temporary_name(entry.path().filename().string())) {
+    if (entry.is_regular_file(ec) && !entry.is_symlink(ec) &&
+        is_temporary_name(entry.path().filename().string())) {
       removed += remove_if_stale(entry.path().string()) ? 1 : 0;
     }
     return ++seen < sweep_limit;
@@ -130,10 +139,12 @@ std::size_t remove_stale_temporaries(const std::string& folder, bool recursive) 
   std::error_code ec;
   constexpr auto options = fs::directory_options::skip_permission_denied;
   if (recursive) {
-    for (fs::recursive_directory_iterator it(folder, options, ec), end; !ec && it != end && visit(*it); it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(folder, options, ec), end;
+         !ec && it != end && visit(*it); it.increment(ec)) {
     }
   } else {
-    for (fs::directory_iterator it(folder, options, ec), end; !ec && it != end && visit(*it); it.increment(ec)) {
+    for (fs::directory_iterator it(folder, options, ec), end; !ec && it != end && visit(*it);
+         it.increment(ec)) {
     }
   }
   return removed;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::shell {
 

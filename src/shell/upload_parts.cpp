@@ -17,8 +17,9 @@ std::optional<std::size_t> decimal(std::string_view text) {
 }
 
 bool is_id(std::string_view id) {
-  return !id.empty() && id.size() <= 64 &&
-         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; });
+  return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-';
+  });
 }
 
 }  // namespace
@@ -36,16 +37,18 @@ std::optional<UploadPart> parse_upload_part(std::string_view header) {
 
 void PartedUploads::make_room(std::size_t total, Clock::time_point now) {
   const auto pending = [&] {
-    return std::accumulate(uploads_.begin(), uploads_.end(), std::size_t{0},
-                           [](std::size_t sum, const auto& entry) { return sum + entry.second.total; });
+    return std::accumulate(
+        uploads_.begin(), uploads_.end(), std::size_t{0},
+        [](std::size_t sum, const auto& entry) { return sum + entry.second.total; });
   };
   for (auto it = uploads_.begin(); it != uploads_.end();) {
     const auto at = it++;
     if (now - at->second.touched > idle_limit) drop(at);
   }
   while (!uploads_.empty() && pending() + total > pending_limit_) {
-    drop(std::min_element(uploads_.begin(), uploads_.end(),
-                          [](const auto& a, const auto& b) { return a.second.touched < b.second.touched; }));
+    drop(std::min_element(uploads_.begin(), uploads_.end(), [](const auto& a, const auto& b) {
+      return a.second.touched < b.second.touched;
+    }));
   }
 }
 
@@ -56,12 +59,13 @@ void PartedUploads::drop(std::map<std::string, Upload>::iterator it) {
   uploads_.erase(it);
 }
 
-Result<std::optional<std::vector<std::uint8_t>>> PartedUploads::add(const std::string& command, const UploadPart& part,
-                                                                    const std::vector<std::uint8_t>& bytes,
-                                                                    Clock::time_point now) {
+Result<std::optional<std::vector<std::uint8_t>>> PartedUploads::add(
+    const std::string& command, const UploadPart& part, const std::vector<std::uint8_t>& bytes,
+    Clock::time_point now) {
   const Error misplaced{"the parts of the request for " + command + " do not fit together"};
   auto it = uploads_.find(part.id);
-  if (it == uploads_.end() && std::find(dropped_.begin(), dropped_.end(), part.id) != dropped_.end()) {
+  if (it == uploads_.end() &&
+      std::find(dropped_.begin(), dropped_.end(), part.id) != dropped_.end()) {
     return Error{"the request for " + command + " was dropped before all its parts arrived"};
   }
   if (it == uploads_.end()) {
@@ -74,13 +78,15 @@ Result<std::optional<std::vector<std::uint8_t>>> PartedUploads::add(const std::s
   }
   Upload& upload = it->second;
   const std::size_t index = part.offset / part_size_;
-  const bool fits = upload.command == command && upload.total == part.total && part.offset % part_size_ == 0 &&
-                    bytes.size() == std::min(part_size_, part.total - part.offset) && !upload.received[index];
+  const bool fits =
+      upload.command == command && upload.total == part.total && part.offset % part_size_ == 0 &&
+      bytes.size() == std::min(part_size_, part.total - part.offset) && !upload.received[index];
   if (!fits) {
     drop(it);
     return misplaced;
   }
-  std::copy(bytes.begin(), bytes.end(), upload.bytes.begin() + static_cast<std::ptrdiff_t>(part.offset));
+  std::copy(bytes.begin(), bytes.end(),
+            upload.bytes.begin() + static_cast<std::ptrdiff_t>(part.offset));
   upload.received[index] = true;
   upload.touched = now;
   if (--upload.missing > 0) return std::optional<std::vector<std::uint8_t>>{};

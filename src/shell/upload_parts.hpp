@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::shell {
 
@@ -35,14 +35,17 @@ class PartedUploads {
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::seconds idle_limit{30};
 
-  PartedUploads(std::size_t part_size, std::size_t pending_limit) : part_size_(part_size), pending_limit_(pending_limit) {}
+  PartedUploads(std::size_t part_size, std::size_t pending_limit)
+      : part_size_(part_size), pending_limit_(pending_limit) {}
 
   /// Adds the bytes of `part`: the whole argument once every part is in, null before, or an
   /// error text when the part does not fit its upload (a wrong place or size, a part sent
   /// twice, another command or total; the upload is then dropped) or its upload was dropped.
   /// The caller refuses a total over its limit.
-  Result<std::optional<std::vector<std::uint8_t>>> add(const std::string& command, const UploadPart& part,
-                                                       const std::vector<std::uint8_t>& bytes, Clock::time_point now = Clock::now());
+  Result<std::optional<std::vector<std::uint8_t>>> add(const std::string& command,
+                                                       const UploadPart& part,
+                                                       const std::vector<std::uint8_t>& bytes,
+                                                       Clock::time_point now = Clock::now());
 
   std::size_t pending() const { return uploads_.size(); }
 

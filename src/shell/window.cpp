@@ -8,29 +8,24 @@ namespace {
 
 GdkPixbuf* pixbuf_of(const RgbaImage& icon) {
   if (icon.rgba.empty()) return nullptr;
-  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                icon.height, icon.width * 4);
-  g_bytes_unref(bytes);
-  return pixbuf;
+  g_autoptr(GBytes) bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                   icon.width * 4);
 }
 
 }  // namespace
 
 Window::Window(const WindowConfig& config, const WebViewSetup& setup, const RgbaImage& icon)
     : label_(config.label), origin_(setup.origin), start_url_(setup.origin + "/" + config.url) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* bootstrap = webkit_user_script_new(
-      setup.bootstrap_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserScript) bootstrap =
+      webkit_user_script_new(setup.bootstrap_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, bootstrap);
-  webkit_user_script_unref(bootstrap);
 
-  web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context,
-                                           "user-content-manager", content,
-                                           "is-controlled-by-automation", setup.automation ? TRUE : FALSE,
-                                           nullptr));
-  g_object_unref(content);
+  web_view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context, "user-content-manager", content,
+      "is-controlled-by-automation", setup.automation ? TRUE : FALSE, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(web_view_);
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -53,17 +48,16 @@ Window::Window(const WindowConfig& config, const WebViewSetup& setup, const Rgba
     // Without a window manager only the size request keeps the window this large.
     gtk_widget_set_size_request(GTK_WIDGET(web_view_), config.min_width, config.min_height);
   }
-  if (GdkPixbuf* pixbuf = pixbuf_of(icon)) {
-    gtk_window_set_icon(window_, pixbuf);
-    g_object_unref(pixbuf);
-  }
+  g_autoptr(GdkPixbuf) pixbuf = pixbuf_of(icon);
+  if (pixbuf) gtk_window_set_icon(window_, pixbuf);
   if (config.maximized) gtk_window_maximize(window_);
   if (config.fullscreen) gtk_window_fullscreen(window_);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
 
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(web_view_, "context-menu", G_CALLBACK(on_context_menu), this);
-  g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(web_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   this);
   g_signal_connect(web_view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
@@ -71,7 +65,52 @@ Window::Window(const WindowConfig& config, const WebViewSetup& setup, const Rgba
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
 }
 
-bool Window::page_responsive() const { return webkit_web_view_get_is_web_process_responsive(web_view_); }
+bool Window::page_responsive() const {
+  return webkit_web_view_get_is_web_process_responsive(web_view_);
+}
+
+void Window::set_fullscreen(bool fullscreen) {
+  if (fullscreen) gtk_window_fullscreen(window_);
+  else gtk_window_unfullscreen(window_);
+}
+
+void Window::maximize() { gtk_window_maximize(window_); }
+
+void Window::minimize() { gtk_window_iconify(window_); }
+
+void Window::show_inspector() {
+  webkit_web_inspector_show(webkit_web_view_get_inspector(web_view_));
+}
+
+WindowSize Window::size() const {
+  WindowSize size;
+  gtk_window_get_size(window_, &size.width, &size.height);
+  return size;
+}
+
+WindowPosition Window::position() const {
+  WindowPosition position;
+  gtk_window_get_position(window_, &position.x, &position.y);
+  return position;
+}
+
+WindowSize Window::default_size() const {
+  WindowSize size;
+  gtk_window_get_default_size(window_, &size.width, &size.height);
+  return size;
+}
+
+void Window::set_default_size(WindowSize size) {
+  gtk_window_set_default_size(window_, size.width, size.height);
+}
+
+void Window::resize(WindowSize size) { gtk_window_resize(window_, size.width, size.height); }
+
+void Window::move(WindowPosition position) { gtk_window_move(window_, position.x, position.y); }
+
+bool Window::decorated() const { return gtk_window_get_decorated(window_); }
+
+void Window::set_decorated(bool decorated) { gtk_window_set_decorated(window_, decorated); }
 
 void Window::request_close() {
   if (!on_close_request || on_close_request()) close_now();
@@ -88,11 +127,16 @@ gboolean Window::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer dat
     self->height_ = event->height;
     if (self->on_resized) self->on_resized(event->width, event->height);
   }
+  if (self->on_configured) self->on_configured();
   return FALSE;
 }
 
 gboolean Window::on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-  static_cast<Window*>(data)->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  auto* self = static_cast<Window*>(data);
+  self->fullscreen_ = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  if (self->on_state_changed) {
+    self->on_state_changed(event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED, self->fullscreen_);
+  }
   return FALSE;
 }
 
@@ -137,8 +181,8 @@ gboolean Window::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
   }
 }
 
-gboolean Window::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
-                                 gpointer) {
+gboolean Window::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                 WebKitHitTestResult*, gpointer) {
   return TRUE;  // the page draws its own menus
 }
 

@@ -13,12 +13,23 @@ namespace ovla::shell {
 /// What a window needs from the shell to make its web view.
 struct WebViewSetup {
   WebKitWebContext* context = nullptr;
-  std::string origin;          ///< the shell's own origin, e.g. "ovla://localhost"
+  std::string origin;  ///< the shell's own origin, e.g. "ovla://localhost"
   std::string bootstrap_script;
   bool automation = false;
 };
 
-/// One top-level window with its web view; lives on the main thread.
+/// A size or a place on screen, in logical pixels.
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
+struct WindowPosition {
+  int x = 0;
+  int y = 0;
+};
+
+/// One top-level window with its web view; lives on the main thread. Plugins and commands
+/// reach the toolkit only through it.
 class Window {
  public:
   Window(const WindowConfig& config, const WebViewSetup& setup, const RgbaImage& icon);
@@ -36,6 +47,22 @@ class Window {
   bool page_responsive() const;
   bool is_fullscreen() const { return fullscreen_; }
 
+  void set_fullscreen(bool fullscreen);
+  void maximize();
+  void minimize();
+  /// Opens the web inspector of the page.
+  void show_inspector();
+
+  WindowSize size() const;
+  WindowPosition position() const;
+  /// The size the window opens with.
+  WindowSize default_size() const;
+  void set_default_size(WindowSize size);
+  void resize(WindowSize size);
+  void move(WindowPosition position);
+  bool decorated() const;
+  void set_decorated(bool decorated);
+
   /// Shows the window and loads the page.
   void show_and_load();
   /// Asks to close as the user's close button does.
@@ -44,6 +71,10 @@ class Window {
   void close_now();
   /// Called when the window's size changed, in logical pixels.
   std::function<void(int, int)> on_resized;
+  /// Called after every move or resize, once `on_resized` has run.
+  std::function<void()> on_configured;
+  /// Called when the window is maximized, made full screen or back, with the new states.
+  std::function<void(bool maximized, bool fullscreen)> on_state_changed;
   /// Called when the page went away (reloaded or its process ended).
   std::function<void()> on_page_gone;
   /// Called once the GTK window is gone.
@@ -52,9 +83,12 @@ class Window {
   std::function<bool()> on_close_request;
 
  private:
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
-  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
-  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
+                                   gpointer);
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                        gpointer);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer);

@@ -21,21 +21,19 @@ Result<RgbaImage> load_window_icon(std::span<const std::uint8_t> png) {
   if (png.empty()) return Error{"icon resource 32512 not found in the executable"};
   if (is_monochrome_png(png)) return Error{"monochrome icons are not supported"};
 
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-  GError* error = nullptr;
+  g_autoptr(GdkPixbufLoader) loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  g_autoptr(GError) error = nullptr;
   const bool read = gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error) &&
                     gdk_pixbuf_loader_close(loader, &error);
   GdkPixbuf* pixbuf = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   if (!pixbuf) {
     std::string message = "the window icon cannot be loaded";
     if (error) message += std::string(": ") + error->message;
-    if (error) g_error_free(error);
     if (!read) gdk_pixbuf_loader_close(loader, nullptr);
-    g_object_unref(loader);
     return Error{message};
   }
 
-  GdkPixbuf* rgba = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
+  g_autoptr(GdkPixbuf) rgba = gdk_pixbuf_add_alpha(pixbuf, FALSE, 0, 0, 0);
   RgbaImage image;
   image.width = gdk_pixbuf_get_width(rgba);
   image.height = gdk_pixbuf_get_height(rgba);
@@ -46,8 +44,6 @@ Result<RgbaImage> load_window_icon(std::span<const std::uint8_t> png) {
     const guchar* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
     image.rgba.insert(image.rgba.end(), row, row + image.width * 4);
   }
-  g_object_unref(rgba);
-  g_object_unref(loader);
   return image;
 }
 

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::store_updates {
 
@@ -13,8 +13,8 @@ inline constexpr char poisoned_lock_text[] = "poisoned lock: another task failed
 
 template <class T>
 struct is_result : std::false_type {};
-template <class T>
-struct is_result<Result<T>> : std::true_type {};
+template <class T, class E>
+struct is_result<Result<T, E>> : std::true_type {};
 
 /// A value behind a mutex that remembers a task failing while it held the lock: an exception
 /// escaping the locked work poisons it, and every later use answers `poisoned_lock_text`.
@@ -33,7 +33,8 @@ class Guarded {
   template <class F>
   auto with(F&& work) {
     using R = std::invoke_result_t<F, T&>;
-    using Answer = std::conditional_t<std::is_void_v<R>, Status, std::conditional_t<is_result<R>::value, R, Result<R>>>;
+    using Answer = std::conditional_t<std::is_void_v<R>, Status,
+                                      std::conditional_t<is_result<R>::value, R, Result<R>>>;
     std::lock_guard lock(mutex_);
     if (poisoned_) return Answer(Error{poisoned_lock_text});
     try {

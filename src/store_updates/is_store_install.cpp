@@ -37,20 +37,24 @@ Result<std::string> decode_utf16_strict(const std::vector<std::uint16_t>& units)
   return out;
 }
 
-Result<bool> is_store_answer(const platform::PackageFamilyNameAnswer& answer, std::string_view expected) {
-  if (answer.result == platform::app_model_error_no_package) return false;
-  if (answer.result != 0) {
-    return Error{"Could not determine how Ovla is installed (Windows error " + std::to_string(answer.result) + ")"};
+Result<bool> is_store_answer(const platform::PackageFamilyNameAnswer& answer,
+                             std::string_view expected) {
+  if (!answer) {
+    if (answer.error().code == platform::app_model_error_no_package) return false;
+    return Error{"Could not determine how Ovla is installed (Windows error " +
+                 std::to_string(answer.error().code) + ")"};
   }
-  const auto end = std::find(answer.units.begin(), answer.units.end(), std::uint16_t{0});
-  auto name = decode_utf16_strict({answer.units.begin(), end});
-  if (!name) return Error{name.error()};
+  const auto& units = answer.value();
+  const auto end = std::find(units.begin(), units.end(), std::uint16_t{0});
+  auto name = decode_utf16_strict({units.begin(), end});
+  if (!name) return name.error();
   return name.value() == expected;
 }
 
 Result<bool> is_store_install() {
   constexpr std::uint32_t capacity = 256;
-  return is_store_answer(platform::current_package_family_name(capacity), expected_package_family_name());
+  return is_store_answer(platform::current_package_family_name(capacity),
+                         expected_package_family_name());
 }
 
 }  // namespace ovla::store_updates

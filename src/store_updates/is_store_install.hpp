@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.hpp"
 #include "platform/package_identity.hpp"
-#include "shell/result.hpp"
 
 namespace ovla::store_updates {
 
@@ -17,7 +17,8 @@ std::string_view expected_package_family_name();
 Result<std::string> decode_utf16_strict(const std::vector<std::uint16_t>& units);
 
 /// Whether a package-identity answer names the expected Store package (compared exactly).
-Result<bool> is_store_answer(const platform::PackageFamilyNameAnswer& answer, std::string_view expected);
+Result<bool> is_store_answer(const platform::PackageFamilyNameAnswer& answer,
+                             std::string_view expected);
 
 /// Whether this process runs as the product's Store package; no state, any thread.
 Result<bool> is_store_install();

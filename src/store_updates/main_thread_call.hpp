@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::store_updates {
 
@@ -23,16 +23,20 @@ inline constexpr char update_window_closed[] = "The update window closed.";
 /// capacity one. Work dropped unrun answers `update_window_closed`; an exception thrown by the
 /// work answers its text rather than crossing the main loop.
 template <class T>
-asio::awaitable<Result<T>> call_on_main_thread(const MainThreadPost& post, std::function<Result<T>()> work) {
-  using Answer = asio::experimental::concurrent_channel<void(asio::error_code, std::optional<Result<T>>)>;
+asio::awaitable<Result<T>> call_on_main_thread(const MainThreadPost& post,
+                                               std::function<Result<T>()> work) {
+  using Answer =
+      asio::experimental::concurrent_channel<void(asio::error_code, std::optional<Result<T>>)>;
   auto answer = std::make_shared<Answer>(co_await asio::this_coro::executor, 1);
   struct Call {
-    Call(std::shared_ptr<Answer> a, std::function<Result<T>()> w) : answer(std::move(a)), work(std::move(w)) {}
+    Call(std::shared_ptr<Answer> a, std::function<Result<T>()> w)
+        : answer(std::move(a)), work(std::move(w)) {}
     std::shared_ptr<Answer> answer;
     std::function<Result<T>()> work;
     bool ran = false;
     ~Call() {
-      if (!ran) answer->try_send(asio::error_code{}, std::optional<Result<T>>(Error{update_window_closed}));
+      if (!ran)
+        answer->try_send(asio::error_code{}, std::optional<Result<T>>(Error{update_window_closed}));
     }
     void run() {
       ran = true;
@@ -41,7 +45,8 @@ asio::awaitable<Result<T>> call_on_main_thread(const MainThreadPost& post, std::
       } catch (const std::exception& failure) {
         answer->try_send(asio::error_code{}, std::optional<Result<T>>(Error{failure.what()}));
       } catch (...) {
-        answer->try_send(asio::error_code{}, std::optional<Result<T>>(Error{"the update task failed"}));
+        answer->try_send(asio::error_code{},
+                         std::optional<Result<T>>(Error{"the update task failed"}));
       }
     }
   };

@@ -40,17 +40,21 @@ struct StoreUpdateStep {
 };
 
 /// The calling window, or the shell's error when the caller is not a web-view window.
-Result<platform::NativeWindow> calling_window(const shell::Invocation& inv);
+Result<platform::NativeWindow> calling_native_window(const shell::Invocation& inv);
 
 /// Asks the Store for updates; answers a fresh id when it offers some, else null.
-asio::awaitable<Result<nlohmann::json>> check_store_updates(StoreEnvironment env, platform::NativeWindow window);
+asio::awaitable<Result<nlohmann::json>> check_store_updates(StoreEnvironment env,
+                                                            platform::NativeWindow window);
 /// Takes the calling window from `inv`, then checks.
-asio::awaitable<Result<nlohmann::json>> check_store_updates(StoreEnvironment env, shell::Invocation inv);
+asio::awaitable<Result<nlohmann::json>> check_store_updates(StoreEnvironment env,
+                                                            shell::Invocation inv);
 /// Reads the step's own arguments from `inv`, then runs it.
-asio::awaitable<Result<nlohmann::json>> store_update_step(StoreEnvironment env, shell::Invocation inv);
+asio::awaitable<Result<nlohmann::json>> store_update_step(StoreEnvironment env,
+                                                          shell::Invocation inv);
 /// Downloads (or, with `install`, downloads and installs) the updates of `step.id`; answers
 /// "completed" or "cancelled".
-asio::awaitable<Result<nlohmann::json>> run_store_update_step(StoreEnvironment env, StoreUpdateStep step);
+asio::awaitable<Result<nlohmann::json>> run_store_update_step(StoreEnvironment env,
+                                                              StoreUpdateStep step);
 /// Forgets the updates of `id`, cancelling a running step; an unknown id is no error.
 Result<nlohmann::json> dismiss_store_update(StoreUpdates& updates, StoreUpdateId id);
 

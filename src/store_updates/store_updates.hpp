@@ -17,7 +17,7 @@ using StoreUpdateId = std::uint32_t;
 /// The updates one check found, with the Store objects it owns until it is dismissed.
 struct PendingStoreUpdate {
   std::vector<platform::StorePackageUpdateRef> updates;  ///< in the Store's order
-  std::shared_ptr<platform::StoreContext> context;       ///< bound to the window; steps start with it
+  std::shared_ptr<platform::StoreContext> context;  ///< bound to the window; steps start with it
   std::shared_ptr<platform::StoreUpdateOperation> operation;  ///< the running step, if any
 };
 
@@ -26,7 +26,8 @@ struct StoreUpdates {
   StoreUpdates() = default;
   /// Moves the state into its place at registration.
   StoreUpdates(StoreUpdates&& other) noexcept
-      : pending_updates(std::move(other.pending_updates)), next_update_id(other.next_update_id.load()) {}
+      : pending_updates(std::move(other.pending_updates)),
+        next_update_id(other.next_update_id.load()) {}
 
   Guarded<std::unordered_map<StoreUpdateId, PendingStoreUpdate>> pending_updates;
   /// The next id to hand out; ids are never reused.

@@ -5,7 +5,7 @@
 
 #include "shell/acl/path_scope.hpp"
 #include "shell/app_context.hpp"
-#include "shell/plugins/dialog_plugin.hpp"
+#include "shell/plugins/opener_plugin.hpp"
 
 namespace fs = std::filesystem;
 using namespace ovla::shell;
@@ -43,18 +43,33 @@ TEST(AccessTable, GrantsExactlyTheTableForWindowMain) {
     const char* command;
     bool allowed;
   } cases[] = {
-      {"plugin:fs|read_text_file", true},  {"plugin:fs|write_file", true},   {"plugin:fs|copy_file", false},
-      {"plugin:fs|write_text_file", false}, {"plugin:fs|watch", false},      {"plugin:process|restart", true},
-      {"plugin:process|exit", false},       {"plugin:window|close", true},   {"plugin:window|set_size", false},
-      {"plugin:window|create", false},      {"plugin:window|is_fullscreen", true}, {"plugin:dialog|message", true},
-      {"plugin:dialog|ask", false},         {"plugin:opener|open_url", true}, {"plugin:updater|check", true},
-      {"plugin:window-state|save_window_state", true}, {"plugin:app|version", true}, {"plugin:event|listen", true},
-      {"plugin:path|resolve_directory", true}, {"plugin:menu|new", true},   {"plugin:nothing|here", false},
+      {"plugin:fs|read_text_file", true},
+      {"plugin:fs|write_file", true},
+      {"plugin:fs|copy_file", false},
+      {"plugin:fs|write_text_file", false},
+      {"plugin:fs|watch", false},
+      {"plugin:process|restart", true},
+      {"plugin:process|exit", false},
+      {"plugin:window|close", true},
+      {"plugin:window|set_size", false},
+      {"plugin:window|create", false},
+      {"plugin:window|is_fullscreen", true},
+      {"plugin:dialog|message", true},
+      {"plugin:dialog|ask", false},
+      {"plugin:opener|open_url", true},
+      {"plugin:updater|check", true},
+      {"plugin:window-state|save_window_state", true},
+      {"plugin:app|version", true},
+      {"plugin:event|listen", true},
+      {"plugin:path|resolve_directory", true},
+      {"plugin:menu|new", true},
+      {"plugin:nothing|here", false},
   };
   for (const auto& c : cases) {
     const ovla::Status got = table().check(c.command, "main");
     EXPECT_EQ(got.ok(), c.allowed) << c.command;
-    if (!got.ok()) EXPECT_EQ(got.error(), std::string("Command ") + c.command + " not allowed by ACL");
+    if (!got.ok())
+      EXPECT_EQ(got.error().message, std::string("Command ") + c.command + " not allowed by ACL");
   }
   EXPECT_FALSE(table().check("plugin:fs|exists", "other").ok());
 }
@@ -88,14 +103,19 @@ TEST(AccessTable, FileScopesKeepToTheProductFolderAndWorldFiles) {
       {"plugin:fs|exists", h.home, false},
   };
   for (const auto& c : cases) {
-    const ovla::Status got = check_path(c.path, table().scope_of(c.command, "main"), picked, h.home);
+    const ovla::Status got =
+        check_path(c.path, table().scope_of(c.command, "main"), picked, h.home);
     EXPECT_EQ(got.ok(), c.allowed) << c.command << ' ' << c.path;
-    if (!got.ok()) EXPECT_EQ(got.error(), "forbidden path: " + c.path);
+    if (!got.ok()) EXPECT_EQ(got.error().message, "forbidden path: " + c.path);
   }
   // A path the user picked in the save dialog is allowed from then on, and only that path.
   picked.allow(desktop_png, h.home);
-  EXPECT_TRUE(check_path(desktop_png, table().scope_of("plugin:fs|write_file", "main"), picked, h.home).ok());
-  EXPECT_FALSE(check_path(h.home + "/Desktop/other.png", table().scope_of("plugin:fs|write_file", "main"), picked, h.home).ok());
+  EXPECT_TRUE(
+      check_path(desktop_png, table().scope_of("plugin:fs|write_file", "main"), picked, h.home)
+          .ok());
+  EXPECT_FALSE(check_path(h.home + "/Desktop/other.png",
+                          table().scope_of("plugin:fs|write_file", "main"), picked, h.home)
+                   .ok());
 }
 
 TEST(AccessTable, AControlCharacterInAnyPathIsRefusedWhateverTheScope) {
@@ -112,16 +132,21 @@ TEST(AccessTable, AControlCharacterInAnyPathIsRefusedWhateverTheScope) {
       {worlds + "tab\t.ovla", "tab\\x09.ovla"},
       {worlds + "del\x7f.ovla", "del\\x7f.ovla"},
   };
-  for (const char* command : {"plugin:fs|write_file", "plugin:fs|read_text_file", "plugin:fs|mkdir", "plugin:fs|remove",
-                              "plugin:fs|rename", "plugin:fs|exists", "plugin:fs|stat", "plugin:fs|read_dir"}) {
+  for (const char* command :
+       {"plugin:fs|write_file", "plugin:fs|read_text_file", "plugin:fs|mkdir", "plugin:fs|remove",
+        "plugin:fs|rename", "plugin:fs|exists", "plugin:fs|stat", "plugin:fs|read_dir"}) {
     for (const auto& c : cases) {
-      const ovla::Status got = check_path(c.path, table().scope_of(command, "main"), picked, h.home);
+      const ovla::Status got =
+          check_path(c.path, table().scope_of(command, "main"), picked, h.home);
       ASSERT_FALSE(got.ok()) << command << ' ' << c.shown;
-      EXPECT_EQ(got.error(), "forbidden path: " + worlds + c.shown + " (a path may not contain control characters)");
+      EXPECT_EQ(got.error().message, "forbidden path: " + worlds + c.shown +
+                                         " (a path may not contain control characters)");
     }
   }
   // Other characters outside ASCII are names like any other.
-  EXPECT_TRUE(check_path(worlds + "湖 \u00e9.ovla", table().scope_of("plugin:fs|write_file", "main"), picked, h.home).ok());
+  EXPECT_TRUE(check_path(worlds + "湖 \u00e9.ovla",
+                         table().scope_of("plugin:fs|write_file", "main"), picked, h.home)
+                  .ok());
 }
 
 TEST(AccessTable, PatternsMatchWithinAndAcrossComponents) {
@@ -130,11 +155,18 @@ TEST(AccessTable, PatternsMatchWithinAndAcrossComponents) {
     const char* path;
     bool matches;
   } cases[] = {
-      {"/h/Ovla", "/h/Ovla", true},          {"/h/Ovla", "/h/Ovla/x", false},      {"/h/Ovla/**", "/h/Ovla/x/y", true},
-      {"/h/Ovla/**", "/h/Ovla2/x", false},   {"/h/Ovla/*", "/h/Ovla/x/y", false},  {"**/*.ovla", "/a/b/c.ovla", true},
-      {"**/*.ovla", "/a/b/c.ovla.png", false}, {"**/*.ovla", "/c.ovla", true},    {"/h/*.png", "/h/.x.png", true},
+      {"/h/Ovla", "/h/Ovla", true},
+      {"/h/Ovla", "/h/Ovla/x", false},
+      {"/h/Ovla/**", "/h/Ovla/x/y", true},
+      {"/h/Ovla/**", "/h/Ovla2/x", false},
+      {"/h/Ovla/*", "/h/Ovla/x/y", false},
+      {"**/*.ovla", "/a/b/c.ovla", true},
+      {"**/*.ovla", "/a/b/c.ovla.png", false},
+      {"**/*.ovla", "/c.ovla", true},
+      {"/h/*.png", "/h/.x.png", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(path_pattern_matches(c.pattern, c.path), c.matches) << c.pattern << ' ' << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(path_pattern_matches(c.pattern, c.path), c.matches) << c.pattern << ' ' << c.path;
 }
 
 TEST(AccessTable, TheOpenerOpensOnlyItsAddressScope) {
@@ -142,7 +174,8 @@ TEST(AccessTable, TheOpenerOpensOnlyItsAddressScope) {
   for (const char* url : {"https://example.org/a?b", "http://x", "mailto:a@b.c", "tel:+123"}) {
     EXPECT_TRUE(url_allowed(url, scope)) << url;
   }
-  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ovla://localhost/", "ftp://x"}) {
+  for (const char* url :
+       {"file:///etc/passwd", "javascript:alert(1)", "ovla://localhost/", "ftp://x"}) {
     EXPECT_FALSE(url_allowed(url, scope)) << url;
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/fnv1a.hpp"
 #include "lib/account_token.hpp"
 #include "platform/credential_store_memory.hpp"
 
@@ -11,10 +12,8 @@ using platform::SecretBytes;
 namespace {
 
 std::string fnv1a_hex(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (const unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ULL;
   char out[17];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(fnv1a_64(bytes)));
   return out;
 }
 
@@ -26,7 +25,8 @@ struct Account {
   lib::AccountEnvironment env() {
     return {&store, [this] { return store_install; }, [this] { return path; }};
   }
-  Result<json> run(const std::function<void(const lib::AccountEnvironment&, lib::CommandDone)>& command) {
+  Result<json> run(
+      const std::function<void(const lib::AccountEnvironment&, lib::CommandDone)>& command) {
     std::optional<Result<json>> answer;
     int answers = 0;
     command(env(), [&](Result<json> r) {
@@ -37,18 +37,22 @@ struct Account {
     return answer.value_or(Error{"no answer"});
   }
   Result<json> save(const std::string& token) {
-    return run([&](const auto& e, auto done) { lib::account_token_save(e, token, std::move(done)); });
+    return run(
+        [&](const auto& e, auto done) { lib::account_token_save(e, token, std::move(done)); });
   }
   Result<json> load() { return run(lib::account_token_load); }
   Result<json> remove() { return run(lib::account_token_delete); }
 };
 
-std::string text_of(const Result<json>& r) { return r.ok() ? r.value().dump() : "error: " + r.error(); }
+std::string text_of(const Result<json>& r) {
+  return r.ok() ? r.value().dump() : "error: " + r.error().message;
+}
 
 // A token of `units` UTF-16 code units, mixing one-unit and surrogate-pair characters.
 std::string token_of_units(std::size_t units) {
   std::string token;
-  for (std::size_t i = 0; i + 2 <= units; i += 2) token += "\xF0\x9F\x8E\xA8";  // U+1F3A8, two units
+  for (std::size_t i = 0; i + 2 <= units; i += 2)
+    token += "\xF0\x9F\x8E\xA8";  // U+1F3A8, two units
   if (units % 2) token += "a";
   return token;
 }
@@ -63,8 +67,10 @@ TEST(AccountCredential, TheUserIsNamedAfterTheLowerCasedExecutablePath) {
   } cases[] = {
       {"the example", "C:\\Tools\\Paint.exe", "c:\\tools\\paint.exe"},
       {"already lower", "c:\\tools\\paint.exe", "c:\\tools\\paint.exe"},
-      {"non-ASCII", "C:\\Users\\\xC3\x89LODIE\\\xC3\x84pfel\\Ovla.exe", "c:\\users\\\xC3\xA9lodie\\\xC3\xA4pfel\\ovla.exe"},
-      {"final capital sigma", "D:\\\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3\\x.exe", "d:\\\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82\\x.exe"},
+      {"non-ASCII", "C:\\Users\\\xC3\x89LODIE\\\xC3\x84pfel\\Ovla.exe",
+       "c:\\users\\\xC3\xA9lodie\\\xC3\xA4pfel\\ovla.exe"},
+      {"final capital sigma", "D:\\\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3\\x.exe",
+       "d:\\\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82\\x.exe"},
       {"sigma inside a word", "D:\\\xCE\xA3\xCE\x91\\x.exe", "d:\\\xCF\x83\xCE\xB1\\x.exe"},
       {"dotted capital I", "E:\\\xC4\xB0stanbul.exe", "e:\\i\xCC\x87stanbul.exe"},
       {"ill-formed byte", "/opt/ovla\xFF/ovla", "/opt/ovla\xEF\xBF\xBD/ovla"},
@@ -73,7 +79,8 @@ TEST(AccountCredential, TheUserIsNamedAfterTheLowerCasedExecutablePath) {
     EXPECT_EQ(lib::install_path_hash(c.path), fnv1a_hex(c.lowered)) << c.name;
   }
   EXPECT_EQ(lib::install_path_hash("C:\\Tools\\Paint.exe"), "93c2ebea9cf1eed1");
-  EXPECT_EQ(lib::account_credential_user(false, "C:\\Tools\\Paint.exe"), "account-93c2ebea9cf1eed1");
+  EXPECT_EQ(lib::account_credential_user(false, "C:\\Tools\\Paint.exe"),
+            "account-93c2ebea9cf1eed1");
   EXPECT_EQ(lib::install_path_hash("c:\\a\\X.EXE"), lib::install_path_hash("C:\\A\\x.exe"));
   EXPECT_NE(lib::install_path_hash("C:\\A\\x.exe"), lib::install_path_hash("C:\\B\\x.exe"));
   EXPECT_EQ(lib::account_credential_user(true, "C:\\Tools\\Paint.exe"), "account-microsoft-store");
@@ -81,17 +88,19 @@ TEST(AccountCredential, TheUserIsNamedAfterTheLowerCasedExecutablePath) {
 
 TEST(AccountCredential, TheEntryFollowsTheInstallKind) {
   Account account;
-  EXPECT_EQ(lib::account_token_entry(account.env()).value().target(), "account-93c2ebea9cf1eed1.Ovla");
+  EXPECT_EQ(lib::account_token_entry(account.env()).value().target(),
+            "account-93c2ebea9cf1eed1.Ovla");
   account.store_install = true;
   const auto store_entry = lib::account_token_entry(account.env());
   EXPECT_EQ(store_entry.value().target(), "account-microsoft-store.Ovla");
   EXPECT_EQ(store_entry.value().user(), "account-microsoft-store");
   account.store_install = Error{"Could not determine how Ovla is installed (Windows error 122)"};
-  EXPECT_EQ(lib::account_token_entry(account.env()).error(), account.store_install.error());
+  EXPECT_EQ(lib::account_token_entry(account.env()).error().message,
+            account.store_install.error().message);
   account.store_install = false;
   account.path = Error{"No such file or directory"};
-  EXPECT_EQ(lib::account_token_entry(account.env()).error(), "No such file or directory");
-  EXPECT_EQ(lib::account_credential_entry(account.store, std::string(514, 'u')).error(),
+  EXPECT_EQ(lib::account_token_entry(account.env()).error().message, "No such file or directory");
+  EXPECT_EQ(lib::account_credential_entry(account.store, std::string(514, 'u')).error().message,
             "Attribute 'user' is longer than platform limit of 513 chars");
 }
 
@@ -106,8 +115,11 @@ TEST(AccountToken, SaveLoadDeleteRoundTrips) {
   const auto* stored = account.store.find("account-93c2ebea9cf1eed1.Ovla");
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->user_name, "account-93c2ebea9cf1eed1");
-  const std::vector<std::uint8_t> utf16le{'t', 0, 'o', 0, 'k', 0, '-', 0, 0x3C, 0xD8, 0xA8, 0xDF, '-', 0, 0x2D, 0x4E};
-  EXPECT_EQ(std::vector<std::uint8_t>(stored->blob.data(), stored->blob.data() + stored->blob.size()), utf16le);
+  const std::vector<std::uint8_t> utf16le{'t',  0,    'o',  0,    'k', 0, '-',  0,
+                                          0x3C, 0xD8, 0xA8, 0xDF, '-', 0, 0x2D, 0x4E};
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(stored->blob.data(), stored->blob.data() + stored->blob.size()),
+      utf16le);
 
   EXPECT_EQ(text_of(account.save("second")), "null");
   EXPECT_EQ(account.load().value(), json("second"));
@@ -131,8 +143,9 @@ TEST(AccountToken, TheLimitIs1280CodeUnitsAndATooLongTokenWritesNothing) {
   }
   ASSERT_EQ(text_of(account.save("previous")), "null");
   for (const std::size_t units : {1281u, 1282u, 5000u}) {
-    EXPECT_EQ(text_of(account.save(token_of_units(units))),
-              "error: Attribute 'password encoded as UTF-16' is longer than platform limit of 2560 chars")
+    EXPECT_EQ(
+        text_of(account.save(token_of_units(units))),
+        "error: Attribute 'password encoded as UTF-16' is longer than platform limit of 2560 chars")
         << units;
   }
   EXPECT_EQ(account.load().value(), json("previous"));
@@ -153,7 +166,8 @@ TEST(AccountToken, BlobsWrittenByOtherToolsAreDecodedStrictly) {
   };
   for (const auto& c : cases) {
     Account account;
-    account.store.put(target, "account-93c2ebea9cf1eed1", SecretBytes(c.blob.data(), c.blob.size()));
+    account.store.put(target, "account-93c2ebea9cf1eed1",
+                      SecretBytes(c.blob.data(), c.blob.size()));
     EXPECT_EQ(text_of(account.load()), c.answer) << c.name;
   }
 }
@@ -187,15 +201,18 @@ TEST(AccountToken, ANamingFailureNeverReachesTheStore) {
   Account account;
   account.store_install = Error{"Could not determine how Ovla is installed (Windows error 122)"};
   account.store.fail_with(platform::CredentialError{5, "touched"});
-  EXPECT_EQ(text_of(account.save("x")), "error: Could not determine how Ovla is installed (Windows error 122)");
-  EXPECT_EQ(text_of(account.load()), "error: Could not determine how Ovla is installed (Windows error 122)");
-  EXPECT_EQ(text_of(account.remove()), "error: Could not determine how Ovla is installed (Windows error 122)");
+  EXPECT_EQ(text_of(account.save("x")),
+            "error: Could not determine how Ovla is installed (Windows error 122)");
+  EXPECT_EQ(text_of(account.load()),
+            "error: Could not determine how Ovla is installed (Windows error 122)");
+  EXPECT_EQ(text_of(account.remove()),
+            "error: Could not determine how Ovla is installed (Windows error 122)");
 }
 
 TEST(CredentialStore, ThePublicCallsRefuseWhatTheStoreCannotHold) {
   MemoryCredentialStore store;
   std::vector<std::uint32_t> codes;
-  auto record = [&](std::optional<platform::CredentialError> e) { codes.push_back(e ? e->code : 0); };
+  auto record = [&](platform::CredentialStatus s) { codes.push_back(s ? 0 : s.error().code); };
   store.write({"t.Ovla", "t", "", SecretBytes(2561)}, record);
   store.write({"", "t", "", SecretBytes(2)}, record);
   store.write({"t.Ovla", std::string(514, 'u'), "", SecretBytes(2)}, record);

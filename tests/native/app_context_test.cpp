@@ -12,7 +12,7 @@ using namespace ovla::shell;
 
 TEST(AppContext, HoldsTheConfiguredIdentityAndWindow) {
   auto built = build_app_context();
-  ASSERT_TRUE(built.ok()) << built.error();
+  ASSERT_TRUE(built.ok()) << built.error().message;
   const AppContext& c = built.value();
   EXPECT_EQ(c.product_name, "Ovla");
   EXPECT_EQ(c.version, "0.0.1-alpha-3");
@@ -23,7 +23,8 @@ TEST(AppContext, HoldsTheConfiguredIdentityAndWindow) {
   EXPECT_EQ(w.label, "main");
   EXPECT_EQ(w.title, "Ovla");
   EXPECT_EQ(w.url, "index.html");
-  EXPECT_EQ(std::tuple(w.width, w.height, w.min_width, w.min_height), std::tuple(1280, 800, 480, 480));
+  EXPECT_EQ(std::tuple(w.width, w.height, w.min_width, w.min_height),
+            std::tuple(1280, 800, 480, 480));
   EXPECT_TRUE(w.resizable && w.create && w.decorations && w.drag_drop_enabled);
   EXPECT_FALSE(w.fullscreen || w.maximized || w.transparent || w.always_on_top || w.center);
   EXPECT_EQ(c.bundle_icons.size(), 5u);
@@ -60,7 +61,8 @@ ProcessRun run_capturing_stderr(const std::string& path) {
   for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) run.err.append(buffer, n);
   close(pipe_fds[0]);
   int status = 0;
-  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    run.exit_code = WEXITSTATUS(status);
   return run;
 }
 
@@ -81,9 +83,10 @@ TEST(AppContext, AnUnbuildableContextEndsStartUpWith101AndOneLine) {
 }
 
 TEST(WindowIcon, RefusesMonochromeAndMissingIcons) {
-  const std::uint8_t mono_header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                      'I', 'H', 'D', 'R', 0, 0, 0, 32, 0, 0, 0, 32, 1, 0, 0, 0, 0};
-  EXPECT_EQ(load_window_icon(mono_header).error(), "monochrome icons are not supported");
+  const std::uint8_t mono_header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0,
+                                      0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 32,
+                                      0,    0,   0,   32,  1,    0,    0,    0,    0};
+  EXPECT_EQ(load_window_icon(mono_header).error().message, "monochrome icons are not supported");
   EXPECT_FALSE(load_window_icon({}).ok());
   const std::uint8_t garbage[] = {1, 2, 3, 4};
   EXPECT_FALSE(load_window_icon(garbage).ok());

@@ -18,10 +18,11 @@ TEST(AsyncRuntime, TasksWaitingForTheMainThreadEachGetTheirOneAnswer) {
   constexpr int tasks = 16;  // more than there are workers: waiting never holds a worker
   for (int i = 0; i < tasks; ++i) {
     AsyncRuntime::instance().spawn([i, &answered, &sum]() -> asio::awaitable<void> {
-      const auto got = co_await ovla::store_updates::call_on_main_thread<int>(post_to_main, [i]() -> ovla::Result<int> {
-        EXPECT_TRUE(on_main_thread());
-        return i * 2;
-      });
+      const auto got = co_await ovla::store_updates::call_on_main_thread<int>(
+          post_to_main, [i]() -> ovla::Result<int> {
+            EXPECT_TRUE(on_main_thread());
+            return i * 2;
+          });
       sum += got.value();
       ++answered;
     });

@@ -74,7 +74,8 @@ TEST(BridgeBody, ABodyOverTheLimitStopsBeingReadAtOnce) {
     std::vector<std::uint8_t> body;
     EXPECT_EQ(read_body(stream, c.limit, body), c.read) << c.size;
     EXPECT_EQ(body.size(), c.kept) << c.size;
-    if (!body.empty()) EXPECT_EQ(body.back(), static_cast<std::uint8_t>((body.size() - 1) * 7)) << c.size;
+    if (!body.empty())
+      EXPECT_EQ(body.back(), static_cast<std::uint8_t>((body.size() - 1) * 7)) << c.size;
     g_object_unref(stream);
   }
   // Reading goes on where an earlier, smaller limit stopped.
@@ -89,7 +90,8 @@ TEST(BridgeBody, ABodyOverTheLimitStopsBeingReadAtOnce) {
 
 TEST(BridgeBody, TheLimitIsStatedInTheRefusalAndTheBootstrap) {
   EXPECT_EQ(body_too_large_text("plugin:fs|write_file"),
-            "request too large: the bridge accepts at most 64 MiB (67108864 bytes) for plugin:fs|write_file");
+            "request too large: the bridge accepts at most 64 MiB (67108864 bytes) for "
+            "plugin:fs|write_file");
   const std::string script = bootstrap_script_with_key("k3y");
   EXPECT_NE(script.find("const invokeKey = 'k3y';"), std::string::npos);
   EXPECT_NE(script.find("const bodyLimit = 67108864;"), std::string::npos);
@@ -103,8 +105,8 @@ TEST(BridgeUpload, PartHeadersAreReadStrictly) {
   EXPECT_EQ(part->id, "12ab-3");
   EXPECT_EQ(part->offset, 1048576u);
   EXPECT_EQ(part->total, 3000000u);
-  for (const char* bad : {"", "id", "id 0", "id 0 0", "id 5 5", "id -1 5", "id 0 5 6", "id  0 5", "i_d 0 5", "id 0x1 5",
-                          "id 0 99999999999999999999999"}) {
+  for (const char* bad : {"", "id", "id 0", "id 0 0", "id 5 5", "id -1 5", "id 0 5 6", "id  0 5",
+                          "i_d 0 5", "id 0x1 5", "id 0 99999999999999999999999"}) {
     EXPECT_FALSE(parse_upload_part(bad)) << bad;
   }
   EXPECT_FALSE(parse_upload_part(std::string(65, 'a') + " 0 5"));
@@ -137,12 +139,9 @@ TEST(BridgeUpload, PartsArePutTogetherInAnyOrderAndMustFit) {
     std::string command;
     std::size_t size;
   } wrong[] = {
-      {"between two parts", {"b", 2, 10}, cmd, 4},
-      {"a part sent twice", {"b", 0, 10}, cmd, 4},
-      {"another total", {"b", 4, 12}, cmd, 4},
-      {"another command", {"b", 4, 10}, "greet", 4},
-      {"too short", {"b", 4, 10}, cmd, 3},
-      {"too long", {"b", 4, 10}, cmd, 5},
+      {"between two parts", {"b", 2, 10}, cmd, 4}, {"a part sent twice", {"b", 0, 10}, cmd, 4},
+      {"another total", {"b", 4, 12}, cmd, 4},     {"another command", {"b", 4, 10}, "greet", 4},
+      {"too short", {"b", 4, 10}, cmd, 3},         {"too long", {"b", 4, 10}, cmd, 5},
       {"a short last part", {"b", 8, 10}, cmd, 1},
   };
   int n = 0;
@@ -153,12 +152,16 @@ TEST(BridgeUpload, PartsArePutTogetherInAnyOrderAndMustFit) {
     ASSERT_TRUE(uploads.add(cmd, {id, 0, 10}, run_of(4, 0)).ok());
     const auto got = uploads.add(c.command, c.part, run_of(c.size, 4));
     ASSERT_FALSE(got.ok()) << c.name;
-    EXPECT_EQ(got.error(), "the parts of the request for " + c.command + " do not fit together") << c.name;
+    EXPECT_EQ(got.error().message,
+              "the parts of the request for " + c.command + " do not fit together")
+        << c.name;
     // The upload is dropped, and so are its parts still on their way.
     EXPECT_EQ(uploads.pending(), 0u) << c.name;
     const auto late = uploads.add(cmd, {id, 4, 10}, run_of(4, 4));
     ASSERT_FALSE(late.ok()) << c.name;
-    EXPECT_EQ(late.error(), "the request for " + cmd + " was dropped before all its parts arrived") << c.name;
+    EXPECT_EQ(late.error().message,
+              "the request for " + cmd + " was dropped before all its parts arrived")
+        << c.name;
   }
 }
 
@@ -172,10 +175,12 @@ TEST(BridgeUpload, WhatIsPendingStaysBounded) {
   // A third that does not fit drops the oldest.
   ASSERT_TRUE(uploads.add(cmd, {"third", 0, 50}, run_of(1, 0), start + 2s).ok());
   EXPECT_EQ(uploads.pending(), 2u);
-  EXPECT_EQ(uploads.add(cmd, {"old", 1, 60}, run_of(1, 1), start + 3s).error(),
+  EXPECT_EQ(uploads.add(cmd, {"old", 1, 60}, run_of(1, 1), start + 3s).error().message,
             "the request for " + cmd + " was dropped before all its parts arrived");
   EXPECT_TRUE(uploads.add(cmd, {"new", 1, 30}, run_of(1, 1), start + 3s).ok());
   // One left idle longer than the limit is dropped when the next upload starts.
-  ASSERT_TRUE(uploads.add(cmd, {"later", 0, 5}, run_of(1, 0), start + 3s + PartedUploads::idle_limit + 1s).ok());
+  ASSERT_TRUE(
+      uploads.add(cmd, {"later", 0, 5}, run_of(1, 0), start + 3s + PartedUploads::idle_limit + 1s)
+          .ok());
   EXPECT_EQ(uploads.pending(), 1u);
 }

@@ -42,15 +42,29 @@ TEST(DispatchCommand, SelectsByExactNameAndReadsArgumentsFirst) {
       {"greet", {{"name", "Ada"}}, true, json(lib::greet("Ada")), {}},
       {"Greet", {{"name", "Ada"}}, false, {}, {}},
       {"greet", json::object(), true, {}, "command greet missing required key name"},
-      {"greet", {{"name", 42}}, true, {},
+      {"greet",
+       {{"name", 42}},
+       true,
+       {},
        "invalid args `name` for command `greet`: invalid type: integer `42`, expected a string"},
-      {"greet", {{"name", nullptr}}, true, {},
+      {"greet",
+       {{"name", nullptr}},
+       true,
+       {},
        "invalid args `name` for command `greet`: invalid type: null, expected a string"},
       {"updates_managed_by_store", json::object(), true, json(false), {}},
       {"inspect_app", json::object(), true, {}, "current webview is not a WebviewWindow"},
-      {"account_token_save", json::object(), true, {}, "command account_token_save missing required key token"},
-      {"account_token_save", {{"token", 7}}, true, {},
-       "invalid args `token` for command `account_token_save`: invalid type: integer `7`, expected a string"},
+      {"account_token_save",
+       json::object(),
+       true,
+       {},
+       "command account_token_save missing required key token"},
+      {"account_token_save",
+       {{"token", 7}},
+       true,
+       {},
+       "invalid args `token` for command `account_token_save`: invalid type: integer `7`, expected "
+       "a string"},
       {"dismiss_store_update", {{"id", 0}}, true, {}, "current webview is not a WebviewWindow"},
       {"nope", json::object(), false, {}, {}},
   };
@@ -72,7 +86,9 @@ TEST(DispatchCommand, SelectsByExactNameAndReadsArgumentsFirst) {
   }
 }
 
-TEST(DispatchCommand, GreetStartsWithHello) { EXPECT_EQ(lib::greet("Ada").rfind("Hello, Ada", 0), 0u); }
+TEST(DispatchCommand, GreetStartsWithHello) {
+  EXPECT_EQ(lib::greet("Ada").rfind("Hello, Ada", 0), 0u);
+}
 
 TEST(ReplySlot, AnswersExactlyOnceAndNeverHangs) {
   int answers = 0;
@@ -129,9 +145,11 @@ struct LaterAnswer {
   int answers = 0;
 };
 
-std::shared_ptr<LaterAnswer> dispatch_later(shell::App& app, const std::string& command, json args) {
+std::shared_ptr<LaterAnswer> dispatch_later(shell::App& app, const std::string& command,
+                                            json args) {
   auto later = std::make_shared<LaterAnswer>();
-  shell::Invocation inv(command, std::move(args), nullptr, shell::ReplySlot([later](shell::Reply r) {
+  shell::Invocation inv(command, std::move(args), nullptr,
+                        shell::ReplySlot([later](shell::Reply r) {
                           std::lock_guard lock(later->mutex);
                           ++later->answers;
                           later->reply = std::move(r);
@@ -175,9 +193,12 @@ TEST(DispatchCommand, WithoutASecretServiceTheAccountCommandsAnswerTheInaccessib
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ovla-test-bus", 1);
   unsetenv("DISPLAY");
   auto app = lib::assemble_shell({}).build({});
-  const std::string text = "Couldn't access platform secure storage: Windows ERROR_NO_SUCH_LOGON_SESSION";
-  for (const auto& [command, args] : std::vector<std::pair<std::string, json>>{
-           {"account_token_save", {{"token", "secret"}}}, {"account_token_load", json::object()}, {"account_token_delete", json::object()}}) {
+  const std::string text =
+      "Couldn't access platform secure storage: Windows ERROR_NO_SUCH_LOGON_SESSION";
+  for (const auto& [command, args] :
+       std::vector<std::pair<std::string, json>>{{"account_token_save", {{"token", "secret"}}},
+                                                 {"account_token_load", json::object()},
+                                                 {"account_token_delete", json::object()}}) {
     const auto later = dispatch_later(*app, command, args);
     ASSERT_TRUE(answered(later)) << command;
     EXPECT_EQ(later->reply->error, text) << command;

@@ -33,7 +33,8 @@ std::string contents(const std::string& path) {
 
 std::set<std::string> names_in(const fs::path& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(fs::relative(entry.path(), folder).string());
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    names.insert(fs::relative(entry.path(), folder).string());
   return names;
 }
 
@@ -73,15 +74,18 @@ TEST(FileWrite, CreatesNothingButItsFile) {
     std::string path;
     std::string error;
   } cases[] = {
-      {f.at("missing/world.ovla"), "cannot write " + f.at("missing/world.ovla") + ": the folder " + f.at("missing") + " does not exist"},
-      {f.at("a/b/c/world.ovla"), "cannot write " + f.at("a/b/c/world.ovla") + ": the folder " + f.at("a/b/c") + " does not exist"},
-      {f.at("plain/world.ovla"), "cannot write " + f.at("plain/world.ovla") + ": " + f.at("plain") + " is not a folder"},
+      {f.at("missing/world.ovla"), "cannot write " + f.at("missing/world.ovla") + ": the folder " +
+                                       f.at("missing") + " does not exist"},
+      {f.at("a/b/c/world.ovla"), "cannot write " + f.at("a/b/c/world.ovla") + ": the folder " +
+                                     f.at("a/b/c") + " does not exist"},
+      {f.at("plain/world.ovla"),
+       "cannot write " + f.at("plain/world.ovla") + ": " + f.at("plain") + " is not a folder"},
   };
   std::ofstream(f.at("plain")) << "a file, not a folder";
   for (const auto& c : cases) {
     const ovla::Status got = write_file_atomically(c.path, "data");
     ASSERT_FALSE(got.ok()) << c.path;
-    EXPECT_EQ(got.error(), c.error);
+    EXPECT_EQ(got.error().message, c.error);
   }
   EXPECT_EQ(names_in(f.root), std::set<std::string>{"plain"});
 }
@@ -104,7 +108,8 @@ TEST(FileWrite, StaleTemporariesOfTheTargetGoBeforeItsWrite) {
   const std::string stale = stale_temporary(f, temporary_prefix("world.ovla") + "Ab12Cd");
   const std::string other_target = stale_temporary(f, temporary_prefix("other.ovla") + "Xy34Zw");
   // Files that only look alike are never touched.
-  const std::string users_own[] = {stale_temporary(f, ".world.ovla.Ab12Cd"), stale_temporary(f, "world.ovla-partial-Ab12Cd"),
+  const std::string users_own[] = {stale_temporary(f, ".world.ovla.Ab12Cd"),
+                                   stale_temporary(f, "world.ovla-partial-Ab12Cd"),
                                    stale_temporary(f, temporary_prefix("world.ovla") + "toolong")};
   ASSERT_TRUE(write_file_atomically(f.at("world.ovla"), "whole").ok());
   EXPECT_FALSE(fs::exists(stale));
@@ -115,7 +120,8 @@ TEST(FileWrite, StaleTemporariesOfTheTargetGoBeforeItsWrite) {
 TEST(FileWrite, TheSweepTakesOnlyStaleUnheldTemporariesOfThisProduct) {
   Folder f;
   fs::create_directories(f.root / "Worlds/Gifts");
-  const std::string stale = stale_temporary(f, "Worlds/Gifts/" + temporary_prefix("gift.ovla") + "Ab12Cd");
+  const std::string stale =
+      stale_temporary(f, "Worlds/Gifts/" + temporary_prefix("gift.ovla") + "Ab12Cd");
   const std::string stale_top = stale_temporary(f, temporary_prefix("catalog.json") + "Qq99Rr");
   // Written after this process started: a write of this run.
   const std::string recent = f.at("Worlds/" + temporary_prefix("new.ovla") + "Zz00Yy");
@@ -147,10 +153,14 @@ TEST(FileWrite, TemporaryNamesFitAndAreRecognised) {
     std::string name;
     bool temporary;
   } cases[] = {
-      {".world.ovla.ovla-partial-Ab12Cd", true}, {temporary_prefix(long_name) + "abcdef", true},
-      {".world.ovla.ovla-partial-Ab12C", false}, {".world.ovla.ovla-partial-Ab12C!", false},
-      {"world.ovla.ovla-partial-Ab12Cd", false}, {".ovla-partial-Ab12Cd", false},
-      {".world.ovla.Ab12Cd", false},             {".x.ovla-partial-Ab12Cd.bak", false},
+      {".world.ovla.ovla-partial-Ab12Cd", true},
+      {temporary_prefix(long_name) + "abcdef", true},
+      {".world.ovla.ovla-partial-Ab12C", false},
+      {".world.ovla.ovla-partial-Ab12C!", false},
+      {"world.ovla.ovla-partial-Ab12Cd", false},
+      {".ovla-partial-Ab12Cd", false},
+      {".world.ovla.Ab12Cd", false},
+      {".x.ovla-partial-Ab12Cd.bak", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_temporary_name(c.name), c.temporary) << c.name;
 }

@@ -4,6 +4,7 @@
 
 using namespace ovla;
 using platform::PackageFamilyNameAnswer;
+using platform::PackageIdentityError;
 
 namespace {
 
@@ -24,23 +25,26 @@ TEST(InstallKind, AnswersFromThePackageIdentity) {
     PackageFamilyNameAnswer answer;
     Result<bool> result;
   } cases[] = {
-      {"no package", {15700, {}}, false},
-      {"the Store package", {0, units_of(expected)}, true},
-      {"the Store package, no terminator", {0, units_of(expected, 0)}, true},
-      {"another package", {0, units_of("Contoso.Sideloaded_1234567890abc")}, false},
-      {"case differs", {0, units_of(lower)}, false},
-      {"a longer name", {0, units_of(expected + "x")}, false},
-      {"error 122", {122, {}}, Error{"Could not determine how Ovla is installed (Windows error 122)"}},
-      {"negative error", {-2147024891, {}},
+      {"no package", PackageIdentityError{15700}, false},
+      {"the Store package", units_of(expected), true},
+      {"the Store package, no terminator", units_of(expected, 0), true},
+      {"another package", units_of("Contoso.Sideloaded_1234567890abc"), false},
+      {"case differs", units_of(lower), false},
+      {"a longer name", units_of(expected + "x"), false},
+      {"error 122", PackageIdentityError{122},
+       Error{"Could not determine how Ovla is installed (Windows error 122)"}},
+      {"negative error", PackageIdentityError{-2147024891},
        Error{"Could not determine how Ovla is installed (Windows error -2147024891)"}},
-      {"lone surrogate", {0, {0x4f, 0xD800, 0x41, 0}}, Error{"invalid utf-16: lone surrogate found"}},
-      {"lone low surrogate", {0, {0xDC00, 0}}, Error{"invalid utf-16: lone surrogate found"}},
+      {"lone surrogate", std::vector<std::uint16_t>{0x4f, 0xD800, 0x41, 0},
+       Error{"invalid utf-16: lone surrogate found"}},
+      {"lone low surrogate", std::vector<std::uint16_t>{0xDC00, 0},
+       Error{"invalid utf-16: lone surrogate found"}},
   };
   for (const auto& c : cases) {
     const auto got = store_updates::is_store_answer(c.answer, expected);
     ASSERT_EQ(got.ok(), c.result.ok()) << c.name;
     if (got.ok()) EXPECT_EQ(got.value(), c.result.value()) << c.name;
-    else EXPECT_EQ(got.error(), c.result.error()) << c.name;
+    else EXPECT_EQ(got.error().message, c.result.error().message) << c.name;
   }
 }
 
@@ -56,7 +60,8 @@ TEST(InstallKind, ThisLinuxProcessIsNotTheStorePackage) {
 }
 
 TEST(InstallKind, Utf16DecodesPairsAndRefusesLoneHalves) {
-  EXPECT_EQ(store_updates::decode_utf16_strict({0x4F, 0x76, 0xE9, 0x6C, 0x61}).value(), "Ov\xc3\xa9la");
+  EXPECT_EQ(store_updates::decode_utf16_strict({0x4F, 0x76, 0xE9, 0x6C, 0x61}).value(),
+            "Ov\xc3\xa9la");
   EXPECT_EQ(store_updates::decode_utf16_strict({0xD83D, 0xDE00}).value(), "\xf0\x9f\x98\x80");
   EXPECT_FALSE(store_updates::decode_utf16_strict({0xD83D}).ok());
 }

@@ -26,7 +26,9 @@ TEST(SetupHook, RegistersPluginsByInstallKind) {
   } cases[] = {
       {"unpackaged", false, {"updater", "process"}},
       {"store", true, {"process"}},
-      {"check failed", Error{"Could not determine how Ovla is installed (Windows error 122)"}, {"process"}},
+      {"check failed",
+       Error{"Could not determine how Ovla is installed (Windows error 122)"},
+       {"process"}},
   };
   for (const auto& c : cases) {
     auto app = lib::assemble_shell({}).build({});

@@ -14,9 +14,9 @@
 using namespace ovla;
 using namespace ovla::store_updates;
 using namespace std::chrono_literals;
-using nlohmann::json;
 using fakes::FakeFailure;
 using fakes::FakeStore;
+using nlohmann::json;
 
 namespace {
 
@@ -115,8 +115,11 @@ class StoreCommands : public ::testing::Test {
   }
   Result<json> check() { return wait(start_check()); }
   std::shared_ptr<Answer> start_step(StoreUpdateId id, bool install) {
-    shell::Channel channel(7, [this](std::uint32_t, const std::string& message) { progress.push_back(message); });
-    return start([e = env(), id, install, channel] { return run_store_update_step(e, {id, install, channel}); });
+    shell::Channel channel(
+        7, [this](std::uint32_t, const std::string& message) { progress.push_back(message); });
+    return start([e = env(), id, install, channel] {
+      return run_store_update_step(e, {id, install, channel});
+    });
   }
   Result<json> step(StoreUpdateId id, bool install) { return wait(start_step(id, install)); }
 
@@ -124,7 +127,9 @@ class StoreCommands : public ::testing::Test {
     return updates.pending_updates.with([](auto& map) { return map.size(); }).value();
   }
   bool running(StoreUpdateId id) {
-    return updates.pending_updates.with([id](auto& map) { return map.count(id) && map.at(id).operation != nullptr; }).value();
+    return updates.pending_updates
+        .with([id](auto& map) { return map.count(id) && map.at(id).operation != nullptr; })
+        .value();
   }
 
   FakeStore store;
@@ -135,10 +140,11 @@ class StoreCommands : public ::testing::Test {
   std::vector<std::string> progress;
 };
 
-void expect_answer(const Result<json>& got, const Result<json>& want, const std::string& label = {}) {
-  ASSERT_EQ(got.ok(), want.ok()) << label << (got.ok() ? got.value().dump() : got.error());
+void expect_answer(const Result<json>& got, const Result<json>& want,
+                   const std::string& label = {}) {
+  ASSERT_EQ(got.ok(), want.ok()) << label << (got.ok() ? got.value().dump() : got.error().message);
   if (got.ok()) EXPECT_EQ(got.value(), want.value()) << label;
-  else EXPECT_EQ(got.error(), want.error()) << label;
+  else EXPECT_EQ(got.error().message, want.error().message) << label;
 }
 
 }  // namespace
@@ -146,16 +152,17 @@ void expect_answer(const Result<json>& got, const Result<json>& want, const std:
 TEST(GuardedState, AFailureInsideTheLockPoisonsEveryLaterUse) {
   Guarded<int> guarded;
   EXPECT_EQ(guarded.with([](int& v) { return ++v; }).value(), 1);
-  EXPECT_THROW(guarded.with([](int&) -> int { throw std::runtime_error("task failed"); }), std::runtime_error);
+  EXPECT_THROW(guarded.with([](int&) -> int { throw std::runtime_error("task failed"); }),
+               std::runtime_error);
   EXPECT_TRUE(guarded.poisoned());
   int ran = 0;
   const auto later = guarded.with([&](int&) { ++ran; });
-  EXPECT_EQ(later.error(), "poisoned lock: another task failed inside");
+  EXPECT_EQ(later.error().message, "poisoned lock: another task failed inside");
   EXPECT_EQ(ran, 0);
   // A Result from the work passes through unwrapped.
   Guarded<int> plain;
   const Result<int> failed = plain.with([](int&) -> Result<int> { return Error{"no"}; });
-  EXPECT_EQ(failed.error(), "no");
+  EXPECT_EQ(failed.error().message, "no");
   EXPECT_FALSE(plain.poisoned());
 }
 
@@ -163,10 +170,11 @@ TEST(StoreUpdateProgress, ThousandthsClampedAndTruncated) {
   const struct {
     double progress;
     std::uint32_t received;
-  } cases[] = {{0.4567, 456}, {0.0, 0}, {1.0, 1000}, {-0.2, 0}, {1.7, 1000}, {0.9999, 999}, {std::nan(""), 0},
-               {INFINITY, 1000}, {-INFINITY, 0}};
+  } cases[] = {{0.4567, 456}, {0.0, 0},          {1.0, 1000},      {-0.2, 0},     {1.7, 1000},
+               {0.9999, 999}, {std::nan(""), 0}, {INFINITY, 1000}, {-INFINITY, 0}};
   for (const auto& c : cases) {
-    EXPECT_EQ(store_update_progress(c.progress).dump(), "{\"received\":" + std::to_string(c.received) + ",\"total\":1000}")
+    EXPECT_EQ(store_update_progress(c.progress).dump(),
+              "{\"received\":" + std::to_string(c.received) + ",\"total\":1000}")
         << c.progress;
   }
 }
@@ -201,13 +209,21 @@ TEST_F(StoreCommands, AFailedCheckAnswersItsTextAndTakesNoId) {
     bool touches_store;
   };
   const Case cases[] = {
-      {"not the Store package", [](auto&) {}, false, "This installation does not use Microsoft Store updates.", false},
-      {"install-kind check failed", [](auto&) {}, Error{"Could not determine how Ovla is installed (Windows error 122)"},
+      {"not the Store package", [](auto&) {}, false,
+       "This installation does not use Microsoft Store updates.", false},
+      {"install-kind check failed", [](auto&) {},
+       Error{"Could not determine how Ovla is installed (Windows error 122)"},
        "Could not determine how Ovla is installed (Windows error 122)", false},
-      {"no default context", [&](auto& s) { s.get_default_fails = denied; }, true, denied_text, true},
+      {"no default context", [&](auto& s) { s.get_default_fails = denied; }, true, denied_text,
+       true},
       {"window binding", [&](auto& s) { s.initialize_fails = denied; }, true, denied_text, true},
-      {"check start", [&](auto& s) { s.check_start_fails = FakeFailure{-2147418113, ""}; }, true, "0x8000FFFF", true},
-      {"completion registration", [&](auto& s) { s.completed_registration_fails = denied; }, true, denied_text, true},
+      {"check start",
+       [&](auto& s) {
+         s.check_start_fails = FakeFailure{-2147418113, ""};
+       },
+       true, "0x8000FFFF", true},
+      {"completion registration", [&](auto& s) { s.completed_registration_fails = denied; }, true,
+       denied_text, true},
       {"results", [&](auto& s) { s.check_results_fails = denied; }, true, denied_text, true},
   };
   for (const auto& c : cases) {
@@ -253,7 +269,8 @@ TEST_F(StoreCommands, DownloadThenInstallWithTheSameIdReportProgressAndKeepTheEn
   expect_answer(step(0, false), json("completed"));
   EXPECT_EQ(store.last_context->last_operation->updates, 3u);
   ASSERT_TRUE(pump_until([&] { return progress.size() == 3; }));
-  EXPECT_EQ(progress, (std::vector<std::string>{R"({"received":0,"total":1000})", R"({"received":456,"total":1000})",
+  EXPECT_EQ(progress, (std::vector<std::string>{R"({"received":0,"total":1000})",
+                                                R"({"received":456,"total":1000})",
                                                 R"({"received":1000,"total":1000})"}));
   store.script.progress = {};
   expect_answer(step(0, true), json("completed"));
@@ -282,7 +299,9 @@ TEST_F(StoreCommands, TheFinalStateDecidesTheOutcome) {
 }
 
 TEST_F(StoreCommands, AFailedStepLeavesTheEntryIdleForTheNextStep) {
-  const FakeFailure busy{static_cast<std::int32_t>(0x80073D02), "The package could not be installed because resources it modifies are currently in use."};
+  const FakeFailure busy{
+      static_cast<std::int32_t>(0x80073D02),
+      "The package could not be installed because resources it modifies are currently in use."};
   const std::string busy_text = busy.error().message;
   struct Case {
     const char* name;
@@ -292,8 +311,10 @@ TEST_F(StoreCommands, AFailedStepLeavesTheEntryIdleForTheNextStep) {
   };
   const Case cases[] = {
       {"request", [&](auto& s) { s.request_fails = busy; }, busy_text, 0},
-      {"progress registration", [&](auto& s) { s.progress_registration_fails = busy; }, busy_text, 1},
-      {"completion registration", [&](auto& s) { s.completed_registration_fails = busy; }, busy_text, 0},
+      {"progress registration", [&](auto& s) { s.progress_registration_fails = busy; }, busy_text,
+       1},
+      {"completion registration", [&](auto& s) { s.completed_registration_fails = busy; },
+       busy_text, 0},
       {"results", [&](auto& s) { s.results_fail = busy; }, busy_text, 0},
       {"overall state", [&](auto& s) { s.overall_state_fails = busy; }, busy_text, 0},
   };
@@ -334,7 +355,8 @@ TEST_F(StoreCommands, OneOperationPerEntryAndDismissalCancelsIt) {
 
 TEST_F(StoreCommands, ACancelledOperationWithoutResultsAnswersItsError) {
   store.script.step_completes = false;
-  store.script.cancelled_results_fail = FakeFailure{static_cast<std::int32_t>(0x800704C7), "The operation was canceled by the user."};
+  store.script.cancelled_results_fail =
+      FakeFailure{static_cast<std::int32_t>(0x800704C7), "The operation was canceled by the user."};
   expect_answer(check(), json(0));
   const auto running_step = start_step(0, false);
   ASSERT_TRUE(pump_until([&] { return running(0); }));
@@ -375,6 +397,6 @@ TEST_F(StoreCommands, ThisLinuxInstallAnswersAsOneOutsideTheStore) {
   auto started = context.value()->get_app_and_optional_store_package_updates();
   ASSERT_TRUE(started.ok());
   EXPECT_EQ(started.value()->get_results().value()->size().value(), 0u);
-  EXPECT_EQ(context.value()->request_download_store_package_updates({}).error(),
+  EXPECT_EQ(context.value()->request_download_store_package_updates({}).error().message,
             "The process has no package identity. (0x80073D54)");
 }

@@ -8,8 +8,9 @@
 #include <sstream>
 
 #include "lib/start_app.hpp"
-#include "shell/plugins/core_plugins.hpp"
-#include "shell/plugins/dialog_plugin.hpp"
+#include "platform/relaunch.hpp"
+#include "shell/dialog_backend.hpp"
+#include "shell/url_opener.hpp"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string env(const char* name) {
 
 class ScriptedDialogs final : public ovla::shell::DialogBackend {
  public:
-  void pick_file(GtkWindow*, const ovla::shell::FileDialogRequest&,
+  void pick_file(ovla::shell::Window*, const ovla::shell::FileDialogRequest&,
                  std::function<void(std::optional<std::string>)> done) override {
     std::ifstream in(env("OVLA_TEST_DIALOG_PICK"));
     std::stringstream text;
@@ -29,7 +30,8 @@ class ScriptedDialogs final : public ovla::shell::DialogBackend {
     while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
     done(path.empty() ? std::nullopt : std::optional(path));
   }
-  void message(GtkWindow*, const std::string&, const std::string&, bool, std::function<void(bool)> done) override {
+  void message(ovla::shell::Window*, const std::string&, const std::string&, bool,
+               std::function<void(bool)> done) override {
     done(true);
   }
 };
@@ -45,7 +47,7 @@ class RecordingOpener final : public ovla::shell::UrlOpener {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ovla::shell::remember_command_line(argc, argv);
+  ovla::platform::remember_command_line(argc, argv);
   ovla::shell::LaunchOptions options;
   for (int i = 1; i < argc; ++i) options.automation |= std::strcmp(argv[i], "--automation") == 0;
   options.dialogs = std::make_shared<ScriptedDialogs>();

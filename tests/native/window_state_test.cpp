@@ -19,5 +19,6 @@ TEST(WindowState, UnreadableFilesReadAsEmpty) {
   for (const char* text : {"", "{", "[]", "null", "{\"main\": 5}"}) {
     EXPECT_TRUE(parse_window_states(text).empty()) << text;
   }
-  EXPECT_EQ(parse_window_states(R"({"main": {"width": "wide", "height": 600}})").at("main").width, 0);
+  EXPECT_EQ(parse_window_states(R"({"main": {"width": "wide", "height": 600}})").at("main").width,
+            0);
 }

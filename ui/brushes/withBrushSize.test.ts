@@ -10,7 +10,13 @@ import { brushCopyOffsets, offsetStroke, originalStroke, withBrushSize } from '.
 function recordingFactory() {
   const made: { stroke: StrokeRecord; updates: number[]; environments: BrushEnvironment[]; destroyed: boolean; view: BrushView }[] = [];
   const factory = (stroke: StrokeRecord) => {
-    const record = { stroke, updates: [] as number[], environments: [] as BrushEnvironment[], destroyed: false, view: null as unknown as BrushView };
+    const record = {
+      stroke,
+      updates: [] as number[],
+      environments: [] as BrushEnvironment[],
+      destroyed: false,
+      view: null as unknown as BrushView,
+    };
     record.view = {
       container: new Container(),
       environment: (env) => record.environments.push(env),
@@ -68,9 +74,17 @@ describe('brushCopyOffsets', () => {
 
 describe('offsetStroke', () => {
   it('moves points across the path along its normal and along its tangent', () => {
-    const stroke = strokeOf('vine', [[0, 0], [10, 0], [10, 10]]);
+    const stroke = strokeOf('vine', [
+      [0, 0],
+      [10, 0],
+      [10, 10],
+    ]);
     const moved = offsetStroke(stroke, { across: 2, along: 1 });
-    const expected = [[1, 2], [10 - Math.SQRT1_2, 3 * Math.SQRT1_2], [8, 11]];
+    const expected = [
+      [1, 2],
+      [10 - Math.SQRT1_2, 3 * Math.SQRT1_2],
+      [8, 11],
+    ];
     moved.forEach(({ x, y }, i) => {
       expect(x).toBeCloseTo(expected[i][0], 12);
       expect(y).toBeCloseTo(expected[i][1], 12);
@@ -79,8 +93,17 @@ describe('offsetStroke', () => {
   });
 
   it('keeps the previous tangent where neighbours coincide, starting along +x', () => {
-    const moved = offsetStroke(strokeOf('vine', [[3, 3], [3, 3]]), { across: 1, along: 0 });
-    expect(moved.map(({ x, y }) => [x, y])).toEqual([[3, 4], [3, 4]]);
+    const moved = offsetStroke(
+      strokeOf('vine', [
+        [3, 3],
+        [3, 3],
+      ]),
+      { across: 1, along: 0 },
+    );
+    expect(moved.map(({ x, y }) => [x, y])).toEqual([
+      [3, 4],
+      [3, 4],
+    ]);
   });
 });
 
@@ -99,7 +122,11 @@ describe('withBrushSize', () => {
     expect(made[0].stroke).toBe(stroke);
   });
 
-  it.each([['a sound brush', 'sound-tone'], ['a wind', 'gust'], ['another effect', 'fx-sparkle']])('wraps %s', (_name, material) => {
+  it.each([
+    ['a sound brush', 'sound-tone'],
+    ['a wind', 'gust'],
+    ['another effect', 'fx-sparkle'],
+  ])('wraps %s', (_name, material) => {
     const { factory, made } = recordingFactory();
     withBrushSize(strokeOf(material, path, { size: 2 }), factory);
     expect(made).toHaveLength(3);
@@ -123,7 +150,17 @@ describe('withBrushSize', () => {
 
   it('clips a narrow stroke to a band of 12 px per unit of size around its path', () => {
     const { factory, made } = recordingFactory();
-    const view = withBrushSize(strokeOf('vine', [[0, 0], [30, 0]], { size: 0.5 }), factory);
+    const view = withBrushSize(
+      strokeOf(
+        'vine',
+        [
+          [0, 0],
+          [30, 0],
+        ],
+        { size: 0.5 },
+      ),
+      factory,
+    );
     expect(made).toHaveLength(1);
     const mask = view.container.mask as Graphics;
     expect(mask).toBeInstanceOf(Graphics);
@@ -139,13 +176,24 @@ describe('withBrushSize', () => {
     const view = withBrushSize(stroke, factory);
     expect(made).toHaveLength(5);
 
-    points.push(...pathPoints([[10, 10], [11, 10]]).slice(1));
+    points.push(
+      ...pathPoints([
+        [10, 10],
+        [11, 10],
+      ]).slice(1),
+    );
     view.update(1, 0, false);
     expect(made).toHaveLength(5);
     expect(made.slice(0, 5).map((copy) => copy.stroke.points.length)).toEqual([2, 2, 2, 2, 2]);
     expect(made[1].updates).toEqual([1]);
 
-    points.push(...pathPoints([[10, 10], [11, 10], [20, 10]]).slice(2));
+    points.push(
+      ...pathPoints([
+        [10, 10],
+        [11, 10],
+        [20, 10],
+      ]).slice(2),
+    );
     view.update(2, 0, false);
     expect(made).toHaveLength(8);
     expect(made.slice(0, 5).every((copy) => copy.destroyed)).toBe(true);
@@ -153,13 +201,24 @@ describe('withBrushSize', () => {
     const firstPoints = row.map((copy) => copy.stroke.points);
     expect(row.map((copy) => copy.stroke.points[2].y)).toEqual([10, -2, 22]);
 
-    points.push(...pathPoints([[10, 10], [11, 10], [20, 10], [30, 10]]).slice(3));
+    points.push(
+      ...pathPoints([
+        [10, 10],
+        [11, 10],
+        [20, 10],
+        [30, 10],
+      ]).slice(3),
+    );
     view.update(3, 0, false);
     expect(made).toHaveLength(8);
     expect(row.map((copy) => copy.stroke.points)).toEqual(firstPoints);
     row.forEach((copy, i) => expect(copy.stroke.points).toBe(firstPoints[i]));
     expect(row.map((copy) => copy.stroke.points.length)).toEqual([4, 4, 4]);
-    expect(row.map((copy) => copy.updates)).toEqual([[2, 3], [2, 3], [2, 3]]);
+    expect(row.map((copy) => copy.updates)).toEqual([
+      [2, 3],
+      [2, 3],
+      [2, 3],
+    ]);
   });
 
   it('hands the environment to every copy, also to copies made later', () => {
@@ -167,7 +226,12 @@ describe('withBrushSize', () => {
     const points = pathPoints([[10, 10]]);
     const view = withBrushSize(strokeOf('vine', [], { size: 2, points }), factory);
     view.environment!(environment);
-    points.push(...pathPoints([[10, 10], [40, 10]]).slice(1));
+    points.push(
+      ...pathPoints([
+        [10, 10],
+        [40, 10],
+      ]).slice(1),
+    );
     view.update(1, 0, false);
     expect(made).toHaveLength(8);
     expect(made.every((copy) => copy.environments[0] === environment)).toBe(true);

@@ -3,6 +3,7 @@ import { strokeSize } from '../document/brushHelpers';
 import { letterMaterials, paintedEffectModes } from '../document/materialIds';
 import type { StrokePoint, StrokeRecord } from '../document/types';
 import type { BrushEnvironment, BrushView, BrushViewFactory } from '../surface/brushView';
+import { subSeed } from './kit/seeds';
 
 /** Where a size copy runs, relative to the path: across its normal and along its tangent, in pixels. */
 export interface CopyOffset {
@@ -18,16 +19,9 @@ const bandPerSize = 12;
 const largestSpreadSize = 4;
 /** Path length below which a stroke is a tap. */
 const tapDistance = 2;
-/** Added to the seed once per copy (0x9E3779B9). */
-const copySeedStep = 2654435769;
 
 /** Materials whose views apply the size themselves: river, colour, the letters and the painted effects. */
-const selfSizedMaterials = new Set<string>([
-  'river',
-  'colour',
-  ...letterMaterials,
-  ...paintedEffectModes.map((mode) => `fx-${mode}`),
-]);
+const selfSizedMaterials = new Set<string>(['river', 'colour', ...letterMaterials, ...paintedEffectModes.map((mode) => `fx-${mode}`)]);
 
 /** Each size copy's stroke, mapped to the stroke it was copied from. */
 const copiedFrom = new WeakMap<StrokeRecord, StrokeRecord>();
@@ -153,7 +147,7 @@ class SizedView implements BrushView {
   private makeCopy(offset: CopyOffset, i: number): SizeCopy {
     const { size: _size, ...shared } = this.stroke;
     const points = offsetStroke(this.stroke, offset);
-    const seed = i === 0 ? this.stroke.seed : (this.stroke.seed + i * copySeedStep) >>> 0;
+    const seed = i === 0 ? this.stroke.seed : subSeed(this.stroke.seed, i);
     const copy: StrokeRecord = { ...shared, seed, points };
     copiedFrom.set(copy, this.stroke);
     const view = this.factory(copy);

@@ -29,7 +29,10 @@ function normalise(path, home) {
 }
 
 function componentMatches(pattern, name) {
-  const source = pattern.replace(/[.+^${}()|[\]\\]/g, '\\$&').replaceAll('*', '[^/]*').replaceAll('?', '[^/]');
+  const source = pattern
+    .replace(/[.+^${}()|[\]\\]/g, '\\$&')
+    .replaceAll('*', '[^/]*')
+    .replaceAll('?', '[^/]');
   return new RegExp(`^${source}$`).test(name);
 }
 
@@ -86,7 +89,8 @@ export function fakeFileSystem({ home, scopes, clock }) {
   /** The first rule for this command and path that still has uses left; it is used up once. */
   function fault(command, ...paths) {
     const rule = rules.find(
-      (r) => r.command === command && r.times > 0 && (!r.path || paths.some((p) => (r.path instanceof RegExp ? r.path.test(p) : r.path === p))),
+      (r) =>
+        r.command === command && r.times > 0 && (!r.path || paths.some((p) => (r.path instanceof RegExp ? r.path.test(p) : r.path === p))),
     );
     if (rule) rule.times -= 1;
     return rule;

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { pathPoints } from '../../tests/fixtures/strokes';
 import {
   angleDifference,
   clamp,
@@ -17,7 +18,6 @@ import {
   strokeOpacity,
   strokeSize,
 } from './brushHelpers';
-import { pathPoints } from './testPoints';
 
 const draw = (seed: number, n = 3) => {
   const r = seededRandom(seed);
@@ -70,7 +70,13 @@ describe('size and opacity', () => {
 });
 
 describe('resampleStroke', () => {
-  const line = { points: pathPoints([[0, 0], [10, 0], [10, 10]]) };
+  const line = {
+    points: pathPoints([
+      [0, 0],
+      [10, 0],
+      [10, 10],
+    ]),
+  };
 
   it('is empty without points and one sample for one point', () => {
     expect(resampleStroke({ points: [] }, () => 4)).toEqual([]);
@@ -105,18 +111,31 @@ describe('resampleStroke', () => {
   });
 
   it('gives only the first sample when all points share one distance', () => {
-    const points = pathPoints([[0, 0], [0, 0], [0, 0]]);
+    const points = pathPoints([
+      [0, 0],
+      [0, 0],
+      [0, 0],
+    ]);
     expect(resampleStroke({ points }, () => 1)).toHaveLength(1);
   });
 
   it('stops at a bounded number of samples for an absurd path length', () => {
-    const points = pathPoints([[0, 0], [1e12, 0]]);
+    const points = pathPoints([
+      [0, 0],
+      [1e12, 0],
+    ]);
     expect(resampleStroke({ points }, () => 1)).toHaveLength(maxStrokeSamples);
   });
 });
 
 describe('pointAtDistance and strokeLength', () => {
-  const stroke = { points: pathPoints([[0, 0], [10, 0], [10, 10]]) };
+  const stroke = {
+    points: pathPoints([
+      [0, 0],
+      [10, 0],
+      [10, 10],
+    ]),
+  };
 
   it('throws for a stroke without points', () => {
     expect(() => pointAtDistance({ points: [] }, 0)).toThrow('A brush stroke needs at least one point');
@@ -138,7 +157,15 @@ describe('pointAtDistance and strokeLength', () => {
   });
 
   it('stays finite on coincident points', () => {
-    const s = pointAtDistance({ points: pathPoints([[5, 5], [5, 5]]) }, 0);
+    const s = pointAtDistance(
+      {
+        points: pathPoints([
+          [5, 5],
+          [5, 5],
+        ]),
+      },
+      0,
+    );
     expect(s).toMatchObject({ x: 5, y: 5, angle: 0 });
     expect(pointAtDistance({ points: pathPoints([[1, 2]]) }, 9)).toMatchObject({ x: 1, y: 2, angle: 0 });
   });

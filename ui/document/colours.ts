@@ -1,4 +1,5 @@
 import { isColourFinish, isPaintStyle } from './materialIds';
+import type { PaintStyle } from './types';
 
 /** The colour of a `colour` stroke without a valid colour, and the starting colour of the canvas. */
 export const defaultColour = '#5d8fce';
@@ -30,8 +31,13 @@ export function isHexColour(value: unknown): value is string {
   return typeof value === 'string' && /^#[0-9a-f]{6}$/i.test(value);
 }
 
+/** The 24-bit number of a `#rrggbb` colour. */
+export function colourNumber(hex: string): number {
+  return parseInt(hex.slice(1), 16);
+}
+
 /** The colour finish of a hex colour in a paint style; matte carries no suffix. */
-export function colourFinishId(hex: string, style = 'matte'): string {
+export function colourFinishId(hex: string, style: PaintStyle = 'matte'): string {
   const digits = hex.slice(1).toLowerCase();
   return style === 'matte' || !isPaintStyle(style) ? `colour-${digits}` : `colour-${digits}-${style}`;
 }
@@ -40,7 +46,7 @@ export function finishColour(id: string): string {
   return `#${id.slice('colour-'.length, 'colour-'.length + 6)}`;
 }
 
-export function finishPaintStyle(id: string): string {
+export function finishPaintStyle(id: string): PaintStyle {
   const suffix = isColourFinish(id) ? id.slice('colour-'.length + 7) : '';
   return isPaintStyle(suffix) ? suffix : 'matte';
 }

@@ -1,11 +1,14 @@
 import { describe, expect, it } from 'vitest';
+import { pathPoints } from '../../tests/fixtures/strokes';
 import { seededRandom } from './brushHelpers';
 import { effectSamples } from './effectSamples';
 import { letterBrushes } from './letterBrushes';
-import { pathPoints } from './testPoints';
 
 describe('effectSamples', () => {
-  const points = pathPoints([[0, 0], [200, 0]]);
+  const points = pathPoints([
+    [0, 0],
+    [200, 0],
+  ]);
 
   it.each([
     ['fx-explosion', 3],

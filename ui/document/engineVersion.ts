@@ -1,4 +1,2 @@
-import { appVersion } from '../shell/version';
-
-/** The engine written into world files and recovery checkpoints. */
-export const engineVersion: string = appVersion;
+/** The engine written into world files and recovery checkpoints: the product's version, from the build. */
+export const engineVersion: string = __OVLA_VERSION__;

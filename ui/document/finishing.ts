@@ -28,13 +28,13 @@ export function sameFinishes(a: StrokeRecord, b: StrokeRecord): boolean {
   return a.finish === b.finish && (a.surface === undefined) === (b.surface === undefined) && sameSurface(a.surface, b.surface);
 }
 
-
 function withoutFinish(stroke: StrokeRecord): StrokeRecord {
   const { finish: _finish, surface: _surface, ...rest } = stroke;
   return rest;
 }
 
-const sameChannelAs = (a: string | undefined, finish: string) => a !== undefined && isFinish(a) && finishChannel(a) === finishChannel(finish);
+const sameChannelAs = (a: string | undefined, finish: string) =>
+  a !== undefined && isFinish(a) && finishChannel(a) === finishChannel(finish);
 
 /**
  * The stroke with its new surface: a whole finish stays the legacy single finish while nothing else is on

@@ -1,4 +1,5 @@
 import { SoundIds } from './soundMaterials';
+import type { PaintStyle } from './types';
 
 const words = (text: string): readonly string[] => text.trim().split(/\s+/);
 
@@ -39,7 +40,7 @@ export const plantMaterials = words(
 /** The kinds a scenery wake answers. */
 export const wakeKinds = words('fire water plant wind any');
 
-export const paintStyles = words('matte metallic pastel glossy');
+export const paintStyles: readonly PaintStyle[] = ['matte', 'metallic', 'pastel', 'glossy'];
 
 export const textureFinishes = words(`
   smooth rough bumpy grainy fuzzy furry feathery silky velvet woolly scaly spiky prickly ridged wrinkled cracked
@@ -70,9 +71,9 @@ export const defaultWorld = 'island';
 /** The author of strokes painted while not signed in. */
 export const localAuthor = 'local';
 
-const member = (list: readonly string[]) => {
-  const set = new Set(list);
-  return (value: unknown): value is string => typeof value === 'string' && set.has(value);
+const member = <T extends string>(list: readonly T[]) => {
+  const set = new Set<string>(list);
+  return (value: unknown): value is T => typeof value === 'string' && set.has(value);
 };
 
 export const isMaterialId = member(materialIds);

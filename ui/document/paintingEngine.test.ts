@@ -9,7 +9,7 @@ function paint(doc: PaintingEngine, material = 'vine', author?: string, x = 10):
     doc.endFor(author);
     return doc.strokes[doc.strokes.length - 1];
   }
-  doc.begin(material, x, 10, 0.5, 0, 7);
+  doc.begin({ material, x, y: 10, pressure: 0.5, startedAt: 0, seed: 7 });
   doc.append(x + 20, 10, 0.5, 40);
   doc.end();
   return doc.strokes[doc.strokes.length - 1];
@@ -25,7 +25,7 @@ describe('local painting', () => {
     [1e9, 4096],
   ])('appending %d px away adds %d points', (d, added) => {
     const doc = new PaintingEngine(800, 600);
-    doc.begin('vine', 0, 0, 0.5, 1000);
+    doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 1000 });
     doc.append(d, 0, 1, 1100);
     const points = doc.active?.points ?? [];
     expect(points).toHaveLength(1 + added);
@@ -37,7 +37,7 @@ describe('local painting', () => {
 
   it('counts time forward by at least 1 ms and smooths speed', () => {
     const doc = new PaintingEngine(800, 600);
-    doc.begin('vine', 0, 0, 0.5, 1000);
+    doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 1000 });
     doc.append(10, 0, 0.5, 900);
     const [, , second] = doc.active?.points ?? [];
     expect(second.time).toBe(1);
@@ -46,9 +46,9 @@ describe('local painting', () => {
 
   it('cleans non-finite input where points enter', () => {
     const doc = new PaintingEngine(800, 600);
-    expect(doc.begin('vine', Number.NaN, 0, 0.5, 0)).toBeNull();
-    expect(doc.begin('no-such-brush', 0, 0, 0.5, 0)).toBeNull();
-    const stroke = doc.begin('vine', 0, 0, Number.NaN, Number.NaN, 2 ** 32 + 3);
+    expect(doc.begin({ material: 'vine', x: Number.NaN, y: 0, pressure: 0.5, startedAt: 0 })).toBeNull();
+    expect(doc.begin({ material: 'no-such-brush', x: 0, y: 0, pressure: 0.5, startedAt: 0 })).toBeNull();
+    const stroke = doc.begin({ material: 'vine', x: 0, y: 0, pressure: Number.NaN, startedAt: Number.NaN, seed: 2 ** 32 + 3 });
     expect(stroke).toMatchObject({ seed: 3, startedAt: 0 });
     expect(stroke?.points[0].pressure).toBe(0.5);
     doc.append(Infinity, 0, 0.5, 10);
@@ -59,13 +59,38 @@ describe('local painting', () => {
 
   it('gives a colour stroke its colour surface and keeps size and opacity only where they apply', () => {
     const doc = new PaintingEngine(800, 600);
-    expect(doc.begin('colour', 0, 0, 0.5, 0, 1, '#ABCDEF', 'pastel', 2, 0.5)).toMatchObject({
+    expect(
+      doc.begin({
+        material: 'colour',
+        x: 0,
+        y: 0,
+        pressure: 0.5,
+        startedAt: 0,
+        seed: 1,
+        colour: '#ABCDEF',
+        paintStyle: 'pastel',
+        size: 2,
+        opacity: 0.5,
+      }),
+    ).toMatchObject({
       surface: { colour: { base: 'colour-abcdef-pastel' } },
       size: 2,
       opacity: 0.5,
     });
-    expect(doc.begin('colour', 0, 0, 0.5, 0, 1, 'red')?.surface).toEqual({ colour: { base: 'colour-5d8fce' } });
-    const breeze = doc.begin('breeze', 0, 0, 0.5, 0, 1, undefined, 'matte', 9, 0.5);
+    expect(doc.begin({ material: 'colour', x: 0, y: 0, pressure: 0.5, startedAt: 0, seed: 1, colour: 'red' })?.surface).toEqual({
+      colour: { base: 'colour-5d8fce' },
+    });
+    const breeze = doc.begin({
+      material: 'breeze',
+      x: 0,
+      y: 0,
+      pressure: 0.5,
+      startedAt: 0,
+      seed: 1,
+      paintStyle: 'matte',
+      size: 9,
+      opacity: 0.5,
+    });
     expect(breeze?.size).toBeUndefined();
     expect(breeze?.opacity).toBeUndefined();
   });
@@ -73,7 +98,7 @@ describe('local painting', () => {
   it('undo while drawing drops the stroke being drawn and keeps the history', () => {
     const doc = new PaintingEngine(800, 600);
     const first = paint(doc);
-    doc.begin('vine', 0, 0, 0.5, 0);
+    doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 });
     doc.undo();
     expect(doc.active).toBeNull();
     expect(doc.strokes).toEqual([first]);
@@ -201,10 +226,13 @@ describe('per-author history', () => {
     const doc = new PaintingEngine(800, 600);
     paint(doc);
     paint(doc, 'river', 'bea');
-    const [mine, theirs] = doc.historySteps().concat(doc.historySteps('bea')).map((s) => s.id);
+    const [mine, theirs] = doc
+      .historySteps()
+      .concat(doc.historySteps('bea'))
+      .map((s) => s.id);
     expect(doc.undoSteps([theirs])).toBe(false);
     expect(doc.undoSteps([])).toBe(false);
-    doc.begin('vine', 0, 0, 0.5, 0);
+    doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 });
     expect(doc.undoSteps([mine])).toBe(false);
     doc.hold();
     expect(doc.undoSteps([mine])).toBe(false);
@@ -242,7 +270,13 @@ describe('per-author history', () => {
 });
 
 describe('whole documents', () => {
-  const file = (world = 'reef') => ({ version: 2, width: 300, height: 200, world, strokes: [{ material: 'vine', seed: 3, points: [{ x: 1, y: 1, time: 0, pressure: 0.5, speed: 0, distance: 0 }] }] });
+  const file = (world = 'reef') => ({
+    version: 2,
+    width: 300,
+    height: 200,
+    world,
+    strokes: [{ material: 'vine', seed: 3, points: [{ x: 1, y: 1, time: 0, pressure: 0.5, speed: 0, distance: 0 }] }],
+  });
 
   it('restores without history, flagged unsaved when asked', () => {
     const doc = new PaintingEngine(800, 600);
@@ -256,7 +290,7 @@ describe('whole documents', () => {
 
   it('joins a shared world: strokes named for the host, size locked, clean', () => {
     const doc = new PaintingEngine(800, 600);
-    doc.begin('vine', 0, 0, 0.5, 0);
+    doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 });
     expect(doc.join(file(), 0, 'host-1')).toBe(true);
     expect([doc.active, doc.strokes[0].author, doc.sizeLocked, doc.dirty]).toEqual([null, 'host-1', true, false]);
     expect(doc.resize(10, 10)).toBe(false);
@@ -282,9 +316,9 @@ describe('whole documents', () => {
 
   it('commits held strokes when the server confirms them, in order', () => {
     const doc = new PaintingEngine(800, 600);
-    doc.begin('vine', 0, 0, 0.5, 0);
+    doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 });
     const first = doc.hold();
-    doc.begin('river', 5, 5, 0.5, 0);
+    doc.begin({ material: 'river', x: 5, y: 5, pressure: 0.5, startedAt: 0 });
     doc.hold();
     expect([doc.strokes.length, doc.hasMarks]).toEqual([0, true]);
     expect((doc.export().strokes as unknown[]).length).toBe(2);

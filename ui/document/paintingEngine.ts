@@ -14,6 +14,7 @@ import type {
   SceneryMap,
   StrokePoint,
   StrokeRecord,
+  StrokeStart,
   SurfaceRecord,
   SurfacesMap,
   WorldEnvelope,
@@ -229,25 +230,23 @@ export class PaintingEngine {
 
   // Local painting
 
-  begin(
-    material: string,
-    x: number,
-    y: number,
-    pressure: number,
-    startedAt: number,
-    seed?: number,
-    colour?: string,
+  begin({
+    material,
+    x,
+    y,
+    pressure,
+    startedAt,
+    seed,
+    colour,
     paintStyle = 'matte',
     size = 1,
     opacity = 1,
-  ): StrokeRecord | null {
+  }: StrokeStart): StrokeRecord | null {
     if (!isMaterialId(material) || !Number.isFinite(x) || !Number.isFinite(y)) return null;
     if (this.active) this.end();
     if (this.full) return null;
     const surface: SurfaceRecord | undefined =
-      material === 'colour'
-        ? { colour: { base: colourFinishId(isHexColour(colour) ? colour : defaultColour, paintStyle) } }
-        : undefined;
+      material === 'colour' ? { colour: { base: colourFinishId(isHexColour(colour) ? colour : defaultColour, paintStyle) } } : undefined;
     const stroke: GrowingStroke = {
       id: (this.counter += 1),
       material,
@@ -315,7 +314,7 @@ export class PaintingEngine {
   // Author operations
 
   clear(author = this.painterName): boolean {
-    this.endFor_(author);
+    this.endOwnStroke(author);
     if (this.strokes.length === 0 && isEmptyMap(this.scenery) && isEmptyMap(this.surfaces)) return false;
     const empties = !isEmptyMap(this.scenery) || !isEmptyMap(this.surfaces);
     this.commit({
@@ -337,7 +336,7 @@ export class PaintingEngine {
 
   finish(finish: string, strokeIds: readonly number[], sceneIds: readonly string[], author = this.painterName): boolean {
     if (!isFinish(finish)) return false;
-    this.endFor_(author);
+    this.endOwnStroke(author);
     const ids = new Set(strokeIds);
     const changed = this.strokes
       .filter((stroke) => ids.has(stroke.id))
@@ -366,7 +365,7 @@ export class PaintingEngine {
     const strokeEntries = this.readTargets(finish, strokes, (id) => isIntegerIn(id, 1, Number.MAX_SAFE_INTEGER));
     const partEntries = this.readTargets(finish, parts, (id) => isTextOf(id, 1, 64));
     if (!strokeEntries || !partEntries) return false;
-    this.endFor_(author);
+    this.endOwnStroke(author);
     const channel = finishChannel(finish);
     const overfull = (surface: SurfaceRecord) => (surface[channel]?.paint?.length ?? 0) > maxFinishPaints;
     const changed: { before: StrokeRecord; after: StrokeRecord }[] = [];
@@ -401,7 +400,7 @@ export class PaintingEngine {
   setMood(mood: string, author = this.painterName): boolean {
     if (!isMoodId(mood)) return false;
     const next = mood === 'natural' ? null : mood;
-    this.endFor_(author);
+    this.endOwnStroke(author);
     if (next === this.mood) return false;
     this.commit({ kind: 'mood', choice: mood, author, frame: { before: { mood: this.mood }, after: { mood: next } } });
     return true;
@@ -437,7 +436,10 @@ export class PaintingEngine {
   }
 
   undoAll(author = this.painterName): boolean {
-    return this.undoSteps(this.history.of(author).undo.map((change) => this.history.stepId(change)), author);
+    return this.undoSteps(
+      this.history.of(author).undo.map((change) => this.history.stepId(change)),
+      author,
+    );
   }
 
   redoAll(author = this.painterName): boolean {
@@ -652,7 +654,7 @@ export class PaintingEngine {
   }
 
   /** For the painter, an operation first ends the stroke being drawn. */
-  private endFor_(author: string): void {
+  private endOwnStroke(author: string): void {
     if (author === this.painterName) this.end();
   }
 
@@ -716,7 +718,12 @@ export class PaintingEngine {
       finish: true,
       ...(painted ? { painted: true } : {}),
       ...(partsChanged
-        ? { frame: { before: { scenery: this.scenery, surfaces: this.surfaces }, after: { scenery: maps.scenery, surfaces: maps.surfaces } } }
+        ? {
+            frame: {
+              before: { scenery: this.scenery, surfaces: this.surfaces },
+              after: { scenery: maps.scenery, surfaces: maps.surfaces },
+            },
+          }
         : {}),
     });
     return true;
@@ -755,10 +762,7 @@ export class PaintingEngine {
     }
     const removed = new Set(change.removed.map((r) => r.stroke.id));
     const changed = new Map(change.changed.map((c) => [c.before.id, c.after]));
-    this.strokes = [
-      ...this.strokes.filter((s) => !removed.has(s.id)).map((s) => changed.get(s.id) ?? s),
-      ...change.added,
-    ];
+    this.strokes = [...this.strokes.filter((s) => !removed.has(s.id)).map((s) => changed.get(s.id) ?? s), ...change.added];
     if (change.frame) this.setFrame(change.frame.after);
   }
 

@@ -1,8 +1,25 @@
 import { describe, expect, it } from 'vitest';
 import { readScene } from './sceneRecord';
 
-const square = { k: 'poly', pts: [[0, 0], [1, 0], [1, 1]], c: '#336699' };
-const scatter = (n: number, extra: object = {}) => ({ t: 'scatter', n, seed: 3, x: [0, 1], y: [0.5, 0.9], s: [1, 2], items: [square], ...extra });
+const square = {
+  k: 'poly',
+  pts: [
+    [0, 0],
+    [1, 0],
+    [1, 1],
+  ],
+  c: '#336699',
+};
+const scatter = (n: number, extra: object = {}) => ({
+  t: 'scatter',
+  n,
+  seed: 3,
+  x: [0, 1],
+  y: [0.5, 0.9],
+  s: [1, 2],
+  items: [square],
+  ...extra,
+});
 const behaviour = (extra: object = {}) => ({ t: 'behaviour', name: 'snowfall', ...extra });
 const ridge = (ref: string) => ({ t: 'ridge', base: 0.7, amp: 0.1, rise: 0.2, seed: 9, c: '#223344', ref });
 const scene = (items: unknown[], extra: object = {}) => ({ seed: 7, sky: { base: '#102030' }, items, ...extra });
@@ -30,8 +47,20 @@ describe('readScene boundaries', () => {
     ['17 gradient stops', scene([], { sky: { base: '#000000', gradient: Array.from({ length: 17 }, () => [0.5, '#abcdef']) } }), false],
     // A hole in a list handed over as an object would be written as null and refused on reading back.
     ['a list with a hole', scene([behaviour(), , behaviour()]), false],
-    ['8 glows', scene([], { sky: { base: '#000000', glows: Array.from({ length: 8 }, () => ({ x: 3, y: -2, color: '1,2,3', alpha: 1, reach: 2 })) } }), true],
-    ['9 glows', scene([], { sky: { base: '#000000', glows: Array.from({ length: 9 }, () => ({ x: 3, y: -2, color: '1,2,3', alpha: 1, reach: 2 })) } }), false],
+    [
+      '8 glows',
+      scene([], {
+        sky: { base: '#000000', glows: Array.from({ length: 8 }, () => ({ x: 3, y: -2, color: '1,2,3', alpha: 1, reach: 2 })) },
+      }),
+      true,
+    ],
+    [
+      '9 glows',
+      scene([], {
+        sky: { base: '#000000', glows: Array.from({ length: 9 }, () => ({ x: 3, y: -2, color: '1,2,3', alpha: 1, reach: 2 })) },
+      }),
+      false,
+    ],
     ['16 options', scene([behaviour({ options: Object.fromEntries(Array.from({ length: 16 }, (_, i) => [`o${i}`, 1e9])) })]), true],
     ['17 options', scene([behaviour({ options: Object.fromEntries(Array.from({ length: 17 }, (_, i) => [`o${i}`, 1])) })]), false],
     ['option key Speed', scene([behaviour({ options: { Speed: 1 } })]), false],
@@ -45,8 +74,16 @@ describe('readScene boundaries', () => {
     ['period 101', scene([behaviour({ options: { period: 101 } })]), false],
     ['coordinate 1000', scene([group([], { x: 1000 })]), true],
     ['coordinate 1000.5', scene([group([], { x: 1000.5 })]), false],
-    ['wake of 5 kinds', scene([group([], { wake: { kinds: ['fire', 'fire', 'any', 'wind', 'plant'], reach: 1, base: 0, gain: 4 } })]), true],
-    ['wake of 6 kinds', scene([group([], { wake: { kinds: ['fire', 'fire', 'any', 'wind', 'plant', 'water'], reach: 1, base: 0, gain: 4 } })]), false],
+    [
+      'wake of 5 kinds',
+      scene([group([], { wake: { kinds: ['fire', 'fire', 'any', 'wind', 'plant'], reach: 1, base: 0, gain: 4 } })]),
+      true,
+    ],
+    [
+      'wake of 6 kinds',
+      scene([group([], { wake: { kinds: ['fire', 'fire', 'any', 'wind', 'plant', 'water'], reach: 1, base: 0, gain: 4 } })]),
+      false,
+    ],
     ['wake reach 0.5', scene([group([], { wake: { kinds: ['fire'], reach: 0.5, base: 0, gain: 1 } })]), false],
     ['drift span 1', scene([group([], { life: { drift: { speed: 1, span: 1 } } })]), true],
     ['drift span 0', scene([group([], { life: { drift: { speed: 1, span: 0 } } })]), false],
@@ -77,12 +114,41 @@ describe('readScene cross checks and copying', () => {
       scene(
         [
           ridge('hills'),
-          scatter(2, { ridge: 'hills', depth: true, flip: false, extra: 1, life: { drift: { speed: 1, air: true }, sway: { amp: 0.1, rate: 1 } } }),
-          { t: 'band', y0: 0, y1: 1, stops: [[0, '#000000', 0.5], [1, '#ffffff']], wake: { kinds: ['any'], reach: 1, base: 0, gain: 0 } },
-          group([{ k: 'line', pts: [[0, 0], [1, 1]], c: '#000000', w: 1, curve: false }], {
-            wake: { kinds: ['fire', 'water', 'fire'], reach: 10, base: 0.2, gain: 0.5, quiet: false },
-            life: { drift: { speed: 2, air: false } },
+          scatter(2, {
+            ridge: 'hills',
+            depth: true,
+            flip: false,
+            extra: 1,
+            life: { drift: { speed: 1, air: true }, sway: { amp: 0.1, rate: 1 } },
           }),
+          {
+            t: 'band',
+            y0: 0,
+            y1: 1,
+            stops: [
+              [0, '#000000', 0.5],
+              [1, '#ffffff'],
+            ],
+            wake: { kinds: ['any'], reach: 1, base: 0, gain: 0 },
+          },
+          group(
+            [
+              {
+                k: 'line',
+                pts: [
+                  [0, 0],
+                  [1, 1],
+                ],
+                c: '#000000',
+                w: 1,
+                curve: false,
+              },
+            ],
+            {
+              wake: { kinds: ['fire', 'water', 'fire'], reach: 10, base: 0.2, gain: 0.5, quiet: false },
+              life: { drift: { speed: 2, air: false } },
+            },
+          ),
         ],
         { front: [], foreign: true, sky: { base: '#000000', gradient: [[0, '#111111', 'x']] } },
       ),
@@ -93,12 +159,41 @@ describe('readScene cross checks and copying', () => {
       items: [
         { t: 'ridge', base: 0.7, amp: 0.1, rise: 0.2, seed: 9, c: '#223344', ref: 'hills' },
         {
-          t: 'scatter', n: 2, seed: 3, x: [0, 1], y: [0.5, 0.9], s: [1, 2], items: [square],
-          ridge: 'hills', depth: true, life: { sway: { amp: 0.1, rate: 1 }, drift: { speed: 1 } },
+          t: 'scatter',
+          n: 2,
+          seed: 3,
+          x: [0, 1],
+          y: [0.5, 0.9],
+          s: [1, 2],
+          items: [square],
+          ridge: 'hills',
+          depth: true,
+          life: { sway: { amp: 0.1, rate: 1 }, drift: { speed: 1 } },
         },
-        { t: 'band', y0: 0, y1: 1, stops: [[0, '#000000', 0.5], [1, '#ffffff']] },
         {
-          t: 'group', x: 0.5, y: 0.5, items: [{ k: 'line', pts: [[0, 0], [1, 1]], c: '#000000', w: 1 }],
+          t: 'band',
+          y0: 0,
+          y1: 1,
+          stops: [
+            [0, '#000000', 0.5],
+            [1, '#ffffff'],
+          ],
+        },
+        {
+          t: 'group',
+          x: 0.5,
+          y: 0.5,
+          items: [
+            {
+              k: 'line',
+              pts: [
+                [0, 0],
+                [1, 1],
+              ],
+              c: '#000000',
+              w: 1,
+            },
+          ],
           wake: { kinds: ['fire', 'water'], reach: 10, base: 0.2, gain: 0.5 },
           life: { drift: { speed: 2, air: false } },
         },

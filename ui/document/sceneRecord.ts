@@ -93,7 +93,10 @@ function fields(value: unknown, required: Spec, optional: Spec = {}): Record<str
   return out;
 }
 
-const record = (required: Spec, optional: Spec = {}): Rule<Record<string, unknown>> => (v) => fields(v, required, optional);
+const record =
+  (required: Spec, optional: Spec = {}): Rule<Record<string, unknown>> =>
+  (v) =>
+    fields(v, required, optional);
 
 const alpha = { a: unit };
 const oval = { x: coordinate, y: coordinate, rx: extent, ry: extent };
@@ -101,8 +104,14 @@ const oval = { x: coordinate, y: coordinate, rx: extent, ry: extent };
 const shapeSpecs: Readonly<Record<string, readonly [Spec, Spec]>> = {
   poly: [{ pts: pointList(3), c: colour }, alpha],
   path: [{ pts: pathPoints, c: colour }, alpha],
-  ell: [{ ...oval, c: colour }, { ...alpha, r: num(-7, 7) }],
-  line: [{ pts: pointList(2), c: colour, w: num(0, 100) }, { ...alpha, curve: onlyTrue }],
+  ell: [
+    { ...oval, c: colour },
+    { ...alpha, r: num(-7, 7) },
+  ],
+  line: [
+    { pts: pointList(2), c: colour, w: num(0, 100) },
+    { ...alpha, curve: onlyTrue },
+  ],
   ring: [{ ...oval, c: colour, w: num(0, 100) }, alpha],
   glow: [{ ...oval, rgb: lightColour }, alpha],
 };
@@ -141,10 +150,7 @@ const phase = { phase: unit };
 const lifeParts: Spec = {
   sway: record({ amp: unit, rate: num(0, 20) }, { wind: num(0, 4) }),
   twinkle: record({ rate: num(0, 20) }, phase),
-  drift: record(
-    { speed: num(-100, 100) },
-    { start: extent, at: unit, span: num(1, 1000), margin: extent, air: onlyFalse },
-  ),
+  drift: record({ speed: num(-100, 100) }, { start: extent, at: unit, span: num(1, 1000), margin: extent, air: onlyFalse }),
   rise: record({ height: num(0, 500), rate: unit }, phase),
   wander: record({ rx: num(-500, 500), ry: num(-500, 500), rate: num(0, 5) }, phase),
   orbit: record({ rx: extent, ry: extent, rate: num(-5, 5) }, { ...phase, lean: unit }),
@@ -195,11 +201,7 @@ const sky: Rule<unknown> = record(
   { base: colour },
   {
     gradient: list((v) => (Array.isArray(v) && v.length >= 2 ? [unit(v[0]), colour(v[1])] : reject()), 0, 16),
-    glows: list(
-      record({ x: num(-2, 3), y: num(-2, 3), color: lightColour, alpha: unit, reach: num(0, 2) }),
-      0,
-      8,
-    ),
+    glows: list(record({ x: num(-2, 3), y: num(-2, 3), color: lightColour, alpha: unit, reach: num(0, 2) }), 0, 8),
   },
 );
 

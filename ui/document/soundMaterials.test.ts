@@ -23,7 +23,13 @@ describe('sound ids', () => {
     expect(soundIdFor('sound-hum', 'mid')).toBe('sound-hum');
     expect(soundIdFor('sound-hum', 'long')).toBe('sound-hum-long');
     expect(soundMaterialOf('sound-shuffle-short')).toEqual({
-      kind: 'rhythm', voice: 'wood', colour: '#c5b2e8', register: 2, duration: 0.09, grid: 0.25, swing: 1 / 3,
+      kind: 'rhythm',
+      voice: 'wood',
+      colour: '#c5b2e8',
+      register: 2,
+      duration: 0.09,
+      grid: 0.25,
+      swing: 1 / 3,
     });
   });
 });

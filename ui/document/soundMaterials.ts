@@ -54,10 +54,7 @@ export const soundMaterials: ReadonlyMap<string, SoundMaterial> = new Map(
 export const soundBaseIds: readonly string[] = rows.map(([id]) => id);
 
 /** The 108 sound ids: the base ids, then each base id's short and long forms. */
-export const SoundIds: readonly string[] = [
-  ...soundBaseIds,
-  ...soundBaseIds.flatMap((id) => [`${id}-short`, `${id}-long`]),
-];
+export const SoundIds: readonly string[] = [...soundBaseIds, ...soundBaseIds.flatMap((id) => [`${id}-short`, `${id}-long`])];
 
 const lengthOfId: ReadonlyMap<string, SoundLength> = new Map(
   soundBaseIds.flatMap((id) => SoundLengths.map((length) => [soundIdFor(id, length), length] as const)),

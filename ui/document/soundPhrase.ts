@@ -33,10 +33,7 @@ export function soundNote(stroke: SoundStroke, sample: StrokeSample): SoundNote 
   const first = stroke.points[0] ?? sample;
   const m = materialOf(stroke);
   const offset = Math.floor(3 * seededRandom(stroke.seed)());
-  const degree =
-    m.kind === 'rhythm'
-      ? -6 + Math.round(2 * sample.pressure)
-      : offset + Math.round(clamp((first.y - sample.y) / 32, -5, 12));
+  const degree = m.kind === 'rhythm' ? -6 + Math.round(2 * sample.pressure) : offset + Math.round(clamp((first.y - sample.y) / 32, -5, 12));
   const duration = m.duration ?? { rhythm: 0.12, melody: 0.5, tone: 0.3 + 0.6 * (1 - clamp(sample.speed)) }[m.kind];
   return {
     x: sample.x,
@@ -81,9 +78,7 @@ export function soundPhrase(stroke: SoundStroke): SoundPhrase {
   const period = Math.min(duration, natural);
   const notes = period < natural ? shaped.map((n) => ({ ...n, offset: (n.offset * period) / natural })) : shaped;
   const closing = notes[notes.length - 1];
-  const ending = closing
-    ? { ...closing, offset: Math.max(0, duration - closing.duration * (endingLead[m.voice] ?? 1)) }
-    : null;
+  const ending = closing ? { ...closing, offset: Math.max(0, duration - closing.duration * (endingLead[m.voice] ?? 1)) } : null;
   return { kind: m.kind, notes, period, duration, ending };
 }
 

@@ -4,10 +4,7 @@ import { isNumberIn, isRecord } from './values';
 const noPoint = { time: -1, distance: -1 };
 
 /** A clean copy of a point list in order and range, or null; `after` bounds the first point's time and distance. */
-export function readPoints(
-  value: unknown,
-  after: { readonly time: number; readonly distance: number } = noPoint,
-): StrokePoint[] | null {
+export function readPoints(value: unknown, after: { readonly time: number; readonly distance: number } = noPoint): StrokePoint[] | null {
   if (!Array.isArray(value)) return null;
   const points: StrokePoint[] = [];
   let previous = after;

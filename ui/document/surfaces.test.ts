@@ -18,7 +18,11 @@ describe('surfaceOf', () => {
 
   it('places each finish in its one channel', () => {
     expect(['erase', 'colour-000000-glossy', 'glossy', 'gold', 'stone'].map(finishChannel)).toEqual([
-      'erasure', 'colour', 'texture', 'material', 'material',
+      'erasure',
+      'colour',
+      'texture',
+      'material',
+      'material',
     ]);
   });
 });

@@ -101,9 +101,7 @@ export function erasureCovers(surface: SurfaceRecord, u: number, v: number): boo
   if (!erasure) return false;
   if (erasure.base === 'erase') return true;
   return (erasure.paint ?? []).some(({ points }) =>
-    points.some(
-      (t, i) => within(u, v, t.x, t.y, t.rx, t.ry) || (i > 0 && sweptCovers(u, v, points[i - 1], t)),
-    ),
+    points.some((t, i) => within(u, v, t.x, t.y, t.rx, t.ry) || (i > 0 && sweptCovers(u, v, points[i - 1], t))),
   );
 }
 

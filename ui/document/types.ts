@@ -58,6 +58,26 @@ export interface StrokeRecord {
   readonly surface?: SurfaceRecord;
 }
 
+/** How a colour is painted; matte is plain. */
+export type PaintStyle = 'matte' | 'metallic' | 'pastel' | 'glossy';
+
+/** How a stroke starts: its brush, first point and clock, and what it is painted with. */
+export interface StrokeStart {
+  readonly material: string;
+  readonly x: number;
+  readonly y: number;
+  readonly pressure: number;
+  /** Milliseconds on the page's monotonic clock. */
+  readonly startedAt: number;
+  /** A fresh random seed when absent. */
+  readonly seed?: number;
+  /** The colour of a `colour` stroke, `#rrggbb`. */
+  readonly colour?: string;
+  readonly paintStyle?: PaintStyle;
+  readonly size?: number;
+  readonly opacity?: number;
+}
+
 export interface GiftRecord {
   readonly from: string;
   readonly to: string;
@@ -267,7 +287,14 @@ export interface ShapedItem extends LivingItem {
 export type BandStop = readonly [number, string] | readonly [number, string, number];
 
 export type SceneItem =
-  | { readonly t: 'band'; readonly id?: string; readonly y0: number; readonly y1: number; readonly stops: readonly BandStop[]; readonly a?: number }
+  | {
+      readonly t: 'band';
+      readonly id?: string;
+      readonly y0: number;
+      readonly y1: number;
+      readonly stops: readonly BandStop[];
+      readonly a?: number;
+    }
   | {
       readonly t: 'ridge';
       readonly id?: string;
@@ -288,15 +315,15 @@ export type SceneItem =
       readonly name: string;
       readonly options?: { readonly [key: string]: number };
     }
-  | {
+  | ({
       readonly t: 'group';
       readonly id?: string;
       readonly x: number;
       readonly y: number;
       readonly s?: number;
       readonly r?: number;
-    } & ShapedItem
-  | {
+    } & ShapedItem)
+  | ({
       readonly t: 'light';
       readonly id?: string;
       readonly x: number;
@@ -306,8 +333,8 @@ export type SceneItem =
       readonly rgb: string;
       readonly a: number;
       readonly pulse?: number;
-    } & LivingItem
-  | {
+    } & LivingItem)
+  | ({
       readonly t: 'scatter';
       readonly id?: string;
       readonly n: number;
@@ -320,7 +347,7 @@ export type SceneItem =
       readonly tone?: number;
       readonly depth?: true;
       readonly flip?: true;
-    } & ShapedItem;
+    } & ShapedItem);
 
 export interface SceneGlow {
   readonly x: number;

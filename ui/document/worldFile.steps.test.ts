@@ -6,7 +6,11 @@ const world = (strokes: number) => ({
   width: 800,
   height: 600,
   world: 'reef',
-  strokes: Array.from({ length: strokes }, (_, i) => ({ material: 'vine', seed: i, points: [{ x: i, y: 1, time: 0, pressure: 0.5, speed: 0, distance: 0 }] })),
+  strokes: Array.from({ length: strokes }, (_, i) => ({
+    material: 'vine',
+    seed: i,
+    points: [{ x: i, y: 1, time: 0, pressure: 0.5, speed: 0, distance: 0 }],
+  })),
 });
 
 describe('reading a world in steps', () => {

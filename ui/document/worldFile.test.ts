@@ -2,6 +2,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { PaintingEngine } from './paintingEngine';
 import { seededRandom } from './brushHelpers';
+import type { PaintStyle } from './types';
 import { readStroke, readWorld, worldVersion, writeWorldText } from './worldFile';
 import { worldLimits } from './worldLimits';
 
@@ -9,8 +10,23 @@ const fixtures = new URL('../../tests/fixtures/worlds/', import.meta.url);
 const fixture = (name: string) => readFileSync(new URL(name, fixtures), 'utf8');
 const stamp = (doc: PaintingEngine) => doc.stamp({ engine: '0.0.1-alpha-3', now: Date.UTC(2024, 4, 1), zone: 'UTC' });
 
-function paint(doc: PaintingEngine, material: string, options: { size?: number; opacity?: number; colour?: string; style?: string } = {}) {
-  doc.begin(material, 10, 10, 0.5, 0, 5, options.colour, options.style, options.size, options.opacity);
+function paint(
+  doc: PaintingEngine,
+  material: string,
+  options: { size?: number; opacity?: number; colour?: string; style?: PaintStyle } = {},
+) {
+  doc.begin({
+    material,
+    x: 10,
+    y: 10,
+    pressure: 0.5,
+    startedAt: 0,
+    seed: 5,
+    colour: options.colour,
+    paintStyle: options.style,
+    size: options.size,
+    opacity: options.opacity,
+  });
   doc.append(40, 30, 0.7, 50);
   doc.end();
   return doc.strokes[doc.strokes.length - 1];
@@ -149,7 +165,19 @@ describe('writing', () => {
     expect(result.ok).toBe(true);
     const text = result.ok ? result.text : '';
     expect(Object.keys(JSON.parse(text))).toEqual([
-      'format', 'version', 'width', 'height', 'world', 'strokes', 'mood', 'engine', 'id', 'created', 'saved', 'zone', 'worked',
+      'format',
+      'version',
+      'width',
+      'height',
+      'world',
+      'strokes',
+      'mood',
+      'engine',
+      'id',
+      'created',
+      'saved',
+      'zone',
+      'worked',
     ]);
     expect(Object.keys(JSON.parse(text).strokes[0])).toEqual(['material', 'seed', 'points', 'surface']);
     expect(text).toContain('"width":1280.5');
@@ -180,9 +208,10 @@ describe('writing', () => {
     doc.paintFinish('erase', [{ id: koi.id, points: [{ x: 0.5, y: 0.5, rx: 0.2, ry: 0.2 }] }], []);
     const good = stamp(doc);
     const atoms = [undefined, null, -1, 0, 0.5, 2, 1e9, 2 ** 32, Number.NaN, Infinity, 'vine', 'erase', 'gold', [], {}, true];
-    const pick = <T,>(list: readonly T[]) => list[Math.floor(r() * list.length)];
+    const pick = <T>(list: readonly T[]) => list[Math.floor(r() * list.length)];
     type Loose = Record<string, any>;
-    const strokeOf = (f: Loose): Loose => pick(f.strokes.filter((s: unknown) => s && typeof s === 'object' && Array.isArray((s as Loose).points)));
+    const strokeOf = (f: Loose): Loose =>
+      pick(f.strokes.filter((s: unknown) => s && typeof s === 'object' && Array.isArray((s as Loose).points)));
     const damages: ((file: Loose) => void)[] = [
       (f) => (f.version = pick([1, 2, 6, 7, 8, 9, 10, '9'])),
       (f) => (strokeOf(f)[pick(['material', 'seed', 'size', 'opacity', 'finish', 'recipe', 'surface', 'points'])] = pick(atoms)),
@@ -207,7 +236,7 @@ describe('writing', () => {
 
   it('writes a world that is still being painted as it was at the time', () => {
     const doc = new PaintingEngine(100, 100);
-    doc.begin('vine', 10, 10, 0.5, 0, 5);
+    doc.begin({ material: 'vine', x: 10, y: 10, pressure: 0.5, startedAt: 0, seed: 5 });
     const body = doc.export(true);
     doc.append(60, 60, 0.5, 40);
     expect((body.strokes as { points: unknown[] }[])[0].points).toHaveLength(1);
@@ -231,7 +260,7 @@ describe('writing', () => {
     const doc = new PaintingEngine(1280, 720);
     for (let i = 0; i < 10_000; i += 1) {
       const [x, y] = [r() * 1280, r() * 720];
-      doc.begin(i % 2 ? 'vine' : 'river', x, y, r(), 0, i);
+      doc.begin({ material: i % 2 ? 'vine' : 'river', x, y, pressure: r(), startedAt: 0, seed: i });
       doc.append(x + 3 + r() * 20, y + r() * 20, r(), 30);
       doc.end();
     }

@@ -13,8 +13,17 @@ const strokes = (count: number, each = 1) => {
   const one = stroke(each);
   return Array.from({ length: count }, () => one);
 };
-const world = (fields: Record<string, unknown>) => ({ format: 'ovla', version: 3, width: 800, height: 600, world: 'reef', strokes: [], ...fields });
-const parts = (count: number, value: unknown, prefix = 'part') => Object.fromEntries(Array.from({ length: count }, (_, i) => [`${prefix}-${i}`, value]));
+const world = (fields: Record<string, unknown>) => ({
+  format: 'ovla',
+  version: 3,
+  width: 800,
+  height: 600,
+  world: 'reef',
+  strokes: [],
+  ...fields,
+});
+const parts = (count: number, value: unknown, prefix = 'part') =>
+  Object.fromEntries(Array.from({ length: count }, (_, i) => [`${prefix}-${i}`, value]));
 
 /** Each limit: a world just within it, and one just past it. */
 const edges: [WorldLimit, (over: number) => Record<string, unknown>][] = [
@@ -22,13 +31,17 @@ const edges: [WorldLimit, (over: number) => Record<string, unknown>][] = [
   ['pointsPerStroke', (over) => world({ strokes: [stroke(pointsPerStroke + over)] })],
   ['points', (over) => world({ strokes: [...strokes(maxPoints / pointsPerStroke, pointsPerStroke), ...strokes(over)] })],
   ['sceneParts', (over) => world({ scenery: parts(sceneParts + over, 'gold') })],
-  ['sceneParts', (over) => world({ scenery: parts(sceneParts / 2, 'gold'), surfaces: parts(sceneParts / 2 + over, { material: { base: 'gold' } }, 'painted') })],
+  [
+    'sceneParts',
+    (over) =>
+      world({ scenery: parts(sceneParts / 2, 'gold'), surfaces: parts(sceneParts / 2 + over, { material: { base: 'gold' } }, 'painted') }),
+  ],
 ];
 
 /** A document with one stroke of its own, to see that a refused world leaves it as it was. */
 function openDocument() {
   const doc = new PaintingEngine(800, 600);
-  doc.begin('river', 10, 10, 0.5, 0, 3);
+  doc.begin({ material: 'river', x: 10, y: 10, pressure: 0.5, startedAt: 0, seed: 3 });
   doc.append(60, 10, 0.5, 20);
   doc.end();
   return doc;
@@ -48,13 +61,18 @@ describe('the limits of a world', () => {
     expect(doc.replaceWith(over, 0)).toBe(false);
     expect(doc.restore(over, 0)).toBe(false);
     expect(doc.join(over, 0, 'ann')).toBe(false);
-    expect({ strokes: doc.strokes, steps: doc.historySteps(), world: doc.world, scenery: doc.scenery, surfaces: doc.surfaces }).toEqual(before);
+    expect({ strokes: doc.strokes, steps: doc.historySteps(), world: doc.world, scenery: doc.scenery, surfaces: doc.surfaces }).toEqual(
+      before,
+    );
     expect(doc.strokes).toBe(before.strokes);
   });
 
   it('tells the count it found', () => {
     expect(worldOverflow(world({ strokes: strokes(maxStrokes + 5) }))).toEqual({ limit: 'strokes', count: maxStrokes + 5 });
-    expect(worldOverflow(world({ strokes: [stroke(3), stroke(pointsPerStroke + 2)] }))).toEqual({ limit: 'pointsPerStroke', count: pointsPerStroke + 2 });
+    expect(worldOverflow(world({ strokes: [stroke(3), stroke(pointsPerStroke + 2)] }))).toEqual({
+      limit: 'pointsPerStroke',
+      count: pointsPerStroke + 2,
+    });
   });
 
   it('turns an inflated world away before reading any of its entries', () => {
@@ -70,7 +88,11 @@ describe('the limits of a world', () => {
     const inflated = [
       world({ strokes: counted(new Array(2_000_000).fill(stroke(1))) }),
       world({ strokes: [{ material: 'vine', seed: 1, points: counted(new Array(3_000_000).fill(point)) }] }),
-      world({ strokes: counted(Array.from({ length: 40 }, () => ({ material: 'vine', seed: 1, points: counted(new Array(pointsPerStroke).fill(point)) }))) }),
+      world({
+        strokes: counted(
+          Array.from({ length: 40 }, () => ({ material: 'vine', seed: 1, points: counted(new Array(pointsPerStroke).fill(point)) })),
+        ),
+      }),
     ];
     for (const file of inflated) {
       reads = 0;
@@ -92,7 +114,7 @@ describe('painting within the limits', () => {
     const doc = new PaintingEngine(800, 600);
     expect(doc.restore(world({ strokes: strokes(maxStrokes - 1) }), 0)).toBe(true);
     expect(doc.beginFor('ann', stroke(2), 0)).toBe(true);
-    expect(doc.begin('vine', 1, 1, 0.5, 0)).toBeNull();
+    expect(doc.begin({ material: 'vine', x: 1, y: 1, pressure: 0.5, startedAt: 0 })).toBeNull();
     expect(doc.beginFor('ann', stroke(2), 0)).toBe(false);
     expect(doc.beginFor('bea', stroke(2), 0)).toBe(false);
     expect(doc.strokeCount).toBe(maxStrokes);
@@ -101,7 +123,7 @@ describe('painting within the limits', () => {
 
   it('stops a stroke at its point limit with its points still evenly spaced', () => {
     const doc = new PaintingEngine(800, 600);
-    doc.begin('vine', 0, 0, 0.5, 0);
+    doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 });
     for (let k = 1; k <= 6; k += 1) doc.append(20_000 * k, 0, 0.5, k * 100);
     const points = doc.active!.points;
     expect(points).toHaveLength(pointsPerStroke);
@@ -114,13 +136,15 @@ describe('painting within the limits', () => {
   it('keeps all points of the world within the limit, local and streamed', () => {
     const doc = new PaintingEngine(800, 600);
     expect(doc.restore(world({ strokes: strokes(maxPoints / pointsPerStroke - 1, pointsPerStroke) }), 0)).toBe(true);
-    expect(doc.restore(world({ strokes: [...strokes(maxPoints / pointsPerStroke - 1, pointsPerStroke), stroke(pointsPerStroke - 10)] }), 0)).toBe(true);
+    expect(
+      doc.restore(world({ strokes: [...strokes(maxPoints / pointsPerStroke - 1, pointsPerStroke), stroke(pointsPerStroke - 10)] }), 0),
+    ).toBe(true);
     expect(doc.pointCount).toBe(maxPoints - 10);
-    doc.begin('vine', 0, 0, 0.5, 0);
+    doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 });
     doc.append(100, 0, 0.5, 50);
     expect(doc.pointCount).toBe(maxPoints);
     doc.end();
-    expect(doc.begin('vine', 0, 0, 0.5, 0)).toBeNull();
+    expect(doc.begin({ material: 'vine', x: 0, y: 0, pressure: 0.5, startedAt: 0 })).toBeNull();
     expect(doc.beginFor('ann', stroke(1), 0)).toBe(false);
   });
 

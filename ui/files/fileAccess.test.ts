@@ -43,7 +43,10 @@ describe('on the desktop', () => {
   it('answers cancelled for a closed dialog without awaiting the data, and failed for no data', async () => {
     expect(await saveToFile('painting', 'a.ovla', Promise.reject(new Error('never awaited')))).toEqual({ status: 'cancelled', file: null });
     desktop.fs.picks.push(`${home}/Pictures/a.ovla`);
-    expect(await saveToFile('painting', 'a.ovla', Promise.resolve(null))).toMatchObject({ status: 'failed', error: 'There was nothing to save' });
+    expect(await saveToFile('painting', 'a.ovla', Promise.resolve(null))).toMatchObject({
+      status: 'failed',
+      error: 'There was nothing to save',
+    });
   });
 
   it('exports the kind the picked name ends with, and makes nothing for another one', async () => {
@@ -137,7 +140,11 @@ describe('in a plain browser', () => {
     const written: unknown[] = [];
     const handle = {
       name: 'Lake.ovla',
-      createWritable: async () => ({ write: async (b: unknown) => void written.push(b), close: async () => undefined, abort: async () => undefined }),
+      createWritable: async () => ({
+        write: async (b: unknown) => void written.push(b),
+        close: async () => undefined,
+        abort: async () => undefined,
+      }),
     };
     const picker = vi.fn().mockResolvedValueOnce(handle).mockRejectedValueOnce(abort()).mockRejectedValueOnce(new Error('quota'));
     Object.assign(window, { showSaveFilePicker: picker });

@@ -38,7 +38,12 @@ const nativeFile = (path: string): FileRef => ({ name: fileNameOf(path), native:
  * save dialog, the browser's save picker, or a download under the suggested name). `data` is
  * awaited only once a destination is known.
  */
-export async function saveToFile(kind: FileKind, suggested: string, data: Promise<Blob | null>, file?: FileRef | null): Promise<FileResult> {
+export async function saveToFile(
+  kind: FileKind,
+  suggested: string,
+  data: Promise<Blob | null>,
+  file?: FileRef | null,
+): Promise<FileResult> {
   data.catch(() => undefined);
   const blob = () => required(data, 'There was nothing to save');
   try {

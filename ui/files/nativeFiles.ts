@@ -69,7 +69,10 @@ export async function writeNativeFile(path: string, blob: Blob): Promise<void> {
  */
 export async function readNativeText(path: string, limit: number): Promise<string> {
   const fs = await fsPlugin();
-  const size = await fs.stat(path).then((s) => s.size, () => 0);
+  const size = await fs.stat(path).then(
+    (s) => s.size,
+    () => 0,
+  );
   if (size > limit) throw new Error(`${path} is too large to open (${size} bytes)`);
   return fs.readTextFile(path);
 }

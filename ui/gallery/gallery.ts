@@ -1,8 +1,8 @@
 // Development page: chosen brushes on fixture strokes at fixed clocks, the ticker stopped.
 // Query: ?brushes=vine,rain&clock=4000&world=2&reduced=1&tap=1&shape=zigzag&columns=4&zoom=2
 import { Application, Container, Graphics, Rectangle, Text } from 'pixi.js';
-import { fixtureStroke, hairpinPoints, tapPoints, wavePoints, zigzagPoints } from '../brushes/kit/fixtureStrokes';
-import { wrappedBrushRegistry } from '../surface/brushRegistry';
+import { fixtureStroke, hairpinPoints, tapPoints, wavePoints, zigzagPoints } from '../../tests/fixtures/strokes';
+import { wrappedBrushRegistry } from '../brushes/registry';
 import type { BrushEnvironment } from '../surface/brushView';
 
 declare global {
@@ -20,7 +20,8 @@ declare global {
 
 const cell = { width: 320, height: 230, margin: 14 };
 const paper = 0xf2eee4;
-const defaultBrushes = 'vine,flowers,embers,breeze,rain,clouds,candle,crystals,branch,roots,chain,spiral,butterfly,fish,river,sand,stream,soil,clay,mud,stone,pebbles,gravel';
+const defaultBrushes =
+  'vine,flowers,embers,breeze,rain,clouds,candle,crystals,branch,roots,chain,spiral,butterfly,fish,river,sand,stream,soil,clay,mud,stone,pebbles,gravel';
 /** The colour finish tints white ink on the surface; the gallery tints it the brush's own way. */
 const colourInk = 0x5d8fce;
 
@@ -65,7 +66,9 @@ async function main(): Promise<void> {
     frame.addChild(
       new Graphics().roundRect(cell.margin / 2, cell.margin / 2, cell.width - cell.margin, cell.height - cell.margin, 8).fill(paper),
     );
-    frame.addChild(new Text({ text: id, style: { fontFamily: 'sans-serif', fontSize: 13, fill: 0x4a4a4a }, x: cell.margin, y: cell.margin }));
+    frame.addChild(
+      new Text({ text: id, style: { fontFamily: 'sans-serif', fontSize: 13, fill: 0x4a4a4a }, x: cell.margin, y: cell.margin }),
+    );
     app.stage.addChild(frame);
     if (!entry) return;
     const points = tap ? tapPoints(cell.width / 2, cell.height * 0.6) : (shapes[shape] ?? shapes.wave)();
@@ -79,13 +82,17 @@ async function main(): Promise<void> {
   app.renderer.render(app.stage);
   window.galleryInk = inkShares(app, brushes.length, rows);
   window.galleryCells = cells;
-  window.galleryPixels = (left, top, width, height) => Array.from(app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(left, top, width, height) }).pixels);
+  window.galleryPixels = (left, top, width, height) =>
+    Array.from(app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(left, top, width, height) }).pixels);
   window.galleryReady = true;
 }
 
 /** How much of each cell's inside (below its label) the brush painted. */
 function inkShares(app: Application, count: number, rows: number): number[] {
-  const { pixels, width } = app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(0, 0, columns * cell.width, rows * cell.height) });
+  const { pixels, width } = app.renderer.extract.pixels({
+    target: app.stage,
+    frame: new Rectangle(0, 0, columns * cell.width, rows * cell.height),
+  });
   const paperRgb = [(paper >> 16) & 255, (paper >> 8) & 255, paper & 255];
   return Array.from({ length: count }, (_, i) => {
     const left = (i % columns) * cell.width + 2 * cell.margin;
@@ -95,7 +102,8 @@ function inkShares(app: Application, count: number, rows: number): number[] {
     for (let y = top; y < top + cell.height - 4 * cell.margin; y++) {
       for (let x = left; x < left + cell.width - 3 * cell.margin; x++) {
         const k = 4 * (y * width + x);
-        const difference = Math.abs(pixels[k] - paperRgb[0]) + Math.abs(pixels[k + 1] - paperRgb[1]) + Math.abs(pixels[k + 2] - paperRgb[2]);
+        const difference =
+          Math.abs(pixels[k] - paperRgb[0]) + Math.abs(pixels[k + 1] - paperRgb[1]) + Math.abs(pixels[k + 2] - paperRgb[2]);
         if (difference > 24) inked++;
         total++;
       }

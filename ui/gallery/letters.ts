@@ -29,7 +29,14 @@ const offsets: Record<string, number> = { waiting: -200, writing: 400, written: 
 async function main(): Promise<void> {
   const columns = phases.length;
   const app = new Application();
-  await app.init({ width: columns * cell.width, height: brushes.length * cell.height, background: 0x141a24, antialias: true, autoStart: false, preference: 'webgl' });
+  await app.init({
+    width: columns * cell.width,
+    height: brushes.length * cell.height,
+    background: 0x141a24,
+    antialias: true,
+    autoStart: false,
+    preference: 'webgl',
+  });
   app.ticker.stop();
   document.body.appendChild(app.canvas);
   const reader = new InscriptionReader();
@@ -40,11 +47,27 @@ async function main(): Promise<void> {
     phases.forEach((phase, column) => {
       const frame = new Container();
       frame.position.set(column * cell.width, row * cell.height);
-      frame.addChild(new Graphics().roundRect(cell.margin / 2, cell.margin / 2, cell.width - cell.margin, cell.height - cell.margin, 8).fill(0x1f2736));
-      frame.addChild(new Text({ text: `${material} ${letter} ${phase}`, style: { fontFamily: 'sans-serif', fontSize: 11, fill: 0x9aa4b4 }, x: cell.margin, y: cell.margin }));
+      frame.addChild(
+        new Graphics().roundRect(cell.margin / 2, cell.margin / 2, cell.width - cell.margin, cell.height - cell.margin, 8).fill(0x1f2736),
+      );
+      frame.addChild(
+        new Text({
+          text: `${material} ${letter} ${phase}`,
+          style: { fontFamily: 'sans-serif', fontSize: 11, fill: 0x9aa4b4 },
+          x: cell.margin,
+          y: cell.margin,
+        }),
+      );
       app.stage.addChild(frame);
       const strokes: StrokeRecord[] = handwrittenStrokes(plan, writer, 55, 50).map((points, i) => ({
-        id: id++, material, author: 'local', serial: id, recipe: 1, seed: 1000 + id, startedAt: 700 * i, points,
+        id: id++,
+        material,
+        author: 'local',
+        serial: id,
+        recipe: 1,
+        seed: 1000 + id,
+        startedAt: 700 * i,
+        points,
       }));
       for (const stroke of strokes) (stroke as { seed: number }).seed = strokes[0].seed;
       for (let k = 0; k < 40; k++) reader.sync(strokes, []);

@@ -3,10 +3,11 @@
 import '../shell/i18n';
 import { StrictMode, useState } from 'react';
 import { createRoot } from 'react-dom/client';
+import type { PaintStyle } from '../document/types';
 import { setLanguage } from '../shell/i18n';
 import { Palette } from '../palette/Palette';
-import type { ColourMode } from '../palette/paletteModel';
 import { usePaletteVisibility } from '../palette/paletteVisibility';
+import type { ColourMode } from '../surface/surfaceTypes';
 import '../shell/theme.css';
 
 const params = new URLSearchParams(location.search);
@@ -20,7 +21,7 @@ function PalettePage() {
   const [world, setWorld] = useState<string | null>('island');
   const [colour, setColour] = useState<string | null>(null);
   const [mode, setMode] = useState<ColourMode>('paint');
-  const [style, setStyle] = useState('matte');
+  const [style, setStyle] = useState<PaintStyle>('matte');
   const [calls, setCalls] = useState<string[]>([]);
   const log = (call: string) => setCalls((list) => [...list, call]);
   return (

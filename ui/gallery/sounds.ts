@@ -32,5 +32,11 @@ buttons('#events', [
   ['shimmer', () => engine.shimmer(world())],
   ['answer', () => engine.answer(world(), 1 + (answers++ % 3))],
 ]);
-buttons('#letters', letterMaterials.map((id) => [id.slice(5), () => engine.formed(world(), id, 0.9, seed++)]));
-buttons('#brushes', [...brushIds, ...effectMaterials].map((id) => [id, () => engine.creation(world(), id, 700, seed++)]));
+buttons(
+  '#letters',
+  letterMaterials.map((id) => [id.slice(5), () => engine.formed(world(), id, 0.9, seed++)]),
+);
+buttons(
+  '#brushes',
+  [...brushIds, ...effectMaterials].map((id) => [id, () => engine.creation(world(), id, 700, seed++)]),
+);

@@ -28,7 +28,11 @@ declare global {
   }
 }
 
-const fixtures: Record<string, () => SceneRecord> = { handmade: () => handmadeScene, hostile: hostileScene, 'four-hundred': fourHundredItems };
+const fixtures: Record<string, () => SceneRecord> = {
+  handmade: () => handmadeScene,
+  hostile: hostileScene,
+  'four-hundred': fourHundredItems,
+};
 
 const params = new URLSearchParams(location.search);
 const width = Math.max(1, Number(params.get('width') ?? 1280));

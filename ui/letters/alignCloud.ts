@@ -51,8 +51,17 @@ export function alignCloud(drawn: DirectedCloud, template: PointCloud, search: C
   const squared = new Float64Array(n);
   const aligned = (matched: boolean): AlignedCloud => ({ size: n, xs, ys, angles, squared: matched ? squared : null });
   for (let round = 0; round < rounds; round++) {
-    let sxx = 0, sxy = 0, syy = 0, sx = 0, sy = 0;
-    let sxu = 0, syu = 0, su = 0, sxv = 0, syv = 0, sv = 0;
+    let sxx = 0,
+      sxy = 0,
+      syy = 0,
+      sx = 0,
+      sy = 0;
+    let sxu = 0,
+      syu = 0,
+      su = 0,
+      sxv = 0,
+      syv = 0,
+      sv = 0;
     for (let i = 0; i < n; i++) {
       const j = search.nearest(xs[i], ys[i], angles[i]);
       squared[i] = search.squared;

@@ -40,7 +40,8 @@ interface Group {
 }
 
 const groupKey = (stroke: StrokeRecord) => `${stroke.author}:${stroke.material}:${stroke.seed}`;
-const sameStrokes = (a: readonly StrokeRecord[], b: readonly StrokeRecord[]) => a.length === b.length && a.every((stroke, i) => stroke === b[i]);
+const sameStrokes = (a: readonly StrokeRecord[], b: readonly StrokeRecord[]) =>
+  a.length === b.length && a.every((stroke, i) => stroke === b[i]);
 const bottom = (box: GlyphBox) => box.top + box.height;
 
 /** The height of the tallest earlier letter on the same line to the left, or none. */

@@ -7,4 +7,9 @@ import { looksVtoZ } from './looks/looksVtoZ';
 export type { LetterLook };
 
 /** The look of every text brush. */
-export const LetterLooks: Readonly<Record<string, LetterLook>> = { ...looksAtoG, ...looksHtoN, ...looksOtoU, ...looksVtoZ };
+export const LetterLooks: Readonly<Record<string, LetterLook>> = {
+  ...looksAtoG,
+  ...looksHtoN,
+  ...looksOtoU,
+  ...looksVtoZ,
+};

@@ -1,13 +1,23 @@
 import { describe, expect, it } from 'vitest';
 import { handwrittenStrokes, letterPlans } from '../../tests/fixtures/handwriting';
-import { pathPoints } from '../document/testPoints';
+import { pathPoints } from '../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../document/types';
 import { InscriptionReader, letterReadingOf } from './inscriptionReader';
 import { LetterPen } from './letterPen';
 
 let nextId = 1;
 function strokeOf(points: readonly StrokePoint[], fields: Partial<StrokeRecord> = {}): StrokeRecord {
-  return { id: nextId++, material: 'text-a', author: 'local', serial: 1, recipe: 1, seed: 1, startedAt: 0, points, ...fields } as StrokeRecord;
+  return {
+    id: nextId++,
+    material: 'text-a',
+    author: 'local',
+    serial: 1,
+    recipe: 1,
+    seed: 1,
+    startedAt: 0,
+    points,
+    ...fields,
+  } as StrokeRecord;
 }
 
 /** A pen whose fresh seeds count up from 100. */
@@ -16,11 +26,21 @@ function countingPen(): LetterPen {
   return new LetterPen(() => seed++);
 }
 
-const vertical = strokeOf(pathPoints([[100, 100], [100, 160], [100, 220]]), { seed: 100 });
+const vertical = strokeOf(
+  pathPoints([
+    [100, 100],
+    [100, 160],
+    [100, 220],
+  ]),
+  { seed: 100 },
+);
 
 describe('the letter pen', () => {
   it('gives the bar of a T the seed of its stem soon after, and a new seed after 4.2 s', () => {
-    for (const [pause, continues] of [[1000, true], [5000, false]] as const) {
+    for (const [pause, continues] of [
+      [1000, true],
+      [5000, false],
+    ] as const) {
       const pen = countingPen();
       expect(pen.seed('text-a', 100, 100, 0, [])).toBe(100);
       pen.end(1000);
@@ -30,7 +50,15 @@ describe('the letter pen', () => {
   });
 
   it('after 1.4 s continues only above or below the letter, within 5 px of its extent', () => {
-    const box = strokeOf(pathPoints([[100, 100], [160, 100], [160, 200], [100, 200]]), { seed: 100 });
+    const box = strokeOf(
+      pathPoints([
+        [100, 100],
+        [160, 100],
+        [160, 200],
+        [100, 200],
+      ]),
+      { seed: 100 },
+    );
     const press = (x: number, pause: number) => {
       const pen = countingPen();
       pen.seed('text-a', 100, 100, 0, []);
@@ -45,7 +73,15 @@ describe('the letter pen', () => {
     const strokes: StrokeRecord[] = [];
     for (let k = 0; k < 10; k++) {
       const seed = pen.seed('text-a', 100 + k, 100, 100 * k, strokes);
-      strokes.push(strokeOf(pathPoints([[100 + k, 100], [100 + k, 150]]), { seed }));
+      strokes.push(
+        strokeOf(
+          pathPoints([
+            [100 + k, 100],
+            [100 + k, 150],
+          ]),
+          { seed },
+        ),
+      );
       pen.end(100 * k + 50);
     }
     expect(strokes.map((s) => s.seed)).toEqual([...Array(9).fill(100), 101]);
@@ -72,7 +108,10 @@ describe('the inscription reader', () => {
     const t = letter('M .5 0 L .5 1 | M 0 0 L 1 0', 5, 100, {}, 1);
     reader.sync(t, []);
     const readings = t.map(letterReadingOf);
-    expect(readings.map((r) => [r?.letter, r?.index, r?.count])).toEqual([['T', 0, 2], ['T', 1, 2]]);
+    expect(readings.map((r) => [r?.letter, r?.index, r?.count])).toEqual([
+      ['T', 0, 2],
+      ['T', 1, 2],
+    ]);
     const lastEnd = Math.max(...t.map((s) => s.startedAt + s.points[s.points.length - 1].time));
     expect(readings[0]!.settles).toBe(lastEnd + 1100);
     expect(readings[0]!.bounds.width).toBeGreaterThan(20);
@@ -124,7 +163,12 @@ describe('the inscription reader', () => {
     const line = [...letter(letterPlans.H[0], 1, 100), ...letter(letterPlans.T[0], 2, 260)];
     const circle = (seed: number, x: number, size: number) =>
       strokeOf(
-        pathPoints(Array.from({ length: 41 }, (_, k) => [x + size * Math.sin((k / 40) * 6.283), 200 + 100 - size - size * Math.cos((k / 40) * 6.283)] as [number, number])),
+        pathPoints(
+          Array.from(
+            { length: 41 },
+            (_, k) => [x + size * Math.sin((k / 40) * 6.283), 200 + 100 - size - size * Math.cos((k / 40) * 6.283)] as [number, number],
+          ),
+        ),
         { seed },
       );
     // The letters are about 100 px tall (writer 3); the circle sits on their line.

@@ -72,7 +72,17 @@ export class LetterSprites {
     this.light.begin();
   }
 
-  put(shape: SpriteShape, x: number, y: number, width: number, height: number, alpha: number, tint: number, rotation = 0, light = false): void {
+  put(
+    shape: SpriteShape,
+    x: number,
+    y: number,
+    width: number,
+    height: number,
+    alpha: number,
+    tint: number,
+    rotation = 0,
+    light = false,
+  ): void {
     if (!(alpha > faintest) || !(width > smallest) || !(height > smallest)) return;
     const shown = 1 - (1 - Math.min(1, alpha)) ** 1.6;
     const grow = shape === 'glow' ? glowGrowth : shapeGrowth;

@@ -1,11 +1,4 @@
-import {
-  AlternateGlyphs,
-  LetterGlyphs,
-  PlainI,
-  SmallLetterGlyphs,
-  parseGlyphPaths,
-  type GlyphPaths,
-} from './glyphSkeletons';
+import { AlternateGlyphs, LetterGlyphs, PlainI, SmallLetterGlyphs, parseGlyphPaths, type GlyphPaths } from './glyphSkeletons';
 import { cloudFrame, intoFrame, pointCloud, type PointCloud } from './pointCloud';
 
 /** A shape the recogniser compares drawings with. */

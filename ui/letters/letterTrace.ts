@@ -67,7 +67,8 @@ function withTangents(raw: readonly RawDot[]): TraceDot[] {
 export function handTrace(points: readonly StrokePoint[]): LetterTrace {
   if (points.length === 0) return { dots: [], length: 0 };
   const along = [0];
-  for (let i = 1; i < points.length; i++) along.push(along[i - 1] + Math.hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y));
+  for (let i = 1; i < points.length; i++)
+    along.push(along[i - 1] + Math.hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y));
   const length = along[along.length - 1];
   const spacing = Math.max(leastSpacing, length / mostDots);
   const raw: RawDot[] = [];
@@ -103,12 +104,12 @@ export function handTrace(points: readonly StrokePoint[]): LetterTrace {
 /** The dots of placed outline polylines; `timeOf` gives the drawing time of a fraction of the whole. */
 export function glyphTrace(polylines: readonly (readonly GlyphPoint[])[], timeOf: (fraction: number) => number): LetterTrace {
   let total = 0;
-  for (const line of polylines) for (let i = 1; i < line.length; i++) total += Math.hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
+  for (const line of polylines)
+    for (let i = 1; i < line.length; i++) total += Math.hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y);
   const spacing = Math.max(leastSpacing, total / mostDots);
   const raw: RawDot[] = [];
   let s = 0;
-  const push = (x: number, y: number, lift: boolean) =>
-    raw.push({ x, y, s, at: timeOf(total > 0 ? s / total : 0), pressure: 0.5, lift });
+  const push = (x: number, y: number, lift: boolean) => raw.push({ x, y, s, at: timeOf(total > 0 ? s / total : 0), pressure: 0.5, lift });
   polylines.forEach((line, k) => {
     if (line.length === 0) return;
     push(line[0].x, line[0].y, k > 0 && raw.length > 0);

@@ -1,9 +1,9 @@
 // @vitest-environment happy-dom
 import { Graphics, type Container } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
+import { pathPoints } from '../../tests/fixtures/strokes';
 import { drawingFingerprint, drawnNodes, drawnNumbers } from '../brushes/kit/drawingRecord';
 import { letterMaterials } from '../document/materialIds';
-import { pathPoints } from '../document/testPoints';
 import type { StrokeRecord } from '../document/types';
 import { glyphPlacement } from './glyphPlacement';
 import { InscriptionReader, letterReadingOf, type LetterReading } from './inscriptionReader';
@@ -13,18 +13,44 @@ import { LetterView } from './letterView';
 let nextId = 1;
 
 /** An H of three strokes, the given height, drawn 700 ms apart, read by a reader. */
-function writtenH(material: string, height = 100, reader = new InscriptionReader()): { strokes: StrokeRecord[]; reading: LetterReading; reader: InscriptionReader } {
+function writtenH(
+  material: string,
+  height = 100,
+  reader = new InscriptionReader(),
+): { strokes: StrokeRecord[]; reading: LetterReading; reader: InscriptionReader } {
   const x = 100;
   const y = 100;
   const w = 0.7 * height;
   const paths: [number, number][][] = [
-    [[x, y], [x, y + height / 2], [x, y + height]],
-    [[x + w, y], [x + w, y + height / 2], [x + w, y + height]],
-    [[x, y + height / 2], [x + w / 2, y + height / 2], [x + w, y + height / 2]],
+    [
+      [x, y],
+      [x, y + height / 2],
+      [x, y + height],
+    ],
+    [
+      [x + w, y],
+      [x + w, y + height / 2],
+      [x + w, y + height],
+    ],
+    [
+      [x, y + height / 2],
+      [x + w / 2, y + height / 2],
+      [x + w, y + height / 2],
+    ],
   ];
-  const strokes = paths.map((path, i) => ({
-    id: nextId++, material, author: 'local', serial: i, recipe: 1, seed: 4242, startedAt: 700 * i, points: pathPoints(path, 40),
-  }) as StrokeRecord);
+  const strokes = paths.map(
+    (path, i) =>
+      ({
+        id: nextId++,
+        material,
+        author: 'local',
+        serial: i,
+        recipe: 1,
+        seed: 4242,
+        startedAt: 700 * i,
+        points: pathPoints(path, 40),
+      }) as StrokeRecord,
+  );
   reader.sync(strokes, []);
   return { strokes, reading: letterReadingOf(strokes[0])!, reader };
 }
@@ -67,7 +93,11 @@ describe('the letter view', () => {
     // No sparks fly and no ring grows: the later strokes show nothing at all.
     const other = new LetterView(strokes[1]);
     other.update(reading.settles + 300, 1, true);
-    expect([handInk(other).visible, glyphInk(other).visible, sprites(other, 3).length + sprites(other, 4).length]).toEqual([false, false, 0]);
+    expect([handInk(other).visible, glyphInk(other).visible, sprites(other, 3).length + sprites(other, 4).length]).toEqual([
+      false,
+      false,
+      0,
+    ]);
   });
 
   it('draws the glyph from the first stroke only, while the other strokes fade with it', () => {
@@ -96,7 +126,14 @@ describe('the letter view', () => {
   });
 
   it('makes a glyph at least 30 px tall, its ink widening with its height up to a limit', () => {
-    const reading = (height: number): LetterReading => ({ letter: 'H', confidence: 0.9, settles: 1000, bounds: { left: 0, top: 0, width: height, height }, index: 0, count: 1 });
+    const reading = (height: number): LetterReading => ({
+      letter: 'H',
+      confidence: 0.9,
+      settles: 1000,
+      bounds: { left: 0, top: 0, width: height, height },
+      index: 0,
+      count: 1,
+    });
     const small = glyphPlacement('text-a', reading(10), 0)!;
     expect(small.letter.h).toBe(30);
     expect(small.width).toBeCloseTo(7 * (30 / 340 + 0.27) * 1.9);
@@ -106,7 +143,16 @@ describe('the letter view', () => {
   });
 
   it.each(letterMaterials)('%s draws a lone dot as a disc', (material) => {
-    const dot = { id: nextId++, material, author: 'local', serial: 1, recipe: 1, seed: 9, startedAt: 0, points: pathPoints([[50, 50]]) } as StrokeRecord;
+    const dot = {
+      id: nextId++,
+      material,
+      author: 'local',
+      serial: 1,
+      recipe: 1,
+      seed: 9,
+      startedAt: 0,
+      points: pathPoints([[50, 50]]),
+    } as StrokeRecord;
     const view = new LetterView(dot);
     view.update(2000, 1, false);
     const commands = drawnNodes(handInk(view)).flatMap((node) => node.instructions.flatMap((i) => i.path.map((c) => c.action)));
@@ -115,8 +161,19 @@ describe('the letter view', () => {
   });
 
   it('keeps to its sprite pools and destroys everything it made', () => {
-    const long = { id: nextId++, material: 'text-a', author: 'local', serial: 1, recipe: 1, seed: 5, startedAt: 0,
-      points: pathPoints(Array.from({ length: 300 }, (_, k) => [10 + 8 * k, 100 + 40 * Math.sin(k / 9)] as [number, number]), 10) } as StrokeRecord;
+    const long = {
+      id: nextId++,
+      material: 'text-a',
+      author: 'local',
+      serial: 1,
+      recipe: 1,
+      seed: 5,
+      startedAt: 0,
+      points: pathPoints(
+        Array.from({ length: 300 }, (_, k) => [10 + 8 * k, 100 + 40 * Math.sin(k / 9)] as [number, number]),
+        10,
+      ),
+    } as StrokeRecord;
     const view = new LetterView(long);
     view.update(1000, 3, false);
     expect(sprites(view, 3).length).toBeLessThanOrEqual(spritesPerFrame);

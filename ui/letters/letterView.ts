@@ -93,7 +93,7 @@ export class LetterView implements BrushView {
         trace: this.hand,
         w: handInkWidth * strokeSize(stroke),
         live,
-        head: live ? this.hand.dots[this.hand.dots.length - 1] ?? null : null,
+        head: live ? (this.hand.dots[this.hand.dots.length - 1] ?? null) : null,
         letter: this.handBox,
         lettered: false,
       };
@@ -143,11 +143,17 @@ export class LetterView implements BrushView {
     });
   }
 
-  private drawGlyph(placement: GlyphPlacement, h: number, base: Omit<LookFrame, 'ink' | 'trace' | 'w' | 'live' | 'head' | 'letter' | 'lettered'>, moving: boolean, d: number): void {
+  private drawGlyph(
+    placement: GlyphPlacement,
+    h: number,
+    base: Omit<LookFrame, 'ink' | 'trace' | 'w' | 'live' | 'head' | 'letter' | 'lettered'>,
+    moving: boolean,
+    d: number,
+  ): void {
     const trace = cutTrace(placement.trace, h * placement.trace.length);
     const cells = placement.cells?.filter((_, i, all) => i / all.length <= h);
     const writing = h < 1 && !base.reduced;
-    const head = writing ? trace.dots[trace.dots.length - 1] ?? null : null;
+    const head = writing ? (trace.dots[trace.dots.length - 1] ?? null) : null;
     const frame: LookFrame = {
       ...base,
       ink: this.glyphInk,

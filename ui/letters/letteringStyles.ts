@@ -49,8 +49,32 @@ export const GlyphStyles: Readonly<Record<string, GlyphStyle>> = {
 
 /** Width factor of each capital; a small letter uses its capital's. */
 export const LetterWidths: Readonly<Record<string, number>> = {
-  A: 0.78, B: 0.66, C: 0.7, D: 0.72, E: 0.6, F: 0.58, G: 0.74, H: 0.72, I: 0.32, J: 0.55, K: 0.7, L: 0.56, M: 0.92,
-  N: 0.74, O: 0.8, P: 0.64, Q: 0.8, R: 0.68, S: 0.64, T: 0.7, U: 0.72, V: 0.76, W: 1, X: 0.74, Y: 0.74, Z: 0.66,
+  A: 0.78,
+  B: 0.66,
+  C: 0.7,
+  D: 0.72,
+  E: 0.6,
+  F: 0.58,
+  G: 0.74,
+  H: 0.72,
+  I: 0.32,
+  J: 0.55,
+  K: 0.7,
+  L: 0.56,
+  M: 0.92,
+  N: 0.74,
+  O: 0.8,
+  P: 0.64,
+  Q: 0.8,
+  R: 0.68,
+  S: 0.64,
+  T: 0.7,
+  U: 0.72,
+  V: 0.76,
+  W: 1,
+  X: 0.74,
+  Y: 0.74,
+  Z: 0.66,
 };
 /** Width factor of anything that is not a letter. */
 export const otherWidth = 0.7;

@@ -91,7 +91,17 @@ export function hsl(h: number, s: number, l: number): number {
   const chroma = (1 - Math.abs(2 * l - 1)) * s;
   const x = chroma * (1 - Math.abs((hue % 2) - 1));
   const [r, g, b] =
-    hue < 1 ? [chroma, x, 0] : hue < 2 ? [x, chroma, 0] : hue < 3 ? [0, chroma, x] : hue < 4 ? [0, x, chroma] : hue < 5 ? [x, 0, chroma] : [chroma, 0, x];
+    hue < 1
+      ? [chroma, x, 0]
+      : hue < 2
+        ? [x, chroma, 0]
+        : hue < 3
+          ? [0, chroma, x]
+          : hue < 4
+            ? [0, x, chroma]
+            : hue < 5
+              ? [x, 0, chroma]
+              : [chroma, 0, x];
   const m = l - chroma / 2;
   const channel = (v: number) => Math.round(Math.min(1, Math.max(0, v + m)) * 255);
   return (channel(r) << 16) | (channel(g) << 8) | channel(b);
@@ -138,7 +148,15 @@ export function glowStroke(gfx: Graphics, trace: LetterTrace, width: number, col
 }
 
 /** Strokes each run moved along the normals by an offset of each dot. */
-export function offsetStroke(gfx: Graphics, trace: LetterTrace, offset: Width, width: number, colour: number, alpha = 1, shiftX?: (dot: TraceDot) => number): void {
+export function offsetStroke(
+  gfx: Graphics,
+  trace: LetterTrace,
+  offset: Width,
+  width: number,
+  colour: number,
+  alpha = 1,
+  shiftX?: (dot: TraceDot) => number,
+): void {
   const { dots } = trace;
   const moved = dots.map((dot, i) => {
     const o = valueAt(offset, dot, i);
@@ -210,7 +228,14 @@ export function ribbon(gfx: Graphics, trace: LetterTrace, width: Width, colour: 
 }
 
 /** Strokes runs in pieces of `step` dots, each in the colour of its first dot. */
-export function chunkedStroke(gfx: Graphics, trace: LetterTrace, width: number, colour: (dot: TraceDot, i: number) => number, alpha = 1, step = 3): void {
+export function chunkedStroke(
+  gfx: Graphics,
+  trace: LetterTrace,
+  width: number,
+  colour: (dot: TraceDot, i: number) => number,
+  alpha = 1,
+  step = 3,
+): void {
   const { dots } = trace;
   for (const [first, last] of traceRuns(trace)) {
     if (first === last) {

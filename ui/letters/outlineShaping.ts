@@ -207,7 +207,7 @@ export function brokenPieces(line: Line, length: number, gap: number, seed: numb
   const total = along[along.length - 1];
   const pieces: GlyphPoint[][] = [];
   let n = seed;
-  for (let from = 0; from < total - 0.01; ) {
+  for (let from = 0; from < total - 0.01;) {
     const size = length * (0.75 + 0.5 * fraction(Math.abs(Math.sin(12.9898 * n) * 43758.5453)));
     n++;
     const to = from + size;

@@ -20,10 +20,24 @@ const circle = (cx: number, cy: number, r: number): GlyphPoint[] =>
 describe('letter skeletons', () => {
   it('reads skeleton text into polylines', () => {
     expect(parseGlyphPaths('0,1 .5,0|.2,.6 .8,.6')).toEqual([
-      [{ x: 0, y: 1 }, { x: 0.5, y: 0 }],
-      [{ x: 0.2, y: 0.6 }, { x: 0.8, y: 0.6 }],
+      [
+        { x: 0, y: 1 },
+        { x: 0.5, y: 0 },
+      ],
+      [
+        { x: 0.2, y: 0.6 },
+        { x: 0.8, y: 0.6 },
+      ],
     ]);
-    expect(glyphBounds(parseGlyphPaths(LetterTemplates.find((t) => t.letter === 'Q')!.paths.map((l) => l.map((p) => `${p.x},${p.y}`).join(' ')).join('|')))).toEqual({
+    expect(
+      glyphBounds(
+        parseGlyphPaths(
+          LetterTemplates.find((t) => t.letter === 'Q')!
+            .paths.map((l) => l.map((p) => `${p.x},${p.y}`).join(' '))
+            .join('|'),
+        ),
+      ),
+    ).toEqual({
       left: 0,
       top: 0,
       width: 1.1,
@@ -54,7 +68,12 @@ describe('letter skeletons', () => {
 
 describe('point clouds', () => {
   it('samples about 90 points evenly, centred on the bounds, thin shapes not stretched', () => {
-    const cloud = pointCloud([[{ x: 10, y: 0 }, { x: 10, y: 90 }]]);
+    const cloud = pointCloud([
+      [
+        { x: 10, y: 0 },
+        { x: 10, y: 90 },
+      ],
+    ]);
     expect(cloud.size).toBe(90);
     expect([...cloud.xs].every((x) => x === 0)).toBe(true);
     expect(cloud.ys[0]).toBeCloseTo(-0.5);
@@ -63,7 +82,17 @@ describe('point clouds', () => {
   });
 
   it('carries the remainder from one segment to the next, and places nothing on a segment of no length', () => {
-    const cloud = pointCloud([[{ x: 0, y: 0 }, { x: 2.5, y: 0 }, { x: 2.5, y: 0 }, { x: 5, y: 0 }]], 4);
+    const cloud = pointCloud(
+      [
+        [
+          { x: 0, y: 0 },
+          { x: 2.5, y: 0 },
+          { x: 2.5, y: 0 },
+          { x: 5, y: 0 },
+        ],
+      ],
+      4,
+    );
     expect([...cloud.xs].map((x) => Math.round(x * 40) / 40)).toEqual([-0.5, -0.25, 0, 0.25]);
   });
 });
@@ -74,7 +103,13 @@ describe('recogniseLetter', () => {
   });
 
   it('reads a single straight vertical stroke as I, with high confidence', () => {
-    const guess = recogniseLetter([[{ x: 50, y: 10 }, { x: 50, y: 40 }, { x: 50, y: 130 }]]);
+    const guess = recogniseLetter([
+      [
+        { x: 50, y: 10 },
+        { x: 50, y: 40 },
+        { x: 50, y: 130 },
+      ],
+    ]);
     expect(guess?.letter).toBe('I');
     expect(guess!.confidence).toBeGreaterThan(0.9);
   });
@@ -94,7 +129,16 @@ describe('recogniseLetter', () => {
   it.each([
     ['no strokes', []],
     ['single points', [[{ x: 1, y: 1 }], [{ x: 30, y: 40 }]]],
-    ['a stroke of no length', [[{ x: 5, y: 5 }, { x: 5, y: 5 }, { x: 5, y: 5 }]]],
+    [
+      'a stroke of no length',
+      [
+        [
+          { x: 5, y: 5 },
+          { x: 5, y: 5 },
+          { x: 5, y: 5 },
+        ],
+      ],
+    ],
   ])('reads no letter from %s', (_, strokes) => {
     expect(recogniseLetter(strokes as Strokes)).toBeNull();
   });

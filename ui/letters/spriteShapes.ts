@@ -17,10 +17,27 @@ function radial(context: CanvasRenderingContext2D, stops: readonly (readonly [nu
 }
 
 const painters: Record<SpriteShape, Painter> = {
-  glow: (c) => radial(c, [[0, 1], [0.25, 0.55], [0.6, 0.14], [1, 0]]),
-  dot: (c) => radial(c, [[0, 1], [0.62, 1], [0.8, 0.35], [1, 0]]),
+  glow: (c) =>
+    radial(c, [
+      [0, 1],
+      [0.25, 0.55],
+      [0.6, 0.14],
+      [1, 0],
+    ]),
+  dot: (c) =>
+    radial(c, [
+      [0, 1],
+      [0.62, 1],
+      [0.8, 0.35],
+      [1, 0],
+    ]),
   star: (c) => {
-    radial(c, [[0, 1], [0.12, 0.8], [0.35, 0.12], [1, 0]]);
+    radial(c, [
+      [0, 1],
+      [0.12, 0.8],
+      [0.35, 0.12],
+      [1, 0],
+    ]);
     for (const across of [false, true]) {
       const gradient = across ? c.createLinearGradient(0, 0, spriteSide, 0) : c.createLinearGradient(0, 0, 0, spriteSide);
       gradient.addColorStop(0, white(0));
@@ -64,7 +81,12 @@ const painters: Record<SpriteShape, Painter> = {
     c.stroke();
   },
   bubble: (c) => {
-    radial(c, [[0, 0], [0.7, 0.04], [0.92, 0.3], [1, 0]]);
+    radial(c, [
+      [0, 0],
+      [0.7, 0.04],
+      [0.92, 0.3],
+      [1, 0],
+    ]);
     c.strokeStyle = white(0.9);
     c.lineWidth = 2.5;
     c.beginPath();

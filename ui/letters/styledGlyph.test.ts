@@ -14,14 +14,27 @@ const bounds = (strokes: readonly (readonly GlyphPoint[])[]) => {
 describe('outline building blocks', () => {
   it('divides each segment into equal parts of about the spacing', () => {
     expect(rounded(resampled([p(0, 0), p(0.1, 0), p(0.1, 0.01)], 0.04))).toEqual([
-      [0, 0], [0.033, 0], [0.067, 0], [0.1, 0], [0.1, 0.01],
+      [0, 0],
+      [0.033, 0],
+      [0.067, 0],
+      [0.1, 0],
+      [0.1, 0.01],
     ]);
   });
 
   it('cuts corners but keeps the ends, and sharp turns unless soft', () => {
     const vee = [p(0, 0), p(0.5, 1), p(1, 0)];
-    expect(rounded(cornersCut(vee, 1))).toEqual([[0, 0], [0.5, 1], [1, 0]]);
-    expect(rounded(cornersCut(vee, 1, true))).toEqual([[0, 0], [0.375, 0.75], [0.625, 0.75], [1, 0]]);
+    expect(rounded(cornersCut(vee, 1))).toEqual([
+      [0, 0],
+      [0.5, 1],
+      [1, 0],
+    ]);
+    expect(rounded(cornersCut(vee, 1, true))).toEqual([
+      [0, 0],
+      [0.375, 0.75],
+      [0.625, 0.75],
+      [1, 0],
+    ]);
     const bend = [p(0, 0), p(1, 0), p(1.5, 0.3)];
     expect(cornersCut(bend, 2)).toHaveLength(6);
     // A closed loop stays closed and has no ends.
@@ -40,7 +53,12 @@ describe('outline building blocks', () => {
   });
 
   it('bevels inner corners by at most .45 of each segment', () => {
-    expect(rounded(bevelled([p(0, 0), p(0, 0), p(1, 0), p(1, 0.1)], 0.2))).toEqual([[0, 0], [0.8, 0], [1, 0.045], [1, 0.1]]);
+    expect(rounded(bevelled([p(0, 0), p(0, 0), p(1, 0), p(1, 0.1)], 0.2))).toEqual([
+      [0, 0],
+      [0.8, 0],
+      [1, 0.045],
+      [1, 0.1],
+    ]);
   });
 
   it('lays a slanted line on the grid as a straight and a 45-degree run', () => {

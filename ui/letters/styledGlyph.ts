@@ -67,7 +67,8 @@ function widthOf(letter: string): number {
 function reshaped(line: readonly GlyphPoint[], style: GlyphStyle, v: number): GlyphPoint[] {
   let points = [...line];
   if (style.smooth !== undefined) points = cornersCut(points, style.smooth, style.soft);
-  if (style.flat !== undefined) points = simplified(style.smooth !== undefined ? points : cornersCut(resampled(points, 0.05), 3), style.flat);
+  if (style.flat !== undefined)
+    points = simplified(style.smooth !== undefined ? points : cornersCut(resampled(points, 0.05), 3), style.flat);
   if (style.square) points = onGrid(cornersCut(resampled(points, 0.05), 2), style.square.columns, style.square.rows);
   const bevel = style.bevel ?? style.square?.bevel;
   if (bevel !== undefined) points = bevelled(points, bevel);

@@ -8,7 +8,21 @@ const idA = '5f0c2a7e-3b1d-4c8e-9a6f-2d4b8e1c7a90';
 const idB = '0b7d2c1e-9a6f-4c8e-8e1c-7a905f0c2a7e';
 const gift = { from: 'ann', to: 'bea', sentAt: '2026-01-02T03:04:05.000Z', message: 'For you' };
 const world = (id: string, extra: Record<string, unknown> = {}) =>
-  JSON.stringify({ format: 'ovla', version: 2, width: 10, height: 10, world: 'reef', strokes: [], id, created: '2026-01-01T00:00:00.000Z', saved: '2026-01-02T00:00:00.000Z', zone: 'UTC', worked: 90, preview: 'data:image/jpeg;base64,AQID', ...extra });
+  JSON.stringify({
+    format: 'ovla',
+    version: 2,
+    width: 10,
+    height: 10,
+    world: 'reef',
+    strokes: [],
+    id,
+    created: '2026-01-01T00:00:00.000Z',
+    saved: '2026-01-02T00:00:00.000Z',
+    zone: 'UTC',
+    worked: 90,
+    preview: 'data:image/jpeg;base64,AQID',
+    ...extra,
+  });
 const inWorlds = (name: string) => `${worldsFolder}/${name}`;
 const inGifts = (name: string) => `${giftsFolder}/${name}`;
 const ref = (native: string) => ({ name: native.slice(native.lastIndexOf('/') + 1), native });
@@ -25,30 +39,79 @@ afterEach(() => {
 });
 
 const onDisk = () => JSON.parse(desktop.fs.text(catalogPath) ?? 'null');
-const previews = () => [...desktop.fs.files.keys()].filter((p) => p.startsWith(`${previewsFolder}/`)).map((p) => p.slice(previewsFolder.length + 1));
+const previews = () =>
+  [...desktop.fs.files.keys()].filter((p) => p.startsWith(`${previewsFolder}/`)).map((p) => p.slice(previewsFolder.length + 1));
 
 describe('reading a catalogue', () => {
   const record = { file: 'Sunset.ovla', folder: 'worlds', modified: 5 };
   it.each([
-    ['a later entry of the same file wins in the first one’s place', [record, { file: 'Lake.ovla', folder: 'worlds', modified: 1 }, { ...record, file: 'SUNSET.ovla', modified: 7 }], [{ file: 'SUNSET.ovla', folder: 'worlds', modified: 7 }, { file: 'Lake.ovla', folder: 'worlds', modified: 1 }]],
-    ['bad file names are dropped', [{ ...record, file: 'a:b.ovla' }, { ...record, file: '.ovla' }, { ...record, file: 'x.json' }, 'text'], []],
-    ['times are read within range', [{ ...record, modified: -4, created: 1e16, saved: 9 }, { ...record, file: 'b.ovla', modified: 'soon' }], [{ ...record, modified: 0, saved: 9 }, { ...record, file: 'b.ovla', modified: 0 }]],
+    [
+      'a later entry of the same file wins in the first one’s place',
+      [record, { file: 'Lake.ovla', folder: 'worlds', modified: 1 }, { ...record, file: 'SUNSET.ovla', modified: 7 }],
+      [
+        { file: 'SUNSET.ovla', folder: 'worlds', modified: 7 },
+        { file: 'Lake.ovla', folder: 'worlds', modified: 1 },
+      ],
+    ],
+    [
+      'bad file names are dropped',
+      [{ ...record, file: 'a:b.ovla' }, { ...record, file: '.ovla' }, { ...record, file: 'x.json' }, 'text'],
+      [],
+    ],
+    [
+      'times are read within range',
+      [
+        { ...record, modified: -4, created: 1e16, saved: 9 },
+        { ...record, file: 'b.ovla', modified: 'soon' },
+      ],
+      [
+        { ...record, modified: 0, saved: 9 },
+        { ...record, file: 'b.ovla', modified: 0 },
+      ],
+    ],
     ['any other folder reads as worlds', [{ ...record, folder: 'trash' }], [record]],
-    ['a bad field is dropped alone', [{ ...record, id: 'nope', zone: 'Mars/Base', worked: -1, gift: { from: 'ann' }, preview: '../x.jpg' }], [record]],
-    ['a new mark needs a gift stamp', [{ ...record, isNew: true }, { ...record, file: 'g.ovla', folder: 'gifts', isNew: true, gift }], [record, { file: 'g.ovla', folder: 'gifts', modified: 5, isNew: true, gift }]],
-    ['ids are kept in lower case', [{ ...record, id: idA.toUpperCase(), preview: `${idA}.jpg` }], [{ ...record, id: idA, preview: `${idA}.jpg` }]],
+    [
+      'a bad field is dropped alone',
+      [{ ...record, id: 'nope', zone: 'Mars/Base', worked: -1, gift: { from: 'ann' }, preview: '../x.jpg' }],
+      [record],
+    ],
+    [
+      'a new mark needs a gift stamp',
+      [
+        { ...record, isNew: true },
+        { ...record, file: 'g.ovla', folder: 'gifts', isNew: true, gift },
+      ],
+      [record, { file: 'g.ovla', folder: 'gifts', modified: 5, isNew: true, gift }],
+    ],
+    [
+      'ids are kept in lower case',
+      [{ ...record, id: idA.toUpperCase(), preview: `${idA}.jpg` }],
+      [{ ...record, id: idA, preview: `${idA}.jpg` }],
+    ],
   ])('%s', (_case, worlds, read) => {
     expect(readCatalogFile({ format: 'ovla-catalog', version: 1, worlds, given: [] })?.worlds).toEqual(read);
   });
 
   it('keeps given records only whole', () => {
-    const given = [{ file: 'a.ovla', id: 'g_1', by: 'ann' }, { file: 'b.ovla', id: 'bad id', by: 'ann' }, { file: 'c.ovla', id: 'g3' }];
-    expect(readCatalogFile({ format: 'ovla-catalog', version: 1, worlds: 'x', given })).toEqual({ format: 'ovla-catalog', version: 1, worlds: [], given: [given[0]] });
+    const given = [
+      { file: 'a.ovla', id: 'g_1', by: 'ann' },
+      { file: 'b.ovla', id: 'bad id', by: 'ann' },
+      { file: 'c.ovla', id: 'g3' },
+    ];
+    expect(readCatalogFile({ format: 'ovla-catalog', version: 1, worlds: 'x', given })).toEqual({
+      format: 'ovla-catalog',
+      version: 1,
+      worlds: [],
+      given: [given[0]],
+    });
   });
 
-  it.each([null, [], 'x', { format: 'ovla-catalog', version: 2 }, { format: 'other', version: 1 }])('refuses %j as a catalogue', (value) => {
-    expect(readCatalogFile(value)).toBeNull();
-  });
+  it.each([null, [], 'x', { format: 'ovla-catalog', version: 2 }, { format: 'other', version: 1 }])(
+    'refuses %j as a catalogue',
+    (value) => {
+      expect(readCatalogFile(value)).toBeNull();
+    },
+  );
 
   it('reads at most 100,000 entries of a list', () => {
     const worlds = Array.from({ length: 100_001 }, (_, i) => ({ file: `w${i}.ovla`, folder: 'worlds', modified: 1 }));
@@ -64,7 +127,9 @@ describe('the catalogue file', () => {
     desktop.fs.put(inWorlds('Lake.ovla'), world(idA));
     await catalog.catalogSaved(ref(inWorlds('Lake.ovla')), world(idA));
     expect(onDisk()).toMatchObject({ format: 'ovla-catalog', version: 1, worlds: [{ file: 'Lake.ovla' }] });
-    expect(desktop.fs.text(`${catalogPath}.unreadable.1234`)).toBe('{"format":"ovla-catalog","version":2,"worlds":[{"file":"Keep.ovla","isNew":true}]}');
+    expect(desktop.fs.text(`${catalogPath}.unreadable.1234`)).toBe(
+      '{"format":"ovla-catalog","version":2,"worlds":[{"file":"Keep.ovla","isNew":true}]}',
+    );
   });
 
   it('reads a catalogue over its size limit as empty without reading it, and sets it aside', async () => {
@@ -79,7 +144,10 @@ describe('the catalogue file', () => {
   it('keeps both of two quick saves', async () => {
     desktop.fs.put(inWorlds('A.ovla'), world(idA));
     desktop.fs.put(inWorlds('B.ovla'), world(idB));
-    await Promise.all([catalog.catalogSaved(ref(inWorlds('A.ovla')), world(idA)), catalog.catalogSaved(ref(inWorlds('B.ovla')), world(idB))]);
+    await Promise.all([
+      catalog.catalogSaved(ref(inWorlds('A.ovla')), world(idA)),
+      catalog.catalogSaved(ref(inWorlds('B.ovla')), world(idB)),
+    ]);
     expect(onDisk().worlds.map((r: { file: string }) => r.file)).toEqual(['A.ovla', 'B.ovla']);
     await expect(createCatalog().readCatalog()).resolves.toMatchObject({ worlds: [{ file: 'A.ovla' }, { file: 'B.ovla' }] });
   });
@@ -89,12 +157,23 @@ describe('the catalogue file', () => {
     await catalog.catalogSaved(ref(inWorlds('Old.ovla')), world(idB));
     expect(previews()).toEqual([`${idB}.jpg`]);
     desktop.fs.put(inWorlds('New.ovla'), world(idA));
-    await catalog.catalogSaved(ref(inWorlds('New.ovla')), { id: idA, saved: '2026-01-03T00:00:00.000Z', preview: 'data:image/jpeg;base64,AQID' }, ref(inWorlds('Old.ovla')));
+    await catalog.catalogSaved(
+      ref(inWorlds('New.ovla')),
+      { id: idA, saved: '2026-01-03T00:00:00.000Z', preview: 'data:image/jpeg;base64,AQID' },
+      ref(inWorlds('Old.ovla')),
+    );
     expect(onDisk().worlds).toEqual([
-      { file: 'New.ovla', folder: 'worlds', modified: desktop.fs.modified.get(inWorlds('New.ovla')), id: idA, saved: Date.UTC(2026, 0, 3), preview: `${idA}.jpg` },
+      {
+        file: 'New.ovla',
+        folder: 'worlds',
+        modified: desktop.fs.modified.get(inWorlds('New.ovla')),
+        id: idA,
+        saved: Date.UTC(2026, 0, 3),
+        preview: `${idA}.jpg`,
+      },
     ]);
     expect(previews()).toEqual([`${idA}.jpg`]);
-    expect([...desktop.fs.files.get(`${previewsFolder}/${idA}.jpg`) as Uint8Array]).toEqual([1, 2, 3]);
+    expect([...(desktop.fs.files.get(`${previewsFolder}/${idA}.jpg`) as Uint8Array)]).toEqual([1, 2, 3]);
   });
 
   it('ignores files outside the Library folders', async () => {
@@ -153,7 +232,10 @@ describe('synchronising with the folders', () => {
     const read = desktop.bridge.calls.filter((c) => c.cmd === 'plugin:fs|read_text_file').map((c) => String(c.args.path).split('/').pop());
     expect(read.sort()).toEqual(['Edited.ovla', 'Same.ovla']);
     expect(previews().sort()).toEqual([`${idB}.jpg`, `${idA}.jpg`, 'keep-me.txt'].sort());
-    expect(onDisk().worlds.map((r: { file: string; worked: number }) => [r.file, r.worked])).toEqual([['Same.ovla', 90], ['Edited.ovla', 500]]);
+    expect(onDisk().worlds.map((r: { file: string; worked: number }) => [r.file, r.worked])).toEqual([
+      ['Same.ovla', 90],
+      ['Edited.ovla', 500],
+    ]);
     expect(synced?.map((w) => w.native)).toEqual([inWorlds('Same.ovla'), inWorlds('Edited.ovla')]);
   });
 

@@ -99,11 +99,21 @@ export function createCatalog() {
   }
 
   async function modifiedTime(path: string): Promise<number> {
-    return (await fsPlugin()).stat(path).then((s) => s.mtime, () => 0);
+    return (await fsPlugin()).stat(path).then(
+      (s) => s.mtime,
+      () => 0,
+    );
   }
 
   /** A record of a world file from its notes or its text, with its preview written. */
-  async function freshRecord(folders: OvlaFolders, file: string, folder: LibraryFolder, modified: number, source: WorldNotes | string | null, isNew = false) {
+  async function freshRecord(
+    folders: OvlaFolders,
+    file: string,
+    folder: LibraryFolder,
+    modified: number,
+    source: WorldNotes | string | null,
+    isNew = false,
+  ) {
     const notes = typeof source === 'string' || source === null ? notesOfText(source) : source;
     return withPreview(folders, recordFromNotes(file, folder, modified, notes, isNew), notes.preview);
   }
@@ -143,8 +153,15 @@ export function createCatalog() {
         const folder = file.native ? libraryFolderOf(file.native, folders) : null;
         if (!file.native || !folder) return;
         const record = await freshRecord(folders, fileNameOf(file.native), folder, await modifiedTime(file.native), source);
-        const old = previous?.native && libraryFolderOf(previous.native, folders) && !samePath(previous.native, file.native) ? fileNameOf(previous.native) : null;
-        await commit(folders, catalog, placed(catalog, record, (r) => old !== null && sameFile(r.file, old)));
+        const old =
+          previous?.native && libraryFolderOf(previous.native, folders) && !samePath(previous.native, file.native)
+            ? fileNameOf(previous.native)
+            : null;
+        await commit(
+          folders,
+          catalog,
+          placed(catalog, record, (r) => old !== null && sameFile(r.file, old)),
+        );
       });
     },
 
@@ -215,7 +232,10 @@ export function createCatalog() {
       return queue(async () => {
         const fs = await fsPlugin();
         const folders = await ovlaFolders();
-        const previewNames = await fs.readDir(folders.previews).then((entries) => entries.map((e) => e.name), () => []);
+        const previewNames = await fs.readDir(folders.previews).then(
+          (entries) => entries.map((e) => e.name),
+          () => [],
+        );
         const previewSet = new Set(previewNames);
         await ensureWorldFolders();
         const catalog = await readCatalogFrom(folders);

@@ -66,14 +66,23 @@ const timeOf = (value: unknown) => (isNumberIn(value, -maxTime, maxTime) ? value
 const dateTime = (text: string | undefined) => (text === undefined ? undefined : timeOf(Date.parse(text)));
 
 /** The entries of an object whose values are present. */
-const presentOnly = (fields: Record<string, unknown>) => Object.fromEntries(Object.entries(fields).filter(([, value]) => value !== undefined));
+const presentOnly = (fields: Record<string, unknown>) =>
+  Object.fromEntries(Object.entries(fields).filter(([, value]) => value !== undefined));
 
-type RecordFields = { -readonly [K in keyof CatalogRecord]?: CatalogRecord[K] | undefined } & Pick<CatalogRecord, 'file' | 'folder' | 'modified'>;
+type RecordFields = { -readonly [K in keyof CatalogRecord]?: CatalogRecord[K] | undefined } & Pick<
+  CatalogRecord,
+  'file' | 'folder' | 'modified'
+>;
 
 /** A record in its stored key order with only the keys that are present; "new" only with a gift stamp. */
 function catalogRecord(fields: RecordFields): CatalogRecord {
   const { file, folder, modified, isNew, id, created, saved, zone, worked, gift, preview } = fields;
-  return { file, folder, modified, ...presentOnly({ isNew: isNew && gift ? true : undefined, id, created, saved, zone, worked, gift, preview }) };
+  return {
+    file,
+    folder,
+    modified,
+    ...presentOnly({ isNew: isNew && gift ? true : undefined, id, created, saved, zone, worked, gift, preview }),
+  };
 }
 
 /** A record of a world file from its notes; `preview` names the picture to write, if the notes carry one. */
@@ -174,11 +183,21 @@ function readList<T extends { readonly file: string }>(value: unknown, read: (en
 /** A parsed catalogue, validated entry by entry; null when it is no catalogue of this version. */
 export function readCatalogFile(value: unknown): CatalogFile | null {
   if (!isRecord(value) || value.format !== catalogFormat || value.version !== 1) return null;
-  return { format: catalogFormat, version: 1, worlds: readList(value.worlds, readCatalogRecord), given: readList(value.given, readGivenRecord) };
+  return {
+    format: catalogFormat,
+    version: 1,
+    worlds: readList(value.worlds, readCatalogRecord),
+    given: readList(value.given, readGivenRecord),
+  };
 }
 
 /** A record as the Library lists it, with its full path in its folder. */
 export function libraryWorldOf(record: CatalogRecord, native: string): LibraryWorld {
   const { id, created, saved, gift, isNew, preview } = record;
-  return { name: stripWorldExtension(record.file), native, modified: record.modified, ...presentOnly({ id, created, saved, gift, isNew, previewFile: preview }) };
+  return {
+    name: stripWorldExtension(record.file),
+    native,
+    modified: record.modified,
+    ...presentOnly({ id, created, saved, gift, isNew, previewFile: preview }),
+  };
 }

@@ -13,7 +13,20 @@ const next = '{"version":2,"new":true}'.padEnd(4000, ' ');
 const ref = (native: string) => ({ name: native.slice(native.lastIndexOf('/') + 1), native });
 const id = '5f0c2a7e-3b1d-4c8e-9a6f-2d4b8e1c7a90';
 const world = JSON.stringify({ version: 2, width: 1, height: 1, world: 'reef', strokes: [], id, preview: 'data:image/jpeg;base64,AQID' });
-const validCatalog = JSON.stringify({ format: 'ovla-catalog', version: 1, worlds: [{ file: 'Lake.ovla', folder: 'worlds', modified: 1, isNew: true, gift: { from: 'ann', to: 'bea', sentAt: '2026-01-01T00:00:00Z', message: 'Hi' } }], given: [] });
+const validCatalog = JSON.stringify({
+  format: 'ovla-catalog',
+  version: 1,
+  worlds: [
+    {
+      file: 'Lake.ovla',
+      folder: 'worlds',
+      modified: 1,
+      isNew: true,
+      gift: { from: 'ann', to: 'bea', sentAt: '2026-01-01T00:00:00Z', message: 'Hi' },
+    },
+  ],
+  given: [],
+});
 
 let desktop: FakeDesktop;
 beforeEach(() => {
@@ -33,20 +46,44 @@ const rows: Row[] = [
   ['Save over a world, the rename refused', { command: 'rename' }, saveOverLake, { status: 'failed' }, keepsLake],
   ['Save over a world, the disk full', 'disk full', saveOverLake, { status: 'failed' }, keepsLake],
   ['Save over a world, Worlds read-only', 'read-only Worlds', saveOverLake, { status: 'failed' }, keepsLake],
-  ['a new world, the write cut short', { command: 'write_file', afterBytes: 10 }, () => saveNewWorld('Lake', next), null, () => {
-    expect([...desktop.fs.files.keys()].filter((p) => p.startsWith(`${worldsFolder}/`) && !p.endsWith('/Gifts'))).toEqual([lake]);
-    keepsLake();
-  }],
-  ['Save As from Worlds, the new file not written', { command: 'write_file' }, () => saveWorldAs(ref(lake), 'Sea', next), { status: 'failed', file: null }, () => {
-    keepsLake();
-    expect(desktop.fs.files.has(`${worldsFolder}/Sea.ovla`)).toBe(false);
-  }],
-  ['Save As from Worlds, the old file not removable', { command: 'remove', path: lake }, () => saveWorldAs(ref(lake), 'Sea', next), { status: 'saved', file: ref(`${worldsFolder}/Sea.ovla`) }, () => {
-    keepsLake();
-    expect(desktop.fs.text(`${worldsFolder}/Sea.ovla`)).toBe(next);
-  }],
+  [
+    'a new world, the write cut short',
+    { command: 'write_file', afterBytes: 10 },
+    () => saveNewWorld('Lake', next),
+    null,
+    () => {
+      expect([...desktop.fs.files.keys()].filter((p) => p.startsWith(`${worldsFolder}/`) && !p.endsWith('/Gifts'))).toEqual([lake]);
+      keepsLake();
+    },
+  ],
+  [
+    'Save As from Worlds, the new file not written',
+    { command: 'write_file' },
+    () => saveWorldAs(ref(lake), 'Sea', next),
+    { status: 'failed', file: null },
+    () => {
+      keepsLake();
+      expect(desktop.fs.files.has(`${worldsFolder}/Sea.ovla`)).toBe(false);
+    },
+  ],
+  [
+    'Save As from Worlds, the old file not removable',
+    { command: 'remove', path: lake },
+    () => saveWorldAs(ref(lake), 'Sea', next),
+    { status: 'saved', file: ref(`${worldsFolder}/Sea.ovla`) },
+    () => {
+      keepsLake();
+      expect(desktop.fs.text(`${worldsFolder}/Sea.ovla`)).toBe(next);
+    },
+  ],
   ['a rename refused', { command: 'rename' }, () => renameWorld(lake, 'Sea'), { status: 'failed', file: null }, keepsLake],
-  ['a delete refused', { command: 'remove' }, () => deleteWorld(lake).catch((e: Error) => e.message), 'failed to remove ' + lake + ': Input/output error', keepsLake],
+  [
+    'a delete refused',
+    { command: 'remove' },
+    () => deleteWorld(lake).catch((e: Error) => e.message),
+    'failed to remove ' + lake + ': Input/output error',
+    keepsLake,
+  ],
 ];
 
 describe('a failing write keeps what was there', () => {

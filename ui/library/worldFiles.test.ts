@@ -25,7 +25,8 @@ afterEach(() => desktop.uninstall());
 /** The world files on disk with their texts, by path below Worlds. */
 function disk(): Record<string, string | undefined> {
   const out: Record<string, string | undefined> = {};
-  for (const [path, data] of desktop.fs.files) if (path.startsWith(`${worldsFolder}/`) && data !== 'dir') out[path.slice(worldsFolder.length + 1)] = desktop.fs.text(path);
+  for (const [path, data] of desktop.fs.files)
+    if (path.startsWith(`${worldsFolder}/`) && data !== 'dir') out[path.slice(worldsFolder.length + 1)] = desktop.fs.text(path);
   return out;
 }
 
@@ -52,9 +53,19 @@ describe('new worlds', () => {
   it('list only world files, newest first and in numeric order at equal times', async () => {
     for (const name of ['World 10.ovla', 'World 2.ovla', 'Old.ovla', 'notes.txt', 'Lake.ovla.tmp']) desktop.fs.put(inWorlds(name), '{}');
     desktop.fs.put(inGifts('Gift.OVLA'), '{}');
-    for (const [name, time] of [['World 10.ovla', 5], ['World 2.ovla', 5], ['Old.ovla', 1]] as const) desktop.fs.modified.set(inWorlds(name), time);
+    for (const [name, time] of [
+      ['World 10.ovla', 5],
+      ['World 2.ovla', 5],
+      ['Old.ovla', 1],
+    ] as const)
+      desktop.fs.modified.set(inWorlds(name), time);
     desktop.fs.modified.set(inGifts('Gift.OVLA'), 9);
-    expect((await listSavedWorlds())?.map((w) => [w.name, w.modified])).toEqual([['Gift', 9], ['World 2', 5], ['World 10', 5], ['Old', 1]]);
+    expect((await listSavedWorlds())?.map((w) => [w.name, w.modified])).toEqual([
+      ['Gift', 9],
+      ['World 2', 5],
+      ['World 10', 5],
+      ['Old', 1],
+    ]);
     expect((await listWorldFileNames()).sort()).toEqual(['Gift.OVLA', 'Old.ovla', 'World 10.ovla', 'World 2.ovla']);
   });
 });

@@ -72,7 +72,10 @@ function writeNewWorld(nameFor: (names: string[]) => string, text: string): Prom
 /** The name Save As proposes for a world: its numbered name; null in a browser or on error. */
 export async function nextWorldName(name: string): Promise<string | null> {
   if (!isDesktopApp()) return null;
-  return listWorldFileNames().then((names) => numberedWorldName(name, names), () => null);
+  return listWorldFileNames().then(
+    (names) => numberedWorldName(name, names),
+    () => null,
+  );
 }
 
 /**
@@ -153,7 +156,10 @@ export async function listSavedWorlds(): Promise<SavedWorldEntry[] | null> {
     for (const folder of [worlds, gifts]) {
       for (const file of await worldFilesIn(folder)) {
         const native = childPath(folder, file);
-        const modified = await fs.stat(native).then((s) => s.mtime, () => 0);
+        const modified = await fs.stat(native).then(
+          (s) => s.mtime,
+          () => 0,
+        );
         entries.push({ name: stripWorldExtension(file), native, modified });
       }
     }

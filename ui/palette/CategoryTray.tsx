@@ -1,11 +1,12 @@
 import { useEffect, useRef, type KeyboardEvent } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from '../shell/i18nReact';
 import { SoundLengths, SoundLengthSeconds } from '../document/soundMaterials';
-import type { SoundLength } from '../document/types';
+import type { PaintStyle, SoundLength } from '../document/types';
+import type { ColourMode } from '../surface/surfaceTypes';
 import { isPickable, type PaletteCategory, type PaletteChoice } from './catalogue';
 import { ChoiceCell } from './ChoiceCell';
 import { Glyph } from './glyphs/Glyph';
-import { choicePressed, paintStyleLabels, soundLengthLabels, trayChoices, type ColourMode, type Remembered } from './paletteModel';
+import { choicePressed, paintStyleLabels, soundLengthLabels, trayChoices, type Remembered } from './paletteModel';
 import { useTrayPointer } from './useTrayPointer';
 
 export interface CategoryTrayProps {
@@ -21,10 +22,10 @@ export interface CategoryTrayProps {
   remembered: Remembered;
   colour: { readonly value: string; readonly chosen: boolean };
   colourMode: ColourMode;
-  paintStyle: string;
+  paintStyle: PaintStyle;
   ready: boolean;
   onPick: (choice: PaletteChoice) => void;
-  onColourChange: (mode: ColourMode, style: string) => void;
+  onColourChange: (mode: ColourMode, style: PaintStyle) => void;
 }
 
 /** One category's choices above the bar, with its search and the Colours or Sounds options. */
@@ -134,7 +135,8 @@ export function CategoryTray(props: CategoryTrayProps) {
                 disabled={!ready}
                 onClick={() => props.onSoundLength(length)}
               >
-                {t(soundLengthLabels[length])} <span className="palette-seconds">{t('{{seconds}} s', { seconds: SoundLengthSeconds[length] })}</span>
+                {t(soundLengthLabels[length])}{' '}
+                <span className="palette-seconds">{t('{{seconds}} s', { seconds: SoundLengthSeconds[length] })}</span>
               </button>
             ))}
           </div>

@@ -21,9 +21,22 @@ beforeEach(() => {
   document.body.append(host);
   root = createRoot(host);
   props = {
-    activeBrush: null, activeFinish: null, activeMood: null, activeWorld: null, activeColour: null,
-    colourMode: 'paint', paintStyle: 'matte', ready: true, hidden: [], onShownChange: vi.fn(), libraryOpen: false,
-    onBrushChange: vi.fn(), onFinishChange: vi.fn(), onMoodChange: vi.fn(), onWorldChange: vi.fn(), onColourChange: vi.fn(),
+    activeBrush: null,
+    activeFinish: null,
+    activeMood: null,
+    activeWorld: null,
+    activeColour: null,
+    colourMode: 'paint',
+    paintStyle: 'matte',
+    ready: true,
+    hidden: [],
+    onShownChange: vi.fn(),
+    libraryOpen: false,
+    onBrushChange: vi.fn(),
+    onFinishChange: vi.fn(),
+    onMoodChange: vi.fn(),
+    onWorldChange: vi.fn(),
+    onColourChange: vi.fn(),
   };
   render();
 });
@@ -45,7 +58,8 @@ function type(text: string) {
     input.dispatchEvent(new Event('input', { bubbles: true }));
   });
 }
-const radio = (label: string) => [...host.querySelectorAll<HTMLButtonElement>('[role="radio"]')].find((b) => b.textContent?.startsWith(label))!;
+const radio = (label: string) =>
+  [...host.querySelectorAll<HTMLButtonElement>('[role="radio"]')].find((b) => b.textContent?.startsWith(label))!;
 
 describe('the palette bar', () => {
   it('shows one button per shown category with a divider between groups', () => {
@@ -161,7 +175,9 @@ describe('a category tray', () => {
     click(category('text'));
     const a = choices()[0];
     expect([a.textContent, a.getAttribute('aria-label'), a.title]).toEqual([
-      'Aurora', 'A Aurora', 'A · Aurora. Slanted flowing script in ribbons of northern light',
+      'Aurora',
+      'A Aurora',
+      'A · Aurora. Slanted flowing script in ribbons of northern light',
     ]);
   });
 
@@ -173,7 +189,11 @@ describe('a category tray', () => {
     expect(props.onFinishChange).not.toHaveBeenCalled();
     click(category('colour'));
     expect(props.onColourChange).toHaveBeenCalledTimes(2);
-    expect(choices().find((c) => c.getAttribute('aria-pressed') === 'true')!.getAttribute('aria-label')).toBe('Teal');
+    expect(
+      choices()
+        .find((c) => c.getAttribute('aria-pressed') === 'true')!
+        .getAttribute('aria-label'),
+    ).toBe('Teal');
     click(radio('Glossy'));
     expect(props.onColourChange).toHaveBeenLastCalledWith('#4eaaa4', 'recolour', 'glossy');
   });

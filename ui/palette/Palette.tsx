@@ -1,15 +1,14 @@
 import { Fragment, useCallback, useEffect, useRef, useState, type FocusEvent, type KeyboardEvent, type PointerEvent } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from '../shell/i18nReact';
 import { defaultColour, finishColour } from '../document/colours';
 import { isColourFinish } from '../document/materialIds';
-import type { SoundLength } from '../document/types';
+import type { PaintStyle, SoundLength } from '../document/types';
+import type { ColourMode } from '../surface/surfaceTypes';
 import { BrushCatalogue, isPickable, type PaletteCategory, type PaletteChoice } from './catalogue';
 import { CategoryTray } from './CategoryTray';
 import { ConfigTray } from './ConfigTray';
 import { Glyph } from './glyphs/Glyph';
-import {
-  choiceIdOf, followBrush, rememberedChoice, stripDisabled, stripLabel, stripPressed, validColour, type ColourMode,
-} from './paletteModel';
+import { choiceIdOf, followBrush, rememberedChoice, stripDisabled, stripLabel, stripPressed, validColour } from './paletteModel';
 import { stripFade, useStripScroll } from './useStripScroll';
 import { useTooltip } from './useTooltip';
 import './palette.css';
@@ -22,7 +21,7 @@ export interface PaletteProps {
   /** `#` and six hexadecimal digits, or null. */
   activeColour: string | null;
   colourMode: ColourMode;
-  paintStyle: string;
+  paintStyle: PaintStyle;
   ready: boolean;
   hidden: readonly string[];
   onShownChange: (ids: readonly string[], shown: boolean) => void;
@@ -31,7 +30,7 @@ export interface PaletteProps {
   onFinishChange: (finish: string) => void;
   onMoodChange: (mood: string) => void;
   onWorldChange: (world: string) => void;
-  onColourChange: (colour: string, mode: ColourMode, style: string) => void;
+  onColourChange: (colour: string, mode: ColourMode, style: PaintStyle) => void;
 }
 
 const configTray = '#config';
@@ -150,14 +149,7 @@ export function Palette(props: PaletteProps) {
   return (
     <>
       {open !== null && <div className="palette-outside" onPointerDown={onOutsidePress} />}
-      <div
-        ref={root}
-        className="palette"
-        data-library-open={props.libraryOpen}
-        onKeyDown={onKeyDown}
-        onBlur={onBlur}
-        {...tooltip.handlers}
-      >
+      <div ref={root} className="palette" data-library-open={props.libraryOpen} onKeyDown={onKeyDown} onBlur={onBlur} {...tooltip.handlers}>
         {openCategory && (
           <CategoryTray
             category={openCategory}
@@ -202,7 +194,16 @@ export function Palette(props: PaletteProps) {
             data-tooltip={configLabel}
             onClick={() => toggle(configTray)}
           >
-            <svg width="19" height="19" viewBox="0 0 32 32" fill="none" stroke="currentColor" strokeWidth={1.6} strokeLinecap="round" aria-hidden="true">
+            <svg
+              width="19"
+              height="19"
+              viewBox="0 0 32 32"
+              fill="none"
+              stroke="currentColor"
+              strokeWidth={1.6}
+              strokeLinecap="round"
+              aria-hidden="true"
+            >
               <path d="M6 9h20M6 16h20M6 23h20" />
               <circle cx="11" cy="9" r="2.5" fill="currentColor" />
               <circle cx="21" cy="16" r="2.5" fill="currentColor" />

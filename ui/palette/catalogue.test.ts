@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
 import { isFinish, isMaterialId, isMoodId, isWorldId } from '../document/materialIds';
-import { brushRegistry } from '../surface/brushRegistry';
+import { brushRegistry } from '../brushes/registry';
 import { BrushCatalogue, findChoice, isPickable, paletteGroups, shownInTray, subcategoryOf } from './catalogue';
 import { GlyphArt } from './glyphs/glyphArt';
 
@@ -59,14 +59,32 @@ describe('the brush catalogue', () => {
       return [choice.glyph, choice.brush ?? choice.world ?? choice.finish ?? choice.mood];
     };
     expect([
-      target('lights', 'lt-oil-lamp'), target('lights', 'lt-lantern'), target('metal', 'copper-spiral'),
-      target('stone', 'granite-stone'), target('minerals', 'lapis-mineral'), target('material', 'stone-material'),
-      target('material', 'wood-material'), target('effect', 'lightning'), target('effect', 'fx-glow'),
-      target('world', 'dawn'), target('water', 'spring'), target('mood', 'spring'), target('colour', 'colour-d95763'),
+      target('lights', 'lt-oil-lamp'),
+      target('lights', 'lt-lantern'),
+      target('metal', 'copper-spiral'),
+      target('stone', 'granite-stone'),
+      target('minerals', 'lapis-mineral'),
+      target('material', 'stone-material'),
+      target('material', 'wood-material'),
+      target('effect', 'lightning'),
+      target('effect', 'fx-glow'),
+      target('world', 'dawn'),
+      target('water', 'spring'),
+      target('mood', 'spring'),
+      target('colour', 'colour-d95763'),
     ]).toEqual([
-      ['lt-oil-lamp', 'oillamp'], ['lantern', 'lantern'], ['copper-spiral', 'spiral'], ['stone-granite', 'granite'],
-      ['gem-lapis', 'lapis'], ['stone', 'stone'], ['wood-material', 'wood'], ['lightning', 'fx-lightning'],
-      ['glow', 'fx-glow'], ['orchard', 'dawn'], ['spring-water', 'spring'], ['spring-season', 'spring'],
+      ['lt-oil-lamp', 'oillamp'],
+      ['lantern', 'lantern'],
+      ['copper-spiral', 'spiral'],
+      ['stone-granite', 'granite'],
+      ['gem-lapis', 'lapis'],
+      ['stone', 'stone'],
+      ['wood-material', 'wood'],
+      ['lightning', 'fx-lightning'],
+      ['glow', 'fx-glow'],
+      ['orchard', 'dawn'],
+      ['spring-water', 'spring'],
+      ['spring-season', 'spring'],
       ['colour-d95763', 'colour-d95763'],
     ]);
   });
@@ -99,7 +117,15 @@ describe('the brush catalogue', () => {
 
   it('folds the categories into nine palette groups', () => {
     expect(paletteGroups.map((g) => [g.group, g.categories.length])).toEqual([
-      ['world', 1], ['brushes', 12], ['text', 1], ['sounds', 1], ['colour', 1], ['texture', 1], ['material', 1], ['mood', 1], ['effect', 1],
+      ['world', 1],
+      ['brushes', 12],
+      ['text', 1],
+      ['sounds', 1],
+      ['colour', 1],
+      ['texture', 1],
+      ['material', 1],
+      ['mood', 1],
+      ['effect', 1],
     ]);
   });
 });

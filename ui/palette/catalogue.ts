@@ -28,16 +28,8 @@ export interface PaletteCategory {
   readonly subcategories?: readonly PaletteCategory[];
 }
 
-/** One choice record; the trailing fields are left out when absent. */
-export function makeChoice(
-  id: string,
-  label: string,
-  glyph: string,
-  brush?: string,
-  world?: string,
-  finish?: string,
-  mood?: string,
-): PaletteChoice {
+/** One choice record; the targets left undefined are left out. */
+export function makeChoice({ id, label, glyph, brush, world, finish, mood }: Omit<PaletteChoice, 'soundLength'>): PaletteChoice {
   return {
     id,
     label,
@@ -54,10 +46,7 @@ type Target = 'brush' | 'world' | 'finish' | 'mood';
 type Row = readonly [id: string, label: string, glyph?: string, target?: string];
 
 function choices(target: Target, rows: readonly Row[]): PaletteChoice[] {
-  return rows.map(([id, label, glyph = id, to = id]) => {
-    const set = (kind: Target) => (kind === target ? to : undefined);
-    return makeChoice(id, label, glyph, set('brush'), set('world'), set('finish'), set('mood'));
-  });
+  return rows.map(([id, label, glyph = id, to = id]) => makeChoice({ id, label, glyph, [target]: to }));
 }
 
 function category(id: string, label: string, color: string, group: PaletteGroup, list: readonly PaletteChoice[]): PaletteCategory {
@@ -65,28 +54,65 @@ function category(id: string, label: string, color: string, group: PaletteGroup,
 }
 
 const worlds: Row[] = [
-  ['blank', 'Blank'], ['island', 'Floating Island'], ['valley', 'Valley'], ['night', 'Starfield'],
-  ['planet', 'Tiny planet'], ['dreamscape', 'Dreamscape'], ['dawn', 'Orchard', 'orchard'], ['dusk', 'Harbour', 'harbour'],
-  ['cavern', 'Cavern'], ['reef', 'Reef'], ['desert', 'Desert'], ['tundra', 'Tundra'], ['mountains', 'Mountains'],
+  ['blank', 'Blank'],
+  ['island', 'Floating Island'],
+  ['valley', 'Valley'],
+  ['night', 'Starfield'],
+  ['planet', 'Tiny planet'],
+  ['dreamscape', 'Dreamscape'],
+  ['dawn', 'Orchard', 'orchard'],
+  ['dusk', 'Harbour', 'harbour'],
+  ['cavern', 'Cavern'],
+  ['reef', 'Reef'],
+  ['desert', 'Desert'],
+  ['tundra', 'Tundra'],
+  ['mountains', 'Mountains'],
   ['meadow', 'Meadow'],
 ];
 
 const grounds: Row[] = [
-  ['soil', 'Soil'], ['sand', 'Sand'], ['clay', 'Clay'], ['mud', 'Mud'], ['dust', 'Dust'], ['cliff', 'Cliff'],
-  ['ridge', 'Ridge'], ['hill', 'Hill'], ['dunes', 'Dunes'],
+  ['soil', 'Soil'],
+  ['sand', 'Sand'],
+  ['clay', 'Clay'],
+  ['mud', 'Mud'],
+  ['dust', 'Dust'],
+  ['cliff', 'Cliff'],
+  ['ridge', 'Ridge'],
+  ['hill', 'Hill'],
+  ['dunes', 'Dunes'],
 ];
 
 const waters: Row[] = [
-  ['river', 'River'], ['stream', 'Stream'], ['pond', 'Pond'], ['lake', 'Lake'], ['ocean', 'Ocean'],
-  ['waterfall', 'Fall'], ['spring', 'Spring', 'spring-water'], ['waves', 'Waves'], ['ripples', 'Ripples'],
-  ['rain', 'Rain'], ['mist', 'Mist'], ['ice', 'Ice'], ['snow', 'Snow'],
+  ['river', 'River'],
+  ['stream', 'Stream'],
+  ['pond', 'Pond'],
+  ['lake', 'Lake'],
+  ['ocean', 'Ocean'],
+  ['waterfall', 'Fall'],
+  ['spring', 'Spring', 'spring-water'],
+  ['waves', 'Waves'],
+  ['ripples', 'Ripples'],
+  ['rain', 'Rain'],
+  ['mist', 'Mist'],
+  ['ice', 'Ice'],
+  ['snow', 'Snow'],
 ];
 
-const winds: Row[] = [['breeze', 'Breeze'], ['gust', 'Gust'], ['gale', 'Gale'], ['whirlwind', 'Whirl'], ['twister', 'Twister']];
+const winds: Row[] = [
+  ['breeze', 'Breeze'],
+  ['gust', 'Gust'],
+  ['gale', 'Gale'],
+  ['whirlwind', 'Whirl'],
+  ['twister', 'Twister'],
+];
 
 const fires: Row[] = [
-  ['candle', 'Candle flame'], ['campfire', 'Camp'], ['embers', 'Embers'], ['roaring', 'Roaring'],
-  ['floating', 'Floating flame'], ['sparks', 'Sparks'],
+  ['candle', 'Candle flame'],
+  ['campfire', 'Camp'],
+  ['embers', 'Embers'],
+  ['roaring', 'Roaring'],
+  ['floating', 'Floating flame'],
+  ['sparks', 'Sparks'],
 ];
 
 /** `lt-` lights set the brush named without the prefix and hyphens. */
@@ -94,35 +120,79 @@ const lights: Row[] = [
   ['torch', 'Torch'],
   ...(
     [
-      ['lamp', 'Lamp'], ['oil-lamp', 'Oil lamp'], ['bulb', 'Bulb'], ['flash', 'Flash'], ['spot', 'Spot'],
-      ['chandelier', 'Chandelier'], ['candelabra', 'Candelabra'], ['neon', 'Neon'], ['street-lamp', 'Street lamp'],
-      ['beacon', 'Beacon'], ['sunbeam', 'Sunbeam'], ['moonbeam', 'Moonbeam'], ['glow-stick', 'Glow stick'],
+      ['lamp', 'Lamp'],
+      ['oil-lamp', 'Oil lamp'],
+      ['bulb', 'Bulb'],
+      ['flash', 'Flash'],
+      ['spot', 'Spot'],
+      ['chandelier', 'Chandelier'],
+      ['candelabra', 'Candelabra'],
+      ['neon', 'Neon'],
+      ['street-lamp', 'Street lamp'],
+      ['beacon', 'Beacon'],
+      ['sunbeam', 'Sunbeam'],
+      ['moonbeam', 'Moonbeam'],
+      ['glow-stick', 'Glow stick'],
       ['strobe', 'Strobe'],
     ] as const
   ).map(([name, label]): Row => [`lt-${name}`, label, `lt-${name}`, name.replaceAll('-', '')]),
   ['lt-lantern', 'Lantern', 'lantern', 'lantern'],
 ];
 
-const woods: Row[] = [['log', 'Log'], ['stump', 'Stump'], ['driftwood', 'Drift'], ['bark', 'Bark'], ['twigs', 'Twigs'], ['planks', 'Planks']];
+const woods: Row[] = [
+  ['log', 'Log'],
+  ['stump', 'Stump'],
+  ['driftwood', 'Drift'],
+  ['bark', 'Bark'],
+  ['twigs', 'Twigs'],
+  ['planks', 'Planks'],
+];
 
 const metals: Row[] = [
-  ['iron-gate', 'Iron gate', 'iron-gate', 'irongate'], ['bronze-bell', 'Bronze bell', 'bronze-bell', 'bronzebell'],
-  ['copper-spiral', 'Copper spiral', 'copper-spiral', 'spiral'], ['silver-chain', 'Silver chain', 'silver-chain', 'chain'],
-  ['golden-arch', 'Golden arch', 'golden-arch', 'goldenarch'], ['lantern', 'Lantern'], ['wire', 'Wire'], ['coil', 'Coil'],
-  ['gears', 'Gears'], ['key', 'Key'], ['anchor', 'Anchor'], ['chime', 'Chime'], ['ring', 'Ring'], ['compass', 'Compass'],
+  ['iron-gate', 'Iron gate', 'iron-gate', 'irongate'],
+  ['bronze-bell', 'Bronze bell', 'bronze-bell', 'bronzebell'],
+  ['copper-spiral', 'Copper spiral', 'copper-spiral', 'spiral'],
+  ['silver-chain', 'Silver chain', 'silver-chain', 'chain'],
+  ['golden-arch', 'Golden arch', 'golden-arch', 'goldenarch'],
+  ['lantern', 'Lantern'],
+  ['wire', 'Wire'],
+  ['coil', 'Coil'],
+  ['gears', 'Gears'],
+  ['key', 'Key'],
+  ['anchor', 'Anchor'],
+  ['chime', 'Chime'],
+  ['ring', 'Ring'],
+  ['compass', 'Compass'],
 ];
 
 /** Named stones: id `{name}-stone`, glyph `stone-{name}`, brush `{name}`. */
 const namedStones = 'granite marble limestone sandstone slate basalt obsidian quartz flint chalk pumice jade';
 const stones: Row[] = [
-  ['boulder', 'Boulder'], ['stone', 'Flag'], ['pebbles', 'Pebbles'], ['gravel', 'Gravel'],
+  ['boulder', 'Boulder'],
+  ['stone', 'Flag'],
+  ['pebbles', 'Pebbles'],
+  ['gravel', 'Gravel'],
   ...namedStones.split(' ').map((name): Row => [`${name}-stone`, capitalised(name), `stone-${name}`, name]),
 ];
 
 /** Minerals: id `{name}-mineral`, glyph `gem-{name}`, brush `{name}`. */
 const minerals: Row[] = [
-  'diamond', 'ruby', 'emerald', 'sapphire', 'amethyst', 'topaz', 'opal', 'garnet', 'turquoise', 'aquamarine',
-  'citrine', 'peridot', 'onyx', 'lapis', 'malachite', 'pyrite',
+  'diamond',
+  'ruby',
+  'emerald',
+  'sapphire',
+  'amethyst',
+  'topaz',
+  'opal',
+  'garnet',
+  'turquoise',
+  'aquamarine',
+  'citrine',
+  'peridot',
+  'onyx',
+  'lapis',
+  'malachite',
+  'pyrite',
 ].map((name): Row => [`${name}-mineral`, name === 'lapis' ? 'Lapis lazuli' : capitalised(name), `gem-${name}`, name]);
 
 const plants: Row[] = labelled(
@@ -154,18 +224,55 @@ const textures: Row[] = labelled(`
 
 /** `-material` choices set the finish without the suffix. */
 const materialRows: Row[] = [
-  ['stone-material', 'Stone', 'stone', 'stone'], ['marble', 'Marble'], ['brick', 'Brick'],
-  ['clay-material', 'Clay', 'clay', 'clay'], ['wood-material', 'Wood', 'wood-material', 'wood'], ['bark', 'Bark'],
-  ['bamboo', 'Bamboo'], ['straw', 'Straw'], ['paper', 'Paper'], ['cloth', 'Cloth'], ['silk', 'Silk'],
-  ['leather', 'Leather'], ['wool', 'Wool'], ['rope', 'Rope'], ['glass-material', 'Glass', 'glass-material', 'glass'],
-  ['crystal-material', 'Crystal', 'crystal-material', 'crystal'], ['ice-material', 'Ice', 'ice', 'ice'],
-  ['snow-material', 'Snow', 'snow', 'snow'], ['water-material', 'Water', 'water-material', 'water'], ['gold', 'Gold'],
-  ['silver', 'Silver'], ['copper', 'Copper'], ['bronze', 'Bronze'], ['iron', 'Iron'], ['steel', 'Steel'],
-  ['pearl', 'Pearl'], ['amber', 'Amber'], ['jade', 'Jade'], ['ruby', 'Ruby'], ['opal', 'Opal'], ['obsidian', 'Obsidian'],
-  ['ceramic', 'Ceramic'], ['porcelain', 'Porcelain'], ['wax', 'Wax'], ['honey', 'Honey'], ['jelly', 'Jelly'],
-  ['candy', 'Candy'], ['chocolate', 'Chocolate'], ['smoke', 'Smoke'], ['cloud-material', 'Cloud', 'cloud-material', 'cloud'],
-  ['light', 'Light'], ['shadow', 'Shadow'], ['starlight', 'Starlight'], ['moonstone', 'Moonstone'], ['rainbow', 'Rainbow'],
-  ['flame-material', 'Flame', 'flame-material', 'flame'], ['lava', 'Lava'], ['ink', 'Ink'], ['watercolour', 'Watercolour'],
+  ['stone-material', 'Stone', 'stone', 'stone'],
+  ['marble', 'Marble'],
+  ['brick', 'Brick'],
+  ['clay-material', 'Clay', 'clay', 'clay'],
+  ['wood-material', 'Wood', 'wood-material', 'wood'],
+  ['bark', 'Bark'],
+  ['bamboo', 'Bamboo'],
+  ['straw', 'Straw'],
+  ['paper', 'Paper'],
+  ['cloth', 'Cloth'],
+  ['silk', 'Silk'],
+  ['leather', 'Leather'],
+  ['wool', 'Wool'],
+  ['rope', 'Rope'],
+  ['glass-material', 'Glass', 'glass-material', 'glass'],
+  ['crystal-material', 'Crystal', 'crystal-material', 'crystal'],
+  ['ice-material', 'Ice', 'ice', 'ice'],
+  ['snow-material', 'Snow', 'snow', 'snow'],
+  ['water-material', 'Water', 'water-material', 'water'],
+  ['gold', 'Gold'],
+  ['silver', 'Silver'],
+  ['copper', 'Copper'],
+  ['bronze', 'Bronze'],
+  ['iron', 'Iron'],
+  ['steel', 'Steel'],
+  ['pearl', 'Pearl'],
+  ['amber', 'Amber'],
+  ['jade', 'Jade'],
+  ['ruby', 'Ruby'],
+  ['opal', 'Opal'],
+  ['obsidian', 'Obsidian'],
+  ['ceramic', 'Ceramic'],
+  ['porcelain', 'Porcelain'],
+  ['wax', 'Wax'],
+  ['honey', 'Honey'],
+  ['jelly', 'Jelly'],
+  ['candy', 'Candy'],
+  ['chocolate', 'Chocolate'],
+  ['smoke', 'Smoke'],
+  ['cloud-material', 'Cloud', 'cloud-material', 'cloud'],
+  ['light', 'Light'],
+  ['shadow', 'Shadow'],
+  ['starlight', 'Starlight'],
+  ['moonstone', 'Moonstone'],
+  ['rainbow', 'Rainbow'],
+  ['flame-material', 'Flame', 'flame-material', 'flame'],
+  ['lava', 'Lava'],
+  ['ink', 'Ink'],
+  ['watercolour', 'Watercolour'],
 ];
 
 const moods: Row[] = [
@@ -178,12 +285,29 @@ const moods: Row[] = [
 ];
 
 const effects: Row[] = [
-  ['fx-particles', 'Particles'], ['fx-explosion', 'Explosion'], ['lightning', 'Lightning', 'lightning', 'fx-lightning'],
-  ['fx-aurora', 'Northern lights'], ['fx-bigbang', 'Big bang'], ['fx-glow', 'Glow', 'glow'],
-  ['starlight', 'Starlight', 'starlight', 'fx-starlight'], ['fx-bloom', 'Bloom'], ['fx-halo', 'Halo'], ['fx-rays', 'Rays'],
-  ['fx-flare', 'Flare'], ['fx-sparkle', 'Sparkle'], ['fx-shimmer', 'Shimmer'], ['fx-haze', 'Haze'],
-  ['fx-fog', 'Fog', 'fog'], ['fx-smoke', 'Smoke', 'smoke'], ['fx-blur', 'Blur'], ['fx-shadow', 'Shadow'],
-  ['fx-outline', 'Outline'], ['fx-trail', 'Trail'], ['fx-echo', 'Echo'], ['fx-prism', 'Prism'], ['fx-glitch', 'Glitch'],
+  ['fx-particles', 'Particles'],
+  ['fx-explosion', 'Explosion'],
+  ['lightning', 'Lightning', 'lightning', 'fx-lightning'],
+  ['fx-aurora', 'Northern lights'],
+  ['fx-bigbang', 'Big bang'],
+  ['fx-glow', 'Glow', 'glow'],
+  ['starlight', 'Starlight', 'starlight', 'fx-starlight'],
+  ['fx-bloom', 'Bloom'],
+  ['fx-halo', 'Halo'],
+  ['fx-rays', 'Rays'],
+  ['fx-flare', 'Flare'],
+  ['fx-sparkle', 'Sparkle'],
+  ['fx-shimmer', 'Shimmer'],
+  ['fx-haze', 'Haze'],
+  ['fx-fog', 'Fog', 'fog'],
+  ['fx-smoke', 'Smoke', 'smoke'],
+  ['fx-blur', 'Blur'],
+  ['fx-shadow', 'Shadow'],
+  ['fx-outline', 'Outline'],
+  ['fx-trail', 'Trail'],
+  ['fx-echo', 'Echo'],
+  ['fx-prism', 'Prism'],
+  ['fx-glitch', 'Glitch'],
   ['fx-pixelate', 'Pixelate'],
 ];
 
@@ -192,34 +316,78 @@ function soundChoices(bases: readonly (readonly [id: string, label: string])[]):
   return bases.flatMap(([base, label]) =>
     SoundLengths.map((soundLength) => {
       const id = soundIdFor(base, soundLength);
-      return { ...makeChoice(id, label, base, id), soundLength };
+      return { ...makeChoice({ id, label, glyph: base, brush: id }), soundLength };
     }),
   );
 }
 
 const soundSubcategories: readonly PaletteCategory[] = [
-  category('tones', 'Tones', '#c8b0e8', 'sounds', soundChoices([
-    ['sound-tone', 'Pure'], ['sound-warm', 'Warm'], ['sound-glass', 'Glass'], ['sound-hum', 'Hum'],
-    ['sound-flute', 'Flute'], ['sound-reed', 'Reed'], ['sound-brass', 'Brass'], ['sound-strings', 'Strings'],
-    ['sound-organ', 'Organ'], ['sound-choir', 'Choir'], ['sound-crystal', 'Crystal'], ['sound-electric', 'Electric'],
-  ])),
-  category('melodies', 'Melodies', '#e4be73', 'sounds', soundChoices([
-    ['sound-melody', 'Harp'], ['sound-bells', 'Bells'], ['sound-musicbox', 'Music box'], ['sound-arpeggio', 'Arpeggio'],
-    ['sound-lullaby', 'Lullaby'], ['sound-ascending', 'Ascending'], ['sound-descending', 'Descending'],
-    ['sound-pendulum', 'Pendulum'], ['sound-spiral', 'Spiral'], ['sound-starlight', 'Starlight'], ['sound-echo', 'Echo'],
-    ['sound-ostinato', 'Ostinato'],
-  ])),
-  category('rhythms', 'Rhythms', '#e895b2', 'sounds', soundChoices([
-    ['sound-rhythm', 'Wood blocks'], ['sound-pulse', 'Pulse'], ['sound-ticks', 'Ticks'], ['sound-shuffle', 'Shuffle'],
-    ['sound-kick', 'Kick drum'], ['sound-snare', 'Snare'], ['sound-hat', 'Hi-hat'], ['sound-clap', 'Claps'],
-    ['sound-shaker', 'Shaker'], ['sound-tom', 'Toms'], ['sound-waltz', 'Waltz'], ['sound-clave', 'Clave'],
-  ])),
+  category(
+    'tones',
+    'Tones',
+    '#c8b0e8',
+    'sounds',
+    soundChoices([
+      ['sound-tone', 'Pure'],
+      ['sound-warm', 'Warm'],
+      ['sound-glass', 'Glass'],
+      ['sound-hum', 'Hum'],
+      ['sound-flute', 'Flute'],
+      ['sound-reed', 'Reed'],
+      ['sound-brass', 'Brass'],
+      ['sound-strings', 'Strings'],
+      ['sound-organ', 'Organ'],
+      ['sound-choir', 'Choir'],
+      ['sound-crystal', 'Crystal'],
+      ['sound-electric', 'Electric'],
+    ]),
+  ),
+  category(
+    'melodies',
+    'Melodies',
+    '#e4be73',
+    'sounds',
+    soundChoices([
+      ['sound-melody', 'Harp'],
+      ['sound-bells', 'Bells'],
+      ['sound-musicbox', 'Music box'],
+      ['sound-arpeggio', 'Arpeggio'],
+      ['sound-lullaby', 'Lullaby'],
+      ['sound-ascending', 'Ascending'],
+      ['sound-descending', 'Descending'],
+      ['sound-pendulum', 'Pendulum'],
+      ['sound-spiral', 'Spiral'],
+      ['sound-starlight', 'Starlight'],
+      ['sound-echo', 'Echo'],
+      ['sound-ostinato', 'Ostinato'],
+    ]),
+  ),
+  category(
+    'rhythms',
+    'Rhythms',
+    '#e895b2',
+    'sounds',
+    soundChoices([
+      ['sound-rhythm', 'Wood blocks'],
+      ['sound-pulse', 'Pulse'],
+      ['sound-ticks', 'Ticks'],
+      ['sound-shuffle', 'Shuffle'],
+      ['sound-kick', 'Kick drum'],
+      ['sound-snare', 'Snare'],
+      ['sound-hat', 'Hi-hat'],
+      ['sound-clap', 'Claps'],
+      ['sound-shaker', 'Shaker'],
+      ['sound-tom', 'Toms'],
+      ['sound-waltz', 'Waltz'],
+      ['sound-clave', 'Clave'],
+    ]),
+  ),
 ];
 
 /** The paint colours as matte colour finishes, named after the colour. */
 const colourChoices = paletteColours.map(([name, hex]) => {
   const id = colourFinishId(hex);
-  return makeChoice(id, name, id, undefined, undefined, id);
+  return makeChoice({ id, label: name, glyph: id, finish: id });
 });
 
 /** The twenty palette categories in strip order. */
@@ -239,7 +407,13 @@ export const BrushCatalogue: readonly PaletteCategory[] = [
   category('animals', 'Animals', '#d8b9a2', 'brushes', choices('brush', animals)),
   category('text', 'Texts', '#c8afe8', 'text', choices('brush', letters)),
   {
-    ...category('sounds', 'Sounds', '#c8b0e8', 'sounds', soundSubcategories.flatMap((sub) => sub.choices)),
+    ...category(
+      'sounds',
+      'Sounds',
+      '#c8b0e8',
+      'sounds',
+      soundSubcategories.flatMap((sub) => sub.choices),
+    ),
     subcategories: soundSubcategories,
   },
   category('colour', 'Colours', '#a7c8dc', 'colour', colourChoices),
@@ -306,5 +480,8 @@ function capitalised(word: string): string {
 
 /** Rows whose label is the capitalised id. */
 function labelled(ids: string): Row[] {
-  return ids.trim().split(/\s+/).map((id): Row => [id, capitalised(id)]);
+  return ids
+    .trim()
+    .split(/\s+/)
+    .map((id): Row => [id, capitalised(id)]);
 }

@@ -1,12 +1,8 @@
 import { colourFinishId, isHexColour } from '../document/colours';
-import type { SoundLength } from '../document/types';
+import type { PaintStyle, SoundLength } from '../document/types';
 import { translate } from '../shell/i18n';
-import {
-  BrushCatalogue, choiceLabel, isPickable, shownInTray, subcategoryOf, type PaletteCategory, type PaletteChoice,
-} from './catalogue';
+import { BrushCatalogue, choiceLabel, isPickable, shownInTray, subcategoryOf, type PaletteCategory, type PaletteChoice } from './catalogue';
 import { matchesSearch } from './search';
-
-export type ColourMode = 'paint' | 'recolour';
 
 /** What the canvas reports as active. */
 export interface ActiveState {
@@ -19,12 +15,12 @@ export interface ActiveState {
 /** Remembered choice id per category id. */
 export type Remembered = Readonly<Record<string, string>>;
 
-export const paintStyleLabels = [
+export const paintStyleLabels: readonly (readonly [style: PaintStyle, label: string])[] = [
   ['matte', 'Matte'],
   ['metallic', 'Metallic'],
   ['pastel', 'Pastel'],
   ['glossy', 'Glossy'],
-] as const;
+];
 
 export const soundLengthLabels: Readonly<Record<SoundLength, string>> = { short: 'Short', mid: 'Mid', long: 'Long' };
 

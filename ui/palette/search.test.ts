@@ -4,7 +4,10 @@ import { BrushCatalogue } from './catalogue';
 import { matchesSearch } from './search';
 
 const category = (id: string) => BrushCatalogue.find((c) => c.id === id)!;
-const matches = (id: string, query: string) => category(id).choices.filter((c) => matchesSearch(category(id), c, query)).map((c) => c.id);
+const matches = (id: string, query: string) =>
+  category(id)
+    .choices.filter((c) => matchesSearch(category(id), c, query))
+    .map((c) => c.id);
 
 describe('matchesSearch', () => {
   afterEach(() => setLanguage('en'));

@@ -6,8 +6,6 @@ export function matchesSearch(cat: PaletteCategory, choice: PaletteChoice, query
   const words = query.toLowerCase().split(/\s+/).filter(Boolean);
   if (words.length === 0) return true;
   const style = choice.brush ? textStyleName(choice.brush) : '';
-  const text = [choiceLabel(cat, choice), choice.label, choice.id.replaceAll('-', ' '), ...(style ? [style] : [])]
-    .join(' ')
-    .toLowerCase();
+  const text = [choiceLabel(cat, choice), choice.label, choice.id.replaceAll('-', ' '), ...(style ? [style] : [])].join(' ').toLowerCase();
   return words.every((word) => text.includes(word));
 }

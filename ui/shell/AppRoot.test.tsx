@@ -93,7 +93,9 @@ describe('the root component', () => {
     expect(bar()?.textContent).toBe('Drawing the world… 42%');
     act(() => surface.emit({ ...initialSurfaceState, full: true }));
     expect(bar()).toBeNull();
-    expect(host.querySelector('.notice')?.textContent).toBe('This world holds all the brush strokes it can. Start a new world to keep painting.');
+    expect(host.querySelector('.notice')?.textContent).toBe(
+      'This world holds all the brush strokes it can. Start a new world to keep painting.',
+    );
     unmount();
   });
 

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import { isDesktopApp } from '../desktop/core';
+import type { PaintStyle } from '../document/types';
 import { Palette } from '../palette/Palette';
 import { usePaletteVisibility } from '../palette/paletteVisibility';
 import { appVersion } from './version';
@@ -34,7 +35,11 @@ function useDesktopFullscreen(): boolean {
     let alive = true;
     let stop: (() => void) | undefined;
     void import('../desktop/window').then(async (win) => {
-      const read = () => win.isFullscreen().then((value) => alive && setFullscreen(value), () => undefined);
+      const read = () =>
+        win.isFullscreen().then(
+          (value) => alive && setFullscreen(value),
+          () => undefined,
+        );
       await read();
       const unlisten = await win.onResized(() => void read());
       if (alive) stop = unlisten;
@@ -115,9 +120,11 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   }, [state.full, showNotice]);
 
   // Palette choices act on the canvas only once it has started.
-  const whenReady = <A extends unknown[]>(act: (surface: SurfaceController, ...args: A) => void) => (...args: A) => {
-    if (ready && surface.current) act(surface.current, ...args);
-  };
+  const whenReady =
+    <A extends unknown[]>(act: (surface: SurfaceController, ...args: A) => void) =>
+    (...args: A) => {
+      if (ready && surface.current) act(surface.current, ...args);
+    };
   const pointing = !state.erasing && !state.moving;
   const tool = currentTool(state);
   const place = (event: React.PointerEvent) => setPointer({ x: event.clientX, y: event.clientY });
@@ -163,7 +170,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
         onBrushChange={whenReady((s, id: string) => s.setMaterial(id))}
         onFinishChange={whenReady((s, id: string) => s.setFinish(id))}
         onMoodChange={whenReady((s, id: string) => s.setMood(id))}
-        onColourChange={whenReady((s, colour: string, mode, style: string) => s.setColour(colour, mode, style))}
+        onColourChange={whenReady((s, colour: string, mode, style: PaintStyle) => s.setColour(colour, mode, style))}
         onWorldChange={whenReady((s, world: string) => void s.newPainting(world))}
       />
       {state.autosaveFailed && (

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { useTranslation } from 'react-i18next';
+import { useTranslation } from './i18nReact';
 import { currentLanguage, languages, setLanguage, type LanguageCode } from './i18n';
 import { clampVolume, outputResolutions, type OutputResolutionId, type StoredSettings } from './settings';
 
@@ -97,10 +97,7 @@ export function SettingsDialog({ values, onChange, directUpdates, onClose }: Set
         <label className="settings-row">
           <span className="settings-label">{t('Output resolution')}</span>
           <span className="settings-detail">{t('PNG screenshots and new video recordings')}</span>
-          <select
-            value={values.outputResolution}
-            onChange={(e) => onChange('outputResolution', e.target.value as OutputResolutionId)}
-          >
+          <select value={values.outputResolution} onChange={(e) => onChange('outputResolution', e.target.value as OutputResolutionId)}>
             {outputResolutions.map((r) => (
               <option key={r.id} value={r.id}>
                 {`${r.width} × ${r.height}`}

@@ -1,5 +1,4 @@
 import i18next from 'i18next';
-import { initReactI18next } from 'react-i18next';
 import { translationsZhCN } from './locales/zhCN';
 import { readSetting, settingKeys, writeSetting } from './settings';
 
@@ -17,11 +16,14 @@ function setDocumentLanguage(code: string): void {
   if (typeof document !== 'undefined') document.documentElement.lang = code;
 }
 
-/** The one translation instance: English texts are their own keys; only Chinese has a table. */
+/**
+ * The one translation instance: English texts are their own keys; only Chinese has a table.
+ * Components reach it through `./i18nReact`; the rest of the page needs no React to translate.
+ */
 export const i18n = i18next.createInstance();
 
 const startLanguage = readSetting(settingKeys.language, 'en');
-void i18n.use(initReactI18next).init({
+void i18n.init({
   resources: { 'zh-CN': { translation: translationsZhCN } },
   lng: isSupported(startLanguage) ? startLanguage : 'en',
   fallbackLng: 'en',

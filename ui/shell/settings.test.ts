@@ -1,13 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import {
-  clampVolume,
-  readPanelPosition,
-  readSetting,
-  readStoredSettings,
-  readStoredVolume,
-  writeSetting,
-  writeVolume,
-} from './settings';
+import { clampVolume, readPanelPosition, readSetting, readStoredSettings, readStoredVolume, writeSetting, writeVolume } from './settings';
 
 function memoryStorage(entries: Record<string, string> = {}): Storage {
   const map = new Map(Object.entries(entries));

@@ -19,7 +19,8 @@ export const settingKeys = {
   libraryTab: 'ovla.library.tab',
 } as const;
 
-function storage(): Storage | undefined {
+/** The page's local storage, or undefined where reaching it throws (storage disabled, sandboxed pages). */
+export function localStorageOf(): Storage | undefined {
   try {
     return globalThis.localStorage ?? undefined;
   } catch {
@@ -30,7 +31,7 @@ function storage(): Storage | undefined {
 /** The stored text, or the fallback when the key is absent or the storage throws. */
 export function readSetting(key: string, fallback: string): string {
   try {
-    return storage()?.getItem(key) ?? fallback;
+    return localStorageOf()?.getItem(key) ?? fallback;
   } catch {
     return fallback;
   }
@@ -39,7 +40,7 @@ export function readSetting(key: string, fallback: string): string {
 /** Stores the text; a failure (storage full or disabled) loses only this write. */
 export function writeSetting(key: string, value: string): void {
   try {
-    storage()?.setItem(key, value);
+    localStorageOf()?.setItem(key, value);
   } catch {
     // ignored: settings never stop the page
   }
@@ -144,11 +145,7 @@ export const defaultPanelPositions = {
 } as const;
 
 /** A stored panel position (an object with two finite numbers), else the default; then clamped. */
-export function readPanelPosition(
-  panel: keyof typeof defaultPanelPositions,
-  windowWidth: number,
-  windowHeight: number,
-): PanelPosition {
+export function readPanelPosition(panel: keyof typeof defaultPanelPositions, windowWidth: number, windowHeight: number): PanelPosition {
   const key = panel === 'edit' ? settingKeys.editPosition : settingKeys.propertiesPosition;
   let position: PanelPosition = defaultPanelPositions[panel];
   try {

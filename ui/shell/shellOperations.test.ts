@@ -41,6 +41,10 @@ describe('shell operations', () => {
   });
 
   it('name a built-in world by its palette label, anything else "World"', () => {
-    expect([builtInWorldLabel('night'), builtInWorldLabel('dawn'), builtInWorldLabel('atlantis')]).toEqual(['Starfield', 'Orchard', 'World']);
+    expect([builtInWorldLabel('night'), builtInWorldLabel('dawn'), builtInWorldLabel('atlantis')]).toEqual([
+      'Starfield',
+      'Orchard',
+      'World',
+    ]);
   });
 });

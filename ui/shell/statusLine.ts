@@ -34,9 +34,7 @@ function canvasSentence(s: StatusInput, c: StatusContext): string {
   if (status) return translate(status);
   if (s.count > 0) {
     const strokes = s.count === 1 ? translate('1 brush stroke') : translate('{{number}} brush strokes', { number: s.count });
-    return s.dirty
-      ? translate('{{strokes}}, not saved to a file', { strokes })
-      : translate('{{strokes}}, saved to a file', { strokes });
+    return s.dirty ? translate('{{strokes}}, not saved to a file', { strokes }) : translate('{{strokes}}, saved to a file', { strokes });
   }
   return translate('Canvas ready. Choose something from the palette to paint with.');
 }

@@ -1,3 +1,4 @@
+import type { PaintStyle } from '../document/types';
 import type { ColourMode, SurfaceState } from '../surface/surfaceTypes';
 
 export type { SurfaceState } from '../surface/surfaceTypes';
@@ -45,7 +46,7 @@ export interface SurfaceController {
   setMaterial(id: string): void;
   setFinish(id: string): void;
   setMood(id: string): void;
-  setColour(hex: string, mode?: ColourMode, style?: string): void;
+  setColour(hex: string, mode?: ColourMode, style?: PaintStyle): void;
   newPainting(world: string, replace?: boolean): boolean;
 }
 

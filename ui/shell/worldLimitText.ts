@@ -6,9 +6,14 @@ type Counts = { count: string; limit: string };
 const texts: Readonly<Record<WorldLimit, (counts: Counts) => string>> = {
   strokes: (c) => translate("This world has {{count}} brush strokes, more than the {{limit}} a world can hold, so it wasn't opened.", c),
   pointsPerStroke: (c) =>
-    translate("A brush stroke in this world has {{count}} points, more than the {{limit}} a stroke can hold, so the world wasn't opened.", c),
-  points: (c) => translate("The brush strokes of this world have {{count}} points, more than the {{limit}} a world can hold, so it wasn't opened.", c),
-  sceneParts: (c) => translate("This world finishes more than {{limit}} parts of its scene, more than a world can hold, so it wasn't opened.", c),
+    translate(
+      "A brush stroke in this world has {{count}} points, more than the {{limit}} a stroke can hold, so the world wasn't opened.",
+      c,
+    ),
+  points: (c) =>
+    translate("The brush strokes of this world have {{count}} points, more than the {{limit}} a world can hold, so it wasn't opened.", c),
+  sceneParts: (c) =>
+    translate("This world finishes more than {{limit}} parts of its scene, more than a world can hold, so it wasn't opened.", c),
 };
 
 /** Why a world too large to open was turned away, in the user's language. */

@@ -53,9 +53,24 @@ function composedFigure(k: CreationKit, parts: readonly CreationPart[], c: Chara
   const ringsAt = t;
   if (has('bell')) {
     const degree = last + k.pick([2, 3, 5]);
-    voices.bell({ pitch: k.pitch(degree), start: start + t * m, level: 0.7 * loud, decay: 1.4 + 0.8 * k.random(), bright: key.bright, pan: k.pan() });
+    voices.bell({
+      pitch: k.pitch(degree),
+      start: start + t * m,
+      level: 0.7 * loud,
+      decay: 1.4 + 0.8 * k.random(),
+      bright: key.bright,
+      pan: k.pan(),
+    });
     const alone = !parts.some((part) => part === 'glide' || part === 'pluck' || part === 'run');
-    if (alone) voices.bell({ pitch: k.pitch(degree + 2), start: start + (t + 0.2) * m, level: 0.5 * loud, decay: 2, bright: key.bright, pan: k.pan() });
+    if (alone)
+      voices.bell({
+        pitch: k.pitch(degree + 2),
+        start: start + (t + 0.2) * m,
+        level: 0.5 * loud,
+        decay: 2,
+        bright: key.bright,
+        pan: k.pan(),
+      });
   }
   if (has('sparkles')) k.sparkles(5 + Math.floor(5 * k.random()), Math.max(0.05, ringsAt) * m, c.band[0], c.band[1], 0.5, 0.45);
 }

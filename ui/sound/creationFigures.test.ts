@@ -33,7 +33,12 @@ describe('creation calls', () => {
     expect([...Characters.keys()].sort()).toEqual([...brushIds].sort());
     for (const id of brushIds) expect(CreationLoudness.get(id), id).toBeGreaterThan(0);
     expect(CreationLoudness.size).toBe(brushIds.length + SoundIds.length + letterMaterials.length + effectMaterials.length + 1);
-    expect([CreationLoudness.get('sound-tone-long'), CreationLoudness.get('colour'), CreationLoudness.get('text-q'), CreationLoudness.get('fx-glow')]).toEqual([0, 0.2, 0.4, 0.55]);
+    expect([
+      CreationLoudness.get('sound-tone-long'),
+      CreationLoudness.get('colour'),
+      CreationLoudness.get('text-q'),
+      CreationLoudness.get('fx-glow'),
+    ]).toEqual([0, 0.2, 0.4, 0.55]);
   });
 
   it.each(brushIds)('%s plays its voices in every world, finite, audible and after the start', (material) => {
@@ -78,7 +83,8 @@ describe('creation calls', () => {
   });
 
   it('keep the tempo within .75 to 1.5, slower worlds stretching their calls', () => {
-    const tempo = (world: string, seed: number) => creationKit(recordingVoices().voices, { world, material: 'planks', start: 0, level: 1, seed, variant: 0 }).m;
+    const tempo = (world: string, seed: number) =>
+      creationKit(recordingVoices().voices, { world, material: 'planks', start: 0, level: 1, seed, variant: 0 }).m;
     for (const world of worldIds) {
       const natural = (keyOf(world).pace / 0.11) ** 0.6;
       for (let seed = 1; seed < 400; seed += 1) {

@@ -64,7 +64,14 @@ interface LetterKit {
 const defaultBright = 0.6;
 const runBellDecay = 1.8;
 
-function letterKit(voices: Voices, world: string, start: number, confidence: number, random: () => number, accent: LetterAccent): LetterKit {
+function letterKit(
+  voices: Voices,
+  world: string,
+  start: number,
+  confidence: number,
+  random: () => number,
+  accent: LetterAccent,
+): LetterKit {
   const u = 0.55 + 0.45 * clamp(confidence);
   const strength = accent.strength;
   const pitch = (degree: number) => worldPitch(world, degree + accent.shift);
@@ -107,7 +114,8 @@ function letterKit(voices: Voices, world: string, start: number, confidence: num
   return {
     random,
     pan,
-    breath: (degree, t, seconds, value) => voices.breath({ pitch: pitch(degree), start: at(t), length: length(seconds), level: level(value) }),
+    breath: (degree, t, seconds, value) =>
+      voices.breath({ pitch: pitch(degree), start: at(t), length: length(seconds), level: level(value) }),
     glide: (from, to, t, seconds, value, p = 0) =>
       voices.glide({ from: pitch(from), to: pitch(to), start: at(t), length: length(seconds), level: level(value), pan: p }),
     whoosh: (t, seconds, centreDegree, value, p = 0) =>

@@ -194,7 +194,12 @@ describe('the sound engine', () => {
       missing.engine.setVolume(80, true);
     }).not.toThrow();
 
-    const broken = { ...recordingVoices().voices, bell: () => { throw new Error('no bell'); } };
+    const broken = {
+      ...recordingVoices().voices,
+      bell: () => {
+        throw new Error('no bell');
+      },
+    };
     const failing = testEngine({ voices: broken });
     expect(() => failing.engine.saved('island')).not.toThrow();
 

@@ -29,7 +29,9 @@ describe('sound throttles', () => {
     for (const [name, strokes, answers, expected] of cases) {
       const got = levels(strokes, answers);
       expect(got.length, name).toBe(expected.length);
-      got.forEach((level, i) => (expected[i] === null ? expect(level, name).toBeNull() : expect(level, name).toBeCloseTo(expected[i]!, 12)));
+      got.forEach((level, i) =>
+        expected[i] === null ? expect(level, name).toBeNull() : expect(level, name).toBeCloseTo(expected[i]!, 12),
+      );
     }
   });
 

@@ -138,7 +138,9 @@ describe('stroke music', () => {
       frame('reef', [], active, time);
       const frameCalls = plays.slice(before);
       const last = points[points.length - 1];
-      const preview = frameCalls.find(({ note, time: at, now }) => at === now && note.bornAt === last.time && note.x === last.x && note.offset === 0);
+      const preview = frameCalls.find(
+        ({ note, time: at, now }) => at === now && note.bornAt === last.time && note.x === last.x && note.offset === 0,
+      );
       const near = frameCalls.some((call) => call !== preview && call.time - call.now < 0.05);
       if (preview) {
         expect(near, `frame ${i}`).toBe(false);

@@ -47,7 +47,10 @@ const drums = new Set<string>(drumVoiceNames);
 const glides: Readonly<Record<string, readonly (readonly [from: number, to: number, level: number])[]>> = {
   pure: [[1, 1, 0.65]],
   pulse: [[2, 1, 0.65]],
-  hum: [[1, 1, 0.45], [1.5, 1.5, 0.2]],
+  hum: [
+    [1, 1, 0.45],
+    [1.5, 1.5, 0.2],
+  ],
 };
 const plucks = new Set<string>(['harp', 'wood', 'glass']);
 
@@ -173,7 +176,8 @@ export class StrokeMusic {
       const noiseSeed = (seed + Math.round(note.bornAt)) >>> 0;
       voices.drum({ voice: voice as DrumVoiceName, pitch, start: time, duration, level: level * 0.75, pan, seed: noiseSeed });
     } else if (glides[voice]) {
-      for (const [from, to, share] of glides[voice]) voices.glide({ from: from * pitch, to: to * pitch, start: time, length: duration, level: level * share, pan });
+      for (const [from, to, share] of glides[voice])
+        voices.glide({ from: from * pitch, to: to * pitch, start: time, length: duration, level: level * share, pan });
     } else if (voice === 'bell') {
       voices.bell({ pitch, start: time, level: level * 0.6, decay: duration, bright: 0.6, pan });
     } else if (plucks.has(voice)) {

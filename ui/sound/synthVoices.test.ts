@@ -33,8 +33,14 @@ describe('synthesis voices', () => {
       ['glide', (v) => v.glide({ from: 0, to: 880, start: 1, length: 0.3, pan: 3 })],
       ['sparkle', (v) => v.sparkle({ start: 1, n: 5, random: seededRandom(4) })],
       ['whoosh', (v) => v.whoosh({ start: 1, length: 1, centre: 700, pan: -2 })],
-      ...instrumentVoiceNames.map((voice): [string, (v: Voices) => void] => [voice, (v) => v.instrument({ voice, pitch: 330, start: 1, duration: 0.02, level: 1, pan: 0 })]),
-      ...drumVoiceNames.map((voice): [string, (v: Voices) => void] => [voice, (v) => v.drum({ voice, pitch: 60, start: 1, duration: 0.2, level: 1, pan: 0, seed: 9 })]),
+      ...instrumentVoiceNames.map((voice): [string, (v: Voices) => void] => [
+        voice,
+        (v) => v.instrument({ voice, pitch: 330, start: 1, duration: 0.02, level: 1, pan: 0 }),
+      ]),
+      ...drumVoiceNames.map((voice): [string, (v: Voices) => void] => [
+        voice,
+        (v) => v.drum({ voice, pitch: 60, start: 1, duration: 0.2, level: 1, pan: 0, seed: 9 }),
+      ]),
     ];
     for (const [name, call] of calls) {
       const { context, master, voices } = voicesOnFake();
@@ -75,7 +81,9 @@ describe('synthesis voices', () => {
       const { context, voices } = voicesOnFake();
       const before = context.nodes.length;
       voices.drum({ voice: 'hat', pitch: 100, start: 0, duration: 0.1, level: 1, pan: 0, seed });
-      const source = context.nodes.slice(before).find((node) => node.kind === 'buffer') as FakeNode & { buffer: { getChannelData(c: number): Float32Array } };
+      const source = context.nodes.slice(before).find((node) => node.kind === 'buffer') as FakeNode & {
+        buffer: { getChannelData(c: number): Float32Array };
+      };
       return [...source.buffer.getChannelData(0)];
     };
     expect(noise(5)).toEqual(noise(5));

@@ -110,7 +110,11 @@ export function synthVoices(context: BaseAudioContext, room: SoundRoom, noise: (
       tone.frequency.setValueAtTime(hz(2 * pitch), start);
       tone.frequency.linearRampToValueAtTime(hz(5 * pitch), start + length / 2);
       tone.connect(env);
-      for (const [ratio, cents] of [[0.5, -4], [0.5, 5], [0.75, 0]] as const) {
+      for (const [ratio, cents] of [
+        [0.5, -4],
+        [0.5, 5],
+        [0.75, 0],
+      ] as const) {
         const osc = oscillator('triangle', ratio * pitch, start, end);
         osc.detune.value = cents;
         osc.connect(tone);

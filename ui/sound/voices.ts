@@ -135,14 +135,88 @@ export interface InstrumentVoice {
 
 /** The sound brushes' instrument voices. */
 export const InstrumentVoices: Readonly<Record<InstrumentVoiceName, InstrumentVoice>> = {
-  flute: { shape: 'sine', attack: 0.12, cutoff: 5, parts: [[1, 1, 0], [2, 0.08, 0], [3, 0.025, 0]] },
-  reed: { shape: 'triangle', attack: 0.04, cutoff: 8, parts: [[1, 0.85, 0], [3, 0.24, 0], [5, 0.1, 0]] },
-  brass: { shape: 'sawtooth', attack: 0.055, cutoff: 5, parts: [[1, 0.48, -2], [1, 0.48, 2], [2, 0.1, 0]] },
-  strings: { shape: 'sawtooth', attack: 0.22, cutoff: 3, parts: [[1, 0.42, -7], [1, 0.42, 7], [2, 0.12, 0]] },
-  organ: { shape: 'sine', attack: 0.015, cutoff: 12, parts: [[1, 0.8, 0], [2, 0.35, 0], [3, 0.2, 0], [4, 0.1, 0]] },
-  choir: { shape: 'sine', attack: 0.25, cutoff: 7, parts: [[1, 0.5, -4], [1, 0.5, 4], [3, 0.23, 0], [5, 0.13, 0]] },
-  crystal: { shape: 'sine', attack: 0.007, cutoff: 15, parts: [[1, 0.75, 0], [2.01, 0.25, 0], [3.99, 0.15, 0]] },
-  electric: { shape: 'triangle', attack: 0.004, cutoff: 10, parts: [[1, 0.8, 0], [2, 0.18, 0], [6.27, 0.08, 0]] },
+  flute: {
+    shape: 'sine',
+    attack: 0.12,
+    cutoff: 5,
+    parts: [
+      [1, 1, 0],
+      [2, 0.08, 0],
+      [3, 0.025, 0],
+    ],
+  },
+  reed: {
+    shape: 'triangle',
+    attack: 0.04,
+    cutoff: 8,
+    parts: [
+      [1, 0.85, 0],
+      [3, 0.24, 0],
+      [5, 0.1, 0],
+    ],
+  },
+  brass: {
+    shape: 'sawtooth',
+    attack: 0.055,
+    cutoff: 5,
+    parts: [
+      [1, 0.48, -2],
+      [1, 0.48, 2],
+      [2, 0.1, 0],
+    ],
+  },
+  strings: {
+    shape: 'sawtooth',
+    attack: 0.22,
+    cutoff: 3,
+    parts: [
+      [1, 0.42, -7],
+      [1, 0.42, 7],
+      [2, 0.12, 0],
+    ],
+  },
+  organ: {
+    shape: 'sine',
+    attack: 0.015,
+    cutoff: 12,
+    parts: [
+      [1, 0.8, 0],
+      [2, 0.35, 0],
+      [3, 0.2, 0],
+      [4, 0.1, 0],
+    ],
+  },
+  choir: {
+    shape: 'sine',
+    attack: 0.25,
+    cutoff: 7,
+    parts: [
+      [1, 0.5, -4],
+      [1, 0.5, 4],
+      [3, 0.23, 0],
+      [5, 0.13, 0],
+    ],
+  },
+  crystal: {
+    shape: 'sine',
+    attack: 0.007,
+    cutoff: 15,
+    parts: [
+      [1, 0.75, 0],
+      [2.01, 0.25, 0],
+      [3.99, 0.15, 0],
+    ],
+  },
+  electric: {
+    shape: 'triangle',
+    attack: 0.004,
+    cutoff: 10,
+    parts: [
+      [1, 0.8, 0],
+      [2, 0.18, 0],
+      [6.27, 0.08, 0],
+    ],
+  },
 };
 
 export const instrumentVoiceNames = Object.keys(InstrumentVoices) as InstrumentVoiceName[];
@@ -150,9 +224,37 @@ export const drumVoiceNames: readonly DrumVoiceName[] = ['kick', 'snare', 'hat',
 
 /** A pluck kind's parts (ratio, level, length as a share of the decay), its default decay and its reverb send. */
 export const PluckKinds: Readonly<
-  Record<PluckKind, { readonly parts: readonly (readonly [ratio: number, level: number, length: number])[]; readonly decay: number; readonly send: number }>
+  Record<
+    PluckKind,
+    { readonly parts: readonly (readonly [ratio: number, level: number, length: number])[]; readonly decay: number; readonly send: number }
+  >
 > = {
-  harp: { parts: [[1, 1, 1], [2, 0.28, 0.5], [3, 0.08, 0.3]], decay: 1.1, send: 1 },
-  wood: { parts: [[1, 1, 0.5], [3.9, 0.35, 0.12], [9.2, 0.08, 0.05]], decay: 0.38, send: 0.6 },
-  glass: { parts: [[1, 1, 1], [2.41, 0.42, 0.7], [4.13, 0.3, 0.45], [6.7, 0.14, 0.25]], decay: 2.2, send: 1 },
+  harp: {
+    parts: [
+      [1, 1, 1],
+      [2, 0.28, 0.5],
+      [3, 0.08, 0.3],
+    ],
+    decay: 1.1,
+    send: 1,
+  },
+  wood: {
+    parts: [
+      [1, 1, 0.5],
+      [3.9, 0.35, 0.12],
+      [9.2, 0.08, 0.05],
+    ],
+    decay: 0.38,
+    send: 0.6,
+  },
+  glass: {
+    parts: [
+      [1, 1, 1],
+      [2.41, 0.42, 0.7],
+      [4.13, 0.3, 0.45],
+      [6.7, 0.14, 0.25],
+    ],
+    decay: 2.2,
+    send: 1,
+  },
 };

@@ -18,7 +18,16 @@ export interface WorldKey {
   readonly lift: number;
 }
 
-type Row = readonly [world: string, root: number, steps: WorldKey['steps'], pace: number, room: number, bright: number, colour: PluckKind, lift: number];
+type Row = readonly [
+  world: string,
+  root: number,
+  steps: WorldKey['steps'],
+  pace: number,
+  room: number,
+  bright: number,
+  colour: PluckKind,
+  lift: number,
+];
 
 const major = [0, 2, 4, 7, 9] as const;
 const minor = [0, 3, 5, 7, 10] as const;

@@ -1,4 +1,5 @@
 import type { PaintingEngine } from '../document/paintingEngine';
+import type { StrokeRecord, StrokeStart } from '../document/types';
 import type { Together, TogetherLink } from './collaborators';
 
 /**
@@ -16,8 +17,8 @@ export class AloneTogether implements Together {
 
   tick(): void {}
 
-  begin(...args: Parameters<PaintingEngine['begin']>) {
-    return this.engine.begin(...args);
+  begin(start: StrokeStart): StrokeRecord | null {
+    return this.engine.begin(start);
   }
 
   append(x: number, y: number, pressure: number, now: number): void {

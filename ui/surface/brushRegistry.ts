@@ -1,11 +1,7 @@
+import { colourNumber } from '../document/colours';
 import { letterBrushes } from '../document/letterBrushes';
 import { effectMaterials } from '../document/materialIds';
 import { soundBaseOf, SoundIds, soundMaterialOf } from '../document/soundMaterials';
-import { firstSeriesViews } from '../brushes/first/firstSeries';
-import { letterViews } from '../letters/letterViews';
-import { placeholderView } from '../brushes/placeholderView';
-import { withBrushOpacity } from '../brushes/withBrushOpacity';
-import { withBrushSize } from '../brushes/withBrushSize';
 import type { BrushViewFactory } from './brushView';
 
 /** `over`: the view lives in the creations layer; `under`: in the rivers layer beneath it. */
@@ -22,6 +18,9 @@ export interface BrushEntry {
 
 /** Every material id, in registry order, with its entry. */
 export type BrushRegistry = ReadonlyMap<string, BrushEntry>;
+
+/** The views a brush family brings, by material id. */
+export type BrushViews = Readonly<Record<string, BrushViewFactory>>;
 
 type BrushRow = readonly [id: string, layer: BrushLayer, colour: number, action: string, status: string];
 type SoundRow = readonly [id: string, action: string, status: string];
@@ -240,36 +239,25 @@ const letterTexts = { action: 'inscribe a letter', status: 'Letters are taking s
 const colourEntry = { action: 'paint with colour', status: 'Painting with colour', colour: 0x5d8fce };
 const effectEntry = { action: 'paint an effect', status: 'Painting an effect', colour: 0xb7d6ef };
 
-/** The views of the brush families by material id; a brush without one paints its placeholder. */
-const familyViews: Readonly<Record<string, BrushViewFactory>> = { ...firstSeriesViews, ...letterViews };
-
-function entry(id: string, layer: BrushLayer, colour: number, action: string, status: string): [string, BrushEntry] {
-  const view = Object.hasOwn(familyViews, id) ? familyViews[id] : placeholderView(colour);
-  return [id, { action, status, colour, layer, view }];
-}
-
 const soundTexts = new Map(soundBrushes.map(([id, action, status]) => [id, { action, status }]));
 
-/** Every material id's brush: letters, sounds, colour, effects, then the living brushes. */
-export const brushRegistry: BrushRegistry = new Map([
-  ...letterBrushes.map((letter) => entry(letter.id, 'over', hexColour(letter.colour), letterTexts.action, letterTexts.status)),
-  ...SoundIds.map((id) => {
-    const texts = soundTexts.get(soundBaseOf(id)!)!;
-    return entry(id, 'over', hexColour(soundMaterialOf(id)!.colour), texts.action, texts.status);
-  }),
-  entry('colour', 'over', colourEntry.colour, colourEntry.action, colourEntry.status),
-  ...effectMaterials.map((id) => entry(id, 'over', effectEntry.colour, effectEntry.action, effectEntry.status)),
-  ...livingBrushes.map((row) => entry(...row)),
-]);
-
-/** The registry with every view sized and faded; the painting surface looks brushes up here alone. */
-export const wrappedBrushRegistry: BrushRegistry = new Map(
-  [...brushRegistry].map(([id, brush]) => [
-    id,
-    { ...brush, view: (stroke) => withBrushOpacity(stroke, (faded) => withBrushSize(faded, brush.view)) },
-  ]),
-);
-
-function hexColour(text: string): number {
-  return parseInt(text.slice(1), 16);
+/**
+ * Every material id's brush: letters, sounds, colour, effects, then the living brushes, each with
+ * its view from `familyViews`, else the stand-in made for its colour.
+ */
+export function makeBrushRegistry(familyViews: BrushViews, standIn: (colour: number) => BrushViewFactory): BrushRegistry {
+  const entry = (id: string, layer: BrushLayer, colour: number, action: string, status: string): [string, BrushEntry] => {
+    const view = Object.hasOwn(familyViews, id) ? familyViews[id] : standIn(colour);
+    return [id, { action, status, colour, layer, view }];
+  };
+  return new Map([
+    ...letterBrushes.map((letter) => entry(letter.id, 'over', colourNumber(letter.colour), letterTexts.action, letterTexts.status)),
+    ...SoundIds.map((id) => {
+      const texts = soundTexts.get(soundBaseOf(id)!)!;
+      return entry(id, 'over', colourNumber(soundMaterialOf(id)!.colour), texts.action, texts.status);
+    }),
+    entry('colour', 'over', colourEntry.colour, colourEntry.action, colourEntry.status),
+    ...effectMaterials.map((id) => entry(id, 'over', effectEntry.colour, effectEntry.action, effectEntry.status)),
+    ...livingBrushes.map((row) => entry(...row)),
+  ]);
 }

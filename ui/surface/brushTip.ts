@@ -21,7 +21,13 @@ export function tipAlpha(drawing: boolean, now: number, startedAt: number, lastP
 
 /** A 96 x 96 white radial glow: alpha 0.65 at the centre, 0.3 at a fifth, 0 at the edge. */
 export function makeGlowTexture(): Texture {
-  return Texture.from(whiteGlowCanvas(glowSize, [[0, 0.65], [0.2, 0.3], [1, 0]]));
+  return Texture.from(
+    whiteGlowCanvas(glowSize, [
+      [0, 0.65],
+      [0.2, 0.3],
+      [1, 0],
+    ]),
+  );
 }
 
 /** Draws the tip: a dot with five smaller dots orbiting it, over a tinted glow; hides both without a place. */

@@ -1,13 +1,22 @@
 import { Container, type Filter } from 'pixi.js';
-import type { PaintTouch, SceneRecord, StrokeRecord } from '../document/types';
-import type { BrushEnvironment } from './brushView';
+import type { PaintingEngine } from '../document/paintingEngine';
+import type { PaintTouch, SceneRecord, StrokeRecord, StrokeStart } from '../document/types';
+import { InscriptionReader } from '../letters/inscriptionReader';
+import { LetterPen } from '../letters/letterPen';
+import { localStorageOf } from '../shell/settings';
+import { AloneTogether } from './aloneTogether';
+import { makeBrushRegistry, type BrushRegistry } from './brushRegistry';
+import type { BrushEnvironment, BrushViewFactory } from './brushView';
+import { pictureHits, type NodeHits } from './gilding';
+import type { CheckpointDraft, RecoveryCheckpoint } from './surfaceTypes';
+import { builtInWorlds } from '../worlds/builtInWorlds';
 import type { SceneTarget } from '../worlds/sceneTypes';
-import type { RecoveryCheckpoint } from './surfaceTypes';
+import { WorldScene as SceneOfWorld } from '../worlds/worldScene';
 
 /**
- * The parts of the painting that other subsystems bring: sound, letters, scenery, finishes and
- * moods, autosave and painting together. Until each arrives the surface runs with the quiet
- * versions below, which do nothing and answer as an empty, solitary world would.
+ * The parts of the painting that other subsystems bring: the brushes' views, sound, letters,
+ * scenery, finishes and moods, autosave and painting together. Until each arrives the surface
+ * runs with the quiet versions below, which do nothing and answer as an empty, solitary world would.
  */
 
 /** The sound engine: plays sound strokes, creation, letter, answer, finish, arrival and saved sounds. */
@@ -100,7 +109,13 @@ export interface FinishFrame {
 export interface PictureEffects {
   syncFinishes(frame: FinishFrame): void;
   /** The stage's filters for the mood and the painted effects of the shown strokes. */
-  stageFilters(mood: string | null, strokes: readonly StrokeRecord[], width: number, height: number, worldSeconds: number): readonly Filter[];
+  stageFilters(
+    mood: string | null,
+    strokes: readonly StrokeRecord[],
+    width: number,
+    height: number,
+    worldSeconds: number,
+  ): readonly Filter[];
   destroy(): void;
 }
 
@@ -131,18 +146,7 @@ export interface Together {
   readonly ready: boolean;
   readonly alone: boolean;
   tick(now: number): void;
-  begin(
-    material: string,
-    x: number,
-    y: number,
-    pressure: number,
-    start: number,
-    seed: number | undefined,
-    colour: string | undefined,
-    paintStyle: string,
-    size: number,
-    opacity: number,
-  ): StrokeRecord | null;
+  begin(start: StrokeStart): StrokeRecord | null;
   append(x: number, y: number, pressure: number, now: number): void;
   end(): void;
   undo(): void;
@@ -199,6 +203,15 @@ export const noAutosave: Autosave = {
 
 export const silentLink: TogetherLink = { send: () => false };
 
+/** A view that draws nothing. */
+export const blankView: BrushViewFactory = () => {
+  const container = new Container();
+  return { container, update: nothing, destroy: () => container.destroy() };
+};
+
+/** Every brush with its texts, colour and layer, and views that draw nothing. */
+export const blankBrushes: BrushRegistry = makeBrushRegistry({}, () => blankView);
+
 /** A world without scenery or sky: empty layers, nothing to answer. */
 export function blankScene(): WorldScene {
   const layers = [new Container({ label: 'backdrop' }), new Container({ label: 'scenery' }), new Container({ label: 'foreground' })];
@@ -218,3 +231,35 @@ export function blankScene(): WorldScene {
     destroy: () => layers.forEach((layer) => layer.destroy({ children: true })),
   };
 }
+
+/** The collaborators a surface is made with; each defaults to its version in `defaultSurfaceParts`. */
+export interface SurfaceParts {
+  readonly registry: BrushRegistry;
+  readonly sound: SoundEngine;
+  /** Makes the letter pen and the letter reader. */
+  readonly letters: () => { readonly pen: InscriptionPen; readonly reader: Inscriptions };
+  readonly effects: PictureEffects;
+  /** Makes autosave over the draft it should write and a callback for its write status. */
+  readonly autosave: (draft: () => CheckpointDraft, failed: (failed: boolean) => void) => Autosave;
+  readonly together: (engine: PaintingEngine, link: TogetherLink) => Together;
+  /** Makes the scene of a built-in world, or (`null`) the scene of a document's own world. */
+  readonly scene: (world: string | null) => WorldScene;
+  readonly hits: NodeHits;
+  /** The page's monotonic clock in milliseconds. */
+  readonly now: () => number;
+  readonly storage: () => Storage | undefined;
+}
+
+/** The parts a surface runs with until the page brings its own. */
+export const defaultSurfaceParts: SurfaceParts = {
+  registry: blankBrushes,
+  sound: silentSound,
+  letters: () => ({ pen: new LetterPen(), reader: new InscriptionReader() }),
+  effects: plainEffects,
+  autosave: () => noAutosave,
+  together: (engine, link) => new AloneTogether(engine, link),
+  scene: (world) => new SceneOfWorld(world === null ? null : (builtInWorlds[world] ?? null)),
+  hits: pictureHits,
+  now: () => performance.now(),
+  storage: localStorageOf,
+};

@@ -25,7 +25,10 @@ const restores = (value: unknown) => new PaintingEngine(1, 1).restore(value, 0);
 const goodCopy = JSON.stringify(new PaintingEngine(800, 600).export());
 
 function start(storage: Storage, now = 1234) {
-  const copy = new CompatibilityCopy(() => storage, () => now);
+  const copy = new CompatibilityCopy(
+    () => storage,
+    () => now,
+  );
   copy.check(restores);
   return copy;
 }
@@ -73,10 +76,18 @@ describe('the compatibility copy', () => {
   });
 
   it('loses only the write when storage is unavailable or full', () => {
-    const copy = new CompatibilityCopy(() => undefined, () => 0);
+    const copy = new CompatibilityCopy(
+      () => undefined,
+      () => 0,
+    );
     copy.check(restores);
     expect(() => copy.write({})).not.toThrow();
     const full = memoryStorage({}, true);
-    expect(() => new CompatibilityCopy(() => full, () => 0).write({})).not.toThrow();
+    expect(() =>
+      new CompatibilityCopy(
+        () => full,
+        () => 0,
+      ).write({}),
+    ).not.toThrow();
   });
 });

@@ -16,7 +16,12 @@ function creation(x: number, y: number, scale = 1): Container {
 }
 
 const at = (sx: number, sy: number) => ({ x: sx, y: sy, sx, sy, pressure: 0.5 });
-const candidate = (id: number, node: Container, limit: number, surface: SurfaceRecord = {}): GildingCandidate<number> => ({ id, node, surface, limit });
+const candidate = (id: number, node: Container, limit: number, surface: SurfaceRecord = {}): GildingCandidate<number> => ({
+  id,
+  node,
+  surface,
+  limit,
+});
 
 describe('a finish or erase gesture', () => {
   it('normalises a touch to the target: its centre and radii in the node’s own bounds', () => {

@@ -119,13 +119,7 @@ export class Gilding {
   ) {}
 
   /** One touch at screen (sx, sy), radius r, on every candidate it reaches. */
-  touch(
-    sx: number,
-    sy: number,
-    r: number,
-    strokes: readonly GildingCandidate<number>[],
-    scene: readonly GildingCandidate<string>[],
-  ): void {
+  touch(sx: number, sy: number, r: number, strokes: readonly GildingCandidate<number>[], scene: readonly GildingCandidate<string>[]): void {
     this.touchAll(this.strokes, strokes, sx, sy, r);
     this.touchAll(this.scene, scene, sx, sy, r);
   }

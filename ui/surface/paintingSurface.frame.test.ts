@@ -4,8 +4,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { StrokeRecord } from '../document/types';
 import type { BrushEntry, BrushRegistry } from './brushRegistry';
 import type { BrushView } from './brushView';
-import { blankScene, silentSound, type PictureEffects, type SoundEngine, type WorldScene } from './collaborators';
-import type { PaintingSurface, SurfaceParts } from './paintingSurface';
+import { blankScene, silentSound, type PictureEffects, type SoundEngine, type SurfaceParts, type WorldScene } from './collaborators';
+import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 
 /** A surface drawing into a bare stage (no renderer), with collaborators that log their calls. */
@@ -70,7 +70,7 @@ function loggingView(name: string, log: string[], fail?: 'make' | 'update'): Bru
 }
 
 function paint(surface: PaintingSurface, material: string, at: number, points = 4): void {
-  surface.engine.begin(material, 100, 100 + at, 0.5, 1000, 7);
+  surface.engine.begin({ material, x: 100, y: 100 + at, pressure: 0.5, startedAt: 1000, seed: 7 });
   for (let k = 1; k < points; k++) surface.engine.append(100 + 4 * k, 100 + at, 0.5, 1000 + 16 * k);
   surface.engine.end();
 }
@@ -148,7 +148,7 @@ describe('the frame step', () => {
     frame();
     frame();
     expect(log.filter((line) => line.startsWith('vine.update'))).toHaveLength(1);
-    surface.engine.begin('vine', 300, 300, 0.5, 2000, 1);
+    surface.engine.begin({ material: 'vine', x: 300, y: 300, pressure: 0.5, startedAt: 2000, seed: 1 });
     frame();
     frame();
     expect(log.filter((line) => line.startsWith('vine.update'))).toHaveLength(3);

@@ -1,29 +1,42 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
+import { wrappedBrushRegistry } from '../brushes/registry';
 import { letterReadingOf } from '../letters/inscriptionReader';
 import { silentSound, type SoundEngine } from './collaborators';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 
 function pointer(x: number, y: number) {
-  const base = { clientX: x, clientY: y, pointerId: 1, pointerType: 'mouse', pressure: 0, button: 0, timeStamp: 0, preventDefault: () => {} };
+  const base = {
+    clientX: x,
+    clientY: y,
+    pointerId: 1,
+    pointerType: 'mouse',
+    pressure: 0,
+    button: 0,
+    timeStamp: 0,
+    preventDefault: () => {},
+  };
   return { ...base, getCoalescedEvents: () => [] } as unknown as PointerEvent;
 }
 
 function letterSurface() {
   const formed: string[] = [];
-  const sound: SoundEngine = { ...silentSound, formed: (_world, material, confidence, seed) => formed.push(`${material} ${confidence.toFixed(2)} ${seed}`) };
-  const bare = bareSurface({ sound });
+  const sound: SoundEngine = {
+    ...silentSound,
+    formed: (_world, material, confidence, seed) => formed.push(`${material} ${confidence.toFixed(2)} ${seed}`),
+  };
+  const bare = bareSurface({ sound, registry: wrappedBrushRegistry });
   const { surface, clock, frame } = bare;
   /** A stroke from one point to another, 12 moves 16 ms apart, then a short pause. */
   const drag = (from: [number, number], to: [number, number]) => {
-    surface['pointerDown'](pointer(...from));
+    surface['input'].pointerDown(pointer(...from));
     for (let k = 1; k <= 12; k++) {
       clock.now += 16;
-      surface['pointerMove'](pointer(from[0] + ((to[0] - from[0]) * k) / 12, from[1] + ((to[1] - from[1]) * k) / 12));
+      surface['input'].pointerMove(pointer(from[0] + ((to[0] - from[0]) * k) / 12, from[1] + ((to[1] - from[1]) * k) / 12));
       frame(0);
     }
-    surface['pointerUp'](pointer(...to));
+    surface['input'].pointerUp(pointer(...to));
     clock.now += 200;
   };
   const writeH = (x: number) => {

@@ -59,7 +59,7 @@ const worldText = (count: number) =>
 describe('opening a large world', () => {
   it('refuses a world past a limit, naming it, and keeps the open world; one at the limit opens', async () => {
     const { surface } = openingSurface();
-    surface.engine.begin('vine', 10, 10, 0.5, 0, 3);
+    surface.engine.begin({ material: 'vine', x: 10, y: 10, pressure: 0.5, startedAt: 0, seed: 3 });
     surface.engine.end();
     const before = surface.engine.strokes;
     expect(await surface.openWorld(worldText(worldLimits.strokes + 1))).toEqual({
@@ -83,7 +83,7 @@ describe('opening a large world', () => {
     expect(states.at(-1)?.preparing).toBe(Math.floor((100 * perFrame) / count) / 100);
 
     // A stroke painted meanwhile shows at once, on top of the world still being made.
-    surface.engine.begin('vine', 5, 5, 0.5, 2000, 1000);
+    surface.engine.begin({ material: 'vine', x: 5, y: 5, pressure: 0.5, startedAt: 2000, seed: 1000 });
     frame();
     expect(labels('creations').at(-1)).toBe(1000);
     surface.engine.end();

@@ -51,17 +51,29 @@ function event({ x, y, id = 1, type = 'mouse', pressure = 0, at = 0, coalesced =
   return { ...base, getCoalescedEvents: () => coalesced.map((c) => ({ ...base, clientX: c.x, clientY: c.y })) } as unknown as PointerEvent;
 }
 
-const down = (surface: PaintingSurface, press: Press) => surface['pointerDown'](event(press));
-const move = (surface: PaintingSurface, press: Press) => surface['pointerMove'](event(press));
-const up = (surface: PaintingSurface, press: Press) => surface['pointerUp'](event(press));
+const down = (surface: PaintingSurface, press: Press) => surface['input'].pointerDown(event(press));
+const move = (surface: PaintingSurface, press: Press) => surface['input'].pointerMove(event(press));
+const up = (surface: PaintingSurface, press: Press) => surface['input'].pointerUp(event(press));
 
 describe('pointer input', () => {
   it('draws one stroke with the pen’s pressure (a mouse always 0.5) and ends it at the release point', () => {
-    for (const [type, pressure, expected] of [['pen', 0.2, 0.2], ['mouse', 0, 0.5]] as const) {
+    for (const [type, pressure, expected] of [
+      ['pen', 0.2, 0.2],
+      ['mouse', 0, 0.5],
+    ] as const) {
       const { surface, sounds } = pointerSurface();
       surface.setMaterial('vine');
       down(surface, { x: 10, y: 10, type, pressure });
-      move(surface, { x: 30, y: 10, type, pressure, coalesced: [{ x: 20, y: 10 }, { x: 30, y: 10 }] });
+      move(surface, {
+        x: 30,
+        y: 10,
+        type,
+        pressure,
+        coalesced: [
+          { x: 20, y: 10 },
+          { x: 30, y: 10 },
+        ],
+      });
       down(surface, { x: 200, y: 200, id: 2 });
       move(surface, { x: 300, y: 300, id: 2 });
       up(surface, { x: 50, y: 10, type, pressure });
@@ -120,7 +132,8 @@ describe('pointer input', () => {
 
   it('zooms by the wheel only while no pointer is down', () => {
     const { surface } = pointerSurface();
-    const wheel = (deltaY: number, at: number) => surface['wheelZoom']({ deltaY, timeStamp: at, preventDefault: () => {} } as WheelEvent);
+    const wheel = (deltaY: number, at: number) =>
+      surface['input'].wheelZoom({ deltaY, timeStamp: at, preventDefault: () => {} } as WheelEvent);
     wheel(-100, 0);
     expect(surface.zoom).toBe(1.25);
     surface.setMaterial('vine');

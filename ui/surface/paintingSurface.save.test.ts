@@ -5,7 +5,7 @@ import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 
 function paint(surface: PaintingSurface, y: number): void {
-  surface.engine.begin('vine', 100, y, 0.5, 0, 3);
+  surface.engine.begin({ material: 'vine', x: 100, y, pressure: 0.5, startedAt: 0, seed: 3 });
   surface.engine.append(130, y, 0.5, 30);
   surface.engine.end();
 }

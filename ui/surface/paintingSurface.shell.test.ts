@@ -6,7 +6,8 @@ import { PaintingSurface } from './paintingSurface';
 describe('the painting surface for the root component', () => {
   it('is what the root makes and calls at mount', () => {
     const states: unknown[] = [];
-    const create: SurfaceFactory = (host, onChange) => new PaintingSurface(host, onChange, undefined, undefined, { storage: () => undefined });
+    const create: SurfaceFactory = (host, onChange) =>
+      new PaintingSurface(host, onChange, undefined, undefined, { storage: () => undefined });
     const surface = create(document.createElement('div'), (state) => states.push(state)) as PaintingSurface;
     surface.setOutputResolution('1080p');
     surface.setCaptureWatermark(false);

@@ -11,9 +11,22 @@ function listeningSurface() {
     (...args: unknown[]) =>
       heard.push([name, ...args.filter((arg) => typeof arg !== 'object')].join(' '));
   const sound = Object.fromEntries(
-    ['unlock', 'painting', 'creation', 'shimmer', 'answer', 'formed', 'arrive', 'saved', 'holdWorld', 'pause', 'resume', 'setEnabled', 'setVolume', 'destroy'].map(
-      (name) => [name, note(name)],
-    ),
+    [
+      'unlock',
+      'painting',
+      'creation',
+      'shimmer',
+      'answer',
+      'formed',
+      'arrive',
+      'saved',
+      'holdWorld',
+      'pause',
+      'resume',
+      'setEnabled',
+      'setVolume',
+      'destroy',
+    ].map((name) => [name, note(name)]),
   ) as unknown as SoundEngine;
   return { ...bareSurface({ sound }), heard };
 }
@@ -39,6 +52,14 @@ describe('the surface and its sound', () => {
     surface.setMove();
     surface.setMaterial('vine');
     surface.chimeSaved();
-    expect(heard).toEqual(['setVolume 30 true', 'setEnabled false', 'holdWorld true', 'holdWorld false', 'holdWorld true', 'holdWorld false', 'saved island']);
+    expect(heard).toEqual([
+      'setVolume 30 true',
+      'setEnabled false',
+      'holdWorld true',
+      'holdWorld false',
+      'holdWorld true',
+      'holdWorld false',
+      'saved island',
+    ]);
   });
 });

@@ -1,74 +1,40 @@
 import { Application, ColorMatrixFilter, Container, Graphics, type Filter, type Sprite, type Texture } from 'pixi.js';
-import { AppClock } from '../document/appClock';
-import { engineVersion } from '../document/engineVersion';
 import { isBrushOpacity, isBrushSize } from '../document/brushHelpers';
-import { colourFinishId, defaultColour, finishColour, finishPaintStyle, isHexColour } from '../document/colours';
+import { colourFinishId, colourNumber, defaultColour, finishColour, finishPaintStyle, isHexColour } from '../document/colours';
 import { allowsOpacity, isColourFinish, isFinish, isPaintStyle, isWind, letterMaterials, worldIds } from '../document/materialIds';
 import { PaintingEngine } from '../document/paintingEngine';
 import { SoundIds } from '../document/soundMaterials';
 import { isErased } from '../document/surfaces';
-import type { StrokeRecord } from '../document/types';
-import { pointsIn } from '../document/worldLimits';
-import { readWorldNotes } from '../document/worldNotes';
-import { writeWorldText } from '../document/worldFile';
-import { isDesktopApp } from '../desktop/core';
-import { InscriptionReader } from '../letters/inscriptionReader';
-import { LetterPen } from '../letters/letterPen';
-import { builtInWorlds } from '../worlds/builtInWorlds';
+import type { PaintStyle, StrokeRecord } from '../document/types';
+import type { readWorldNotes } from '../document/worldNotes';
 import { WorldNavigation } from '../worlds/worldNavigation';
-import { WorldScene as SceneOfWorld } from '../worlds/worldScene';
-import { AloneTogether } from './aloneTogether';
 import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnvironment } from './brushEnvironment';
-import { wrappedBrushRegistry, type BrushRegistry } from './brushRegistry';
 import { drawTip, makeGlowSprite, makeGlowTexture, tipAlpha, type TipPlace } from './brushTip';
 import type { BrushEnvironment, BrushView } from './brushView';
 import { canvasLabel } from './canvasLabel';
 import {
-  noAutosave,
-  plainEffects,
+  defaultSurfaceParts,
   silentLink,
-  silentSound,
   type Autosave,
   type FinishFrame,
   type InscriptionPen,
   type Inscriptions,
-  type PictureEffects,
   type SoundEngine,
+  type SurfaceParts,
   type Together,
   type TogetherLink,
   type WorldScene,
 } from './collaborators';
-import { CompatibilityCopy, mayFitStorage } from './compatibilityCopy';
-import { eraseLimit, finishLimits, Gilding, gestureSteps, touchRadius, type GesturePosition, type GildingCandidate, type NodeHits, pictureHits } from './gilding';
-import { makePreview } from './previewImage';
-import { recoveryDraft } from './recoveryDraft';
 import { isMoonlit, noSceneTargets, sceneTargetsOf, type SceneTargets } from './sceneTargets';
 import { captureStage } from './stageCapture';
 import { StrokeViews, type ViewCounters } from './strokeViews';
+import { SurfaceFiles } from './surfaceFiles';
+import { SurfaceInput, type ToolState } from './surfaceInput';
 import { firstDrawFactor, ViewPacing } from './viewPacing';
-import { clampZoomStep, unzoomedStep, WheelZoom, worldPlacement, zoomSteps, type WorldPlacement } from './surfaceLayout';
+import { clampZoomStep, unzoomedStep, worldPlacement, zoomSteps, type WorldPlacement } from './surfaceLayout';
 import type { CheckpointDraft, ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
 import { windFade } from './windField';
 import { WorldAnswers } from './worldAnswers';
-import { readForOpening } from './worldOpening';
-
-/** The collaborators a surface is made with; each defaults to its quiet version. */
-export interface SurfaceParts {
-  readonly registry: BrushRegistry;
-  readonly sound: SoundEngine;
-  /** Makes the letter pen and the letter reader. */
-  readonly letters: () => { readonly pen: InscriptionPen; readonly reader: Inscriptions };
-  readonly effects: PictureEffects;
-  /** Makes autosave over the draft it should write and a callback for its write status. */
-  readonly autosave: (draft: () => CheckpointDraft, failed: (failed: boolean) => void) => Autosave;
-  readonly together: (engine: PaintingEngine, link: TogetherLink) => Together;
-  /** Makes the scene of a built-in world, or (`null`) the scene of a document's own world. */
-  readonly scene: (world: string | null) => WorldScene;
-  readonly hits: NodeHits;
-  /** The page's monotonic clock in milliseconds. */
-  readonly now: () => number;
-  readonly storage: () => Storage | undefined;
-}
 
 /** What the frame loop has done so far: for tests and the benchmark. */
 export interface SurfaceCounters extends ViewCounters {
@@ -87,37 +53,11 @@ const finishTipColour = 0xf4e2b0;
 const formedWindow = 1500;
 const maxFormedIds = 600;
 
-function localStorageOf(): Storage | undefined {
-  try {
-    return globalThis.localStorage ?? undefined;
-  } catch {
-    return undefined;
-  }
-}
-
-const defaultParts: SurfaceParts = {
-  registry: wrappedBrushRegistry,
-  sound: silentSound,
-  letters: () => ({ pen: new LetterPen(), reader: new InscriptionReader() }),
-  effects: plainEffects,
-  autosave: () => noAutosave,
-  together: (engine, link) => new AloneTogether(engine, link),
-  scene: (world) => new SceneOfWorld(world === null ? null : (builtInWorlds[world] ?? null)),
-  hits: pictureHits,
-  now: () => performance.now(),
-  storage: localStorageOf,
-};
-
-/** Strokes, scenery, mood and surfaces as they were exported. */
-type SavedBaseline = Parameters<PaintingEngine['markSaved']>;
-
-type Listener = [target: EventTarget, type: string, handler: (event: never) => void, options?: AddEventListenerOptions];
-
 /**
  * The canvas controller: one renderer on a host element, the document it owns and everything
- * that draws it. Pointer input becomes strokes and finish or erase gestures; the frame step
- * draws every stroke's view with its clock; save, open and recovery turn the document into
- * world-file text and back.
+ * that draws it. Input (`SurfaceInput`) turns the pointer into strokes and finish or erase
+ * gestures; the frame step draws every stroke's view with its clock; the files (`SurfaceFiles`)
+ * turn the document into world-file text and back.
  */
 export class PaintingSurface {
   readonly engine: PaintingEngine;
@@ -127,28 +67,32 @@ export class PaintingSurface {
   readonly inscriptionPen: InscriptionPen;
   readonly inscriptions: Inscriptions;
 
-  material: string | null = null;
-  finishing: string | null = null;
-  erasing = false;
-  colour = defaultColour;
-  colourMode: ColourMode = 'paint';
-  paintStyle = 'matte';
-  gilding: Gilding | null = null;
-  textPrediction = true;
-  autosaveFailed = false;
-  zoomStep = unzoomedStep;
-  captureSettings: { readonly resolution: string; readonly watermark: boolean } = { resolution: '1440p', watermark: true };
+  private tools: ToolState = {
+    material: null,
+    finishing: null,
+    erasing: false,
+    colour: defaultColour,
+    colourMode: 'paint',
+    paintStyle: 'matte',
+  };
+  private prediction = true;
+  private autosaveFailing = false;
+  private zoomIndex = unzoomedStep;
+  private capturing: { readonly resolution: string; readonly watermark: boolean } = { resolution: '1440p', watermark: true };
 
   private readonly parts: SurfaceParts;
+  private readonly input: SurfaceInput;
+  private readonly files: SurfaceFiles;
   private readonly frameCounts = { frames: 0, environmentBuilds: 0 };
   private readonly brushSizes = new Map<string, number>();
   private readonly brushOpacities = new Map<string, number>();
-  private readonly compatibility: CompatibilityCopy;
-  private readonly wheel = new WheelZoom();
   private readonly reducedMotionQuery: MediaQueryList | null;
   private readonly frozen = new Set<number>();
   private readonly formedHeard = new Set<number>();
   private readonly scenes = new Map<string | null, WorldScene>();
+  /** Listeners hear until `destroy` aborts; everything else the surface made is undone by `disposers`. */
+  private readonly listening = new AbortController();
+  private readonly disposers: (() => void)[] = [];
 
   private app: Application | null = null;
   private stage: Container | null = null;
@@ -158,9 +102,6 @@ export class PaintingSurface {
   private layers: { world: Container; rivers: Container; creations: Container; tip: Graphics; glow: Sprite } | null = null;
   private glowTexture: Texture | null = null;
   private moonlightFilter: ColorMatrixFilter | null = null;
-  private listeners: Listener[] = [];
-  private resizeObserver: ResizeObserver | null = null;
-  private unsubscribe: () => void = () => {};
 
   /** Scene parts of the active scene that a gesture may erase, and those it may finish (one per node). */
   private sceneTargets: SceneTargets = noSceneTargets;
@@ -170,12 +111,14 @@ export class PaintingSurface {
   private placement: WorldPlacement = { scale: 1, x: 0, y: 0, pan: 0 };
   private forceSceneUpdate = true;
   private lastScope: number;
-  private pointerId: number | null = null;
-  private dragX = 0;
   private recording = false;
   private readonly answers = new WorldAnswers();
-  private shownCache = { strokes: null as readonly StrokeRecord[] | null, live: [] as StrokeRecord[], shown: [] as StrokeRecord[], standing: [] as StrokeRecord[] };
-  private exportedBaseline: SavedBaseline | null = null;
+  private shownCache = {
+    strokes: null as readonly StrokeRecord[] | null,
+    live: [] as StrokeRecord[],
+    shown: [] as StrokeRecord[],
+    standing: [] as StrokeRecord[],
+  };
   private readonly pacing: ViewPacing;
   private preparing: number | null = null;
 
@@ -183,10 +126,10 @@ export class PaintingSurface {
     private readonly host: HTMLElement,
     private readonly onChange: (state: SurfaceState) => void,
     link: TogetherLink = silentLink,
-    private readonly recoveryFile: () => FileRef | null = () => null,
+    recoveryFile: () => FileRef | null = () => null,
     parts: Partial<SurfaceParts> = {},
   ) {
-    this.parts = { ...defaultParts, ...parts };
+    this.parts = { ...defaultSurfaceParts, ...parts };
     const width = host.clientWidth || defaultSize.width;
     const height = host.clientHeight || defaultSize.height;
     this.engine = new PaintingEngine(width, height);
@@ -199,21 +142,105 @@ export class PaintingSurface {
     this.autosave = this.parts.autosave(
       () => this.recoveryDraft(),
       (failed) => {
-        this.autosaveFailed = failed;
+        this.autosaveFailing = failed;
         this.emit();
       },
     );
+    this.dispose(() => this.autosave.stop());
     this.together = this.parts.together(this.engine, link);
-    this.unsubscribe = this.together.subscribe(
-      () => this.afterHistory(),
-      () => {
-        this.persist();
-        this.emit();
-      },
+    this.dispose(
+      this.together.subscribe(
+        () => this.afterHistory(),
+        () => {
+          this.persist();
+          this.emit();
+        },
+      ),
     );
-    this.compatibility = new CompatibilityCopy(this.parts.storage, () => AppClock.now());
-    this.compatibility.check((value) => new PaintingEngine(1, 1).restore(value, this.parts.now()));
+    this.dispose(() => this.together.destroy());
+    this.dispose(() => this.sound.destroy());
+    this.dispose(() => this.parts.effects.destroy());
+    this.input = new SurfaceInput({
+      engine: this.engine,
+      navigation: this.navigation,
+      together: this.together,
+      autosave: this.autosave,
+      sound: this.parts.sound,
+      pen: this.inscriptionPen,
+      hits: this.parts.hits,
+      now: this.parts.now,
+      canvas: () => this.canvas,
+      host,
+      placement: () => this.placement,
+      tools: () => this.tools,
+      sizeKey: () => this.sizeKey,
+      brushSize: (key) => this.brushSizes.get(key) ?? 1,
+      brushOpacity: (material) => this.brushOpacities.get(material) ?? 1,
+      viewOf: (id) => this.views?.get(id),
+      sceneTargets: (erasing) => (erasing ? this.sceneTargets.erase : this.sceneTargets.surface),
+      placeView: () => this.placeView(),
+      zoomBy: (steps) => this.setZoomStep(this.zoomIndex + steps),
+      undo: () => this.undo(),
+      redo: () => this.redo(),
+      persist: () => this.persist(),
+      emit: () => this.emit(),
+    });
+    this.files = new SurfaceFiles({
+      engine: this.engine,
+      autosave: this.autosave,
+      sound: this.parts.sound,
+      now: this.parts.now,
+      storage: this.parts.storage,
+      recoveryFile,
+      finish: () => this.finish(),
+      capture: () => this.capture(),
+      finishGesture: () => this.input.finishGesture(),
+      afterHistory: () => this.afterHistory(),
+      emit: () => this.emit(),
+      destroyed: () => this.destroyed,
+    });
     this.reducedMotionQuery = typeof matchMedia === 'function' ? matchMedia('(prefers-reduced-motion: reduce)') : null;
+  }
+
+  get material(): string | null {
+    return this.tools.material;
+  }
+
+  get finishing(): string | null {
+    return this.tools.finishing;
+  }
+
+  get erasing(): boolean {
+    return this.tools.erasing;
+  }
+
+  get colour(): string {
+    return this.tools.colour;
+  }
+
+  get colourMode(): ColourMode {
+    return this.tools.colourMode;
+  }
+
+  get paintStyle(): PaintStyle {
+    return this.tools.paintStyle;
+  }
+
+  get textPrediction(): boolean {
+    return this.prediction;
+  }
+
+  get autosaveFailed(): boolean {
+    return this.autosaveFailing;
+  }
+
+  get zoomStep(): number {
+    return this.zoomIndex;
+  }
+
+  /** Capture settings, used by screenshots and videos. */
+  get captureSettings(): { readonly resolution: string; readonly watermark: boolean } {
+    return this.capturing;
   }
 
   /** Counts of frames, environment builds and view work so far. */
@@ -241,7 +268,7 @@ export class PaintingSurface {
   }
 
   get zoom(): number {
-    return zoomSteps[this.zoomStep];
+    return zoomSteps[this.zoomIndex];
   }
 
   get reducedMotion(): boolean {
@@ -281,26 +308,27 @@ export class PaintingSurface {
     this.moonlightFilter = new ColorMatrixFilter();
     this.moonlightFilter.matrix = moonlight as ColorMatrixFilter['matrix'];
 
-    this.listen(canvas, 'pointerdown', (event: PointerEvent) => this.pointerDown(event));
-    this.listen(canvas, 'pointermove', (event: PointerEvent) => this.pointerMove(event));
-    this.listen(canvas, 'pointerup', (event: PointerEvent) => this.pointerUp(event));
-    this.listen(canvas, 'pointercancel', () => this.finish());
-    this.listen(canvas, 'lostpointercapture', () => this.finish());
-    this.listen(canvas, 'wheel', (event: WheelEvent) => this.wheelZoom(event), { passive: false });
-    this.listen(window, 'keydown', (event: KeyboardEvent) => this.keyDown(event));
-    this.listen(window, 'blur', () => this.finish());
-    this.listen(document, 'visibilitychange', () => this.visibilityChanged());
+    this.dispose(() => {
+      this.moonlightFilter?.destroy();
+      app.destroy(true, { children: true });
+      this.app = null;
+    });
+
+    const { signal } = this.listening;
+    this.input.listen(canvas, signal);
+    document.addEventListener('visibilitychange', () => this.visibilityChanged(), { signal });
     if (typeof ResizeObserver === 'function') {
-      this.resizeObserver = new ResizeObserver(() => this.resize());
-      this.resizeObserver.observe(this.host);
+      const resizeObserver = new ResizeObserver(() => this.resize());
+      resizeObserver.observe(this.host);
+      this.dispose(() => resizeObserver.disconnect());
     }
     app.ticker.maxFPS = 60;
     app.ticker.add(() => this.frameStep());
     this.resize();
     app.start();
     this.autosave.start();
-    this.listen(window, 'pagehide', () => this.pageHide());
-    this.listen(window, 'beforeunload', (event: BeforeUnloadEvent) => this.beforeUnload(event));
+    window.addEventListener('pagehide', () => this.files.pageHide(), { signal });
+    window.addEventListener('beforeunload', (event) => this.files.beforeUnload(event), { signal });
     this.emit();
   }
 
@@ -308,29 +336,14 @@ export class PaintingSurface {
     if (this.destroyed) return;
     if (this.started) this.checkpoint();
     this.destroyed = true;
-    this.autosave.stop();
-    for (const [target, type, handler, options] of this.listeners) target.removeEventListener(type, handler as EventListener, options);
-    this.listeners = [];
-    this.resizeObserver?.disconnect();
-    this.unsubscribe();
-    this.together.destroy();
-    this.sound.destroy();
-    this.parts.effects.destroy();
-    this.views?.clear();
-    this.views?.sweep();
-    for (const scene of this.scenes.values()) scene.destroy();
-    this.scenes.clear();
-    this.moonlightFilter?.destroy();
-    if (this.app) {
-      this.app.destroy(true, { children: true });
-      this.app = null;
-    }
-    this.glowTexture?.destroy(true);
+    this.listening.abort();
+    for (const dispose of this.disposers) dispose();
+    this.disposers.length = 0;
   }
 
-  private listen<E>(target: EventTarget, type: string, handler: (event: E) => void, options?: AddEventListenerOptions): void {
-    target.addEventListener(type, handler as EventListener, options);
-    this.listeners.push([target, type, handler as (event: never) => void, options]);
+  /** Runs `undo` when the surface is destroyed, after what was registered before it. */
+  private dispose(undo: () => void): void {
+    this.disposers.push(undo);
   }
 
   /** Builds the layer tree on the stage and starts keeping views; the frame step draws from then on. */
@@ -350,7 +363,15 @@ export class PaintingSurface {
     world.addChild(...scenes.map((scene) => scene.foreground));
     world.addChild(glow, tip);
     this.layers = { world, rivers, creations, tip, glow };
-    this.views = new StrokeViews(this.parts.registry, { rivers, creations });
+    const views = new StrokeViews(this.parts.registry, { rivers, creations });
+    this.views = views;
+    this.dispose(() => {
+      views.clear();
+      views.sweep();
+      for (const scene of this.scenes.values()) scene.destroy();
+      this.scenes.clear();
+      this.glowTexture?.destroy(true);
+    });
   }
 
   // State
@@ -367,7 +388,7 @@ export class PaintingSurface {
       canUndo: engine.canUndo,
       canRedo: engine.canRedo,
       canClear: engine.strokes.length > 0 || Object.keys(engine.scenery).length > 0 || Object.keys(engine.surfaces).length > 0,
-      drawing: engine.active !== null || this.gilding !== null,
+      drawing: engine.active !== null || this.input.gilding !== null,
       dirty: engine.dirty,
       material: this.material,
       finish: this.finishing,
@@ -420,9 +441,7 @@ export class PaintingSurface {
   setMaterial(id: string): void {
     this.tool(() => {
       if (id !== this.material) this.inscriptionPen.reset();
-      this.material = id;
-      this.finishing = null;
-      this.erasing = false;
+      this.tools = { ...this.tools, material: id, finishing: null, erasing: false };
       this.leaveMove();
     });
   }
@@ -434,30 +453,24 @@ export class PaintingSurface {
     }
     if (!isFinish(finish)) return;
     this.tool(() => {
-      this.finishing = finish;
-      this.erasing = false;
+      this.tools = { ...this.tools, finishing: finish, erasing: false };
       this.leaveMove();
       if (isColourFinish(finish)) {
-        this.colour = finishColour(finish);
-        this.paintStyle = finishPaintStyle(finish);
-        this.colourMode = 'recolour';
+        this.tools = { ...this.tools, colour: finishColour(finish), paintStyle: finishPaintStyle(finish), colourMode: 'recolour' };
       }
     });
   }
 
   setEraser(): void {
     this.tool(() => {
-      this.erasing = true;
-      this.finishing = null;
+      this.tools = { ...this.tools, erasing: true, finishing: null };
       this.leaveMove();
     });
   }
 
-  setColour(hex: string, mode: ColourMode = 'paint', style = 'matte'): void {
+  setColour(hex: string, mode: ColourMode = 'paint', style: PaintStyle = 'matte'): void {
     if (!isHexColour(hex) || !isPaintStyle(style)) return;
-    this.colour = hex.toLowerCase();
-    this.colourMode = mode;
-    this.paintStyle = style;
+    this.tools = { ...this.tools, colour: hex.toLowerCase(), colourMode: mode, paintStyle: style };
     if (mode === 'recolour') this.setFinish(colourFinishId(this.colour, style));
     else this.setMaterial('colour');
   }
@@ -485,8 +498,7 @@ export class PaintingSurface {
     this.tool(() => {
       this.navigation.move(this.parts.now());
       this.sound.holdWorld(true);
-      this.finishing = null;
-      this.erasing = false;
+      this.tools = { ...this.tools, finishing: null, erasing: false };
       this.placeView();
     });
   }
@@ -510,11 +522,11 @@ export class PaintingSurface {
   }
 
   zoomIn(): void {
-    this.setZoomStep(this.zoomStep + 1);
+    this.setZoomStep(this.zoomIndex + 1);
   }
 
   zoomOut(): void {
-    this.setZoomStep(this.zoomStep - 1);
+    this.setZoomStep(this.zoomIndex - 1);
   }
 
   resetZoom(): void {
@@ -523,8 +535,8 @@ export class PaintingSurface {
 
   private setZoomStep(step: number): void {
     const next = clampZoomStep(step);
-    if (next === this.zoomStep) return;
-    this.zoomStep = next;
+    if (next === this.zoomIndex) return;
+    this.zoomIndex = next;
     this.resize();
     this.emit();
   }
@@ -537,17 +549,16 @@ export class PaintingSurface {
     this.sound.setVolume(volume, wake);
   }
 
-  /** Capture settings, used by screenshots and videos. */
   setOutputResolution(id: string): void {
-    this.captureSettings = { ...this.captureSettings, resolution: id };
+    this.capturing = { ...this.capturing, resolution: id };
   }
 
   setCaptureWatermark(on: boolean): void {
-    this.captureSettings = { ...this.captureSettings, watermark: on };
+    this.capturing = { ...this.capturing, watermark: on };
   }
 
   setTextPrediction(on: boolean): void {
-    this.textPrediction = on;
+    this.prediction = on;
     this.inscriptions.setEnabled(on);
     this.frozen.clear();
   }
@@ -585,7 +596,13 @@ export class PaintingSurface {
     this.finish();
     if (!this.together.alone) return false;
     const { engine } = this;
-    const done = { undo: () => engine.undoSteps(ids), redo: () => engine.redoSteps(ids), 'undo-all': () => engine.undoAll(), 'redo-all': () => engine.redoAll() }[kind]?.() ?? false;
+    const done =
+      {
+        undo: () => engine.undoSteps(ids),
+        redo: () => engine.redoSteps(ids),
+        'undo-all': () => engine.undoAll(),
+        'redo-all': () => engine.redoAll(),
+      }[kind]?.() ?? false;
     if (done) this.afterHistory();
     return done;
   }
@@ -631,8 +648,12 @@ export class PaintingSurface {
   private shownStrokes(): { live: StrokeRecord[]; shown: StrokeRecord[]; standing: StrokeRecord[]; changed: boolean } {
     const { engine } = this;
     const cache = this.shownCache;
-    const live = engine.held.length > 0 || engine.active || engine.incoming.size > 0 ? [...engine.held, ...(engine.active ? [engine.active] : []), ...engine.incoming.values()] : [];
-    const changed = cache.strokes !== engine.strokes || live.length !== cache.live.length || live.some((stroke, i) => stroke !== cache.live[i]);
+    const live =
+      engine.held.length > 0 || engine.active || engine.incoming.size > 0
+        ? [...engine.held, ...(engine.active ? [engine.active] : []), ...engine.incoming.values()]
+        : [];
+    const changed =
+      cache.strokes !== engine.strokes || live.length !== cache.live.length || live.some((stroke, i) => stroke !== cache.live[i]);
     if (changed) {
       cache.strokes = engine.strokes;
       cache.live = live;
@@ -687,7 +708,10 @@ export class PaintingSurface {
       else this.pacing.run(make, 1 + firstDrawFactor);
     }
     this.showPreparing(shown.length, missing);
-    views.sweep(() => this.pacing.may(), (destroy) => this.pacing.run(destroy));
+    views.sweep(
+      () => this.pacing.may(),
+      (destroy) => this.pacing.run(destroy),
+    );
     const activeScene = this.activeScene();
     this.parts.effects.syncFinishes({
       strokes: shown,
@@ -734,9 +758,8 @@ export class PaintingSurface {
   }
 
   private gestureFinish(): FinishFrame['gesture'] {
-    const gilding = this.gilding;
-    const finish = gilding ? (gilding.erasing ? 'erase' : this.finishing) : null;
-    return gilding && finish !== null ? { finish, strokes: gilding.strokes, scene: gilding.scene } : null;
+    const gesture = this.input.finishGesture();
+    return gesture ? { finish: gesture.finish, strokes: gesture.gilding.strokes, scene: gesture.gilding.scene } : null;
   }
 
   private updateEnvironment(standing: readonly StrokeRecord[]): void {
@@ -788,12 +811,13 @@ export class PaintingSurface {
 
   private tipPlace(now: number): TipPlace | null {
     const { engine, navigation } = this;
-    const drawing = engine.active !== null || this.gilding !== null;
+    const gilding = this.input.gilding;
+    const drawing = engine.active !== null || gilding !== null;
     if (this.recording || this.erasing || navigation.moving || (navigation.paused && !drawing)) return null;
     if (this.finishing !== null) {
-      if (!this.gilding) return null;
-      const colour = isColourFinish(this.finishing) ? parseInt(finishColour(this.finishing).slice(1), 16) : finishTipColour;
-      return { x: this.gilding.last.x, y: this.gilding.last.y, colour, alpha: 1 };
+      if (!gilding) return null;
+      const colour = isColourFinish(this.finishing) ? colourNumber(finishColour(this.finishing)) : finishTipColour;
+      return { x: gilding.last.x, y: gilding.last.y, colour, alpha: 1 };
     }
     const stroke = engine.active ?? engine.strokes[engine.strokes.length - 1];
     if (!stroke || stroke.points.length === 0) return null;
@@ -805,7 +829,7 @@ export class PaintingSurface {
 
   private strokeColour(stroke: StrokeRecord): number {
     const base = stroke.material === 'colour' ? stroke.surface?.colour?.base : undefined;
-    if (base && isColourFinish(base)) return parseInt(finishColour(base).slice(1), 16);
+    if (base && isColourFinish(base)) return colourNumber(finishColour(base));
     return this.parts.registry.get(stroke.material)?.colour ?? 0xffffff;
   }
 
@@ -870,184 +894,14 @@ export class PaintingSurface {
     }
   }
 
-  // Pointer input
-
-  private pressure(event: PointerEvent): number {
-    return event.pointerType === 'pen' ? event.pressure : 0.5;
-  }
-
-  private positionOf(event: PointerEvent): GesturePosition {
-    const rect = (this.canvas ?? this.host).getBoundingClientRect();
-    const sx = event.clientX - rect.left;
-    const sy = event.clientY - rect.top;
-    const { x, y, scale } = this.placement;
-    return { x: (sx - x) / scale, y: (sy - y) / scale, sx, sy, pressure: this.pressure(event) };
-  }
-
-  private capturePointer(event: PointerEvent): void {
-    event.preventDefault();
-    this.pointerId = event.pointerId;
-    try {
-      this.canvas?.setPointerCapture(event.pointerId);
-    } catch {
-      // a pointer the platform cannot capture is still followed
-    }
-  }
-
-  private pointerDown(event: PointerEvent): void {
-    if (event.button !== 0 || this.pointerId !== null) return;
-    if (this.navigation.moving) {
-      this.capturePointer(event);
-      this.dragX = event.clientX;
-      if (this.canvas) this.canvas.style.cursor = 'grabbing';
-      return;
-    }
-    if ((this.material === null && this.finishing === null && !this.erasing) || !this.together.ready) return;
-    this.sound.unlock();
-    this.capturePointer(event);
-    this.engine.work.touch(AppClock.now());
-    const at = this.positionOf(event);
-    if (this.erasing || this.finishing !== null || this.material === null) {
-      this.gilding = new Gilding(at, this.erasing, this.parts.hits);
-      this.gild(at);
-      this.emit();
-      return;
-    }
-    const material = this.material;
-    const start = this.parts.now();
-    const seed = letterIds.has(material) ? this.inscriptionPen.seed(material, at.x, at.y, start, [...this.engine.strokes, ...this.engine.held]) : undefined;
-    this.together.begin(
-      material,
-      at.x,
-      at.y,
-      at.pressure,
-      start,
-      seed,
-      material === 'colour' ? this.colour : undefined,
-      this.paintStyle,
-      this.brushSizes.get(material) ?? 1,
-      this.brushOpacities.get(material) ?? 1,
-    );
-    this.autosave.changed();
-    this.emit();
-  }
-
-  private pointerMove(event: PointerEvent): void {
-    if (event.pointerId !== this.pointerId) return;
-    if (this.navigation.moving) {
-      this.navigation.drag(event.clientX - this.dragX, this.placement.scale);
-      this.dragX = event.clientX;
-      this.placeView();
-      return;
-    }
-    this.engine.work.touch(AppClock.now());
-    const events = event.getCoalescedEvents?.() ?? [];
-    const moves = events.length > 0 ? events : [event];
-    if (this.gilding) {
-      for (const move of moves) this.advanceGesture(this.positionOf(move));
-      this.autosave.changed();
-      return;
-    }
-    if (!this.engine.active) return;
-    const now = this.parts.now();
-    for (const move of moves) {
-      const at = this.positionOf(move);
-      this.together.append(at.x, at.y, at.pressure, Math.min(now, move.timeStamp));
-    }
-    this.autosave.changed();
-  }
-
-  private pointerUp(event: PointerEvent): void {
-    if (event.pointerId !== this.pointerId) return;
-    this.pointerMove(event);
-    this.finish();
-  }
-
-  private advanceGesture(to: GesturePosition): void {
-    const gilding = this.gilding!;
-    for (const step of gestureSteps(gilding.last, to)) this.gild(step);
-    gilding.last = to;
-  }
-
-  /** One touch of the gesture's disc at a screen position on every creation and scene part it reaches. */
-  private gild(at: GesturePosition): void {
-    const gilding = this.gilding!;
-    const key = this.sizeKey ?? 'erase';
-    const r = touchRadius * (this.brushSizes.get(key) ?? 1) * (0.5 + at.pressure) * this.placement.scale;
-    const strokeLimit = gilding.erasing ? eraseLimit : finishLimits.strokes;
-    const strokes: GildingCandidate<number>[] = [];
-    for (const stroke of this.engine.strokes) {
-      const view = this.views?.get(stroke.id);
-      if (view) strokes.push({ id: stroke.id, node: view.container, surface: this.engine.strokeSurface(stroke), limit: strokeLimit });
-    }
-    const parts = gilding.erasing ? this.sceneTargets.erase : this.sceneTargets.surface;
-    const partLimit = gilding.erasing ? eraseLimit : finishLimits.scene;
-    gilding.touch(
-      at.sx,
-      at.sy,
-      r,
-      strokes,
-      parts.map((part) => ({ id: part.id, node: part.node, surface: this.engine.partSurface(part.id), limit: partLimit })),
-    );
-  }
+  // Input
 
   /** Ends whatever the pointer is doing: a view drag, a gesture (applied now) or a stroke. */
   finish(): void {
-    if (this.pointerId === null) return;
-    const id = this.pointerId;
-    this.pointerId = null;
-    try {
-      if (this.canvas?.hasPointerCapture(id)) this.canvas.releasePointerCapture(id);
-    } catch {
-      // the capture is gone already
-    }
-    if (this.navigation.moving) {
-      if (this.canvas) this.canvas.style.cursor = '';
-      this.emit();
-      return;
-    }
-    const { engine } = this;
-    const world = engine.world;
-    const gilding = this.gilding;
-    if (gilding) {
-      this.gilding = null;
-      const { strokes, scene } = gilding.lists();
-      if (gilding.erasing) this.together.erase(strokes, scene);
-      else if (this.finishing !== null && this.together.paintFinish(this.finishing, strokes, scene)) this.sound.shimmer(world);
-    }
-    const stroke = engine.active;
-    if (stroke) {
-      this.together.end();
-      if (letterIds.has(stroke.material)) this.inscriptionPen.end(this.parts.now());
-      this.sound.creation(world, stroke.material, pathLength(stroke), stroke.seed);
-    }
-    this.persist();
-    this.emit();
+    this.input.finish();
   }
 
-  // Keys, wheel and the page
-
-  private keyDown(event: KeyboardEvent): void {
-    if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
-    const target = event.target as HTMLElement | null;
-    if (target && (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName))) return;
-    const key = event.key.toLowerCase();
-    if (key === 'z' && !event.shiftKey) {
-      event.preventDefault();
-      this.undo();
-    } else if ((key === 'z' && event.shiftKey) || key === 'y') {
-      event.preventDefault();
-      this.redo();
-    }
-  }
-
-  private wheelZoom(event: WheelEvent): void {
-    if (!event.deltaY) return;
-    event.preventDefault();
-    if (this.pointerId !== null) return;
-    const step = this.wheel.step(event.deltaY, event.timeStamp);
-    if (step !== 0) this.setZoomStep(this.zoomStep + step);
-  }
+  // The page
 
   private visibilityChanged(): void {
     if (document.visibilityState === 'hidden') {
@@ -1060,21 +914,6 @@ export class PaintingSurface {
     }
   }
 
-  private pageHide(): void {
-    if (isDesktopApp()) {
-      this.checkpoint();
-      return;
-    }
-    this.autosave.acknowledgeClose();
-    this.compatibility.clear();
-  }
-
-  private beforeUnload(event: BeforeUnloadEvent): void {
-    if (isDesktopApp() || this.autosave.pending || !this.engine.dirty) return;
-    event.preventDefault();
-    event.returnValue = '';
-  }
-
   // Save, open and recovery
 
   isDirty(): boolean {
@@ -1082,128 +921,55 @@ export class PaintingSurface {
   }
 
   /** The world-file text with its preview, and the notes read back from it. */
-  async exportPaintingWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }> {
-    this.finish();
-    const { engine } = this;
-    const baseline: SavedBaseline = [engine.strokes, engine.scenery, engine.mood, engine.surfaces];
-    const stamp = engine.stamp({ engine: engineVersion, now: AppClock.now(), zone: AppClock.zone() });
-    const png = await this.capture();
-    const preview = png ? await makePreview(png) : undefined;
-    const file = { ...stamp, ...(preview ? { preview } : {}) };
-    const written = writeWorldText(file, this.parts.now());
-    if (!written.ok) throw new Error(written.error);
-    this.exportedBaseline = baseline;
-    return { text: written.text, notes: readWorldNotes(file) };
+  exportPaintingWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }> {
+    return this.files.exportWithNotes();
   }
 
   async exportPainting(): Promise<string> {
-    return (await this.exportPaintingWithNotes()).text;
+    return (await this.files.exportWithNotes()).text;
   }
 
-  /**
-   * The last export's baseline becomes the saved one, so changes made while the file was written
-   * stay unsaved; without an export since the last save nothing counts as saved.
-   */
+  /** The last export becomes the saved state; changes made since stay unsaved. */
   markSaved(): void {
-    if (this.exportedBaseline) this.engine.markSaved(...this.exportedBaseline);
-    this.exportedBaseline = null;
-    if (this.engine.dirty) this.autosave.flush();
-    else void this.autosave.retire();
-    this.emit();
+    this.files.markSaved();
   }
 
   fileChanged(unsaved: boolean): void {
-    if (unsaved) this.engine.markUnsaved();
-    this.autosave.flush();
-    this.emit();
+    this.files.fileChanged(unsaved);
   }
 
   /** Opens world-file text as one undoable step; a refused world leaves the open one as it was. */
   openPainting(text: string): boolean {
-    this.finish();
-    let file: unknown;
-    try {
-      file = JSON.parse(text);
-    } catch {
-      return false;
-    }
-    if (!this.engine.replaceWith(file, this.parts.now())) return false;
-    this.afterOpen();
-    return true;
+    return this.files.openPainting(text);
   }
 
-  /**
-   * `openPainting` for the open flows: it tells why a world was refused, and reads a large world
-   * over several tasks, the page drawing its frames in between.
-   */
-  async openWorld(text: string): Promise<OpenResult> {
-    this.finish();
-    const { read, overflow } = await readForOpening(text, this.parts.now, () => !this.destroyed);
-    if (this.destroyed) return { opened: false, overflow: null };
-    this.finish();
-    if (!this.engine.replaceWithRead(read)) return { opened: false, overflow };
-    this.afterOpen();
-    return { opened: true, overflow: null };
-  }
-
-  private afterOpen(): void {
-    this.afterHistory();
-    this.sound.arrive(this.engine.world);
+  /** `openPainting` for the open flows: it tells why a world was refused, and reads a large world over several tasks. */
+  openWorld(text: string): Promise<OpenResult> {
+    return this.files.openWorld(text);
   }
 
   recoveryDraft(): CheckpointDraft {
-    const gesture = this.gestureFinish();
-    const lists = this.gilding?.lists();
-    return recoveryDraft(this.engine, gesture && lists ? { finish: gesture.finish, ...lists } : null, this.recoveryFile(), { wall: AppClock.now(), zone: AppClock.zone(), page: this.parts.now() });
+    return this.files.recoveryDraft();
   }
 
-  async recoverPainting(): Promise<RecoveryCheckpoint | null> {
-    const checkpoint = this.autosave.pending;
-    if (!checkpoint) return null;
-    let restored = false;
-    try {
-      restored = this.engine.restore(JSON.parse(checkpoint.text), this.parts.now(), checkpoint.dirty);
-    } catch {
-      restored = false;
-    }
-    if (!restored) {
-      this.emit();
-      return null;
-    }
-    if (!checkpoint.dirty) this.engine.markSaved();
-    if (!(await this.autosave.resolvePending())) return null;
-    this.afterHistory();
-    return checkpoint;
+  recoverPainting(): Promise<RecoveryCheckpoint | null> {
+    return this.files.recoverPainting();
   }
 
-  async discardRecovery(): Promise<boolean> {
-    const resolved = await this.autosave.resolvePending();
-    if (resolved) {
-      this.compatibility.clear();
-      this.emit();
-    }
-    return resolved;
+  discardRecovery(): Promise<boolean> {
+    return this.files.discardRecovery();
   }
 
-  async endSession(): Promise<boolean> {
-    if (this.autosave.pending) return true;
-    this.finish();
-    const retired = await this.autosave.retire();
-    if (retired) this.compatibility.clear();
-    return retired;
+  endSession(): Promise<boolean> {
+    return this.files.endSession();
   }
 
   checkpoint(): void {
-    this.finish();
-    this.autosave.flush();
+    this.files.checkpoint();
   }
 
-  /** Tells autosave of the change and keeps the compatibility copy. */
   private persist(): void {
-    this.autosave.changed();
-    const { engine } = this;
-    if (this.autosave.pending || !mayFitStorage(pointsIn(engine.strokes) + pointsIn(engine.held))) return;
-    this.compatibility.write(engine.export());
+    this.files.persist();
   }
 
   // Pictures
@@ -1215,13 +981,4 @@ export class PaintingSurface {
     if (!app || !layers || this.destroyed) return null;
     return captureStage(app.renderer, app.stage, [layers.tip, layers.glow]);
   }
-}
-
-/** The sum of the straight distances between consecutive points. */
-function pathLength(stroke: StrokeRecord): number {
-  let length = 0;
-  for (let i = 1; i < stroke.points.length; i++) {
-    length += Math.hypot(stroke.points[i].x - stroke.points[i - 1].x, stroke.points[i].y - stroke.points[i - 1].y);
-  }
-  return length;
 }

@@ -15,7 +15,11 @@ function worldSurface() {
   const sound: SoundEngine = { ...silentSound, answer: (_world, growth) => answers.push(growth) };
   const bare = bareSurface({ sound });
   const { surface } = bare;
-  surface['app'] = { screen: { width: 800, height: 600 }, renderer: { resize: () => {} }, canvas: document.createElement('canvas') } as never;
+  surface['app'] = {
+    screen: { width: 800, height: 600 },
+    renderer: { resize: () => {} },
+    canvas: document.createElement('canvas'),
+  } as never;
   surface['moonlightFilter'] = new ColorMatrixFilter();
   surface.resize();
   return { ...bare, answers };
@@ -51,7 +55,10 @@ describe('the worlds on the painting surface', () => {
 
   it('draws a document’s own scene in place of its world, moonlit when its sky is dark', () => {
     const { surface } = worldSurface();
-    for (const [sky, moonlit] of [[worldBackdrops.night, true], [worldBackdrops.planet, false]] as const) {
+    for (const [sky, moonlit] of [
+      [worldBackdrops.night, true],
+      [worldBackdrops.planet, false],
+    ] as const) {
       surface.engine.scene = { ...handmadeScene, sky } satisfies SceneRecord;
       surface.resize();
       const custom = surface['scenes'].get(null)!;
@@ -95,7 +102,7 @@ describe('the worlds on the painting surface', () => {
     frame();
     clock.now += 1500;
     // The lantern at (.62, .7) of the 800 x 600 world answers any stroke within its reach.
-    surface.engine.begin('vine', 496, 420, 0.5, clock.now, 3);
+    surface.engine.begin({ material: 'vine', x: 496, y: 420, pressure: 0.5, startedAt: clock.now, seed: 3 });
     frame();
     expect(answers).toEqual([1]);
     surface.engine.end();

@@ -14,10 +14,20 @@ function fakeEncoder(sizes: Partial<Record<number, number | null>>, type = 'imag
 
 describe('the preview ladder', () => {
   it.each([
-    { name: 'the first quality that fits', sizes: { 0.82: 45_000, 0.7: 38_000, 0.55: 30_000, 0.4: 20_000 }, chosen: 0.7, asked: [0.82, 0.7] },
+    {
+      name: 'the first quality that fits',
+      sizes: { 0.82: 45_000, 0.7: 38_000, 0.55: 30_000, 0.4: 20_000 },
+      chosen: 0.7,
+      asked: [0.82, 0.7],
+    },
     { name: 'exactly 40,000 bytes', sizes: { 0.82: 40_000 }, chosen: 0.82, asked: [0.82] },
     { name: 'an encoding that fails', sizes: { 0.82: null, 0.7: 50_000, 0.55: 39_999 }, chosen: 0.55, asked: [0.82, 0.7, 0.55] },
-    { name: 'nothing small enough', sizes: { 0.82: 90_000, 0.7: 80_000, 0.55: 70_000, 0.4: 60_000 }, chosen: null, asked: [0.82, 0.7, 0.55, 0.4] },
+    {
+      name: 'nothing small enough',
+      sizes: { 0.82: 90_000, 0.7: 80_000, 0.55: 70_000, 0.4: 60_000 },
+      chosen: null,
+      asked: [0.82, 0.7, 0.55, 0.4],
+    },
   ])('takes $name', async ({ sizes, chosen, asked }) => {
     const encoder = fakeEncoder(sizes);
     const blob = await previewLadder(encoder.encode);

@@ -8,7 +8,7 @@ const touches = [{ x: 0.5, y: 0.5, rx: 0.2, ry: 0.2 }];
 function paintedEngine(): PaintingEngine {
   const engine = new PaintingEngine(800, 600);
   for (const y of [100, 200]) {
-    engine.begin('vine', 100, y, 0.5, 0, 1);
+    engine.begin({ material: 'vine', x: 100, y, pressure: 0.5, startedAt: 0, seed: 1 });
     engine.append(140, y, 0.5, 40);
     engine.end();
   }
@@ -33,7 +33,7 @@ describe('the recovery draft', () => {
 
   it('carries the stroke being drawn, and the file only when it has a native path', () => {
     const engine = paintedEngine();
-    engine.begin('river', 10, 10, 0.5, 0, 9);
+    engine.begin({ material: 'river', x: 10, y: 10, pressure: 0.5, startedAt: 0, seed: 9 });
     const native = recoveryDraft(engine, null, { name: 'Island', native: '/home/a/Ovla/Worlds/Island.ovla' }, clock);
     expect(JSON.parse(native.checkpoint.text).strokes.map((s: { material: string }) => s.material)).toEqual(['vine', 'vine', 'river']);
     expect(native.checkpoint.file).toEqual({ name: 'Island', native: '/home/a/Ovla/Worlds/Island.ovla' });

@@ -23,7 +23,12 @@ export interface DraftClock {
  * What autosave should write: the painting with the stroke being drawn and, when a finish or
  * erase gesture is in progress, with that gesture already applied.
  */
-export function recoveryDraft(engine: PaintingEngine, gesture: GestureDraft | null, file: FileRef | null, clock: DraftClock): CheckpointDraft {
+export function recoveryDraft(
+  engine: PaintingEngine,
+  gesture: GestureDraft | null,
+  file: FileRef | null,
+  clock: DraftClock,
+): CheckpointDraft {
   let painting = engine.export(true);
   let gestureChanged = false;
   if (gesture && (gesture.strokes.length > 0 || gesture.scene.length > 0)) {

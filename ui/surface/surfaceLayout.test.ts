@@ -3,10 +3,39 @@ import { WheelZoom, worldPlacement } from './surfaceLayout';
 
 describe('wheel zoom', () => {
   it.each([
-    { name: 'two steps 50 ms apart in one direction zoom once', deltas: [[-100, 0], [-100, 50]], steps: [1, 0] },
-    { name: 'opposite directions zoom twice', deltas: [[-100, 0], [100, 50]], steps: [1, -1] },
-    { name: 'a step after 80 ms zooms again', deltas: [[100, 0], [100, 80]], steps: [-1, -1] },
-    { name: 'a burst counts from its last event', deltas: [[100, 0], [100, 60], [100, 120]], steps: [-1, 0, 0] },
+    {
+      name: 'two steps 50 ms apart in one direction zoom once',
+      deltas: [
+        [-100, 0],
+        [-100, 50],
+      ],
+      steps: [1, 0],
+    },
+    {
+      name: 'opposite directions zoom twice',
+      deltas: [
+        [-100, 0],
+        [100, 50],
+      ],
+      steps: [1, -1],
+    },
+    {
+      name: 'a step after 80 ms zooms again',
+      deltas: [
+        [100, 0],
+        [100, 80],
+      ],
+      steps: [-1, -1],
+    },
+    {
+      name: 'a burst counts from its last event',
+      deltas: [
+        [100, 0],
+        [100, 60],
+        [100, 120],
+      ],
+      steps: [-1, 0, 0],
+    },
     { name: 'no vertical delta does nothing', deltas: [[0, 0]], steps: [0] },
   ])('$name', ({ deltas, steps }) => {
     const wheel = new WheelZoom();

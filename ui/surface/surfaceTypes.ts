@@ -1,5 +1,5 @@
 import type { HistoryEntry } from '../document/paintingEngine';
-import type { GiftRecord } from '../document/types';
+import type { GiftRecord, PaintStyle } from '../document/types';
 import type { WorldOverflow } from '../document/worldLimits';
 
 export type { FileRef } from '../files/fileTypes';
@@ -41,7 +41,7 @@ export interface SurfaceState {
   readonly brushOpacity: number;
   readonly colour: string | null;
   readonly colourMode: ColourMode;
-  readonly paintStyle: string;
+  readonly paintStyle: PaintStyle;
   readonly mood: string | null;
   readonly world: string;
   readonly zoom: number;

@@ -1,5 +1,6 @@
 import { Container } from 'pixi.js';
-import { PaintingSurface, type SurfaceParts } from './paintingSurface';
+import type { SurfaceParts } from './collaborators';
+import { PaintingSurface } from './paintingSurface';
 
 /**
  * For tests: a surface drawing into a bare stage, without a renderer, on a clock the test moves.

@@ -6,10 +6,12 @@ import { type Backdrop, type BackdropContext, isDarkSky, paintBackdrop, worldBac
 /** A context that writes down what is painted. */
 function recordingContext() {
   const calls: unknown[][] = [];
-  const gradient = (kind: string) => (...args: number[]) => {
-    calls.push([kind, ...args]);
-    return { addColorStop: (stop: number, colour: string) => calls.push(['stop', stop, colour]) } as CanvasGradient;
-  };
+  const gradient =
+    (kind: string) =>
+    (...args: number[]) => {
+      calls.push([kind, ...args]);
+      return { addColorStop: (stop: number, colour: string) => calls.push(['stop', stop, colour]) } as CanvasGradient;
+    };
   const context = {
     set fillStyle(value: unknown) {
       calls.push(['fillStyle', typeof value === 'string' ? value : 'gradient']);
@@ -73,10 +75,53 @@ describe('isDarkSky', () => {
     ['a dark base without gradient', { base: '#101010' }, true],
     ['a light base with an empty gradient', { base: '#f0f0f0', gradient: [] }, false],
     ['a single stop at .7 reads that stop', { base: '#ffffff', gradient: [[0.7, '#000000']] }, true],
-    ['stops all below .5 read the last stop', { base: '#000000', gradient: [[0, '#000000'], [0.3, '#ffffff']] }, false],
-    ['stops are sorted first', { base: '#000000', gradient: [[1, '#000000'], [0, '#000000'], [0.5, '#ffffff']] }, false],
-    ['halfway between dark and light', { base: '#000000', gradient: [[0, '#000000'], [1, '#ffffff']] }, false],
-    ['a quarter of the way from dark to light', { base: '#000000', gradient: [[0, '#000000'], [1, '#000000'], [0.25, '#000000'], [0.75, '#808080']] }, true],
+    [
+      'stops all below .5 read the last stop',
+      {
+        base: '#000000',
+        gradient: [
+          [0, '#000000'],
+          [0.3, '#ffffff'],
+        ],
+      },
+      false,
+    ],
+    [
+      'stops are sorted first',
+      {
+        base: '#000000',
+        gradient: [
+          [1, '#000000'],
+          [0, '#000000'],
+          [0.5, '#ffffff'],
+        ],
+      },
+      false,
+    ],
+    [
+      'halfway between dark and light',
+      {
+        base: '#000000',
+        gradient: [
+          [0, '#000000'],
+          [1, '#ffffff'],
+        ],
+      },
+      false,
+    ],
+    [
+      'a quarter of the way from dark to light',
+      {
+        base: '#000000',
+        gradient: [
+          [0, '#000000'],
+          [1, '#000000'],
+          [0.25, '#000000'],
+          [0.75, '#808080'],
+        ],
+      },
+      true,
+    ],
   ];
   it.each(cases)('%s', (_name, sky, dark) => {
     expect(isDarkSky(sky)).toBe(dark);

@@ -1,4 +1,5 @@
 import { clamp } from '../document/brushHelpers';
+import { colourNumber } from '../document/colours';
 
 /** A soft radial light of a sky; `x`, `y` are fractions of the sky, `color` is "r,g,b". */
 export interface BackdropGlow {
@@ -45,69 +46,148 @@ export const worldBackdrops = {
   },
   island: {
     base: '#d6e8f2',
-    gradient: [[0, '#bcd9ee'], [0.48, '#d6e8f2'], [0.82, '#eef1e4'], [1, '#f6efdc']],
+    gradient: [
+      [0, '#bcd9ee'],
+      [0.48, '#d6e8f2'],
+      [0.82, '#eef1e4'],
+      [1, '#f6efdc'],
+    ],
     glows: [glow(0.82, 0.15, '255,243,209', 0.6, 0.45)],
   },
   valley: {
     base: '#dfe8d4',
-    gradient: [[0, '#a7c3d8'], [0.3, '#c7dbd9'], [0.52, '#e9eed6'], [0.7, '#f8ecc6'], [1, '#e4e8bf']],
+    gradient: [
+      [0, '#a7c3d8'],
+      [0.3, '#c7dbd9'],
+      [0.52, '#e9eed6'],
+      [0.7, '#f8ecc6'],
+      [1, '#e4e8bf'],
+    ],
     glows: [glow(0.5, 0.32, '255,240,196', 0.7, 0.5)],
   },
   night: {
     base: '#16224a',
-    gradient: [[0, '#0a1129'], [0.46, '#16224a'], [0.8, '#2a3b69'], [1, '#44547f']],
+    gradient: [
+      [0, '#0a1129'],
+      [0.46, '#16224a'],
+      [0.8, '#2a3b69'],
+      [1, '#44547f'],
+    ],
     glows: [glow(0.2, 0.2, '170,183,238', 0.2, 0.38)],
   },
   dreamscape: {
     base: '#2a5a66',
-    gradient: [[0, '#15324a'], [0.3, '#1f4d5e'], [0.5, '#3f6c7c'], [0.64, '#a5c8cc'], [0.8, '#7f8fb6'], [1, '#556796']],
+    gradient: [
+      [0, '#15324a'],
+      [0.3, '#1f4d5e'],
+      [0.5, '#3f6c7c'],
+      [0.64, '#a5c8cc'],
+      [0.8, '#7f8fb6'],
+      [1, '#556796'],
+    ],
     glows: [glow(0.64, 0.33, '216,255,226', 0.26, 0.4)],
   },
   dawn: {
     base: '#d9e8b0',
-    gradient: [[0, '#bfe0d2'], [0.26, '#d9ead2'], [0.46, '#f8e9c2'], [0.5, '#eaf0c6'], [0.7, '#c3dc9b'], [1, '#a8cc84']],
+    gradient: [
+      [0, '#bfe0d2'],
+      [0.26, '#d9ead2'],
+      [0.46, '#f8e9c2'],
+      [0.5, '#eaf0c6'],
+      [0.7, '#c3dc9b'],
+      [1, '#a8cc84'],
+    ],
     glows: [glow(0.19, 0.17, '255,238,190', 0.6, 0.5)],
   },
   dusk: {
     base: '#e4e4df',
-    gradient: [[0, '#c4c9d0'], [0.28, '#d7dadb'], [0.46, '#e9e7df'], [0.56, '#f3ebd9'], [0.62, '#dde0dd'], [1, '#a9b4bd']],
+    gradient: [
+      [0, '#c4c9d0'],
+      [0.28, '#d7dadb'],
+      [0.46, '#e9e7df'],
+      [0.56, '#f3ebd9'],
+      [0.62, '#dde0dd'],
+      [1, '#a9b4bd'],
+    ],
     glows: [glow(0.62, 0.46, '255,238,205', 0.45, 0.5)],
   },
   cavern: {
     base: '#e2dad0',
-    gradient: [[0, '#b0a5a3'], [0.2, '#cbc6c3'], [0.42, '#dddad6'], [0.58, '#e0dcd3'], [0.8, '#d9cbb9'], [1, '#cdb99f']],
+    gradient: [
+      [0, '#b0a5a3'],
+      [0.2, '#cbc6c3'],
+      [0.42, '#dddad6'],
+      [0.58, '#e0dcd3'],
+      [0.8, '#d9cbb9'],
+      [1, '#cdb99f'],
+    ],
     glows: [glow(0.62, 0.3, '255,226,160', 0.55, 0.5), glow(0.25, 0.5, '208,226,236', 0.4, 0.4)],
   },
   reef: {
     base: '#9cc8ee',
     gradient: [
-      [0, '#eaf6fc'], [0.1, '#cfe8f8'], [0.3, '#a4cdf0'], [0.5, '#8fc0ee'], [0.6, '#bddaf3'], [0.72, '#d3e1ee'], [1, '#e9dcc5'],
+      [0, '#eaf6fc'],
+      [0.1, '#cfe8f8'],
+      [0.3, '#a4cdf0'],
+      [0.5, '#8fc0ee'],
+      [0.6, '#bddaf3'],
+      [0.72, '#d3e1ee'],
+      [1, '#e9dcc5'],
     ],
     glows: [glow(0.3, 0, '255,248,226', 0.7, 0.6), glow(0.62, 0.58, '236,246,255', 0.5, 0.45)],
   },
   desert: {
     base: '#ecdfc2',
-    gradient: [[0, '#a6cade'], [0.3, '#c9dde0'], [0.5, '#eee3c6'], [0.62, '#f4e0b4'], [1, '#e3bd8b']],
+    gradient: [
+      [0, '#a6cade'],
+      [0.3, '#c9dde0'],
+      [0.5, '#eee3c6'],
+      [0.62, '#f4e0b4'],
+      [1, '#e3bd8b'],
+    ],
     glows: [glow(0.74, 0.2, '255,238,196', 0.65, 0.45)],
   },
   tundra: {
     base: '#e6e8f2',
-    gradient: [[0, '#b4bde6'], [0.3, '#cdd0ec'], [0.5, '#eddde8'], [0.62, '#ebe4f0'], [1, '#c4cde6']],
+    gradient: [
+      [0, '#b4bde6'],
+      [0.3, '#cdd0ec'],
+      [0.5, '#eddde8'],
+      [0.62, '#ebe4f0'],
+      [1, '#c4cde6'],
+    ],
     glows: [glow(0.3, 0.42, '255,214,196', 0.7, 0.55)],
   },
   mountains: {
     base: '#cfdde9',
-    gradient: [[0, '#8fb4dc'], [0.3, '#b8d2e8'], [0.55, '#dfe8ee'], [0.7, '#f1eee5'], [1, '#cdd7d5']],
+    gradient: [
+      [0, '#8fb4dc'],
+      [0.3, '#b8d2e8'],
+      [0.55, '#dfe8ee'],
+      [0.7, '#f1eee5'],
+      [1, '#cdd7d5'],
+    ],
     glows: [glow(0.7, 0.28, '255,240,208', 0.6, 0.45)],
   },
   meadow: {
     base: '#cfe6c4',
-    gradient: [[0, '#8dc3ea'], [0.4, '#c2e0f1'], [0.6, '#e9f1cf'], [0.78, '#cfe5a1'], [1, '#9fcc7b']],
+    gradient: [
+      [0, '#8dc3ea'],
+      [0.4, '#c2e0f1'],
+      [0.6, '#e9f1cf'],
+      [0.78, '#cfe5a1'],
+      [1, '#9fcc7b'],
+    ],
     glows: [glow(0.2, 0.12, '255,244,206', 0.6, 0.5)],
   },
   planet: {
     base: '#e8dff0',
-    gradient: [[0, '#c3c1ea'], [0.45, '#e3d9f0'], [0.78, '#f6dde3'], [1, '#fbe9d6']],
+    gradient: [
+      [0, '#c3c1ea'],
+      [0.45, '#e3d9f0'],
+      [0.78, '#f6dde3'],
+      [1, '#fbe9d6'],
+    ],
     glows: [glow(0.5, 0.5, '255,246,230', 0.55, 0.5)],
   },
 } as const satisfies Record<string, Backdrop>;
@@ -154,15 +234,18 @@ export function paintBackdrop(context: BackdropContext, backdrop: Backdrop, widt
 export function isDarkSky(backdrop: Backdrop): boolean {
   const stops: BackdropStop[] = backdrop.gradient?.length
     ? [...backdrop.gradient].sort((a, b) => a[0] - b[0])
-    : [[0, backdrop.base], [1, backdrop.base]];
+    : [
+        [0, backdrop.base],
+        [1, backdrop.base],
+      ];
   const found = stops.findIndex(([position]) => position >= 0.5);
   const lower = found < 0 ? stops[stops.length - 1] : stops[Math.max(0, found - 1)];
   const upper = found < 0 ? stops[stops.length - 1] : stops[found];
   const span = upper[0] - lower[0];
   const mix = span === 0 ? 0 : clamp((0.5 - lower[0]) / span);
   const [r, g, b] = [16, 8, 0].map((shift) => {
-    const low = (parseInt(lower[1].slice(1), 16) >> shift) & 0xff;
-    const high = (parseInt(upper[1].slice(1), 16) >> shift) & 0xff;
+    const low = (colourNumber(lower[1]) >> shift) & 0xff;
+    const high = (colourNumber(upper[1]) >> shift) & 0xff;
     return linearise((low + (high - low) * mix) / 255);
   });
   return 0.2126 * r + 0.7152 * g + 0.0722 * b < darkLuminance;

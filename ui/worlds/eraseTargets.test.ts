@@ -16,8 +16,15 @@ function laidOut(width: number, height: number): WorldScene {
 
 describe('collectEraseTargets', () => {
   it('names the parts of a scene by the committed ids at every canvas size', () => {
-    for (const [width, height] of [[1280, 720], [640, 360], [1920, 1400]]) {
-      expect(collectEraseTargets(laidOut(width, height)).map((target) => target.id), `${width} x ${height}`).toEqual(committedIds);
+    for (const [width, height] of [
+      [1280, 720],
+      [640, 360],
+      [1920, 1400],
+    ]) {
+      expect(
+        collectEraseTargets(laidOut(width, height)).map((target) => target.id),
+        `${width} x ${height}`,
+      ).toEqual(committedIds);
     }
   });
 

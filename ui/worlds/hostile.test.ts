@@ -14,9 +14,14 @@ describe('the heaviest custom scene a file may carry', () => {
   it('lays out within the node budget, updates under wild wind and strokes, and never throws', () => {
     const record = readScene(JSON.parse(JSON.stringify(hostileScene())));
     expect(record).not.toBeNull();
-    const strokes = Array.from({ length: 40 }, (_, i) => strokeOf(i % 2 ? 'river' : 'campfire', straightPath(0, 4000, i * 20), { id: i + 1 }));
+    const strokes = Array.from({ length: 40 }, (_, i) =>
+      strokeOf(i % 2 ? 'river' : 'campfire', straightPath(0, 4000, i * 20), { id: i + 1 }),
+    );
     const scene = new WorldScene(record);
-    for (const [width, height] of [[3840, 2160], [1, 1]]) {
+    for (const [width, height] of [
+      [3840, 2160],
+      [1, 1],
+    ]) {
       scene.layout(width, height, width, height);
       scene.environment({ moisture: () => 1, wind: () => ({ x: 1e9, y: -1e9 }) });
       for (let frame = 0; frame < 3; frame++) scene.update(frame * 1e6, frame === 2, strokes);

@@ -19,9 +19,28 @@ const island: SceneRecord = {
       y: 0.55,
       items: [
         { k: 'ell', x: 0, y: 20, rx: 40, ry: 6, c: '#7a6a55' },
-        { k: 'poly', pts: [[-40, 0], [40, 0], [0, 30]], c: '#8a7a60' },
+        {
+          k: 'poly',
+          pts: [
+            [-40, 0],
+            [40, 0],
+            [0, 30],
+          ],
+          c: '#8a7a60',
+        },
         { k: 'ell', x: 10, y: -2, rx: 6, ry: 2, c: '#6f9a4f' },
-        { k: 'line', pts: [[-30, 2], [-10, 4], [10, 3], [30, 2], [35, 2]], c: '#5a4a3a', w: 0.5 },
+        {
+          k: 'line',
+          pts: [
+            [-30, 2],
+            [-10, 4],
+            [10, 3],
+            [30, 2],
+            [35, 2],
+          ],
+          c: '#5a4a3a',
+          w: 0.5,
+        },
       ],
     },
     { t: 'group', id: 'tree', x: 0.6, y: 0.5, items: [] },
@@ -47,7 +66,11 @@ describe('fitIslandScene', () => {
     // The rim keeps its x and height; its width halves and it stays hung 60 design pixels down.
     expect(rim).toMatchObject({ x: 0, ry: 6, rx: 20 });
     expect(rim.y).toBeCloseTo((20 - 60 / 7.2) * 0.5 + 60 / 7.2);
-    expect(body.pts).toEqual([[-20, 0], [20, 0], [0, 15]]);
+    expect(body.pts).toEqual([
+      [-20, 0],
+      [20, 0],
+      [0, 15],
+    ]);
     expect(bush).toMatchObject({ x: 5, y: -1, rx: 3, ry: 1 });
     const offsets = [0, 10, 8, -2, 0].map((p) => p / 7.2);
     const lineYs = [2, 4, 3, 2, 2];

@@ -17,7 +17,13 @@ function staged<T extends Container>(node: T, group = new Container()): T {
  */
 function glowCanvas(): HTMLCanvasElement {
   const data = new Uint8ClampedArray(4 * 4 * 4);
-  for (const [x, y] of [[1, 1], [2, 1], [1, 2], [2, 2]]) data[(y * 4 + x) * 4 + 3] = 200;
+  for (const [x, y] of [
+    [1, 1],
+    [2, 1],
+    [1, 2],
+    [2, 2],
+  ])
+    data[(y * 4 + x) * 4 + 3] = 200;
   const canvas = document.createElement('canvas');
   canvas.width = 4;
   canvas.height = 4;

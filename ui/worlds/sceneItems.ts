@@ -99,7 +99,9 @@ function ridge(item: Extract<SceneItem, { t: 'ridge' }>, { width, height, ridges
   const crest: number[] = [];
   for (let x = from; x < to; x += step) crest.push(x, curve(x));
   crest.push(to, curve(to));
-  const g = new Graphics().poly([...crest, to, 2 * height, from, 2 * height], true).fill({ color: shadeHex(item.c, 0), alpha: item.a ?? 1 });
+  const g = new Graphics()
+    .poly([...crest, to, 2 * height, from, 2 * height], true)
+    .fill({ color: shadeHex(item.c, 0), alpha: item.a ?? 1 });
   if (item.crest) g.poly(crest, false).stroke({ width: 1.4, color: shadeHex(item.crest, 0), alpha: 0.55 });
   return new Container({ children: [g] });
 }
@@ -202,4 +204,3 @@ function scatter(item: Extract<SceneItem, { t: 'scatter' }>, build: ItemBuild): 
   }
   return node;
 }
-

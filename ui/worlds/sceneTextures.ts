@@ -48,7 +48,12 @@ export function glowTextureOf(): Texture {
   return glowTexture;
 }
 
-const glowStops: readonly (readonly [number, number])[] = [[0, 1], [0.4, 0.5], [0.75, 0.12], [1, 0]];
+const glowStops: readonly (readonly [number, number])[] = [
+  [0, 1],
+  [0.4, 0.5],
+  [0.75, 0.12],
+  [1, 0],
+];
 
 /** A square canvas holding a white radial gradient with the given (position, alpha) stops. */
 export function whiteGlowCanvas(side: number, stops: readonly (readonly [number, number])[]): HTMLCanvasElement {

@@ -53,7 +53,13 @@ describe('buildWetnessField', () => {
   });
 
   it('samples a long stroke along its whole path, not only at its points', () => {
-    const stroke = { ...strokeOf('ripples', []), points: pathPoints([[0, 100], [600, 100]]) };
+    const stroke = {
+      ...strokeOf('ripples', []),
+      points: pathPoints([
+        [0, 100],
+        [600, 100],
+      ]),
+    };
     const field = buildWetnessField([stroke], 600, 200);
     expect(sampleGrid(field, 300, 100)).toBeGreaterThan(0.3);
   });

@@ -70,7 +70,14 @@ describe('WorldNavigation pan', () => {
     nav.drag(10, 1);
     expect(nav.panX).toBe(0);
     nav.move(0);
-    for (const [dx, scale] of [[Number.NaN, 1], [Infinity, 1], [10, 0], [10, -2], [10, Number.NaN]]) nav.drag(dx, scale);
+    for (const [dx, scale] of [
+      [Number.NaN, 1],
+      [Infinity, 1],
+      [10, 0],
+      [10, -2],
+      [10, Number.NaN],
+    ])
+      nav.drag(dx, scale);
     expect(nav.panX).toBe(0);
     nav.drag(30, 2);
     expect([nav.panX, nav.panned]).toEqual([15, true]);

@@ -43,7 +43,8 @@ describe('WorldScene layout', () => {
     const made = laidOut(handmadeScene);
     expect(made.scenery.children).toHaveLength(handmadeScene.items.length);
     expect(made.foreground.children).toHaveLength(1);
-    const kinds = (node: Container) => node.children.map((child) => (child instanceof Graphics ? 'g' : child instanceof Sprite ? 's' : 'c'));
+    const kinds = (node: Container) =>
+      node.children.map((child) => (child instanceof Graphics ? 'g' : child instanceof Sprite ? 's' : 'c'));
     // ell, ell | glow | ring: two graphics runs around the glow sprite.
     expect(kinds(made.scenery.children[3])).toEqual(['g', 's', 'g']);
     // poly, path, then the lit glow in its own container.
@@ -62,7 +63,14 @@ describe('WorldScene layout', () => {
 
   it('makes live instances only for items that move, pulse or answer; one per scatter copy', () => {
     const copies = (life?: object): SceneItem => ({
-      t: 'scatter', n: 3, seed: 9, x: [0, 1], y: [0, 1], s: [1, 1], items: [{ k: 'ell', x: 0, y: 0, rx: 1, ry: 1, c: '#ffffff' }], ...life,
+      t: 'scatter',
+      n: 3,
+      seed: 9,
+      x: [0, 1],
+      y: [0, 1],
+      s: [1, 1],
+      items: [{ k: 'ell', x: 0, y: 0, rx: 1, ry: 1, c: '#ffffff' }],
+      ...life,
     });
     expect(laidOut(scene([copies({ life: { twinkle: { rate: 1 } } })])).live).toHaveLength(3);
     expect(laidOut(scene([copies()])).live).toHaveLength(0);
@@ -85,7 +93,12 @@ describe('WorldScene layout', () => {
   it('holds all 45 behaviours; one not yet built is an empty container, so part positions hold', () => {
     expect([...behaviourRegistry.keys()]).toEqual(behaviourOrder);
     expect(new Set(behaviourOrder)).toEqual(new Set(behaviourNames));
-    const made = laidOut(scene([{ t: 'behaviour', name: 'boats' }, { t: 'group', x: 0, y: 0, items: [] }]));
+    const made = laidOut(
+      scene([
+        { t: 'behaviour', name: 'boats' },
+        { t: 'group', x: 0, y: 0, items: [] },
+      ]),
+    );
     expect(made.behaviours).toHaveLength(1);
     expect(made.scenery.children[0]).toBe(made.behaviours[0].node);
   });
@@ -114,13 +127,28 @@ describe('WorldScene layout', () => {
 
 describe('WorldScene update', () => {
   const wakeGroup = (wake: object): SceneRecord =>
-    scene([{ t: 'group', x: 0.5, y: 0.5, items: [{ k: 'ell', x: 0, y: 0, rx: 1, ry: 1, c: '#ffffff' }], wake: { kinds: ['water'], reach: 10, base: 0.2, gain: 0.5, ...wake } }]);
+    scene([
+      {
+        t: 'group',
+        x: 0.5,
+        y: 0.5,
+        items: [{ k: 'ell', x: 0, y: 0, rx: 1, ry: 1, c: '#ffffff' }],
+        wake: { kinds: ['water'], reach: 10, base: 0.2, gain: 0.5, ...wake },
+      },
+    ]);
   // 1280 x 720: unit 7.2, reach 72 pixels, the group at (640, 360).
   const at = (distance: number) => [water(1, 640 + distance, 360)];
 
   it('turns a wake on at level .6 and off below .5, and counts it as an answer meanwhile', () => {
     const made = laidOut(wakeGroup({}));
-    const steps: [number, number][] = [[60, 0], [5, 1], [18, 1], [25, 0], [18, 0], [5, 1]];
+    const steps: [number, number][] = [
+      [60, 0],
+      [5, 1],
+      [18, 1],
+      [25, 0],
+      [18, 0],
+      [5, 1],
+    ];
     for (const [distance, answers] of steps) {
       made.update(1, false, at(distance));
       expect(made.answers(), `at ${distance} px`).toBe(answers);

@@ -70,7 +70,8 @@ export class WorldScene {
   layout(screenWidth: number, screenHeight: number, worldWidth: number, worldHeight: number): void {
     const record = this.def;
     // The same sky at the same screen size paints the same picture: it is kept, not painted again.
-    const sky = record && this.background && this.skyOf === record.sky && this.skySize === `${screenWidth}x${screenHeight}` ? this.background : null;
+    const sky =
+      record && this.background && this.skyOf === record.sky && this.skySize === `${screenWidth}x${screenHeight}` ? this.background : null;
     if (sky) this.backdrop.removeChild(sky);
     this.clear();
     this.partsVersion += 1;

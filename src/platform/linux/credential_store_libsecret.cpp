@@ -6,7 +6,6 @@
 
 #include <array>
 #include <memory>
-#include <type_traits>
 
 #include "platform/linux/credential_store_libsecret.hpp"
 
@@ -19,16 +18,22 @@ constexpr const char* content_type = "application/octet-stream";
 
 // No schema name is stored or matched, so items written by other tools with the same
 // attributes are the same credential.
-const SecretSchema credential_schema = {
-    "org.ovla.Credential",
-    SECRET_SCHEMA_DONT_MATCH_NAME,
-    {
-        {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-    },
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SecretSchema credential_schema = {"org.ovla.Credential",
+                                        SECRET_SCHEMA_DONT_MATCH_NAME,
+                                        {
+                                            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        },
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
 
 // Errors that mean the Secret Service cannot be reached at all: no session bus to connect to
 // (it cannot be found, refuses, or cannot be launched) or no service on it.
@@ -63,7 +68,6 @@ struct Call {
   explicit Call(Done d) : done(std::move(d)) {}
   ~Call() {
     if (timer) g_source_remove(timer);
-    g_object_unref(cancellable);
   }
   template <class Answer>
   void answer(Answer&& value) {
@@ -76,15 +80,10 @@ struct Call {
 
   Done done;
   bool answered = false;
-  GCancellable* cancellable = g_cancellable_new();
+  std::unique_ptr<GCancellable, void (*)(gpointer)> cancellable{g_cancellable_new(),
+                                                                g_object_unref};
   guint timer = 0;
 };
-
-template <class Done>
-auto failure(CredentialError error) {
-  if constexpr (std::is_same_v<Done, CredentialReadDone>) return CredentialRead{std::move(error), {}};
-  else return std::optional<CredentialError>(std::move(error));
-}
 
 // The call belongs to libsecret's callback from here on; an abandoned call outlives its timer.
 template <class Done>
@@ -95,8 +94,9 @@ Call<Done>* start_call(Done done, std::chrono::milliseconds limit) {
       [](gpointer data) -> gboolean {
         auto* running = static_cast<Call<Done>*>(data);
         running->timer = 0;
-        running->answer(failure<Done>({credential_error_backend, "The keyring did not answer in time; it may be locked."}));
-        g_cancellable_cancel(running->cancellable);
+        running->answer(CredentialError{credential_error_backend,
+                                        "The keyring did not answer in time; it may be locked."});
+        g_cancellable_cancel(running->cancellable.get());
         return G_SOURCE_REMOVE;
       },
       call);
@@ -108,53 +108,52 @@ std::unique_ptr<Call<Done>> finish_call(gpointer data) {
   return std::unique_ptr<Call<Done>>(static_cast<Call<Done>*>(data));
 }
 
-CredentialError error_of(GError* error) {
-  CredentialError out = is_unreachable(error) ? CredentialError{credential_error_no_logon_session, {}}
-                                              : CredentialError{credential_error_backend, error->message};
-  g_error_free(error);
-  return out;
+CredentialError error_of(const GError* error) {
+  return is_unreachable(error) ? CredentialError{credential_error_no_logon_session, {}}
+                               : CredentialError{credential_error_backend, error->message};
 }
 
 class LibsecretCredentialStore : public CredentialStore {
  public:
-  explicit LibsecretCredentialStore(std::chrono::milliseconds answer_limit) : limit_(answer_limit) {}
+  explicit LibsecretCredentialStore(std::chrono::milliseconds answer_limit)
+      : limit_(answer_limit) {}
 
  protected:
   void write_impl(GenericCredential credential, CredentialDone done) override {
     // The value copies the blob into libsecret's secure memory, which it zeroes when freed.
-    SecretValue* value = secret_value_new(reinterpret_cast<const gchar*>(credential.blob.data()),
-                                          static_cast<gssize>(credential.blob.size()), content_type);
+    g_autoptr(SecretValue) value =
+        secret_value_new(reinterpret_cast<const gchar*>(credential.blob.data()),
+                         static_cast<gssize>(credential.blob.size()), content_type);
     credential.blob.clear();
     auto* call = start_call(std::move(done), limit_);
     secret_password_store_binary(
-        &credential_schema, SECRET_COLLECTION_DEFAULT, credential.target_name.c_str(), value, call->cancellable,
+        &credential_schema, SECRET_COLLECTION_DEFAULT, credential.target_name.c_str(), value,
+        call->cancellable.get(),
         [](GObject*, GAsyncResult* result, gpointer data) {
           const auto call = finish_call<CredentialDone>(data);
-          GError* error = nullptr;
-          if (secret_password_store_finish(result, &error)) return call->answer(std::nullopt);
-          call->answer(failure<CredentialDone>(
-              error ? error_of(error) : CredentialError{credential_error_backend, "The keyring did not store the credential."}));
+          g_autoptr(GError) error = nullptr;
+          if (secret_password_store_finish(result, &error)) return call->answer(Unit{});
+          call->answer(error ? error_of(error)
+                             : CredentialError{credential_error_backend,
+                                               "The keyring did not store the credential."});
         },
-        call, "service", service_name, "target", credential.target_name.c_str(), "user", credential.user_name.c_str(),
-        nullptr);
-    secret_value_unref(value);
+        call, "service", service_name, "target", credential.target_name.c_str(), "user",
+        credential.user_name.c_str(), nullptr);
   }
 
   void read_impl(const std::string& target_name, CredentialReadDone done) override {
     auto* call = start_call(std::move(done), limit_);
     secret_password_lookup(
-        &credential_schema, call->cancellable,
+        &credential_schema, call->cancellable.get(),
         [](GObject*, GAsyncResult* result, gpointer data) {
           const auto call = finish_call<CredentialReadDone>(data);
-          GError* error = nullptr;
-          SecretValue* value = secret_password_lookup_binary_finish(result, &error);
-          if (error) return call->answer(failure<CredentialReadDone>(error_of(error)));
-          if (!value) return call->answer(failure<CredentialReadDone>({credential_error_not_found, {}}));
+          g_autoptr(GError) error = nullptr;
+          g_autoptr(SecretValue) value = secret_password_lookup_binary_finish(result, &error);
+          if (error) return call->answer(error_of(error));
+          if (!value) return call->answer(CredentialError{credential_error_not_found, {}});
           gsize length = 0;
           const gchar* bytes = secret_value_get(value, &length);
-          SecretBytes blob(reinterpret_cast<const std::uint8_t*>(bytes), length);
-          secret_value_unref(value);
-          call->answer(CredentialRead{std::nullopt, std::move(blob)});
+          call->answer(SecretBytes(reinterpret_cast<const std::uint8_t*>(bytes), length));
         },
         call, "service", service_name, "target", target_name.c_str(), nullptr);
   }
@@ -162,14 +161,14 @@ class LibsecretCredentialStore : public CredentialStore {
   void remove_impl(const std::string& target_name, CredentialDone done) override {
     auto* call = start_call(std::move(done), limit_);
     secret_password_clear(
-        &credential_schema, call->cancellable,
+        &credential_schema, call->cancellable.get(),
         [](GObject*, GAsyncResult* result, gpointer data) {
           const auto call = finish_call<CredentialDone>(data);
-          GError* error = nullptr;
+          g_autoptr(GError) error = nullptr;
           const gboolean removed = secret_password_clear_finish(result, &error);
-          if (error) return call->answer(failure<CredentialDone>(error_of(error)));
-          if (!removed) return call->answer(failure<CredentialDone>({credential_error_not_found, {}}));
-          call->answer(std::nullopt);
+          if (error) return call->answer(error_of(error));
+          if (!removed) return call->answer(CredentialError{credential_error_not_found, {}});
+          call->answer(Unit{});
         },
         call, "service", service_name, "target", target_name.c_str(), nullptr);
   }
@@ -180,7 +179,8 @@ class LibsecretCredentialStore : public CredentialStore {
 
 }  // namespace
 
-std::unique_ptr<CredentialStore> secret_service_credential_store(std::chrono::milliseconds answer_limit) {
+std::unique_ptr<CredentialStore> secret_service_credential_store(
+    std::chrono::milliseconds answer_limit) {
   return std::make_unique<LibsecretCredentialStore>(answer_limit);
 }
 

@@ -14,8 +14,8 @@ namespace ovla::platform {
 
 namespace {
 
-std::uintptr_t stack_low = 0;   // lowest usable address of the main thread's stack
-std::uintptr_t guard_low = 0;   // a faulting address in [guard_low, stack_low] is an overflow
+std::uintptr_t stack_low = 0;  // lowest usable address of the main thread's stack
+std::uintptr_t guard_low = 0;  // a faulting address in [guard_low, stack_low] is an overflow
 // The report runs on this stack. It stays installed until the process ends, so it is never
 // freed; the pointer keeps it reachable.
 void* signal_stack = nullptr;
@@ -25,7 +25,8 @@ void on_fault(int signal, siginfo_t* info, void*) {
   if (address >= guard_low && address <= stack_low + 4096) {
     char name[17] = {};
     prctl(PR_GET_NAME, name, 0, 0, 0);
-    const char* parts[] = {"\nthread '", name, "' has overflowed its stack\nfatal runtime error: stack overflow\n"};
+    const char* parts[] = {"\nthread '", name,
+                           "' has overflowed its stack\nfatal runtime error: stack overflow\n"};
     for (const char* part : parts) (void)!write(STDERR_FILENO, part, std::strlen(part));
     _exit(134);
   }
@@ -54,7 +55,7 @@ void install_stack_overflow_report(std::size_t reserve) {
   if (!alt.ss_sp || sigaltstack(&alt, nullptr) != 0) return std::free(alt.ss_sp);
   signal_stack = alt.ss_sp;
 
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_sigaction = on_fault;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);

@@ -13,7 +13,9 @@ class EmptyList : public StorePackageUpdateList {
  public:
   Result<std::uint32_t> size() const override { return 0u; }
   Result<StorePackageUpdateRef> get_at(std::uint32_t) const override {
-    return Error{windows_error_text(static_cast<std::int32_t>(0x8000000B), "The operation attempted to access data outside the valid range.")};
+    return Error{
+        windows_error_text(static_cast<std::int32_t>(0x8000000B),
+                           "The operation attempted to access data outside the valid range.")};
   }
 };
 
@@ -46,7 +48,9 @@ class NoStoreContext : public StoreContext {
   }
 
  private:
-  static Error no_package() { return Error{windows_error_text(no_package_identity, "The process has no package identity.")}; }
+  static Error no_package() {
+    return Error{windows_error_text(no_package_identity, "The process has no package identity.")};
+  }
 };
 
 class NoStore : public StoreService {

@@ -9,11 +9,13 @@ namespace ovla::shell {
 namespace {
 
 bool applies(const AclEntry& entry, const std::string& window) {
-  return std::any_of(entry.windows.begin(), entry.windows.end(),
-                     [&](const std::string& pattern) { return fnmatch(pattern.c_str(), window.c_str(), 0) == 0; });
+  return std::any_of(entry.windows.begin(), entry.windows.end(), [&](const std::string& pattern) {
+    return fnmatch(pattern.c_str(), window.c_str(), 0) == 0;
+  });
 }
 
-const std::vector<AclEntry>* entries(const std::map<std::string, std::vector<AclEntry>>& table, const std::string& command) {
+const std::vector<AclEntry>* entries(const std::map<std::string, std::vector<AclEntry>>& table,
+                                     const std::string& command) {
   const auto it = table.find(command);
   return it == table.end() ? nullptr : &it->second;
 }
@@ -23,8 +25,10 @@ const std::vector<AclEntry>* entries(const std::map<std::string, std::vector<Acl
 Status AccessTable::check(const std::string& command, const std::string& window) const {
   const auto* deny = entries(denied, command);
   const auto* allow = entries(allowed, command);
-  const bool refused = deny && std::any_of(deny->begin(), deny->end(), [&](const auto& e) { return applies(e, window); });
-  const bool granted = allow && std::any_of(allow->begin(), allow->end(), [&](const auto& e) { return applies(e, window); });
+  const bool refused = deny && std::any_of(deny->begin(), deny->end(),
+                                           [&](const auto& e) { return applies(e, window); });
+  const bool granted = allow && std::any_of(allow->begin(), allow->end(),
+                                            [&](const auto& e) { return applies(e, window); });
   if (refused || !granted) return Error{"Command " + command + " not allowed by ACL"};
   return success();
 }

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/result.hpp"
+#include "common/result.hpp"
 
 namespace ovla::shell {
 

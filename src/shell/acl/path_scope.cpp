@@ -17,7 +17,8 @@ std::vector<std::string> components(std::string_view path) {
   std::size_t start = 0;
   while (start <= path.size()) {
     const auto end = path.find('/', start);
-    const auto part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const auto part =
+        path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!part.empty()) parts.emplace_back(part);
     if (end == std::string_view::npos) break;
     start = end + 1;
@@ -25,7 +26,8 @@ std::vector<std::string> components(std::string_view path) {
   return parts;
 }
 
-bool match_from(const std::vector<std::string>& pattern, std::size_t p, const std::vector<std::string>& path, std::size_t i) {
+bool match_from(const std::vector<std::string>& pattern, std::size_t p,
+                const std::vector<std::string>& path, std::size_t i) {
   if (p == pattern.size()) return i == path.size();
   if (pattern[p] == "**") {
     for (std::size_t skip = i; skip <= path.size(); ++skip) {
@@ -33,19 +35,21 @@ bool match_from(const std::vector<std::string>& pattern, std::size_t p, const st
     }
     return false;
   }
-  return i < path.size() && fnmatch(pattern[p].c_str(), path[i].c_str(), 0) == 0 && match_from(pattern, p + 1, path, i + 1);
+  return i < path.size() && fnmatch(pattern[p].c_str(), path[i].c_str(), 0) == 0 &&
+         match_from(pattern, p + 1, path, i + 1);
 }
 
 std::string expand_home(std::string_view pattern, const std::string& home) {
   static constexpr std::string_view var = "$HOME";
-  if (pattern.substr(0, var.size()) == var && (pattern.size() == var.size() || pattern[var.size()] == '/')) {
+  if (pattern.substr(0, var.size()) == var &&
+      (pattern.size() == var.size() || pattern[var.size()] == '/')) {
     return home + std::string(pattern.substr(var.size()));
   }
   return std::string(pattern);
 }
 
-bool any_matches(const std::vector<nlohmann::json>& values, const std::string& path, const std::string& home,
-                 const std::string& canonical_home) {
+bool any_matches(const std::vector<nlohmann::json>& values, const std::string& path,
+                 const std::string& home, const std::string& canonical_home) {
   for (const auto& value : values) {
     const auto it = value.find("path");
     if (it == value.end() || !it->is_string()) continue;
@@ -63,7 +67,8 @@ bool any_matches(const std::vector<nlohmann::json>& values, const std::string& p
 bool path_pattern_matches(std::string_view pattern, std::string_view path) {
   if (pattern.empty() || path.empty()) return false;
   // A relative pattern such as "**/*.ovla" is anchored anywhere; an absolute one at the root.
-  if ((pattern.front() == '/') != (path.front() == '/') && pattern.substr(0, 2) != "**") return false;
+  if ((pattern.front() == '/') != (path.front() == '/') && pattern.substr(0, 2) != "**")
+    return false;
   return match_from(components(pattern), 0, components(path), 0);
 }
 
@@ -92,12 +97,15 @@ void RuntimeScope::allow(const std::string& path, const std::string& home) {
 }
 
 bool has_control_character(std::string_view path) {
-  return std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  return std::any_of(path.begin(), path.end(),
+                     [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
-Status check_path(std::string_view path, const AclScope& scope, const RuntimeScope& runtime, const std::string& home) {
+Status check_path(std::string_view path, const AclScope& scope, const RuntimeScope& runtime,
+                  const std::string& home) {
   if (has_control_character(path)) {
-    // A NUL would cut the path short in every system call; shown escaped so the text stays readable.
+    // A NUL would cut the path short in every system call; shown escaped so the text stays
+    // readable.
     std::string shown;
     for (const unsigned char c : path) {
       if (c < 0x20 || c == 0x7f) {
@@ -116,7 +124,8 @@ Status check_path(std::string_view path, const AclScope& scope, const RuntimeSco
   const std::string canonical_home = canonical_path(home);
   for (const auto& candidate : {*normal, canonical}) {
     if (any_matches(scope.deny, candidate, home, canonical_home)) return refused;
-    if (!runtime.contains(candidate) && !any_matches(scope.allow, candidate, home, canonical_home)) return refused;
+    if (!runtime.contains(candidate) && !any_matches(scope.allow, candidate, home, canonical_home))
+      return refused;
   }
   return success();
 }

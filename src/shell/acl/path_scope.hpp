@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
 #include "shell/acl/access_table.hpp"
-#include "shell/result.hpp"
 
 namespace ovla::shell {
 
@@ -36,6 +36,7 @@ bool has_control_character(std::string_view path);
 /// both be allowed by `scope` or the run-time scope, and neither denied. The refusal is
 /// "forbidden path: " and the path as given; a path with a control character is refused
 /// whatever the scope, with those characters written as "\xNN" and a reason after it.
-Status check_path(std::string_view path, const AclScope& scope, const RuntimeScope& runtime, const std::string& home);
+Status check_path(std::string_view path, const AclScope& scope, const RuntimeScope& runtime,
+                  const std::string& home);
 
 }  // namespace ovla::shell

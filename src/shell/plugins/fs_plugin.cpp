@@ -1,5 +1,6 @@
 #include "shell/plugins/fs_plugin.hpp"
 
+#include <glib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include "shell/acl/path_scope.hpp"
 #include "shell/async_runtime.hpp"
 #include "shell/file_write.hpp"
-#include "shell/window.hpp"
 
 namespace ovla::shell {
 
@@ -26,10 +26,9 @@ std::string home_dir() { return g_get_home_dir(); }
 Result<std::string> scoped_path(App& app, const Invocation& inv, const std::string& key) {
   const auto path = string_arg(inv, key);
   if (!path) return path;
-  const std::string label = inv.window() ? inv.window()->label() : "";
-  const AclScope scope = app.context().access.scope_of(inv.command(), label);
+  const AclScope scope = app.context().access.scope_of(inv.command(), inv.caller_label());
   if (Status allowed = check_path(path.value(), scope, app.runtime_scope(), home_dir()); !allowed) {
-    return Error{allowed.error()};
+    return allowed.error();
   }
   return *normalised_path(path.value(), home_dir());
 }
@@ -39,25 +38,22 @@ std::string failure(const char* what, const std::string& path, int error) {
 }
 
 json stat_json(const struct stat& st, bool symlink) {
-  return {{"size", static_cast<std::uint64_t>(st.st_size)},
-          {"mtime", static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000},
-          {"isFile", S_ISREG(st.st_mode) != 0},
-          {"isDirectory", S_ISDIR(st.st_mode) != 0},
-          {"isSymlink", symlink}};
+  return {
+      {"size", static_cast<std::uint64_t>(st.st_size)},
+      {"mtime", static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000},
+      {"isFile", S_ISREG(st.st_mode) != 0},
+      {"isDirectory", S_ISDIR(st.st_mode) != 0},
+      {"isSymlink", symlink}};
 }
 
 Result<std::vector<std::uint8_t>> read_bytes(const std::string& path) {
-  gchar* contents = nullptr;
+  g_autofree gchar* contents = nullptr;
   gsize length = 0;
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   if (!g_file_get_contents(path.c_str(), &contents, &length, &error)) {
-    const std::string message = "failed to read " + path + ": " + (error ? error->message : "unknown error");
-    if (error) g_error_free(error);
-    return Error{message};
+    return Error{"failed to read " + path + ": " + (error ? error->message : "unknown error")};
   }
-  std::vector<std::uint8_t> bytes(contents, contents + length);
-  g_free(contents);
-  return bytes;
+  return std::vector<std::uint8_t>(contents, contents + length);
 }
 
 bool flag(const Invocation& inv, const char* key) {
@@ -75,16 +71,15 @@ TablePlugin::Handler file_command(std::vector<std::string> keys, FileWork work) 
     std::vector<std::string> paths;
     for (const auto& key : keys) {
       auto path = scoped_path(app, inv, key);
-      if (!path) return inv.reject(path.error());
+      if (!path) return inv.reject(path.error().message);
       paths.push_back(std::move(path.value()));
     }
     // The job answers through the same reply slot; the raw bytes move with it, uncopied.
     auto bytes = std::exchange(inv.bytes_arg(), std::nullopt);
     Invocation job = inv;
     job.bytes_arg() = std::move(bytes);
-    AsyncRuntime::instance().run_blocking([work, paths = std::move(paths), job = std::move(job)]() mutable {
-      work(paths, job);
-    });
+    AsyncRuntime::instance().run_blocking(
+        [work, paths = std::move(paths), job = std::move(job)]() mutable { work(paths, job); });
   };
 }
 
@@ -104,7 +99,8 @@ void stat_path(const std::vector<std::string>& paths, Invocation& inv) {
 void make_folder(const std::vector<std::string>& paths, Invocation& inv) {
   std::error_code ec;
   if (flag(inv, "recursive")) fs::create_directories(paths[0], ec);
-  else if (::mkdir(paths[0].c_str(), 0755) != 0) ec = std::error_code(errno, std::generic_category());
+  else if (::mkdir(paths[0].c_str(), 0755) != 0)
+    ec = std::error_code(errno, std::generic_category());
   if (ec) return inv.reject(failure("create the folder", paths[0], ec.value()));
   inv.resolve(nullptr);
 }
@@ -127,24 +123,26 @@ void read_folder(const std::vector<std::string>& paths, Invocation& inv) {
 
 void read_file(const std::vector<std::string>& paths, Invocation& inv) {
   auto bytes = read_bytes(paths[0]);
-  if (!bytes) return inv.reject(bytes.error());
+  if (!bytes) return inv.reject(bytes.error().message);
   inv.resolve_bytes(std::move(bytes.value()));
 }
 
 void read_text_file(const std::vector<std::string>& paths, Invocation& inv) {
   auto bytes = read_bytes(paths[0]);
-  if (!bytes) return inv.reject(bytes.error());
+  if (!bytes) return inv.reject(bytes.error().message);
   inv.resolve(std::string(bytes.value().begin(), bytes.value().end()));
 }
 
 void write_file(const std::vector<std::string>& paths, Invocation& inv) {
   const auto& bytes = inv.bytes_arg();
   if (!bytes || bytes->first != "data") {
-    return inv.reject("invalid args `data` for command `" + inv.command() + "`: expected raw bytes");
+    return inv.reject("invalid args `data` for command `" + inv.command() +
+                      "`: expected raw bytes");
   }
   const auto& data = bytes->second;
-  const Status written = write_file_atomically(paths[0], {reinterpret_cast<const char*>(data.data()), data.size()});
-  if (!written) return inv.reject(written.error());
+  const Status written =
+      write_file_atomically(paths[0], {reinterpret_cast<const char*>(data.data()), data.size()});
+  if (!written) return inv.reject(written.error().message);
   inv.resolve(nullptr);
 }
 
@@ -157,7 +155,8 @@ void remove_path(const std::vector<std::string>& paths, Invocation& inv) {
 }
 
 void rename_path(const std::vector<std::string>& paths, Invocation& inv) {
-  if (::rename(paths[0].c_str(), paths[1].c_str()) != 0) return inv.reject(failure("rename", paths[0], errno));
+  if (::rename(paths[0].c_str(), paths[1].c_str()) != 0)
+    return inv.reject(failure("rename", paths[0], errno));
   inv.resolve(nullptr);
 }
 
@@ -179,7 +178,8 @@ void FsPlugin::on_window_created(App&, Window&) {
   if (swept_) return;
   swept_ = true;
   // Temporaries of writes that an earlier run did not finish (it was killed part-way).
-  AsyncRuntime::instance().run_blocking([folder = home_dir() + "/Ovla"] { remove_stale_temporaries(folder, true); });
+  AsyncRuntime::instance().run_blocking(
+      [folder = home_dir() + "/Ovla"] { remove_stale_temporaries(folder, true); });
 }
 
 }  // namespace ovla::shell

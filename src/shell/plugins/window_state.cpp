@@ -1,6 +1,6 @@
 #include "shell/plugins/window_state.hpp"
 
-#include <gtk/gtk.h>
+#include <glib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +22,8 @@ template <class T>
 T field(const json& object, const char* key, T fallback) {
   const auto it = object.find(key);
   if (it == object.end()) return fallback;
-  if constexpr (std::is_same_v<T, bool>) return it->is_boolean() ? it->template get<bool>() : fallback;
+  if constexpr (std::is_same_v<T, bool>)
+    return it->is_boolean() ? it->template get<bool>() : fallback;
   else return it->is_number_integer() ? it->template get<T>() : fallback;
 }
 
@@ -37,7 +38,8 @@ std::map<std::string, WindowState> parse_window_states(const std::string& text) 
     WindowState s;
     s.width = field(v, "width", 0);
     s.height = field(v, "height", 0);
-    s.has_position = v.contains("x") && v.contains("y") && v["x"].is_number_integer() && v["y"].is_number_integer();
+    s.has_position = v.contains("x") && v.contains("y") && v["x"].is_number_integer() &&
+                     v["y"].is_number_integer();
     s.x = field(v, "x", 0);
     s.y = field(v, "y", 0);
     s.maximized = field(v, "maximized", false);
@@ -52,9 +54,14 @@ std::map<std::string, WindowState> parse_window_states(const std::string& text) 
 std::string serialize_window_states(const std::map<std::string, WindowState>& states) {
   json doc = json::object();
   for (const auto& [label, s] : states) {
-    doc[label] = {{"width", s.width},       {"height", s.height},       {"x", s.x},
-                  {"y", s.y},               {"maximized", s.maximized}, {"visible", s.visible},
-                  {"decorated", s.decorated}, {"fullscreen", s.fullscreen}};
+    doc[label] = {{"width", s.width},
+                  {"height", s.height},
+                  {"x", s.x},
+                  {"y", s.y},
+                  {"maximized", s.maximized},
+                  {"visible", s.visible},
+                  {"decorated", s.decorated},
+                  {"fullscreen", s.fullscreen}};
   }
   return doc.dump(2);
 }
@@ -63,67 +70,57 @@ std::string WindowStatePlugin::state_path(const App& app) const {
   return (fs::path(g_get_user_config_dir()) / app.context().identifier / filename_).string();
 }
 
-namespace {
-
-struct Tracked {
-  WindowStatePlugin* plugin;
-  WindowState* state;
-};
-
-gboolean on_configure(GtkWidget* widget, GdkEvent*, gpointer data) {
-  auto* t = static_cast<Tracked*>(data);
-  if (!t->state->maximized && !t->state->fullscreen) {
-    gtk_window_get_size(GTK_WINDOW(widget), &t->state->width, &t->state->height);
-    gtk_window_get_position(GTK_WINDOW(widget), &t->state->x, &t->state->y);
-    t->state->has_position = true;
-  }
-  return FALSE;
-}
-
-gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-  auto* t = static_cast<Tracked*>(data);
-  t->state->maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
-  t->state->fullscreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
-  return FALSE;
-}
-
-}  // namespace
-
-void WindowStatePlugin::on_window_created(App& app, Window& window) {
+std::map<std::string, WindowState> WindowStatePlugin::read_saved(const App& app) const {
   std::ifstream in(state_path(app), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  const auto saved = parse_window_states(text.str());
-  GtkWindow* gtk = window.gtk_window();
+  return parse_window_states(text.str());
+}
+
+void WindowStatePlugin::on_window_created(App& app, Window& window) {
+  const auto saved = read_saved(app);
   auto& state = states_[window.label()];
-  gtk_window_get_default_size(gtk, &state.width, &state.height);
+  const WindowSize opens_with = window.default_size();
+  state.width = opens_with.width;
+  state.height = opens_with.height;
 
   if (const auto it = saved.find(window.label()); it != saved.end()) {
     const WindowState& s = it->second;
     if ((flags_ & state_size) && s.width > 0 && s.height > 0) {
-      gtk_window_set_default_size(gtk, s.width, s.height);
+      window.set_default_size({s.width, s.height});
       state.width = s.width;
       state.height = s.height;
     }
     if ((flags_ & state_position) && s.has_position) {
-      gtk_window_move(gtk, s.x, s.y);
+      window.move({s.x, s.y});
       state.x = s.x;
       state.y = s.y;
       state.has_position = true;
     }
-    if ((flags_ & state_decorations)) gtk_window_set_decorated(gtk, s.decorated);
-    if ((flags_ & state_maximized) && s.maximized) gtk_window_maximize(gtk);
-    if ((flags_ & state_fullscreen) && s.fullscreen) gtk_window_fullscreen(gtk);
+    if ((flags_ & state_decorations)) window.set_decorated(s.decorated);
+    if ((flags_ & state_maximized) && s.maximized) window.maximize();
+    if ((flags_ & state_fullscreen) && s.fullscreen) window.set_fullscreen(true);
   }
-  auto* tracked = new Tracked{this, &state};
-  g_signal_connect_data(gtk, "configure-event", G_CALLBACK(on_configure), tracked,
-                        [](gpointer p, GClosure*) { delete static_cast<Tracked*>(p); }, GConnectFlags(0));
-  g_signal_connect(gtk, "window-state-event", G_CALLBACK(on_window_state), tracked);
+  // Size and place are kept only while the window is neither maximized nor full screen.
+  window.on_configured = [w = &window, tracked = &state] {
+    if (tracked->maximized || tracked->fullscreen) return;
+    const WindowSize size = w->size();
+    const WindowPosition position = w->position();
+    tracked->width = size.width;
+    tracked->height = size.height;
+    tracked->x = position.x;
+    tracked->y = position.y;
+    tracked->has_position = true;
+  };
+  window.on_state_changed = [tracked = &state](bool maximized, bool fullscreen) {
+    tracked->maximized = maximized;
+    tracked->fullscreen = fullscreen;
+  };
 }
 
 void WindowStatePlugin::on_window_closing(App& app, Window& window) {
   auto& state = states_[window.label()];
-  state.decorated = gtk_window_get_decorated(window.gtk_window());
+  state.decorated = window.decorated();
   state.visible = true;
   (void)save(app);
 }
@@ -136,32 +133,26 @@ Status WindowStatePlugin::save(const App& app) {
   return write_file_atomically(path, serialize_window_states(states_));
 }
 
-}  // namespace ovla::shell
-
-namespace ovla::shell {
-
 bool WindowStatePlugin::handle(App& app, const std::string& command, Invocation& inv) {
   if (command == "filename") {
     inv.resolve(filename_);
   } else if (command == "save_window_state") {
     for (const auto& [label, state] : states_) {
-      if (Window* w = app.window(label)) states_[label].decorated = gtk_window_get_decorated(w->gtk_window());
+      if (Window* w = app.window(label)) states_[label].decorated = w->decorated();
     }
     const Status saved = save(app);
     if (saved) inv.resolve(nullptr);
-    else inv.reject(saved.error());
+    else inv.reject(saved.error().message);
   } else if (command == "restore_state") {
     const auto label = string_arg(inv, "label");
-    if (!label) return inv.reject(label.error()), true;
+    if (!label) return inv.reject(label.error().message), true;
     Window* w = app.window(label.value());
     if (!w) return inv.reject("window " + label.value() + " not found"), true;
-    std::ifstream in(state_path(app), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto saved = parse_window_states(text.str());
+    const auto saved = read_saved(app);
     if (const auto it = saved.find(label.value()); it != saved.end() && it->second.width > 0) {
-      if (flags_ & state_size) gtk_window_resize(w->gtk_window(), it->second.width, it->second.height);
-      if ((flags_ & state_position) && it->second.has_position) gtk_window_move(w->gtk_window(), it->second.x, it->second.y);
+      const WindowState& s = it->second;
+      if (flags_ & state_size) w->resize({s.width, s.height});
+      if ((flags_ & state_position) && s.has_position) w->move({s.x, s.y});
     }
     inv.resolve(nullptr);
   } else {

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
+#include "common/result.hpp"
 #include "shell/plugin.hpp"
-#include "shell/result.hpp"
 
 namespace ovla::shell {
 
@@ -24,7 +24,8 @@ enum WindowStateFlags : unsigned {
 /// What is remembered of one window.
 struct WindowState {
   int width = 0, height = 0, x = 0, y = 0;
-  bool has_position = false, maximized = false, visible = true, decorated = true, fullscreen = false;
+  bool has_position = false, maximized = false, visible = true, decorated = true,
+       fullscreen = false;
 };
 
 /// Reads and writes the state file: `{"main": {"width": …, …}}`; unreadable files read as empty.
@@ -35,7 +36,8 @@ std::string serialize_window_states(const std::map<std::string, WindowState>& st
 /// and restores them at the next start.
 class WindowStatePlugin final : public Plugin {
  public:
-  explicit WindowStatePlugin(unsigned flags = state_all, std::string filename = ".window-state.json")
+  explicit WindowStatePlugin(unsigned flags = state_all,
+                             std::string filename = ".window-state.json")
       : flags_(flags), filename_(std::move(filename)) {}
 
   std::string name() const override { return "window-state"; }
@@ -50,6 +52,9 @@ class WindowStatePlugin final : public Plugin {
   Status save(const App& app);
 
  private:
+  /// What the state file holds now; empty when it cannot be read.
+  std::map<std::string, WindowState> read_saved(const App& app) const;
+
   unsigned flags_;
   std::string filename_;
   std::map<std::string, WindowState> states_;

@@ -49,7 +49,10 @@ for (const shape of ['zigzag', 'hairpin']) {
     const [cell] = await page.evaluate(() => window.galleryCells);
     const width = inside.right - inside.left;
     const height = inside.bottom - inside.top;
-    const pixels = await page.evaluate(([l, t, w, h]) => window.galleryPixels(l, t, w, h), [cell.left + inside.left, cell.top + inside.top, width, height]);
+    const pixels = await page.evaluate(
+      ([l, t, w, h]) => window.galleryPixels(l, t, w, h),
+      [cell.left + inside.left, cell.top + inside.top, width, height],
+    );
     await page.close();
 
     const reach = Math.max(...cell.points.map(outerHalf)) + edge;
@@ -63,7 +66,8 @@ for (const shape of ['zigzag', 'hairpin']) {
         const near = tones.map((tone) => tone.reduce((sum, v, c) => sum + Math.abs(v - colour[c]), 0));
         const tone = near.indexOf(Math.min(...near));
         const isPaper = near[0] <= 6;
-        if (!isPaper && distanceToPath(cell.points, x + inside.left, y + inside.top) > reach) outside.push([x + inside.left, y + inside.top]);
+        if (!isPaper && distanceToPath(cell.points, x + inside.left, y + inside.top) > reach)
+          outside.push([x + inside.left, y + inside.top]);
         if (near[tone] <= 9) counts[tone] += 1;
         else offTone[y * width + x] = 1;
       }

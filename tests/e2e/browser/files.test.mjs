@@ -51,7 +51,12 @@ test('a transparent picture converted to JPEG turns white; WebP keeps its type',
     const bitmap = await createImageBitmap(jpeg);
     const read = document.createElement('canvas').getContext('2d');
     read.drawImage(bitmap, 0, 0);
-    return { jpeg: jpeg.type, webp: webp?.type, pixel: [...read.getImageData(4, 4, 1, 1).data], broken: await files.convertImage(new Blob(['no picture']), 'jpeg') };
+    return {
+      jpeg: jpeg.type,
+      webp: webp?.type,
+      pixel: [...read.getImageData(4, 4, 1, 1).data],
+      broken: await files.convertImage(new Blob(['no picture']), 'jpeg'),
+    };
   });
   assert.equal(converted.jpeg, 'image/jpeg');
   assert.equal(converted.webp, 'image/webp');

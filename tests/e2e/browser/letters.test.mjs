@@ -41,33 +41,45 @@ const readingOf = (page) =>
     const { surface } = window.__ovlaSurface;
     const strokes = surface.engine.strokes;
     const reading = strokes.length > 0 ? surface.inscriptions.readingOf(strokes[0]) : undefined;
-    return { seeds: strokes.map((s) => s.seed), reading: reading && { letter: reading.letter, settles: reading.settles, count: reading.count }, now: performance.now() };
+    return {
+      seeds: strokes.map((s) => s.seed),
+      reading: reading && { letter: reading.letter, settles: reading.settles, count: reading.count },
+      now: performance.now(),
+    };
   });
 
 /** Waits until the page clock passes the letter's settling by `after` ms. */
 async function waitPastSettling(page, after) {
-  await page.waitForFunction((after) => {
-    const { surface } = window.__ovlaSurface;
-    const reading = surface.inscriptions.readingOf(surface.engine.strokes[0]);
-    return reading && performance.now() > reading.settles + after;
-  }, after, { timeout: 20000 });
+  await page.waitForFunction(
+    (after) => {
+      const { surface } = window.__ovlaSurface;
+      const reading = surface.inscriptions.readingOf(surface.engine.strokes[0]);
+      return reading && performance.now() > reading.settles + after;
+    },
+    after,
+    { timeout: 20000 },
+  );
 }
 
 /** Share of the pictured pixels that differ from the same pixels of another picture, in the page. */
 async function difference(page, a, b) {
-  return page.evaluate(async ([a, b]) => {
-    const pixels = async (base64) => {
-      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0);
-      return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    };
-    const [p, q] = [await pixels(a), await pixels(b)];
-    let differ = 0;
-    for (let i = 0; i < p.length; i += 4) if (Math.abs(p[i] - q[i]) + Math.abs(p[i + 1] - q[i + 1]) + Math.abs(p[i + 2] - q[i + 2]) > 60) differ++;
-    return differ / (p.length / 4);
-  }, [a.toString('base64'), b.toString('base64')]);
+  return page.evaluate(
+    async ([a, b]) => {
+      const pixels = async (base64) => {
+        const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        return context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      };
+      const [p, q] = [await pixels(a), await pixels(b)];
+      let differ = 0;
+      for (let i = 0; i < p.length; i += 4)
+        if (Math.abs(p[i] - q[i]) + Math.abs(p[i + 1] - q[i + 1]) + Math.abs(p[i + 2] - q[i + 2]) > 60) differ++;
+      return differ / (p.length / 4);
+    },
+    [a.toString('base64'), b.toString('base64')],
+  );
 }
 
 /** The pictures side by side in one strip, saved as an artifact. */
@@ -86,10 +98,14 @@ test('a letter written with the mouse becomes its lettering', async () => {
   assert.equal(written.seeds.length, 3);
   assert.equal(new Set(written.seeds).size, 1, 'the strokes of one letter share one seed');
   const before = await page.screenshot({ clip });
-  await page.waitForFunction(() => {
-    const { surface } = window.__ovlaSurface;
-    return surface.inscriptions.readingOf(surface.engine.strokes[0]) !== undefined;
-  }, null, { timeout: 20000 });
+  await page.waitForFunction(
+    () => {
+      const { surface } = window.__ovlaSurface;
+      return surface.inscriptions.readingOf(surface.engine.strokes[0]) !== undefined;
+    },
+    null,
+    { timeout: 20000 },
+  );
   const { reading } = await readingOf(page);
   assert.deepEqual({ letter: reading.letter, count: reading.count }, { letter: 'H', count: 3 });
   await waitPastSettling(page, 350);
@@ -107,10 +123,14 @@ test('a letter written with the mouse becomes its lettering', async () => {
 test('under reduced motion the letter shows its lettering at once and stands still', async () => {
   const { page, errors } = await openSurface('reduce');
   await writeH(page);
-  await page.waitForFunction(() => {
-    const { surface } = window.__ovlaSurface;
-    return surface.inscriptions.readingOf(surface.engine.strokes[0]) !== undefined;
-  }, null, { timeout: 20000 });
+  await page.waitForFunction(
+    () => {
+      const { surface } = window.__ovlaSurface;
+      return surface.inscriptions.readingOf(surface.engine.strokes[0]) !== undefined;
+    },
+    null,
+    { timeout: 20000 },
+  );
   // The tip fades a second after the last point; then nothing in the picture moves.
   await page.waitForTimeout(1200);
   const first = await page.screenshot({ clip });

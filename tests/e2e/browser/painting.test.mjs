@@ -27,10 +27,14 @@ async function drag(page, from, to, steps = 24) {
 }
 
 const nextFrames = (page, n = 3) =>
-  page.evaluate((count) => new Promise((resolve) => {
-    const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
-    step(count);
-  }), n);
+  page.evaluate(
+    (count) =>
+      new Promise((resolve) => {
+        const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
+        step(count);
+      }),
+    n,
+  );
 
 test('the test hook stays out of a page opened normally', async () => {
   const page = await session.browser.newPage();
@@ -123,16 +127,26 @@ test('the eraser drags across a creation, and a saved world carries a JPEG previ
     surface.markSaved();
     const file = JSON.parse(text);
     const bytes = atob(file.preview.slice('data:image/jpeg;base64,'.length)).length;
-    return { format: file.format, version: file.version, bytes, notes: notes.preview === file.preview, dirty: surface.isDirty(), opens: surface.openPainting(text) };
+    return {
+      format: file.format,
+      version: file.version,
+      bytes,
+      notes: notes.preview === file.preview,
+      dirty: surface.isDirty(),
+      opens: surface.openPainting(text),
+    };
   });
-  assert.deepEqual({ ...saved, bytes: saved.bytes > 0 && saved.bytes <= 40_000 }, {
-    format: 'ovla',
-    version: 7,
-    bytes: true,
-    notes: true,
-    dirty: false,
-    opens: true,
-  });
+  assert.deepEqual(
+    { ...saved, bytes: saved.bytes > 0 && saved.bytes <= 40_000 },
+    {
+      format: 'ovla',
+      version: 7,
+      bytes: true,
+      notes: true,
+      dirty: false,
+      opens: true,
+    },
+  );
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -76,7 +76,14 @@ const stripLayout = (page) =>
     };
     const buttons = Object.fromEntries([...strip.querySelectorAll('.palette-category')].map((b) => [b.dataset.category, box(b)]));
     const fade = parseFloat(getComputedStyle(strip).getPropertyValue('--strip-fade'));
-    return { strip: box(strip), start: strip.dataset.clipStart === 'true', end: strip.dataset.clipEnd === 'true', fade, buttons, scrollLeft: strip.scrollLeft };
+    return {
+      strip: box(strip),
+      start: strip.dataset.clipStart === 'true',
+      end: strip.dataset.clipEnd === 'true',
+      fade,
+      buttons,
+      scrollLeft: strip.scrollLeft,
+    };
   });
 
 /** A button stands whole inside the strip and clear of the fades of its clipped ends. */
@@ -97,7 +104,10 @@ test('at 480 x 480 a plain wheel brings every category into view to be clicked',
   const ids = Object.keys(layout.buttons);
   assert.equal(ids.length, 20);
   assert.deepEqual([layout.start, layout.end], [false, true], 'the clipped end shows that more follows');
-  assert.ok(ids.some((id) => !clear(layout, id)), 'the strip does not show every category at once');
+  assert.ok(
+    ids.some((id) => !clear(layout, id)),
+    'the strip does not show every category at once',
+  );
   await page.screenshot({ path: join(artifacts, 'palette-480-start.png') });
 
   const { strip } = layout;

@@ -85,7 +85,10 @@ test('a brush chosen in the palette paints a stroke of it', async () => {
 });
 
 test('the Settings dialog is at most 380 pixels wide, padding included', async () => {
-  for (const viewport of [{ width: 1280, height: 800 }, { width: 480, height: 480 }]) {
+  for (const viewport of [
+    { width: 1280, height: 800 },
+    { width: 480, height: 480 },
+  ]) {
     const page = await session.browser.newPage({ viewport });
     await page.goto(session.server.url);
     await page.waitForSelector('main.app', { state: 'attached' });
@@ -93,7 +96,10 @@ test('the Settings dialog is at most 380 pixels wide, padding included', async (
     await page.getByRole('menuitem', { name: 'Settings…' }).click();
     const box = await page.locator('.settings-dialog').boundingBox();
     assert.ok(box.width <= 380 && box.width >= 300, `${viewport.width} x ${viewport.height}: ${box.width} px wide`);
-    assert.ok(box.x >= 0 && box.x + box.width <= viewport.width && box.y >= 0 && box.y + box.height <= viewport.height, 'inside the window');
+    assert.ok(
+      box.x >= 0 && box.x + box.width <= viewport.width && box.y >= 0 && box.y + box.height <= viewport.height,
+      'inside the window',
+    );
     await page.close();
   }
 });

@@ -3,12 +3,16 @@
 // sound, and whether sound strokes loop on time and fall silent at their end.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { serveGallery } from '../../../tools/gallery.mjs';
 import { launchBrowser } from './harness.mjs';
 
 let server;
 let browser;
 let page;
+
+/** The stroke fixtures live outside the page's root; the development server serves them under /@fs. */
+const strokeFixtures = `/@fs${fileURLToPath(new URL('../../fixtures/strokes.ts', import.meta.url))}`;
 
 // Helpers the page gets: the sound modules, an engine on an offline context, and measures of a buffer.
 const lab = `
@@ -19,7 +23,7 @@ window.lab = {
       import('/sound/strokeMusic.ts'),
       import('/sound/worldKeys.ts'),
       import('/document/materialIds.ts'),
-      import('/document/testPoints.ts'),
+      import('${strokeFixtures}'),
       import('/document/soundPhrase.ts'),
     ]);
     return { ...engine, ...music, ...keys, ...ids, ...points, ...phrase };
@@ -235,15 +239,19 @@ test('a sound stroke plays its phrase on every loop and falls silent when it end
     let start = null;
     const frames = [];
     for (let t = 0.2; t < 6.9; t += 1 / 60) {
-      frames.push([t, (now) => {
-        start ??= now;
-        engine.painting('island', [stroke], null, now * 1000);
-      }]);
+      frames.push([
+        t,
+        (now) => {
+          start ??= now;
+          engine.painting('island', [stroke], null, now * 1000);
+        },
+      ]);
     }
     const buffer = await lab.render(context, frames);
     const expected = [];
     for (let k = 0; k * phrase.period < phrase.duration; k += 1) {
-      for (const note of phrase.notes) if (k * phrase.period + note.offset < phrase.duration) expected.push(k * phrase.period + note.offset);
+      for (const note of phrase.notes)
+        if (k * phrase.period + note.offset < phrase.duration) expected.push(k * phrase.period + note.offset);
     }
     if (phrase.ending && !expected.some((at) => Math.abs(at - phrase.ending.offset) < 0.001)) expected.push(phrase.ending.offset);
     expected.sort((a, b) => a - b);

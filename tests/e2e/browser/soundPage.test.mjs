@@ -60,7 +60,10 @@ test('muted in storage, painting never starts the sound; the Settings slider sta
   await page.getByRole('slider', { name: 'Loudness' }).fill('30');
   await page.waitForFunction(() => window.__ovlaSurface.surface.sound.playing === 1);
   assert.deepEqual(await soundState(page), { context: 'running', playing: 1, volume: 30 });
-  assert.deepEqual(await page.evaluate(() => [localStorage.getItem('ovla.sound.volume'), localStorage.getItem('ovla.sound')]), ['30', 'on']);
+  assert.deepEqual(await page.evaluate(() => [localStorage.getItem('ovla.sound.volume'), localStorage.getItem('ovla.sound')]), [
+    '30',
+    'on',
+  ]);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -25,8 +25,14 @@ test('the world preview draws a hand-made record: its sky, ridges, glows and the
   assert.deepEqual(await page.evaluate(() => window.worldTargets), committedIds);
   // The top of the sky is its first gradient stop (#0d1633); the near hills (#2b3550) fill the bottom.
   const [top, bottom] = [await meanColour(page, 60, 2), await meanColour(page, 300, 700)];
-  assert.ok(top.every((c, i) => Math.abs(c - [13, 22, 51][i]) < 14), `sky top ${top}`);
-  assert.ok(bottom.every((c, i) => Math.abs(c - [43, 53, 80][i]) < 10), `ground ${bottom}`);
+  assert.ok(
+    top.every((c, i) => Math.abs(c - [13, 22, 51][i]) < 14),
+    `sky top ${top}`,
+  );
+  assert.ok(
+    bottom.every((c, i) => Math.abs(c - [43, 53, 80][i]) < 10),
+    `ground ${bottom}`,
+  );
   // The moon (a glow light at (.75, .2), 72 px across) is hit at its centre, not in its transparent corner.
   assert.ok((await page.evaluate(() => window.worldHits(960, 144))).includes('moon'));
   assert.ok(!(await page.evaluate(() => window.worldHits(994, 178))).includes('moon'));
@@ -40,6 +46,10 @@ test('the world preview shows a built-in world’s sky at any size, and refuses 
   const [r, g, b] = await meanColour(page, 600, 20);
   assert.ok(b > r + 20 && b > g && r < 40, `night sky ${[r, g, b]}`);
   await page.close();
-  const refused = openGallery(session.browser, session.server.url, `scene=${encodeURIComponent(JSON.stringify({ seed: -1, sky: {}, items: [] }))}`);
+  const refused = openGallery(
+    session.browser,
+    session.server.url,
+    `scene=${encodeURIComponent(JSON.stringify({ seed: -1, sky: {}, items: [] }))}`,
+  );
   await assert.rejects(refused, /outside the limits/);
 });

@@ -1,14 +1,44 @@
 // World files for the browser tests and benchmarks: many short strokes across the canvas.
 
 /** The creations of the first series, each with a view of its own. */
-export const firstSeriesCreations = ['vine', 'flowers', 'embers', 'rain', 'clouds', 'candle', 'crystals', 'branch', 'roots', 'chain', 'spiral', 'butterfly', 'fish', 'river', 'sand', 'stream', 'soil', 'clay', 'mud', 'stone', 'pebbles', 'gravel'];
+export const firstSeriesCreations = [
+  'vine',
+  'flowers',
+  'embers',
+  'rain',
+  'clouds',
+  'candle',
+  'crystals',
+  'branch',
+  'roots',
+  'chain',
+  'spiral',
+  'butterfly',
+  'fish',
+  'river',
+  'sand',
+  'stream',
+  'soil',
+  'clay',
+  'mud',
+  'stone',
+  'pebbles',
+  'gravel',
+];
 
 /** World-file text of `count` strokes of 12 points spread over a 1280 x 772 world; `materials(i)` names each. */
 export function strokeWorldText(count, materials) {
   const strokes = Array.from({ length: count }, (_, i) => {
     const x = 40 + ((i * 37) % 1100);
     const y = 40 + ((i * 53) % 680);
-    const points = Array.from({ length: 12 }, (_, k) => ({ x: x + 4 * k, y: y + 2 * Math.sin(k), time: 16 * k, pressure: 0.5, speed: 0.3, distance: 4 * k }));
+    const points = Array.from({ length: 12 }, (_, k) => ({
+      x: x + 4 * k,
+      y: y + 2 * Math.sin(k),
+      time: 16 * k,
+      pressure: 0.5,
+      speed: 0.3,
+      distance: 4 * k,
+    }));
     return { material: materials(i), seed: i, points };
   });
   return JSON.stringify({ format: 'ovla', version: 2, width: 1280, height: 772, world: 'island', strokes });
@@ -37,10 +67,11 @@ export async function openAndWatch(page, text, views) {
   return page.evaluate(
     async ({ text, views }) => {
       const hook = window.__ovlaSurface;
-      const frames = (n) => new Promise((resolve) => {
-        const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
-        step(n);
-      });
+      const frames = (n) =>
+        new Promise((resolve) => {
+          const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
+          step(n);
+        });
       const gaps = [];
       let progressShown = false;
       let last = performance.now();

@@ -60,11 +60,23 @@ test('the Store commands read their arguments before anything else', async () =>
   const cases = [
     ['store_update_step', {}, { ok: false, error: 'command store_update_step missing required key id' }],
     ['store_update_step', { id: -1, install: true }, invalid('store_update_step', 'id', 'invalid value: integer `-1`, expected u32')],
-    ['store_update_step', { id: 0, install: 'yes' }, invalid('store_update_step', 'install', 'invalid type: string "yes", expected a boolean')],
+    [
+      'store_update_step',
+      { id: 0, install: 'yes' },
+      invalid('store_update_step', 'install', 'invalid type: string "yes", expected a boolean'),
+    ],
     ['store_update_step', { id: 0, install: true }, { ok: false, error: 'command store_update_step missing required key onProgress' }],
-    ['store_update_step', { id: 0, install: true, onProgress: 3 }, invalid('store_update_step', 'onProgress', 'invalid type: integer `3`, expected a channel')],
+    [
+      'store_update_step',
+      { id: 0, install: true, onProgress: 3 },
+      invalid('store_update_step', 'onProgress', 'invalid type: integer `3`, expected a channel'),
+    ],
     ['dismiss_store_update', {}, { ok: false, error: 'command dismiss_store_update missing required key id' }],
-    ['dismiss_store_update', { id: 4294967296 }, invalid('dismiss_store_update', 'id', 'invalid value: integer `4294967296`, expected u32')],
+    [
+      'dismiss_store_update',
+      { id: 4294967296 },
+      invalid('dismiss_store_update', 'id', 'invalid value: integer `4294967296`, expected u32'),
+    ],
   ];
   for (const [cmd, args, expected] of cases) {
     assert.deepEqual(await app.invoke(cmd, args), expected, `${cmd} ${JSON.stringify(args)}`);

@@ -121,11 +121,7 @@ test('a page script that wraps fetch, Headers and the prototypes never sees the 
        done({ answers, seen });
      })();`,
   );
-  assert.deepEqual(seen.answers, [
-    "Hello, Ada! You've been greeted from Ovla.",
-    'Command Greet not found',
-    'forbidden path: /nope/a.bin',
-  ]);
+  assert.deepEqual(seen.answers, ["Hello, Ada! You've been greeted from Ovla.", 'Command Greet not found', 'forbidden path: /nope/a.bin']);
   // The bridge called none of the wrapped functions, so nothing of its requests reached the page.
   assert.deepEqual(seen.seen, []);
 });

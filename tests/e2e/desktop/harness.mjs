@@ -120,12 +120,19 @@ export async function startDesktop(extraEnv = {}) {
           y: Math.round(from.y + ((to.y - from.y) * (k + 1)) / steps),
         }));
         await s('POST', '/actions', {
-          actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
-            { type: 'pointerMove', duration: 0, x: from.x, y: from.y },
-            { type: 'pointerDown', button: 0 },
-            ...moves,
-            { type: 'pointerUp', button: 0 },
-          ] }],
+          actions: [
+            {
+              type: 'pointer',
+              id: 'mouse',
+              parameters: { pointerType: 'mouse' },
+              actions: [
+                { type: 'pointerMove', duration: 0, x: from.x, y: from.y },
+                { type: 'pointerDown', button: 0 },
+                ...moves,
+                { type: 'pointerUp', button: 0 },
+              ],
+            },
+          ],
         });
         await s('DELETE', '/actions');
       },
@@ -137,8 +144,9 @@ export async function startDesktop(extraEnv = {}) {
             window.__OVLA_IPC__.invoke(cmd, args).then(
               (value) => done({ ok: true, value: value instanceof ArrayBuffer ? [...new Uint8Array(value)] : value }),
               (error) => done({ ok: false, error: String(error) }));`,
-          args: [cmd, args, Object.keys(args).find((k) => args[k] instanceof Uint8Array) ?? null]
-            .map((a, i) => (i === 1 ? Object.fromEntries(Object.entries(a).map(([k, v]) => [k, v instanceof Uint8Array ? [...v] : v])) : a)),
+          args: [cmd, args, Object.keys(args).find((k) => args[k] instanceof Uint8Array) ?? null].map((a, i) =>
+            i === 1 ? Object.fromEntries(Object.entries(a).map(([k, v]) => [k, v instanceof Uint8Array ? [...v] : v])) : a,
+          ),
         }),
       screenshot: async (name) => {
         const png = Buffer.from(await s('GET', '/screenshot'), 'base64');

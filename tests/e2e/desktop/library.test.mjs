@@ -15,7 +15,9 @@ before(async () => {
   await app.waitFor('return document.readyState === "complete"');
   // The page's test hook, as the browser tests use it.
   await app.execute('location.href = "ovla://localhost/index.html?test"; return null');
-  await app.waitFor('return location.search === "?test" && document.querySelector("main.app")?.dataset.ready === "true" && !!window.__ovlaSurface');
+  await app.waitFor(
+    'return location.search === "?test" && document.querySelector("main.app")?.dataset.ready === "true" && !!window.__ovlaSurface',
+  );
   await app.execute('window.__ovlaSurface.surface.setMaterial("vine"); return null');
 });
 after(async () => {
@@ -78,7 +80,10 @@ test('a new world is saved under $HOME/Ovla/Worlds with its preview in the catal
   assert.match(file.preview, /^data:image\/jpeg;base64,/);
   const catalog = JSON.parse(readFileSync(join(desktop.home, 'Ovla/Catalog/catalog.json'), 'utf8'));
   assert.equal(catalog.format, 'ovla-catalog');
-  assert.deepEqual(catalog.worlds.map((r) => [r.file, r.folder, r.id, r.preview]), [['Floating Island 1.ovla', 'worlds', saved.id, `${saved.id}.jpg`]]);
+  assert.deepEqual(
+    catalog.worlds.map((r) => [r.file, r.folder, r.id, r.preview]),
+    [['Floating Island 1.ovla', 'worlds', saved.id, `${saved.id}.jpg`]],
+  );
   const preview = readFileSync(join(desktop.home, 'Ovla/Catalog/previews', `${saved.id}.jpg`));
   assert.deepEqual([...preview.subarray(0, 2)], [0xff, 0xd8], 'a JPEG');
   assert.deepEqual(readdirSync(worlds).sort(), ['Floating Island 1.ovla', 'Gifts']);

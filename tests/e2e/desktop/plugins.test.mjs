@@ -87,7 +87,10 @@ test('write_file makes no folder, keeps the mode of the file it replaces, and re
   ]) {
     assert.deepEqual(await app.invoke(cmd, args), { ok: false, error: refused }, cmd);
   }
-  assert.deepEqual(readdirSync(join(root, 'Worlds')).filter((n) => n.startsWith('a.ovla')), []);
+  assert.deepEqual(
+    readdirSync(join(root, 'Worlds')).filter((n) => n.startsWith('a.ovla')),
+    [],
+  );
 });
 
 test('a 64 MiB write arrives whole while a stream of small calls keeps answering', async (t) => {
@@ -135,7 +138,10 @@ test('a body over 64 MiB is refused at once and writes nothing', async () => {
   assert.equal(result.ok, false);
   assert.equal(result.error, 'request too large: the bridge accepts at most 64 MiB (67108864 bytes) for plugin:fs|write_file');
   assert.equal(existsSync(path), false);
-  assert.deepEqual(readdirSync(join(desktop.home, 'Ovla/Worlds')).filter((n) => n.includes('too-big')), []);
+  assert.deepEqual(
+    readdirSync(join(desktop.home, 'Ovla/Worlds')).filter((n) => n.includes('too-big')),
+    [],
+  );
 });
 
 test('paths outside the scopes are refused, escapes included', async () => {
@@ -152,7 +158,10 @@ test('a path picked in the save dialog may be written for the rest of the run', 
   const data = new Uint8Array([137, 80, 78, 71]);
   assert.equal((await app.invoke('plugin:fs|write_file', { path: target, data })).ok, false);
   writeFileSync(desktop.env.OVLA_TEST_DIALOG_PICK, target);
-  assert.deepEqual(await app.invoke('plugin:dialog|save', { defaultPath: 'picture.png', filters: [{ name: 'PNG', extensions: ['png'] }] }), { ok: true, value: target });
+  assert.deepEqual(
+    await app.invoke('plugin:dialog|save', { defaultPath: 'picture.png', filters: [{ name: 'PNG', extensions: ['png'] }] }),
+    { ok: true, value: target },
+  );
   assert.deepEqual(await app.invoke('plugin:fs|write_file', { path: target, data }), { ok: true, value: null });
   assert.deepEqual([...readFileSync(target)], [...data]);
 });

@@ -29,7 +29,10 @@ test('window main opens at its first-run size with the embedded page', async () 
     // The painting surface starts a WebGL renderer in the web view and is ready to paint.
     await app.waitFor('return document.querySelector("main.app")?.dataset.renderer !== "starting"');
     assert.equal(await app.execute('return document.querySelector("main.app").dataset.renderer'), 'webgl');
-    assert.equal(await app.execute('return document.querySelector("canvas").getAttribute("aria-label")'), 'Painting canvas. Choose a brush from the palette to paint with.');
+    assert.equal(
+      await app.execute('return document.querySelector("canvas").getAttribute("aria-label")'),
+      'Painting canvas. Choose a brush from the palette to paint with.',
+    );
     assert.equal(await app.execute('return typeof window.__OVLA_IPC__.invoke'), 'function');
     assert.deepEqual(await app.invoke('plugin:app|version'), { ok: true, value: '0.0.1-alpha-3' });
     await app.screenshot('desktop-first-run.png');

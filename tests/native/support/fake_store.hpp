@@ -21,11 +21,14 @@ struct FakeFailure {
 };
 
 struct FakeStoreScript {
-  std::optional<FakeFailure> get_default_fails, initialize_fails, check_start_fails, check_results_fails;
+  std::optional<FakeFailure> get_default_fails, initialize_fails, check_start_fails,
+      check_results_fails;
   bool check_completes = true;
   std::uint32_t updates_found = 1;
-  std::optional<FakeFailure> request_fails, progress_registration_fails, completed_registration_fails;
-  std::optional<FakeFailure> results_fail, cancelled_results_fail, overall_state_fails, cancel_fails;
+  std::optional<FakeFailure> request_fails, progress_registration_fails,
+      completed_registration_fails;
+  std::optional<FakeFailure> results_fail, cancelled_results_fail, overall_state_fails,
+      cancel_fails;
   bool request_throws = false;
   std::vector<double> progress;  ///< reported once the step waits, before it ends
   bool step_completes = true;    ///< false: runs until cancelled
@@ -72,7 +75,8 @@ class FakeList : public platform::StorePackageUpdateList {
 
 class FakeResult : public platform::StorePackageUpdateResult {
  public:
-  FakeResult(std::int32_t state, std::optional<FakeFailure> fails) : state_(state), fails_(std::move(fails)) {}
+  FakeResult(std::int32_t state, std::optional<FakeFailure> fails)
+      : state_(state), fails_(std::move(fails)) {}
   Result<std::int32_t> overall_state() const override {
     if (fails_) return fails_->error();
     return state_;
@@ -139,13 +143,15 @@ class FakeOperation : public Base {
 
 class FakeCheck : public FakeOperation<platform::StoreUpdateCheck> {
  public:
-  FakeCheck(FakeStoreScript script, FakeStoreLog& log) : FakeOperation(std::move(script), log, "check") {
+  FakeCheck(FakeStoreScript script, FakeStoreLog& log)
+      : FakeOperation(std::move(script), log, "check") {
     if (script_.check_completes) finish(platform::StoreAsyncStatus::completed);
   }
   Result<std::shared_ptr<platform::StorePackageUpdateList>> get_results() override {
     log_.add("check.results", true);
     if (script_.check_results_fails) return script_.check_results_fails->error();
-    return std::shared_ptr<platform::StorePackageUpdateList>(std::make_shared<FakeList>(script_.updates_found));
+    return std::shared_ptr<platform::StorePackageUpdateList>(
+        std::make_shared<FakeList>(script_.updates_found));
   }
 };
 
@@ -154,7 +160,8 @@ class FakeUpdateOperation : public FakeOperation<platform::StoreUpdateOperation>
   FakeUpdateOperation(FakeStoreScript script, FakeStoreLog& log, std::size_t updates)
       : FakeOperation(std::move(script), log, "update"), updates(updates) {}
 
-  Status set_progress(std::function<void(const platform::StorePackageUpdateStatus&)> handler) override {
+  Status set_progress(
+      std::function<void(const platform::StorePackageUpdateStatus&)> handler) override {
     if (script_.progress_registration_fails) return script_.progress_registration_fails->error();
     progress_ = std::move(handler);
     return success();
@@ -163,8 +170,10 @@ class FakeUpdateOperation : public FakeOperation<platform::StoreUpdateOperation>
     const bool cancelled = status() == platform::StoreAsyncStatus::canceled;
     if (cancelled && script_.cancelled_results_fail) return script_.cancelled_results_fail->error();
     if (script_.results_fail) return script_.results_fail->error();
-    const std::int32_t state = cancelled ? platform::store_update_state_canceled : script_.final_state;
-    return std::shared_ptr<platform::StorePackageUpdateResult>(std::make_shared<FakeResult>(state, script_.overall_state_fails));
+    const std::int32_t state =
+        cancelled ? platform::store_update_state_canceled : script_.final_state;
+    return std::shared_ptr<platform::StorePackageUpdateResult>(
+        std::make_shared<FakeResult>(state, script_.overall_state_fails));
   }
 
   std::size_t updates;  ///< how many updates the request carried
@@ -190,7 +199,8 @@ class FakeContext : public platform::StoreContext {
     if (script_.initialize_fails) return script_.initialize_fails->error();
     return success();
   }
-  Result<std::shared_ptr<platform::StoreUpdateCheck>> get_app_and_optional_store_package_updates() override {
+  Result<std::shared_ptr<platform::StoreUpdateCheck>> get_app_and_optional_store_package_updates()
+      override {
     log_.add("check.start", true);
     if (script_.check_start_fails) return script_.check_start_fails->error();
     last_check = std::make_shared<FakeCheck>(script_, log_);
@@ -200,7 +210,8 @@ class FakeContext : public platform::StoreContext {
       const std::vector<platform::StorePackageUpdateRef>& updates) override {
     return request("download", updates);
   }
-  Result<std::shared_ptr<platform::StoreUpdateOperation>> request_download_and_install_store_package_updates(
+  Result<std::shared_ptr<platform::StoreUpdateOperation>>
+  request_download_and_install_store_package_updates(
       const std::vector<platform::StorePackageUpdateRef>& updates) override {
     return request("download_and_install", updates);
   }
@@ -210,8 +221,8 @@ class FakeContext : public platform::StoreContext {
   std::shared_ptr<FakeUpdateOperation> last_operation;
 
  private:
-  Result<std::shared_ptr<platform::StoreUpdateOperation>> request(const std::string& name,
-                                                                 const std::vector<platform::StorePackageUpdateRef>& updates) {
+  Result<std::shared_ptr<platform::StoreUpdateOperation>> request(
+      const std::string& name, const std::vector<platform::StorePackageUpdateRef>& updates) {
     log_.add(name, true);
     if (script_.request_throws) throw std::runtime_error("the Store request threw");
     if (script_.request_fails) return script_.request_fails->error();

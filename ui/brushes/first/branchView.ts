@@ -5,15 +5,52 @@ import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
 import { growth, meanOf, reachedCount } from '../kit/timing';
 
-const limbModel = { widthBase: 3, widthPressure: 2.4, step: 6, taper: 0.72, least: 0.9 };
-const twigModel = {
-  segmentsDeep: 4, segmentsShallow: 3, turn: 0.55, forkAt: 2, forkChance: 0.55, forkTurnBase: 0.6, forkTurnRandom: 0.4,
-  forkLength: 0.45, forkWidth: 0.5, forkDelay: 160, swayBase: 1, swayRandom: 2.5,
+const limbModel = {
+  widthBase: 3,
+  widthPressure: 2.4,
+  step: 6,
+  taper: 0.72,
+  least: 0.9,
 };
-const tap = { below: 12, lean: 0.6, height: 30, topDelay: 220, turnBase: 0.6, turnRandom: 0.4, lengthBase: 18, lengthRandom: 10, width: 0.45, bornDelay: 320, depth: 1 };
+const twigModel = {
+  segmentsDeep: 4,
+  segmentsShallow: 3,
+  turn: 0.55,
+  forkAt: 2,
+  forkChance: 0.55,
+  forkTurnBase: 0.6,
+  forkTurnRandom: 0.4,
+  forkLength: 0.45,
+  forkWidth: 0.5,
+  forkDelay: 160,
+  swayBase: 1,
+  swayRandom: 2.5,
+};
+const tap = {
+  below: 12,
+  lean: 0.6,
+  height: 30,
+  topDelay: 220,
+  turnBase: 0.6,
+  turnRandom: 0.4,
+  lengthBase: 18,
+  lengthRandom: 10,
+  width: 0.45,
+  bornDelay: 320,
+  depth: 1,
+};
 const twigs = {
-  spacingBase: 30, spacingRandom: 20, turnBase: 0.45, turnRandom: 0.6, lengthBase: 22, lengthRandom: 34, lengthTaper: 0.4,
-  widthScale: 0.55, least: 0.8, bornDelay: 120, depth: 2,
+  spacingBase: 30,
+  spacingRandom: 20,
+  turnBase: 0.45,
+  turnRandom: 0.6,
+  lengthBase: 22,
+  lengthRandom: 34,
+  lengthTaper: 0.4,
+  widthScale: 0.55,
+  least: 0.8,
+  bornDelay: 120,
+  depth: 2,
 };
 const drawing = { limbLag: 30, twigGrowTime: 700, swayRate: 0.8 };
 const wood: KnotLook = { colour: 0x6a4f36, highlight: { colour: 0xa3825b, from: 1.6, offset: -0.2, width: 0.3, alpha: 0.6 } };
@@ -31,7 +68,17 @@ export interface BranchModel {
 }
 
 /** Grows a twig (and its forks, listed before it) into `out`. */
-function growTwig(out: Twig[], r: () => number, x: number, y: number, angle: number, length: number, width: number, bornAt: number, depth: number): void {
+function growTwig(
+  out: Twig[],
+  r: () => number,
+  x: number,
+  y: number,
+  angle: number,
+  length: number,
+  width: number,
+  bornAt: number,
+  depth: number,
+): void {
   const m = twigModel;
   const segments = depth > 0 ? m.segmentsDeep : m.segmentsShallow;
   const knots: Knot[] = [{ x, y, width }];

@@ -7,17 +7,64 @@ import { cycle, meanOf } from '../kit/timing';
 
 export const emptyBreezeMessage = 'A breeze needs at least one point';
 
-const breezeModel = { widthBase: 3, widthSlow: 5, widthPressure: 3, flowBase: 22, flowSpeed: 38 };
+const breezeModel = {
+  widthBase: 3,
+  widthSlow: 5,
+  widthPressure: 3,
+  flowBase: 22,
+  flowSpeed: 38,
+};
 const visibleLag = 30;
-const tap = { below: 5, points: 33, turn: 2.6, wobble: 0.14, wobbleRate: 0.8, radiusBase: 10, radiusPressure: 8, growTime: 500, squash: 0.7, colour: 0x94b3ad, width: 1.2, alpha: 0.65 };
-const ribbons = { spread: 0.8, wave: 0.25, waveLength: 0.035, waveRate: 1.6, growTime: 280 };
+const tap = {
+  below: 5,
+  points: 33,
+  turn: 2.6,
+  wobble: 0.14,
+  wobbleRate: 0.8,
+  radiusBase: 10,
+  radiusPressure: 8,
+  growTime: 500,
+  squash: 0.7,
+  colour: 0x94b3ad,
+  width: 1.2,
+  alpha: 0.65,
+};
+const ribbons = {
+  spread: 0.8,
+  wave: 0.25,
+  waveLength: 0.035,
+  waveRate: 1.6,
+  growTime: 280,
+};
 const ribbonLooks = [
   { e: -1, colour: 0xb4c9bd, width: 2.4, alpha: 0.25 },
   { e: 0, colour: 0x85a7a1, width: 1.1, alpha: 0.6 },
   { e: 1, colour: 0xb4c9bd, width: 2.4, alpha: 0.25 },
 ];
-const curl = { growTime: 450, reach: 7, breath: 0.06, breathRate: 0.9, points: 25, turn: 2.2, tighten: 0.65, colour: 0x94b3ad, width: 1.1, alpha: 0.55 };
-const motes = { per: 35, least: 2, most: 32, length: 7, colour: 0xf7f6df, width: 1.5, alpha: 0.8, dot: 0.8, dotColour: 0x8dab94, dotAlpha: 0.75 };
+const curl = {
+  growTime: 450,
+  reach: 7,
+  breath: 0.06,
+  breathRate: 0.9,
+  points: 25,
+  turn: 2.2,
+  tighten: 0.65,
+  colour: 0x94b3ad,
+  width: 1.1,
+  alpha: 0.55,
+};
+const motes = {
+  per: 35,
+  least: 2,
+  most: 32,
+  length: 7,
+  colour: 0xf7f6df,
+  width: 1.5,
+  alpha: 0.8,
+  dot: 0.8,
+  dotColour: 0x8dab94,
+  dotAlpha: 0.75,
+};
 
 export interface BreezePoint {
   readonly x: number;
@@ -34,9 +81,14 @@ export function breezeModelOf(stroke: StrokeRecord): { points: BreezePoint[]; ph
   const r = seededRandom(stroke.seed);
   const normals = pointNormals(stroke.points);
   const points = stroke.points.map((p, i) => ({
-    x: p.x, y: p.y, nx: normals[i].x, ny: normals[i].y,
+    x: p.x,
+    y: p.y,
+    nx: normals[i].x,
+    ny: normals[i].y,
     width: breezeModel.widthBase + breezeModel.widthSlow * (1 - p.speed) + breezeModel.widthPressure * p.pressure,
-    time: p.time, distance: p.distance, pressure: p.pressure,
+    time: p.time,
+    distance: p.distance,
+    pressure: p.pressure,
   }));
   return { points, phase: 2 * Math.PI * r(), flowSpeed: breezeModel.flowBase + breezeModel.flowSpeed * meanOf(stroke.points, 'speed') };
 }
@@ -94,10 +146,14 @@ export class BreezeView extends LivingView {
     for (const look of ribbonLooks) {
       const line = visible.map((p) => {
         const grown = clamp((this.age - p.time - visibleLag) / ribbons.growTime);
-        const shift = (ribbons.spread * look.e + ribbons.wave * Math.sin(ribbons.waveLength * p.distance - ribbons.waveRate * s + phase + look.e)) * p.width * grown;
+        const shift =
+          (ribbons.spread * look.e + ribbons.wave * Math.sin(ribbons.waveLength * p.distance - ribbons.waveRate * s + phase + look.e)) *
+          p.width *
+          grown;
         return { x: p.x + p.nx * shift, y: p.y + p.ny * shift };
       });
-      if (tracePolyline(this.ribbons, line)) this.ribbons.stroke({ color: look.colour, width: look.width, alpha: look.alpha, cap: 'round', join: 'round' });
+      if (tracePolyline(this.ribbons, line))
+        this.ribbons.stroke({ color: look.colour, width: look.width, alpha: look.alpha, cap: 'round', join: 'round' });
     }
     const u = clamp((this.age - last.time - visibleLag) / curl.growTime);
     const breath = this.reducedMotion ? 1 : 1 + curl.breath * Math.sin(curl.breathRate * s + phase);

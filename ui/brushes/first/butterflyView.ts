@@ -6,18 +6,42 @@ import { growth } from '../kit/timing';
 
 const flock = { most: 8, per: 110 };
 const butterflyModel = {
-  sizeBase: 7, sizeRandom: 5, pressureBase: 0.75, pressureScale: 0.5, hues: 4,
-  reachXBase: 22, reachXRandom: 30, reachYBase: 14, reachYRandom: 20, paceBase: 0.5, paceRandom: 0.8, flapBase: 7, flapRandom: 4,
-  bornDelay: 120, bornStep: 70,
+  sizeBase: 7,
+  sizeRandom: 5,
+  pressureBase: 0.75,
+  pressureScale: 0.5,
+  hues: 4,
+  reachXBase: 22,
+  reachXRandom: 30,
+  reachYBase: 14,
+  reachYRandom: 20,
+  paceBase: 0.5,
+  paceRandom: 0.8,
+  flapBase: 7,
+  flapRandom: 4,
+  bornDelay: 120,
+  bornStep: 70,
 };
-const flight = { growTime: 600, rise: 10, loop: 1.3, openBase: 0.3, openFlap: 0.7, stillOpen: 0.75 };
+const flight = {
+  growTime: 600,
+  rise: 10,
+  loop: 1.3,
+  openBase: 0.3,
+  openFlap: 0.7,
+  stillOpen: 0.75,
+};
 const hues = [
   { wing: 0xe8a15a, spot: 0xf6d49a },
   { wing: 0x9fb7e3, spot: 0xdce6f8 },
   { wing: 0xd98aa6, spot: 0xf3c9d7 },
   { wing: 0xe5cf6f, spot: 0xf7efb8 },
 ];
-const wings = { upperAlpha: 0.88, lowerAlpha: 0.8, spot: 0.14, spotAlpha: 0.9 };
+const wings = {
+  upperAlpha: 0.88,
+  lowerAlpha: 0.8,
+  spot: 0.14,
+  spotAlpha: 0.9,
+};
 const body = { colour: 0x4a3f38, width: 1.4, antennaWidth: 0.6 };
 
 export interface Butterfly {
@@ -92,7 +116,11 @@ export class ButterflyView extends LivingView {
       f.ellipse(x + 0.45 * m, y + 0.4 * p, 0.42 * Math.abs(m) + 0.4, 0.42 * p).fill({ color: hue.wing, alpha: wings.lowerAlpha * g });
       f.circle(x + 0.6 * m, y - 0.3 * p, wings.spot * p).fill({ color: hue.spot, alpha: wings.spotAlpha * g });
     }
-    f.moveTo(x, y - 0.5 * p).lineTo(x, y + 0.55 * p).stroke({ color: body.colour, width: body.width, alpha: g, cap: 'round' });
-    f.moveTo(x, y - 0.5 * p).lineTo(x + 0.4 * p * facing, y - 0.95 * p).stroke({ color: body.colour, width: body.antennaWidth, alpha: g, cap: 'round' });
+    f.moveTo(x, y - 0.5 * p)
+      .lineTo(x, y + 0.55 * p)
+      .stroke({ color: body.colour, width: body.width, alpha: g, cap: 'round' });
+    f.moveTo(x, y - 0.5 * p)
+      .lineTo(x + 0.4 * p * facing, y - 0.95 * p)
+      .stroke({ color: body.colour, width: body.antennaWidth, alpha: g, cap: 'round' });
   }
 }

@@ -7,20 +7,58 @@ import { growth } from '../kit/timing';
 
 const spacing = { base: 44, speed: 34 };
 const candleModel = {
-  heightBase: 26, heightSlow: 22, heightRandom: 12, heightPressureBase: 0.7, heightPressure: 0.6,
-  widthBase: 7, widthRandom: 3, widthPressureBase: 0.8, widthPressure: 0.4,
-  lean: 6, rateBase: 3, rateRandom: 3, bornDelay: 70,
+  heightBase: 26,
+  heightSlow: 22,
+  heightRandom: 12,
+  heightPressureBase: 0.7,
+  heightPressure: 0.6,
+  widthBase: 7,
+  widthRandom: 3,
+  widthPressureBase: 0.8,
+  widthPressure: 0.4,
+  lean: 6,
+  rateBase: 3,
+  rateRandom: 3,
+  bornDelay: 70,
 };
-const flame = { growTime: 450, flicker: 0.07, flickerFast: 0.04, fastRate: 2.3, windLift: 0.2, tipSway: 2.6, tipRate: 0.7, windTip: 0.9 };
-const halo = { discs: 5, lift: 0.42, radiusBase: 1.15, radiusStep: 0.2, colour: 0xf4bd6c, alpha: 0.022 };
-const wick = { below: 2, above: 3, colour: 0x4a3a2c, width: 1.2 };
+const flame = {
+  growTime: 450,
+  flicker: 0.07,
+  flickerFast: 0.04,
+  fastRate: 2.3,
+  windLift: 0.2,
+  tipSway: 2.6,
+  tipRate: 0.7,
+  windTip: 0.9,
+};
+const halo = {
+  discs: 5,
+  lift: 0.42,
+  radiusBase: 1.15,
+  radiusStep: 0.2,
+  colour: 0xf4bd6c,
+  alpha: 0.022,
+};
+const wick = {
+  below: 2,
+  above: 3,
+  colour: 0x4a3a2c,
+  width: 1.2,
+};
 /** The three tongues: how far the tip leans toward the candle's own tip, height and width fractions, look. */
 const tongues = [
   { tip: 1, height: 1, width: 1, colour: 0xe9902f, alpha: 0.8 },
   { tip: 0.5, height: 0.72, width: 0.62, colour: 0xf6c75a, alpha: 0.92 },
   { tip: 0, height: 0.38, width: 0.32, colour: 0xfff1c6, alpha: 0.95 },
 ];
-const flameBase = { lift: 3, ellipseLift: 4, radiusX: 0.42, radiusY: 0.3, colour: 0x6f9bd1, alpha: 0.55 };
+const flameBase = {
+  lift: 3,
+  ellipseLift: 4,
+  radiusX: 0.42,
+  radiusY: 0.3,
+  colour: 0x6f9bd1,
+  alpha: 0.55,
+};
 
 export interface Candle {
   readonly x: number;
@@ -84,9 +122,14 @@ export class CandleView extends LivingView {
     const d = candle.height * e * flicker * (1 - flame.windLift * wind.y);
     const tipX = x + candle.lean + flame.tipSway * e * Math.sin(flame.tipRate * c * rate + phase) + flame.windTip * d * wind.x;
     for (let k = 0; k < halo.discs; k++) {
-      this.halo.circle(x, y - halo.lift * d, Math.max(0, d * (halo.radiusBase - halo.radiusStep * k))).fill({ color: halo.colour, alpha: halo.alpha * e });
+      this.halo
+        .circle(x, y - halo.lift * d, Math.max(0, d * (halo.radiusBase - halo.radiusStep * k)))
+        .fill({ color: halo.colour, alpha: halo.alpha * e });
     }
-    this.flames.moveTo(x, y + wick.below).lineTo(x, y - wick.above).stroke({ color: wick.colour, width: wick.width, alpha: e });
+    this.flames
+      .moveTo(x, y + wick.below)
+      .lineTo(x, y - wick.above)
+      .stroke({ color: wick.colour, width: wick.width, alpha: e });
     const base = y - flameBase.lift;
     for (const tongue of tongues) {
       const t = x + (tipX - x) * tongue.tip;

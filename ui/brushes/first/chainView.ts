@@ -5,15 +5,44 @@ import { ovalPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { cycle, growth } from '../kit/timing';
 
-const linkModel = { sizeBase: 4.2, sizePressure: 1.6, sizeSlow: 1.4, spacing: 1.55, bornDelay: 50 };
-const tap = { below: 12, links: 4, sizeBase: 4.4, sizePressure: 1.6, bornDelay: 60, bornStep: 90 };
-const outline = { points: 20, along: 1.2, edgeOn: 0.22, faceOn: 0.72, scaleBase: 0.4, scaleGrowth: 0.6, growTime: 350 };
+const linkModel = {
+  sizeBase: 4.2,
+  sizePressure: 1.6,
+  sizeSlow: 1.4,
+  spacing: 1.55,
+  bornDelay: 50,
+};
+const tap = {
+  below: 12,
+  links: 4,
+  sizeBase: 4.4,
+  sizePressure: 1.6,
+  bornDelay: 60,
+  bornStep: 90,
+};
+const outline = {
+  points: 20,
+  along: 1.2,
+  edgeOn: 0.22,
+  faceOn: 0.72,
+  scaleBase: 0.4,
+  scaleGrowth: 0.6,
+  growTime: 350,
+};
 const bob = { height: 0.35, rate: 1.4, step: 0.5 };
 const metal = [
   { pad: 0.9, colour: 0x6c777f, width: 1.2, alpha: 0.8 },
   { pad: 0, colour: 0xc3ccd3, width: 1.5, alpha: 0.95 },
 ];
-const shine = { rate: 9, beyond: 8, lead: 4, reach: 3, colour: 0xffffff, width: 1.2, alpha: 0.9 };
+const shine = {
+  rate: 9,
+  beyond: 8,
+  lead: 4,
+  reach: 3,
+  colour: 0xffffff,
+  width: 1.2,
+  alpha: 0.9,
+};
 
 export interface ChainLink {
   readonly x: number;
@@ -24,7 +53,8 @@ export interface ChainLink {
   readonly bornAt: number;
 }
 
-const linkSize = (p: { pressure: number; speed: number }) => linkModel.sizeBase + linkModel.sizePressure * p.pressure + linkModel.sizeSlow * (1 - p.speed);
+const linkSize = (p: { pressure: number; speed: number }) =>
+  linkModel.sizeBase + linkModel.sizePressure * p.pressure + linkModel.sizeSlow * (1 - p.speed);
 
 /** The links of a chain; a tap hangs four straight down. No random values. */
 export function chainLinks(stroke: StrokeRecord): ChainLink[] {
@@ -33,11 +63,21 @@ export function chainLinks(stroke: StrokeRecord): ChainLink[] {
   if (strokeLength(stroke) < tap.below) {
     const size = tap.sizeBase + tap.sizePressure * first.pressure;
     return Array.from({ length: tap.links }, (_, k) => ({
-      x: first.x, y: first.y + linkModel.spacing * size * k, size, angle: Math.PI / 2, edgeOn: k % 2 === 1, bornAt: first.time + tap.bornDelay + tap.bornStep * k,
+      x: first.x,
+      y: first.y + linkModel.spacing * size * k,
+      size,
+      angle: Math.PI / 2,
+      edgeOn: k % 2 === 1,
+      bornAt: first.time + tap.bornDelay + tap.bornStep * k,
     }));
   }
   return resampleStroke(stroke, (s) => linkModel.spacing * linkSize(s)).map((s, k) => ({
-    x: s.x, y: s.y, size: linkSize(s), angle: s.angle, edgeOn: k % 2 === 1, bornAt: s.time + linkModel.bornDelay,
+    x: s.x,
+    y: s.y,
+    size: linkSize(s),
+    angle: s.angle,
+    edgeOn: k % 2 === 1,
+    bornAt: s.time + linkModel.bornDelay,
   }));
 }
 
@@ -69,9 +109,11 @@ export class ChainView extends LivingView {
       const across = (link.edgeOn ? outline.edgeOn : outline.faceOn) * link.size * scale;
       const along = outline.along * link.size * scale;
       const oval = (pad: number) => ovalPoints(link.x, y, along + pad, across + pad, link.angle, outline.points);
-      for (const look of metal) this.metal.poly(oval(look.pad), true).stroke({ color: look.colour, width: look.width, alpha: look.alpha * g });
+      for (const look of metal)
+        this.metal.poly(oval(look.pad), true).stroke({ color: look.colour, width: look.width, alpha: look.alpha * g });
       const lit = Math.max(0, 1 - Math.abs(k - centre) / shine.reach);
-      if (!this.reducedMotion && lit > 0) this.shine.poly(oval(0), true).stroke({ color: shine.colour, width: shine.width, alpha: shine.alpha * g * lit });
+      if (!this.reducedMotion && lit > 0)
+        this.shine.poly(oval(0), true).stroke({ color: shine.colour, width: shine.width, alpha: shine.alpha * g * lit });
     });
   }
 }

@@ -7,15 +7,44 @@ import { growth } from '../kit/timing';
 
 const spacing = { base: 22, speed: 12 };
 const puffModel = {
-  sizeBase: 13, sizeSlow: 15, sizeRandom: 7, pressureBase: 0.7, pressureScale: 0.6,
-  lumpsBase: 4, lumpsRandom: 2, lumpStep: 0.55, lumpJitter: 0.3, lumpRise: 0.45, radiusBase: 0.55, radiusRandom: 0.4,
-  middleLump: 2, middleGrowth: 1.15, driftBase: 4, driftRandom: 8, bornDelay: 60,
+  sizeBase: 13,
+  sizeSlow: 15,
+  sizeRandom: 7,
+  pressureBase: 0.7,
+  pressureScale: 0.6,
+  lumpsBase: 4,
+  lumpsRandom: 2,
+  lumpStep: 0.55,
+  lumpJitter: 0.3,
+  lumpRise: 0.45,
+  radiusBase: 0.55,
+  radiusRandom: 0.4,
+  middleLump: 2,
+  middleGrowth: 1.15,
+  driftBase: 4,
+  driftRandom: 8,
+  bornDelay: 60,
 };
-const puff = { growTime: 700, driftRate: 0.35, bob: 2, bobRate: 0.5, settle: 6, windX: 55, windY: 35 };
+const puff = {
+  growTime: 700,
+  driftRate: 0.35,
+  bob: 2,
+  bobRate: 0.5,
+  settle: 6,
+  windX: 55,
+  windY: 35,
+};
 const looks = {
-  shadeDrop: 0.22, shadeColour: 0xa9b8c8, shadeAlpha: 0.3,
-  bodyColour: 0xe4eaf1, bodyAlpha: 0.62,
-  light: 0.55, lightX: -0.22, lightY: -0.3, lightColour: 0xffffff, lightAlpha: 0.5,
+  shadeDrop: 0.22,
+  shadeColour: 0xa9b8c8,
+  shadeAlpha: 0.3,
+  bodyColour: 0xe4eaf1,
+  bodyAlpha: 0.62,
+  light: 0.55,
+  lightX: -0.22,
+  lightY: -0.3,
+  lightColour: 0xffffff,
+  lightAlpha: 0.5,
 };
 
 export interface CloudLump {

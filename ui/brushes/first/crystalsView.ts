@@ -8,18 +8,56 @@ import { growth } from '../kit/timing';
 
 const spacing = { base: 26, speed: 22 };
 const shardModel = {
-  shardsBase: 2, shardsRandom: 3, heavyPressure: 0.65, jitter: 8, fan: 0.38, tilt: 0.3,
-  lengthBase: 15, lengthSlow: 20, lengthRandom: 18, pressureBase: 0.7, pressureScale: 0.7,
-  widthBase: 5, widthRandom: 4, tones: 3, bornDelay: 60, bornStep: 40,
+  shardsBase: 2,
+  shardsRandom: 3,
+  heavyPressure: 0.65,
+  jitter: 8,
+  fan: 0.38,
+  tilt: 0.3,
+  lengthBase: 15,
+  lengthSlow: 20,
+  lengthRandom: 18,
+  pressureBase: 0.7,
+  pressureScale: 0.7,
+  widthBase: 5,
+  widthRandom: 4,
+  tones: 3,
+  bornDelay: 60,
+  bornStep: 40,
 };
-const shard = { growTime: 600, overshoot: 0.2, shoulder: 0.72, shoulderWidth: 0.45, widthBase: 0.4, widthGrowth: 0.6 };
+const shard = {
+  growTime: 600,
+  overshoot: 0.2,
+  shoulder: 0.72,
+  shoulderWidth: 0.45,
+  widthBase: 0.4,
+  widthGrowth: 0.6,
+};
 const tones = [
   { fill: 0xa9c8e8, light: 0xd6e7f6 },
   { fill: 0xc3b5e6, light: 0xe3dcf4 },
   { fill: 0x9fd6d0, light: 0xd3efeb },
 ];
-const looks = { fillAlpha: 0.82, edge: 0x6f8fb8, edgeWidth: 0.8, edgeAlpha: 0.8, lightAlpha: 0.75, ridgeWidth: 0.6, ridgeAlpha: 0.5 };
-const sparkle = { rate: 1.6, still: 0.6, from: 0.7, grownFrom: 0.8, armBase: 2, armGrowth: 2.5, colour: 0xffffff, width: 1, alpha: 2.5 };
+const looks = {
+  fillAlpha: 0.82,
+  edge: 0x6f8fb8,
+  edgeWidth: 0.8,
+  edgeAlpha: 0.8,
+  lightAlpha: 0.75,
+  ridgeWidth: 0.6,
+  ridgeAlpha: 0.5,
+};
+const sparkle = {
+  rate: 1.6,
+  still: 0.6,
+  from: 0.7,
+  grownFrom: 0.8,
+  armBase: 2,
+  armGrowth: 2.5,
+  colour: 0xffffff,
+  width: 1,
+  alpha: 2.5,
+};
 
 export interface Shard {
   readonly x: number;
@@ -99,9 +137,14 @@ export class CrystalsView extends LivingView {
     const baseRight = at(0, half);
     const tone = tones[piece.tone];
     this.shapes.poly([...baseLeft, ...shoulderLeft, ...tip, ...shoulderRight, ...baseRight]);
-    this.shapes.fill({ color: tone.fill, alpha: looks.fillAlpha }).stroke({ color: looks.edge, width: looks.edgeWidth, alpha: looks.edgeAlpha });
+    this.shapes
+      .fill({ color: tone.fill, alpha: looks.fillAlpha })
+      .stroke({ color: looks.edge, width: looks.edgeWidth, alpha: looks.edgeAlpha });
     this.shapes.poly([...baseLeft, ...shoulderLeft, ...tip, piece.x, piece.y]).fill({ color: tone.light, alpha: looks.lightAlpha });
-    this.shapes.moveTo(tip[0], tip[1]).lineTo(piece.x, piece.y).stroke({ color: looks.edge, width: looks.ridgeWidth, alpha: looks.ridgeAlpha });
+    this.shapes
+      .moveTo(tip[0], tip[1])
+      .lineTo(piece.x, piece.y)
+      .stroke({ color: looks.edge, width: looks.ridgeWidth, alpha: looks.ridgeAlpha });
     return g < 1;
   }
 
@@ -112,7 +155,11 @@ export class CrystalsView extends LivingView {
     if (g <= 0 || v <= sparkle.from || o <= sparkle.grownFrom) return;
     const [x, y] = frameAt(piece.x, piece.y, piece.angle)(piece.length * o, 0);
     const arm = sparkle.armBase + sparkle.armGrowth * v;
-    this.sparkles.moveTo(x - arm, y).lineTo(x + arm, y).moveTo(x, y - arm).lineTo(x, y + arm);
+    this.sparkles
+      .moveTo(x - arm, y)
+      .lineTo(x + arm, y)
+      .moveTo(x, y - arm)
+      .lineTo(x, y + arm);
     this.sparkles.stroke({ color: sparkle.colour, width: sparkle.width, alpha: sparkle.alpha * (v - sparkle.from) });
   }
 }

@@ -11,15 +11,30 @@ import { cycle } from '../kit/timing';
 const fadeIn = 260;
 const pulse = { base: 0.7, swing: 0.25, rate: 0.9 };
 const lightning = {
-  jitter: 0.25, rate: 0.7,
+  jitter: 0.25,
+  rate: 0.7,
   strokes: [
     { width: 8, colour: 0x7c91ff, alpha: 0.18 },
     { width: 3.2, colour: 0xa5dcff, alpha: 0.85 },
     { width: 1, colour: 0xffffff, alpha: 0.95 },
   ],
-  forkEvery: 5, forkTurn: 1.6, forkNear: 17, forkFar: 29, forkBend: 0.5, forkColour: 0xccefff, forkWidth: 1, forkAlpha: 0.65,
+  forkEvery: 5,
+  forkTurn: 1.6,
+  forkNear: 17,
+  forkFar: 29,
+  forkBend: 0.5,
+  forkColour: 0xccefff,
+  forkWidth: 1,
+  forkAlpha: 0.65,
 };
-const particles = { motes: 4, rise: 0.27, step: 0.23, still: 0.35, stillStep: 0.13, colours: [0x35b8d0, 0xc372cb, 0xe5ac3b, 0x55b999] };
+const particles = {
+  motes: 4,
+  rise: 0.27,
+  step: 0.23,
+  still: 0.35,
+  stillStep: 0.13,
+  colours: [0x35b8d0, 0xc372cb, 0xe5ac3b, 0x55b999],
+};
 const bursts = {
   explosion: { reach: 2, core: 0xffd290, rings: [0xf1b472], ringWidth: 2.5, points: 14 },
   bigbang: { reach: 3.2, core: 0xbd9bff, rings: [0xc0c5ff, 0xe8b4f2, 0x91d9ed], ringWidth: 1.3, points: 20 },
@@ -50,7 +65,9 @@ interface Mark {
 type MarkDrawer = (m: Mark) => void;
 
 function ray(g: Graphics, x: number, y: number, angle: number, length: number, width: number, color: number, alpha: number): void {
-  g.moveTo(x, y).lineTo(x + length * Math.cos(angle), y + length * Math.sin(angle)).stroke({ color, width, alpha });
+  g.moveTo(x, y)
+    .lineTo(x + length * Math.cos(angle), y + length * Math.sin(angle))
+    .stroke({ color, width, alpha });
 }
 
 function ring(g: Graphics, x: number, y: number, radius: number, width: number, color: number, alpha: number): void {
@@ -142,13 +159,26 @@ const markDrawers: Readonly<Record<string, MarkDrawer>> = {
   },
   rays: ({ g, mark: { x, y, angle }, f, c, p }) => {
     for (let e = -2; e <= 2; e++) {
-      ray(g, x, y, angle - Math.PI / 2 + 0.13 * e, c * (1.6 + 0.5 * Math.sin(p + e)), 7 - Math.abs(e), Math.abs(e) % 2 === 1 ? 0xe6b461 : 0xffe9b7, 0.34 * f);
+      ray(
+        g,
+        x,
+        y,
+        angle - Math.PI / 2 + 0.13 * e,
+        c * (1.6 + 0.5 * Math.sin(p + e)),
+        7 - Math.abs(e),
+        Math.abs(e) % 2 === 1 ? 0xe6b461 : 0xffe9b7,
+        0.34 * f,
+      );
     }
   },
   flare: ({ g, mark: { x, y }, f, c }) => {
     softDisc(g, x, y, c, 0xd5a166, 0.45 * f);
-    g.moveTo(x - 2.3 * c, y).lineTo(x + 2.3 * c, y).stroke({ color: 0xbf853e, width: 3.5, alpha: 0.6 * f });
-    g.moveTo(x - 2.3 * c, y).lineTo(x + 2.3 * c, y).stroke({ color: 0xffe6bd, width: 1.5, alpha: 0.9 * f });
+    g.moveTo(x - 2.3 * c, y)
+      .lineTo(x + 2.3 * c, y)
+      .stroke({ color: 0xbf853e, width: 3.5, alpha: 0.6 * f });
+    g.moveTo(x - 2.3 * c, y)
+      .lineTo(x + 2.3 * c, y)
+      .stroke({ color: 0xffe6bd, width: 1.5, alpha: 0.9 * f });
     star(g, x, y, 0.6 * c, 0, 0xfff7dc, 0.65 * f);
     for (let k = 1; k <= 3; k++) ring(g, x + 0.6 * k * c, y + 3 * k, 2.5 * k, 0.8, 0xa9d6de, 0.25 * f);
   },
@@ -170,7 +200,10 @@ const markDrawers: Readonly<Record<string, MarkDrawer>> = {
   haze: ({ g, mark: { x, y }, f, c, p, u }) => {
     softDisc(g, x, y, 1.5 * c, 0xd7a86d, 0.34 * f);
     for (let k = 0; k < 2; k++) {
-      g.circle(x + 0.6 * c * Math.cos(p + k + 0.25 * u), y + 0.4 * c * Math.sin(p + k + 0.2 * u), 1.8).fill({ color: 0xffe4a8, alpha: 0.8 * f });
+      g.circle(x + 0.6 * c * Math.cos(p + k + 0.25 * u), y + 0.4 * c * Math.sin(p + k + 0.2 * u), 1.8).fill({
+        color: 0xffe4a8,
+        alpha: 0.8 * f,
+      });
     }
   },
   fog: ({ g, mark: { x, y }, f, c, p, u }) => {
@@ -247,7 +280,8 @@ export class EffectView extends LivingView {
       return { x: m.x - Math.sin(m.angle) * shift, y: m.y + Math.cos(m.angle) * shift };
     });
     for (const look of lightning.strokes) {
-      if (tracePolyline(this.ink, bolt)) this.ink.stroke({ color: look.colour, width: look.width, alpha: look.alpha, cap: 'round', join: 'round' });
+      if (tracePolyline(this.ink, bolt))
+        this.ink.stroke({ color: look.colour, width: look.width, alpha: look.alpha, cap: 'round', join: 'round' });
     }
     for (let i = 0; i < bolt.length; i += lightning.forkEvery) {
       const { x, y } = bolt[i];

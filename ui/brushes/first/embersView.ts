@@ -8,16 +8,55 @@ import { cycle } from '../kit/timing';
 
 const spacing = { base: 12, speed: 7 };
 const emberModel = {
-  radiusBase: 1.7, radiusSlow: 2, pressureBase: 0.7, pressureScale: 0.6,
-  heightBase: 10, heightPressure: 14, heightSlow: 10, heightRandom: 8,
-  drift: 18, cycleBase: 1400, cycleRandom: 700, fastSpeed: 0.65, fastSparks: 3, slowSparks: 1, bornDelay: 45,
+  radiusBase: 1.7,
+  radiusSlow: 2,
+  pressureBase: 0.7,
+  pressureScale: 0.6,
+  heightBase: 10,
+  heightPressure: 14,
+  heightSlow: 10,
+  heightRandom: 8,
+  drift: 18,
+  cycleBase: 1400,
+  cycleRandom: 700,
+  fastSpeed: 0.65,
+  fastSparks: 3,
+  slowSparks: 1,
+  bornDelay: 45,
 };
-const lines = { lag: 25, looks: [{ colour: 0xe6a164, width: 9, alpha: 0.08 }, { colour: 0xc7844e, width: 2.2, alpha: 0.75 }] };
+const lines = {
+  lag: 25,
+  looks: [
+    { colour: 0xe6a164, width: 9, alpha: 0.08 },
+    { colour: 0xc7844e, width: 2.2, alpha: 0.75 },
+  ],
+};
 const ember = {
-  growTime: 300, flickerBase: 0.8, flicker: 0.2, flickerRate: 3.7, sway: 4, swayRate: 2.9, windSway: 0.8,
-  haloColour: 0xedbc68, haloAlpha: 0.06, tongueColour: 0xe89355, tongueAlpha: 0.6, coreColour: 0xf3c267, coreAlpha: 0.9,
+  growTime: 300,
+  flickerBase: 0.8,
+  flicker: 0.2,
+  flickerRate: 3.7,
+  sway: 4,
+  swayRate: 2.9,
+  windSway: 0.8,
+  haloColour: 0xedbc68,
+  haloAlpha: 0.06,
+  tongueColour: 0xe89355,
+  tongueAlpha: 0.6,
+  coreColour: 0xf3c267,
+  coreAlpha: 0.9,
 };
-const spark = { still: 0.35, stillStep: 0.16, rise: 28, wiggle: 3, windX: 45, windY: 30, oddColour: 0xd9904b, evenColour: 0xf0b853, alpha: 0.85 };
+const spark = {
+  still: 0.35,
+  stillStep: 0.16,
+  rise: 28,
+  wiggle: 3,
+  windX: 45,
+  windY: 30,
+  oddColour: 0xd9904b,
+  evenColour: 0xf0b853,
+  alpha: 0.85,
+};
 
 export interface Ember {
   readonly x: number;
@@ -98,9 +137,7 @@ export class EmbersView extends LivingView {
     this.fire.ellipse(x, y - 0.7 * u, 0.7 * u, 1.4 * u).fill({ color: ember.coreColour, alpha: ember.coreAlpha * g });
     const n = piece.sparks;
     for (let k = 0; k < n; k++) {
-      const q = this.reducedMotion
-        ? spark.still + spark.stillStep * k
-        : cycle((1000 * c) / piece.cycle + phase / (2 * Math.PI) + k / n, 1);
+      const q = this.reducedMotion ? spark.still + spark.stillStep * k : cycle((1000 * c) / piece.cycle + phase / (2 * Math.PI) + k / n, 1);
       const sx = x + piece.drift * q + spark.wiggle * Math.sin(5 * q + phase) + spark.windX * q * wind.x;
       const sy = y - q * (piece.height + spark.rise) + spark.windY * q * wind.y;
       this.sparks

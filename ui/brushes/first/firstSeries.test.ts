@@ -1,11 +1,11 @@
 // @vitest-environment happy-dom
 import { Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
+import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { effectMaterials } from '../../document/materialIds';
-import { wrappedBrushRegistry } from '../../surface/brushRegistry';
+import { wrappedBrushRegistry } from '../registry';
 import type { StrokePoint } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
-import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
 import { creations, grounds, environmentOf, expectSame, graphicsUnder, pictureAt, settled, viewOf, waveStroke } from './testing';
 
 const everyView = [...creations, ...grounds, 'colour', ...effectMaterials, 'sound-tone', 'sound-melody', 'sound-rhythm', 'sound-kick-long'];
@@ -91,7 +91,7 @@ describe('destroy', () => {
 describe('fuzz: strokes with coincident points draw only finite numbers', () => {
   function fuzzPoints(seed: number): StrokePoint[] {
     let s = seed;
-    const next = () => ((s = (Math.imul(s, 1103515245) + 12345) >>> 0) / 4294967296);
+    const next = () => (s = (Math.imul(s, 1103515245) + 12345) >>> 0) / 4294967296;
     const count = 1 + Math.floor(next() * 30);
     const points: StrokePoint[] = [];
     let x = 100;
@@ -116,7 +116,12 @@ describe('fuzz: strokes with coincident points draw only finite numbers', () => 
   test.each(everyView)('%s', (material) => {
     for (let seed = 1; seed <= 25; seed++) {
       const view = viewOf(fixtureStroke(material, fuzzPoints(seed), seed * 7919), breezy);
-      for (const [clock, reduced] of [[0, false], [40, false], [700, true], [settled, false]] as const) {
+      for (const [clock, reduced] of [
+        [0, false],
+        [40, false],
+        [700, true],
+        [settled, false],
+      ] as const) {
         view.update(clock, clock / 1000, reduced);
         const bad = drawnNumbers(view.container).filter((n) => !Number.isFinite(n));
         expect(bad, `seed ${seed} at ${clock}`).toEqual([]);
@@ -126,13 +131,20 @@ describe('fuzz: strokes with coincident points draw only finite numbers', () => 
   });
 
   test.each(everyView)('%s through the size and opacity wrappers', (material) => {
-    for (const [seed, size] of [[3, 2], [4, 0.5], [5, 4]] as const) {
+    for (const [seed, size] of [
+      [3, 2],
+      [4, 0.5],
+      [5, 4],
+    ] as const) {
       const points = fuzzPoints(seed);
       const view = wrappedBrushRegistry.get(material)!.view(fixtureStroke(material, points, seed, { size, opacity: 0.5 }));
       view.environment?.(breezy);
       for (const clock of [0, 500, settled]) {
         view.update(clock, clock / 1000, false);
-        expect(drawnNumbers(view.container).filter((n) => !Number.isFinite(n)), `size ${size} at ${clock}`).toEqual([]);
+        expect(
+          drawnNumbers(view.container).filter((n) => !Number.isFinite(n)),
+          `size ${size} at ${clock}`,
+        ).toEqual([]);
       }
       view.destroy();
     }
@@ -143,6 +155,9 @@ test('every creation draws something once settled', () => {
   for (const material of creations) {
     const view = viewOf(waveStroke(material));
     view.update(settled, 1, false);
-    expect(graphicsUnder(view.container).some((g: Graphics) => g.context.instructions.length > 0), material).toBe(true);
+    expect(
+      graphicsUnder(view.container).some((g: Graphics) => g.context.instructions.length > 0),
+      material,
+    ).toBe(true);
   }
 });

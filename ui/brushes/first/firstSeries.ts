@@ -31,7 +31,10 @@ import { VineView } from './vineView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
 
-const factory = (View: ViewClass): BrushViewFactory => (stroke) => new View(stroke);
+const factory =
+  (View: ViewClass): BrushViewFactory =>
+  (stroke) =>
+    new View(stroke);
 
 /** The views of the first series' creations, its water, sand and earth brushes, the colour brush, the effects and the sounds, by material id. */
 export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {

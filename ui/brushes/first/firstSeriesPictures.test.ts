@@ -1,11 +1,10 @@
 // @vitest-environment happy-dom
 import { Graphics, type Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
+import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import { effectMaterials } from '../../document/materialIds';
 import { SoundIds } from '../../document/soundMaterials';
-import { pathPoints } from '../../document/testPoints';
-import { brushRegistry } from '../../surface/brushRegistry';
-import { fixtureStroke, tapPoints, wavePoints } from '../kit/fixtureStrokes';
+import { brushRegistry } from '../registry';
 import { branchModelOf } from './branchView';
 import { breezePointAt } from './breezeView';
 import { butterflies } from './butterflyView';
@@ -26,7 +25,9 @@ describe('taps paint a small complete creation', () => {
     view.update(settled, 0, true);
     const leaves = view.container.children.slice(1);
     expect(leaves).toHaveLength(2);
-    expect(leaves.map((leaf) => leaf.rotation).sort((a, b) => a - b)).toEqual([-Math.PI / 2 - 0.55, -Math.PI / 2 + 0.55].map((a) => expect.closeTo(a, 6)));
+    expect(leaves.map((leaf) => leaf.rotation).sort((a, b) => a - b)).toEqual(
+      [-Math.PI / 2 - 0.55, -Math.PI / 2 + 0.55].map((a) => expect.closeTo(a, 6)),
+    );
     points.push(...wavePoints({ x: 100, y: 100 }).slice(1));
     view.update(settled, 0, false);
     expect(view.container.children.length - 1).toBe(vineLeaves(fixtureStroke('vine', points)).length);
@@ -34,7 +35,16 @@ describe('taps paint a small complete creation', () => {
   });
 
   test('vine: two or more points shorter than 7 px show a stem and no leaf', () => {
-    const view = viewOf(fixtureStroke('vine', pathPoints([[0, 0], [3, 0], [6, 0]])));
+    const view = viewOf(
+      fixtureStroke(
+        'vine',
+        pathPoints([
+          [0, 0],
+          [3, 0],
+          [6, 0],
+        ]),
+      ),
+    );
     view.update(settled, 0, false);
     expect(view.container.children).toHaveLength(1);
     expect(instructionsOf(layer(view.container, 0)).length).toBeGreaterThan(1);
@@ -103,16 +113,41 @@ describe('counts and caps', () => {
     [770, 8],
     [2000, 8],
   ])('butterfly on %i px: %i', (length, count) => {
-    expect(butterflies(fixtureStroke('butterfly', pathPoints([[0, 0], [length, 0]])))).toHaveLength(count);
+    expect(
+      butterflies(
+        fixtureStroke(
+          'butterfly',
+          pathPoints([
+            [0, 0],
+            [length, 0],
+          ]),
+        ),
+      ),
+    ).toHaveLength(count);
   });
 
   test('one butterfly lives at the middle of its path', () => {
-    const [one] = butterflies(fixtureStroke('butterfly', pathPoints([[0, 0], [100, 0]])));
+    const [one] = butterflies(
+      fixtureStroke(
+        'butterfly',
+        pathPoints([
+          [0, 0],
+          [100, 0],
+        ]),
+      ),
+    );
     expect(one.x).toBeCloseTo(50, 6);
   });
 
   test('fish on 300 px: three, each turning round at the ends of the path', () => {
-    const stroke = fixtureStroke('fish', pathPoints([[0, 0], [150, 0], [300, 0]]));
+    const stroke = fixtureStroke(
+      'fish',
+      pathPoints([
+        [0, 0],
+        [150, 0],
+        [300, 0],
+      ]),
+    );
     const school = fishOf(stroke);
     expect(school).toHaveLength(3);
     for (const fish of school) {
@@ -246,7 +281,9 @@ test('roots: a hair shows only once its rootlet has grown past its knot', () => 
   for (const clock of [300, 600, 900, 1400]) {
     const view = viewOf(stroke);
     view.update(clock, 0, true);
-    const hairs = instructionsOf(view.container).filter((i) => i.color === hairColour).flatMap((i) => i.path.filter((c) => c.action === 'poly'));
+    const hairs = instructionsOf(view.container)
+      .filter((i) => i.color === hairColour)
+      .flatMap((i) => i.path.filter((c) => c.action === 'poly'));
     const expected = rootlets.flatMap((r) => {
       const grown = Math.min(1, Math.max(0, (clock - r.bornAt) / 900));
       return grown > 0 ? r.hairs.filter((h) => h.knot <= Math.floor(grown * (r.knots.length - 1))) : [];

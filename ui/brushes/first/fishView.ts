@@ -8,11 +8,32 @@ import { cycle, growth, meanOf } from '../kit/timing';
 
 const school = { most: 6, per: 150 };
 const fishModel = {
-  startRandom: 0.6, paceBase: 24, paceRandom: 26, sizeBase: 7, sizeRandom: 5, pressureBase: 0.8, pressureScale: 0.5,
-  coats: 3, wagBase: 5, wagRandom: 3, bornDelay: 120,
+  startRandom: 0.6,
+  paceBase: 24,
+  paceRandom: 26,
+  sizeBase: 7,
+  sizeRandom: 5,
+  pressureBase: 0.8,
+  pressureScale: 0.5,
+  coats: 3,
+  wagBase: 5,
+  wagRandom: 3,
+  bornDelay: 120,
 };
-const lane = { lag: 40, colour: 0x8fbad4, width: 8, alpha: 0.1 };
-const shape = { growTime: 500, ovalPoints: 16, tailAlpha: 0.8, bodyAlpha: 0.95, finAlpha: 0.75, eyeColour: 0x2d2a28 };
+const lane = {
+  lag: 40,
+  colour: 0x8fbad4,
+  width: 8,
+  alpha: 0.1,
+};
+const shape = {
+  growTime: 500,
+  ovalPoints: 16,
+  tailAlpha: 0.8,
+  bodyAlpha: 0.95,
+  finAlpha: 0.75,
+  eyeColour: 0x2d2a28,
+};
 const coats = [
   { body: 0xe8964f, fin: 0xf7e8d0 },
   { body: 0x6aa6c8, fin: 0xd5e7f2 },

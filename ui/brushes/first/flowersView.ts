@@ -11,18 +11,58 @@ const clockRule: ClockRule = { ambient: 'world', still: 0 };
 
 const spacing = { base: 32, speed: 34 };
 const flowerModel = {
-  leanTilt: 5, leanRandom: 16,
-  heightBase: 18, heightSlow: 18, heightRandom: 10, heightPressureBase: 0.7, heightPressure: 0.6,
-  radiusBase: 5, radiusSlow: 4, radiusRandom: 2, radiusPressureBase: 0.75, radiusPressure: 0.5,
-  petalsBase: 5, petalsRandom: 3, shades: 4, bornDelay: 70,
+  leanTilt: 5,
+  leanRandom: 16,
+  heightBase: 18,
+  heightSlow: 18,
+  heightRandom: 10,
+  heightPressureBase: 0.7,
+  heightPressure: 0.6,
+  radiusBase: 5,
+  radiusSlow: 4,
+  radiusRandom: 2,
+  radiusPressureBase: 0.75,
+  radiusPressure: 0.5,
+  petalsBase: 5,
+  petalsRandom: 3,
+  shades: 4,
+  bornDelay: 70,
 };
-const path = { lag: 25, colour: 0x7f9460, width: 1.2, alpha: 0.6 };
+const path = {
+  lag: 25,
+  colour: 0x7f9460,
+  width: 1.2,
+  alpha: 0.6,
+};
 
-const stem = { growTime: 450, wetGrowth: 0.55, sway: 1.8, swayRate: 1.3, windX: 0.45, windY: 0.2, colour: 0x728952, width: 1.2, alpha: 0.9 };
+const stem = {
+  growTime: 450,
+  wetGrowth: 0.55,
+  sway: 1.8,
+  swayRate: 1.3,
+  windX: 0.45,
+  windY: 0.2,
+  colour: 0x728952,
+  width: 1.2,
+  alpha: 0.9,
+};
 const stemLeaf = { from: 0.7, colour: 0x8ca868, alpha: 0.85 };
-const head = { delay: 250, growTime: 600, wetGrowth: 0.6, swayTurn: 0.025, windTurn: 0.3, centre: 0.29, centreColour: 0xc69548 };
+const head = {
+  delay: 250,
+  growTime: 600,
+  wetGrowth: 0.6,
+  swayTurn: 0.025,
+  windTurn: 0.3,
+  centre: 0.29,
+  centreColour: 0xc69548,
+};
 const petal = {
-  delayStep: 35, growTime: 500, centre: 0.65, radiusAcross: 0.4, radiusAlong: 0.73, alpha: 0.95,
+  delayStep: 35,
+  growTime: 500,
+  centre: 0.65,
+  radiusAcross: 0.4,
+  radiusAlong: 0.73,
+  alpha: 0.95,
   colours: [0xd593a6, 0xe8bd69, 0xa3a8cf, 0xf0e6ca],
 };
 
@@ -130,7 +170,10 @@ export class FlowersView extends LivingView {
     if (u > stemLeaf.from) {
       const lx = x + 0.2 * lean;
       const ly = y - 0.35 * f;
-      g.moveTo(lx, ly).quadraticCurveTo(lx + 9, ly - 9, lx + 12, ly - 4).quadraticCurveTo(lx + 7, ly + 2, lx, ly).closePath();
+      g.moveTo(lx, ly)
+        .quadraticCurveTo(lx + 9, ly - 9, lx + 12, ly - 4)
+        .quadraticCurveTo(lx + 7, ly + 2, lx, ly)
+        .closePath();
       g.fill({ color: stemLeaf.colour, alpha: stemLeaf.alpha * grown });
     }
     const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);

@@ -6,45 +6,164 @@ import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { meanOf } from '../kit/timing';
 
-const sampleModel = { spacing: 5, widthBase: 6, widthSlow: 8, widthPressure: 8 };
-const shapeModel = { cornersBase: 4, cornersRandom: 3, squashBase: 0.55, squashRandom: 0.45, cornerJitter: 0.55, radiusBase: 0.62, radiusRandom: 0.38, glint: 0.07 };
+const sampleModel = {
+  spacing: 5,
+  widthBase: 6,
+  widthSlow: 8,
+  widthPressure: 8,
+};
+const shapeModel = {
+  cornersBase: 4,
+  cornersRandom: 3,
+  squashBase: 0.55,
+  squashRandom: 0.45,
+  cornerJitter: 0.55,
+  radiusBase: 0.62,
+  radiusRandom: 0.38,
+  glint: 0.07,
+};
 /** Tones by cumulative bounds. */
 const tones = [
-  { below: 0.26, colour: 0xa39e93 }, { below: 0.46, colour: 0xb1b1ac }, { below: 0.64, colour: 0xc7ad82 },
-  { below: 0.8, colour: 0xe2d7ba }, { below: 0.9, colour: 0x8e8c86 }, { below: 1, colour: 0xb8805c },
+  { below: 0.26, colour: 0xa39e93 },
+  { below: 0.46, colour: 0xb1b1ac },
+  { below: 0.64, colour: 0xc7ad82 },
+  { below: 0.8, colour: 0xe2d7ba },
+  { below: 0.9, colour: 0x8e8c86 },
+  { below: 1, colour: 0xb8805c },
 ];
-const tapModel = { base: 20, pressure: 12, spread: 1.4, reachBase: 2, reachFar: 20, reachPressure: 12, squash: 0.75, drop: 2, sizeBase: 1.7, sizeRandom: 1.9, delay: 20, delayStep: 12, hopBase: 5, hopRandom: 7 };
-const lineModel = {
-  most: 3000, waveA: 0.18, waveARate: 0.11, waveB: 0.1, waveBRate: 0.31, countBase: 1.2, countScale: 6.2, speedShare: 0.7, pressureBase: 0.55, pressureScale: 0.8,
-  factorBase: 0.8, factorSlow: 0.25, factorPressure: 0.2, stray: 0.11, strayBase: 1.15, strayRandom: 1.05, spread: 1.1, along: 5, strayAlong: 3, chipAlong: 1.2,
-  sizeBase: 1.7, sizeRandom: 2.1, bigChance: 0.05, big: 1.6, straySize: 0.75, fromAcross: -0.8, fromBase: 2, fromSpeed: 9, delay: 70, hopBase: 3, hopSpeed: 9, hopRandom: 6,
+const tapModel = {
+  base: 20,
+  pressure: 12,
+  spread: 1.4,
+  reachBase: 2,
+  reachFar: 20,
+  reachPressure: 12,
+  squash: 0.75,
+  drop: 2,
+  sizeBase: 1.7,
+  sizeRandom: 1.9,
+  delay: 20,
+  delayStep: 12,
+  hopBase: 5,
+  hopRandom: 7,
 };
-const dustModel = { base: 0.5, pressure: 0.9, hazeBase: 3, hazeScale: 2, speckBase: 10, speckScale: 8, life: 800, delay: 20, delayRandom: 120, squash: 0.6 };
+const lineModel = {
+  most: 3000,
+  waveA: 0.18,
+  waveARate: 0.11,
+  waveB: 0.1,
+  waveBRate: 0.31,
+  countBase: 1.2,
+  countScale: 6.2,
+  speedShare: 0.7,
+  pressureBase: 0.55,
+  pressureScale: 0.8,
+  factorBase: 0.8,
+  factorSlow: 0.25,
+  factorPressure: 0.2,
+  stray: 0.11,
+  strayBase: 1.15,
+  strayRandom: 1.05,
+  spread: 1.1,
+  along: 5,
+  strayAlong: 3,
+  chipAlong: 1.2,
+  sizeBase: 1.7,
+  sizeRandom: 2.1,
+  bigChance: 0.05,
+  big: 1.6,
+  straySize: 0.75,
+  fromAcross: -0.8,
+  fromBase: 2,
+  fromSpeed: 9,
+  delay: 70,
+  hopBase: 3,
+  hopSpeed: 9,
+  hopRandom: 6,
+};
+const dustModel = {
+  base: 0.5,
+  pressure: 0.9,
+  hazeBase: 3,
+  hazeScale: 2,
+  speckBase: 10,
+  speckScale: 8,
+  life: 800,
+  delay: 20,
+  delayRandom: 120,
+  squash: 0.6,
+};
 const landing = { time: 380, scaleBase: 0.55, scaleRate: 2.5 };
 const wetSteps = 3;
 const chipLook = {
-  bodyToward: 0x6a665d, bodyShare: 0.3, litToward: 0xfff7e2, litBase: 0.5, litShare: 0.15,
-  shadowX: 0.6, shadowY: 0.9, shadow: 0x5f594d, shadowAlpha: 0.2, bodyAlpha: 0.9, edge: 0xf6eedb, edgeWidth: 0.5, edgeAlpha: 0.35, litAlpha: 0.55,
+  bodyToward: 0x6a665d,
+  bodyShare: 0.3,
+  litToward: 0xfff7e2,
+  litBase: 0.5,
+  litShare: 0.15,
+  shadowX: 0.6,
+  shadowY: 0.9,
+  shadow: 0x5f594d,
+  shadowAlpha: 0.2,
+  bodyAlpha: 0.9,
+  edge: 0xf6eedb,
+  edgeWidth: 0.5,
+  edgeAlpha: 0.35,
+  litAlpha: 0.55,
 };
 const pageSize = 128;
 const pageDoneAfter = 460;
-const glimmer = { rate: 0.9, from: 0.35, scale: 0.85, still: 0.3, crossFrom: 0.35, radius: 0.8, reach: 3, width: 0.6 };
-const dustLook = { haze: 0xece3cc, hazeAlpha: 0.22, speck: 0xf3ead2, speckAlpha: 0.6, fadePower: 1.5 };
+const glimmer = {
+  rate: 0.9,
+  from: 0.35,
+  scale: 0.85,
+  still: 0.3,
+  crossFrom: 0.35,
+  radius: 0.8,
+  reach: 3,
+  width: 0.6,
+};
+const dustLook = {
+  haze: 0xece3cc,
+  hazeAlpha: 0.22,
+  speck: 0xf3ead2,
+  speckAlpha: 0.6,
+  fadePower: 1.5,
+};
 
 /** Two decimals: every stored value of a chip or puff. */
 const round2 = (value: number) => Math.round(value * 100) / 100;
 
 export interface GravelChip {
-  readonly x: number; readonly y: number; readonly fromX: number; readonly fromY: number;
+  readonly x: number;
+  readonly y: number;
+  readonly fromX: number;
+  readonly fromY: number;
   /** Corners relative to the chip's centre. */
   readonly corners: readonly number[];
   /** The corner index the lit edge starts from. */
   readonly lit: number;
-  readonly tone: number; readonly glint: boolean; readonly phase: number; readonly bornAt: number; readonly hop: number;
+  readonly tone: number;
+  readonly glint: boolean;
+  readonly phase: number;
+  readonly bornAt: number;
+  readonly hop: number;
 }
-export interface DustPuff { readonly haze: boolean; readonly x: number; readonly y: number; readonly radius: number; readonly dx: number; readonly dy: number; readonly bornAt: number }
+export interface DustPuff {
+  readonly haze: boolean;
+  readonly x: number;
+  readonly y: number;
+  readonly radius: number;
+  readonly dx: number;
+  readonly dy: number;
+  readonly bornAt: number;
+}
 
-function chipAt(r: () => number, size: number, spot: { x: number; y: number; fromX: number; fromY: number; bornAt: number; hop: number }): GravelChip {
+function chipAt(
+  r: () => number,
+  size: number,
+  spot: { x: number; y: number; fromX: number; fromY: number; bornAt: number; hop: number },
+): GravelChip {
   let bound = r();
   const tone = tones.find((t) => bound < t.below)?.colour ?? tones[tones.length - 1].colour;
   const m = shapeModel;
@@ -71,8 +190,17 @@ function chipAt(r: () => number, size: number, spot: { x: number; y: number; fro
     }
   }
   return {
-    x: round2(spot.x), y: round2(spot.y), fromX: round2(spot.fromX), fromY: round2(spot.fromY), corners, lit, tone,
-    glint: r() < m.glint, phase: round2(2 * Math.PI * r()), bornAt: Math.round(spot.bornAt), hop: round2(spot.hop),
+    x: round2(spot.x),
+    y: round2(spot.y),
+    fromX: round2(spot.fromX),
+    fromY: round2(spot.fromY),
+    corners,
+    lit,
+    tone,
+    glint: r() < m.glint,
+    phase: round2(2 * Math.PI * r()),
+    bornAt: Math.round(spot.bornAt),
+    hop: round2(spot.hop),
   };
 }
 
@@ -92,13 +220,24 @@ export function gravelModel(stroke: StrokeRecord): { phase: number; chips: Grave
       const reach = t.reachBase + Math.sqrt(r()) * (t.reachFar + t.reachPressure * pressure);
       const size = t.sizeBase + t.sizeRandom * r();
       const hop = t.hopBase + t.hopRandom * r();
-      chips.push(chipAt(r, size, { x: p.x + reach * Math.cos(angle), y: p.y + reach * t.squash * Math.sin(angle) + t.drop, fromX: p.x, fromY: p.y, bornAt: p.time + t.delay + t.delayStep * j, hop }));
+      chips.push(
+        chipAt(r, size, {
+          x: p.x + reach * Math.cos(angle),
+          y: p.y + reach * t.squash * Math.sin(angle) + t.drop,
+          fromX: p.x,
+          fromY: p.y,
+          bornAt: p.time + t.delay + t.delayStep * j,
+          hop,
+        }),
+      );
     }
   } else {
     const m = lineModel;
     for (const s of samples) {
       if (chips.length >= m.most) break;
-      const width = (sampleModel.widthBase + sampleModel.widthSlow * (1 - s.speed) + sampleModel.widthPressure * s.pressure) * (1 + m.waveA * Math.sin(m.waveARate * s.distance + phase) + m.waveB * Math.sin(m.waveBRate * s.distance + 2 * phase));
+      const width =
+        (sampleModel.widthBase + sampleModel.widthSlow * (1 - s.speed) + sampleModel.widthPressure * s.pressure) *
+        (1 + m.waveA * Math.sin(m.waveARate * s.distance + phase) + m.waveB * Math.sin(m.waveBRate * s.distance + 2 * phase));
       const u = clamp(1 - m.speedShare * s.speed) * (m.pressureBase + m.pressureScale * s.pressure);
       const count = Math.floor(m.countBase + m.countScale * u + r());
       const factor = m.factorBase + m.factorSlow * (1 - s.speed) + m.factorPressure * s.pressure;
@@ -116,13 +255,16 @@ export function gravelModel(stroke: StrokeRecord): { phase: number; chips: Grave
         const x = s.x + nx * across + tx * along;
         const y = s.y + ny * across + ty * along;
         const back = m.fromBase + m.fromSpeed * s.speed;
-        chips.push(chipAt(r, size, {
-          x, y,
-          fromX: x + nx * m.fromAcross * across - tx * back,
-          fromY: y + ny * m.fromAcross * across - ty * back,
-          bornAt: s.time + m.delay * r(),
-          hop: m.hopBase + m.hopSpeed * s.speed + m.hopRandom * r(),
-        }));
+        chips.push(
+          chipAt(r, size, {
+            x,
+            y,
+            fromX: x + nx * m.fromAcross * across - tx * back,
+            fromY: y + ny * m.fromAcross * across - ty * back,
+            bornAt: s.time + m.delay * r(),
+            hop: m.hopBase + m.hopSpeed * s.speed + m.hopRandom * r(),
+          }),
+        );
       }
     }
   }
@@ -135,7 +277,15 @@ export function gravelModel(stroke: StrokeRecord): { phase: number; chips: Grave
     const radius = haze ? 4 + 5 * r() * c : 0.6 + 0.9 * r();
     const dx = Math.cos(a) * (haze ? 5 + 8 * r() : 8 + 14 * r());
     const dy = (haze ? 3 : 6) * Math.sin(a) - (haze ? 6 + 7 * r() : 4 + 10 * r());
-    return { haze, x: round2(first.x + start * Math.cos(a)), y: round2(first.y + start * d.squash * Math.sin(a)), radius: round2(radius), dx: round2(dx), dy: round2(dy), bornAt: Math.round(first.time + d.delay + d.delayRandom * r()) };
+    return {
+      haze,
+      x: round2(first.x + start * Math.cos(a)),
+      y: round2(first.y + start * d.squash * Math.sin(a)),
+      radius: round2(radius),
+      dx: round2(dx),
+      dy: round2(dy),
+      bornAt: Math.round(first.time + d.delay + d.delayRandom * r()),
+    };
   };
   const dust = [
     ...Array.from({ length: d.hazeBase + Math.round(d.hazeScale * c) }, () => puff(true)),
@@ -216,7 +366,9 @@ export class GravelView extends LivingView {
     for (const { chip, place } of shown) {
       const step = Math.round(wetSteps * clamp(this.moistureAt(chip.x, chip.y))) / wetSteps;
       const points = outline(chip, place!);
-      g.poly(points).fill({ color: mixColour(chip.tone, l.bodyToward, step * l.bodyShare), alpha: l.bodyAlpha }).stroke({ color: l.edge, width: l.edgeWidth, alpha: l.edgeAlpha });
+      g.poly(points)
+        .fill({ color: mixColour(chip.tone, l.bodyToward, step * l.bodyShare), alpha: l.bodyAlpha })
+        .stroke({ color: l.edge, width: l.edgeWidth, alpha: l.edgeAlpha });
       const n = points.length / 2;
       const k = (chip.lit + 1) % n;
       g.poly([place!.x, place!.y, points[2 * chip.lit], points[2 * chip.lit + 1], points[2 * k], points[2 * k + 1]]);
@@ -229,11 +381,16 @@ export class GravelView extends LivingView {
     g.clear();
     for (const chip of chips) {
       if (!chip.glint || this.age < chip.bornAt + landing.time) continue;
-      const i = this.reducedMotion ? glimmer.still : glimmer.scale * Math.max(0, Math.sin((glimmer.rate * this.age) / 1000 + chip.phase) - glimmer.from);
+      const i = this.reducedMotion
+        ? glimmer.still
+        : glimmer.scale * Math.max(0, Math.sin((glimmer.rate * this.age) / 1000 + chip.phase) - glimmer.from);
       if (i <= 0) continue;
       g.circle(chip.x, chip.y, glimmer.radius).fill({ color: 0xffffff, alpha: i });
       if (i > glimmer.crossFrom) {
-        g.moveTo(chip.x - glimmer.reach, chip.y).lineTo(chip.x + glimmer.reach, chip.y).moveTo(chip.x, chip.y - glimmer.reach).lineTo(chip.x, chip.y + glimmer.reach);
+        g.moveTo(chip.x - glimmer.reach, chip.y)
+          .lineTo(chip.x + glimmer.reach, chip.y)
+          .moveTo(chip.x, chip.y - glimmer.reach)
+          .lineTo(chip.x, chip.y + glimmer.reach);
         g.stroke({ color: 0xffffff, width: glimmer.width, alpha: i });
       }
     }

@@ -1,11 +1,10 @@
 // @vitest-environment happy-dom
 import { AlphaFilter, Graphics, type Container } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
-import { pathPoints } from '../../document/testPoints';
+import { fixtureStroke, hairpinPoints, pathPoints, tapPoints, wavePoints, zigzagPoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { bandSampleAt } from '../kit/bandSamples';
-import { fixtureStroke, hairpinPoints, tapPoints, wavePoints, zigzagPoints } from '../kit/fixtureStrokes';
 import { clayModel } from './clayView';
 import { gravelModel } from './gravelView';
 import { mudModel } from './mudView';
@@ -18,7 +17,8 @@ import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { environmentOf, expectSame, grounds, instructionsOf, settled, viewOf, waveStroke } from './testing';
 
 const layer = (container: Container, index: number) => container.children[index] as Graphics;
-const longStroke = (material: string, extra = {}) => fixtureStroke(material, wavePoints({ width: 20000, step: 8, duration: 30000 }), 99, extra);
+const longStroke = (material: string, extra = {}) =>
+  fixtureStroke(material, wavePoints({ width: 20000, step: 8, duration: 30000 }), 99, extra);
 /** An environment that counts its moisture reads. */
 function countingEnvironment(moisture = 0.5): BrushEnvironment & { reads: number } {
   const environment = { reads: 0, moisture: () => (environment.reads++, moisture), wind: () => ({ x: 0, y: 0 }) };
@@ -51,7 +51,10 @@ describe('bands round tight bends', () => {
     const [ax, ay, bx, by, cx, cy, dx, dy] = [p[a], p[a + 1], p[b], p[b + 1], p[c], p[c + 1], p[d], p[d + 1]];
     const side = (px: number, py: number, qx: number, qy: number, rx: number, ry: number) => (qx - px) * (ry - py) - (qy - py) * (rx - px);
     const eps = 1e-9;
-    return side(ax, ay, bx, by, cx, cy) * side(ax, ay, bx, by, dx, dy) < -eps && side(cx, cy, dx, dy, ax, ay) * side(cx, cy, dx, dy, bx, by) < -eps;
+    return (
+      side(ax, ay, bx, by, cx, cy) * side(ax, ay, bx, by, dx, dy) < -eps &&
+      side(cx, cy, dx, dy, ax, ay) * side(cx, cy, dx, dy, bx, by) < -eps
+    );
   };
   /** The closed rings of a fill's path: its polygons, and its traced paths through their corners and curve ends. */
   const ringsOf = (path: readonly { action: string; data: readonly number[] }[]) => {
@@ -95,8 +98,26 @@ describe('bands round tight bends', () => {
 
 describe('river', () => {
   test.each([
-    ['in the middle', [[0, 0], [10, 0], [10, 0], [10, 0], [10, 0], [20, 0]]],
-    ['at the start', [[5, 5], [5, 5], [5, 5], [5, 5]]],
+    [
+      'in the middle',
+      [
+        [0, 0],
+        [10, 0],
+        [10, 0],
+        [10, 0],
+        [10, 0],
+        [20, 0],
+      ],
+    ],
+    [
+      'at the start',
+      [
+        [5, 5],
+        [5, 5],
+        [5, 5],
+        [5, 5],
+      ],
+    ],
   ] as const)('a normal over three or more coincident points stays finite (%s)', (_, coords) => {
     const { samples } = riverModel(fixtureStroke('river', pathPoints(coords)));
     for (const s of samples) {
@@ -128,7 +149,10 @@ describe('river', () => {
     destroyed.mockRestore();
   });
 
-  test.each([[1, 1], [2, 4]])('a tap at size %i ripples %i times', (size, ripples) => {
+  test.each([
+    [1, 1],
+    [2, 4],
+  ])('a tap at size %i ripples %i times', (size, ripples) => {
     const view = viewOf(fixtureStroke('river', tapPoints(100, 100), 5, { size }));
     view.update(settled, 0, false);
     expect(instructionsOf(layer(view.container, view.container.children.length - 1))).toHaveLength(ripples);

@@ -1,12 +1,11 @@
 // @vitest-environment happy-dom
 import type { Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
+import { fixtureStroke, pathPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import { effectSamples } from '../../document/effectSamples';
 import { setSoundStart, soundPhrase } from '../../document/soundPhrase';
-import { pathPoints } from '../../document/testPoints';
-import { wrappedBrushRegistry } from '../../surface/brushRegistry';
+import { wrappedBrushRegistry } from '../registry';
 import { drawingFingerprint } from '../kit/drawingRecord';
-import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
 import { expectSame, instructionsOf, viewOf } from './testing';
 
 const lights = (view: { container: { children: unknown[] } }) => view.container.children[1] as Graphics;
@@ -14,7 +13,15 @@ const coreColour = 0xfffaf0;
 
 describe('ColourView', () => {
   test('scales its own ink by the brush size, in one view', () => {
-    const stroke = fixtureStroke('colour', pathPoints([[0, 0], [10, 0]]), 1, { size: 2 });
+    const stroke = fixtureStroke(
+      'colour',
+      pathPoints([
+        [0, 0],
+        [10, 0],
+      ]),
+      1,
+      { size: 2 },
+    );
     const view = wrappedBrushRegistry.get('colour')!.view(stroke);
     view.update(0, 0, false);
     const [line, discs] = instructionsOf(view.container);
@@ -24,7 +31,10 @@ describe('ColourView', () => {
   });
 
   test('draws again only when a point arrives', () => {
-    const points = pathPoints([[0, 0], [10, 0]]);
+    const points = pathPoints([
+      [0, 0],
+      [10, 0],
+    ]);
     const view = viewOf(fixtureStroke('colour', points));
     view.update(0, 0, false);
     const ink = view.container.children[0] as Graphics;
@@ -37,8 +47,28 @@ describe('ColourView', () => {
 
 describe('EffectView', () => {
   test('an explosion of 60 px has one mark until it passes 90 px', () => {
-    expect(effectSamples(fixtureStroke('fx-explosion', pathPoints([[0, 0], [60, 0]])))).toHaveLength(1);
-    expect(effectSamples(fixtureStroke('fx-explosion', pathPoints([[0, 0], [91, 0]])))).toHaveLength(2);
+    expect(
+      effectSamples(
+        fixtureStroke(
+          'fx-explosion',
+          pathPoints([
+            [0, 0],
+            [60, 0],
+          ]),
+        ),
+      ),
+    ).toHaveLength(1);
+    expect(
+      effectSamples(
+        fixtureStroke(
+          'fx-explosion',
+          pathPoints([
+            [0, 0],
+            [91, 0],
+          ]),
+        ),
+      ),
+    ).toHaveLength(2);
   });
 
   test('particles fade in over 260 ms from the moment the pointer passed each mark', () => {
@@ -73,7 +103,13 @@ describe('EffectView', () => {
   });
 
   test('glitch bars jump to a new place every half second', () => {
-    const stroke = fixtureStroke('fx-glitch', pathPoints([[0, 0], [5, 0]]));
+    const stroke = fixtureStroke(
+      'fx-glitch',
+      pathPoints([
+        [0, 0],
+        [5, 0],
+      ]),
+    );
     const at = (clock: number) => {
       const view = viewOf(stroke);
       view.update(clock, 0, false);
@@ -144,8 +180,7 @@ describe('SoundView', () => {
     view.update(1000 + 1000 * soundPhrase(stroke).notes[0].offset + 10, 0, false);
     const copies = view.container.children;
     expect(copies).toHaveLength(3);
-    const glowOf = (copy: (typeof copies)[number]) =>
-      instructionsOf(copy.children[1]).map((i) => i.alpha);
+    const glowOf = (copy: (typeof copies)[number]) => instructionsOf(copy.children[1]).map((i) => i.alpha);
     expect(glowOf(copies[1])).toEqual(glowOf(copies[0]));
     expect(glowOf(copies[2])).toEqual(glowOf(copies[0]));
     const firstX = (copy: (typeof copies)[number]) => instructionsOf(copy.children[1])[0].path[0].data[1];

@@ -1,25 +1,106 @@
 import { Graphics } from 'pixi.js';
-import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
+import { clamp, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
-import { cycle, reachedCount } from '../kit/timing';
+import { cycle, easedGrowth, reachedCount } from '../kit/timing';
 
 const spacingModel = { least: 5, perLength: 240 };
-const wobbleModel = { keep: 0.85, push: 0.28, pull: 0.06, least: 0.6, most: 1.4 };
+const wobbleModel = {
+  keep: 0.85,
+  push: 0.28,
+  pull: 0.06,
+  least: 0.6,
+  most: 1.4,
+};
 const widthModel = { base: 5, slow: 11, pressure: 9 };
 const lobeCount = 9;
 const blobLobes = 0.5;
-const puddleModel = { spacingLeast: 70, spacingShare: 8, slowShare: 0.6, widthFrom: 5, widthOver: 40, above: 0.6, chance: 0.8, sizeBase: 0.6, sizeRandom: 0.35, singleSize: 1.1, singlePlus: 4, place: 0.6, alongBase: 1.05, alongRandom: 0.3, acrossBase: 0.65, acrossRandom: 0.25, lobes: 0.3, singleLobes: 0.55, periodBase: 3600, periodRandom: 2200, delay: 220 };
-const dropModel = { singleBase: 5, singleRandom: 3, fastBase: 2, fastRandom: 2, fastFrom: 0.5, reachBase: 1.35, reachRandom: 0.9, squash: 0.8, radiusBase: 0.9, radiusRandom: 1.6, delayBase: 160, delayRandom: 140, flight: 320, arc: 6, colour: 0x9a7050, alpha: 0.9 };
-const bubbleModel = { chanceBase: 0.06, chanceSlow: 0.22, perCount: 150, most: 36, fewest: 4, across: 1.3, radiusBase: 1.4, radiusRandom: 1.8, radiusWidth: 0.08, periodBase: 3200, periodRandom: 3600, offset: 6000, delay: 500 };
-const wetModel = { every: 12, boost: 1.4, ease: 0.05, narrows: 0.2 };
-const gloss = { base: 0.45, span: 0.55, fadeOver: 15000, still: 0.7, wet: 0.8 };
+const puddleModel = {
+  spacingLeast: 70,
+  spacingShare: 8,
+  slowShare: 0.6,
+  widthFrom: 5,
+  widthOver: 40,
+  above: 0.6,
+  chance: 0.8,
+  sizeBase: 0.6,
+  sizeRandom: 0.35,
+  singleSize: 1.1,
+  singlePlus: 4,
+  place: 0.6,
+  alongBase: 1.05,
+  alongRandom: 0.3,
+  acrossBase: 0.65,
+  acrossRandom: 0.25,
+  lobes: 0.3,
+  singleLobes: 0.55,
+  periodBase: 3600,
+  periodRandom: 2200,
+  delay: 220,
+};
+const dropModel = {
+  singleBase: 5,
+  singleRandom: 3,
+  fastBase: 2,
+  fastRandom: 2,
+  fastFrom: 0.5,
+  reachBase: 1.35,
+  reachRandom: 0.9,
+  squash: 0.8,
+  radiusBase: 0.9,
+  radiusRandom: 1.6,
+  delayBase: 160,
+  delayRandom: 140,
+  flight: 320,
+  arc: 6,
+  colour: 0x9a7050,
+  alpha: 0.9,
+};
+const bubbleModel = {
+  chanceBase: 0.06,
+  chanceSlow: 0.22,
+  perCount: 150,
+  most: 36,
+  fewest: 4,
+  across: 1.3,
+  radiusBase: 1.4,
+  radiusRandom: 1.8,
+  radiusWidth: 0.08,
+  periodBase: 3200,
+  periodRandom: 3600,
+  offset: 6000,
+  delay: 500,
+};
+const wetModel = {
+  every: 12,
+  boost: 1.4,
+  ease: 0.05,
+  narrows: 0.2,
+};
+const gloss = {
+  base: 0.45,
+  span: 0.55,
+  fadeOver: 15000,
+  still: 0.7,
+  wet: 0.8,
+};
 const bankLook = {
-  lag: 40, growTime: 700, swellFrom: 700, swellTime: 2500, swell: 0.1, still: 1.1, capPoints: 5,
-  wobbleShare: 0.08, wobbleMost: 3, leftRate: 0.08, leftDrift: 0.22, rightRate: 0.07, rightDrift: 0.19,
+  lag: 40,
+  growTime: 700,
+  swellFrom: 700,
+  swellTime: 2500,
+  swell: 0.1,
+  still: 1.1,
+  capPoints: 5,
+  wobbleShare: 0.08,
+  wobbleMost: 3,
+  leftRate: 0.08,
+  leftDrift: 0.22,
+  rightRate: 0.07,
+  rightDrift: 0.19,
   /** Outlines: scale, colour, alpha, alpha lost when wet. */
   outlines: [
     { scale: 1.32, colour: 0xd3ac86, alpha: 0.22, wetLoss: 0 },
@@ -30,19 +111,92 @@ const bankLook = {
   leftEdge: { colour: 0xf3e3cb, width: 1.1, alpha: 0.3, wet: 0.2 },
   rightEdge: { colour: 0x6f4f38, width: 2, alpha: 0.22 },
 };
-const shineLook = { at: -0.32, rate: 0.045, drift: 0.9, leastWidth: 2, leastRun: 4, strokes: [
-  { colour: 0xdcecf8, share: 0.75, least: 3, alpha: 0.2 },
-  { colour: 0xe8f2fa, share: 0.36, least: 2, alpha: 0.32 },
-  { colour: 0xffffff, share: 0, least: 1.2, alpha: 0.6 },
-] };
-const blobLook = { points: 28, sizes: [1.32, 1, 0.58], colours: [0xd3ac86, 0x9a7050, 0xb98d62], highlight: 0xf3e3cb };
-const puddleLook = { growTime: 600, deep: 0x7a5640, deepAlpha: 0.4, pool: 0xa8805c, poolAlpha: 0.5, poolScale: 0.8, rim: 0xf3e3cb, rimWidth: 1, rimAlpha: 0.5, shine: 0xe3eff8, shineAlpha: 0.5, rippleStill: 0.4, ripple: 0xf6efe2, rippleAlpha: 0.6, points: 28 };
-const bubbleLook = { swellUntil: 0.66, popUntil: 0.8, rise: 3, still: 0.45, fill: 0xe6c9a3, outline: 0xf8ecd9, rankBase: 0.5, rankWet: 0.5 };
+const shineLook = {
+  at: -0.32,
+  rate: 0.045,
+  drift: 0.9,
+  leastWidth: 2,
+  leastRun: 4,
+  strokes: [
+    { colour: 0xdcecf8, share: 0.75, least: 3, alpha: 0.2 },
+    { colour: 0xe8f2fa, share: 0.36, least: 2, alpha: 0.32 },
+    { colour: 0xffffff, share: 0, least: 1.2, alpha: 0.6 },
+  ],
+};
+const blobLook = {
+  points: 28,
+  sizes: [1.32, 1, 0.58],
+  colours: [0xd3ac86, 0x9a7050, 0xb98d62],
+  highlight: 0xf3e3cb,
+};
+const puddleLook = {
+  growTime: 600,
+  deep: 0x7a5640,
+  deepAlpha: 0.4,
+  pool: 0xa8805c,
+  poolAlpha: 0.5,
+  poolScale: 0.8,
+  rim: 0xf3e3cb,
+  rimWidth: 1,
+  rimAlpha: 0.5,
+  shine: 0xe3eff8,
+  shineAlpha: 0.5,
+  rippleStill: 0.4,
+  ripple: 0xf6efe2,
+  rippleAlpha: 0.6,
+  points: 28,
+};
+const bubbleLook = {
+  swellUntil: 0.66,
+  popUntil: 0.8,
+  rise: 3,
+  still: 0.45,
+  fill: 0xe6c9a3,
+  outline: 0xf8ecd9,
+  rankBase: 0.5,
+  rankWet: 0.5,
+};
 
-export interface MudSample { readonly x: number; readonly y: number; readonly nx: number; readonly ny: number; readonly width: number; readonly left: number; readonly right: number; readonly slow: number; readonly distance: number; readonly time: number }
-export interface MudPuddle { readonly x: number; readonly y: number; readonly angle: number; readonly along: number; readonly across: number; readonly lobes: readonly number[]; readonly phase: number; readonly period: number; readonly bornAt: number }
-export interface MudDrop { readonly x: number; readonly y: number; readonly dx: number; readonly dy: number; readonly radius: number; readonly bornAt: number }
-export interface MudBubble { readonly x: number; readonly y: number; readonly radius: number; readonly rank: number; readonly period: number; readonly offset: number; readonly bornAt: number }
+export interface MudSample {
+  readonly x: number;
+  readonly y: number;
+  readonly nx: number;
+  readonly ny: number;
+  readonly width: number;
+  readonly left: number;
+  readonly right: number;
+  readonly slow: number;
+  readonly distance: number;
+  readonly time: number;
+}
+export interface MudPuddle {
+  readonly x: number;
+  readonly y: number;
+  readonly angle: number;
+  readonly along: number;
+  readonly across: number;
+  readonly lobes: readonly number[];
+  readonly phase: number;
+  readonly period: number;
+  readonly bornAt: number;
+}
+export interface MudDrop {
+  readonly x: number;
+  readonly y: number;
+  readonly dx: number;
+  readonly dy: number;
+  readonly radius: number;
+  readonly bornAt: number;
+}
+export interface MudBubble {
+  readonly x: number;
+  readonly y: number;
+  readonly radius: number;
+  readonly rank: number;
+  readonly period: number;
+  readonly offset: number;
+  readonly bornAt: number;
+}
 export interface MudModel {
   readonly samples: readonly MudSample[];
   readonly phase: number;
@@ -91,9 +245,16 @@ export function mudModel(stroke: StrokeRecord): MudModel {
   const left = wobble();
   const right = wobble();
   const samples: MudSample[] = resampled.map((s, k) => ({
-    x: s.x, y: s.y, nx: -Math.sin(s.angle), ny: Math.cos(s.angle),
+    x: s.x,
+    y: s.y,
+    nx: -Math.sin(s.angle),
+    ny: Math.cos(s.angle),
     width: widthModel.base + widthModel.slow * (1 - s.speed) + widthModel.pressure * s.pressure,
-    left: left[k], right: right[k], slow: 1 - s.speed, distance: s.distance, time: s.time,
+    left: left[k],
+    right: right[k],
+    slow: 1 - s.speed,
+    distance: s.distance,
+    time: s.time,
   }));
   const phase = 2 * Math.PI * r();
   const lobes = Array.from({ length: lobeCount }, () => 1 + blobLobes * (r() - 0.5));
@@ -103,7 +264,11 @@ export function mudModel(stroke: StrokeRecord): MudModel {
   const spacing = Math.max(p.spacingLeast, length / p.spacingShare);
   let previous = -Infinity;
   for (const s of samples) {
-    const eligible = single || (s.slow * p.slowShare + (s.width - p.widthFrom) / p.widthOver > p.above && s.distance > spacing / 2 && s.distance - previous >= spacing);
+    const eligible =
+      single ||
+      (s.slow * p.slowShare + (s.width - p.widthFrom) / p.widthOver > p.above &&
+        s.distance > spacing / 2 &&
+        s.distance - previous >= spacing);
     if (!eligible || (!single && r() >= p.chance)) continue;
     previous = s.distance;
     const n = single ? p.singleSize * s.width + p.singlePlus : s.width * (p.sizeBase + p.sizeRandom * r());
@@ -112,21 +277,50 @@ export function mudModel(stroke: StrokeRecord): MudModel {
     const across = n * (p.acrossBase + p.acrossRandom * r());
     const share = single ? p.singleLobes : p.lobes;
     const puddleLobes = Array.from({ length: lobeCount }, () => 1 + share * (r() - 0.5));
-    puddles.push({ x: s.x + s.nx * shift, y: s.y + s.ny * shift, angle: Math.atan2(-s.nx, s.ny), along, across, lobes: puddleLobes, phase: 2 * Math.PI * r(), period: p.periodBase + p.periodRandom * r(), bornAt: s.time + p.delay });
+    puddles.push({
+      x: s.x + s.nx * shift,
+      y: s.y + s.ny * shift,
+      angle: Math.atan2(-s.nx, s.ny),
+      along,
+      across,
+      lobes: puddleLobes,
+      phase: 2 * Math.PI * r(),
+      period: p.periodBase + p.periodRandom * r(),
+      bornAt: s.time + p.delay,
+    });
   }
   const last = samples[samples.length - 1];
   const d = dropModel;
-  const dropCount = single ? d.singleBase + Math.floor(d.singleRandom * r()) : last.slow < 1 - d.fastFrom ? d.fastBase + Math.floor(d.fastRandom * r()) : 0;
+  const dropCount = single
+    ? d.singleBase + Math.floor(d.singleRandom * r())
+    : last.slow < 1 - d.fastFrom
+      ? d.fastBase + Math.floor(d.fastRandom * r())
+      : 0;
   const drops: MudDrop[] = Array.from({ length: dropCount }, () => {
     const angle = 2 * Math.PI * r();
     const reach = last.width * (d.reachBase + d.reachRandom * r());
-    return { x: last.x, y: last.y, dx: Math.cos(angle) * reach, dy: Math.sin(angle) * reach * d.squash, radius: d.radiusBase + d.radiusRandom * r(), bornAt: last.time + d.delayBase + d.delayRandom * r() };
+    return {
+      x: last.x,
+      y: last.y,
+      dx: Math.cos(angle) * reach,
+      dy: Math.sin(angle) * reach * d.squash,
+      radius: d.radiusBase + d.radiusRandom * r(),
+      bornAt: last.time + d.delayBase + d.delayRandom * r(),
+    };
   });
   const b = bubbleModel;
   const bubbles: MudBubble[] = [];
   const bubbleAt = (s: MudSample): MudBubble => {
     const across = (r() - 0.5) * b.across * s.width;
-    return { x: s.x + s.nx * across, y: s.y + s.ny * across, radius: b.radiusBase + b.radiusRandom * r() + b.radiusWidth * s.width, rank: r(), period: b.periodBase + b.periodRandom * r(), offset: b.offset * r(), bornAt: s.time + b.delay };
+    return {
+      x: s.x + s.nx * across,
+      y: s.y + s.ny * across,
+      radius: b.radiusBase + b.radiusRandom * r() + b.radiusWidth * s.width,
+      rank: r(),
+      period: b.periodBase + b.periodRandom * r(),
+      offset: b.offset * r(),
+      bornAt: s.time + b.delay,
+    };
   };
   const thinning = Math.min(1, b.perCount / samples.length);
   for (const s of samples) {
@@ -193,8 +387,8 @@ export class MudView extends LivingView {
   private shownWidth(s: MudSample): number {
     const factor = 1 - wetModel.narrows * this.wet;
     if (this.reducedMotion) return bankLook.still * s.width * factor;
-    const grown = easeOutCubic(clamp((this.age - s.time - bankLook.lag) / bankLook.growTime));
-    const swell = 1 + bankLook.swell * easeOutCubic(clamp((this.age - s.time - bankLook.swellFrom) / bankLook.swellTime));
+    const grown = easedGrowth(this.age, s.time, bankLook.growTime, bankLook.lag);
+    const swell = 1 + bankLook.swell * easedGrowth(this.age, s.time, bankLook.swellTime, bankLook.swellFrom);
     return s.width * factor * grown * swell;
   }
 
@@ -211,7 +405,10 @@ export class MudView extends LivingView {
         right: w * sample.right + wave * Math.sin(b.rightRate * sample.distance + 2 * model.phase + b.rightDrift * s),
       };
     });
-    const at = (i: number, across: number): [number, number] => [reached[i].x + reached[i].nx * across, reached[i].y + reached[i].ny * across];
+    const at = (i: number, across: number): [number, number] => [
+      reached[i].x + reached[i].nx * across,
+      reached[i].y + reached[i].ny * across,
+    ];
     const outline = (scale: number) => {
       const points: number[] = [];
       const last = reached.length - 1;
@@ -219,7 +416,7 @@ export class MudView extends LivingView {
       const cap = (i: number, from: number, to: number, direction: number) => {
         const sample = reached[i];
         const radius = ((edges[i].left + edges[i].right) / 2) * scale;
-        const centre = (edges[i].right - edges[i].left) * scale / 2;
+        const centre = ((edges[i].right - edges[i].left) * scale) / 2;
         for (let k = 1; k <= b.capPoints; k++) {
           const a = from + ((to - from) * k) / (b.capPoints + 1);
           const along = Math.sin(a) * radius * direction;
@@ -239,7 +436,12 @@ export class MudView extends LivingView {
       g.stroke({ color: b.grooves.colour, width: b.grooves.width, alpha: b.grooves.alpha * (1 - model.meanSlow), cap: 'round' });
     }
     line((i) => -edges[i].left);
-    g.stroke({ color: b.leftEdge.colour, width: b.leftEdge.width, alpha: clamp(b.leftEdge.alpha + b.leftEdge.wet * this.wet), cap: 'round' });
+    g.stroke({
+      color: b.leftEdge.colour,
+      width: b.leftEdge.width,
+      alpha: clamp(b.leftEdge.alpha + b.leftEdge.wet * this.wet),
+      cap: 'round',
+    });
     line((i) => edges[i].right);
     g.stroke({ color: b.rightEdge.colour, width: b.rightEdge.width, alpha: b.rightEdge.alpha, cap: 'round' });
     this.drawShine(model, reached, widths, f);
@@ -248,7 +450,9 @@ export class MudView extends LivingView {
   /** Shine streaks where the travelling wave is up and the bank is wide enough, in runs of four or more. */
   private drawShine(model: MudModel, reached: readonly MudSample[], widths: readonly number[], f: number): void {
     const l = shineLook;
-    const lit = reached.map((s, i) => 0.5 + 0.5 * Math.sin(l.rate * s.distance - l.drift * this.ambient + model.phase) > 0.5 && widths[i] > l.leastWidth);
+    const lit = reached.map(
+      (s, i) => 0.5 + 0.5 * Math.sin(l.rate * s.distance - l.drift * this.ambient + model.phase) > 0.5 && widths[i] > l.leastWidth,
+    );
     let start = 0;
     for (let i = 0; i <= reached.length; i++) {
       if (i < reached.length && lit[i]) continue;
@@ -256,8 +460,17 @@ export class MudView extends LivingView {
         const run = reached.slice(start, i);
         const runWidth = widths.slice(start, i).reduce((a, b) => a + b, 0) / run.length;
         for (const look of l.strokes) {
-          traceOffsetLine(this.shine, offsetPoints(run, (k) => l.at * widths[start + k]));
-          this.shine.stroke({ color: look.colour, width: Math.max(look.least, look.share * runWidth), alpha: look.alpha * f, cap: 'round', join: 'round' });
+          traceOffsetLine(
+            this.shine,
+            offsetPoints(run, (k) => l.at * widths[start + k]),
+          );
+          this.shine.stroke({
+            color: look.colour,
+            width: Math.max(look.least, look.share * runWidth),
+            alpha: look.alpha * f,
+            cap: 'round',
+            join: 'round',
+          });
         }
       }
       start = i + 1;
@@ -267,7 +480,9 @@ export class MudView extends LivingView {
   private drawBlob(model: MudModel, s: MudSample): void {
     const w = this.shownWidth(s);
     blobLook.sizes.forEach((size, k) => {
-      this.bank.poly(lobedOutline(s.x, s.y, w * size, w * size, model.phase, model.lobes, blobLook.points)).fill({ color: blobLook.colours[k] });
+      this.bank
+        .poly(lobedOutline(s.x, s.y, w * size, w * size, model.phase, model.lobes, blobLook.points))
+        .fill({ color: blobLook.colours[k] });
     });
     this.bank.ellipse(s.x - 0.3 * w, s.y - 0.3 * w, 0.25 * w, 0.15 * w).fill({ color: blobLook.highlight, alpha: 0.6 });
   }
@@ -275,18 +490,30 @@ export class MudView extends LivingView {
   private drawPuddles(model: MudModel, f: number, l: number): void {
     const p = puddleLook;
     for (const puddle of model.puddles) {
-      const grown = easeOutCubic(clamp((this.age - puddle.bornAt) / p.growTime));
+      const grown = easedGrowth(this.age, puddle.bornAt, p.growTime);
       if (!this.reducedMotion && grown <= 0) continue;
       const g = this.reducedMotion ? 1 : grown;
       const rx = puddle.along * g;
       const ry = puddle.across * g;
-      this.bank.poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points)).fill({ color: p.deep, alpha: p.deepAlpha });
-      this.bank.poly(lobedOutline(puddle.x, puddle.y, rx * p.poolScale, ry * p.poolScale, puddle.angle, puddle.lobes, p.points)).fill({ color: p.pool, alpha: p.poolAlpha });
-      this.bank.poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points)).stroke({ color: p.rim, width: p.rimWidth, alpha: p.rimAlpha });
+      this.bank
+        .poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points))
+        .fill({ color: p.deep, alpha: p.deepAlpha });
+      this.bank
+        .poly(lobedOutline(puddle.x, puddle.y, rx * p.poolScale, ry * p.poolScale, puddle.angle, puddle.lobes, p.points))
+        .fill({ color: p.pool, alpha: p.poolAlpha });
+      this.bank
+        .poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points))
+        .stroke({ color: p.rim, width: p.rimWidth, alpha: p.rimAlpha });
       this.shine.ellipse(puddle.x - 0.25 * rx, puddle.y - 0.3 * ry, 0.35 * rx, 0.18 * ry).fill({ color: p.shine, alpha: p.shineAlpha * f });
-      this.shine.circle(puddle.x - 0.35 * rx, puddle.y - 0.35 * ry, Math.max(0.5, 0.06 * rx)).fill({ color: 0xffffff, alpha: Math.min(1, f) });
-      const q = this.reducedMotion ? p.rippleStill : cycle(this.age - puddle.bornAt + (puddle.phase / (2 * Math.PI)) * puddle.period, puddle.period) / puddle.period;
-      this.shine.ellipse(puddle.x, puddle.y, Math.max(0.1, rx * q * p.poolScale), Math.max(0.1, ry * q * p.poolScale)).stroke({ color: p.ripple, width: 0.8, alpha: p.rippleAlpha * (1 - q) * l });
+      this.shine
+        .circle(puddle.x - 0.35 * rx, puddle.y - 0.35 * ry, Math.max(0.5, 0.06 * rx))
+        .fill({ color: 0xffffff, alpha: Math.min(1, f) });
+      const q = this.reducedMotion
+        ? p.rippleStill
+        : cycle(this.age - puddle.bornAt + (puddle.phase / (2 * Math.PI)) * puddle.period, puddle.period) / puddle.period;
+      this.shine
+        .ellipse(puddle.x, puddle.y, Math.max(0.1, rx * q * p.poolScale), Math.max(0.1, ry * q * p.poolScale))
+        .stroke({ color: p.ripple, width: 0.8, alpha: p.rippleAlpha * (1 - q) * l });
     }
   }
 
@@ -303,7 +530,11 @@ export class MudView extends LivingView {
         g.circle(bubble.x - 0.35 * radius, y - 0.35 * radius, Math.max(0.1, 0.25 * radius)).fill({ color: 0xffffff, alpha: 0.8 });
       } else if (q < b.popUntil) {
         const pop = (q - b.swellUntil) / (b.popUntil - b.swellUntil);
-        g.circle(bubble.x, bubble.y - b.rise * b.swellUntil, bubble.radius * (1 + pop)).stroke({ color: b.outline, width: 0.6, alpha: 1 - pop });
+        g.circle(bubble.x, bubble.y - b.rise * b.swellUntil, bubble.radius * (1 + pop)).stroke({
+          color: b.outline,
+          width: 0.6,
+          alpha: 1 - pop,
+        });
       }
     }
   }
@@ -313,7 +544,9 @@ export class MudView extends LivingView {
     for (const drop of model.drops) {
       const q = this.reducedMotion ? 1 : clamp((this.age - drop.bornAt) / d.flight);
       if (q <= 0) continue;
-      this.bubbleLayer.circle(drop.x + drop.dx * q, drop.y + drop.dy * q - d.arc * Math.sin(Math.PI * q), drop.radius).fill({ color: d.colour, alpha: d.alpha });
+      this.bubbleLayer
+        .circle(drop.x + drop.dx * q, drop.y + drop.dy * q - d.arc * Math.sin(Math.PI * q), drop.radius)
+        .fill({ color: d.colour, alpha: d.alpha });
     }
   }
 }

@@ -7,31 +7,123 @@ import { KeyGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 
 const spacing = { base: 8, speed: 20 };
-const tapModel = { base: 3, random: 3, radiusBase: 4.5, radiusPressure: 3.5, sizeBase: 0.75, sizeRandom: 0.55, spread: 2.4, turn: 0.6, reachBase: 4, reachRandom: 8, reachStep: 1.5, squash: 0.75, delay: 30, delayStep: 70 };
-const lineModel = { most: 420, countBase: 0.9, countPressure: 1.8, countSlow: 0.7, radiusBase: 2.6, radiusPressure: 4.2, radiusSlow: 2.2, sizeBase: 0.65, sizeRandom: 0.7, acrossBase: 6, acrossSpeed: 30, acrossPressure: 4, alongBase: 4, alongSpeed: 8, delay: 20, delayRandom: 110 };
-const placement = { lookBack: 40, candidates: 5, jitter: 3, crowd: 1.15 };
-const shapeModel = { squashBase: 0.58, squashRandom: 0.32, egg: 0.22, glintTap: 0.3, glintLine: 0.06, rollBase: 240, rollPerPx: 7, rollMost: 720, speckled: 0.08 };
+const tapModel = {
+  base: 3,
+  random: 3,
+  radiusBase: 4.5,
+  radiusPressure: 3.5,
+  sizeBase: 0.75,
+  sizeRandom: 0.55,
+  spread: 2.4,
+  turn: 0.6,
+  reachBase: 4,
+  reachRandom: 8,
+  reachStep: 1.5,
+  squash: 0.75,
+  delay: 30,
+  delayStep: 70,
+};
+const lineModel = {
+  most: 420,
+  countBase: 0.9,
+  countPressure: 1.8,
+  countSlow: 0.7,
+  radiusBase: 2.6,
+  radiusPressure: 4.2,
+  radiusSlow: 2.2,
+  sizeBase: 0.65,
+  sizeRandom: 0.7,
+  acrossBase: 6,
+  acrossSpeed: 30,
+  acrossPressure: 4,
+  alongBase: 4,
+  alongSpeed: 8,
+  delay: 20,
+  delayRandom: 110,
+};
+const placement = {
+  lookBack: 40,
+  candidates: 5,
+  jitter: 3,
+  crowd: 1.15,
+};
+const shapeModel = {
+  squashBase: 0.58,
+  squashRandom: 0.32,
+  egg: 0.22,
+  glintTap: 0.3,
+  glintLine: 0.06,
+  rollBase: 240,
+  rollPerPx: 7,
+  rollMost: 720,
+  speckled: 0.08,
+};
 /** Tone weights and colours; the last tone is always speckled. */
 const tones = [
-  { weight: 0.23, colour: 0xaeb0b2 }, { weight: 0.15, colour: 0xa59e94 }, { weight: 0.17, colour: 0xd6cab0 }, { weight: 0.15, colour: 0xcbb487 },
-  { weight: 0.11, colour: 0xc09a9a }, { weight: 0.11, colour: 0x93a1b8 }, { weight: 0.08, colour: 0xd4cfc4 },
+  { weight: 0.23, colour: 0xaeb0b2 },
+  { weight: 0.15, colour: 0xa59e94 },
+  { weight: 0.17, colour: 0xd6cab0 },
+  { weight: 0.15, colour: 0xcbb487 },
+  { weight: 0.11, colour: 0xc09a9a },
+  { weight: 0.11, colour: 0x93a1b8 },
+  { weight: 0.08, colour: 0xd4cfc4 },
 ];
 const rolling = { overshoot: 0.7, smallest: 0.8 };
 const look = {
-  points: 14, shade: 0.06, grey: 0x5a5a5a, wetShare: 0.14,
-  shadowX: 0.2, shadowY: 0.55, shadow: 0x5f564a, shadowAlpha: 0.26, rim: 0xfff7e8, rimScale: 1.08, rimAlpha: 0.22, bodyAlpha: 0.96,
-  lowerAlpha: 0.28, topAlpha: 0.5, speckle: 0x8f8474, speckles: 6, highlightAlpha: 0.4, highlightWet: 0.35,
+  points: 14,
+  shade: 0.06,
+  grey: 0x5a5a5a,
+  wetShare: 0.14,
+  shadowX: 0.2,
+  shadowY: 0.55,
+  shadow: 0x5f564a,
+  shadowAlpha: 0.26,
+  rim: 0xfff7e8,
+  rimScale: 1.08,
+  rimAlpha: 0.22,
+  bodyAlpha: 0.96,
+  lowerAlpha: 0.28,
+  topAlpha: 0.5,
+  speckle: 0x8f8474,
+  speckles: 6,
+  highlightAlpha: 0.4,
+  highlightWet: 0.35,
 };
-const glintLook = { periodBase: 6, periodRandom: 5, flash: 0.1, reach: 3, width: 0.8 };
+const glintLook = {
+  periodBase: 6,
+  periodRandom: 5,
+  flash: 0.1,
+  reach: 3,
+  width: 0.8,
+};
 
 export interface Pebble {
-  readonly fromX: number; readonly fromY: number; readonly x: number; readonly y: number;
-  readonly radius: number; readonly squash: number; readonly egg: number; readonly angle: number; readonly spin: number;
-  readonly tone: number; readonly shade: number; readonly glint: boolean; readonly speckled: boolean; readonly phase: number;
-  readonly bornAt: number; readonly roll: number;
+  readonly fromX: number;
+  readonly fromY: number;
+  readonly x: number;
+  readonly y: number;
+  readonly radius: number;
+  readonly squash: number;
+  readonly egg: number;
+  readonly angle: number;
+  readonly spin: number;
+  readonly tone: number;
+  readonly shade: number;
+  readonly glint: boolean;
+  readonly speckled: boolean;
+  readonly phase: number;
+  readonly bornAt: number;
+  readonly roll: number;
 }
 
-interface Throw { readonly fromX: number; readonly fromY: number; readonly aimX: number; readonly aimY: number; readonly radius: number; readonly bornAt: number }
+interface Throw {
+  readonly fromX: number;
+  readonly fromY: number;
+  readonly aimX: number;
+  readonly aimY: number;
+  readonly radius: number;
+  readonly bornAt: number;
+}
 
 function toneIndex(r: number): number {
   let bound = 0;
@@ -51,7 +143,8 @@ export function pebbleModel(stroke: StrokeRecord): { phase: number; pebbles: Peb
   const pebbles: Pebble[] = [];
   const place = (t: Throw) => {
     const recent = pebbles.slice(-placement.lookBack);
-    const crowding = (x: number, y: number) => recent.reduce((sum, p) => sum + Math.max(0, placement.crowd * (t.radius + p.radius) - Math.hypot(p.x - x, p.y - y)), 0);
+    const crowding = (x: number, y: number) =>
+      recent.reduce((sum, p) => sum + Math.max(0, placement.crowd * (t.radius + p.radius) - Math.hypot(p.x - x, p.y - y)), 0);
     let best = { x: t.aimX, y: t.aimY, crowd: crowding(t.aimX, t.aimY) };
     for (let k = 1; k < placement.candidates && best.crowd > 0; k++) {
       const x = t.aimX + placement.jitter * t.radius * (r() - 0.5);
@@ -71,8 +164,22 @@ export function pebbleModel(stroke: StrokeRecord): { phase: number; pebbles: Peb
     const pebblePhase = 2 * Math.PI * r();
     const speckled = tone === tones.length - 1 || r() < m.speckled;
     pebbles.push({
-      fromX: t.fromX, fromY: t.fromY, x: best.x, y: best.y, radius: t.radius, squash, egg, angle, spin, tone, shade, glint, speckled,
-      phase: pebblePhase, bornAt: t.bornAt, roll: clamp(m.rollBase + m.rollPerPx * distance, m.rollBase, m.rollMost),
+      fromX: t.fromX,
+      fromY: t.fromY,
+      x: best.x,
+      y: best.y,
+      radius: t.radius,
+      squash,
+      egg,
+      angle,
+      spin,
+      tone,
+      shade,
+      glint,
+      speckled,
+      phase: pebblePhase,
+      bornAt: t.bornAt,
+      roll: clamp(m.rollBase + m.rollPerPx * distance, m.rollBase, m.rollMost),
     });
   };
   if (tap) {
@@ -83,7 +190,14 @@ export function pebbleModel(stroke: StrokeRecord): { phase: number; pebbles: Peb
       const radius = (t.radiusBase + t.radiusPressure * p.pressure) * (t.sizeBase + t.sizeRandom * r());
       const angle = phase + t.spread * j + t.turn * r();
       const reach = t.reachBase + t.reachRandom * r() + t.reachStep * j;
-      place({ fromX: p.x, fromY: p.y, aimX: p.x + reach * Math.cos(angle), aimY: p.y + reach * t.squash * Math.sin(angle), radius, bornAt: p.time + t.delay + t.delayStep * j });
+      place({
+        fromX: p.x,
+        fromY: p.y,
+        aimX: p.x + reach * Math.cos(angle),
+        aimY: p.y + reach * t.squash * Math.sin(angle),
+        radius,
+        bornAt: p.time + t.delay + t.delayStep * j,
+      });
     }
   } else {
     const m = lineModel;
@@ -147,7 +261,15 @@ export class PebblesView extends LivingView {
       const t = clamp((this.age - p.bornAt) / p.roll);
       const travel = easeOutBack(t, rolling.overshoot);
       const turn = p.spin * (1 - easeOutCubic(t));
-      this.drawPebble(this.rollingLayer, p, p.fromX + (p.x - p.fromX) * travel, p.fromY + (p.y - p.fromY) * travel, p.angle + turn, rolling.smallest + (1 - rolling.smallest) * t, 0);
+      this.drawPebble(
+        this.rollingLayer,
+        p,
+        p.fromX + (p.x - p.fromX) * travel,
+        p.fromY + (p.y - p.fromY) * travel,
+        p.angle + turn,
+        rolling.smallest + (1 - rolling.smallest) * t,
+        0,
+      );
     }
     this.glints.clear();
     if (!this.reducedMotion) for (const p of rest) if (p.glint) this.drawGlint(p);
@@ -180,10 +302,15 @@ export class PebblesView extends LivingView {
       for (let k = 0; k < look.speckles; k++) {
         const a = p.phase + 2.4 * k;
         const reach = 0.55 * Math.sqrt((k + 0.5) / look.speckles);
-        g.circle(x + reach * radius * Math.cos(a), y + reach * ry * Math.sin(a), Math.max(0.3, 0.09 * radius)).fill({ color: look.speckle });
+        g.circle(x + reach * radius * Math.cos(a), y + reach * ry * Math.sin(a), Math.max(0.3, 0.09 * radius)).fill({
+          color: look.speckle,
+        });
       }
     }
-    g.ellipse(x - 0.35 * radius, y - 0.4 * ry, 0.22 * radius * (1 + 0.5 * wet), 0.12 * radius * (1 + 0.5 * wet)).fill({ color: 0xffffff, alpha: look.highlightAlpha + look.highlightWet * wet });
+    g.ellipse(x - 0.35 * radius, y - 0.4 * ry, 0.22 * radius * (1 + 0.5 * wet), 0.12 * radius * (1 + 0.5 * wet)).fill({
+      color: 0xffffff,
+      alpha: look.highlightAlpha + look.highlightWet * wet,
+    });
   }
 
   private drawGlint(p: Pebble): void {
@@ -194,7 +321,11 @@ export class PebblesView extends LivingView {
     const x = p.x - 0.35 * p.radius;
     const y = p.y - 0.4 * p.radius * p.squash;
     const reach = glintLook.reach * strength;
-    this.glints.moveTo(x - reach, y).lineTo(x + reach, y).moveTo(x, y - reach).lineTo(x, y + reach);
+    this.glints
+      .moveTo(x - reach, y)
+      .lineTo(x + reach, y)
+      .moveTo(x, y - reach)
+      .lineTo(x, y + reach);
     this.glints.stroke({ color: 0xffffff, width: glintLook.width, alpha: strength, cap: 'round' });
     this.glints.circle(x, y, 0.8 * strength + 0.2).fill({ color: 0xffffff, alpha: strength });
   }

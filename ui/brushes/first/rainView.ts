@@ -6,12 +6,48 @@ import { ageClock, LivingView } from '../kit/livingView';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { cycle } from '../kit/timing';
 
-const dropModel = { fallBase: 70, fallPressure: 50, fallRandom: 45, widthBase: 0.8, widthPressure: 0.7, cycleBase: 650, cycleRandom: 500, bornDelay: 60 };
-const tap = { below: 12, drops: 7, spreadX: 30, spreadY: 8 };
+const dropModel = {
+  fallBase: 70,
+  fallPressure: 50,
+  fallRandom: 45,
+  widthBase: 0.8,
+  widthPressure: 0.7,
+  cycleBase: 650,
+  cycleRandom: 500,
+  bornDelay: 60,
+};
+const tap = {
+  below: 12,
+  drops: 7,
+  spreadX: 30,
+  spreadY: 8,
+};
 const spacing = { base: 8, speed: 14 };
-const streak = { lag: 40, colour: 0x8fbad4, width: 5, alpha: 0.16 };
-const drop = { growTime: 350, still: 0.55, splashFrom: 0.88, lengthBase: 10, lengthWidth: 7, windLean: 0.35, slant: 1.5, colour: 0x6fa6c4, alpha: 0.6 };
-const splash = { radiusBase: 2, radiusGrowth: 9, squash: 0.38, colour: 0x7fb1cc, width: 0.9, alpha: 0.65 };
+const streak = {
+  lag: 40,
+  colour: 0x8fbad4,
+  width: 5,
+  alpha: 0.16,
+};
+const drop = {
+  growTime: 350,
+  still: 0.55,
+  splashFrom: 0.88,
+  lengthBase: 10,
+  lengthWidth: 7,
+  windLean: 0.35,
+  slant: 1.5,
+  colour: 0x6fa6c4,
+  alpha: 0.6,
+};
+const splash = {
+  radiusBase: 2,
+  radiusGrowth: 9,
+  squash: 0.38,
+  colour: 0x7fb1cc,
+  width: 0.9,
+  alpha: 0.65,
+};
 
 export interface RainDrop {
   readonly x: number;
@@ -27,7 +63,8 @@ export function rainDrops(stroke: StrokeRecord): RainDrop[] {
   const r = seededRandom(stroke.seed);
   const m = dropModel;
   const dropAt = (x: number, y: number, p: { pressure: number; time: number }): RainDrop => ({
-    x, y,
+    x,
+    y,
     fall: m.fallBase + m.fallPressure * p.pressure + m.fallRandom * r(),
     width: m.widthBase + m.widthPressure * p.pressure,
     cycle: m.cycleBase + m.cycleRandom * r(),

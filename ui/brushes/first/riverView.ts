@@ -1,15 +1,33 @@
 import { AlphaFilter, Graphics } from 'pixi.js';
-import { clamp, easeOutCubic, seededRandom, strokeSize } from '../../document/brushHelpers';
+import { seededRandom, strokeSize } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { bandSampleAt, type BandSample } from '../kit/bandSamples';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillBand } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
-import { cycle, meanOf, reachedCount } from '../kit/timing';
+import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 const direction = { shortest: 0.001 };
-const radiusModel = { base: 6, slow: 16, pressure: 5, randomBase: 0.95, random: 0.1, keep: 0.65, take: 0.35 };
-const sprayModel = { fastFrom: 0.65, first: 20, every: 23, speedBase: 12, speedRandom: 18, along: 0.4, delay: 80, sizeBase: 0.8, sizeRandom: 1.2 };
+const radiusModel = {
+  base: 6,
+  slow: 16,
+  pressure: 5,
+  randomBase: 0.95,
+  random: 0.1,
+  keep: 0.65,
+  take: 0.35,
+};
+const sprayModel = {
+  fastFrom: 0.65,
+  first: 20,
+  every: 23,
+  speedBase: 12,
+  speedRandom: 18,
+  along: 0.4,
+  delay: 80,
+  sizeBase: 0.8,
+  sizeRandom: 1.2,
+};
 const flow = { base: 18, speed: 30 };
 const growth = { lag: 35, time: 250, settle: 350 };
 /** Ribbons of the body: fraction of the grown radius, margin in px, colour, alpha. */
@@ -19,15 +37,47 @@ const ribbons = [
   { fraction: 0.58, margin: 0, colour: 0x68a9bb, alpha: 0.28 },
 ];
 const singleDisc = 0.75;
-const ripple = { below: 8, reach: 0.75, spiral: 2.4, rate: 0.4, squash: 0.7, least: 0.1, colour: 0xe5f5ee, width: 0.8, alpha: 0.55 };
-const streak = {
-  perPx: 28, fewest: 2, most: 36, cap: 256, lateral: 0.55, lateralStep: 2.39, lateralPhase: 8,
-  lengthBase: 10, lengthStep: 3, wobble: 0.06, wobbleRate: 40,
-  darkColour: 0x438ca4, darkWidth: 0.7, lightColour: 0xe6f7f2, lightWidth: 1.1,
-  alphaBase: 0.36, alphaWave: 0.08, alphaRate: 1.4,
-  bubbleRadius: 1.1, bubbleColour: 0xf0faf1, bubbleAlpha: 0.65,
+const ripple = {
+  below: 8,
+  reach: 0.75,
+  spiral: 2.4,
+  rate: 0.4,
+  squash: 0.7,
+  least: 0.1,
+  colour: 0xe5f5ee,
+  width: 0.8,
+  alpha: 0.55,
 };
-const spray = { life: 650, fall: 8, shrink: 0.5, colour: 0x76b0c4, alpha: 0.65 };
+const streak = {
+  perPx: 28,
+  fewest: 2,
+  most: 36,
+  cap: 256,
+  lateral: 0.55,
+  lateralStep: 2.39,
+  lateralPhase: 8,
+  lengthBase: 10,
+  lengthStep: 3,
+  wobble: 0.06,
+  wobbleRate: 40,
+  darkColour: 0x438ca4,
+  darkWidth: 0.7,
+  lightColour: 0xe6f7f2,
+  lightWidth: 1.1,
+  alphaBase: 0.36,
+  alphaWave: 0.08,
+  alphaRate: 1.4,
+  bubbleRadius: 1.1,
+  bubbleColour: 0xf0faf1,
+  bubbleAlpha: 0.65,
+};
+const spray = {
+  life: 650,
+  fall: 8,
+  shrink: 0.5,
+  colour: 0x76b0c4,
+  alpha: 0.65,
+};
 
 export const riverEmptyMessage = 'A river needs at least one sample';
 
@@ -60,7 +110,11 @@ export function riverModel(stroke: StrokeRecord): RiverModel {
   points.forEach((p, i) => {
     const before = points[Math.max(0, i - 1)];
     const after = points[Math.min(points.length - 1, i + 1)];
-    const candidates = [[after.x - before.x, after.y - before.y], [p.x - before.x, p.y - before.y], [after.x - p.x, after.y - p.y]];
+    const candidates = [
+      [after.x - before.x, after.y - before.y],
+      [p.x - before.x, p.y - before.y],
+      [after.x - p.x, after.y - p.y],
+    ];
     const found = candidates.find(([dx, dy]) => Math.hypot(dx, dy) >= direction.shortest);
     // Over three or more coincident points the river keeps the direction it had.
     if (found) {
@@ -142,7 +196,7 @@ export class RiverView extends LivingView {
   }
 
   private grown(sample: BandSample): number {
-    return sample.radius * easeOutCubic(clamp((this.age - sample.time - growth.lag) / growth.time));
+    return sample.radius * easedGrowth(this.age, sample.time, growth.time, growth.lag);
   }
 
   private drawBody(): void {
@@ -152,9 +206,10 @@ export class RiverView extends LivingView {
     if (this.size === 1) {
       for (const ribbon of ribbons) {
         const half = (s: BandSample) => this.grown(s) * ribbon.fraction + ribbon.margin;
-        const band = this.visible.length === 1
-          ? [{ ...this.visible[0], half: singleDisc * this.grown(this.visible[0]) * ribbon.fraction + ribbon.margin }]
-          : this.visible.map((s) => ({ ...s, half: half(s) }));
+        const band =
+          this.visible.length === 1
+            ? [{ ...this.visible[0], half: singleDisc * this.grown(this.visible[0]) * ribbon.fraction + ribbon.margin }]
+            : this.visible.map((s) => ({ ...s, half: half(s) }));
         fillBand(this.body, band, { color: ribbon.colour, alpha: ribbon.alpha });
       }
       return;
@@ -179,10 +234,14 @@ export class RiverView extends LivingView {
           const ny = dx / length;
           const a = previous.w;
           graphic.poly([
-            previous.s.x + nx * a, previous.s.y + ny * a,
-            s.x + nx * w, s.y + ny * w,
-            s.x - nx * w, s.y - ny * w,
-            previous.s.x - nx * a, previous.s.y - ny * a,
+            previous.s.x + nx * a,
+            previous.s.y + ny * a,
+            s.x + nx * w,
+            s.y + ny * w,
+            s.x - nx * w,
+            s.y - ny * w,
+            previous.s.x - nx * a,
+            previous.s.y - ny * a,
           ]);
         }
       }
@@ -243,7 +302,12 @@ export class RiverView extends LivingView {
     for (let j = 0; j < k; j++) {
       const angle = ripple.spiral * j + phase;
       const distance = Math.sqrt(j / k) * Math.max(0, reach - radius);
-      this.surface.ellipse(first.x + distance * Math.cos(angle), first.y + distance * Math.sin(angle), Math.max(ripple.least, radius * q), Math.max(ripple.least, ripple.squash * radius * q));
+      this.surface.ellipse(
+        first.x + distance * Math.cos(angle),
+        first.y + distance * Math.sin(angle),
+        Math.max(ripple.least, radius * q),
+        Math.max(ripple.least, ripple.squash * radius * q),
+      );
       this.surface.stroke({ color: ripple.colour, width: ripple.width, alpha: ripple.alpha * (1 - q) });
     }
   }

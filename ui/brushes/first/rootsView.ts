@@ -6,15 +6,60 @@ import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
 import { growth, meanOf, reachedCount } from '../kit/timing';
 
-const mainModel = { widthBase: 2.6, widthPressure: 2, step: 6, taper: 0.55, least: 0.9 };
-const rootletModel = {
-  turn: 0.8, downward: 0.14, step: 6, least: 0.35,
-  hairChance: 0.6, hairTurn: 2.6, hairBase: 3, hairRandom: 4,
-  forkAt: 3, forkChance: 0.55, forkTurnBase: 0.7, forkTurnRandom: 0.5, forkStepsLess: 3, forkStepsLeast: 3, forkWidth: 0.55, forkDelay: 140,
+const mainModel = {
+  widthBase: 2.6,
+  widthPressure: 2,
+  step: 6,
+  taper: 0.55,
+  least: 0.9,
 };
-const tap = { below: 12, rootlets: 4, fan: 0.45, tilt: 0.3, stepsBase: 8, stepsRandom: 6, width: 0.8, bornDelay: 60, bornStep: 90, depth: 1 };
-const rootlets = { spacingBase: 18, spacingRandom: 14, turn: 1.5, stepsBase: 6, stepsRandom: 8, widthScale: 0.6, least: 0.8, bornDelay: 100, depth: 1 };
-const drawing = { mainLag: 30, growTime: 900, hairWiggle: 0.6, hairRate: 0.9 };
+const rootletModel = {
+  turn: 0.8,
+  downward: 0.14,
+  step: 6,
+  least: 0.35,
+  hairChance: 0.6,
+  hairTurn: 2.6,
+  hairBase: 3,
+  hairRandom: 4,
+  forkAt: 3,
+  forkChance: 0.55,
+  forkTurnBase: 0.7,
+  forkTurnRandom: 0.5,
+  forkStepsLess: 3,
+  forkStepsLeast: 3,
+  forkWidth: 0.55,
+  forkDelay: 140,
+};
+const tap = {
+  below: 12,
+  rootlets: 4,
+  fan: 0.45,
+  tilt: 0.3,
+  stepsBase: 8,
+  stepsRandom: 6,
+  width: 0.8,
+  bornDelay: 60,
+  bornStep: 90,
+  depth: 1,
+};
+const rootlets = {
+  spacingBase: 18,
+  spacingRandom: 14,
+  turn: 1.5,
+  stepsBase: 6,
+  stepsRandom: 8,
+  widthScale: 0.6,
+  least: 0.8,
+  bornDelay: 100,
+  depth: 1,
+};
+const drawing = {
+  mainLag: 30,
+  growTime: 900,
+  hairWiggle: 0.6,
+  hairRate: 0.9,
+};
 const rootlet: KnotLook = { colour: 0x8a6d4b };
 const main: KnotLook = { colour: 0x7a5d3f };
 const hairLook = { colour: 0xb59a74, width: 0.5, alpha: 0.8 };
@@ -37,7 +82,17 @@ export interface RootsModel {
 }
 
 /** Grows a rootlet that bends downward (and its forks, listed before it) into `out`. */
-function growRootlet(out: Rootlet[], r: () => number, x: number, y: number, angle: number, steps: number, width: number, bornAt: number, depth: number): void {
+function growRootlet(
+  out: Rootlet[],
+  r: () => number,
+  x: number,
+  y: number,
+  angle: number,
+  steps: number,
+  width: number,
+  bornAt: number,
+  depth: number,
+): void {
   const m = rootletModel;
   const knots: Knot[] = [{ x, y, width }];
   const hairs: Hair[] = [];
@@ -80,14 +135,27 @@ export function rootsModelOf(stroke: StrokeRecord): RootsModel {
   }
   const samples = resampleStroke(stroke, () => mainModel.step);
   const mainRoot = samples.map((s) => ({
-    x: s.x, y: s.y, width: Math.max(mainModel.least, b * (1 - (mainModel.taper * s.distance) / length)), time: s.time,
+    x: s.x,
+    y: s.y,
+    width: Math.max(mainModel.least, b * (1 - (mainModel.taper * s.distance) / length)),
+    time: s.time,
   }));
   let next = rootlets.spacingBase + rootlets.spacingRandom * r();
   samples.forEach((s, i) => {
     if (i === 0 || s.distance < next) return;
     const angle = Math.PI / 2 + rootlets.turn * (r() - 0.5);
     const steps = rootlets.stepsBase + Math.floor(rootlets.stepsRandom * r());
-    growRootlet(out, r, s.x, s.y, angle, steps, Math.max(rootlets.least, rootlets.widthScale * b), s.time + rootlets.bornDelay, rootlets.depth);
+    growRootlet(
+      out,
+      r,
+      s.x,
+      s.y,
+      angle,
+      steps,
+      Math.max(rootlets.least, rootlets.widthScale * b),
+      s.time + rootlets.bornDelay,
+      rootlets.depth,
+    );
     next = s.distance + rootlets.spacingBase + rootlets.spacingRandom * r();
   });
   return { main: mainRoot, rootlets: out };

@@ -1,25 +1,56 @@
 import { Graphics } from 'pixi.js';
-import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
+import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
-import { reachedCount } from '../kit/timing';
+import { easedGrowth, reachedCount } from '../kit/timing';
 
 const spacing = 4;
 const widthModel = { base: 6, slow: 10, pressure: 8 };
-const grainModel = { across: 2.4, radiusBase: 0.5, radiusRandom: 0.9, delay: 80 };
+const grainModel = {
+  across: 2.4,
+  radiusBase: 0.5,
+  radiusRandom: 0.9,
+  delay: 80,
+};
 const growth = { lag: 40, time: 400 };
 /** The two bands: spread of the shown width, colour, alpha. */
 const bands = [
   { spread: 1.35, colour: 0xe8d8ad, alpha: 0.22 },
   { spread: 1, colour: 0xe0ca94, alpha: 0.55 },
 ];
-const ripples = { at: [-0.55, -0.1, 0.35], wave: 1.3, rate: 0.13, drift: 0.25, colour: 0xb89b62, width: 0.8, alpha: 0.5 };
-const crest = { at: 0.85, colour: 0xf6ead0, width: 1.2, alpha: 0.7 };
-const single = { rx: 1.1, ry: 0.6, colour: 0xe0ca94, alpha: 0.6 };
-const grainLook = { growTime: 400, colour: 0xb28f55, alpha: 0.8, base: 0.5, twinkle: 0.35, rate: 1.2, still: 0.6 };
+const ripples = {
+  at: [-0.55, -0.1, 0.35],
+  wave: 1.3,
+  rate: 0.13,
+  drift: 0.25,
+  colour: 0xb89b62,
+  width: 0.8,
+  alpha: 0.5,
+};
+const crest = {
+  at: 0.85,
+  colour: 0xf6ead0,
+  width: 1.2,
+  alpha: 0.7,
+};
+const single = {
+  rx: 1.1,
+  ry: 0.6,
+  colour: 0xe0ca94,
+  alpha: 0.6,
+};
+const grainLook = {
+  growTime: 400,
+  colour: 0xb28f55,
+  alpha: 0.8,
+  base: 0.5,
+  twinkle: 0.35,
+  rate: 1.2,
+  still: 0.6,
+};
 
 export interface SandSample {
   readonly x: number;
@@ -47,9 +78,13 @@ export interface SandModel {
 
 export function sandModel(stroke: StrokeRecord): SandModel {
   const samples: SandSample[] = resampleStroke(stroke, () => spacing).map((s) => ({
-    x: s.x, y: s.y, nx: -Math.sin(s.angle), ny: Math.cos(s.angle),
+    x: s.x,
+    y: s.y,
+    nx: -Math.sin(s.angle),
+    ny: Math.cos(s.angle),
     width: widthModel.base + widthModel.slow * (1 - s.speed) + widthModel.pressure * s.pressure,
-    distance: s.distance, time: s.time,
+    distance: s.distance,
+    time: s.time,
   }));
   const r = seededRandom(stroke.seed);
   const phase = 2 * Math.PI * r();
@@ -57,7 +92,13 @@ export function sandModel(stroke: StrokeRecord): SandModel {
   samples.forEach((s, i) => {
     if (i % 2 !== 0) return;
     const across = (r() - 0.5) * grainModel.across * s.width;
-    grains.push({ x: s.x + s.nx * across, y: s.y + s.ny * across, radius: grainModel.radiusBase + grainModel.radiusRandom * r(), phase: 2 * Math.PI * r(), bornAt: s.time + grainModel.delay });
+    grains.push({
+      x: s.x + s.nx * across,
+      y: s.y + s.ny * across,
+      radius: grainModel.radiusBase + grainModel.radiusRandom * r(),
+      phase: 2 * Math.PI * r(),
+      bornAt: s.time + grainModel.delay,
+    });
   });
   return { samples, phase, grains };
 }
@@ -95,10 +136,11 @@ export class SandView extends LivingView {
       this.bank.clear();
       return;
     }
-    const shown = reached.map((s) => s.width * easeOutCubic(clamp((this.age - s.time - growth.lag) / growth.time)));
+    const shown = reached.map((s) => s.width * easedGrowth(this.age, s.time, growth.time, growth.lag));
     if (this.bankGate.open) {
       this.drawBank(reached, shown);
-      if (reached.length === samples.length && this.age >= samples[samples.length - 1].time + growth.lag + growth.time) this.bankGate.settle();
+      if (reached.length === samples.length && this.age >= samples[samples.length - 1].time + growth.lag + growth.time)
+        this.bankGate.settle();
     }
     if (reached.length === 1) return;
     const line = (across: (i: number) => number) => traceOffsetLine(g, offsetPoints(reached, across));
@@ -118,7 +160,10 @@ export class SandView extends LivingView {
       g.ellipse(reached[0].x, reached[0].y, single.rx * shown[0], single.ry * shown[0]).fill({ color: single.colour, alpha: single.alpha });
       return;
     }
-    const at = (i: number, k: number): [number, number] => [reached[i].x + reached[i].nx * shown[i] * k, reached[i].y + reached[i].ny * shown[i] * k];
+    const at = (i: number, k: number): [number, number] => [
+      reached[i].x + reached[i].nx * shown[i] * k,
+      reached[i].y + reached[i].ny * shown[i] * k,
+    ];
     for (const band of bands) {
       const outline: number[] = [];
       for (let i = 0; i < reached.length; i++) outline.push(...at(i, band.spread));
@@ -133,7 +178,9 @@ export class SandView extends LivingView {
     for (const grain of this.model.grains) {
       const grown = clamp((this.age - grain.bornAt) / grainLook.growTime);
       if (grown <= 0) continue;
-      const twinkle = this.reducedMotion ? grainLook.still : grainLook.base + grainLook.twinkle * Math.sin((grainLook.rate * this.age) / 1000 + grain.phase);
+      const twinkle = this.reducedMotion
+        ? grainLook.still
+        : grainLook.base + grainLook.twinkle * Math.sin((grainLook.rate * this.age) / 1000 + grain.phase);
       g.circle(grain.x, grain.y, grain.radius).fill({ color: grainLook.colour, alpha: grainLook.alpha * grown * twinkle });
     }
   }

@@ -1,29 +1,79 @@
 import { Graphics, type FillInput } from 'pixi.js';
-import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
+import { clamp, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
 import { KeyGate } from '../kit/redrawGates';
-import { cycle, meanOf, reachedCount } from '../kit/timing';
+import { xorSeed } from '../kit/seeds';
+import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 const spacingModel = { base: 4, doublingPast: 720 };
-const weightModel = { slow: 0.55, pressure: 0.55, less: 0.1, reach: 3 };
-const tapModel = { below: 6, samples: 5, widen: 1.3, weight: 0.65 };
-const profile = { taperBase: 0.3, taperSpan: 0.7, taperPower: 0.7, taperMost: 14, rippleA: 0.045, rippleB: 0.113, ripplePhase: 2.3, halfBase: 2.6, halfWeight: 11.5, halfRipple: 0.14, riseBase: 1.2, riseWeight: 11, riseRipple: 0.3, liftBase: 0.12, liftCrown: 0.7 };
-const caps = { clods: 200, crumbs: 240, grit: 40, threads: 8, tumblers: 16, trickles: 6 };
+const weightModel = {
+  slow: 0.55,
+  pressure: 0.55,
+  less: 0.1,
+  reach: 3,
+};
+const tapModel = {
+  below: 6,
+  samples: 5,
+  widen: 1.3,
+  weight: 0.65,
+};
+const profile = {
+  taperBase: 0.3,
+  taperSpan: 0.7,
+  taperPower: 0.7,
+  taperMost: 14,
+  rippleA: 0.045,
+  rippleB: 0.113,
+  ripplePhase: 2.3,
+  halfBase: 2.6,
+  halfWeight: 11.5,
+  halfRipple: 0.14,
+  riseBase: 1.2,
+  riseWeight: 11,
+  riseRipple: 0.3,
+  liftBase: 0.12,
+  liftCrown: 0.7,
+};
+const caps = {
+  clods: 200,
+  crumbs: 240,
+  grit: 40,
+  threads: 8,
+  tumblers: 16,
+  trickles: 6,
+};
 const pieceSeeds = { first: 2654435761, second: 2246822507 };
-const settleAfter = { point: 800, clod: 400, crumb: 400, tumbler: 100 };
+const settleAfter = {
+  point: 800,
+  clod: 400,
+  crumb: 400,
+  tumbler: 100,
+};
 /** Colours in pairs, dry then wet. */
 const colours = {
-  halo: [0xeadbc8, 0xcdb08c], foot: [0x7c5d44, 0x5f432e], body: [0x9d7b5a, 0x70503a], crown: [0xb89472, 0x8a6749],
-  lit: [0xe9d6b6, 0xc29b72], clod: [0x8f6c4c, 0x624630], gloss: [0xd4b994, 0xad8860], grit: [0xf1e8d2, 0xe4d6bb],
-  thread: [0xc7ab7f, 0xa88660], groove: [0x6f5037, 0x4d3524],
+  halo: [0xeadbc8, 0xcdb08c],
+  foot: [0x7c5d44, 0x5f432e],
+  body: [0x9d7b5a, 0x70503a],
+  crown: [0xb89472, 0x8a6749],
+  lit: [0xe9d6b6, 0xc29b72],
+  clod: [0x8f6c4c, 0x624630],
+  gloss: [0xd4b994, 0xad8860],
+  grit: [0xf1e8d2, 0xe4d6bb],
+  thread: [0xc7ab7f, 0xa88660],
+  groove: [0x6f5037, 0x4d3524],
 };
 const toneDark = 0x5a3c28;
 const toneLight = 0xd8b88c;
 const bankLook = {
-  lag: 40, widthDelay: 40, widthTime: 450, riseDelay: 120, riseTime: 700,
+  lag: 40,
+  widthDelay: 40,
+  widthTime: 450,
+  riseDelay: 120,
+  riseTime: 700,
   halo: { size: 30, every: 29, spread: 1.35, up: 0.15, alpha: 0.26, wetAlpha: -0.12 },
   /** Foot, body and crown: spread, up, dry alpha, wet alpha. */
   layers: [
@@ -35,20 +85,92 @@ const bankLook = {
   lit: { up: 0.95, widthBase: 0.9, widthWeight: 1.1, alpha: 0.6 },
   groove: { below: 0.5, from: 0.05, alpha: 0.5, width: 1.2 },
 };
-const bitLook = { clodTime: 350, scaleBase: 0.4, shadowAlpha: 0.35, glossAlpha: 0.45, glossWet: 0.25, bodyAlpha: 0.95, toneShare: 0.5, crumbTime: 300, crumbShare: 0.25, crumbAlpha: 0.9 };
-const liveLook = { trailLag: 0.3, trailWidth: 0.8, trailAlpha: 0.3, bounce: 0.12, gritTime: 400, gritBase: 0.55, gritWave: 0.25, gritRate: 1.1, gritStill: 0.6, threadTime: 500, threadWave: 0.35, threadRate: 0.8, threadWidth: 0.7, threadAlpha: 0.85, trickleDrip: 1.4, trickleFall: 6, trickleAlpha: 0.5 };
+const bitLook = {
+  clodTime: 350,
+  scaleBase: 0.4,
+  shadowAlpha: 0.35,
+  glossAlpha: 0.45,
+  glossWet: 0.25,
+  bodyAlpha: 0.95,
+  toneShare: 0.5,
+  crumbTime: 300,
+  crumbShare: 0.25,
+  crumbAlpha: 0.9,
+};
+const liveLook = {
+  trailLag: 0.3,
+  trailWidth: 0.8,
+  trailAlpha: 0.3,
+  bounce: 0.12,
+  gritTime: 400,
+  gritBase: 0.55,
+  gritWave: 0.25,
+  gritRate: 1.1,
+  gritStill: 0.6,
+  threadTime: 500,
+  threadWave: 0.35,
+  threadRate: 0.8,
+  threadWidth: 0.7,
+  threadAlpha: 0.85,
+  trickleDrip: 1.4,
+  trickleFall: 6,
+  trickleAlpha: 0.5,
+};
 /** Under reduced motion the bank counts as this old: everything grown at once. */
 const stillAge = 10_000_000;
 
 export interface SoilSample {
-  readonly x: number; readonly y: number; readonly tx: number; readonly ty: number;
-  readonly distance: number; readonly time: number; readonly weight: number; readonly half: number; readonly rise: number;
+  readonly x: number;
+  readonly y: number;
+  readonly tx: number;
+  readonly ty: number;
+  readonly distance: number;
+  readonly time: number;
+  readonly weight: number;
+  readonly half: number;
+  readonly rise: number;
 }
-interface Lump { readonly x: number; readonly y: number; readonly rx: number; readonly ry: number; readonly tone: number; readonly bornAt: number }
-interface Grit { readonly x: number; readonly y: number; readonly radius: number; readonly phase: number; readonly bornAt: number }
-interface Thread { readonly x: number; readonly y: number; readonly heading: number; readonly turns: readonly number[]; readonly lengths: readonly number[]; readonly phase: number; readonly bornAt: number }
-interface Tumbler { readonly x: number; readonly y: number; readonly dx: number; readonly dy: number; readonly radius: number; readonly tone: number; readonly bornAt: number; readonly fall: number }
-interface Trickle { readonly x: number; readonly y: number; readonly radius: number; readonly period: number; readonly phase: number }
+interface Lump {
+  readonly x: number;
+  readonly y: number;
+  readonly rx: number;
+  readonly ry: number;
+  readonly tone: number;
+  readonly bornAt: number;
+}
+interface Grit {
+  readonly x: number;
+  readonly y: number;
+  readonly radius: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+interface Thread {
+  readonly x: number;
+  readonly y: number;
+  readonly heading: number;
+  readonly turns: readonly number[];
+  readonly lengths: readonly number[];
+  readonly phase: number;
+  readonly bornAt: number;
+}
+interface Tumbler {
+  readonly x: number;
+  readonly y: number;
+  readonly dx: number;
+  readonly dy: number;
+  readonly radius: number;
+  readonly tone: number;
+  readonly bornAt: number;
+  readonly fall: number;
+}
+interface Trickle {
+  readonly x: number;
+  readonly y: number;
+  readonly radius: number;
+  readonly period: number;
+  readonly phase: number;
+}
 
 export interface SoilModel {
   readonly phase: number;
@@ -63,22 +185,30 @@ export interface SoilModel {
   readonly settleAt: number;
 }
 
-const weightOf = (speed: number, pressure: number) => clamp(weightModel.slow * (1 - speed) + weightModel.pressure * pressure - weightModel.less);
+const weightOf = (speed: number, pressure: number) =>
+  clamp(weightModel.slow * (1 - speed) + weightModel.pressure * pressure - weightModel.less);
 
 /** The generator of one sample's pieces. */
-const pieceRandom = (seed: number, i: number, step: number) => seededRandom((seed ^ Math.imul(i + 1, step)) >>> 0);
+const pieceRandom = (seed: number, i: number, step: number) => seededRandom(xorSeed(seed, i + 1, step));
 
 function soilSamples(stroke: StrokeRecord, phase: number): { samples: SoilSample[]; spacing: number } {
   const length = strokeLength(stroke);
   const spacing = spacingModel.base * 2 ** Math.max(0, Math.ceil(Math.log2(Math.max(1, length) / spacingModel.doublingPast)));
   const p = profile;
-  const shaped = (raw: { x: number; y: number; tx: number; ty: number; distance: number; time: number; weight: number }[], total: number) => {
+  const shaped = (
+    raw: { x: number; y: number; tx: number; ty: number; distance: number; time: number; weight: number }[],
+    total: number,
+  ) => {
     const c = Math.max(1, Math.min(p.taperMost, total / 2));
     return raw.map((s) => {
       const d = s.distance;
       const taper = p.taperBase + p.taperSpan * clamp(Math.min(d, total - d) / c) ** p.taperPower;
       const q = 0.5 * Math.sin(p.rippleA * d + phase) + 0.5 * Math.sin(p.rippleB * d + p.ripplePhase * phase);
-      return { ...s, half: (p.halfBase + p.halfWeight * s.weight) * taper * (1 + p.halfRipple * q), rise: (p.riseBase + p.riseWeight * s.weight) * taper * (1 + p.riseRipple * q) };
+      return {
+        ...s,
+        half: (p.halfBase + p.halfWeight * s.weight) * taper * (1 + p.halfRipple * q),
+        rise: (p.riseBase + p.riseWeight * s.weight) * taper * (1 + p.riseRipple * q),
+      };
     });
   };
   const points = stroke.points;
@@ -96,7 +226,15 @@ function soilSamples(stroke: StrokeRecord, phase: number): { samples: SoilSample
   const weights = resampled.map((s) => weightOf(s.speed, s.pressure));
   const raw = resampled.map((s, i) => {
     const near = weights.slice(Math.max(0, i - weightModel.reach), i + weightModel.reach + 1);
-    return { x: s.x, y: s.y, tx: Math.cos(s.angle), ty: Math.sin(s.angle), distance: s.distance, time: s.time, weight: near.reduce((a, b) => a + b, 0) / near.length };
+    return {
+      x: s.x,
+      y: s.y,
+      tx: Math.cos(s.angle),
+      ty: Math.sin(s.angle),
+      distance: s.distance,
+      time: s.time,
+      weight: near.reduce((a, b) => a + b, 0) / near.length,
+    };
   });
   return { samples: shaped(raw, length), spacing };
 }
@@ -121,21 +259,44 @@ export function soilModel(stroke: StrokeRecord): SoilModel {
     };
     if (clods.length < caps.clods && a[0] < 0.3 + 0.6 * w) {
       const n = Math.max(1, Math.min(1.1 + 2.8 * a[4] ** 1.5 + 1.8 * w, 0.65 * s.half + 0.8));
-      clods.push({ ...at((2 * a[2] - 1) * 0.92, (a[3] - 0.5) * spacing), rx: n, ry: n * (0.55 + 0.4 * a[5]), tone: a[7], bornAt: s.time + 40 + 140 * a[8] });
+      clods.push({
+        ...at((2 * a[2] - 1) * 0.92, (a[3] - 0.5) * spacing),
+        rx: n,
+        ry: n * (0.55 + 0.4 * a[5]),
+        tone: a[7],
+        bornAt: s.time + 40 + 140 * a[8],
+      });
     }
     if (clods.length < caps.clods && a[22] < 0.3 + 0.3 * w) {
       const n = Math.max(0.9, 1 + 1.4 * a[26] + 1.4 * w);
       const side = a[23] < 0.5 ? -1 : 1;
-      clods.push({ ...at(side * (0.88 + 0.3 * a[24]), (a[25] - 0.5) * spacing), rx: n, ry: n * (0.6 + 0.3 * a[27]), tone: a[28], bornAt: s.time + 60 + 160 * a[29] });
+      clods.push({
+        ...at(side * (0.88 + 0.3 * a[24]), (a[25] - 0.5) * spacing),
+        rx: n,
+        ry: n * (0.6 + 0.3 * a[27]),
+        tone: a[28],
+        bornAt: s.time + 60 + 160 * a[29],
+      });
     }
     for (const b of [9, 13]) {
       if (crumbs.length < caps.crumbs && a[b] < 0.45 + 0.4 * (1 - w)) {
         const radius = 0.6 + 0.9 * a[b + 2] + 0.3 * w;
-        crumbs.push({ ...at((2 * a[b + 1] - 1) * (1.15 + 3 / Math.max(2, s.half)), (a[b + 3] - 0.5) * spacing), rx: radius, ry: radius, tone: a[b + 3], bornAt: s.time + 60 + 200 * a[b + 2] });
+        crumbs.push({
+          ...at((2 * a[b + 1] - 1) * (1.15 + 3 / Math.max(2, s.half)), (a[b + 3] - 0.5) * spacing),
+          rx: radius,
+          ry: radius,
+          tone: a[b + 3],
+          bornAt: s.time + 60 + 200 * a[b + 2],
+        });
       }
     }
     if (grit.length < caps.grit && a[17] < 0.1) {
-      grit.push({ ...at((2 * a[18] - 1) * 0.85, (a[19] - 0.5) * spacing), radius: 0.5 + 0.5 * a[20], phase: 2 * Math.PI * a[21], bornAt: s.time + 120 });
+      grit.push({
+        ...at((2 * a[18] - 1) * 0.85, (a[19] - 0.5) * spacing),
+        radius: 0.5 + 0.5 * a[20],
+        phase: 2 * Math.PI * a[21],
+        bornAt: s.time + 120,
+      });
     }
     const r = pieceRandom(stroke.seed, i, pieceSeeds.second);
     if (threads.length < caps.threads && w > 0.12 && r() < 0.045) {
@@ -154,7 +315,15 @@ export function soilModel(stroke: StrokeRecord): SoilModel {
       const start = at(0.4 * (2 * r() - 1), 0);
       const dy = 5 + 8 * r() + 4 * w;
       const dx = 5 * (r() - 0.5);
-      tumblers.push({ ...start, dx, dy, radius: 0.8 + 0.8 * r() + 0.5 * w, tone: r(), bornAt: s.time + 300 + 600 * r(), fall: 450 + 350 * r() });
+      tumblers.push({
+        ...start,
+        dx,
+        dy,
+        radius: 0.8 + 0.8 * r() + 0.5 * w,
+        tone: r(),
+        bornAt: s.time + 300 + 600 * r(),
+        fall: 450 + 350 * r(),
+      });
     }
     if (trickles.length < caps.trickles && w > 0.35 && r() < 0.02) {
       trickles.push({ ...at(0.3 * (2 * r() - 1), 0), radius: 0.6 + 0.3 * r(), period: 7 + 7 * r(), phase: 14 * r() });
@@ -182,7 +351,13 @@ export class SoilView extends LivingView {
   private readonly staticKey = new KeyGate<string>();
   private model: SoilModel | null = null;
   private sampleWet: number[] = [];
-  private wet: Record<'clods' | 'crumbs' | 'grit' | 'threads' | 'tumblers', number[]> = { clods: [], crumbs: [], grit: [], threads: [], tumblers: [] };
+  private wet: Record<'clods' | 'crumbs' | 'grit' | 'threads' | 'tumblers', number[]> = {
+    clods: [],
+    crumbs: [],
+    grit: [],
+    threads: [],
+    tumblers: [],
+  };
   private measured = 0;
 
   constructor(stroke: StrokeRecord) {
@@ -208,7 +383,13 @@ export class SoilView extends LivingView {
     const model = this.model!;
     this.sampleWet = model.samples.map((s) => this.moistureAt(s.x, s.y));
     const at = (pieces: readonly { x: number; y: number }[]) => pieces.map((p) => this.moistureAt(p.x, p.y));
-    this.wet = { clods: at(model.clods), crumbs: at(model.crumbs), grit: at(model.grit), threads: at(model.threads), tumblers: at(model.tumblers) };
+    this.wet = {
+      clods: at(model.clods),
+      crumbs: at(model.crumbs),
+      grit: at(model.grit),
+      threads: at(model.threads),
+      tumblers: at(model.tumblers),
+    };
     this.measured++;
   }
 
@@ -232,8 +413,8 @@ export class SoilView extends LivingView {
     const count = reachedCount(model.samples, age, bankLook.lag);
     if (count < 2) return;
     const samples = model.samples.slice(0, count);
-    const widthGrowth = samples.map((s) => easeOutCubic(clamp((age - s.time - bankLook.widthDelay) / bankLook.widthTime)));
-    const riseGrowth = samples.map((s) => easeOutCubic(clamp((age - s.time - bankLook.riseDelay) / bankLook.riseTime)));
+    const widthGrowth = samples.map((s) => easedGrowth(age, s.time, bankLook.widthTime, bankLook.widthDelay));
+    const riseGrowth = samples.map((s) => easedGrowth(age, s.time, bankLook.riseTime, bankLook.riseDelay));
     const side = (i: number, spread: number, up: number): [number, number] => {
       const s = samples[i];
       const e = spread * s.half * widthGrowth[i];
@@ -260,7 +441,10 @@ export class SoilView extends LivingView {
     for (const layer of bankLook.layers) {
       for (const [from, to] of small) {
         const wet = wetOf(from, to);
-        band(from, to, layer.spread, layer.up, { color: pair(colours[layer.name], wet), alpha: layer.alpha + (layer.wetAlpha - layer.alpha) * wet });
+        band(from, to, layer.spread, layer.up, {
+          color: pair(colours[layer.name], wet),
+          alpha: layer.alpha + (layer.wetAlpha - layer.alpha) * wet,
+        });
       }
     }
     for (const [from, to] of small) {
@@ -271,7 +455,13 @@ export class SoilView extends LivingView {
         if (i === from) g.moveTo(x, y);
         else g.lineTo(x, y);
       }
-      g.stroke({ color: pair(colours.lit, wet), width: bankLook.lit.widthBase + bankLook.lit.widthWeight * weight, alpha: bankLook.lit.alpha, cap: 'round', join: 'round' });
+      g.stroke({
+        color: pair(colours.lit, wet),
+        width: bankLook.lit.widthBase + bankLook.lit.widthWeight * weight,
+        alpha: bankLook.lit.alpha,
+        cap: 'round',
+        join: 'round',
+      });
       const u = 2 * clamp(bankLook.groove.below - weight);
       if (u > bankLook.groove.from) {
         for (let i = from; i < to; i++) {
@@ -288,22 +478,37 @@ export class SoilView extends LivingView {
     g.clear();
     const b = bitLook;
     model.clods.forEach((clod, i) => {
-      const grown = easeOutCubic(clamp((age - clod.bornAt) / b.clodTime));
+      const grown = easedGrowth(age, clod.bornAt, b.clodTime);
       if (grown <= 0) return;
       const wet = this.wet.clods[i];
       const k = b.scaleBase + (1 - b.scaleBase) * grown;
-      g.ellipse(clod.x + 0.1 * clod.rx, clod.y + 0.45 * clod.ry, 0.95 * clod.rx * k, 0.55 * clod.ry * k).fill({ color: pair(colours.foot, wet), alpha: b.shadowAlpha * grown });
-      g.ellipse(clod.x, clod.y, clod.rx * k, clod.ry * k).fill({ color: toned(pair(colours.clod, wet), clod.tone, Math.abs(clod.tone - 0.5) * b.toneShare), alpha: b.bodyAlpha * grown });
-      g.ellipse(clod.x - 0.22 * clod.rx, clod.y - 0.35 * clod.ry, 0.55 * clod.rx * k, 0.38 * clod.ry * k).fill({ color: pair(colours.gloss, wet), alpha: (b.glossAlpha + b.glossWet * wet) * grown });
+      g.ellipse(clod.x + 0.1 * clod.rx, clod.y + 0.45 * clod.ry, 0.95 * clod.rx * k, 0.55 * clod.ry * k).fill({
+        color: pair(colours.foot, wet),
+        alpha: b.shadowAlpha * grown,
+      });
+      g.ellipse(clod.x, clod.y, clod.rx * k, clod.ry * k).fill({
+        color: toned(pair(colours.clod, wet), clod.tone, Math.abs(clod.tone - 0.5) * b.toneShare),
+        alpha: b.bodyAlpha * grown,
+      });
+      g.ellipse(clod.x - 0.22 * clod.rx, clod.y - 0.35 * clod.ry, 0.55 * clod.rx * k, 0.38 * clod.ry * k).fill({
+        color: pair(colours.gloss, wet),
+        alpha: (b.glossAlpha + b.glossWet * wet) * grown,
+      });
     });
     model.crumbs.forEach((crumb, i) => {
-      const grown = easeOutCubic(clamp((age - crumb.bornAt) / b.crumbTime));
+      const grown = easedGrowth(age, crumb.bornAt, b.crumbTime);
       if (grown <= 0) return;
-      g.circle(crumb.x, crumb.y, crumb.rx * (0.5 + 0.5 * grown)).fill({ color: toned(pair(colours.clod, this.wet.crumbs[i]), crumb.tone, b.crumbShare), alpha: b.crumbAlpha * grown });
+      g.circle(crumb.x, crumb.y, crumb.rx * (0.5 + 0.5 * grown)).fill({
+        color: toned(pair(colours.clod, this.wet.crumbs[i]), crumb.tone, b.crumbShare),
+        alpha: b.crumbAlpha * grown,
+      });
     });
     model.tumblers.forEach((t, i) => {
       if (age < t.bornAt + t.fall) return;
-      g.circle(t.x + t.dx, t.y + t.dy, t.radius).fill({ color: toned(pair(colours.clod, this.wet.tumblers[i]), t.tone, b.crumbShare), alpha: b.crumbAlpha });
+      g.circle(t.x + t.dx, t.y + t.dy, t.radius).fill({
+        color: toned(pair(colours.clod, this.wet.tumblers[i]), t.tone, b.crumbShare),
+        alpha: b.crumbAlpha,
+      });
     });
   }
 
@@ -345,13 +550,22 @@ export class SoilView extends LivingView {
         y += part * Math.sin(heading);
         g.lineTo(x, y);
       }
-      g.stroke({ color: pair(colours.thread, this.wet.threads[i]), width: l.threadWidth, alpha: l.threadAlpha, cap: 'round', join: 'round' });
+      g.stroke({
+        color: pair(colours.thread, this.wet.threads[i]),
+        width: l.threadWidth,
+        alpha: l.threadAlpha,
+        cap: 'round',
+        join: 'round',
+      });
     });
     if (this.reducedMotion || age < model.settleAt) return;
     for (const trickle of model.trickles) {
       const q = cycle(s + trickle.phase, trickle.period) / l.trickleDrip;
       if (q >= 1) continue;
-      g.circle(trickle.x, trickle.y + l.trickleFall * q * q, trickle.radius).fill({ color: colours.clod[0], alpha: l.trickleAlpha * Math.sin(Math.PI * q) });
+      g.circle(trickle.x, trickle.y + l.trickleFall * q * q, trickle.radius).fill({
+        color: colours.clod[0],
+        alpha: l.trickleAlpha * Math.sin(Math.PI * q),
+      });
     }
   }
 }

@@ -1,4 +1,5 @@
 import { Graphics } from 'pixi.js';
+import { colourNumber } from '../../document/colours';
 import { soundMaterialOf } from '../../document/soundMaterials';
 import { soundPhrase, soundStartOf } from '../../document/soundPhrase';
 import type { SoundNote, SoundPhrase, StrokeRecord } from '../../document/types';
@@ -11,14 +12,46 @@ const fallbackColour = 0xbca8ed;
 const trace = { segments: 240, width: 2.5, alpha: 0.5 };
 const glow = { still: 0.25, shortest: 0.15, shown: 0.05 };
 const note = { sizeBase: 3, sizeLevel: 3 };
-const lights = { alphaBase: 0.07, alphaGlow: 0.13, core: 0xfffaf0, coreAlpha: 0.9 };
-const rhythm = { alpha: 0.8, ringGap: 3, flight: 22, flightFor: 0.4, ringWidth: 1.1, ringAlpha: 0.3, ringGlow: 0.4 };
-const melody = { alpha: 0.9, squash: 0.68, stemBase: 15, stemLevel: 5, stemWidth: 1.5, stemAlpha: 0.8 };
-const tone = { core: 0xf4eaff, coreRadius: 0.55, coreAlpha: 0.8, gap: 4, still: 5, breath: 2, breathRate: 3, half: 5, bulge: 3, width: 1.3, alpha: 0.55 };
+const lights = {
+  alphaBase: 0.07,
+  alphaGlow: 0.13,
+  core: 0xfffaf0,
+  coreAlpha: 0.9,
+};
+const rhythm = {
+  alpha: 0.8,
+  ringGap: 3,
+  flight: 22,
+  flightFor: 0.4,
+  ringWidth: 1.1,
+  ringAlpha: 0.3,
+  ringGlow: 0.4,
+};
+const melody = {
+  alpha: 0.9,
+  squash: 0.68,
+  stemBase: 15,
+  stemLevel: 5,
+  stemWidth: 1.5,
+  stemAlpha: 0.8,
+};
+const tone = {
+  core: 0xf4eaff,
+  coreRadius: 0.55,
+  coreAlpha: 0.8,
+  gap: 4,
+  still: 5,
+  breath: 2,
+  breathRate: 3,
+  half: 5,
+  bulge: 3,
+  width: 1.3,
+  alpha: 0.55,
+};
 
 function colourOf(material: string): number {
   const text = soundMaterialOf(material)?.colour;
-  return text ? parseInt(text.slice(1), 16) : fallbackColour;
+  return text ? colourNumber(text) : fallbackColour;
 }
 
 /** The phrase of the stroke that sounds, placed where this view's own stroke (a size copy) lies. */
@@ -68,7 +101,9 @@ export class SoundView extends LivingView {
       if (phrase.kind === 'rhythm') {
         ink.circle(n.x, n.y, p).fill({ color: colour, alpha: rhythm.alpha });
         const flight = e < rhythm.flightFor && !reduced ? rhythm.flight * e : 0;
-        ink.circle(n.x, n.y, p + rhythm.ringGap + flight).stroke({ color: colour, width: rhythm.ringWidth, alpha: rhythm.ringAlpha + rhythm.ringGlow * g });
+        ink
+          .circle(n.x, n.y, p + rhythm.ringGap + flight)
+          .stroke({ color: colour, width: rhythm.ringWidth, alpha: rhythm.ringAlpha + rhythm.ringGlow * g });
       } else if (phrase.kind === 'melody') {
         ink.ellipse(n.x, n.y, p + 1, melody.squash * p).fill({ color: colour, alpha: melody.alpha });
         ink.moveTo(n.x + p, n.y).lineTo(n.x + p, n.y - melody.stemBase - melody.stemLevel * n.level);
@@ -83,7 +118,12 @@ export class SoundView extends LivingView {
           const ny = tx * side;
           ink
             .moveTo(n.x + q * nx - tone.half * tx, n.y + q * ny - tone.half * ty)
-            .quadraticCurveTo(n.x + (q + tone.bulge) * nx, n.y + (q + tone.bulge) * ny, n.x + q * nx + tone.half * tx, n.y + q * ny + tone.half * ty)
+            .quadraticCurveTo(
+              n.x + (q + tone.bulge) * nx,
+              n.y + (q + tone.bulge) * ny,
+              n.x + q * nx + tone.half * tx,
+              n.y + q * ny + tone.half * ty,
+            )
             .stroke({ color: colour, width: tone.width, alpha: tone.alpha });
         }
       }
@@ -96,6 +136,7 @@ export class SoundView extends LivingView {
     const every = Math.max(1, Math.ceil(points.length / trace.segments));
     const line = points.filter((_, i) => i % every === 0);
     if (points.length > 1 && (points.length - 1) % every !== 0) line.push(points[points.length - 1]);
-    if (tracePolyline(this.ink, line)) this.ink.stroke({ color: this.colour, width: trace.width, alpha: trace.alpha, cap: 'round', join: 'round' });
+    if (tracePolyline(this.ink, line))
+      this.ink.stroke({ color: this.colour, width: trace.width, alpha: trace.alpha, cap: 'round', join: 'round' });
   }
 }

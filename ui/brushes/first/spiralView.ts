@@ -5,10 +5,42 @@ import { fillSegments, type Segment } from '../kit/capsules';
 import { ageClock, LivingView } from '../kit/livingView';
 import { growth } from '../kit/timing';
 
-const coil = { step: 1, turnBase: 9, turnSpeed: 9, radiusBase: 5, radiusPressure: 4, squash: 0.5, widthBase: 1.8, widthPressure: 0.9, bornDelay: 40 };
-const tap = { below: 12, points: 91, turns: 4, radius: 8, height: 28, depth: 1.6, width: 2.2, bornDelay: 40, bornStep: 12 };
-const drawing = { growTime: 300, bob: 0.5, bobRate: 2.2, bobStep: 0.02 };
-const front = { colour: 0xc47a45, highlight: 0xedb88d, offsetX: -0.4, offsetY: -0.6, highlightWidth: 0.35, highlightAlpha: 0.8 };
+const coil = {
+  step: 1,
+  turnBase: 9,
+  turnSpeed: 9,
+  radiusBase: 5,
+  radiusPressure: 4,
+  squash: 0.5,
+  widthBase: 1.8,
+  widthPressure: 0.9,
+  bornDelay: 40,
+};
+const tap = {
+  below: 12,
+  points: 91,
+  turns: 4,
+  radius: 8,
+  height: 28,
+  depth: 1.6,
+  width: 2.2,
+  bornDelay: 40,
+  bornStep: 12,
+};
+const drawing = {
+  growTime: 300,
+  bob: 0.5,
+  bobRate: 2.2,
+  bobStep: 0.02,
+};
+const front = {
+  colour: 0xc47a45,
+  highlight: 0xedb88d,
+  offsetX: -0.4,
+  offsetY: -0.6,
+  highlightWidth: 0.35,
+  highlightAlpha: 0.8,
+};
 const back = { colour: 0x8b5330, width: 0.8 };
 
 export interface TurnSample {
@@ -43,7 +75,7 @@ export function spiralTurns(stroke: StrokeRecord): TurnSample[] {
     const tx = Math.cos(s.angle);
     const ty = Math.sin(s.angle);
     const across = Math.sin(winding) * radius;
-    const along = (Math.cos(winding) * radius) * coil.squash;
+    const along = Math.cos(winding) * radius * coil.squash;
     return {
       x: s.x - ty * across + tx * along,
       y: s.y + tx * across + ty * along,
@@ -97,7 +129,11 @@ export class SpiralView extends LivingView {
       if (b.front) {
         run.body.push({ ax: a.x, ay: a.y + y, bx: b.x, by: b.y + y, width: b.width });
         run.highlights.push({
-          ax: a.x + front.offsetX, ay: a.y + y + front.offsetY, bx: b.x + front.offsetX, by: b.y + y + front.offsetY, width: front.highlightWidth * b.width,
+          ax: a.x + front.offsetX,
+          ay: a.y + y + front.offsetY,
+          bx: b.x + front.offsetX,
+          by: b.y + y + front.offsetY,
+          width: front.highlightWidth * b.width,
         });
       } else run.body.push({ ax: a.x, ay: a.y + y, bx: b.x, by: b.y + y, width: back.width * b.width });
     }

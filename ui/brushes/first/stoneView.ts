@@ -6,30 +6,101 @@ import { ageClock, LivingView } from '../kit/livingView';
 
 const slabSize = { base: 7, pressure: 11, slow: 9 };
 const slabModel = {
-  most: 180, rxBase: 1.05, rxRandom: 0.32, ryBase: 0.74, ryRandom: 0.26, cornersBase: 7, cornersRandom: 3, cornerJitter: 0.5, radiusBase: 0.86, radiusRandom: 0.2,
-  lichenChance: 0.3, lichenBase: 3, lichenRandom: 3, speckleBase: 2, speckleRandom: 3, side: 0.3, turn: 0.5,
-  tones: [0x8f969f, 0x9d9488, 0xb8aa82, 0x8197b2, 0xa88386, 0x8f998b], tilt: 2,
-  gapSize: 1.2, gapPlus: 1.6, gapFast: 1.1,
+  most: 180,
+  rxBase: 1.05,
+  rxRandom: 0.32,
+  ryBase: 0.74,
+  ryRandom: 0.26,
+  cornersBase: 7,
+  cornersRandom: 3,
+  cornerJitter: 0.5,
+  radiusBase: 0.86,
+  radiusRandom: 0.2,
+  lichenChance: 0.3,
+  lichenBase: 3,
+  lichenRandom: 3,
+  speckleBase: 2,
+  speckleRandom: 3,
+  side: 0.3,
+  turn: 0.5,
+  tones: [0x8f969f, 0x9d9488, 0xb8aa82, 0x8197b2, 0xa88386, 0x8f998b],
+  tilt: 2,
+  gapSize: 1.2,
+  gapPlus: 1.6,
+  gapFast: 1.1,
 };
-const landing = { delay: 30, time: 420, overshoot: 1.2, fadeRate: 3, fall: 11, unwind: 0.25, smallest: 0.78 };
+const landing = {
+  delay: 30,
+  time: 420,
+  overshoot: 1.2,
+  fadeRate: 3,
+  fall: 11,
+  unwind: 0.25,
+  smallest: 0.78,
+};
 const look = {
-  wetToward: 0x8e98a8, wetShare: 0.35, whiteShare: 0.04, litShare: 0.3, darkToward: 0x6f6a78, darkShare: 0.45,
-  shadow: 0x4d4a58, shadows: [{ alpha: 0.08, scale: 1.08 }, { alpha: 0.13, scale: 1 }], shadowX: 0.1, shadowY: 0.24, shadowFall: 0.7,
-  rimScale: 1.1, rimWidth: 1.6, rimAlpha: 0.2, bodyAlpha: 0.94, edgeWidth: 1, edgeAlpha: 0.5,
-  topScale: 0.8, topX: -0.06, topY: -0.1, topAlpha: 0.55,
-  facing: 0.15, litWidth: 1.5, litAlpha: 0.62, gleam: 0.25, gleamRate: 0.5, gleamX: 0.012, gleamY: 0.008, gleamPower: 6, wetGleam: 0.2,
-  shadeShare: 0.3, shadeWidth: 1.1, shadeAlpha: 0.3, speckleAlpha: 0.35,
-  lichen: 0x9dbd7e, lichenCentre: 0xc4dba0, lichenAlpha: 0.5, lichenWet: 0.35,
+  wetToward: 0x8e98a8,
+  wetShare: 0.35,
+  whiteShare: 0.04,
+  litShare: 0.3,
+  darkToward: 0x6f6a78,
+  darkShare: 0.45,
+  shadow: 0x4d4a58,
+  shadows: [
+    { alpha: 0.08, scale: 1.08 },
+    { alpha: 0.13, scale: 1 },
+  ],
+  shadowX: 0.1,
+  shadowY: 0.24,
+  shadowFall: 0.7,
+  rimScale: 1.1,
+  rimWidth: 1.6,
+  rimAlpha: 0.2,
+  bodyAlpha: 0.94,
+  edgeWidth: 1,
+  edgeAlpha: 0.5,
+  topScale: 0.8,
+  topX: -0.06,
+  topY: -0.1,
+  topAlpha: 0.55,
+  facing: 0.15,
+  litWidth: 1.5,
+  litAlpha: 0.62,
+  gleam: 0.25,
+  gleamRate: 0.5,
+  gleamX: 0.012,
+  gleamY: 0.008,
+  gleamPower: 6,
+  wetGleam: 0.2,
+  shadeShare: 0.3,
+  shadeWidth: 1.1,
+  shadeAlpha: 0.3,
+  speckleAlpha: 0.35,
+  lichen: 0x9dbd7e,
+  lichenCentre: 0xc4dba0,
+  lichenAlpha: 0.5,
+  lichenWet: 0.35,
 };
 
-interface Dot { readonly x: number; readonly y: number; readonly radius: number }
+interface Dot {
+  readonly x: number;
+  readonly y: number;
+  readonly radius: number;
+}
 export interface StoneSlab {
-  readonly x: number; readonly y: number; readonly rx: number; readonly ry: number;
+  readonly x: number;
+  readonly y: number;
+  readonly rx: number;
+  readonly ry: number;
   /** Outline corners in the slab's own frame, in radii. */
   readonly corners: readonly { readonly angle: number; readonly radius: number }[];
   readonly lichen: readonly Dot[];
   readonly speckles: readonly Dot[];
-  readonly angle: number; readonly tone: number; readonly tilt: number; readonly phase: number; readonly bornAt: number;
+  readonly angle: number;
+  readonly tone: number;
+  readonly tilt: number;
+  readonly phase: number;
+  readonly bornAt: number;
 }
 
 const sizeAt = (stroke: StrokeRecord, d: number) => {
@@ -52,7 +123,10 @@ export function stoneSlabs(stroke: StrokeRecord): { phase: number; slabs: StoneS
     const ry = size * (m.ryBase + m.ryRandom * r());
     const count = m.cornersBase + Math.floor(m.cornersRandom * r());
     const start = 2 * Math.PI * r();
-    const corners = Array.from({ length: count }, (_, j) => ({ angle: start + ((j + m.cornerJitter * (r() - 0.5)) / count) * 2 * Math.PI, radius: m.radiusBase + m.radiusRandom * r() }));
+    const corners = Array.from({ length: count }, (_, j) => ({
+      angle: start + ((j + m.cornerJitter * (r() - 0.5)) / count) * 2 * Math.PI,
+      radius: m.radiusBase + m.radiusRandom * r(),
+    }));
     const lichen: Dot[] = [];
     if (r() < m.lichenChance) {
       const spotAngle = 2 * Math.PI * r();
@@ -61,15 +135,36 @@ export function stoneSlabs(stroke: StrokeRecord): { phase: number; slabs: StoneS
       for (let k = 0; k < dots; k++) {
         const a = 2 * Math.PI * r();
         const reach = 0.12 * r();
-        lichen.push({ x: spot * Math.cos(spotAngle) + reach * Math.cos(a), y: spot * Math.sin(spotAngle) + reach * Math.sin(a), radius: 0.7 + 0.9 * r() });
+        lichen.push({
+          x: spot * Math.cos(spotAngle) + reach * Math.cos(a),
+          y: spot * Math.sin(spotAngle) + reach * Math.sin(a),
+          radius: 0.7 + 0.9 * r(),
+        });
       }
     }
-    const speckles = Array.from({ length: m.speckleBase + Math.floor(m.speckleRandom * r()) }, () => ({ x: 1.2 * (r() - 0.5), y: 1.2 * (r() - 0.5), radius: 0.4 + 0.5 * r() }));
+    const speckles = Array.from({ length: m.speckleBase + Math.floor(m.speckleRandom * r()) }, () => ({
+      x: 1.2 * (r() - 0.5),
+      y: 1.2 * (r() - 0.5),
+      radius: 0.4 + 0.5 * r(),
+    }));
     const side = m.side * ry * (r() - 0.5);
     const angle = at.angle + m.turn * (r() - 0.5);
     const tone = m.tones[Math.min(m.tones.length - 1, Math.floor(m.tones.length * r()))];
     const tilt = m.tilt * (r() - 0.5);
-    slabs.push({ x: at.x - Math.sin(at.angle) * side, y: at.y + Math.cos(at.angle) * side, rx, ry, corners, lichen, speckles, angle, tone, tilt, phase: 2 * Math.PI * r(), bornAt: at.time });
+    slabs.push({
+      x: at.x - Math.sin(at.angle) * side,
+      y: at.y + Math.cos(at.angle) * side,
+      rx,
+      ry,
+      corners,
+      lichen,
+      speckles,
+      angle,
+      tone,
+      tilt,
+      phase: 2 * Math.PI * r(),
+      bornAt: at.time,
+    });
     const next = sizeAt(stroke, Math.min(length, d + 2 * rx + size));
     const gap = rx + m.gapSize * next + m.gapPlus + clamp(at.speed) ** 2 * size * m.gapFast;
     if (d + gap > length) break;
@@ -150,13 +245,19 @@ export class StoneView extends LivingView {
     const dark = mixColour(base, look.darkToward, look.darkShare);
     const s = this.shapes;
     for (const shadow of look.shadows) {
-      s.poly(outline(shadow.scale, look.shadowX * slab.rx, (look.shadowY + look.shadowFall * o) * slab.ry)).fill({ color: look.shadow, alpha: shadow.alpha * fade });
+      s.poly(outline(shadow.scale, look.shadowX * slab.rx, (look.shadowY + look.shadowFall * o) * slab.ry)).fill({
+        color: look.shadow,
+        alpha: shadow.alpha * fade,
+      });
     }
     s.poly(outline(look.rimScale)).stroke({ color: 0xffffff, width: look.rimWidth, alpha: look.rimAlpha * fade });
     const body = outline(1);
-    s.poly(body).fill({ color: base, alpha: look.bodyAlpha * fade }).stroke({ color: dark, width: look.edgeWidth, alpha: look.edgeAlpha * fade });
+    s.poly(body)
+      .fill({ color: base, alpha: look.bodyAlpha * fade })
+      .stroke({ color: dark, width: look.edgeWidth, alpha: look.edgeAlpha * fade });
     s.poly(outline(look.topScale, look.topX * slab.ry, look.topY * slab.ry)).fill({ color: lit, alpha: look.topAlpha * fade });
-    const gleam = Math.max(0, Math.sin(look.gleamRate * this.ambient - look.gleamX * slab.x - look.gleamY * slab.y + slab.phase)) ** look.gleamPower;
+    const gleam =
+      Math.max(0, Math.sin(look.gleamRate * this.ambient - look.gleamX * slab.x - look.gleamY * slab.y + slab.phase)) ** look.gleamPower;
     const corners = body.length / 2;
     for (const facing of [true, false]) {
       for (let j = 0; j < corners; j++) {
@@ -167,8 +268,20 @@ export class StoneView extends LivingView {
         if (length === 0 || (-mx - my) / length > look.facing !== facing) continue;
         s.moveTo(body[2 * j], body[2 * j + 1]).lineTo(body[2 * k], body[2 * k + 1]);
       }
-      if (facing) s.stroke({ color: 0xffffff, width: look.litWidth, alpha: clamp(look.litAlpha + look.gleam * gleam + look.wetGleam * wet) * fade, cap: 'round' });
-      else s.stroke({ color: mixColour(dark, look.shadow, look.shadeShare), width: look.shadeWidth, alpha: look.shadeAlpha * fade, cap: 'round' });
+      if (facing)
+        s.stroke({
+          color: 0xffffff,
+          width: look.litWidth,
+          alpha: clamp(look.litAlpha + look.gleam * gleam + look.wetGleam * wet) * fade,
+          cap: 'round',
+        });
+      else
+        s.stroke({
+          color: mixColour(dark, look.shadow, look.shadeShare),
+          width: look.shadeWidth,
+          alpha: look.shadeAlpha * fade,
+          cap: 'round',
+        });
     }
     for (const dot of slab.speckles) s.circle(...local(dot.x, dot.y), dot.radius).fill({ color: dark, alpha: look.speckleAlpha * fade });
     for (const dot of slab.lichen) {

@@ -1,5 +1,5 @@
 import { Graphics } from 'pixi.js';
-import { clamp, easeOutBack, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
+import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { bandSampleAt, type BandSample } from '../kit/bandSamples';
 import { ovalPoints } from '../kit/drawing';
@@ -7,19 +7,81 @@ import { offsetPoints, traceOffsetLine, unitNormal } from '../kit/geometry';
 import { fillBand } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
 import { SettleGate } from '../kit/redrawGates';
-import { cycle, meanOf, reachedCount } from '../kit/timing';
+import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
-const tapModel = { below: 12, poolBase: 8, poolPressure: 5, halfBase: 2.4, halfPressure: 1.6, lengthBase: 44, lengthRandom: 22, turnFrom: 0.4, turnSpan: Math.PI - 0.8, bend: 0.014, step: 4, widenOver: 20, msPerPx: 5.5 };
-const lineModel = { leastSpacing: 5, perLength: 320, lastBeyond: 1.5, normalReach: 2, halfBase: 1.8, halfSlow: 6, halfPressure: 2.6, waveA: 0.09, waveARate: 29, waveB: 0.05, waveBRate: 11, keep: 0.8 };
+const tapModel = {
+  below: 12,
+  poolBase: 8,
+  poolPressure: 5,
+  halfBase: 2.4,
+  halfPressure: 1.6,
+  lengthBase: 44,
+  lengthRandom: 22,
+  turnFrom: 0.4,
+  turnSpan: Math.PI - 0.8,
+  bend: 0.014,
+  step: 4,
+  widenOver: 20,
+  msPerPx: 5.5,
+};
+const lineModel = {
+  leastSpacing: 5,
+  perLength: 320,
+  lastBeyond: 1.5,
+  normalReach: 2,
+  halfBase: 1.8,
+  halfSlow: 6,
+  halfPressure: 2.6,
+  waveA: 0.09,
+  waveARate: 29,
+  waveB: 0.05,
+  waveBRate: 11,
+  keep: 0.8,
+};
 const fullnessModel = { from: 2.5, over: 7 };
 const flowModel = { base: 60, speed: 70 };
 const stoneModel = {
-  most: 14, firstBase: 24, firstRandom: 20, firstShare: 0.62, gapBase: 16, gapRandom: 84, gapPower: 1.6, gapFull: 1.35, gapFullness: 0.7,
-  sizeBase: 1.6, sizeRandom: 3.4, sizePower: 1.4, sizeHalf: 0.2, sizeLeast: 1.4, sizeMost: 0.72,
-  acrossLeast: 0.1, acrossBase: 0.12, acrossRandom: 0.68, acrossEdge: 0.95, acrossSize: 0.8, squashBase: 0.7, squashRandom: 0.2,
-  tones: [0xb0bec2, 0xbdb7aa, 0xa5b6c4, 0xbac3c1], delay: 185,
+  most: 14,
+  firstBase: 24,
+  firstRandom: 20,
+  firstShare: 0.62,
+  gapBase: 16,
+  gapRandom: 84,
+  gapPower: 1.6,
+  gapFull: 1.35,
+  gapFullness: 0.7,
+  sizeBase: 1.6,
+  sizeRandom: 3.4,
+  sizePower: 1.4,
+  sizeHalf: 0.2,
+  sizeLeast: 1.4,
+  sizeMost: 0.72,
+  acrossLeast: 0.1,
+  acrossBase: 0.12,
+  acrossRandom: 0.68,
+  acrossEdge: 0.95,
+  acrossSize: 0.8,
+  squashBase: 0.7,
+  squashRandom: 0.2,
+  tones: [0xb0bec2, 0xbdb7aa, 0xa5b6c4, 0xbac3c1],
+  delay: 185,
 };
-const carried = { riffles: 6, bubbles: 4, glints: 3, rateBase: 0.75, rateRandom: 0.6, period: 120, laps: 40, laneStep: 0.6180339887, reachStep: 0.7548776662, reachBase: 0.3, reachFull: 0.9, headGap: 3, fadeEnds: 0.15, fadeHead: 12 };
+const carried = {
+  riffles: 6,
+  bubbles: 4,
+  glints: 3,
+  rateBase: 0.75,
+  rateRandom: 0.6,
+  period: 120,
+  laps: 40,
+  laneStep: 0.6180339887,
+  reachStep: 0.7548776662,
+  reachBase: 0.3,
+  reachFull: 0.9,
+  headGap: 3,
+  fadeEnds: 0.15,
+  fadeHead: 12,
+};
 const itemSizes = { riffle: [7, 9], bubble: [0.9, 1], glint: [1.6, 1.8] };
 const itemRates = { riffle: 1, bubble: 0.85, glint: 0.35 };
 const growth = { lag: 35, time: 220, settle: 300 };
@@ -29,17 +91,85 @@ const ribbons = [
   { fraction: 1, margin: 0, colour: 0x86c9e0, thinColour: 0xb4e2ee, thinShare: 0.6, alpha: 0.62, fullAlpha: 0 },
   { fraction: 0.55, margin: 0, colour: 0x5fb4d4, thinColour: 0x5fb4d4, thinShare: 0, alpha: 0.08, fullAlpha: 0.2 },
 ];
-const bank = { at: 0.92, colour: 0xf1fcff, width: 1, alpha: 0.5 };
-const riffleLook = { light: 0xf6fdff, lightAlpha: 0.62, dark: 0x6fbad6, darkAlpha: 0.3, darkFrom: 0.7, widthBase: 0.8, widthRate: 0.4, bow: 0.15 };
-const bubbleLook = { fill: 0xe8f9ff, outline: 0xffffff, outlineWidth: 0.5, highlight: 0.35 };
-const glintLook = { rateBase: 2.2, rateScale: 1.5, power: 6, still: 0.5, reach: 2, width: 0.8, colour: 0xffffff };
-const stoneLook = {
-  popTime: 260, overshoot: 1.70158, corners: 12, egg: 0.15, halo: 1.35, haloAlpha: 0.35, shadeToward: 0x6f8a98, shadeShare: 0.5,
-  highlightAlpha: 0.55, wakeBehind: 1.1, wakeBase: 16, wakeSize: 5, spreadBase: 0.45, spreadSize: 0.9, spreadPlus: 4, wakeWave: 0.06, wakeRate: 2.6,
-  wakeColour: 0xf3fbff, wakeWidth: 0.7, wakeAlpha: 0.55, foamRadius: 0.8, foamAlpha: 0.7, trailDots: 3, eddyAhead: 1.5, eddyAlpha: 0.4,
+const bank = {
+  at: 0.92,
+  colour: 0xf1fcff,
+  width: 1,
+  alpha: 0.5,
 };
-const pool = { ringRate: 0.5, rings: 2, ringColour: 0xf1fcff, ringWidth: 0.8, ringAlpha: 0.55, bubbles: 3, bubbleRate: 0.6, bubbleRadius: 1.1, bubbleRise: 0.7 };
-const splash = { drops: 3, time: 450, reach: 10, spread: 3, hop: 4, radius: 1.2, colour: 0xe8f9ff, alpha: 0.7 };
+const riffleLook = {
+  light: 0xf6fdff,
+  lightAlpha: 0.62,
+  dark: 0x6fbad6,
+  darkAlpha: 0.3,
+  darkFrom: 0.7,
+  widthBase: 0.8,
+  widthRate: 0.4,
+  bow: 0.15,
+};
+const bubbleLook = {
+  fill: 0xe8f9ff,
+  outline: 0xffffff,
+  outlineWidth: 0.5,
+  highlight: 0.35,
+};
+const glintLook = {
+  rateBase: 2.2,
+  rateScale: 1.5,
+  power: 6,
+  still: 0.5,
+  reach: 2,
+  width: 0.8,
+  colour: 0xffffff,
+};
+const stoneLook = {
+  popTime: 260,
+  overshoot: 1.70158,
+  corners: 12,
+  egg: 0.15,
+  halo: 1.35,
+  haloAlpha: 0.35,
+  shadeToward: 0x6f8a98,
+  shadeShare: 0.5,
+  highlightAlpha: 0.55,
+  wakeBehind: 1.1,
+  wakeBase: 16,
+  wakeSize: 5,
+  spreadBase: 0.45,
+  spreadSize: 0.9,
+  spreadPlus: 4,
+  wakeWave: 0.06,
+  wakeRate: 2.6,
+  wakeColour: 0xf3fbff,
+  wakeWidth: 0.7,
+  wakeAlpha: 0.55,
+  foamRadius: 0.8,
+  foamAlpha: 0.7,
+  trailDots: 3,
+  eddyAhead: 1.5,
+  eddyAlpha: 0.4,
+};
+const pool = {
+  ringRate: 0.5,
+  rings: 2,
+  ringColour: 0xf1fcff,
+  ringWidth: 0.8,
+  ringAlpha: 0.55,
+  bubbles: 3,
+  bubbleRate: 0.6,
+  bubbleRadius: 1.1,
+  bubbleRise: 0.7,
+};
+const splash = {
+  drops: 3,
+  time: 450,
+  reach: 10,
+  spread: 3,
+  hop: 4,
+  radius: 1.2,
+  colour: 0xe8f9ff,
+  alpha: 0.7,
+};
 
 export const brookEmptyMessage = 'A brook needs at least one point';
 
@@ -91,7 +221,15 @@ function tapSamples(stroke: StrokeRecord, r: () => number): { samples: BandSampl
   for (let d = 0; d <= length; d += m.step) {
     const angle = heading + turn * d;
     const widen = Math.max(0, 1 - d / m.widenOver) ** 2;
-    samples.push({ x, y, nx: -Math.sin(angle), ny: Math.cos(angle), radius: half + (radius - half) * widen, distance: d, time: p.time + m.msPerPx * d });
+    samples.push({
+      x,
+      y,
+      nx: -Math.sin(angle),
+      ny: Math.cos(angle),
+      radius: half + (radius - half) * widen,
+      distance: d,
+      time: p.time + m.msPerPx * d,
+    });
     x += m.step * Math.cos(angle);
     y += m.step * Math.sin(angle);
   }
@@ -111,7 +249,9 @@ function lineSamples(stroke: StrokeRecord, phase: number): BandSample[] {
     const b = raw[Math.min(raw.length - 1, i + m.normalReach)];
     const normal = unitNormal(b.x - a.x, b.y - a.y, { x: -Math.sin(s.angle), y: Math.cos(s.angle) });
     const d = s.distance;
-    const target = (m.halfBase + m.halfSlow * (1 - s.speed) + m.halfPressure * s.pressure) * (1 + m.waveA * Math.sin(d / m.waveARate + phase) + m.waveB * Math.sin(d / m.waveBRate + 2 * phase));
+    const target =
+      (m.halfBase + m.halfSlow * (1 - s.speed) + m.halfPressure * s.pressure) *
+      (1 + m.waveA * Math.sin(d / m.waveARate + phase) + m.waveB * Math.sin(d / m.waveBRate + 2 * phase));
     half = i === 0 ? target : m.keep * half + (1 - m.keep) * target;
     return { x: s.x, y: s.y, nx: normal.x, ny: normal.y, radius: half, distance: d, time: s.time };
   });
@@ -140,12 +280,25 @@ export function streamModel(stroke: StrokeRecord): StreamModel {
     d += (s.gapBase + s.gapRandom * r() ** s.gapPower) * (s.gapFull - s.gapFullness * fullness(h));
   }
   const items = (count: number, [base, random]: number[]) =>
-    Array.from({ length: count }, () => ({ slot: r(), lane: r(), rate: carried.rateBase + carried.rateRandom * r(), size: base + random * r(), reach: r(), phase: 2 * Math.PI * r() }));
+    Array.from({ length: count }, () => ({
+      slot: r(),
+      lane: r(),
+      rate: carried.rateBase + carried.rateRandom * r(),
+      size: base + random * r(),
+      reach: r(),
+      phase: 2 * Math.PI * r(),
+    }));
   const riffles = items(carried.riffles, itemSizes.riffle);
   const bubbles = items(carried.bubbles, itemSizes.bubble);
   const glints = items(carried.glints, itemSizes.glint);
   return {
-    phase, samples, spring, stones, riffles, bubbles, glints,
+    phase,
+    samples,
+    spring,
+    stones,
+    riffles,
+    bubbles,
+    glints,
     thin: 1 - meanFullness,
     flow: flowModel.base + flowModel.speed * meanOf(stroke.points, 'speed'),
   };
@@ -197,7 +350,7 @@ export class StreamView extends LivingView {
 
   private half(s: BandSample): number {
     if (this.reducedMotion) return s.radius;
-    return s.radius * easeOutCubic(clamp((this.age - s.time - growth.lag) / growth.time));
+    return s.radius * easedGrowth(this.age, s.time, growth.time, growth.lag);
   }
 
   private drawBody(model: StreamModel): void {
@@ -206,11 +359,17 @@ export class StreamView extends LivingView {
     if (this.reached.length === 0) return;
     for (const ribbon of ribbons) {
       const band = this.reached.map((s) => ({ ...s, half: this.half(s) * ribbon.fraction + ribbon.margin }));
-      fillBand(g, band, { color: mixColour(ribbon.colour, ribbon.thinColour, ribbon.thinShare * model.thin), alpha: ribbon.alpha + ribbon.fullAlpha * (1 - model.thin) });
+      fillBand(g, band, {
+        color: mixColour(ribbon.colour, ribbon.thinColour, ribbon.thinShare * model.thin),
+        alpha: ribbon.alpha + ribbon.fullAlpha * (1 - model.thin),
+      });
     }
     if (this.reached.length < 2) return;
     for (const side of [-1, 1]) {
-      traceOffsetLine(g, offsetPoints(this.reached, (i) => side * bank.at * this.half(this.reached[i])));
+      traceOffsetLine(
+        g,
+        offsetPoints(this.reached, (i) => side * bank.at * this.half(this.reached[i])),
+      );
       g.stroke({ color: bank.colour, width: bank.width, alpha: bank.alpha, cap: 'round' });
     }
   }
@@ -222,9 +381,21 @@ export class StreamView extends LivingView {
   private drawCarried(model: StreamModel, t: number): void {
     const head = this.reached[this.reached.length - 1].distance;
     const kinds = [
-      { items: model.riffles, k: itemRates.riffle, draw: (x: number, y: number, s: BandSample, item: CarriedItem, fade: number) => this.drawRiffle(x, y, s, item, fade) },
-      { items: model.bubbles, k: itemRates.bubble, draw: (x: number, y: number, _s: BandSample, item: CarriedItem, fade: number) => this.drawBubble(x, y, item, fade) },
-      { items: model.glints, k: itemRates.glint, draw: (x: number, y: number, _s: BandSample, item: CarriedItem, fade: number) => this.drawGlint(x, y, item, fade, t) },
+      {
+        items: model.riffles,
+        k: itemRates.riffle,
+        draw: (x: number, y: number, s: BandSample, item: CarriedItem, fade: number) => this.drawRiffle(x, y, s, item, fade),
+      },
+      {
+        items: model.bubbles,
+        k: itemRates.bubble,
+        draw: (x: number, y: number, _s: BandSample, item: CarriedItem, fade: number) => this.drawBubble(x, y, item, fade),
+      },
+      {
+        items: model.glints,
+        k: itemRates.glint,
+        draw: (x: number, y: number, _s: BandSample, item: CarriedItem, fade: number) => this.drawGlint(x, y, item, fade, t),
+      },
     ];
     const c = carried;
     for (let l = 0; l * c.period < head && l < c.laps; l++) {
@@ -250,23 +421,39 @@ export class StreamView extends LivingView {
     const ty = -s.nx;
     const h = item.size / 2;
     const bow = riffleLook.bow * item.size;
-    this.flow.moveTo(x - tx * h, y - ty * h).lineTo(x + s.nx * bow, y + s.ny * bow).lineTo(x + tx * h, y + ty * h);
+    this.flow
+      .moveTo(x - tx * h, y - ty * h)
+      .lineTo(x + s.nx * bow, y + s.ny * bow)
+      .lineTo(x + tx * h, y + ty * h);
     const light = item.reach < riffleLook.darkFrom;
-    this.flow.stroke({ color: light ? riffleLook.light : riffleLook.dark, alpha: (light ? riffleLook.lightAlpha : riffleLook.darkAlpha) * fade, width: riffleLook.widthBase + riffleLook.widthRate * item.rate, cap: 'round' });
+    this.flow.stroke({
+      color: light ? riffleLook.light : riffleLook.dark,
+      alpha: (light ? riffleLook.lightAlpha : riffleLook.darkAlpha) * fade,
+      width: riffleLook.widthBase + riffleLook.widthRate * item.rate,
+      cap: 'round',
+    });
   }
 
   private drawBubble(x: number, y: number, item: CarriedItem, fade: number): void {
     const b = bubbleLook;
     this.flow.circle(x, y, item.size).fill({ color: b.fill, alpha: fade }).stroke({ color: b.outline, width: b.outlineWidth, alpha: fade });
-    this.flow.circle(x - b.highlight * item.size, y - b.highlight * item.size, b.highlight * item.size).fill({ color: b.outline, alpha: fade });
+    this.flow
+      .circle(x - b.highlight * item.size, y - b.highlight * item.size, b.highlight * item.size)
+      .fill({ color: b.outline, alpha: fade });
   }
 
   private drawGlint(x: number, y: number, item: CarriedItem, fade: number, t: number): void {
     const g = glintLook;
-    const strength = this.reducedMotion ? g.still : Math.max(0, Math.sin(t * (g.rateBase + g.rateScale * item.rate) + item.phase)) ** g.power;
+    const strength = this.reducedMotion
+      ? g.still
+      : Math.max(0, Math.sin(t * (g.rateBase + g.rateScale * item.rate) + item.phase)) ** g.power;
     if (strength <= 0) return;
     const reach = g.reach * item.size * strength;
-    this.sparkle.moveTo(x - reach, y).lineTo(x + reach, y).moveTo(x, y - reach).lineTo(x, y + reach);
+    this.sparkle
+      .moveTo(x - reach, y)
+      .lineTo(x + reach, y)
+      .moveTo(x, y - reach)
+      .lineTo(x, y + reach);
     this.sparkle.stroke({ color: g.colour, width: g.width, alpha: fade * strength, cap: 'round' });
   }
 
@@ -314,7 +501,9 @@ export class StreamView extends LivingView {
       }
       for (let k = 1; k <= look.trailDots; k++) {
         const along = look.wakeBehind * stone.size + 4 * k;
-        this.rocks.circle(x + tx * along, y + ty * along, look.foamRadius * (1 - 0.2 * k)).fill({ color: look.wakeColour, alpha: look.foamAlpha * pop });
+        this.rocks
+          .circle(x + tx * along, y + ty * along, look.foamRadius * (1 - 0.2 * k))
+          .fill({ color: look.wakeColour, alpha: look.foamAlpha * pop });
       }
       const ahead = look.eddyAhead * stone.size;
       const ex = x - tx * ahead;
@@ -324,8 +513,12 @@ export class StreamView extends LivingView {
       this.rocks.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.eddyAlpha * pop });
       this.rocks.poly(rock(look.halo)).fill({ color: 0xffffff, alpha: look.haloAlpha * Math.min(1, pop) });
       this.rocks.poly(rock(1)).fill({ color: stone.tone });
-      this.rocks.poly(rock(0.7, 0.2 * size, 0.25 * size)).fill({ color: mixColour(stone.tone, look.shadeToward, look.shadeShare), alpha: 0.6 });
-      this.rocks.ellipse(x - 0.3 * size, y - 0.3 * size * stone.squash, 0.35 * size, 0.2 * size).fill({ color: 0xffffff, alpha: look.highlightAlpha });
+      this.rocks
+        .poly(rock(0.7, 0.2 * size, 0.25 * size))
+        .fill({ color: mixColour(stone.tone, look.shadeToward, look.shadeShare), alpha: 0.6 });
+      this.rocks
+        .ellipse(x - 0.3 * size, y - 0.3 * size * stone.squash, 0.35 * size, 0.2 * size)
+        .fill({ color: 0xffffff, alpha: look.highlightAlpha });
     }
   }
 
@@ -333,13 +526,18 @@ export class StreamView extends LivingView {
     const p = pool;
     for (let k = 0; k < p.rings; k++) {
       const q = this.reducedMotion ? 0.5 : cycle(p.ringRate * t + k / p.rings, 1);
-      this.sparkle.circle(spring.x, spring.y, Math.max(0.1, spring.radius * q)).stroke({ color: p.ringColour, width: p.ringWidth, alpha: p.ringAlpha * (1 - q) });
+      this.sparkle
+        .circle(spring.x, spring.y, Math.max(0.1, spring.radius * q))
+        .stroke({ color: p.ringColour, width: p.ringWidth, alpha: p.ringAlpha * (1 - q) });
     }
     for (let k = 0; k < p.bubbles; k++) {
       const q = this.reducedMotion ? 0.4 : cycle(p.bubbleRate * t + k / p.bubbles, 1);
       const x = spring.x + spring.radius * 0.4 * Math.cos(2.1 * k);
       const y = spring.y + spring.radius * 0.3 - p.bubbleRise * spring.radius * q;
-      this.sparkle.circle(x, y, p.bubbleRadius).fill({ color: bubbleLook.fill, alpha: 1 - q }).stroke({ color: bubbleLook.outline, width: bubbleLook.outlineWidth, alpha: 1 - q });
+      this.sparkle
+        .circle(x, y, p.bubbleRadius)
+        .fill({ color: bubbleLook.fill, alpha: 1 - q })
+        .stroke({ color: bubbleLook.outline, width: bubbleLook.outlineWidth, alpha: 1 - q });
     }
   }
 

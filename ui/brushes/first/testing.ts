@@ -1,13 +1,28 @@
 import { Graphics, type Container } from 'pixi.js';
 import { expect } from 'vitest';
+import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
 import { drawnNodes, drawingFingerprint } from '../kit/drawingRecord';
-import { fixtureStroke, wavePoints } from '../kit/fixtureStrokes';
 import { firstSeriesViews } from './firstSeries';
 
 /** The fourteen creations of the first series. */
-export const creations = ['vine', 'flowers', 'embers', 'breeze', 'rain', 'clouds', 'candle', 'crystals', 'branch', 'roots', 'chain', 'spiral', 'butterfly', 'fish'];
+export const creations = [
+  'vine',
+  'flowers',
+  'embers',
+  'breeze',
+  'rain',
+  'clouds',
+  'candle',
+  'crystals',
+  'branch',
+  'roots',
+  'chain',
+  'spiral',
+  'butterfly',
+  'fish',
+];
 
 /** The water, sand and earth brushes of the first series, in the rivers layer. */
 export const grounds = ['river', 'sand', 'stream', 'soil', 'clay', 'mud', 'stone', 'pebbles', 'gravel'];
@@ -44,7 +59,9 @@ export function instructionsOf(node: Container) {
 /** The x coordinates of the path ends and controls a graphic draws through (not circles or ellipses). */
 export function pathXs(node: Container): number[] {
   return instructionsOf(node).flatMap((i) =>
-    i.path.filter((c) => ['moveTo', 'lineTo', 'bezierCurveTo', 'quadraticCurveTo'].includes(c.action)).flatMap((c) => c.data.filter((_, k) => k % 2 === 0)),
+    i.path
+      .filter((c) => ['moveTo', 'lineTo', 'bezierCurveTo', 'quadraticCurveTo'].includes(c.action))
+      .flatMap((c) => c.data.filter((_, k) => k % 2 === 0)),
   );
 }
 

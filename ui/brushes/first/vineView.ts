@@ -11,24 +11,66 @@ import { reachedCount } from '../kit/timing';
 /** Sways follow the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
 
-const spacing = { first: 7, base: 13, speed: 21, random: 9 };
+const spacing = {
+  first: 7,
+  base: 13,
+  speed: 21,
+  random: 9,
+};
 const leafModel = {
-  angleBase: 0.65, angleRandom: 0.65,
-  lengthBase: 18, lengthSlow: 22, lengthRandom: 12, pressureBase: 0.75, pressureScale: 0.5,
-  widthBase: 0.19, widthRandom: 0.07,
-  stalkBase: 7, stalkRandom: 10,
-  bornBase: 140, bornRandom: 180,
+  angleBase: 0.65,
+  angleRandom: 0.65,
+  lengthBase: 18,
+  lengthSlow: 22,
+  lengthRandom: 12,
+  pressureBase: 0.75,
+  pressureScale: 0.5,
+  widthBase: 0.19,
+  widthRandom: 0.07,
+  stalkBase: 7,
+  stalkRandom: 10,
+  bornBase: 140,
+  bornRandom: 180,
 };
-const tapLeaves = { spread: 0.55, length: 23, width: 6, stalk: 8, bornAt: 150 };
-const stem = { lag: 35, dotRadius: 2, dotColour: 0x66824c, dotAlpha: 0.85, colour: 0x6b8051, widthBase: 1.4, widthSlow: 1.5 };
+const tapLeaves = {
+  spread: 0.55,
+  length: 23,
+  width: 6,
+  stalk: 8,
+  bornAt: 150,
+};
+const stem = {
+  lag: 35,
+  dotRadius: 2,
+  dotColour: 0x66824c,
+  dotAlpha: 0.85,
+  colour: 0x6b8051,
+  widthBase: 1.4,
+  widthSlow: 1.5,
+};
 const leafLook = {
-  stalkColour: 0x789466, stalkWidth: 1.1, stalkAlpha: 0.9,
-  shades: [0x5b7950, 0x779357, 0x91a966, 0x456b49], bladeAlpha: 0.94,
-  lightColour: 0xc2cf86, lightAlpha: 0.24,
-  ribColour: 0xd7dfac, ribWidth: 0.65, ribAlpha: 0.65,
-  veins: [0.3, 0.5, 0.7], veinWidth: 0.45, veinAlpha: 0.25,
+  stalkColour: 0x789466,
+  stalkWidth: 1.1,
+  stalkAlpha: 0.9,
+  shades: [0x5b7950, 0x779357, 0x91a966, 0x456b49],
+  bladeAlpha: 0.94,
+  lightColour: 0xc2cf86,
+  lightAlpha: 0.24,
+  ribColour: 0xd7dfac,
+  ribWidth: 0.65,
+  ribAlpha: 0.65,
+  veins: [0.3, 0.5, 0.7],
+  veinWidth: 0.45,
+  veinAlpha: 0.25,
 };
-const leafGrowth = { time: 650, wetGrowth: 0.45, unfold: 0.48, sway: 0.035, swayRate: 1.1, windPush: 0.5 };
+const leafGrowth = {
+  time: 650,
+  wetGrowth: 0.45,
+  unfold: 0.48,
+  sway: 0.035,
+  swayRate: 1.1,
+  windPush: 0.5,
+};
 
 export interface VineLeaf {
   readonly x: number;
@@ -50,9 +92,13 @@ export function vineLeaves(stroke: StrokeRecord): VineLeaf[] {
   if (points.length === 1) {
     const { x, y } = points[0];
     return [-1, 1].map((turn) => ({
-      x, y,
+      x,
+      y,
       angle: -Math.PI / 2 + turn * tapLeaves.spread,
-      length: tapLeaves.length, width: tapLeaves.width, stalk: tapLeaves.stalk, bornAt: tapLeaves.bornAt,
+      length: tapLeaves.length,
+      width: tapLeaves.width,
+      stalk: tapLeaves.stalk,
+      bornAt: tapLeaves.bornAt,
       phase: 2 * Math.PI * r(),
       shade: r(),
     }));
@@ -83,12 +129,18 @@ function drawLeaf(g: Graphics, leaf: VineLeaf): void {
   const { length, width: w, stalk: n } = leaf;
   const a = n + length;
   const look = leafLook;
-  g.moveTo(0, 0).quadraticCurveTo(0.65 * n, 2, n, 0).stroke({ color: look.stalkColour, width: look.stalkWidth, alpha: look.stalkAlpha });
+  g.moveTo(0, 0)
+    .quadraticCurveTo(0.65 * n, 2, n, 0)
+    .stroke({ color: look.stalkColour, width: look.stalkWidth, alpha: look.stalkAlpha });
   const upper = () => g.moveTo(n, 0).bezierCurveTo(n + 0.28 * length, -1.55 * w, a - 0.25 * length, -0.7 * w, a, 0);
-  upper().bezierCurveTo(a - 0.3 * length, w, n + 0.22 * length, 1.25 * w, n, 0).closePath();
+  upper()
+    .bezierCurveTo(a - 0.3 * length, w, n + 0.22 * length, 1.25 * w, n, 0)
+    .closePath();
   g.fill({ color: look.shades[Math.min(3, Math.floor(4 * leaf.shade))], alpha: look.bladeAlpha });
   upper().lineTo(n, 0).closePath().fill({ color: look.lightColour, alpha: look.lightAlpha });
-  g.moveTo(n, 0).quadraticCurveTo(n + 0.6 * length, -0.5, a - 2, 0).stroke({ color: look.ribColour, width: look.ribWidth, alpha: look.ribAlpha });
+  g.moveTo(n, 0)
+    .quadraticCurveTo(n + 0.6 * length, -0.5, a - 2, 0)
+    .stroke({ color: look.ribColour, width: look.ribWidth, alpha: look.ribAlpha });
   for (const f of look.veins) {
     const x = n + f * length;
     g.moveTo(x - 3, 0).lineTo(x + 0.11 * length, -0.72 * w * Math.sin(Math.PI * f));

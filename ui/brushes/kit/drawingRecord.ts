@@ -70,7 +70,12 @@ export function drawingFingerprint(root: Container): string {
 /** Every number the tree draws with: placements, styles and path coordinates. */
 export function drawnNumbers(root: Container): number[] {
   return drawnNodes(root).flatMap((node) => [
-    node.x, node.y, node.scaleX, node.scaleY, node.rotation, node.alpha,
+    node.x,
+    node.y,
+    node.scaleX,
+    node.scaleY,
+    node.rotation,
+    node.alpha,
     ...node.instructions.flatMap((i) => [i.alpha, i.width, ...i.path.flatMap((command) => command.data)]),
   ]);
 }

@@ -187,7 +187,10 @@ export function traceOffsetLine(graphic: Graphics, points: readonly number[]): b
 }
 
 /** The points of a path moved along their normals by `across`(index), as flat x, y pairs. */
-export function offsetPoints(path: readonly { readonly x: number; readonly y: number; readonly nx: number; readonly ny: number }[], across: (i: number) => number): number[] {
+export function offsetPoints(
+  path: readonly { readonly x: number; readonly y: number; readonly nx: number; readonly ny: number }[],
+  across: (i: number) => number,
+): number[] {
   const points: number[] = [];
   path.forEach((p, i) => {
     const k = across(i);

@@ -1,12 +1,12 @@
 // @vitest-environment happy-dom
 import { Container, Graphics, GraphicsContext, Sprite, Texture } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
+import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { capsulePoints } from './capsules';
 import { destroyOwned } from './destroyOwned';
 import { drawnNodes, drawnNumbers } from './drawingRecord';
-import { fixtureStroke, wavePoints } from './fixtureStrokes';
 import { bandOutline, pointNormals, smoothSegments, unfoldedLine, unitNormal } from './geometry';
 import { coveredAreas, crossesItself, fillBand, fillOutlines } from './outlineFill';
 import { grownKnots } from './knots';
@@ -32,7 +32,17 @@ describe('geometry never gives NaN', () => {
     expect(unitNormal(0, 0)).toEqual({ x: 0, y: 1 });
     expect(unitNormal(1e-12, 0)).toEqual({ x: 0, y: 1 });
     expect(unitNormal(3, 0)).toEqual({ x: -0, y: 1 });
-    expect(pointNormals([{ x: 5, y: 5 }, { x: 5, y: 5 }, { x: 5, y: 5 }])).toEqual([{ x: 0, y: 1 }, { x: 0, y: 1 }, { x: 0, y: 1 }]);
+    expect(
+      pointNormals([
+        { x: 5, y: 5 },
+        { x: 5, y: 5 },
+        { x: 5, y: 5 },
+      ]),
+    ).toEqual([
+      { x: 0, y: 1 },
+      { x: 0, y: 1 },
+      { x: 0, y: 1 },
+    ]);
   });
 
   test('the smooth path passes through every point, one cubic per gap', () => {
@@ -63,7 +73,12 @@ describe('geometry never gives NaN', () => {
     expect([Math.min(...xs), Math.max(...xs)]).toEqual([expect.closeTo(-4, 9), expect.closeTo(14, 9)]);
     const circle = bandOutline([{ x: 1, y: 2, nx: 0, ny: 1, half: 3 }]);
     for (let k = 0; k < circle.length; k += 2) expect(Math.hypot(circle[k] - 1, circle[k + 1] - 2)).toBeCloseTo(3, 9);
-    expect(bandOutline([{ x: 1, y: 2, nx: 0, ny: 1, half: 0 }, { x: 1, y: 2, nx: 0, ny: 1, half: 0 }]).every(Number.isFinite)).toBe(true);
+    expect(
+      bandOutline([
+        { x: 1, y: 2, nx: 0, ny: 1, half: 0 },
+        { x: 1, y: 2, nx: 0, ny: 1, half: 0 },
+      ]).every(Number.isFinite),
+    ).toBe(true);
   });
 
   test('knots grow segment by segment, the last one partly', () => {
@@ -152,7 +167,14 @@ describe('LivingView', () => {
     }
 
     protected draw(): void {
-      this.seen.push({ age: this.age, dt: this.dt, ambient: this.ambient, rebuiltFrom: this.rebuiltFrom, environment: this.environmentChanged, motion: this.motionChanged });
+      this.seen.push({
+        age: this.age,
+        dt: this.dt,
+        ambient: this.ambient,
+        rebuiltFrom: this.rebuiltFrom,
+        environment: this.environmentChanged,
+        motion: this.motionChanged,
+      });
       this.rebuiltFrom = null;
     }
   }
@@ -203,7 +225,8 @@ describe('bands keep one tone round every bend', () => {
     }
     return Math.abs(sum) / 2;
   };
-  const coveredArea = (outlines: number[][]) => coveredAreas(outlines).reduce((sum, a) => sum + area(a.outer) - a.holes.reduce((h, hole) => h + area(hole), 0), 0);
+  const coveredArea = (outlines: number[][]) =>
+    coveredAreas(outlines).reduce((sum, a) => sum + area(a.outer) - a.holes.reduce((h, hole) => h + area(hole), 0), 0);
 
   test('an outline that crosses itself covers each point once', () => {
     // A bow tie: two triangles of area 25 each, wound opposite ways.
@@ -211,7 +234,12 @@ describe('bands keep one tone round every bend', () => {
     expect(coveredAreas([bowTie])).toHaveLength(2);
     expect(coveredArea([bowTie])).toBeCloseTo(50, 6);
     // Two overlapping squares in one outline list count their overlap once.
-    expect(coveredArea([[0, 0, 10, 0, 10, 10, 0, 10], [5, 0, 15, 0, 15, 10, 5, 10]])).toBeCloseTo(150, 6);
+    expect(
+      coveredArea([
+        [0, 0, 10, 0, 10, 10, 0, 10],
+        [5, 0, 15, 0, 15, 10, 5, 10],
+      ]),
+    ).toBeCloseTo(150, 6);
   });
 
   test('a band folded back on itself is the union of its arms', () => {
@@ -305,8 +333,18 @@ describe('still layers', () => {
 test.each([
   ['a square', [0, 0, 10, 0, 10, 10, 0, 10], false],
   ['a bow tie', [0, 0, 10, 10, 10, 0, 0, 10], true],
-  ['a wavy band', Array.from({ length: 100 }, (_, k) => (k < 50 ? [k * 4, 10 * Math.sin(k / 5)] : [(99 - k) * 4, 12 + 10 * Math.sin((99 - k) / 5)])).flat(), false],
-  ['a band whose ends overlap far apart in the list', [...Array.from({ length: 40 }, (_, k) => [k * 3, 0]).flat(), 117, 5, 60, 40, 2, -3], true],
+  [
+    'a wavy band',
+    Array.from({ length: 100 }, (_, k) =>
+      k < 50 ? [k * 4, 10 * Math.sin(k / 5)] : [(99 - k) * 4, 12 + 10 * Math.sin((99 - k) / 5)],
+    ).flat(),
+    false,
+  ],
+  [
+    'a band whose ends overlap far apart in the list',
+    [...Array.from({ length: 40 }, (_, k) => [k * 3, 0]).flat(), 117, 5, 60, 40, 2, -3],
+    true,
+  ],
 ] as const)('crossesItself: %s', (_, outline, crosses) => {
   expect(crossesItself(outline)).toBe(crosses);
 });

@@ -36,7 +36,13 @@ export function grownKnots(knots: readonly Knot[], g: number, shift?: (k: number
 /** Looks of a line of knots: its colour, and an optional highlight on the wider segments. */
 export interface KnotLook {
   readonly colour: number;
-  readonly highlight?: { readonly colour: number; readonly from: number; readonly offset: number; readonly width: number; readonly alpha: number };
+  readonly highlight?: {
+    readonly colour: number;
+    readonly from: number;
+    readonly offset: number;
+    readonly width: number;
+    readonly alpha: number;
+  };
 }
 
 /** The segments of lines of knots, each as wide as the knot it starts from, and their highlights. */

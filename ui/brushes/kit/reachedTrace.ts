@@ -29,7 +29,8 @@ export class ReachedTrace {
     if (!this.gate.changed(reached)) return;
     this.graphic.clear();
     for (const { colour, width, alpha } of this.looks) {
-      const traced = this.shape === 'smooth' ? traceSmoothPath(this.graphic, points, reached) : tracePolyline(this.graphic, points.slice(0, reached));
+      const traced =
+        this.shape === 'smooth' ? traceSmoothPath(this.graphic, points, reached) : tracePolyline(this.graphic, points.slice(0, reached));
       if (traced) this.graphic.stroke({ color: colour, width, alpha, cap: 'round', join: 'round' });
     }
   }

@@ -5,3 +5,8 @@ const seedStep = 0x9e3779b9;
 export function subSeed(seed: number, index: number): number {
   return ((seed >>> 0) + Math.imul(index, seedStep)) >>> 0;
 }
+
+/** A sub-seed mixed in by XOR: (seed XOR index x step) modulo 2^32, for families that step by their own constant. */
+export function xorSeed(seed: number, index: number, step: number): number {
+  return (seed ^ Math.imul(index, step)) >>> 0;
+}

@@ -12,9 +12,9 @@ export function growth(age: number, bornAt: number, growTime: number): number {
   return clamp((age - bornAt) / growTime);
 }
 
-/** Growth through `easeOutCubic`. */
-export function easedGrowth(age: number, bornAt: number, growTime: number): number {
-  return easeOutCubic(growth(age, bornAt, growTime));
+/** Growth through `easeOutCubic` of a piece born at `bornAt` that starts `lag` ms later. */
+export function easedGrowth(age: number, bornAt: number, growTime: number, lag = 0): number {
+  return easeOutCubic(clamp((age - bornAt - lag) / growTime));
 }
 
 /** `value` modulo `period`, always in [0, period). */

@@ -1,5 +1,20 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
-import { ageOf, at, discs, each, glowStroke, hsl, marks, runEnds, newDots, offsetStroke, rand, ribbon, stroke, type LookFrame } from '../lookContext';
+import {
+  ageOf,
+  at,
+  discs,
+  each,
+  glowStroke,
+  hsl,
+  marks,
+  runEnds,
+  newDots,
+  offsetStroke,
+  rand,
+  ribbon,
+  stroke,
+  type LookFrame,
+} from '../lookContext';
 import type { TraceDot } from '../letterTrace';
 import { ease, grown, gradient, repeating, stepped, type LetterLook } from './lookKit';
 
@@ -10,8 +25,18 @@ const aurora: LetterLook = {
   ink(f) {
     const q = (dot: TraceDot) => stepped(150 + 85 * (0.5 + 0.5 * Math.sin(0.02 * dot.s - 0.5 * f.time)), 4);
     const broad = (dot: TraceDot) => 0.3 + 1.15 * Math.max(0, dot.ty) ** 0.8;
-    ribbon(f.ink, f.trace, (dot) => 1.6 * f.w * broad(dot), (dot) => hsl(q(dot), 0.7, 0.34));
-    ribbon(f.ink, f.trace, (dot) => 0.8 * f.w * broad(dot), (dot) => hsl(q(dot), 0.85, 0.74));
+    ribbon(
+      f.ink,
+      f.trace,
+      (dot) => 1.6 * f.w * broad(dot),
+      (dot) => hsl(q(dot), 0.7, 0.34),
+    );
+    ribbon(
+      f.ink,
+      f.trace,
+      (dot) => 0.8 * f.w * broad(dot),
+      (dot) => hsl(q(dot), 0.85, 0.74),
+    );
     stroke(f.ink, f.trace, 0.22 * f.w, 0xffffff, 0.55);
   },
   fx(f) {
@@ -42,18 +67,26 @@ const bubble: LetterLook = {
     discs(f.ink, runEnds(f.trace), 0.95 * f.w, 0x4d8fd0, 0.95, 2.2);
     offsetStroke(f.ink, f.trace, -0.475 * f.w, 0.22 * f.w, 0xffffff, 0.85);
     each(f, 40, (dot, n) => {
-      f.ink.circle(dot.x + dot.nx * 0.38 * f.w, dot.y + dot.ny * 0.38 * f.w, 2.4).fill({ color: hsl(190 + 120 * Math.sin(n + 0.4 * f.time), 0.8, 0.75) });
+      f.ink
+        .circle(dot.x + dot.nx * 0.38 * f.w, dot.y + dot.ny * 0.38 * f.w, 2.4)
+        .fill({ color: hsl(190 + 120 * Math.sin(n + 0.4 * f.time), 0.8, 0.75) });
     });
   },
   fx(f) {
-    repeating(f, 22, 1, (n) => 5 + 4 * rand(f, n, 0), (dot, u, n) => {
-      const x = dot.x + 9 * Math.sin(6 * u + n);
-      const y = dot.y - f.w - u * (50 + 30 * rand(f, n, 1));
-      const size = (9 + 13 * rand(f, n, 2)) * ease(8 * u);
-      const colour = hsl(180 + 160 * u + 40 * n, 0.7, 0.8);
-      if (u < 0.9) f.fx.put('bubble', x, y, size, size, 0.9, colour);
-      else f.fx.put('ring', x, y, size * (1 + 12 * (u - 0.9)), size * (1 + 12 * (u - 0.9)), 0.8 * (1 - (u - 0.9) / 0.1), colour);
-    });
+    repeating(
+      f,
+      22,
+      1,
+      (n) => 5 + 4 * rand(f, n, 0),
+      (dot, u, n) => {
+        const x = dot.x + 9 * Math.sin(6 * u + n);
+        const y = dot.y - f.w - u * (50 + 30 * rand(f, n, 1));
+        const size = (9 + 13 * rand(f, n, 2)) * ease(8 * u);
+        const colour = hsl(180 + 160 * u + 40 * n, 0.7, 0.8);
+        if (u < 0.9) f.fx.put('bubble', x, y, size, size, 0.9, colour);
+        else f.fx.put('ring', x, y, size * (1 + 12 * (u - 0.9)), size * (1 + 12 * (u - 0.9)), 0.8 * (1 - (u - 0.9) / 0.1), colour);
+      },
+    );
     newDots(f, 700, 9, (dot, age, n) => {
       const size = 5 + 7 * rand(f, n, 3);
       f.fx.put('bubble', dot.x, dot.y - 24 * age, size, size, 1 - age, 0xdff4ff);
@@ -96,7 +129,8 @@ const circuit: LetterLook = {
       }
     }
     circuitPads(f).forEach((pad, k) => {
-      if (heads.some((head) => Math.hypot(head.x - pad.x, head.y - pad.y) < 22)) f.fx.put('glow', pad.x, pad.y, 5 * f.w, 5 * f.w, 0.8, 0x9dffc4, 0, true);
+      if (heads.some((head) => Math.hypot(head.x - pad.x, head.y - pad.y) < 22))
+        f.fx.put('glow', pad.x, pad.y, 5 * f.w, 5 * f.w, 0.8, 0x9dffc4, 0, true);
       const blink = 0.5 + 0.5 * Math.sin(2.2 * f.time + 1.7 * k);
       f.fx.put('dot', pad.x, pad.y, 0.5 * f.w, 0.5 * f.w, 0.25 + 0.75 * blink, 0x9dffc4);
     });
@@ -132,8 +166,12 @@ const digital: LetterLook = {
     const near = cells.map((c) => clamp(1 - Math.abs(c.y - scan) / reach));
     for (const c of cells) f.ink.rect(c.x - (size + 2.4) / 2, c.y - (size + 2.4) / 2, size + 2.4, size + 2.4);
     f.ink.fill({ color: 0x0b1a4a, alpha: 0.85 });
-    cells.forEach((c, i) => f.ink.rect(c.x - size / 2, c.y - size / 2, size, size).fill({ color: mixColour(0x2f5bd8, 0x9ff0ff, 0.8 * near[i]) }));
-    cells.forEach((c, i) => f.ink.rect(c.x - 0.3 * size, c.y - 0.3 * size, 0.6 * size, 0.6 * size).fill({ color: 0xe8fbff, alpha: 0.55 + 0.4 * near[i] }));
+    cells.forEach((c, i) =>
+      f.ink.rect(c.x - size / 2, c.y - size / 2, size, size).fill({ color: mixColour(0x2f5bd8, 0x9ff0ff, 0.8 * near[i]) }),
+    );
+    cells.forEach((c, i) =>
+      f.ink.rect(c.x - 0.3 * size, c.y - 0.3 * size, 0.6 * size, 0.6 * size).fill({ color: 0xe8fbff, alpha: 0.55 + 0.4 * near[i] }),
+    );
   },
   fx(f) {
     const { cells, size } = pixelCells(f);
@@ -150,7 +188,12 @@ const digital: LetterLook = {
   },
 };
 
-const emberHeat: readonly (readonly [number, number])[] = [[0, 0x8a2208], [0.5, 0xf0701c], [0.8, 0xffc040], [1, 0xfff6d0]];
+const emberHeat: readonly (readonly [number, number])[] = [
+  [0, 0x8a2208],
+  [0.5, 0xf0701c],
+  [0.8, 0xffc040],
+  [1, 0xfff6d0],
+];
 
 /** Ember: flickering flame strokes of glowing coal throwing embers. */
 const ember: LetterLook = {
@@ -159,16 +202,28 @@ const ember: LetterLook = {
   ink(f) {
     glowStroke(f.ink, f.trace, 1.6 * f.w, 0xff7a1a, 0.9 + 0.1 * Math.sin(3 * f.time), 3.2);
     const t = (dot: TraceDot) => f.w * (1.15 + 0.5 * Math.sin(0.07 * dot.s - 5 * f.time) + 0.25 * Math.sin(0.19 * dot.s + 3.3 * f.time));
-    const heat = (dot: TraceDot) => 0.32 + 0.12 * Math.sin(2.2 * f.time + 0.07 * dot.s) + 0.5 * clamp(1 - ageOf(f, dot) / 2400) + 0.2 * f.burst;
-    ribbon(f.ink, f.trace, (dot) => 1.15 * t(dot), (dot) => gradient(emberHeat, stepped(heat(dot), 1 / 24)));
+    const heat = (dot: TraceDot) =>
+      0.32 + 0.12 * Math.sin(2.2 * f.time + 0.07 * dot.s) + 0.5 * clamp(1 - ageOf(f, dot) / 2400) + 0.2 * f.burst;
+    ribbon(
+      f.ink,
+      f.trace,
+      (dot) => 1.15 * t(dot),
+      (dot) => gradient(emberHeat, stepped(heat(dot), 1 / 24)),
+    );
     ribbon(f.ink, f.trace, (dot) => 0.5 * t(dot), 0xfff0b8, 0.8);
   },
   fx(f) {
-    repeating(f, 7, 0.6, (n) => 1.4 + 1.8 * rand(f, n, 0), (dot, u, n) => {
-      const rise = 28 + 44 * rand(f, n, 1);
-      const size = 0.5 * f.w * (1 - u);
-      f.fx.put('dot', dot.x + 4 * Math.sin(3 * u + n), dot.y - rise * u, size, size, 1 - u, mixColour(0xffe39a, 0xff4a10, u), 0, true);
-    });
+    repeating(
+      f,
+      7,
+      0.6,
+      (n) => 1.4 + 1.8 * rand(f, n, 0),
+      (dot, u, n) => {
+        const rise = 28 + 44 * rand(f, n, 1);
+        const size = 0.5 * f.w * (1 - u);
+        f.fx.put('dot', dot.x + 4 * Math.sin(3 * u + n), dot.y - rise * u, size, size, 1 - u, mixColour(0xffe39a, 0xff4a10, u), 0, true);
+      },
+    );
     each(f, 18, (dot, n) => f.fx.put('glow', dot.x, dot.y, 5 * f.w, 7 * f.w, 0.13 + 0.08 * Math.sin(2.6 * f.time + n), 0xff7a1a, 0, true));
     newDots(f, 600, 5, (dot, age) => f.fx.put('dot', dot.x, dot.y - 36 * age, 0.4 * f.w, 0.4 * f.w, 1 - age, 0xffe9a8, 0, true));
   },
@@ -188,10 +243,14 @@ const frost: LetterLook = {
       const up = 0.55 * f.w;
       const side = 0.33 * f.w;
       f.ink.poly([
-        dot.x + dot.nx * up, dot.y + dot.ny * up,
-        dot.x + dot.tx * side, dot.y + dot.ty * side,
-        dot.x - dot.nx * up, dot.y - dot.ny * up,
-        dot.x - dot.tx * side, dot.y - dot.ty * side,
+        dot.x + dot.nx * up,
+        dot.y + dot.ny * up,
+        dot.x + dot.tx * side,
+        dot.y + dot.ty * side,
+        dot.x - dot.nx * up,
+        dot.y - dot.ny * up,
+        dot.x - dot.tx * side,
+        dot.y - dot.ty * side,
       ]);
     });
     f.ink.fill({ color: 0xffffff, alpha: 0.8 });
@@ -208,7 +267,10 @@ const frost: LetterLook = {
         const tip = { x: base.x + nx * long, y: base.y + ny * long };
         const barb = { x: base.x + nx * long * 0.55, y: base.y + ny * long * 0.55 };
         f.g.moveTo(base.x, base.y).lineTo(tip.x, tip.y);
-        for (const turn of [1, -1]) f.g.moveTo(barb.x, barb.y).lineTo(barb.x + (nx * 0.5 + dot.tx * turn * 0.5) * long * 0.4, barb.y + (ny * 0.5 + dot.ty * turn * 0.5) * long * 0.4);
+        for (const turn of [1, -1])
+          f.g
+            .moveTo(barb.x, barb.y)
+            .lineTo(barb.x + (nx * 0.5 + dot.tx * turn * 0.5) * long * 0.4, barb.y + (ny * 0.5 + dot.ty * turn * 0.5) * long * 0.4);
         if (rand(f, n, side + 5) < 0.4) {
           const r = growth;
           f.fx.put('flake', tip.x, tip.y, 10 * r + 5, 10 * r + 5, 0.9, 0x8ec6ee, f.time * 0.6 + n);
@@ -216,8 +278,16 @@ const frost: LetterLook = {
       }
     });
     f.g.stroke({ width: 1.4, color: 0x6fb3e6 });
-    each(f, 16, (dot, n) => f.fx.put('star', dot.x, dot.y, 2.8 * f.w, 2.8 * f.w, 0.3 + 0.5 * (0.5 + 0.5 * Math.sin(2.3 * f.time + 1.9 * n)), 0xffffff, 0, true));
-    repeating(f, 14, 1, (n) => 3 + 3 * rand(f, n, 7), (dot, u) => f.fx.put('dot', dot.x, dot.y + 46 * u, 0.5 * f.w, 0.5 * f.w, 0.8 * (1 - u), 0xcfeeff));
+    each(f, 16, (dot, n) =>
+      f.fx.put('star', dot.x, dot.y, 2.8 * f.w, 2.8 * f.w, 0.3 + 0.5 * (0.5 + 0.5 * Math.sin(2.3 * f.time + 1.9 * n)), 0xffffff, 0, true),
+    );
+    repeating(
+      f,
+      14,
+      1,
+      (n) => 3 + 3 * rand(f, n, 7),
+      (dot, u) => f.fx.put('dot', dot.x, dot.y + 46 * u, 0.5 * f.w, 0.5 * f.w, 0.8 * (1 - u), 0xcfeeff),
+    );
   },
 };
 
@@ -242,9 +312,23 @@ const gothic: LetterLook = {
       const flicker = 0.6 + 0.4 * Math.sin(f.time * (5 + 3 * rand(f, n, 0)) + 2 * n) * Math.sin(1.7 * f.time + n);
       f.fx.put('glow', dot.x, dot.y, 6 * f.w, 6 * f.w, 0.13 * flicker, 0xffb04a);
     });
-    repeating(f, 22, 1, (n) => 2.5 + 2 * rand(f, n, 1), (dot, u) => f.fx.put('dot', dot.x, dot.y - 40 * u, 0.28 * f.w, 0.28 * f.w, 1 - u, 0xf4d68a, 0, true));
+    repeating(
+      f,
+      22,
+      1,
+      (n) => 2.5 + 2 * rand(f, n, 1),
+      (dot, u) => f.fx.put('dot', dot.x, dot.y - 40 * u, 0.28 * f.w, 0.28 * f.w, 1 - u, 0xf4d68a, 0, true),
+    );
     if (f.burst > 0) each(f, 22, (dot) => f.fx.put('glow', dot.x, dot.y, 6 * f.w, 6 * f.w, f.burst, 0xb48aff, 0, true));
   },
 };
 
-export const looksAtoG = { 'text-a': aurora, 'text-b': bubble, 'text-c': circuit, 'text-d': digital, 'text-e': ember, 'text-f': frost, 'text-g': gothic };
+export const looksAtoG = {
+  'text-a': aurora,
+  'text-b': bubble,
+  'text-c': circuit,
+  'text-d': digital,
+  'text-e': ember,
+  'text-f': frost,
+  'text-g': gothic,
+};

@@ -1,5 +1,22 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
-import { ageOf, at, bolt, chunkedStroke, cycle, discs, each, runEnds, glowStroke, hsl, newDots, rand, ribbon, shade, stroke, type LookFrame } from '../lookContext';
+import {
+  ageOf,
+  at,
+  bolt,
+  chunkedStroke,
+  cycle,
+  discs,
+  each,
+  runEnds,
+  glowStroke,
+  hsl,
+  newDots,
+  rand,
+  ribbon,
+  shade,
+  stroke,
+  type LookFrame,
+} from '../lookContext';
 import { traceRuns, type LetterTrace, type TraceDot } from '../letterTrace';
 import { grown, repeating, type LetterLook } from './lookKit';
 
@@ -33,15 +50,26 @@ const hologram: LetterLook = {
   fx(f) {
     const scan = top(f) + f.letter.h * (1 - cycle(f, 3).u);
     for (const dot of f.trace.dots) {
-      if (Math.abs(dot.y - scan) < 14 && Math.round(dot.s / 6) % 2 === 0) f.fx.put('glow', dot.x, dot.y, 4.5 * f.w, 4.5 * f.w, 0.6, 0x7ff6ff, 0, true);
+      if (Math.abs(dot.y - scan) < 14 && Math.round(dot.s / 6) % 2 === 0)
+        f.fx.put('glow', dot.x, dot.y, 4.5 * f.w, 4.5 * f.w, 0.6, 0x7ff6ff, 0, true);
     }
     if (f.lead) {
       const x0 = left(f) - 14;
       const x1 = left(f) + f.letter.w + 14;
-      for (let k = -2; k <= 2; k++) f.g.moveTo(x0, scan + 7 * k).lineTo(x1, scan + 7 * k).stroke({ width: 1, color: 0x35d2e8, alpha: 0.5 * (1 - Math.abs(k) / 3) });
+      for (let k = -2; k <= 2; k++)
+        f.g
+          .moveTo(x0, scan + 7 * k)
+          .lineTo(x1, scan + 7 * k)
+          .stroke({ width: 1, color: 0x35d2e8, alpha: 0.5 * (1 - Math.abs(k) / 3) });
       f.g.moveTo(x0, scan).lineTo(x1, scan).stroke({ width: 2, color: 0xc8fbff, alpha: 0.8 });
     }
-    repeating(f, 16, 1, (n) => 2 + 2 * rand(f, n, 5), (dot, u) => f.fx.put('chip', dot.x, dot.y - 40 * u, 0.35 * f.w, 0.35 * f.w, 1 - u, 0x7ff6ff));
+    repeating(
+      f,
+      16,
+      1,
+      (n) => 2 + 2 * rand(f, n, 5),
+      (dot, u) => f.fx.put('chip', dot.x, dot.y - 40 * u, 0.35 * f.w, 0.35 * f.w, 1 - u, 0x7ff6ff),
+    );
   },
 };
 
@@ -63,7 +91,16 @@ const ivy: LetterLook = {
       const size = (17 + 11 * rand(f, n, 1)) * growth;
       const out = Math.atan2(dot.ny * side, dot.nx * side) + 0.22 * Math.sin(1.2 * f.time + 0.9 * n);
       const reach = 0.5 * size;
-      f.fx.put('leaf', dot.x + Math.cos(out) * reach, dot.y + Math.sin(out) * reach, size, 0.62 * size, 1, hsl(95 + 45 * rand(f, n, 2), 0.5, 0.3 + 0.2 * rand(f, n, 3)), out);
+      f.fx.put(
+        'leaf',
+        dot.x + Math.cos(out) * reach,
+        dot.y + Math.sin(out) * reach,
+        size,
+        0.62 * size,
+        1,
+        hsl(95 + 45 * rand(f, n, 2), 0.5, 0.3 + 0.2 * rand(f, n, 3)),
+        out,
+      );
     });
     each(f, 44, (dot, n) => {
       const growth = grown(ageOf(f, dot), 300, 1200);
@@ -132,8 +169,23 @@ const jelly: LetterLook = {
       }
     });
     f.g.stroke({ width: 1.6, color: 0x7af0e8, alpha: 0.5 });
-    repeating(f, 16, 1, (n) => 4 + 3 * rand(f, n, 1), (dot, u, n) =>
-      f.fx.put('dot', dot.x + 10 * Math.sin(6.283 * u + n), dot.y - 20 * u, 1.3 * f.w, 1.3 * f.w, Math.sin(Math.PI * u), 0xbaf6ff, 0, true),
+    repeating(
+      f,
+      16,
+      1,
+      (n) => 4 + 3 * rand(f, n, 1),
+      (dot, u, n) =>
+        f.fx.put(
+          'dot',
+          dot.x + 10 * Math.sin(6.283 * u + n),
+          dot.y - 20 * u,
+          1.3 * f.w,
+          1.3 * f.w,
+          Math.sin(Math.PI * u),
+          0xbaf6ff,
+          0,
+          true,
+        ),
     );
   },
 };
@@ -159,13 +211,30 @@ const kintsugi: LetterLook = {
     each(f, 26, (dot, n) => {
       if (rand(f, n, 0) >= 0.55 || ageOf(f, dot) < 300) return;
       const reach = 0.9 * f.w;
-      bolt(f.ink, { x: dot.x + dot.nx * reach, y: dot.y + dot.ny * reach }, { x: dot.x - dot.nx * reach, y: dot.y - dot.ny * reach }, f.seed + 97 * n, 0.3 * f.w, 0.22 * f.w, 0xd9a93a, 1, 4);
+      bolt(
+        f.ink,
+        { x: dot.x + dot.nx * reach, y: dot.y + dot.ny * reach },
+        { x: dot.x - dot.nx * reach, y: dot.y - dot.ny * reach },
+        f.seed + 97 * n,
+        0.3 * f.w,
+        0.22 * f.w,
+        0xd9a93a,
+        1,
+        4,
+      );
     });
     if (runs.length === 1 && dots.length > 2) {
       const vein = dots.filter((dot) => ageOf(f, dot) >= 300);
       if (vein.length > 1) {
         f.ink.moveTo(vein[0].x, vein[0].y);
-        vein.forEach((dot, i) => i > 0 && f.ink.lineTo(dot.x + dot.nx * 0.3 * f.w * Math.sin(0.09 * dot.s + f.seed), dot.y + dot.ny * 0.3 * f.w * Math.sin(0.09 * dot.s + f.seed)));
+        vein.forEach(
+          (dot, i) =>
+            i > 0 &&
+            f.ink.lineTo(
+              dot.x + dot.nx * 0.3 * f.w * Math.sin(0.09 * dot.s + f.seed),
+              dot.y + dot.ny * 0.3 * f.w * Math.sin(0.09 * dot.s + f.seed),
+            ),
+        );
         f.ink.stroke({ width: 0.42 * f.w, color: 0xd9a93a, cap: 'round', join: 'round' });
       }
     }
@@ -174,7 +243,13 @@ const kintsugi: LetterLook = {
     const glint = at(f, (80 * f.time) % Math.max(1, f.trace.length));
     f.fx.put('glow', glint.x, glint.y, 6 * f.w, 6 * f.w, 0.5, 0xd9a93a);
     f.fx.put('star', glint.x, glint.y, 5 * f.w, 5 * f.w, 0.9, 0xfff6c0, 0, true);
-    repeating(f, 14, 0.5, (n) => 2 + 2 * rand(f, n, 1), (dot, u) => f.fx.put('drop', dot.x, dot.y + 34 * u, 0.4 * f.w, 0.5 * f.w, 1 - u, 0xd9a93a));
+    repeating(
+      f,
+      14,
+      0.5,
+      (n) => 2 + 2 * rand(f, n, 1),
+      (dot, u) => f.fx.put('drop', dot.x, dot.y + 34 * u, 0.4 * f.w, 0.5 * f.w, 1 - u, 0xd9a93a),
+    );
     if (f.burst > 0) each(f, 20, (dot) => f.fx.put('glow', dot.x, dot.y, 6 * f.w, 6 * f.w, f.burst, 0xffd866, 0, true));
   },
 };
@@ -209,7 +284,17 @@ const lightning: LetterLook = {
       for (let k = 0; k < 3; k++) {
         const a = 2 * Math.PI * rand(f, spark, k + 20);
         const reach = 10 + 14 * rand(f, spark, k + 30);
-        bolt(f.g, f.head, { x: f.head.x + Math.cos(a) * reach, y: f.head.y + Math.sin(a) * reach }, f.seed + spark + k, 3, 1.2, 0xf4efff, 0.9, 4);
+        bolt(
+          f.g,
+          f.head,
+          { x: f.head.x + Math.cos(a) * reach, y: f.head.y + Math.sin(a) * reach },
+          f.seed + spark + k,
+          3,
+          1.2,
+          0xf4efff,
+          0.9,
+          4,
+        );
       }
     }
     if (f.time % 3.2 > 0.86 * 3.2) {
@@ -231,11 +316,31 @@ const mist: LetterLook = {
     stroke(f.ink, f.trace, 0.9 * f.w, 0xf6f9ff, 0.8 * b);
   },
   fx(f) {
-    repeating(f, 9, 1, (n) => 5 + 4 * rand(f, n, 0), (dot, u, n) => {
-      const size = f.w * (3.5 + 5 * u) * (1 + f.burst);
-      f.fx.put('glow', dot.x + 6 * Math.sin(3 * u + n), dot.y - (30 + 20 * rand(f, n, 1)) * u, size, size, 0.28 * Math.sin(Math.PI * u), 0xb4c6e2);
-    });
-    repeating(f, 26, 1, (n) => 3 + 2 * rand(f, n, 2), (dot, u) => f.fx.put('dot', dot.x, dot.y - 24 * u, 0.4 * f.w, 0.4 * f.w, 0.8 * (1 - u), 0xffffff));
+    repeating(
+      f,
+      9,
+      1,
+      (n) => 5 + 4 * rand(f, n, 0),
+      (dot, u, n) => {
+        const size = f.w * (3.5 + 5 * u) * (1 + f.burst);
+        f.fx.put(
+          'glow',
+          dot.x + 6 * Math.sin(3 * u + n),
+          dot.y - (30 + 20 * rand(f, n, 1)) * u,
+          size,
+          size,
+          0.28 * Math.sin(Math.PI * u),
+          0xb4c6e2,
+        );
+      },
+    );
+    repeating(
+      f,
+      26,
+      1,
+      (n) => 3 + 2 * rand(f, n, 2),
+      (dot, u) => f.fx.put('dot', dot.x, dot.y - 24 * u, 0.4 * f.w, 0.4 * f.w, 0.8 * (1 - u), 0xffffff),
+    );
     newDots(f, 900, 7, (dot, age) => f.fx.put('glow', dot.x, dot.y - 18 * age, 3 * f.w, 3 * f.w, 0.4 * (1 - age), 0xc2d2ea));
   },
 };
@@ -278,4 +383,12 @@ const neon: LetterLook = {
   },
 };
 
-export const looksHtoN = { 'text-h': hologram, 'text-i': ivy, 'text-j': jelly, 'text-k': kintsugi, 'text-l': lightning, 'text-m': mist, 'text-n': neon };
+export const looksHtoN = {
+  'text-h': hologram,
+  'text-i': ivy,
+  'text-j': jelly,
+  'text-k': kintsugi,
+  'text-l': lightning,
+  'text-m': mist,
+  'text-n': neon,
+};

@@ -1,6 +1,21 @@
 import { mixColour } from '../../document/brushHelpers';
 import { ovalPoints } from '../../brushes/kit/drawing';
-import { ageOf, at, chunkedStroke, cycle, discs, each, runEnds, glowStroke, marks, newDots, offsetStroke, rand, stroke, type LookFrame } from '../lookContext';
+import {
+  ageOf,
+  at,
+  chunkedStroke,
+  cycle,
+  discs,
+  each,
+  runEnds,
+  glowStroke,
+  marks,
+  newDots,
+  offsetStroke,
+  rand,
+  stroke,
+  type LookFrame,
+} from '../lookContext';
 import { traceRuns, type LetterTrace } from '../letterTrace';
 import { grown, repeating, type LetterLook } from './lookKit';
 
@@ -37,7 +52,17 @@ const orbit: LetterLook = {
       const u = radius * Math.cos(a);
       const v = radius * flat * Math.sin(a);
       const size = Math.max(4, 0.9 * f.w);
-      f.fx.put('dot', f.letter.cx + u * Math.cos(tilt) - v * Math.sin(tilt), f.letter.cy + u * Math.sin(tilt) + v * Math.cos(tilt), size, size, 1, moons[k], 0, true);
+      f.fx.put(
+        'dot',
+        f.letter.cx + u * Math.cos(tilt) - v * Math.sin(tilt),
+        f.letter.cy + u * Math.sin(tilt) + v * Math.cos(tilt),
+        size,
+        size,
+        1,
+        moons[k],
+        0,
+        true,
+      );
     }
   },
 };
@@ -57,7 +82,10 @@ const petals: LetterLook = {
     });
     for (const colour of petalColours) {
       const mine = placed.filter((p) => p.colour === colour);
-      for (const p of mine) f.ink.poly(ovalPoints(p.x + Math.cos(p.angle) * 1.2 * f.w, p.y + Math.sin(p.angle) * 1.2 * f.w, 1.2 * f.w, 0.375 * f.w, p.angle, 10));
+      for (const p of mine)
+        f.ink.poly(
+          ovalPoints(p.x + Math.cos(p.angle) * 1.2 * f.w, p.y + Math.sin(p.angle) * 1.2 * f.w, 1.2 * f.w, 0.375 * f.w, p.angle, 10),
+        );
       if (mine.length > 0) f.ink.fill({ color: colour });
     }
     for (const p of placed) f.ink.moveTo(p.x, p.y).lineTo(p.x + Math.cos(p.angle) * 1.9 * f.w, p.y + Math.sin(p.angle) * 1.9 * f.w);
@@ -71,15 +99,41 @@ const petals: LetterLook = {
       const size = 2.2 * f.w * open;
       for (let k = 0; k < 5; k++) {
         const a = (2 * Math.PI * k) / 5 + 0.2 * f.time + n;
-        f.fx.put('petal', dot.x + Math.cos(a) * 0.5 * size, dot.y + Math.sin(a) * 0.5 * size, 0.6 * size, size, 1, petalColours[k % 4], a + Math.PI / 2);
+        f.fx.put(
+          'petal',
+          dot.x + Math.cos(a) * 0.5 * size,
+          dot.y + Math.sin(a) * 0.5 * size,
+          0.6 * size,
+          size,
+          1,
+          petalColours[k % 4],
+          a + Math.PI / 2,
+        );
       }
       f.fx.put('dot', dot.x, dot.y, 0.45 * size, 0.45 * size, 1, 0xf6c447);
     });
-    repeating(f, 14, 1, (n) => 4 + 3 * rand(f, n, 2), (dot, u, n) => {
-      const flutter = Math.sin(9 * u + n);
-      f.fx.put('petal', dot.x + 26 * u + 4 * flutter, dot.y + 80 * u, 0.7 * f.w, 1.1 * f.w, Math.sin(Math.PI * u), petalColours[n % 4], 2 * flutter);
-    });
-    newDots(f, 700, 8, (dot, age, n) => f.fx.put('petal', dot.x + 6 * age, dot.y + 40 * age, 0.6 * f.w, f.w, 1 - age, petalColours[n % 4], 3 * age));
+    repeating(
+      f,
+      14,
+      1,
+      (n) => 4 + 3 * rand(f, n, 2),
+      (dot, u, n) => {
+        const flutter = Math.sin(9 * u + n);
+        f.fx.put(
+          'petal',
+          dot.x + 26 * u + 4 * flutter,
+          dot.y + 80 * u,
+          0.7 * f.w,
+          1.1 * f.w,
+          Math.sin(Math.PI * u),
+          petalColours[n % 4],
+          2 * flutter,
+        );
+      },
+    );
+    newDots(f, 700, 8, (dot, age, n) =>
+      f.fx.put('petal', dot.x + 6 * age, dot.y + 40 * age, 0.6 * f.w, f.w, 1 - age, petalColours[n % 4], 3 * age),
+    );
   },
 };
 
@@ -95,7 +149,9 @@ const quicksilver: LetterLook = {
   ink(f) {
     const t = 1.4 * f.w;
     stroke(f.ink, f.trace, 1.35 * t, 0x2f3644, 0.95);
-    chunkedStroke(f.ink, f.trace, t, (dot) => mixColour(0x7d8ba2, 0xf6f9ff, 0.5 + 0.5 * Math.sin(0.08 * dot.s + 0.8 * f.time + 2 * dot.ny)));
+    chunkedStroke(f.ink, f.trace, t, (dot) =>
+      mixColour(0x7d8ba2, 0xf6f9ff, 0.5 + 0.5 * Math.sin(0.08 * dot.s + 0.8 * f.time + 2 * dot.ny)),
+    );
     const long = traceRuns(f.trace).filter(([first, last]) => last - first >= 2);
     for (const [first, last] of long) {
       offsetStroke(f.ink, { dots: f.trace.dots.slice(first, last + 1), length: f.trace.length }, -0.27 * t, 0.24 * t, 0xffffff, 0.8);
@@ -137,7 +193,13 @@ const rune: LetterLook = {
   fx(f) {
     const glow = at(f, (70 * f.time) % Math.max(1, f.trace.length));
     f.fx.put('glow', glow.x, glow.y, 8 * f.w, 8 * f.w, 0.6, 0xffb030, 0, true);
-    repeating(f, 12, 0.6, (n) => 1.8 + 1.6 * rand(f, n, 0), (dot, u) => f.fx.put('dot', dot.x, dot.y - 36 * u, 0.35 * f.w, 0.35 * f.w, 1 - u, 0xffc850, 0, true));
+    repeating(
+      f,
+      12,
+      0.6,
+      (n) => 1.8 + 1.6 * rand(f, n, 0),
+      (dot, u) => f.fx.put('dot', dot.x, dot.y - 36 * u, 0.35 * f.w, 0.35 * f.w, 1 - u, 0xffc850, 0, true),
+    );
     if (f.burst > 0) each(f, 20, (dot) => f.fx.put('glow', dot.x, dot.y, 6 * f.w, 6 * f.w, f.burst, 0xffb030, 0, true));
   },
 };
@@ -168,7 +230,17 @@ const starlight: LetterLook = {
     for (let k = 0; k < 9; k++) {
       const v = u - 0.03 * k;
       if (v < 0) break;
-      f.fx.put('glow', from.x + (to.x - from.x) * v, from.y + (to.y - from.y) * v, (1.6 - 0.15 * k) * f.w, (1.6 - 0.15 * k) * f.w, 0.9 * (1 - k / 9), 0xfff0b0, 0, true);
+      f.fx.put(
+        'glow',
+        from.x + (to.x - from.x) * v,
+        from.y + (to.y - from.y) * v,
+        (1.6 - 0.15 * k) * f.w,
+        (1.6 - 0.15 * k) * f.w,
+        0.9 * (1 - k / 9),
+        0xfff0b0,
+        0,
+        true,
+      );
     }
   },
 };
@@ -184,19 +256,42 @@ const tide: LetterLook = {
     offsetStroke(f.ink, f.trace, (dot) => 0.3 * f.w * Math.sin(0.09 * dot.s - 3 * f.time + 2.4), 0.2 * f.w, 0xffffff, 0.6);
   },
   fx(f) {
-    repeating(f, 16, 0.6, (n) => 2.2 + 1.5 * rand(f, n, 0), (dot, u) => {
-      const size = f.w * (1.5 + 8 * u);
-      f.fx.put('ring', dot.x, dot.y, size, 0.6 * size, 0.7 * (1 - u), 0x7fc6f2);
-    });
+    repeating(
+      f,
+      16,
+      0.6,
+      (n) => 2.2 + 1.5 * rand(f, n, 0),
+      (dot, u) => {
+        const size = f.w * (1.5 + 8 * u);
+        f.fx.put('ring', dot.x, dot.y, size, 0.6 * size, 0.7 * (1 - u), 0x7fc6f2);
+      },
+    );
     each(f, 8, (dot) => {
       const wave = Math.sin(0.09 * dot.s - 3 * f.time);
-      if (wave > 0.8) f.fx.put('dot', dot.x + dot.nx * 0.28 * f.w * wave, dot.y + dot.ny * 0.28 * f.w * wave, 0.35 * f.w, 0.35 * f.w, (wave - 0.8) / 0.2, 0xffffff);
+      if (wave > 0.8)
+        f.fx.put(
+          'dot',
+          dot.x + dot.nx * 0.28 * f.w * wave,
+          dot.y + dot.ny * 0.28 * f.w * wave,
+          0.35 * f.w,
+          0.35 * f.w,
+          (wave - 0.8) / 0.2,
+          0xffffff,
+        );
     });
-    repeating(f, 26, 1, (n) => 2.5 + 2 * rand(f, n, 1), (dot, u, n) => {
-      const size = 0.5 * f.w * (0.6 + rand(f, n, 2));
-      f.fx.put('bubble', dot.x + 4 * Math.sin(5 * u + n), dot.y - 36 * u, size, size, 1 - u, 0xcdf0ff);
-    });
-    newDots(f, 600, 7, (dot, age) => f.fx.put('drop', dot.x + 8 * age, dot.y - 24 * Math.sin(Math.PI * age), 0.4 * f.w, 0.5 * f.w, 1 - age, 0x7fc6f2));
+    repeating(
+      f,
+      26,
+      1,
+      (n) => 2.5 + 2 * rand(f, n, 1),
+      (dot, u, n) => {
+        const size = 0.5 * f.w * (0.6 + rand(f, n, 2));
+        f.fx.put('bubble', dot.x + 4 * Math.sin(5 * u + n), dot.y - 36 * u, size, size, 1 - u, 0xcdf0ff);
+      },
+    );
+    newDots(f, 600, 7, (dot, age) =>
+      f.fx.put('drop', dot.x + 8 * age, dot.y - 24 * Math.sin(Math.PI * age), 0.4 * f.w, 0.5 * f.w, 1 - age, 0x7fc6f2),
+    );
   },
 };
 
@@ -247,4 +342,12 @@ const ultraviolet: LetterLook = {
   },
 };
 
-export const looksOtoU = { 'text-o': orbit, 'text-p': petals, 'text-q': quicksilver, 'text-r': rune, 'text-s': starlight, 'text-t': tide, 'text-u': ultraviolet };
+export const looksOtoU = {
+  'text-o': orbit,
+  'text-p': petals,
+  'text-q': quicksilver,
+  'text-r': rune,
+  'text-s': starlight,
+  'text-t': tide,
+  'text-u': ultraviolet,
+};

@@ -21,8 +21,18 @@ const vortex: LetterLook = {
   ink(f) {
     const width = (dot: TraceDot) => f.w * (0.55 + 0.7 * Math.abs(Math.sin(0.02 * dot.s)));
     const hue = (dot: TraceDot) => stepped(250 + 60 * Math.sin(0.015 * dot.s - f.time), 4);
-    ribbon(f.ink, f.trace, (dot) => 1.5 * width(dot), (dot) => hsl(hue(dot), 0.6, 0.3));
-    ribbon(f.ink, f.trace, (dot) => width(dot), (dot) => hsl(hue(dot), 0.75, 0.55));
+    ribbon(
+      f.ink,
+      f.trace,
+      (dot) => 1.5 * width(dot),
+      (dot) => hsl(hue(dot), 0.6, 0.3),
+    );
+    ribbon(
+      f.ink,
+      f.trace,
+      (dot) => width(dot),
+      (dot) => hsl(hue(dot), 0.75, 0.55),
+    );
     ribbon(f.ink, f.trace, (dot) => 0.3 * width(dot), 0xe6deff, 0.85);
   },
   fx(f) {
@@ -84,7 +94,9 @@ const wisp: LetterLook = {
       f.fx.put('glow', here.x, here.y, 9 * f.w, 9 * f.w, 0.35 * breath, 0xa4e888);
       f.fx.put('dot', here.x, here.y, 3.2 * f.w * 0.3, 3.2 * f.w * 0.3, breath, 0xfaffe0, 0, true);
     }
-    each(f, 18, (dot, n) => f.fx.put('star', dot.x, dot.y, 2.4 * f.w, 2.4 * f.w, 0.2 + 0.5 * (0.5 + 0.5 * Math.sin(2.7 * f.time + 1.9 * n)), 0xd8ffc4, 0, true));
+    each(f, 18, (dot, n) =>
+      f.fx.put('star', dot.x, dot.y, 2.4 * f.w, 2.4 * f.w, 0.2 + 0.5 * (0.5 + 0.5 * Math.sin(2.7 * f.time + 1.9 * n)), 0xd8ffc4, 0, true),
+    );
   },
 };
 
@@ -95,7 +107,11 @@ const xray: LetterLook = {
   ink(f) {
     stroke(f.ink, f.trace, 2.2 * f.w, 0x4ab4f0, 0.28);
     stroke(f.ink, f.trace, 1.7 * f.w, 0x0e2a5a, 0.82);
-    each(f, 10, (dot) => f.ink.moveTo(dot.x + dot.nx * 0.78 * f.w, dot.y + dot.ny * 0.78 * f.w).lineTo(dot.x - dot.nx * 0.78 * f.w, dot.y - dot.ny * 0.78 * f.w));
+    each(f, 10, (dot) =>
+      f.ink
+        .moveTo(dot.x + dot.nx * 0.78 * f.w, dot.y + dot.ny * 0.78 * f.w)
+        .lineTo(dot.x - dot.nx * 0.78 * f.w, dot.y - dot.ny * 0.78 * f.w),
+    );
     if (f.trace.dots.length > 0) f.ink.stroke({ width: 1.1, color: 0x9be3ff, alpha: 0.6 });
     stroke(f.ink, f.trace, 0.5 * f.w, 0xdaf8ff, 0.95);
   },
@@ -104,7 +120,8 @@ const xray: LetterLook = {
     const u = (f.time / 3.3) % 1;
     const scan = cx - w / 2 - 12 + (w + 24) * u;
     for (const dot of f.trace.dots) {
-      if (Math.abs(dot.x - scan) < 12 && Math.round(dot.s / 6) % 2 === 0) f.fx.put('glow', dot.x, dot.y, 5 * f.w, 5 * f.w, 0.6, 0xbff0ff, 0, true);
+      if (Math.abs(dot.x - scan) < 12 && Math.round(dot.s / 6) % 2 === 0)
+        f.fx.put('glow', dot.x, dot.y, 5 * f.w, 5 * f.w, 0.6, 0xbff0ff, 0, true);
     }
     if (f.lead) {
       const y0 = cy - h / 2 - 12;
@@ -155,7 +172,10 @@ const yarn: LetterLook = {
     const colour = yarnOf(f);
     const dots = f.trace.dots;
     if (dots.length > 1) {
-      for (const [end, sign] of [[dots[0], -1], [dots[dots.length - 1], 1]] as const) {
+      for (const [end, sign] of [
+        [dots[0], -1],
+        [dots[dots.length - 1], 1],
+      ] as const) {
         let x = end.x;
         let y = end.y;
         const heading = Math.atan2(end.ty * sign, end.tx * sign);
@@ -169,10 +189,16 @@ const yarn: LetterLook = {
       }
       f.g.stroke({ width: 0.6 * f.w, color: colour, cap: 'round', join: 'round' });
     }
-    repeating(f, 30, 0.6, (k) => 3 + 2 * rand(f, k, 5), (dot, u, k) => {
-      const size = 0.5 * f.w * (0.6 + rand(f, k, 6));
-      f.fx.put('dot', dot.x + 5 * Math.sin(4 * u + k), dot.y - 30 * u, size, size, 0.8 * (1 - u), shade(colour, 0.55));
-    });
+    repeating(
+      f,
+      30,
+      0.6,
+      (k) => 3 + 2 * rand(f, k, 5),
+      (dot, u, k) => {
+        const size = 0.5 * f.w * (0.6 + rand(f, k, 6));
+        f.fx.put('dot', dot.x + 5 * Math.sin(4 * u + k), dot.y - 30 * u, size, size, 0.8 * (1 - u), shade(colour, 0.55));
+      },
+    );
   },
 };
 
@@ -210,7 +236,13 @@ const zen: LetterLook = {
       const size = f.w * (0.25 + 0.35 * rand(f, n, 3));
       f.fx.put('dot', dot.x + Math.cos(a) * reach, dot.y + Math.sin(a) * reach, size, size, 0.9, 0x1a1e2a);
     });
-    repeating(f, 40, 1, (n) => 5 + 3 * rand(f, n, 4), (dot, u) => f.fx.put('glow', dot.x, dot.y - 30 * u, 4 * f.w, 4 * f.w, 0.15 * Math.sin(Math.PI * u), 0x6a7080));
+    repeating(
+      f,
+      40,
+      1,
+      (n) => 5 + 3 * rand(f, n, 4),
+      (dot, u) => f.fx.put('glow', dot.x, dot.y - 30 * u, 4 * f.w, 4 * f.w, 0.15 * Math.sin(Math.PI * u), 0x6a7080),
+    );
     if (!f.lead || !f.lettered || f.settled < 400) return;
     const fade = clamp((f.settled - 400) / 800);
     const side = Math.max(11, 0.1 * f.letter.h);
@@ -221,4 +253,10 @@ const zen: LetterLook = {
   },
 };
 
-export const looksVtoZ = { 'text-v': vortex, 'text-w': wisp, 'text-x': xray, 'text-y': yarn, 'text-z': zen };
+export const looksVtoZ = {
+  'text-v': vortex,
+  'text-w': wisp,
+  'text-x': xray,
+  'text-y': yarn,
+  'text-z': zen,
+};

@@ -26,7 +26,10 @@ describe('the glyph art', () => {
   it('draws a glyph on the 32-unit grid in the current colour, hidden from assistive technology', () => {
     const svg = render('ripples', 18);
     expect([svg.getAttribute('viewBox'), svg.getAttribute('width'), svg.getAttribute('stroke'), svg.getAttribute('aria-hidden')]).toEqual([
-      '0 0 32 32', '18', 'currentColor', 'true',
+      '0 0 32 32',
+      '18',
+      'currentColor',
+      'true',
     ]);
     expect(svg.children.length).toBe(GlyphArt.ripples.length);
     expect(svg.querySelector('ellipse')!.getAttribute('fill-opacity')).toBe('0.15');

@@ -4,7 +4,9 @@ import type { GlyphParts } from './glyphParts';
 
 /** SVG attribute names (`fill-opacity`) as React spells them (`fillOpacity`). */
 function reactProps(attributes: Readonly<Record<string, string | number>>): Record<string, string | number> {
-  return Object.fromEntries(Object.entries(attributes).map(([name, value]) => [name.replace(/-(\w)/g, (_, c: string) => c.toUpperCase()), value]));
+  return Object.fromEntries(
+    Object.entries(attributes).map(([name, value]) => [name.replace(/-(\w)/g, (_, c: string) => c.toUpperCase()), value]),
+  );
 }
 
 /** The parts on the 32-unit grid, stroked in the current colour; hidden from assistive technology. */
@@ -22,7 +24,9 @@ export function GlyphSvg({ parts, size = 24 }: { parts: GlyphParts; size?: numbe
       aria-hidden="true"
       focusable="false"
     >
-      {parts.map((part, i) => (typeof part === 'string' ? <path key={i} d={part} /> : createElement(part[0], { key: i, ...reactProps(part[1]) })))}
+      {parts.map((part, i) =>
+        typeof part === 'string' ? <path key={i} d={part} /> : createElement(part[0], { key: i, ...reactProps(part[1]) }),
+      )}
     </svg>
   );
 }

@@ -75,7 +75,9 @@ export function turnedEllipse(x: number, y: number, rx: number, ry: number, degr
 export function seedSpiral(x: number, y: number, n: number): GlyphPart[] {
   return Array.from({ length: n }, (_, i) => {
     const f = Math.sqrt((i + 0.5) / n);
-    const [px, py] = polar(x, y, 5 + 9 * f, 2.399963 * i).split(' ').map(Number);
+    const [px, py] = polar(x, y, 5 + 9 * f, 2.399963 * i)
+      .split(' ')
+      .map(Number);
     return dot(px, py, f < 0.55 ? 1.2 : f < 0.8 ? 0.9 : 0.65);
   });
 }

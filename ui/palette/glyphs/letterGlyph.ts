@@ -79,12 +79,15 @@ export function letterGlyph(brush: string, label: string): GlyphParts {
     path: (dx, dy) => pathOf(strokes, dx, dy),
     along: (step) => pointsAlong(strokes, step),
     marks: marksOf(strokes),
-    box: all.length === 0 ? { left: 16, top: 16, right: 16, bottom: 16 } : {
-      left: Math.min(...all.map((p) => p.x)),
-      top: Math.min(...all.map((p) => p.y)),
-      right: Math.max(...all.map((p) => p.x)),
-      bottom: Math.max(...all.map((p) => p.y)),
-    },
+    box:
+      all.length === 0
+        ? { left: 16, top: 16, right: 16, bottom: 16 }
+        : {
+            left: Math.min(...all.map((p) => p.x)),
+            top: Math.min(...all.map((p) => p.y)),
+            right: Math.max(...all.map((p) => p.x)),
+            bottom: Math.max(...all.map((p) => p.y)),
+          },
   };
   return style(frame);
 }

@@ -22,10 +22,15 @@ type Recipe = (f: LetterGlyphFrame) => GlyphParts;
 const r1 = (n: number) => Math.round(n * 10) / 10;
 
 /** The letter's strokes in one colour, width and opacity. */
-const ink = (f: LetterGlyphFrame, colour: string, width: number, opacity = 1, extra: Record<string, string | number> = {}, dx = 0, dy = 0): GlyphPart => [
-  'path',
-  { d: f.path(dx, dy), stroke: colour, 'stroke-width': width, ...(opacity < 1 && { opacity }), ...extra },
-];
+const ink = (
+  f: LetterGlyphFrame,
+  colour: string,
+  width: number,
+  opacity = 1,
+  extra: Record<string, string | number> = {},
+  dx = 0,
+  dy = 0,
+): GlyphPart => ['path', { d: f.path(dx, dy), stroke: colour, 'stroke-width': width, ...(opacity < 1 && { opacity }), ...extra }];
 const disc = (x: number, y: number, r: number, colour: string, opacity = 1): GlyphPart => [
   'circle',
   { cx: r1(x), cy: r1(y), r, fill: colour, stroke: 'none', ...(opacity < 1 && { opacity }) },
@@ -34,7 +39,10 @@ const ring = (x: number, y: number, r: number, colour: string, width = 0.6, opac
   'circle',
   { cx: r1(x), cy: r1(y), r, stroke: colour, 'stroke-width': width, ...(opacity < 1 && { opacity }) },
 ];
-const line = (d: string, colour: string, width: number, opacity = 1): GlyphPart => ['path', { d, stroke: colour, 'stroke-width': width, ...(opacity < 1 && { opacity }) }];
+const line = (d: string, colour: string, width: number, opacity = 1): GlyphPart => [
+  'path',
+  { d, stroke: colour, 'stroke-width': width, ...(opacity < 1 && { opacity }) },
+];
 
 /** A star of `points` tips, alternately at r and .42 r, filled. */
 function starShape(x: number, y: number, r: number, points: number, colour: string): GlyphPart {
@@ -55,11 +63,23 @@ const diamond = (x: number, y: number, r: number, colour: string): GlyphPart => 
 /** A small leaf or petal at a point, turned to an angle in radians. */
 const blade = (x: number, y: number, angle: number, length: number, width: number, colour: string): GlyphPart => [
   'ellipse',
-  { cx: 0, cy: 0, rx: r1(length / 2), ry: r1(width / 2), fill: colour, stroke: 'none', transform: `translate(${r1(x)} ${r1(y)}) rotate(${Math.round((angle * 180) / Math.PI)}) translate(${r1(length / 2)} 0)` },
+  {
+    cx: 0,
+    cy: 0,
+    rx: r1(length / 2),
+    ry: r1(width / 2),
+    fill: colour,
+    stroke: 'none',
+    transform: `translate(${r1(x)} ${r1(y)}) rotate(${Math.round((angle * 180) / Math.PI)}) translate(${r1(length / 2)} 0)`,
+  },
 ];
 
 /** The lowest points of the letter, for drips and ripples. */
-const lowest = (f: LetterGlyphFrame, count: number) => [...f.along(1.5)].sort((a, b) => b.y - a.y).filter((p, i, all) => all.slice(0, i).every((q) => Math.abs(q.x - p.x) > 3)).slice(0, count);
+const lowest = (f: LetterGlyphFrame, count: number) =>
+  [...f.along(1.5)]
+    .sort((a, b) => b.y - a.y)
+    .filter((p, i, all) => all.slice(0, i).every((q) => Math.abs(q.x - p.x) > 3))
+    .slice(0, count);
 
 /** The recipe of each text brush's palette glyph, in the style's own colours. */
 export const letterGlyphStyles: Readonly<Record<string, Recipe>> = {
@@ -79,9 +99,25 @@ export const letterGlyphStyles: Readonly<Record<string, Recipe>> = {
     ring(f.box.right + 3.5, f.box.top + 6.5, 1, '#9fd8f4'),
     ring(f.box.left - 1.5, f.box.top + 3, 1.2, '#9fd8f4'),
   ],
-  'text-c': (f) => [ink(f, '#35d08a', 1.1), ...f.marks.flatMap((m) => [disc(m.x, m.y, 1.4, '#0f4a30'), ring(m.x, m.y, 1.4, '#35d08a', 0.7)])],
+  'text-c': (f) => [
+    ink(f, '#35d08a', 1.1),
+    ...f.marks.flatMap((m) => [disc(m.x, m.y, 1.4, '#0f4a30'), ring(m.x, m.y, 1.4, '#35d08a', 0.7)]),
+  ],
   'text-d': (f) =>
-    f.cells.map((c) => ['rect', { x: r1(c.x - 0.42 * f.cellSize), y: r1(c.y - 0.42 * f.cellSize), width: r1(0.84 * f.cellSize), height: r1(0.84 * f.cellSize), fill: '#5a8cff', stroke: 'none' }] as GlyphPart),
+    f.cells.map(
+      (c) =>
+        [
+          'rect',
+          {
+            x: r1(c.x - 0.42 * f.cellSize),
+            y: r1(c.y - 0.42 * f.cellSize),
+            width: r1(0.84 * f.cellSize),
+            height: r1(0.84 * f.cellSize),
+            fill: '#5a8cff',
+            stroke: 'none',
+          },
+        ] as GlyphPart,
+    ),
   'text-e': (f) => [
     ink(f, '#ff6a10', 3.8, 0.35),
     ink(f, '#ff9a2e', 1.9),
@@ -93,7 +129,9 @@ export const letterGlyphStyles: Readonly<Record<string, Recipe>> = {
   'text-f': (f) => [
     ink(f, '#5fa6dc', 2.6),
     ink(f, '#e2f4ff', 1.1),
-    ...f.marks.map((m) => line(`M${r1(m.x - 1.3)} ${r1(m.y)}H${r1(m.x + 1.3)}M${r1(m.x)} ${r1(m.y - 1.3)}V${r1(m.y + 1.3)}`, '#e2f4ff', 0.5)),
+    ...f.marks.map((m) =>
+      line(`M${r1(m.x - 1.3)} ${r1(m.y)}H${r1(m.x + 1.3)}M${r1(m.x)} ${r1(m.y - 1.3)}V${r1(m.y + 1.3)}`, '#e2f4ff', 0.5),
+    ),
     starShape(f.box.right + 1.5, f.box.top + 1.5, 2, 4, '#ffffff'),
   ],
   'text-g': (f) => [
@@ -105,7 +143,9 @@ export const letterGlyphStyles: Readonly<Record<string, Recipe>> = {
     ink(f, '#4a6cff', 1.6, 0.6, { 'stroke-linecap': 'square' }, -0.9, 0),
     ink(f, '#ff5a7a', 1.6, 0.55, { 'stroke-linecap': 'square' }, 0.9, 0),
     ink(f, '#35d2e8', 1.5, 1, { 'stroke-linecap': 'square' }),
-    ...[0.3, 0.55, 0.8].map((k) => line(`M${r1(f.box.left - 2)} ${r1(f.box.top + k * (f.box.bottom - f.box.top))}H${r1(f.box.right + 2)}`, '#7ff6ff', 0.4, 0.35)),
+    ...[0.3, 0.55, 0.8].map((k) =>
+      line(`M${r1(f.box.left - 2)} ${r1(f.box.top + k * (f.box.bottom - f.box.top))}H${r1(f.box.right + 2)}`, '#7ff6ff', 0.4, 0.35),
+    ),
   ],
   'text-i': (f) => [
     ink(f, '#1f4d26', 2.6),
@@ -116,7 +156,10 @@ export const letterGlyphStyles: Readonly<Record<string, Recipe>> = {
     ink(f, '#38c8c0', 5, 0.25),
     ink(f, '#38c8c0', 3, 0.45),
     ink(f, '#bafff6', 1),
-    ...lowest(f, 3).flatMap((p, i) => [line(`M${r1(p.x)} ${r1(p.y)}v${1.5 + i}`, '#7af0e8', 0.7), disc(p.x, p.y + 2.2 + i, 0.6, '#bafff6')]),
+    ...lowest(f, 3).flatMap((p, i) => [
+      line(`M${r1(p.x)} ${r1(p.y)}v${1.5 + i}`, '#7af0e8', 0.7),
+      disc(p.x, p.y + 2.2 + i, 0.6, '#bafff6'),
+    ]),
   ],
   'text-k': (f) => [
     ink(f, '#7d6e5a', 3.2),
@@ -151,7 +194,19 @@ export const letterGlyphStyles: Readonly<Record<string, Recipe>> = {
     const cy = (f.box.top + f.box.bottom) / 2;
     return [
       ink(f, '#6a76e8', 0.9),
-      ['ellipse', { cx: r1(cx), cy: r1(cy), rx: 13, ry: 4.5, stroke: '#6a6ee0', 'stroke-width': 0.6, opacity: 0.7, transform: `rotate(-25 ${r1(cx)} ${r1(cy)})` }],
+      [
+        'ellipse',
+        {
+          cx: r1(cx),
+          cy: r1(cy),
+          rx: 13,
+          ry: 4.5,
+          stroke: '#6a6ee0',
+          'stroke-width': 0.6,
+          opacity: 0.7,
+          transform: `rotate(-25 ${r1(cx)} ${r1(cy)})`,
+        },
+      ],
       disc(cx + 11, cy - 6.5, 1.3, '#ffe49a'),
       disc(cx - 11.5, cy + 5, 1, '#b6c4ff'),
       ...f.marks.map((m) => disc(m.x, m.y, 0.7, '#dde2ff')),
@@ -177,7 +232,10 @@ export const letterGlyphStyles: Readonly<Record<string, Recipe>> = {
     disc(f.box.right + 1.5, f.box.top + 1, 0.7, '#ffc850'),
     disc(f.box.left - 1, f.box.top - 1, 0.55, '#ffc850'),
   ],
-  'text-s': (f) => [ink(f, '#3a48a8', 0.7), ...f.marks.flatMap((m) => [disc(m.x, m.y, 1.7, '#1c2670'), starShape(m.x, m.y, 1.5, 5, '#f0c850')])],
+  'text-s': (f) => [
+    ink(f, '#3a48a8', 0.7),
+    ...f.marks.flatMap((m) => [disc(m.x, m.y, 1.7, '#1c2670'), starShape(m.x, m.y, 1.5, 5, '#f0c850')]),
+  ],
   'text-t': (f) => {
     const cx = (f.box.left + f.box.right) / 2;
     return [

@@ -5,7 +5,7 @@ import { describe, expect, it } from 'vitest';
 import { BrushCatalogue, paletteGroupLabels, subcategoryOf } from '../../palette/catalogue';
 import { paintStyleLabels, soundLengthLabels } from '../../palette/paletteModel';
 import { textStyles } from '../../palette/textStyles';
-import { brushRegistry } from '../../surface/brushRegistry';
+import { brushRegistry } from '../../brushes/registry';
 import { translationsZhCN } from './zhCN';
 
 const uiRoot = join(import.meta.dirname, '../..');

@@ -9,7 +9,8 @@ export const translationsZhCN: Record<string, string> = {
   "A branch is growing": "树枝正在生长",
   "A breeze is taking shape": "微风正在成形",
   "A bronze bell is ringing": "青铜钟正在鸣响",
-  "A brush stroke in this world has {{count}} points, more than the {{limit}} a stroke can hold, so the world wasn't opened.": "这个世界中有一个笔画包含 {{count}} 个点，超过了一个笔画最多可容纳的 {{limit}} 个，因此没有打开这个世界。",
+  "A brush stroke in this world has {{count}} points, more than the {{limit}} a stroke can hold, so the world wasn't opened.":
+    "这个世界中有一个笔画包含 {{count}} 个点，超过了一个笔画最多可容纳的 {{limit}} 个，因此没有打开这个世界。",
   "A campfire is catching": "篝火正在燃起",
   "A cat is prowling": "猫咪正在潜行",
   "A chain is forming": "链条正在成形",
@@ -680,12 +681,16 @@ export const translationsZhCN: Record<string, string> = {
   "Teal": "青绿色",
   "Texts": "文字",
   "Textures": "纹理",
-  "The brush strokes of this world have {{count}} points, more than the {{limit}} a world can hold, so it wasn't opened.": "这个世界的笔画共有 {{count}} 个点，超过了一个世界最多可容纳的 {{limit}} 个，因此没有打开。",
+  "The brush strokes of this world have {{count}} points, more than the {{limit}} a world can hold, so it wasn't opened.":
+    "这个世界的笔画共有 {{count}} 个点，超过了一个世界最多可容纳的 {{limit}} 个，因此没有打开。",
   "The ocean is rolling": "大海正在翻涌",
   "Thick twisted wool with fuzzy fibres and loose ends": "粗捻的毛线，带毛绒纤维和松散线头",
-  "This world finishes more than {{limit}} parts of its scene, more than a world can hold, so it wasn't opened.": "这个世界为超过 {{limit}} 个场景部件添加了效果，超出了一个世界的容量，因此没有打开。",
-  "This world has {{count}} brush strokes, more than the {{limit}} a world can hold, so it wasn't opened.": "这个世界有 {{count}} 个笔画，超过了一个世界最多可容纳的 {{limit}} 个，因此没有打开。",
-  "This world holds all the brush strokes it can. Start a new world to keep painting.": "这个世界已容纳了所能容纳的全部笔画。请新建一个世界继续作画。",
+  "This world finishes more than {{limit}} parts of its scene, more than a world can hold, so it wasn't opened.":
+    "这个世界为超过 {{limit}} 个场景部件添加了效果，超出了一个世界的容量，因此没有打开。",
+  "This world has {{count}} brush strokes, more than the {{limit}} a world can hold, so it wasn't opened.":
+    "这个世界有 {{count}} 个笔画，超过了一个世界最多可容纳的 {{limit}} 个，因此没有打开。",
+  "This world holds all the brush strokes it can. Start a new world to keep painting.":
+    "这个世界已容纳了所能容纳的全部笔画。请新建一个世界继续作画。",
   "Ticks": "滴答",
   "Ticks are keeping time": "滴答声正在打着拍子",
   "Tide": "潮汐",

@@ -1,0 +1,135 @@
+// @vitest-environment happy-dom
+import { Container, Graphics } from 'pixi.js';
+import { describe, expect, it } from 'vitest';
+import { pathPoints, straightPath, strokeOf } from '../../tests/fixtures/strokes';
+import { materialIds } from '../document/materialIds';
+import { brushRegistry, wrappedBrushRegistry } from './registry';
+
+const underIds = [
+  'river',
+  'sand',
+  'soil',
+  'clay',
+  'mud',
+  'stone',
+  'pebbles',
+  'gravel',
+  'stream',
+  'pond',
+  'lake',
+  'ocean',
+  'spring',
+  'ice',
+  'moonwater',
+  'waves',
+  'moss',
+  'dust',
+  'cliff',
+  'ridge',
+  'hill',
+  'dunes',
+  'marble',
+  'flint',
+  'chalk',
+];
+
+describe('brushRegistry', () => {
+  const ids = [...brushRegistry.keys()];
+
+  it('has one entry for each of the 325 material ids', () => {
+    expect(ids).toHaveLength(325);
+    expect(new Set(ids)).toEqual(new Set(materialIds));
+  });
+
+  it('lists letters, sounds, colour, effects, then the living brushes in their own order', () => {
+    expect(ids.slice(0, 26)).toEqual([...'abcdefghijklmnopqrstuvwxyz'].map((letter) => `text-${letter}`));
+    expect(ids.slice(26, 134).every((id) => id.startsWith('sound-'))).toBe(true);
+    expect(ids.slice(26, 29)).toEqual(['sound-tone', 'sound-melody', 'sound-rhythm']);
+    expect(ids[134]).toBe('colour');
+    expect(ids.slice(135, 159).every((id) => id.startsWith('fx-'))).toBe(true);
+    expect(ids.slice(159, 163)).toEqual(['vine', 'river', 'flowers', 'embers']);
+    expect(ids.slice(159 + 32, 159 + 35)).toEqual(['wire', 'waves', 'ripples']);
+    expect(ids.at(-1)).toBe('banyan');
+  });
+
+  it('puts exactly the 25 ground and water brushes under the creations', () => {
+    const under = ids.filter((id) => brushRegistry.get(id)!.layer === 'under');
+    expect(new Set(under)).toEqual(new Set(underIds));
+    expect(under).toHaveLength(25);
+  });
+
+  it.each([
+    ['text-a', 'inscribe a letter', 'Letters are taking shape', 0x45c9a4],
+    ['text-z', 'inscribe a letter', 'Letters are taking shape', 0x6a7080],
+    ['sound-tone', 'paint tones', 'Tones are singing', 0xbca8ed],
+    ['sound-hat-short', 'paint hi-hats', 'Hi-hats are ticking', 0xd7d3a6],
+    ['sound-clave-long', 'paint a clave rhythm', 'A clave rhythm is playing', 0xc8b487],
+    ['colour', 'paint with colour', 'Painting with colour', 0x5d8fce],
+    ['fx-aurora', 'paint an effect', 'Painting an effect', 0xb7d6ef],
+    ['vine', 'grow a vine', 'Growing a vine', 0xe6bd61],
+    ['hedgehog', 'send a hedgehog snuffling', 'A hedgehog is snuffling', 0x7a5f45],
+    ['magical-creature', 'conjure a creature', 'A creature is waking', 0xf2a0be],
+    ['lapis', 'break lapis lazuli', 'Lapis lazuli is glittering', 0x1d3790],
+    ['banyan', 'plant banyans', 'Banyans are rooting', 0x56905a],
+  ])('%s: "%s", "%s"', (id, action, status, colour) => {
+    expect(brushRegistry.get(id)).toMatchObject({ action, status, colour });
+  });
+
+  it('shares one entry among a sound and its short and long forms', () => {
+    const [mid, short, long] = ['sound-tone', 'sound-tone-short', 'sound-tone-long'].map((id) => brushRegistry.get(id)!);
+    for (const entry of [short, long]) expect({ ...entry, view: null }).toEqual({ ...mid, view: null });
+  });
+});
+
+describe('wrappedBrushRegistry', () => {
+  it('keeps every entry but its view', () => {
+    expect([...wrappedBrushRegistry.keys()]).toEqual([...brushRegistry.keys()]);
+    for (const [id, entry] of wrappedBrushRegistry) expect({ ...entry, view: null }).toEqual({ ...brushRegistry.get(id), view: null });
+  });
+
+  it('sizes inside the fade', () => {
+    const view = wrappedBrushRegistry.get('vine')!.view(strokeOf('vine', straightPath(0, 80, 40), { size: 2, opacity: 0.5 }));
+    expect(view.container.filters).toHaveLength(1);
+    expect(view.container.children).toHaveLength(1);
+    expect(view.finishTarget!.children).toHaveLength(3);
+  });
+
+  it('paints every material id with a view that honours the contract', () => {
+    for (const [id, entry] of wrappedBrushRegistry) {
+      for (const fields of [{}, { size: 2, opacity: 0.5 }]) {
+        const view = entry.view(strokeOf(id, straightPath(0, 40, 20), fields));
+        expect(view.container, id).toBeInstanceOf(Container);
+        view.environment?.({ moisture: () => 0, wind: () => ({ x: 0, y: 0 }) });
+        view.update(16, 0.016, false);
+        view.update(32, 0.032, true);
+        view.destroy();
+        expect(view.container.destroyed, id).toBe(true);
+      }
+    }
+  });
+});
+
+describe('the placeholder view', () => {
+  it('traces the stroke in the entry colour and follows it as points arrive', () => {
+    const points = pathPoints([
+      [0, 0],
+      [10, 0],
+    ]);
+    const view = brushRegistry.get('koi')!.view(strokeOf('koi', [], { points }));
+    view.update(0, 0, false);
+    const trace = view.container.children[0] as Graphics;
+    expect(trace.context.instructions.map((instruction) => instruction.action)).toEqual(['stroke']);
+    expect((trace.context.instructions[0].data.style as { color: number }).color).toBe(0xe8825a);
+    expect(trace.getLocalBounds().maxX).toBeLessThan(20);
+
+    points.push(
+      ...pathPoints([
+        [0, 0],
+        [10, 0],
+        [50, 0],
+      ]).slice(2),
+    );
+    view.update(16, 0, false);
+    expect(trace.getLocalBounds().maxX).toBeGreaterThan(50);
+  });
+});

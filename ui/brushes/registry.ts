@@ -1,0 +1,20 @@
+import { makeBrushRegistry, type BrushRegistry, type BrushViews } from '../surface/brushRegistry';
+import { letterViews } from '../letters/letterViews';
+import { firstSeriesViews } from './first/firstSeries';
+import { placeholderView } from './placeholderView';
+import { withBrushOpacity } from './withBrushOpacity';
+import { withBrushSize } from './withBrushSize';
+
+/** The views of the brush families by material id; a brush without one paints its placeholder. */
+const familyViews: BrushViews = { ...firstSeriesViews, ...letterViews };
+
+/** Every material id's brush: letters, sounds, colour, effects, then the living brushes. */
+export const brushRegistry: BrushRegistry = makeBrushRegistry(familyViews, placeholderView);
+
+/** The registry with every view sized and faded; the painting surface looks brushes up here alone. */
+export const wrappedBrushRegistry: BrushRegistry = new Map(
+  [...brushRegistry].map(([id, brush]) => [
+    id,
+    { ...brush, view: (stroke) => withBrushOpacity(stroke, (faded) => withBrushSize(faded, brush.view)) },
+  ]),
+);

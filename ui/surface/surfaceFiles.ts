@@ -1,0 +1,193 @@
+import { AppClock } from '../document/appClock';
+import { engineVersion } from '../document/engineVersion';
+import { PaintingEngine } from '../document/paintingEngine';
+import { pointsIn } from '../document/worldLimits';
+import { readWorldNotes } from '../document/worldNotes';
+import { writeWorldText } from '../document/worldFile';
+import { isDesktopApp } from '../desktop/core';
+import type { Autosave, SoundEngine } from './collaborators';
+import { CompatibilityCopy, mayFitStorage } from './compatibilityCopy';
+import type { Gilding } from './gilding';
+import { makePreview } from './previewImage';
+import { recoveryDraft } from './recoveryDraft';
+import type { CheckpointDraft, FileRef, OpenResult, RecoveryCheckpoint } from './surfaceTypes';
+import { readForOpening } from './worldOpening';
+
+/** What the files of a surface read of it, and what they ask of it. */
+export interface FilesSurface {
+  readonly engine: PaintingEngine;
+  readonly autosave: Autosave;
+  readonly sound: SoundEngine;
+  readonly now: () => number;
+  readonly storage: () => Storage | undefined;
+  /** The file autosave names in its checkpoint, if any. */
+  readonly recoveryFile: () => FileRef | null;
+  /** Ends what the pointer is doing before the document is read or replaced. */
+  readonly finish: () => void;
+  readonly capture: () => Promise<Blob | null>;
+  readonly finishGesture: () => { readonly finish: string; readonly gilding: Gilding } | null;
+  /** After the document changed as a whole: views, sound, layout and the root follow. */
+  readonly afterHistory: () => void;
+  readonly emit: () => void;
+  readonly destroyed: () => boolean;
+}
+
+/** Strokes, scenery, mood and surfaces as they were exported. */
+type SavedBaseline = Parameters<PaintingEngine['markSaved']>;
+
+/**
+ * A surface's painting as files: export to world-file text, open, the recovery checkpoint that
+ * autosave writes and restores, and the compatibility copy in local storage.
+ */
+export class SurfaceFiles {
+  private readonly compatibility: CompatibilityCopy;
+  private exportedBaseline: SavedBaseline | null = null;
+
+  constructor(private readonly surface: FilesSurface) {
+    this.compatibility = new CompatibilityCopy(surface.storage, () => AppClock.now());
+    this.compatibility.check((value) => new PaintingEngine(1, 1).restore(value, surface.now()));
+  }
+
+  /** The world-file text with its preview, and the notes read back from it. */
+  async exportWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }> {
+    this.surface.finish();
+    const { engine } = this.surface;
+    const baseline: SavedBaseline = [engine.strokes, engine.scenery, engine.mood, engine.surfaces];
+    const stamp = engine.stamp({ engine: engineVersion, now: AppClock.now(), zone: AppClock.zone() });
+    const png = await this.surface.capture();
+    const preview = png ? await makePreview(png) : undefined;
+    const file = { ...stamp, ...(preview ? { preview } : {}) };
+    const written = writeWorldText(file, this.surface.now());
+    if (!written.ok) throw new Error(written.error);
+    this.exportedBaseline = baseline;
+    return { text: written.text, notes: readWorldNotes(file) };
+  }
+
+  /**
+   * The last export's baseline becomes the saved one, so changes made while the file was written
+   * stay unsaved; without an export since the last save nothing counts as saved.
+   */
+  markSaved(): void {
+    const { engine, autosave } = this.surface;
+    if (this.exportedBaseline) engine.markSaved(...this.exportedBaseline);
+    this.exportedBaseline = null;
+    if (engine.dirty) autosave.flush();
+    else void autosave.retire();
+    this.surface.emit();
+  }
+
+  fileChanged(unsaved: boolean): void {
+    if (unsaved) this.surface.engine.markUnsaved();
+    this.surface.autosave.flush();
+    this.surface.emit();
+  }
+
+  /** Opens world-file text as one undoable step; a refused world leaves the open one as it was. */
+  openPainting(text: string): boolean {
+    this.surface.finish();
+    let file: unknown;
+    try {
+      file = JSON.parse(text);
+    } catch {
+      return false;
+    }
+    if (!this.surface.engine.replaceWith(file, this.surface.now())) return false;
+    this.afterOpen();
+    return true;
+  }
+
+  /** `openPainting` that tells why a world was refused, and reads a large world over several tasks. */
+  async openWorld(text: string): Promise<OpenResult> {
+    const { surface } = this;
+    surface.finish();
+    const { read, overflow } = await readForOpening(text, surface.now, () => !surface.destroyed());
+    if (surface.destroyed()) return { opened: false, overflow: null };
+    surface.finish();
+    if (!surface.engine.replaceWithRead(read)) return { opened: false, overflow };
+    this.afterOpen();
+    return { opened: true, overflow: null };
+  }
+
+  recoveryDraft(): CheckpointDraft {
+    const gesture = this.surface.finishGesture();
+    const draft = gesture ? { finish: gesture.finish, ...gesture.gilding.lists() } : null;
+    return recoveryDraft(this.surface.engine, draft, this.surface.recoveryFile(), {
+      wall: AppClock.now(),
+      zone: AppClock.zone(),
+      page: this.surface.now(),
+    });
+  }
+
+  async recoverPainting(): Promise<RecoveryCheckpoint | null> {
+    const { engine, autosave } = this.surface;
+    const checkpoint = autosave.pending;
+    if (!checkpoint) return null;
+    let restored = false;
+    try {
+      restored = engine.restore(JSON.parse(checkpoint.text), this.surface.now(), checkpoint.dirty);
+    } catch {
+      restored = false;
+    }
+    if (!restored) {
+      this.surface.emit();
+      return null;
+    }
+    if (!checkpoint.dirty) engine.markSaved();
+    if (!(await autosave.resolvePending())) return null;
+    this.surface.afterHistory();
+    return checkpoint;
+  }
+
+  async discardRecovery(): Promise<boolean> {
+    const resolved = await this.surface.autosave.resolvePending();
+    if (resolved) {
+      this.compatibility.clear();
+      this.surface.emit();
+    }
+    return resolved;
+  }
+
+  async endSession(): Promise<boolean> {
+    const { autosave } = this.surface;
+    if (autosave.pending) return true;
+    this.surface.finish();
+    const retired = await autosave.retire();
+    if (retired) this.compatibility.clear();
+    return retired;
+  }
+
+  checkpoint(): void {
+    this.surface.finish();
+    this.surface.autosave.flush();
+  }
+
+  /** Tells autosave of the change and keeps the compatibility copy. */
+  persist(): void {
+    const { engine, autosave } = this.surface;
+    autosave.changed();
+    if (autosave.pending || !mayFitStorage(pointsIn(engine.strokes) + pointsIn(engine.held))) return;
+    this.compatibility.write(engine.export());
+  }
+
+  /** The page is going away: the desktop app keeps a checkpoint; a browser tab's close is acknowledged. */
+  pageHide(): void {
+    if (isDesktopApp()) {
+      this.checkpoint();
+      return;
+    }
+    this.surface.autosave.acknowledgeClose();
+    this.compatibility.clear();
+  }
+
+  /** A browser tab with unsaved changes that autosave does not hold asks before it closes. */
+  beforeUnload(event: BeforeUnloadEvent): void {
+    if (isDesktopApp() || this.surface.autosave.pending || !this.surface.engine.dirty) return;
+    event.preventDefault();
+    event.returnValue = '';
+  }
+
+  private afterOpen(): void {
+    this.surface.afterHistory();
+    this.surface.sound.arrive(this.surface.engine.world);
+  }
+}
