@@ -78,4 +78,15 @@ describe('the root component', () => {
     );
     unmount();
   });
+
+  it('wears the active world’s sky colour behind the canvas', async () => {
+    const surface = fakeSurface(() => Promise.resolve());
+    const { host, unmount } = await mount(surface);
+    const main = () => host.querySelector('main')!;
+    act(() => surface.emit({ ...initialSurfaceState, world: 'night' }));
+    expect(main().style.background).toMatch(/#16224a|rgb\(22, 34, 74\)/);
+    act(() => surface.emit({ ...initialSurfaceState, world: 'meadow' }));
+    expect(main().style.background).toMatch(/#cfe6c4|rgb\(207, 230, 196\)/);
+    unmount();
+  });
 });

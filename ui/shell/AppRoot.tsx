@@ -35,6 +35,7 @@ import type { SavedWorldEntry } from '../library/worldFiles';
 import type { TogetherLink } from '../surface/collaborators';
 import { worldFullText } from './worldLimitText';
 import { WorldProgress } from './WorldProgress';
+import { worldBase } from '../worlds/backdrops';
 
 export interface AppRootProps {
   createSurface: SurfaceFactory;
@@ -251,6 +252,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       data-renderer={renderer}
       data-version={appVersion}
       data-fullscreen={fullscreen}
+      style={{ background: worldBase(state.world) }}
     >
       <MenuBar menus={menus} />
       <div

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '../desktop/fakeBridge.js';
-import { openInBrowser, openInspector } from './shellOperations';
+import { builtInWorldLabel, openInBrowser, openInspector } from './shellOperations';
 
 const g = globalThis as unknown as { window?: Window };
 let fake: FakeBridge | undefined;
@@ -38,5 +38,13 @@ describe('shell operations', () => {
     });
     expect(await openInBrowser('file:///x')).toBe(false);
     expect(await openInspector()).toBe(false);
+  });
+
+  it('name a built-in world by its palette label, anything else "World"', () => {
+    expect([builtInWorldLabel('night'), builtInWorldLabel('dawn'), builtInWorldLabel('atlantis')]).toEqual([
+      'Starfield',
+      'Orchard',
+      'World',
+    ]);
   });
 });

@@ -1,4 +1,5 @@
 import { invoke, isDesktopApp } from '../desktop/core';
+import { findChoice } from '../palette/catalogue';
 
 /**
  * Opens an address in the user's browser: the shell's opener on the desktop, else a new tab
@@ -31,3 +32,8 @@ export async function openInspector(): Promise<boolean> {
 
 /** The user manual: the production service host's page, whatever service the build talks to. */
 export const userManualUrl = 'https://service.ovla.app/ovla/user-manual';
+
+/** The English label of a built-in world's palette choice, else "World". */
+export function builtInWorldLabel(world: string): string {
+  return findChoice({ world })?.choice.label ?? 'World';
+}

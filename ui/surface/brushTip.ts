@@ -1,5 +1,6 @@
 import { Graphics, Sprite, Texture } from 'pixi.js';
 import { clamp } from '../document/brushHelpers';
+import { whiteGlowCanvas } from '../worlds/sceneTextures';
 
 /** Where the tip shows this frame, in document pixels, with its colour and alpha. */
 export interface TipPlace {
@@ -20,20 +21,13 @@ export function tipAlpha(drawing: boolean, now: number, startedAt: number, lastP
 
 /** A 96 x 96 white radial glow: alpha 0.65 at the centre, 0.3 at a fifth, 0 at the edge. */
 export function makeGlowTexture(): Texture {
-  const canvas = document.createElement('canvas');
-  canvas.width = glowSize;
-  canvas.height = glowSize;
-  const context = canvas.getContext('2d');
-  if (context) {
-    const half = glowSize / 2;
-    const gradient = context.createRadialGradient(half, half, 0, half, half, half);
-    gradient.addColorStop(0, 'rgba(255,255,255,0.65)');
-    gradient.addColorStop(0.2, 'rgba(255,255,255,0.3)');
-    gradient.addColorStop(1, 'rgba(255,255,255,0)');
-    context.fillStyle = gradient;
-    context.fillRect(0, 0, glowSize, glowSize);
-  }
-  return Texture.from(canvas);
+  return Texture.from(
+    whiteGlowCanvas(glowSize, [
+      [0, 0.65],
+      [0.2, 0.3],
+      [1, 0],
+    ]),
+  );
 }
 
 /** Draws the tip: a dot with five smaller dots orbiting it, over a tinted glow; hides both without a place. */

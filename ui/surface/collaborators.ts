@@ -5,8 +5,11 @@ import { localStorageOf } from '../shell/settings';
 import { AloneTogether } from './aloneTogether';
 import { makeBrushRegistry, type BrushRegistry } from './brushRegistry';
 import type { BrushEnvironment, BrushViewFactory } from './brushView';
-import { boundsHits, type NodeHits } from './gilding';
+import { pictureHits, type NodeHits } from './gilding';
 import type { CheckpointDraft, RecoveryCheckpoint } from './surfaceTypes';
+import { builtInWorlds } from '../worlds/builtInWorlds';
+import type { SceneTarget } from '../worlds/sceneTypes';
+import { WorldScene as SceneOfWorld } from '../worlds/worldScene';
 
 /**
  * The parts of the painting that other subsystems bring: the brushes' views, sound, letters,
@@ -65,27 +68,25 @@ export interface Inscriptions {
   prepare?(): void;
 }
 
-/** A part of a scene that a gesture may finish or erase. */
-export interface SceneTarget {
-  readonly id: string;
-  readonly node: Container;
-}
+export type { SceneTarget };
 
-/** The scenery of one world: its sky behind everything, its ground and its foreground. */
+/** The scenery of one world: its sky behind everything, its ground below the strokes and its foreground above them. */
 export interface WorldScene {
   readonly backdrop: Container;
   readonly scenery: Container;
-  readonly foreground?: Container;
-  /** How many times its scenery answered painting so far. */
-  readonly answers: number;
-  setScene?(scene: SceneRecord | null): void;
-  layout(canvasWidth: number, canvasHeight: number, documentWidth: number, documentHeight: number): void;
-  environment?(environment: BrushEnvironment): void;
+  readonly foreground: Container;
+  /** The sky sprite inside `backdrop`, or null before the first layout. */
+  readonly background: Container | null;
+  /** Changes whenever the parts a gesture may touch could have changed. */
+  readonly partsVersion: number;
+  setScene(scene: SceneRecord | null): void;
+  layout(screenWidth: number, screenHeight: number, worldWidth: number, worldHeight: number): void;
+  environment(environment: BrushEnvironment): void;
   update(worldSeconds: number, reducedMotion: boolean, strokes: readonly StrokeRecord[]): void;
-  eraseTargets(): readonly SceneTarget[];
-  finishTargets(): readonly SceneTarget[];
-  /** Whether the sky is dark enough for moonlight. */
-  readonly dark: boolean;
+  /** The parts its items and behaviours name. */
+  targets(): readonly SceneTarget[];
+  /** How many of its parts answer the painting now. */
+  answers(): number;
   destroy(): void;
 }
 
@@ -216,23 +217,23 @@ export const blankView: BrushViewFactory = () => {
 /** Every brush with its texts, colour and layer, and views that draw nothing. */
 export const blankBrushes: BrushRegistry = makeBrushRegistry({}, () => blankView);
 
-/** A world without scenery: empty layers, a light sky, nothing to answer. */
+/** A world without scenery or sky: empty layers, nothing to answer. */
 export function blankScene(): WorldScene {
-  const backdrop = new Container({ label: 'backdrop' });
-  const scenery = new Container({ label: 'scenery' });
+  const layers = [new Container({ label: 'backdrop' }), new Container({ label: 'scenery' }), new Container({ label: 'foreground' })];
+  const [backdrop, scenery, foreground] = layers;
   return {
     backdrop,
     scenery,
-    answers: 0,
-    dark: false,
+    foreground,
+    background: null,
+    partsVersion: 0,
+    setScene: nothing,
     layout: nothing,
+    environment: nothing,
     update: nothing,
-    eraseTargets: () => [],
-    finishTargets: () => [],
-    destroy: () => {
-      backdrop.destroy({ children: true });
-      scenery.destroy({ children: true });
-    },
+    targets: () => [],
+    answers: () => 0,
+    destroy: () => layers.forEach((layer) => layer.destroy({ children: true })),
   };
 }
 
@@ -262,8 +263,8 @@ export const defaultSurfaceParts: SurfaceParts = {
   effects: plainEffects,
   autosave: () => noAutosave,
   together: (engine, link) => new AloneTogether(engine, link),
-  scene: () => blankScene(),
-  hits: boundsHits,
+  scene: (world) => new SceneOfWorld(world === null ? null : (builtInWorlds[world] ?? null)),
+  hits: pictureHits,
   now: () => performance.now(),
   storage: localStorageOf,
 };

@@ -1,6 +1,7 @@
 import { Matrix, type Container } from 'pixi.js';
 import { erasureCovers } from '../document/surfaces';
 import type { PaintTouch, SurfaceRecord } from '../document/types';
+import { nodeHitsDisc, nodeHitsPoint } from '../worlds/sceneHits';
 import type { TouchedTarget } from './collaborators';
 
 /** Disc radius of a touch in screen pixels at size 1 and pressure 0.5. */
@@ -47,20 +48,17 @@ export interface NodeHits {
   point(node: Container, x: number, y: number): boolean;
 }
 
-/** Hits by the node's bounds on screen, counting a disc whose centre is already erased as no hit. */
-export const boundsHits: NodeHits = {
+/** Hits on the node's picture, not its bounds; a disc refuses probe points already erased. */
+export const pictureHits: NodeHits = {
   disc(node, x, y, r, covered) {
-    const bounds = node.getBounds();
-    const nx = clampTo(x, bounds.minX, bounds.maxX);
-    const ny = clampTo(y, bounds.minY, bounds.maxY);
-    if (Math.hypot(x - nx, y - ny) > r) return false;
-    const local = node.getLocalBounds();
-    const at = node.toLocal({ x: nx, y: ny });
-    return !covered((at.x - local.minX) / (local.width || 1), (at.y - local.minY) / (local.height || 1));
+    const bounds = node.getLocalBounds();
+    const accept = (probe: { x: number; y: number }) => {
+      const at = node.toLocal(probe);
+      return !covered((at.x - bounds.minX) / (bounds.width || 1), (at.y - bounds.minY) / (bounds.height || 1));
+    };
+    return nodeHitsDisc(node, { x, y }, r, accept);
   },
-  point(node, x, y) {
-    return node.getBounds().rectangle.contains(x, y);
-  },
+  point: (node, x, y) => nodeHitsPoint(node, { x, y }),
 };
 
 const clampTo = (v: number, low: number, high: number) => Math.min(high, Math.max(low, v));
@@ -117,7 +115,7 @@ export class Gilding {
   constructor(
     public last: GesturePosition,
     readonly erasing: boolean,
-    private readonly hits: NodeHits = boundsHits,
+    private readonly hits: NodeHits = pictureHits,
   ) {}
 
   /** One touch at screen (sx, sy), radius r, on every candidate it reaches. */

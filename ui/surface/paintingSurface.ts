@@ -19,13 +19,13 @@ import {
   type FinishFrame,
   type InscriptionPen,
   type Inscriptions,
-  type SceneTarget,
   type SoundEngine,
   type SurfaceParts,
   type Together,
   type TogetherLink,
   type WorldScene,
 } from './collaborators';
+import { isMoonlit, noSceneTargets, sceneTargetsOf, type SceneTargets } from './sceneTargets';
 import { captureStage } from './stageCapture';
 import { StrokeViews, type ViewCounters } from './strokeViews';
 import { SurfaceFiles } from './surfaceFiles';
@@ -104,8 +104,7 @@ export class PaintingSurface {
   private moonlightFilter: ColorMatrixFilter | null = null;
 
   /** Scene parts of the active scene that a gesture may erase, and those it may finish (one per node). */
-  private eraseTargets: readonly SceneTarget[] = [];
-  private surfaceTargets: readonly SceneTarget[] = [];
+  private sceneTargets: SceneTargets = noSceneTargets;
   private environment: BrushEnvironment = stillEnvironment;
   private environmentKey = '';
   private viewsWorld: string | null = null;
@@ -178,7 +177,7 @@ export class PaintingSurface {
       brushSize: (key) => this.brushSizes.get(key) ?? 1,
       brushOpacity: (material) => this.brushOpacities.get(material) ?? 1,
       viewOf: (id) => this.views?.get(id),
-      sceneTargets: (erasing) => (erasing ? this.eraseTargets : this.surfaceTargets),
+      sceneTargets: (erasing) => (erasing ? this.sceneTargets.erase : this.sceneTargets.surface),
       placeView: () => this.placeView(),
       zoomBy: (steps) => this.setZoomStep(this.zoomIndex + steps),
       undo: () => this.undo(),
@@ -361,7 +360,7 @@ export class PaintingSurface {
     const scenes = [...this.scenes.values()];
     stage.addChild(...scenes.map((scene) => scene.backdrop), world);
     world.addChild(...scenes.map((scene) => scene.scenery), rivers, creations);
-    for (const scene of scenes) if (scene.foreground) world.addChild(scene.foreground);
+    world.addChild(...scenes.map((scene) => scene.foreground));
     world.addChild(glow, tip);
     this.layers = { world, rivers, creations, tip, glow };
     const views = new StrokeViews(this.parts.registry, { rivers, creations });
@@ -721,13 +720,15 @@ export class PaintingSurface {
         const view = views.get(stroke.id);
         return view ? (view.finishTarget ?? view.container) : undefined;
       },
-      sceneTargets: this.surfaceTargets,
+      sceneTargets: this.sceneTargets.surface,
       gesture: this.gestureFinish(),
       worldSeconds: reduced ? 3 : t,
     });
     this.syncMood(standing, reduced ? 3 : t);
     if (activeScene && (!paused || this.forceSceneUpdate)) activeScene.update(t, reduced, standing);
     this.forceSceneUpdate = false;
+    // A behaviour that rebuilt its shapes has new parts to finish and erase.
+    if (activeScene && activeScene.partsVersion !== this.sceneTargets.version) this.sceneTargets = sceneTargetsOf(activeScene);
     if (!paused) this.hearAnswers(activeScene, now);
     this.drawTipFor(now);
   }
@@ -799,7 +800,7 @@ export class PaintingSurface {
   }
 
   private hearAnswers(scene: WorldScene | undefined, now: number): void {
-    const growth = this.answers.hear(this.engine.world, scene?.answers ?? 0, this.engine.active !== null, now);
+    const growth = this.answers.hear(this.engine.world, scene?.answers() ?? 0, this.engine.active !== null, now);
     if (growth > 0) this.sound.answer(this.engine.world, growth);
   }
 
@@ -849,16 +850,12 @@ export class PaintingSurface {
     const { engine } = this;
     if (!engine.sizeLocked && !engine.hasStrokeHistory && engine.strokes.length === 0 && !engine.active) engine.resize(width, height);
     this.placeView();
-    this.scenes.get(null)?.setScene?.(engine.scene);
-    for (const scene of this.scenes.values()) scene.layout(width, height, engine.width, engine.height);
+    this.scenes.get(null)?.setScene(engine.scene);
+    // Only the active scene is seen: the others are laid out when their world becomes the active one.
+    this.activeScene()?.layout(width, height, engine.width, engine.height);
     this.answers.hush(this.parts.now());
     this.applyWorld();
-    const scene = this.activeScene();
-    this.eraseTargets = scene?.eraseTargets() ?? [];
-    const seen = new Set<Container>();
-    this.surfaceTargets = [...(scene?.finishTargets() ?? []), ...this.eraseTargets].filter(
-      (target) => !seen.has(target.node) && seen.add(target.node),
-    );
+    this.sceneTargets = sceneTargetsOf(this.activeScene());
     this.placeView();
     this.forceSceneUpdate = true;
     this.frozen.clear();
@@ -875,11 +872,10 @@ export class PaintingSurface {
       const shown = scene === active;
       scene.backdrop.visible = shown;
       scene.scenery.visible = shown;
-      if (scene.foreground) scene.foreground.visible = shown;
+      scene.foreground.visible = shown;
     }
     if (!layers || !this.moonlightFilter) return;
-    const dark = engine.scene ? (active?.dark ?? false) : engine.world === 'night';
-    const filters = dark ? [this.moonlightFilter] : null;
+    const filters = isMoonlit(engine.world, engine.scene) ? [this.moonlightFilter] : null;
     layers.rivers.filters = filters;
     layers.creations.filters = filters;
   }
@@ -892,7 +888,11 @@ export class PaintingSurface {
     this.placement = worldPlacement(app.screen, engine, this.zoom, this.navigation.panX);
     layers.world.scale.set(this.placement.scale);
     layers.world.position.set(this.placement.x, this.placement.y);
-    for (const scene of this.scenes.values()) scene.backdrop.x = this.placement.pan;
+    // The backdrop follows the pan; the sky inside it stays put.
+    for (const scene of this.scenes.values()) {
+      scene.backdrop.x = this.placement.pan;
+      if (scene.background) scene.background.x = -this.placement.pan;
+    }
   }
 
   // Input

@@ -192,6 +192,11 @@ export const worldBackdrops = {
   },
 } as const satisfies Record<string, Backdrop>;
 
+/** The base colour of a built-in world's sky, which the application frame also wears; blank's for an unknown id. */
+export function worldBase(world: string): string {
+  return (Object.hasOwn(worldBackdrops, world) ? worldBackdrops[world as keyof typeof worldBackdrops] : worldBackdrops.blank).base;
+}
+
 /** Relative luminance below which a sky counts as dark. */
 const darkLuminance = 0.18;
 

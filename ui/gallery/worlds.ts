@@ -1,0 +1,98 @@
+// Development page: one world scene at a given size and world time, frozen or not.
+// Query: ?world=night | ?fixture=handmade (or hostile, four-hundred) | ?scene=<record JSON>, &width=1280&height=720&time=4&frozen=1&play=1
+// `play=1` runs the ticker from `time` on; otherwise one update is drawn and the page stands still.
+import { Application, Rectangle } from 'pixi.js';
+import { fourHundredItems, handmadeScene, hostileScene } from '../../tests/fixtures/scenes';
+import { isWorldId } from '../document/materialIds';
+import { readScene } from '../document/sceneRecord';
+import type { SceneRecord } from '../document/types';
+import { builtInWorlds } from '../worlds/builtInWorlds';
+import { collectEraseTargets } from '../worlds/eraseTargets';
+import { nodeHitsDisc, nodeHitsPoint } from '../worlds/sceneHits';
+import { WorldScene } from '../worlds/worldScene';
+
+declare global {
+  interface Window {
+    galleryReady?: boolean;
+    galleryError?: string;
+    /** The part ids of the laid-out scene, in walking order. */
+    worldTargets?: string[];
+    /** The ids of the parts a touch hits: by the point test, or by the disc test with a radius. */
+    worldHits?: (x: number, y: number, radius?: number) => string[];
+    /** How many parts answer the painting after the last update. */
+    worldAnswers?: () => number;
+    /** The scene itself, for benchmarks. */
+    worldScene?: WorldScene;
+    /** The RGBA bytes of a part of the canvas. */
+    galleryPixels?: (left: number, top: number, width: number, height: number) => number[];
+  }
+}
+
+const fixtures: Record<string, () => SceneRecord> = {
+  handmade: () => handmadeScene,
+  hostile: hostileScene,
+  'four-hundred': fourHundredItems,
+};
+
+const params = new URLSearchParams(location.search);
+const width = Math.max(1, Number(params.get('width') ?? 1280));
+const height = Math.max(1, Number(params.get('height') ?? 720));
+const time = Number(params.get('time') ?? 4);
+const frozen = params.get('frozen') === '1';
+const play = params.get('play') === '1';
+
+/** The record the query names; the reader checks a custom one as it checks a world file's. */
+function chosenRecord(): SceneRecord {
+  const world = params.get('world');
+  if (world !== null) {
+    if (!isWorldId(world)) throw new Error(`No built-in world "${world}"`);
+    return builtInWorlds[world];
+  }
+  const fixture = params.get('fixture');
+  if (fixture !== null) {
+    if (!Object.hasOwn(fixtures, fixture)) throw new Error(`No scene fixture "${fixture}"`);
+    return readSceneOrThrow(fixtures[fixture]());
+  }
+  const text = params.get('scene');
+  if (text !== null) return readSceneOrThrow(JSON.parse(text));
+  return builtInWorlds.island;
+}
+
+function readSceneOrThrow(value: unknown): SceneRecord {
+  const record = readScene(value);
+  if (!record) throw new Error('The scene record is outside the limits of a world file');
+  return record;
+}
+
+async function main(): Promise<void> {
+  const record = chosenRecord();
+  const app = new Application();
+  await app.init({ width, height, backgroundAlpha: 0, antialias: true, autoStart: false, preference: 'webgl' });
+  app.ticker.stop();
+  document.body.appendChild(app.canvas);
+  const scene = new WorldScene(record);
+  scene.layout(width, height, width, height);
+  app.stage.addChild(scene.backdrop, scene.scenery, scene.foreground);
+  scene.update(time, frozen);
+  app.renderer.render(app.stage);
+  const targets = collectEraseTargets(scene);
+  window.worldTargets = targets.map((target) => target.id);
+  window.worldHits = (x, y, radius) =>
+    targets
+      .filter(({ node }) => (radius === undefined ? nodeHitsPoint(node, { x, y }) : nodeHitsDisc(node, { x, y }, radius)))
+      .map((target) => target.id);
+  window.worldAnswers = () => scene.answers();
+  window.worldScene = scene;
+  window.galleryPixels = (left, top, w, h) =>
+    Array.from(app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(left, top, w, h) }).pixels);
+  if (play) {
+    const started = performance.now();
+    app.ticker.add(() => scene.update(time + (performance.now() - started) / 1000, frozen));
+    app.ticker.start();
+  }
+  window.galleryReady = true;
+}
+
+main().catch((error: unknown) => {
+  window.galleryError = String(error);
+});

@@ -1,0 +1,112 @@
+// @vitest-environment happy-dom
+import { ColorMatrixFilter, Container, Graphics } from 'pixi.js';
+import { describe, expect, it } from 'vitest';
+import { handmadeScene } from '../../tests/fixtures/scenes';
+import { worldIds } from '../document/materialIds';
+import type { SceneRecord } from '../document/types';
+import { worldBackdrops } from '../worlds/backdrops';
+import { silentSound, type SoundEngine } from './collaborators';
+import type { PaintingSurface } from './paintingSurface';
+import { bareSurface } from './testSurface';
+
+/** A bare surface given a screen of 800 x 600, so that it lays its scenes out. */
+function worldSurface() {
+  const answers: number[] = [];
+  const sound: SoundEngine = { ...silentSound, answer: (_world, growth) => answers.push(growth) };
+  const bare = bareSurface({ sound });
+  const { surface } = bare;
+  surface['app'] = {
+    screen: { width: 800, height: 600 },
+    renderer: { resize: () => {} },
+    canvas: document.createElement('canvas'),
+  } as never;
+  surface['moonlightFilter'] = new ColorMatrixFilter();
+  surface.resize();
+  return { ...bare, answers };
+}
+
+const scenes = (surface: PaintingSurface) => [...surface['scenes'].values()];
+const layer = (surface: PaintingSurface, name: 'rivers' | 'creations' | 'world') => surface['layers']![name];
+const shownScenes = (surface: PaintingSurface) => scenes(surface).filter((scene) => scene.backdrop.visible && scene.scenery.visible);
+
+describe('the worlds on the painting surface', () => {
+  it('stacks every sky behind the world, scenery below the strokes and foregrounds above, in world order', () => {
+    const { surface, stage } = worldSurface();
+    const all = scenes(surface);
+    expect(all).toHaveLength(worldIds.length + 1);
+    expect(stage.children).toEqual([...all.map((scene) => scene.backdrop), layer(surface, 'world')]);
+    const world = layer(surface, 'world').children;
+    const rivers = world.indexOf(layer(surface, 'rivers'));
+    expect(world.slice(0, rivers)).toEqual(all.map((scene) => scene.scenery));
+    expect(world.slice(rivers + 2, rivers + 2 + all.length)).toEqual(all.map((scene) => scene.foreground));
+  });
+
+  it('shows only the active world, with its sky on the screen, and moonlight only at night', () => {
+    const { surface } = worldSurface();
+    for (const world of ['night', 'meadow'] as const) {
+      surface.newPainting(world);
+      const [shown] = shownScenes(surface);
+      expect(shownScenes(surface)).toEqual([surface['scenes'].get(world)]);
+      expect(shown.background).not.toBeNull();
+      expect([shown.background!.width, shown.background!.height]).toEqual([800, 600]);
+      expect((layer(surface, 'creations').filters ?? []).length > 0, world).toBe(world === 'night');
+    }
+  });
+
+  it('draws a document’s own scene in place of its world, moonlit when its sky is dark', () => {
+    const { surface } = worldSurface();
+    for (const [sky, moonlit] of [
+      [worldBackdrops.night, true],
+      [worldBackdrops.planet, false],
+    ] as const) {
+      surface.engine.scene = { ...handmadeScene, sky } satisfies SceneRecord;
+      surface.resize();
+      const custom = surface['scenes'].get(null)!;
+      expect(shownScenes(surface)).toEqual([custom]);
+      expect(custom.scenery.children).toHaveLength(handmadeScene.items.length);
+      expect((layer(surface, 'rivers').filters ?? []).length > 0).toBe(moonlit);
+    }
+    // The scene's named parts come first among the parts a finish may touch, one entry per node.
+    const targets = surface['sceneTargets'];
+    expect(targets.surface.slice(0, 4).map((target) => target.id)).toEqual(['near-hills', 'lantern', 'moon', 'clock']);
+    expect(new Set(targets.surface.map((target) => target.node)).size).toBe(targets.surface.length);
+    expect(targets.erase.map((target) => target.id)).toContain('@erase/world/3/1');
+  });
+
+  it('moves the backdrops with the pan while their skies stay on the screen', () => {
+    const { surface } = worldSurface();
+    surface.navigation.panX = 120;
+    surface['placeView']();
+    // The scene of a document's own world has no sky while the document has none.
+    for (const scene of scenes(surface).filter((scene) => scene.background)) {
+      expect(scene.backdrop.x).toBe(surface['placement'].pan);
+      expect(scene.background!.x).toBe(-surface['placement'].pan);
+    }
+  });
+
+  it('collects the parts again when a behaviour rebuilds its shapes', () => {
+    const { surface, frame } = worldSurface();
+    surface.engine.scene = handmadeScene;
+    surface.resize();
+    frame();
+    const [flock] = (surface['scenes'].get(null) as unknown as { behaviours: { node: Container }[] }).behaviours;
+    const bird = flock.node.addChild(new Graphics().circle(0, 0, 3).fill(0xffffff));
+    frame();
+    expect(surface['sceneTargets'].erase.map((target) => target.node)).toContain(bird);
+  });
+
+  it('chimes when the scenery answers a stroke painted near it, after the hush of a new layout', () => {
+    const { surface, frame, clock, answers } = worldSurface();
+    surface.engine.scene = handmadeScene;
+    surface.resize();
+    frame();
+    clock.now += 1500;
+    // The lantern at (.62, .7) of the 800 x 600 world answers any stroke within its reach.
+    surface.engine.begin({ material: 'vine', x: 496, y: 420, pressure: 0.5, startedAt: clock.now, seed: 3 });
+    frame();
+    expect(answers).toEqual([1]);
+    surface.engine.end();
+    frame();
+    expect(answers).toEqual([1]);
+  });
+});

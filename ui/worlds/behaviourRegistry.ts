@@ -1,0 +1,35 @@
+import { Container } from 'pixi.js';
+import type { BehaviourFactory, BehaviourOptions, BehaviourSize, SceneBehaviour } from './sceneTypes';
+
+/**
+ * Every behaviour a scene item may name, in registry order. Behaviours that have not been built
+ * yet are an empty container, so the child positions (and the path ids) of a scene already hold.
+ */
+export const behaviourOrder: readonly string[] = `
+  bat-flight guiding-lights brew-bubbles painting-clock chapel-mist shooting-star rising-motes bird-flock
+  windmill wind-grass wildflowers pollen-drift bee alpenglow banner-cloud eagle cloud-layer alpine-flowers
+  passing-haze snowfall frost caustic-net light-shafts living-coral marine-snow bubble-vent table-anemone
+  light-shaft light-drop stroke-echoes lighthouse-beam water-glints boats soaring-bird stroke-lights sand-veils
+  sand-bloom fruit-trees aurora-ribbon door-light floor-reflections wisps planet-ground village-lamp planet-life`
+  .trim()
+  .split(/\s+/);
+
+/** The behaviours built so far, by name. */
+const builtBehaviours: Readonly<Record<string, BehaviourFactory>> = {};
+
+const emptyBehaviour =
+  (name: string): BehaviourFactory =>
+  () => ({ node: new Container({ label: name }), update: () => {} });
+
+export type BehaviourRegistry = ReadonlyMap<string, BehaviourFactory>;
+
+export const behaviourRegistry: BehaviourRegistry = new Map(
+  behaviourOrder.map((name) => [name, Object.hasOwn(builtBehaviours, name) ? builtBehaviours[name] : emptyBehaviour(name)]),
+);
+
+/** The named behaviour made for a scene's layout; only names of `behaviourNames` reach it. */
+export function createBehaviour(name: string, options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
+  const factory = behaviourRegistry.get(name);
+  if (!factory) throw new Error(`Unknown scene behaviour: ${name}`);
+  return factory(options, size);
+}
