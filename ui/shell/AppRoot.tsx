@@ -15,6 +15,8 @@ import { SettingsDialog } from './SettingsDialog';
 import { statusLine } from './statusLine';
 import { initialSurfaceState, type SurfaceController, type SurfaceFactory, type SurfaceState } from './surfaceState';
 import { useSettings } from './useSettings';
+import { UpdateDialog } from '../updates/UpdateDialog';
+import { useUpdateController } from '../updates/useUpdateController';
 import { worldFullText } from './worldLimitText';
 import { WorldProgress } from './WorldProgress';
 
@@ -74,11 +76,28 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const startSettings = useRef(values);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
-  const { notice, showNotice } = useNotice();
+  const { notice, showNotice, clearNotice } = useNotice();
   const fullscreen = useDesktopFullscreen();
   const { hidden, setShown } = usePaletteVisibility();
   const [renderer, setRenderer] = useState('starting');
   const [pointer, setPointer] = useState<PointerSpot | null>(null);
+  const dirty = useRef(false);
+  dirty.current = state.dirty;
+  // Until the unsaved-changes dialog stands, a world with changes keeps its recovery
+  // checkpoint through the restart (the recovery offers it back); a clean one retires it.
+  const confirmRestart = useCallback((proceed: () => void) => {
+    const current = surface.current;
+    if (dirty.current || !current?.endSession) return proceed();
+    void current.endSession().then((ended) => ended && proceed());
+  }, []);
+  const updates = useUpdateController({
+    auto: values.autoUpdate,
+    current: appVersion,
+    say: showNotice,
+    clear: clearNotice,
+    confirmRestart,
+    isDirty: () => dirty.current,
+  });
 
   useEffect(() => {
     if (!host.current) return undefined;
@@ -140,7 +159,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       data-version={appVersion}
       data-fullscreen={fullscreen}
     >
-      <MenuBar onSettings={() => setSettingsOpen(true)} />
+      <MenuBar onSettings={() => setSettingsOpen(true)} onCheckForUpdates={() => void updates.check()} />
       <div
         className="canvas-host"
         data-context-kind="world"
@@ -176,7 +195,8 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
           {t("Autosave couldn't save your changes. Use Save to keep your world safe.")}
         </div>
       )}
-      {settingsOpen && <SettingsDialog values={values} onChange={change} directUpdates={false} onClose={closeSettings} />}
+      {settingsOpen && <SettingsDialog values={values} onChange={change} directUpdates={updates.directUpdates} onClose={closeSettings} />}
+      {updates.view && !updates.view.hidden && <UpdateDialog view={updates.view} actions={updates} />}
       <WorldProgress share={state.preparing} />
       <Notice notice={notice} />
       <div className="status-line" role="status" aria-live="polite">

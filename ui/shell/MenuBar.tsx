@@ -3,10 +3,11 @@ import { useTranslation } from './i18nReact';
 
 export interface MenuBarProps {
   onSettings: () => void;
+  onCheckForUpdates: () => void;
 }
 
 /** The application menu bar. */
-export function MenuBar({ onSettings }: MenuBarProps) {
+export function MenuBar({ onSettings, onCheckForUpdates }: MenuBarProps) {
   const { t } = useTranslation();
   const [open, setOpen] = useState<string | null>(null);
   const bar = useRef<HTMLElement>(null);
@@ -28,7 +29,10 @@ export function MenuBar({ onSettings }: MenuBarProps) {
     };
   }, [open]);
 
-  const menus = [{ id: 'edit', title: t('Edit'), items: [{ label: t('Settings…'), run: onSettings }] }];
+  const menus = [
+    { id: 'edit', title: t('Edit'), items: [{ label: t('Settings…'), run: onSettings }] },
+    { id: 'help', title: t('Help'), items: [{ label: t('Check for Updates…'), run: onCheckForUpdates }] },
+  ];
 
   return (
     <nav className="menu-bar" role="menubar" aria-label={t('Main menu')} ref={bar}>

@@ -48,6 +48,8 @@ export interface SurfaceController {
   setMood(id: string): void;
   setColour(hex: string, mode?: ColourMode, style?: PaintStyle): void;
   newPainting(world: string, replace?: boolean): boolean;
+  /** Retires the autosave before the page ends; false when it could not. */
+  endSession?(): Promise<boolean>;
 }
 
 /** Makes the surface on the canvas host; the root hands it its change callback. */
