@@ -15,6 +15,7 @@
 #include "shell/plugins/app_info_plugin.hpp"
 #include "shell/plugins/event_plugin.hpp"
 #include "shell/plugins/path_plugin.hpp"
+#include "shell/plugins/resources_plugin.hpp"
 #include "shell/plugins/window_plugin.hpp"
 #include "shell/window.hpp"
 
@@ -253,6 +254,7 @@ std::unique_ptr<App> Builder::build(AppContext context) {
   app->core_plugins_.push_back(std::make_unique<AppInfoPlugin>());
   app->core_plugins_.push_back(std::make_unique<EventPlugin>());
   app->core_plugins_.push_back(std::make_unique<PathPlugin>());
+  app->core_plugins_.push_back(std::make_unique<ResourcesPlugin>());
   app->core_plugins_.push_back(std::make_unique<WindowPlugin>());
   return app;
 }

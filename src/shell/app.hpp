@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "shell/app_context.hpp"
 #include "shell/managed_state.hpp"
 #include "shell/plugin.hpp"
+#include "shell/resource_table.hpp"
 
 namespace ovla::shell {
 
@@ -27,6 +29,13 @@ struct LaunchOptions {
   /// Stand-ins for the native dialogs and the link opener; only the test executable sets them.
   std::shared_ptr<DialogBackend> dialogs;
   std::shared_ptr<UrlOpener> opener;
+  /// A local update feed with its own key and certificate; only the test executable sets it.
+  struct UpdateFeedStandIn {
+    std::string endpoint;
+    std::string pubkey;
+    std::string certificate_file;
+  };
+  std::optional<UpdateFeedStandIn> update_feed;
 };
 
 /// The product's start-up hook: runs once on the main thread after window `main` exists.
@@ -58,12 +67,15 @@ class App {
   /// Whether the calling window may run a `plugin:` command; the refusal is the page's error text.
   Status check_access(const std::string& command, const Window* window) const;
   const AppContext& context() const { return context_; }
+  const LaunchOptions& launch_options() const { return options_; }
   ManagedState& state() { return state_; }
   const std::string& invoke_key() const { return invoke_key_; }
   const std::string& origin() const;
   const CommandHandler& command_handler() const { return command_handler_; }
   /// Paths the user picked in a dialog, which file commands may touch for the rest of the run.
   RuntimeScope& runtime_scope() { return runtime_scope_; }
+  /// What commands handed the page by id until it closes them.
+  ResourceTable& resources() { return resources_; }
   /// Tells every plugin that `window` closes (the window-state plugin saves then).
   void notify_closing(Window& window);
   /// Saves what plugins keep across runs, before the process ends or restarts.
@@ -80,11 +92,12 @@ class App {
   std::string bootstrap_script_;
   std::vector<std::unique_ptr<Plugin>> plugins_;  ///< added by the product, in order
   std::vector<std::unique_ptr<Plugin>>
-      core_plugins_;  ///< the shell's own: app, event, path, window
+      core_plugins_;  ///< the shell's own: app, event, path, resources, window
   ManagedState state_;
   CommandHandler command_handler_;
   SetupHook setup_hook_;
   RuntimeScope runtime_scope_;
+  ResourceTable resources_;
   std::unique_ptr<Runtime> runtime_;
 
   template <class F>

@@ -151,6 +151,11 @@ std::size_t remove_stale_temporaries(const std::string& folder, bool recursive) 
 }
 
 Status write_file_atomically(const std::string& path, std::string_view bytes) {
+  return write_file_atomically(path, bytes, nullptr);
+}
+
+Status write_file_atomically(const std::string& path, std::string_view bytes,
+                             const WrittenFileCheck& check) {
   const fs::path target(path);
   const fs::path folder = target.parent_path();
   if (const auto problem = folder_problem(folder)) return write_error(path, *problem);
@@ -165,6 +170,12 @@ Status write_file_atomically(const std::string& path, std::string_view bytes) {
   int failure = 0;
   if (!write_all(fd, bytes) || !take_over_attributes(fd, path) || ::fsync(fd) != 0) failure = errno;
   if (::close(fd) != 0 && !failure) failure = errno;
+  if (!failure && check) {
+    if (Status checked = check(temp); !checked) {
+      ::unlink(temp.c_str());
+      return write_error(path, checked.error().message);
+    }
+  }
   if (!failure && ::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
   if (!failure) return success();
   ::unlink(temp.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@ namespace ovla::shell {
 /// replaced file keeps its mode, and its owner where the process may set it; a new file gets
 /// 0644. Stale temporaries of the same target are removed first.
 Status write_file_atomically(const std::string& path, std::string_view bytes);
+
+/// The same, with `check` run on the finished temporary file before it replaces `path`; a
+/// refusal removes the temporary and leaves `path` untouched.
+using WrittenFileCheck = std::function<Status(const std::string& temporary)>;
+Status write_file_atomically(const std::string& path, std::string_view bytes,
+                             const WrittenFileCheck& check);
 
 /// The name of a write's temporary file beside `file_name`, without its six random
 /// characters: "." + the name (cut so the whole name fits) + ".ovla-partial-".

@@ -2,6 +2,8 @@
 // its native dialogs and link opener replaced by scripted ones.
 //   OVLA_TEST_DIALOG_PICK  a file whose content is the path every file dialog picks (empty: cancel)
 //   OVLA_TEST_OPENED_URLS  a file every opened address is appended to
+//   OVLA_TEST_UPDATE_FEED, OVLA_TEST_UPDATE_PUBKEY, OVLA_TEST_UPDATE_CERT  a local update feed,
+//                          its signing key (Base64 of the public-key file) and its certificate
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) options.automation |= std::strcmp(argv[i], "--automation") == 0;
   options.dialogs = std::make_shared<ScriptedDialogs>();
   options.opener = std::make_shared<RecordingOpener>();
+  if (!env("OVLA_TEST_UPDATE_FEED").empty()) {
+    options.update_feed = ovla::shell::LaunchOptions::UpdateFeedStandIn{
+        env("OVLA_TEST_UPDATE_FEED"), env("OVLA_TEST_UPDATE_PUBKEY"), env("OVLA_TEST_UPDATE_CERT")};
+  }
   ovla::lib::start_app(std::move(options));
   return 0;
 }

@@ -33,6 +33,8 @@ import { createWorldFlows, unsavedSentences, type SaveAsState, type UnsavedQuest
 import type { PaintStyle } from '../document/types';
 import type { SavedWorldEntry } from '../library/worldFiles';
 import type { TogetherLink } from '../surface/collaborators';
+import { UpdateDialog } from '../updates/UpdateDialog';
+import { useUpdateController } from '../updates/useUpdateController';
 import { worldFullText } from './worldLimitText';
 import { WorldProgress } from './WorldProgress';
 import { worldBase } from '../worlds/backdrops';
@@ -75,7 +77,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const startSettings = useRef(values);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
-  const { notice, showNotice } = useNotice();
+  const { notice, showNotice, clearNotice } = useNotice();
   const fullscreen = useFullscreen();
   const { hidden, setShown } = usePaletteVisibility();
   const [renderer, setRenderer] = useState('starting');
@@ -115,6 +117,26 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       closeWindow: destroyWindow,
     });
   }, [showNotice]);
+  const dirty = useRef(false);
+  dirty.current = state.dirty;
+  // An update restarts Ovla: a world with changes is asked about first, as Exit does.
+  const confirmRestart = useCallback(
+    (proceed: () => void) =>
+      flows.guardUnsaved('updating', async () => {
+        const ended = (await surface.current?.endSession().catch(() => false)) ?? true;
+        if (ended) proceed();
+        else showNotice(translate("Couldn't update Ovla"));
+      }),
+    [flows, showNotice],
+  );
+  const updates = useUpdateController({
+    auto: values.autoUpdate,
+    current: appVersion,
+    say: showNotice,
+    clear: clearNotice,
+    confirmRestart,
+    isDirty: () => dirty.current,
+  });
 
   useEffect(() => {
     if (!host.current) return undefined;
@@ -208,6 +230,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
     undo: whenReady((s) => s.undo()),
     redo: whenReady((s) => s.redo()),
     history: () => setHistoryOpen(true),
+    checkForUpdates: () => void updates.check(),
     clear: whenReady((s) => s.clear()),
     settings: () => setSettingsOpen(true),
     togglePanel,
@@ -304,7 +327,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
           onClose={() => setHistoryOpen(false)}
         />
       )}
-      {settingsOpen && <SettingsDialog values={values} onChange={change} directUpdates={false} onClose={closeSettings} />}
+      {settingsOpen && <SettingsDialog values={values} onChange={change} directUpdates={updates.directUpdates} onClose={closeSettings} />}
       {openWorlds && (
         <OpenWorldDialog worlds={openWorlds} onOpen={(entry) => void flows.openListed(entry)} onClose={() => setOpenWorlds(null)} />
       )}
@@ -319,6 +342,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
       {question && <UnsavedChangesDialog what={unsavedSentences[question.what]()} onAnswer={(answer) => flows.answer(question, answer)} />}
       {state.recovery && <RecoveryDialog checkpoint={state.recovery} onRecover={flows.recover} onDiscard={flows.discardRecovery} />}
+      {updates.view && !updates.view.hidden && <UpdateDialog view={updates.view} actions={updates} />}
       <WorldProgress share={state.preparing} />
       <Notice notice={notice} />
       <div className="status-line" role="status" aria-live="polite">

@@ -38,6 +38,7 @@ export interface MenuActions {
   undo(): void;
   redo(): void;
   history(): void;
+  checkForUpdates(): void;
   clear(): void;
   settings(): void;
   togglePanel(panel: PanelName): void;
@@ -222,7 +223,7 @@ export function buildMenus(context: MenuContext): Menu[] {
       ],
     },
     {
-      // Reports come with the online service, the update check with app updates.
+      // Reports come with the online service.
       id: 'help',
       title: translate('Help'),
       items: [
@@ -230,7 +231,7 @@ export function buildMenus(context: MenuContext): Menu[] {
         item('report-bug', translate('Report an Issue'), false),
         item('report-feature', translate('Request a Feature'), false),
         separator('help-1'),
-        item('updates', translate('Check for Updates…'), false),
+        item('updates', translate('Check for Updates…'), true, a.checkForUpdates),
         item('about', translate('About Ovla'), true, a.about),
       ],
     },

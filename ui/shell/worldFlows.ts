@@ -42,6 +42,7 @@ export const unsavedSentences = {
   opening: () => translate('Opening a world will replace this world'),
   starting: () => translate('Starting a new world will replace this world'),
   exiting: () => translate('Exiting will close Ovla'),
+  updating: () => translate('Updating Ovla will restart Ovla'),
 } as const;
 
 export type UnsavedReason = keyof typeof unsavedSentences;

@@ -19,4 +19,10 @@ Result<std::string> current_executable_path() {
   }
 }
 
+namespace {
+const Result<std::string> started_from = current_executable_path();
+}
+
+const Result<std::string>& starting_executable_path() { return started_from; }
+
 }  // namespace ovla::platform

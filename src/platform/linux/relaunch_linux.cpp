@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/executable_path.hpp"
 #include "platform/relaunch.hpp"
 
 namespace ovla::platform {
@@ -19,7 +20,10 @@ Error relaunch() {
   std::vector<char*> argv;
   for (auto& arg : command_line) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  execv("/proc/self/exe", argv.data());
+  // The path, not /proc/self/exe: after an update that names the replaced file.
+  const auto& executable = starting_executable_path();
+  if (!executable) return executable.error();
+  execv(executable.value().c_str(), argv.data());
   return Error{std::strerror(errno)};
 }
 
