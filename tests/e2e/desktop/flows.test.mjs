@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { seamsExecutable, startDesktop } from './harness.mjs';
+import { openTestPage, seamsExecutable, startDesktop } from './harness.mjs';
 
 let desktop;
 let app;
@@ -14,12 +14,7 @@ before(async () => {
   desktop = await startDesktop();
   worlds = join(desktop.home, 'Ovla/Worlds');
   app = await desktop.openApp({ binary: seamsExecutable });
-  await app.waitFor('return document.readyState === "complete"');
-  await app.execute('location.href = "ovla://localhost/index.html?test"; return null');
-  await app.waitFor(
-    'return location.search === "?test" && document.querySelector("main.app")?.dataset.ready === "true" && !!window.__ovlaSurface',
-  );
-  await app.execute('window.__ovlaSurface.surface.setMaterial("vine"); return null');
+  await openTestPage(app);
 });
 after(async () => {
   await app?.close();

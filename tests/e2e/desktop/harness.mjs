@@ -183,3 +183,13 @@ export async function startDesktop(extraEnv = {}) {
 
   return { home, env, openApp, stop, driverLog: () => driverLog };
 }
+
+/** Opens the page with its test hook (`?test`), as the browser tests use it, with the vine brush chosen. */
+export async function openTestPage(app) {
+  await app.waitFor('return document.readyState === "complete"');
+  await app.execute('location.href = "ovla://localhost/index.html?test"; return null');
+  await app.waitFor(
+    'return location.search === "?test" && document.querySelector("main.app")?.dataset.ready === "true" && !!window.__ovlaSurface',
+  );
+  await app.execute('window.__ovlaSurface.surface.setMaterial("vine"); return null');
+}

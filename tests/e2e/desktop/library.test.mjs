@@ -5,20 +5,14 @@ import { execFileSync } from 'node:child_process';
 import { chmodSync, existsSync, readFileSync, readdirSync, writeFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { startDesktop } from './harness.mjs';
+import { openTestPage, startDesktop } from './harness.mjs';
 
 let desktop;
 let app;
 before(async () => {
   desktop = await startDesktop();
   app = await desktop.openApp();
-  await app.waitFor('return document.readyState === "complete"');
-  // The page's test hook, as the browser tests use it.
-  await app.execute('location.href = "ovla://localhost/index.html?test"; return null');
-  await app.waitFor(
-    'return location.search === "?test" && document.querySelector("main.app")?.dataset.ready === "true" && !!window.__ovlaSurface',
-  );
-  await app.execute('window.__ovlaSurface.surface.setMaterial("vine"); return null');
+  await openTestPage(app);
 });
 after(async () => {
   await app?.close();
