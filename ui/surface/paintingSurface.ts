@@ -1080,7 +1080,8 @@ export class PaintingSurface {
     const app = this.app;
     const layers = this.layers;
     if (!app || !layers || this.destroyed) return null;
-    return captureStage(app.renderer, app.stage, [layers.tip, layers.glow]);
+    // A twin's picture is exactly its output size.
+    return captureStage(app.renderer, app.stage, [layers.tip, layers.glow], this.output !== null);
   }
 
   /** A PNG at the output resolution, with the watermark when it is on; null on any failure. */
