@@ -74,6 +74,13 @@ class PaintCanvas {
     this.texture = Texture.from(this.canvas);
   }
 
+  /** Clears it, at a new size when that differs. */
+  clear(width: number, height: number): void {
+    if (width !== this.canvas.width || height !== this.canvas.height) this.texture.source.resize(width, height, 1);
+    this.context.globalCompositeOperation = 'source-over';
+    this.context.clearRect(0, 0, width, height);
+  }
+
   fill(style: string): void {
     this.context.globalCompositeOperation = 'source-over';
     this.context.fillStyle = style;
@@ -160,6 +167,7 @@ export class FinishMasks extends ChannelCanvases {
       this.clear();
       return [whole(channel.base!)];
     }
+    this.keepOnly(channel);
     this.paintTo(channel, width, height);
     if (this.dirty) for (const mask of this.masks.values()) mask.upload();
     this.dirty = false;
@@ -172,8 +180,18 @@ export class FinishMasks extends ChannelCanvases {
   }
 
   protected redrawBase(width: number, height: number): void {
-    this.dropMasks();
+    for (const mask of this.masks.values()) mask.clear(width, height);
     if (this.base) this.maskOf(this.base, width, height).fill('#ffffff');
+  }
+
+  /** Drops the masks of finishes the channel no longer uses. */
+  private keepOnly(channel: SurfaceChannel): void {
+    const used = new Set([channel.base, ...(channel.paint ?? []).map((entry) => entry.finish)]);
+    for (const [finish, mask] of this.masks) {
+      if (used.has(finish)) continue;
+      mask.destroy();
+      this.masks.delete(finish);
+    }
   }
 
   protected stampEntry(entry: PaintEntry, from: number): void {
@@ -255,7 +273,7 @@ export class ColourCanvas extends ChannelCanvases {
     }
     if (!channel.paint?.length) {
       if (this.single !== channel.base) {
-        this.clear();
+        this.reset();
         this.single = channel.base;
         this.redrawBase(1, 1);
         this.pigment!.upload();
@@ -263,7 +281,10 @@ export class ColourCanvas extends ChannelCanvases {
       }
       return { colour: this.pigment!.texture, style: this.style!.texture, whole: true };
     }
-    if (this.single !== undefined) this.clear();
+    if (this.single !== undefined) {
+      this.single = undefined;
+      this.reset();
+    }
     this.paintTo(channel, width, height);
     if (this.dirty) {
       this.pigment!.upload();
@@ -274,9 +295,10 @@ export class ColourCanvas extends ChannelCanvases {
   }
 
   protected redrawBase(width: number, height: number): void {
-    this.dropCanvases();
-    this.pigment = new PaintCanvas(width, height);
-    this.style = new PaintCanvas(width, height);
+    this.pigment ??= new PaintCanvas(width, height);
+    this.style ??= new PaintCanvas(width, height);
+    this.pigment.clear(width, height);
+    this.style.clear(width, height);
     const base = this.base ?? this.single;
     if (base && isColourFinish(base)) {
       this.pigment.fill(hexOf(base));

@@ -8,7 +8,7 @@ import {
   type Container,
   type FilterSystem,
   type RenderSurface,
-  type Texture,
+  Texture,
 } from 'pixi.js';
 import type { StrokeRecord, SurfaceRecord } from '../document/types';
 import { FinishFilter, minDensity, nodeMapping, type NodeMapping } from './finishFilter';
@@ -124,6 +124,9 @@ export class PaintedSurfaceFilter extends Filter {
   /** The channels' draws in order: material, colour, texture, erasure; empty channels give none. */
   private steps(width: number, height: number): Step[][] {
     const surface = this.surface ?? {};
+    // No look stays bound to a mask the sync below may drop.
+    for (const look of [this.colourLook, ...this.looks.values()]) look.setPaintMask(Texture.WHITE, null, true);
+    this.colourLook.setColourStyle(Texture.WHITE);
     const masked = (entries: readonly MaskEntry[]) =>
       entries.flatMap(({ finish, texture, whole }) => {
         const filter = this.looks.get(finish);

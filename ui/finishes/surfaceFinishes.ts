@@ -130,9 +130,11 @@ export class SurfaceFinishes implements PictureEffects {
     return effects;
   }
 
-  /** How many nodes carry a finish filter. */
-  get finishedNodes(): number {
-    return this.filters.size;
+  /** What the finishes hold: nodes with a finish filter, their mask canvases, effects with a coverage. */
+  get counts(): { readonly nodes: number; readonly maskCanvases: number; readonly effects: number } {
+    let maskCanvases = 0;
+    for (const filter of this.filters.values()) maskCanvases += filter.maskCanvases;
+    return { nodes: this.filters.size, maskCanvases, effects: this.effects?.size ?? 0 };
   }
 
   destroy(): void {
