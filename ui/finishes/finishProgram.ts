@@ -398,8 +398,8 @@ vec4 finishPixel(vec2 uv, vec2 pp, vec2 grain, vec2 shape, vec2 texel) {
   col = mix(col, uInk, clamp(m, 0.0, 1.0) * uInkAmount);
   col = col * (1.0 + lit * uRelief * 0.5) + max(lit, 0.0) * uRelief * 0.1;
 
-  float bevelStep = 1.5 * texel.x * uDensity;
-  float e = sourceAt(at + vec2(bevelStep)).a - sourceAt(at - vec2(bevelStep)).a;
+  vec2 bevelStep = 1.5 * texel * uDensity;
+  float e = sourceAt(at + bevelStep).a - sourceAt(at - bevelStep).a;
   col += (e > 0.0 ? e : e / 4.0) * uBevel * uBright;
   col *= 1.0 - uShade * shape.y;
 
