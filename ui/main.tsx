@@ -1,6 +1,7 @@
 import './shell/i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { SurfaceFinishes } from './finishes/surfaceFinishes';
 import { letterParts } from './letters/letterParts';
 import { exposeFilesForTests } from './library/libraryTestHook';
 import { AppRoot } from './shell/AppRoot';
@@ -17,6 +18,7 @@ const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile) =>
     registry: wrappedBrushRegistry,
     sound: new SoundEngine(),
     letters: letterParts,
+    effects: new SurfaceFinishes(),
   });
 const brushStatus = (material: string) => brushRegistry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);

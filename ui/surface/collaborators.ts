@@ -1,6 +1,6 @@
 import { Container, type Filter } from 'pixi.js';
 import type { PaintingEngine } from '../document/paintingEngine';
-import type { PaintTouch, SceneRecord, StrokeRecord, StrokeStart } from '../document/types';
+import type { PaintTouch, SceneRecord, SceneryMap, StrokeRecord, StrokeStart, SurfacesMap } from '../document/types';
 import { localStorageOf } from '../shell/settings';
 import { AloneTogether } from './aloneTogether';
 import { makeBrushRegistry, type BrushRegistry } from './brushRegistry';
@@ -96,6 +96,9 @@ export interface FinishFrame {
   /** The node a stroke's finish goes on: its view's `finishTarget`, else its container. */
   nodeOf(stroke: StrokeRecord): Container | undefined;
   readonly sceneTargets: readonly SceneTarget[];
+  /** The document's scene-part finishes: legacy single finishes and surfaces by part id. */
+  readonly scenery: SceneryMap;
+  readonly surfaces: SurfacesMap;
   /** The gesture in progress: its finish (`erase` while erasing) and touches per stroke id and part id. */
   readonly gesture: {
     readonly finish: string;
@@ -106,17 +109,25 @@ export interface FinishFrame {
   readonly worldSeconds: number;
 }
 
+/** What the stage's filters see each frame. */
+export interface StageFrame {
+  readonly mood: string | null;
+  /** The shown strokes that are not wholly erased. */
+  readonly strokes: readonly StrokeRecord[];
+  /** The document's size. */
+  readonly width: number;
+  readonly height: number;
+  /** World seconds, or 3 under reduced motion. */
+  readonly worldSeconds: number;
+  /** The container of the document's world: its transform maps document coordinates to the stage. */
+  readonly world: Container;
+}
+
 /** Finish filters per node, the mood grade and painted effects. */
 export interface PictureEffects {
   syncFinishes(frame: FinishFrame): void;
-  /** The stage's filters for the mood and the painted effects of the shown strokes. */
-  stageFilters(
-    mood: string | null,
-    strokes: readonly StrokeRecord[],
-    width: number,
-    height: number,
-    worldSeconds: number,
-  ): readonly Filter[];
+  /** The stage's filters: the painted effects of the shown strokes, then the mood's grade. */
+  stageFilters(frame: StageFrame): readonly Filter[];
   /** A fresh set for a capture twin's own nodes; without it a twin shows no finishes, grade or effects. */
   forTwin?(): PictureEffects;
   destroy(): void;

@@ -1,5 +1,6 @@
 import { Application, ColorMatrixFilter, Container, Graphics, Sprite, Texture, type Filter } from 'pixi.js';
 import { isBrushOpacity, isBrushSize } from '../document/brushHelpers';
+import { finishStyleOf } from '../finishes/finishTables';
 import { colourFinishId, colourNumber, defaultColour, finishColour, finishPaintStyle, isHexColour } from '../document/colours';
 import { allowsOpacity, isColourFinish, isFinish, isPaintStyle, isWind, letterMaterials, worldIds } from '../document/materialIds';
 import { PaintingEngine } from '../document/paintingEngine';
@@ -70,8 +71,6 @@ const letterIds = new Set(letterMaterials);
 const defaultSize = { width: 1000, height: 700 };
 /** Moonlight: every colour channel brightened, blue a little more. */
 const moonlight = [1.12, 0, 0, 0, 0.13, 0, 1.12, 0, 0, 0.13, 0, 0, 1.12, 0, 0.17, 0, 0, 0, 1, 0];
-/** Colour of the tip while a finish other than a colour is being applied. */
-const finishTipColour = 0xf4e2b0;
 /** A formed letter chimes only this soon after it settled; the set of chimed strokes is bounded. */
 const formedWindow = 1500;
 const maxFormedIds = 600;
@@ -781,6 +780,8 @@ export class PaintingSurface {
         return view ? (view.finishTarget ?? view.container) : undefined;
       },
       sceneTargets: this.sceneTargets.surface,
+      scenery: engine.scenery,
+      surfaces: engine.surfaces,
       gesture: this.gestureFinish(),
       worldSeconds: reduced ? 3 : t,
     });
@@ -860,9 +861,17 @@ export class PaintingSurface {
   }
 
   private syncMood(standing: readonly StrokeRecord[], t: number): void {
-    const stage = this.graded;
-    if (!stage) return;
-    const filters = this.parts.effects.stageFilters(this.engine.mood, standing, this.engine.width, this.engine.height, t);
+    const { graded: stage, layers, engine } = this;
+    if (!stage || !layers) return;
+    const frame = {
+      mood: engine.mood,
+      strokes: standing,
+      width: engine.width,
+      height: engine.height,
+      worldSeconds: t,
+      world: layers.world,
+    };
+    const filters = this.parts.effects.stageFilters(frame);
     const current = (stage.filters ?? []) as readonly Filter[];
     if (filters.length === current.length && filters.every((filter, i) => filter === current[i])) return;
     stage.filters = filters.length > 0 ? [...filters] : null;
@@ -899,7 +908,7 @@ export class PaintingSurface {
     if (this.output || this.recording || this.erasing || navigation.moving || (navigation.paused && !drawing)) return null;
     if (this.finishing !== null) {
       if (!gilding) return null;
-      const colour = isColourFinish(this.finishing) ? colourNumber(finishColour(this.finishing)) : finishTipColour;
+      const colour = finishStyleOf(this.finishing)?.colour ?? 0xffffff;
       return { x: gilding.last.x, y: gilding.last.y, colour, alpha: 1 };
     }
     const stroke = engine.active ?? engine.strokes[engine.strokes.length - 1];
@@ -912,7 +921,8 @@ export class PaintingSurface {
 
   private strokeColour(stroke: StrokeRecord): number {
     const base = stroke.material === 'colour' ? stroke.surface?.colour?.base : undefined;
-    if (base && isColourFinish(base)) return colourNumber(finishColour(base));
+    const style = base ? finishStyleOf(base) : undefined;
+    if (style) return style.colour;
     return this.parts.registry.get(stroke.material)?.colour ?? 0xffffff;
   }
 

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { artifacts, serveDist } from './harness.mjs';
+import { drag, nextFrames } from './pointer.mjs';
 import { browserSession } from './session.mjs';
 
 const session = browserSession(serveDist);
@@ -16,25 +17,6 @@ async function openSurface() {
   await page.evaluate(() => window.__ovlaSurface.surface.setMaterial('vine'));
   return { page, errors };
 }
-
-async function drag(page, from, to, steps = 24) {
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  for (let k = 1; k <= steps; k++) {
-    await page.mouse.move(from.x + ((to.x - from.x) * k) / steps, from.y + ((to.y - from.y) * k) / steps);
-  }
-  await page.mouse.up();
-}
-
-const nextFrames = (page, n = 3) =>
-  page.evaluate(
-    (count) =>
-      new Promise((resolve) => {
-        const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
-        step(count);
-      }),
-    n,
-  );
 
 test('the test hook stays out of a page opened normally', async () => {
   const page = await session.browser.newPage();
