@@ -1,4 +1,11 @@
 import { Container } from 'pixi.js';
+import type { StrokeRecord } from '../document/types';
+import type { BrushEnvironment } from '../surface/brushView';
+import type { BehaviourTable } from './behaviours/behaviourKit';
+import { customSceneBehaviours } from './behaviours/customSceneBehaviours';
+import { meadowBehaviours } from './behaviours/meadowBehaviours';
+import { valleyNightBehaviours } from './behaviours/valleyNightBehaviours';
+import { strokesSignature } from './behaviours/strokeInputs';
 import type { BehaviourFactory, BehaviourOptions, BehaviourSize, SceneBehaviour } from './sceneTypes';
 
 /**
@@ -14,17 +21,42 @@ export const behaviourOrder: readonly string[] = `
   .trim()
   .split(/\s+/);
 
-/** The behaviours built so far, by name. */
-const builtBehaviours: Readonly<Record<string, BehaviourFactory>> = {};
+/** The behaviours built so far, by name: each family's table. */
+const builtBehaviours: BehaviourTable = { ...customSceneBehaviours, ...valleyNightBehaviours, ...meadowBehaviours };
+
+/** The names of the behaviours built so far, in registry order. */
+export const builtBehaviourNames = behaviourOrder.filter((name) => Object.hasOwn(builtBehaviours, name));
 
 const emptyBehaviour =
   (name: string): BehaviourFactory =>
   () => ({ node: new Container({ label: name }), update: () => {} });
 
+/**
+ * A frozen picture depends on the strokes alone: a frozen update with the same strokes and
+ * environment as the frozen update before it draws nothing new, so a frozen scene costs nothing.
+ */
+function restingWhenFrozen(factory: BehaviourFactory): BehaviourFactory {
+  return (options, size) => {
+    const made = factory(options, size);
+    const update = made.update.bind(made);
+    let rested: { strokes: readonly StrokeRecord[]; signature: number; environment: BrushEnvironment | null } | null = null;
+    made.update = (t, frozen, strokes, environment) => {
+      const signature = strokesSignature(strokes);
+      if (frozen && rested && rested.strokes === strokes && rested.signature === signature && rested.environment === environment) return;
+      rested = frozen ? { strokes, signature, environment } : null;
+      update(t, frozen, strokes, environment);
+    };
+    return made;
+  };
+}
+
 export type BehaviourRegistry = ReadonlyMap<string, BehaviourFactory>;
 
 export const behaviourRegistry: BehaviourRegistry = new Map(
-  behaviourOrder.map((name) => [name, Object.hasOwn(builtBehaviours, name) ? builtBehaviours[name] : emptyBehaviour(name)]),
+  behaviourOrder.map((name) => [
+    name,
+    Object.hasOwn(builtBehaviours, name) ? restingWhenFrozen(builtBehaviours[name]) : emptyBehaviour(name),
+  ]),
 );
 
 /** The named behaviour made for a scene's layout; only names of `behaviourNames` reach it. */

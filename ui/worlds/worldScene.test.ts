@@ -57,7 +57,7 @@ describe('WorldScene layout', () => {
 
   it('names items with ids and behaviour parts as targets, in construction order', () => {
     const made = laidOut(handmadeScene);
-    expect(made.targets().map((t) => t.id)).toEqual(['near-hills', 'lantern', 'moon', 'clock']);
+    expect(made.targets().map((t) => t.id)).toEqual(['near-hills', 'lantern', 'moon', 'clock', 'clock-hands']);
     expect(made.targets()[1].node).toBe(made.scenery.children[4]);
   });
 
