@@ -4,6 +4,8 @@ import type { BrushEnvironment } from '../surface/brushView';
 import type { BehaviourTable } from './behaviours/behaviourKit';
 import { customSceneBehaviours } from './behaviours/customSceneBehaviours';
 import { meadowBehaviours } from './behaviours/meadowBehaviours';
+import { mountainBehaviours } from './behaviours/mountainBehaviours';
+import { tundraBehaviours } from './behaviours/tundraBehaviours';
 import { valleyNightBehaviours } from './behaviours/valleyNightBehaviours';
 import { strokesSignature } from './behaviours/strokeInputs';
 import type { BehaviourFactory, BehaviourOptions, BehaviourSize, SceneBehaviour } from './sceneTypes';
@@ -22,7 +24,13 @@ export const behaviourOrder: readonly string[] = `
   .split(/\s+/);
 
 /** The behaviours built so far, by name: each family's table. */
-const builtBehaviours: BehaviourTable = { ...customSceneBehaviours, ...valleyNightBehaviours, ...meadowBehaviours };
+const builtBehaviours: BehaviourTable = {
+  ...customSceneBehaviours,
+  ...valleyNightBehaviours,
+  ...meadowBehaviours,
+  ...mountainBehaviours,
+  ...tundraBehaviours,
+};
 
 /** The names of the behaviours built so far, in registry order. */
 export const builtBehaviourNames = behaviourOrder.filter((name) => Object.hasOwn(builtBehaviours, name));

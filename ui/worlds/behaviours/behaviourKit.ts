@@ -29,6 +29,11 @@ export function optionalOption(options: BehaviourOptions, name: string): number 
   return typeof given === 'number' && Number.isFinite(given) ? given : null;
 }
 
+/** A period in seconds that a behaviour divides by. */
+export const seconds = (fallback: number): OptionRule => [fallback, 0.05, 100_000];
+/** One 8-bit channel of a light colour. */
+export const channel = (fallback: number): OptionRule => [fallback, 0, 255];
+
 /** The time step of one update: 0 frozen and on the first update, else the time since the last one, at most `most` seconds. */
 export class TimeStep {
   private last: number | null = null;

@@ -1,12 +1,12 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { graphicsNode, line, positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
+import { graphicsNode, line, positiveMod, readOptions, seconds, tau, type BehaviourTable } from './behaviourKit';
 import { hasPoints, isFireStroke, lastStrokes, middlePoint } from './strokeInputs';
 
 // The night sky's shooting star and the valley's motes and passing birds.
 
 function shootingStar(options: BehaviourOptions, { width, height }: BehaviourSize): SceneBehaviour {
-  const o = readOptions(options, { every: [15, 0.05, 100_000], lasts: [1.2, 0.05, 100_000] });
+  const o = readOptions(options, { every: seconds(15), lasts: seconds(1.2) });
   const { node, graphics } = graphicsNode('shooting-star');
   return {
     node,
@@ -90,8 +90,8 @@ function risingMotes(options: BehaviourOptions, { width, height }: BehaviourSize
 
 function birdFlock(options: BehaviourOptions, { width, height }: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, {
-    every: [38, 0.05, 100_000],
-    lasts: [15, 0.05, 100_000],
+    every: seconds(38),
+    lasts: seconds(15),
     count: [5, 1, 12],
     high: 0.14,
     colour: 0x6d7e9c,
