@@ -5,6 +5,7 @@ import type { BehaviourTable } from './behaviours/behaviourKit';
 import { customSceneBehaviours } from './behaviours/customSceneBehaviours';
 import { meadowBehaviours } from './behaviours/meadowBehaviours';
 import { mountainBehaviours } from './behaviours/mountainBehaviours';
+import { reefBehaviours } from './behaviours/reefBehaviours';
 import { tundraBehaviours } from './behaviours/tundraBehaviours';
 import { valleyNightBehaviours } from './behaviours/valleyNightBehaviours';
 import { strokesSignature } from './behaviours/strokeInputs';
@@ -30,6 +31,7 @@ const builtBehaviours: BehaviourTable = {
   ...meadowBehaviours,
   ...mountainBehaviours,
   ...tundraBehaviours,
+  ...reefBehaviours,
 };
 
 /** The names of the behaviours built so far, in registry order. */

@@ -33,6 +33,21 @@ export function destroyChildren(container: Container): void {
   for (const child of container.removeChildren()) destroyTree(child);
 }
 
+const sharedByKey = new Map<string, Texture>();
+
+/**
+ * A texture many nodes draw with, made once per key (again if it was destroyed); destroying a
+ * scene's nodes leaves it alone.
+ */
+export function sharedTexture(key: string, make: () => HTMLCanvasElement): Texture {
+  const kept = sharedByKey.get(key);
+  if (kept && !kept.destroyed) return kept;
+  const texture = canvasTexture(make());
+  sharedTextures.add(texture);
+  sharedByKey.set(key, texture);
+  return texture;
+}
+
 const glowSide = 128;
 let glowTexture: Texture | null = null;
 

@@ -84,6 +84,22 @@ describe('answers the painting gives', () => {
     expect(warmedTo(0.23, 5)).toBe(0);
   });
 
+  it('living coral answers nothing until 18 colonies grew because of the painting, and at most 12', () => {
+    const visible = (made: SceneBehaviour) => made.node.children.filter((child) => child.visible).length;
+    const still = make('living-coral');
+    expect(answersAfter(still, [])).toBe(0);
+    const resting = visible(still);
+    // Seventeen colonies, all woken by taps high above the reef: grown, not bloomed.
+    const few = make('living-coral', { count: 17 });
+    const high = Array.from({ length: 6 }, (_, i) => tap(i + 1, -200 + 300 * i, 0, 'vine'));
+    expect(answersAfter(few, high)).toBe(0);
+    expect(visible(few)).toBeGreaterThan(10);
+    const reef = Array.from({ length: 60 }, (_, i) => line(i + 1, 'vine', -700 + 45 * i, -600 + 45 * i, 560 + (i % 5) * 30));
+    const painted = make('living-coral');
+    expect(answersAfter(painted, reef, [0, 1, 2, 3, 4, 5, 6])).toBe(12);
+    expect(visible(painted)).toBeGreaterThan(resting);
+  });
+
   it('stroke summaries keep the 24 strokes with the smallest seeds, not the newest', () => {
     const strokes = Array.from({ length: 30 }, (_, i) => tap(i + 1, i, 0, 'stone', 1000 - i));
     expect(strokeSummaries(strokes).map((summary) => summary.seed)).toEqual(Array.from({ length: 24 }, (_, i) => 971 + i));

@@ -1,0 +1,105 @@
+import type { Texture } from 'pixi.js';
+import { seededRandom } from '../../document/brushHelpers';
+import { makeCanvas, sharedTexture, whiteGlowCanvas } from '../sceneTextures';
+
+// Canvas textures behaviours share: pearls, bubbles, light shafts and the caustic net.
+
+/** A soft white pearl of light: bright core, long faint halo. */
+export const pearlTexture = (): Texture =>
+  sharedTexture('pearl', () =>
+    whiteGlowCanvas(64, [
+      [0, 1],
+      [0.13, 0.95],
+      [0.22, 0.3],
+      [0.55, 0.07],
+      [1, 0],
+    ]),
+  );
+
+/** A bubble: a faint disc with a bright rim and a highlight. */
+export const bubbleTexture = (): Texture =>
+  sharedTexture('bubble', () => {
+    const { canvas, context } = makeCanvas(64, 64);
+    if (context) {
+      context.beginPath();
+      context.arc(32, 32, 26, 0, 2 * Math.PI);
+      context.fillStyle = 'rgba(255,255,255,0.1)';
+      context.fill();
+      context.lineWidth = 3;
+      context.strokeStyle = 'rgba(255,255,255,0.65)';
+      context.stroke();
+      context.beginPath();
+      context.arc(23, 23, 6, 0, 2 * Math.PI);
+      context.fillStyle = 'rgba(255,255,255,0.9)';
+      context.fill();
+    }
+    return canvas;
+  });
+
+/** A shaft of light 64 x 256: bright down its middle, fading toward the bottom. */
+export const shaftTexture = (rgb: string): Texture =>
+  sharedTexture(`shaft:${rgb}`, () => {
+    const { canvas, context } = makeCanvas(64, 256);
+    if (context) {
+      const across = context.createLinearGradient(0, 0, 64, 0);
+      for (const [at, alpha] of [
+        [0, 0],
+        [0.22, 0.5],
+        [0.5, 1],
+        [0.78, 0.5],
+        [1, 0],
+      ])
+        across.addColorStop(at, `rgba(${rgb},${alpha})`);
+      context.fillStyle = across;
+      context.fillRect(0, 0, 64, 256);
+      const down = context.createLinearGradient(0, 0, 0, 256);
+      for (const [at, alpha] of [
+        [0, 1],
+        [0.5, 0.6],
+        [0.9, 0.18],
+        [1, 0],
+      ])
+        down.addColorStop(at, `rgba(0,0,0,${alpha})`);
+      context.globalCompositeOperation = 'destination-in';
+      context.fillStyle = down;
+      context.fillRect(0, 0, 64, 256);
+    }
+    return canvas;
+  });
+
+const causticSide = 128;
+
+/** The repeating caustic net: bright lines along the borders of 26 seeded, warped cells. */
+export const causticTexture = (seed: number): Texture =>
+  sharedTexture(`caustic:${seed}`, () => {
+    const { canvas, context } = makeCanvas(causticSide, causticSide);
+    if (!context) return canvas;
+    const random = seededRandom(seed);
+    const points = Array.from({ length: 26 }, () => [causticSide * random(), causticSide * random()]);
+    const image = context.createImageData(causticSide, causticSide);
+    const wrap = (d: number) => {
+      const m = ((d % causticSide) + causticSide) % causticSide;
+      return Math.min(m, causticSide - m);
+    };
+    const n = causticSide;
+    for (let y = 0; y < n; y++) {
+      for (let x = 0; x < n; x++) {
+        const wx = x + 5.76 * Math.sin((4 * Math.PI * y) / n + 1) + 2.56 * Math.sin((6 * Math.PI * y) / n + 2);
+        const wy = y + 5.76 * Math.sin((4 * Math.PI * x) / n) + 2.56 * Math.sin((6 * Math.PI * x) / n + 3);
+        let f1 = Infinity;
+        let f2 = Infinity;
+        for (const [px, py] of points) {
+          const d = Math.hypot(wrap(wx - px), wrap(wy - py));
+          if (d < f1) {
+            f2 = f1;
+            f1 = d;
+          } else if (d < f2) f2 = d;
+        }
+        const alpha = Math.max(0, Math.min(1, 1 - (f2 - f1) / 8.96)) ** 3.2;
+        const at = 4 * (y * n + x);
+        image.data.set([255, 238, 196, Math.round(255 * alpha)], at);
+      }
+    }
+    context.putImageData(image, 0, 0);
+    return canvas;
+  });
