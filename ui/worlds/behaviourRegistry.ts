@@ -2,7 +2,9 @@ import { Container } from 'pixi.js';
 import type { StrokeRecord } from '../document/types';
 import type { BrushEnvironment } from '../surface/brushView';
 import type { BehaviourTable } from './behaviours/behaviourKit';
+import { cavernBehaviours } from './behaviours/cavernBehaviours';
 import { customSceneBehaviours } from './behaviours/customSceneBehaviours';
+import { harbourBehaviours } from './behaviours/harbourBehaviours';
 import { meadowBehaviours } from './behaviours/meadowBehaviours';
 import { mountainBehaviours } from './behaviours/mountainBehaviours';
 import { reefBehaviours } from './behaviours/reefBehaviours';
@@ -32,6 +34,8 @@ const builtBehaviours: BehaviourTable = {
   ...mountainBehaviours,
   ...tundraBehaviours,
   ...reefBehaviours,
+  ...cavernBehaviours,
+  ...harbourBehaviours,
 };
 
 /** The names of the behaviours built so far, in registry order. */

@@ -123,3 +123,32 @@ describe('reduced motion', () => {
     expect(made.node.children[1].rotation).toBe(0.4);
   });
 });
+
+describe('the boats', () => {
+  const home = { x: 0.33 * 1280, y: 0.475 * 720 };
+  const boat0 = (made: SceneBehaviour) => made.targets?.()[0].node as Container;
+  const lantern = (made: SceneBehaviour) => boat0(made).children[boat0(made).children.length - 1];
+
+  it('wake for a fire painted near, come toward it within their water, brighten and sleep again', () => {
+    const made = make('boats');
+    made.update(0, false, [], null);
+    expect(made.answers?.()).toBe(0);
+    const resting = lantern(made).alpha;
+    const fire = strokeOf('campfire', straightPath(home.x - 200, home.x - 160, home.y, 4), { id: 1, seed: 5 });
+    for (let t = 0.1; t < 30; t += 0.1) made.update(t, false, [fire], null);
+    expect(made.answers?.()).toBeGreaterThanOrEqual(1);
+    expect(boat0(made).x).toBeLessThan(home.x);
+    expect(boat0(made).x).toBeGreaterThanOrEqual(-0.3 * 1280);
+    expect(lantern(made).alpha).toBeGreaterThan(resting);
+    made.update(30.1, false, [], null);
+    expect(made.answers?.()).toBe(0);
+  });
+
+  it('never sail past the greatest x, and are named boat-0 to boat-7', () => {
+    const made = make('boats');
+    const far = Array.from({ length: 24 }, (_, i) => strokeOf('campfire', straightPath(3000, 3100, 400, 4), { id: i + 1 }));
+    made.update(0, true, far, null);
+    for (const { node } of made.targets?.() ?? []) expect(node.x).toBeLessThanOrEqual(1.3 * 1280);
+    expect(made.targets?.().map((target) => target.id)).toEqual(Array.from({ length: 8 }, (_, i) => `boat-${i}`));
+  });
+});

@@ -103,3 +103,31 @@ export const causticTexture = (seed: number): Texture =>
     context.putImageData(image, 0, 0);
     return canvas;
   });
+
+/** The lighthouse's beam, 256 x 128: five nested wedges from the lamp at the left middle. */
+export const beamTexture = (): Texture =>
+  sharedTexture('lighthouse-beam', () => {
+    const { canvas, context } = makeCanvas(256, 128);
+    if (context) {
+      for (const [e, a] of [
+        [1, 0.1],
+        [0.8, 0.1],
+        [0.6, 0.11],
+        [0.4, 0.13],
+        [0.22, 0.16],
+      ]) {
+        const gradient = context.createLinearGradient(0, 0, 256, 0);
+        gradient.addColorStop(0, `rgba(255,214,132,${Math.min(1, 2.2 * a)})`);
+        gradient.addColorStop(0.35, `rgba(255,220,142,${a})`);
+        gradient.addColorStop(1, 'rgba(255,226,160,0)');
+        context.fillStyle = gradient;
+        context.beginPath();
+        context.moveTo(0, 64);
+        context.lineTo(256, 64 - 62 * e);
+        context.lineTo(256, 64 + 62 * e);
+        context.closePath();
+        context.fill();
+      }
+    }
+    return canvas;
+  });

@@ -54,7 +54,9 @@ function sumSmallestFirst(values: number[]): number {
 }
 
 export const hasPoints = (stroke: StrokeRecord): boolean => stroke.points.length > 0;
-export const isPlantingStroke = (stroke: StrokeRecord): boolean => stroke.material === 'vine' || stroke.material === 'flowers';
+/** Vine and flowers: the strokes that plant flowers. */
+export const isPlanting = (material: string): boolean => material === 'vine' || material === 'flowers';
+export const isPlantingStroke = (stroke: StrokeRecord): boolean => isPlanting(stroke.material);
 export const isGrowingStroke = (stroke: StrokeRecord): boolean =>
   isPlantingStroke(stroke) || stroke.material === 'roots' || stroke.material === 'branch';
 export const isFireStroke = (stroke: StrokeRecord): boolean => isFire(stroke.material);
