@@ -4,9 +4,11 @@ import type { BrushEnvironment } from '../surface/brushView';
 import type { BehaviourTable } from './behaviours/behaviourKit';
 import { cavernBehaviours } from './behaviours/cavernBehaviours';
 import { customSceneBehaviours } from './behaviours/customSceneBehaviours';
+import { desertBehaviours } from './behaviours/desertBehaviours';
 import { harbourBehaviours } from './behaviours/harbourBehaviours';
 import { meadowBehaviours } from './behaviours/meadowBehaviours';
 import { mountainBehaviours } from './behaviours/mountainBehaviours';
+import { orchardBehaviours } from './behaviours/orchardBehaviours';
 import { reefBehaviours } from './behaviours/reefBehaviours';
 import { tundraBehaviours } from './behaviours/tundraBehaviours';
 import { valleyNightBehaviours } from './behaviours/valleyNightBehaviours';
@@ -36,6 +38,8 @@ const builtBehaviours: BehaviourTable = {
   ...reefBehaviours,
   ...cavernBehaviours,
   ...harbourBehaviours,
+  ...desertBehaviours,
+  ...orchardBehaviours,
 };
 
 /** The names of the behaviours built so far, in registry order. */

@@ -152,3 +152,33 @@ describe('the boats', () => {
     expect(made.targets?.().map((target) => target.id)).toEqual(Array.from({ length: 8 }, (_, i) => `boat-${i}`));
   });
 });
+
+describe('the desert and the orchard', () => {
+  /** How many shapes the behaviour's graphics holds. */
+  const shapesOf = (made: SceneBehaviour) => (made.node.children[0] as Graphics).context.instructions.length;
+  const water = strokeOf('river', straightPath(400, 700, 600, 4), { id: 1, seed: 9 });
+
+  it('sand bloom shows water painted before it was opened fully grown, and grows newly painted water', () => {
+    const opened = make('sand-bloom');
+    opened.update(5, false, [water], null);
+    const grown = shapesOf(opened);
+    const fresh = make('sand-bloom');
+    fresh.update(5, false, [], null);
+    fresh.update(5.1, false, [water], null);
+    expect(shapesOf(fresh)).toBeLessThan(grown / 4);
+    fresh.update(8, false, [water], null);
+    expect(shapesOf(fresh)).toBeLessThan(grown);
+    fresh.update(13, false, [water], null);
+    expect(shapesOf(fresh)).toBe(grown);
+    expect(opened.answers?.()).toBeGreaterThan(0);
+  });
+
+  it('the old tree blooms for a vine painted near it; nothing blooms unpainted', () => {
+    const made = make('fruit-trees');
+    expect(answersAfter(made, [])).toBe(0);
+    const old = made.targets?.().find((target) => target.id === 'old-tree')?.node as Container;
+    const vine = strokeOf('vine', straightPath(old.x - 30, old.x + 30, old.y - 60, 4), { id: 1 });
+    expect(answersAfter(made, [vine])).toBeGreaterThanOrEqual(1);
+    expect(made.targets?.()).toHaveLength(14);
+  });
+});
