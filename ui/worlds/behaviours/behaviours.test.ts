@@ -3,7 +3,7 @@ import { Container, Graphics, Sprite } from 'pixi.js';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { straightPath, strokeOf } from '../../../tests/fixtures/strokes';
 import type { StrokeRecord } from '../../document/types';
-import { builtBehaviourNames, createBehaviour } from '../behaviourRegistry';
+import { behaviourOrder, createBehaviour } from '../behaviourRegistry';
 import type { SceneBehaviour } from '../sceneTypes';
 import { WorldScene } from '../worldScene';
 import { worldBackdrops } from '../backdrops';
@@ -45,7 +45,7 @@ const frames = (made: SceneBehaviour, strokes: readonly StrokeRecord[], times: r
   return made;
 };
 
-describe.each(builtBehaviourNames)('%s', (name) => {
+describe.each(behaviourOrder)('%s', (name) => {
   beforeEach(() => {
     const refuse = () => {
       throw new Error('behaviours draw from their seeds and the world clock');
@@ -93,11 +93,11 @@ describe('a custom scene naming every behaviour', () => {
     const record = {
       seed: 9,
       sky: worldBackdrops.valley,
-      items: builtBehaviourNames.map((name) => ({ t: 'behaviour' as const, name })),
+      items: behaviourOrder.map((name) => ({ t: 'behaviour' as const, name })),
     };
     const scene = new WorldScene(record);
     scene.layout(1280, 720, 1280, 720);
-    expect(scene.behaviours).toHaveLength(builtBehaviourNames.length);
+    expect(scene.behaviours).toHaveLength(behaviourOrder.length);
     for (const [t, frozen] of [
       [1, false],
       [2, false],
