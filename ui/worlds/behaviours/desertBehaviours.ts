@@ -86,7 +86,18 @@ function sandVeils(options: BehaviourOptions, { width, height }: BehaviourSize):
   };
 }
 
+interface Tuft {
+  readonly x: number;
+  readonly y: number;
+  /** Fully grown, in pixels. */
+  readonly height: number;
+  readonly lean: number;
+  readonly phase: number;
+  readonly flower: { readonly colour: number; readonly radius: number } | null;
+}
+
 interface Clump {
+  readonly tufts: readonly Tuft[];
   readonly key: string;
   readonly x: number;
   readonly y: number;
@@ -115,13 +126,16 @@ function sandBloom(options: BehaviourOptions, { width, height }: BehaviourSize):
     const clumps = Array.from({ length: count }, (_, k) => {
       const at = traceAt(trace, k * spacing);
       const y = Math.max(at.y, o.ground * height);
+      const scale = 0.45 + 0.95 * clamp((y - 0.55 * height) / (0.45 * height));
+      const seed = (stroke.seed + 7919 * k) >>> 0;
       return {
+        tufts: tuftsOf(seed, at.x, y, scale, reach),
         key: `${stroke.id}:${stroke.seed}:${k}`,
         x: at.x,
         y,
-        seed: (stroke.seed + 7919 * k) >>> 0,
+        seed,
         delay: 0.25 * Math.min(k, 8),
-        scale: 0.45 + 0.95 * clamp((y - 0.55 * height) / (0.45 * height)),
+        scale,
         cell: `${Math.floor(at.x / cellSize)},${Math.floor(y / cellSize)}`,
       };
     });
@@ -170,43 +184,65 @@ function sandBloom(options: BehaviourOptions, { width, height }: BehaviourSize):
       for (const { clump, g } of growing) {
         if (g <= 0) continue;
         const { scale } = clump;
-        const r = reach * scale;
-        const random = seededRandom(clump.seed);
-        const tufts = 4 + Math.floor(4 * random());
-        for (let n = 0; n < tufts; n++) {
-          const x = clump.x + 6.4 * r * (random() - 0.5);
-          const y = clump.y + 2.8 * r * (random() - 0.5);
-          const h = (12 + 16 * random()) * scale * g;
-          const lean = 7 * (random() - 0.5) * scale;
-          const phase = tau * random();
-          const sway = frozen ? 0 : 1.6 * scale * (1 + 0.5 * gust) * g * Math.sin(1.5 * t + phase);
-          const [tx, ty] = [x + lean * g + sway, y - h];
-          const blade = 1.36 * Math.max(0.7, scale);
-          graphics
-            .moveTo(x, y)
-            .quadraticCurveTo(x + 0.3 * lean, y - 0.6 * h, tx, ty)
-            .stroke({ width: blade, color: tuftColours[n % 3], cap: 'round' });
-          const leaf = 0.55 * h;
-          const leafWidth = 1.12 * Math.max(0.7, scale);
-          graphics
-            .moveTo(x, y)
-            .quadraticCurveTo(x - 0.2 * leaf, y - 0.6 * leaf, x - 0.55 * leaf, y - 0.8 * leaf)
-            .stroke({ width: leafWidth, color: 0xa3c09a, cap: 'round' });
-          graphics
-            .moveTo(x, y)
-            .quadraticCurveTo(x + 0.2 * leaf, y - 0.6 * leaf, x + 0.55 * leaf, y - 0.8 * leaf)
-            .stroke({ width: leafWidth, color: 0x86a883, cap: 'round' });
-          if (random() >= 0.66) continue;
-          const colour = bloomFlowers[Math.min(2, Math.floor(3 * random()))];
-          const radius = (2.2 + 1.4 * random()) * scale * clamp((g - 0.5) / 0.5);
-          if (g <= 0.5) continue;
-          graphics.circle(tx, ty, radius).fill(colour);
-          graphics.circle(tx - 0.25 * radius, ty - 0.3 * radius, 0.5 * radius).fill({ color: 0xffffff, alpha: 0.55 });
-          graphics.circle(tx, ty, 0.38 * radius).fill(0xf0b45a);
+        // One stroke per colour of the clump: blades by tuft number, then the left and right leaves.
+        const tips = clump.tufts.map((tuft) => {
+          const sway = frozen ? 0 : 1.6 * scale * (1 + 0.5 * gust) * g * Math.sin(1.5 * t + tuft.phase);
+          return { x: tuft.x + tuft.lean * g + sway, y: tuft.y - tuft.height * g, flower: tuft.flower };
+        });
+        for (const [n, colour] of tuftColours.entries()) {
+          for (let k = n; k < clump.tufts.length; k += 3) {
+            const tuft = clump.tufts[k];
+            graphics
+              .moveTo(tuft.x, tuft.y)
+              .quadraticCurveTo(tuft.x + 0.3 * tuft.lean, tuft.y - 0.6 * tuft.height * g, tips[k].x, tips[k].y);
+          }
+          graphics.stroke({ width: 1.36 * Math.max(0.7, scale), color: colour, cap: 'round' });
         }
+        for (const [side, colour] of [
+          [-1, 0xa3c09a],
+          [1, 0x86a883],
+        ]) {
+          for (const tuft of clump.tufts) {
+            const leaf = 0.55 * tuft.height * g;
+            graphics
+              .moveTo(tuft.x, tuft.y)
+              .quadraticCurveTo(tuft.x + 0.2 * side * leaf, tuft.y - 0.6 * leaf, tuft.x + 0.55 * side * leaf, tuft.y - 0.8 * leaf);
+          }
+          graphics.stroke({ width: 1.12 * Math.max(0.7, scale), color: colour, cap: 'round' });
+        }
+        if (g <= 0.5) continue;
+        const open = clamp((g - 0.5) / 0.5);
+        const flowers = tips
+          .filter((tip) => tip.flower !== null)
+          .map(({ x, y, flower }) => ({ x, y, colour: flower!.colour, r: flower!.radius * scale * open }));
+        for (const colour of bloomFlowers) {
+          const same = flowers.filter((flower) => flower.colour === colour);
+          if (same.length === 0) continue;
+          for (const { x, y, r } of same) graphics.circle(x, y, r);
+          graphics.fill(colour);
+        }
+        for (const { x, y, r } of flowers) graphics.circle(x - 0.25 * r, y - 0.3 * r, 0.5 * r);
+        graphics.fill({ color: 0xffffff, alpha: 0.55 });
+        for (const { x, y, r } of flowers) graphics.circle(x, y, 0.38 * r);
+        graphics.fill(0xf0b45a);
       }
     },
   };
+}
+
+/** The tufts of a clump, drawn from its seed: where each stands, how tall it grows, how it leans, and its flower. */
+function tuftsOf(seed: number, x0: number, y0: number, scale: number, reach: number): Tuft[] {
+  const random = seededRandom(seed);
+  const r = reach * scale;
+  return Array.from({ length: 4 + Math.floor(4 * random()) }, () => {
+    const x = x0 + 6.4 * r * (random() - 0.5);
+    const y = y0 + 2.8 * r * (random() - 0.5);
+    const height = (12 + 16 * random()) * scale;
+    const lean = 7 * (random() - 0.5) * scale;
+    const phase = tau * random();
+    const flower = random() < 0.66 ? { colour: bloomFlowers[Math.min(2, Math.floor(3 * random()))], radius: 2.2 + 1.4 * random() } : null;
+    return { x, y, height, lean, phase, flower };
+  });
 }
 
 export const desertBehaviours: BehaviourTable = {
