@@ -1,6 +1,6 @@
 import type { Texture } from 'pixi.js';
 import { seededRandom } from '../../document/brushHelpers';
-import { makeCanvas, sharedTexture, whiteGlowCanvas } from '../sceneTextures';
+import { canvasTexture, makeCanvas, sharedTexture, whiteGlowCanvas } from '../sceneTextures';
 
 // Canvas textures behaviours share: pearls, bubbles, light shafts and the caustic net.
 
@@ -69,40 +69,41 @@ export const shaftTexture = (rgb: string): Texture =>
 
 const causticSide = 128;
 
-/** The repeating caustic net: bright lines along the borders of 26 seeded, warped cells. */
-export const causticTexture = (seed: number): Texture =>
-  sharedTexture(`caustic:${seed}`, () => {
-    const { canvas, context } = makeCanvas(causticSide, causticSide);
-    if (!context) return canvas;
-    const random = seededRandom(seed);
-    const points = Array.from({ length: 26 }, () => [causticSide * random(), causticSide * random()]);
-    const image = context.createImageData(causticSide, causticSide);
-    const wrap = (d: number) => {
-      const m = ((d % causticSide) + causticSide) % causticSide;
-      return Math.min(m, causticSide - m);
-    };
-    const n = causticSide;
-    for (let y = 0; y < n; y++) {
-      for (let x = 0; x < n; x++) {
-        const wx = x + 5.76 * Math.sin((4 * Math.PI * y) / n + 1) + 2.56 * Math.sin((6 * Math.PI * y) / n + 2);
-        const wy = y + 5.76 * Math.sin((4 * Math.PI * x) / n) + 2.56 * Math.sin((6 * Math.PI * x) / n + 3);
-        let f1 = Infinity;
-        let f2 = Infinity;
-        for (const [px, py] of points) {
-          const d = Math.hypot(wrap(wx - px), wrap(wy - py));
-          if (d < f1) {
-            f2 = f1;
-            f1 = d;
-          } else if (d < f2) f2 = d;
-        }
-        const alpha = Math.max(0, Math.min(1, 1 - (f2 - f1) / 8.96)) ** 3.2;
-        const at = 4 * (y * n + x);
-        image.data.set([255, 238, 196, Math.round(255 * alpha)], at);
+/** The repeating caustic net: bright lines along the borders of 26 seeded, warped cells; destroyed with its sprites. */
+export const causticTexture = (seed: number): Texture => canvasTexture(causticCanvas(seed));
+
+function causticCanvas(seed: number): HTMLCanvasElement {
+  const { canvas, context } = makeCanvas(causticSide, causticSide);
+  if (!context) return canvas;
+  const random = seededRandom(seed);
+  const points = Array.from({ length: 26 }, () => [causticSide * random(), causticSide * random()]);
+  const image = context.createImageData(causticSide, causticSide);
+  const wrap = (d: number) => {
+    const m = ((d % causticSide) + causticSide) % causticSide;
+    return Math.min(m, causticSide - m);
+  };
+  const n = causticSide;
+  for (let y = 0; y < n; y++) {
+    for (let x = 0; x < n; x++) {
+      const wx = x + 5.76 * Math.sin((4 * Math.PI * y) / n + 1) + 2.56 * Math.sin((6 * Math.PI * y) / n + 2);
+      const wy = y + 5.76 * Math.sin((4 * Math.PI * x) / n) + 2.56 * Math.sin((6 * Math.PI * x) / n + 3);
+      let f1 = Infinity;
+      let f2 = Infinity;
+      for (const [px, py] of points) {
+        const d = Math.hypot(wrap(wx - px), wrap(wy - py));
+        if (d < f1) {
+          f2 = f1;
+          f1 = d;
+        } else if (d < f2) f2 = d;
       }
+      const alpha = Math.max(0, Math.min(1, 1 - (f2 - f1) / 8.96)) ** 3.2;
+      const at = 4 * (y * n + x);
+      image.data.set([255, 238, 196, Math.round(255 * alpha)], at);
     }
-    context.putImageData(image, 0, 0);
-    return canvas;
-  });
+  }
+  context.putImageData(image, 0, 0);
+  return canvas;
+}
 
 /** The lighthouse's beam, 256 x 128: five nested wedges from the lamp at the left middle. */
 export const beamTexture = (): Texture =>

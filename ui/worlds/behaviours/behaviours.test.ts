@@ -7,6 +7,7 @@ import { behaviourOrder, createBehaviour } from '../behaviourRegistry';
 import type { SceneBehaviour } from '../sceneTypes';
 import { WorldScene } from '../worldScene';
 import { worldBackdrops } from '../backdrops';
+import { pickCoralHue } from './coralShapes';
 
 const size = { width: 1280, height: 720, unit: 7.2 };
 const make = (name: string, options = {}): SceneBehaviour => createBehaviour(name, options, size);
@@ -129,5 +130,30 @@ describe('laying a scene out again', () => {
     const again = scene.behaviours[0];
     scene.layout(1280, 700, 1280, 700);
     expect(scene.behaviours[0]).not.toBe(again);
+  });
+});
+
+describe('textures behaviours draw with', () => {
+  it('frees the planet and caustic textures with their scene and keeps the shared pearl texture', () => {
+    const record = {
+      seed: 9,
+      sky: worldBackdrops.reef,
+      items: ['planet-ground', 'caustic-net', 'marine-snow'].map((name) => ({ t: 'behaviour' as const, name })),
+    };
+    const scene = new WorldScene(record);
+    scene.layout(640, 360, 640, 360);
+    const [planet, caustic, snow] = scene.behaviours.map((made) => (made.node.children[0] as Sprite).texture);
+    scene.layout(800, 600, 800, 600);
+    expect([planet.destroyed, caustic.destroyed, snow.destroyed]).toEqual([true, true, false]);
+  });
+
+  it.each([
+    [0, 0xef8479],
+    [0.27, 0xf5a46d],
+    [0.999, 0xa99be0],
+    [1, 0xa99be0],
+    [1 + 1e-12, 0xa99be0],
+  ])('a coral hue drawn at %f is the set of body %i, the last one when rounding runs past the end', (draw, body) => {
+    expect(pickCoralHue(draw).body).toBe(body);
   });
 });

@@ -1,7 +1,7 @@
 import { Container, Graphics, Sprite, type Texture } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { glowSprite, makeCanvas, sharedTexture } from '../sceneTextures';
+import { canvasTexture, glowSprite, makeCanvas } from '../sceneTextures';
 import { graphicsNode, positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
 import { sunDefaults, sunDirection } from './sceneCurves';
 import { everyNth, hasPoints, isFireStroke, isPlantingStroke, lastStrokes, middlePoint, nearestSample } from './strokeInputs';
@@ -12,87 +12,89 @@ import { everyNth, hasPoints, isFireStroke, isPlantingStroke, lastStrokes, middl
 const patchColours = ['rgba(250,236,170,.4)', 'rgba(150,204,140,.3)', 'rgba(214,232,160,.4)'];
 const dotColours = ['#fff6d8', '#f7c9d6', '#d9cdf2', '#ffe08f'];
 
-/** The planet's face for a radius in pixels, on a canvas of twice its resolution. */
+/** The planet's face for a radius in pixels, on a canvas of twice its resolution; destroyed with its sprite. */
 function planetTexture(r: number): Texture {
   const side = Math.max(2, Math.ceil(4 * r));
-  return sharedTexture(`planet:${side}`, () => {
-    const { canvas, context: g } = makeCanvas(side, side);
-    if (!g) return canvas;
-    const random = seededRandom(2027);
-    g.translate(side / 2, side / 2);
-    g.scale(side / (2 * r), side / (2 * r));
+  return canvasTexture(paintPlanet(side, r));
+}
+
+function paintPlanet(side: number, r: number): HTMLCanvasElement {
+  const { canvas, context: g } = makeCanvas(side, side);
+  if (!g) return canvas;
+  const random = seededRandom(2027);
+  g.translate(side / 2, side / 2);
+  g.scale(side / (2 * r), side / (2 * r));
+  g.beginPath();
+  g.arc(0, 0, r, 0, tau);
+  g.clip();
+  const ground = g.createRadialGradient(-0.3 * r, -0.35 * r, 0.05 * r, 0, 0, r);
+  ground.addColorStop(0, '#eaf2b8');
+  ground.addColorStop(0.55, '#bfdc9a');
+  ground.addColorStop(1, '#8cc795');
+  g.fillStyle = ground;
+  g.fillRect(-r, -r, 2 * r, 2 * r);
+  const foreshortened = (distance: number, least: number) => Math.sqrt(Math.max(least, 1 - (distance / r) ** 2));
+  for (let k = 0; k < 14; k++) {
+    const angle = tau * random();
+    const distance = Math.sqrt(random()) * 0.85 * r;
+    const [rx, ry] = [r * (0.14 + 0.16 * random()), r * (0.1 + 0.12 * random())];
     g.beginPath();
-    g.arc(0, 0, r, 0, tau);
-    g.clip();
-    const ground = g.createRadialGradient(-0.3 * r, -0.35 * r, 0.05 * r, 0, 0, r);
-    ground.addColorStop(0, '#eaf2b8');
-    ground.addColorStop(0.55, '#bfdc9a');
-    ground.addColorStop(1, '#8cc795');
-    g.fillStyle = ground;
-    g.fillRect(-r, -r, 2 * r, 2 * r);
-    const foreshortened = (distance: number, least: number) => Math.sqrt(Math.max(least, 1 - (distance / r) ** 2));
-    for (let k = 0; k < 14; k++) {
-      const angle = tau * random();
-      const distance = Math.sqrt(random()) * 0.85 * r;
-      const [rx, ry] = [r * (0.14 + 0.16 * random()), r * (0.1 + 0.12 * random())];
-      g.beginPath();
-      g.ellipse(Math.cos(angle) * distance, Math.sin(angle) * distance, rx * foreshortened(distance, 0.1), ry, angle, 0, tau);
-      g.fillStyle = patchColours[k % 3];
-      g.fill();
-    }
-    g.strokeStyle = 'rgba(255,255,236,.16)';
-    g.lineWidth = 0.008 * r;
-    for (const e of [-0.62, -0.32, 0, 0.32, 0.62]) {
-      const h = r * Math.sin((Math.PI * e) / 2);
-      const half = Math.sqrt(r * r - h * h);
-      g.beginPath();
-      g.ellipse(0, h, half, 0.28 * half, 0, 0, Math.PI);
-      g.stroke();
-    }
-    const [lx, ly] = [Math.cos(-0.95) * 0.34 * r, Math.sin(-0.95) * 0.34 * r];
-    g.beginPath();
-    g.ellipse(lx, ly, 0.17 * r, 0.12 * r, 0, 0, tau);
-    g.fillStyle = '#a6dbd6';
+    g.ellipse(Math.cos(angle) * distance, Math.sin(angle) * distance, rx * foreshortened(distance, 0.1), ry, angle, 0, tau);
+    g.fillStyle = patchColours[k % 3];
     g.fill();
-    g.strokeStyle = 'rgba(255,255,232,.85)';
-    g.lineWidth = 0.014 * r;
+  }
+  g.strokeStyle = 'rgba(255,255,236,.16)';
+  g.lineWidth = 0.008 * r;
+  for (const e of [-0.62, -0.32, 0, 0.32, 0.62]) {
+    const h = r * Math.sin((Math.PI * e) / 2);
+    const half = Math.sqrt(r * r - h * h);
+    g.beginPath();
+    g.ellipse(0, h, half, 0.28 * half, 0, 0, Math.PI);
     g.stroke();
+  }
+  const [lx, ly] = [Math.cos(-0.95) * 0.34 * r, Math.sin(-0.95) * 0.34 * r];
+  g.beginPath();
+  g.ellipse(lx, ly, 0.17 * r, 0.12 * r, 0, 0, tau);
+  g.fillStyle = '#a6dbd6';
+  g.fill();
+  g.strokeStyle = 'rgba(255,255,232,.85)';
+  g.lineWidth = 0.014 * r;
+  g.stroke();
+  g.beginPath();
+  g.ellipse(lx - 0.04 * r, ly - 0.03 * r, 0.09 * r, 0.05 * r, 0, 0, tau);
+  g.fillStyle = 'rgba(255,255,255,.45)';
+  g.fill();
+  g.lineCap = 'round';
+  for (const [w, a] of [
+    [0.045, 0.85],
+    [0.022, 1],
+  ]) {
     g.beginPath();
-    g.ellipse(lx - 0.04 * r, ly - 0.03 * r, 0.09 * r, 0.05 * r, 0, 0, tau);
-    g.fillStyle = 'rgba(255,255,255,.45)';
+    g.moveTo(0.5 * r, 0.95 * r);
+    g.bezierCurveTo(0.15 * r, 0.62 * r, 0.5 * r, 0.3 * r, 0.1 * r, 0.12 * r);
+    g.bezierCurveTo(-0.12 * r, -0.02 * r, -0.02 * r, -0.2 * r, -0.22 * r, -0.3 * r);
+    g.strokeStyle = `rgba(253,243,206,${a})`;
+    g.lineWidth = w * r;
+    g.stroke();
+  }
+  for (let k = 0; k < 170; k++) {
+    const angle = tau * random();
+    const distance = Math.sqrt(random()) * 0.96 * r;
+    const along = 0.007 * r * (1 + random());
+    const across = 0.007 * r * (1 + random()) * foreshortened(distance, 0.15);
+    g.beginPath();
+    g.ellipse(Math.cos(angle) * distance, Math.sin(angle) * distance, along, across, angle, 0, tau);
+    g.globalAlpha = 0.9;
+    g.fillStyle = dotColours[k % 4];
     g.fill();
-    g.lineCap = 'round';
-    for (const [w, a] of [
-      [0.045, 0.85],
-      [0.022, 1],
-    ]) {
-      g.beginPath();
-      g.moveTo(0.5 * r, 0.95 * r);
-      g.bezierCurveTo(0.15 * r, 0.62 * r, 0.5 * r, 0.3 * r, 0.1 * r, 0.12 * r);
-      g.bezierCurveTo(-0.12 * r, -0.02 * r, -0.02 * r, -0.2 * r, -0.22 * r, -0.3 * r);
-      g.strokeStyle = `rgba(253,243,206,${a})`;
-      g.lineWidth = w * r;
-      g.stroke();
-    }
-    for (let k = 0; k < 170; k++) {
-      const angle = tau * random();
-      const distance = Math.sqrt(random()) * 0.96 * r;
-      const along = 0.007 * r * (1 + random());
-      const across = 0.007 * r * (1 + random()) * foreshortened(distance, 0.15);
-      g.beginPath();
-      g.ellipse(Math.cos(angle) * distance, Math.sin(angle) * distance, along, across, angle, 0, tau);
-      g.globalAlpha = 0.9;
-      g.fillStyle = dotColours[k % 4];
-      g.fill();
-    }
-    g.globalAlpha = 1;
-    const rim = g.createRadialGradient(0, 0, 0.55 * r, 0, 0, r);
-    rim.addColorStop(0, 'rgba(90,150,140,0)');
-    rim.addColorStop(1, 'rgba(90,150,150,.2)');
-    g.fillStyle = rim;
-    g.fillRect(-r, -r, 2 * r, 2 * r);
-    return canvas;
-  });
+  }
+  g.globalAlpha = 1;
+  const rim = g.createRadialGradient(0, 0, 0.55 * r, 0, 0, r);
+  rim.addColorStop(0, 'rgba(90,150,140,0)');
+  rim.addColorStop(1, 'rgba(90,150,150,.2)');
+  g.fillStyle = rim;
+  g.fillRect(-r, -r, 2 * r, 2 * r);
+  return canvas;
 }
 
 const sunRules = { ...sunDefaults };
