@@ -1,11 +1,16 @@
 // Development page: one world scene at a given size and world time, frozen or not.
-// Query: ?world=night | ?fixture=handmade (or hostile, four-hundred) | ?scene=<record JSON>, &width=1280&height=720&time=4&frozen=1&play=1
-// `play=1` runs the ticker from `time` on; otherwise one update is drawn and the page stands still.
+// Query: ?world=night | ?fixture=handmade (or hostile, four-hundred) | ?scene=<record JSON>
+//   | ?behaviour=boats&options=<JSON>&sky=blank (one behaviour on a world's sky),
+//   &width=1280&height=720&time=4&frozen=1&play=1&painting=1
+// `play=1` runs the ticker from `time` on; otherwise the scene is drawn at `time` and the page stands still.
+// `painting=1` paints the scene painting fixture, and the scene lives the 8 seconds before `time` with it.
 import { Application, Rectangle } from 'pixi.js';
+import { scenePainting } from '../../tests/fixtures/scenePainting';
 import { fourHundredItems, handmadeScene, hostileScene } from '../../tests/fixtures/scenes';
 import { isWorldId } from '../document/materialIds';
 import { readScene } from '../document/sceneRecord';
 import type { SceneRecord } from '../document/types';
+import { worldBackdrops } from '../worlds/backdrops';
 import { builtInWorlds } from '../worlds/builtInWorlds';
 import { collectEraseTargets } from '../worlds/eraseTargets';
 import { nodeHitsDisc, nodeHitsPoint } from '../worlds/sceneHits';
@@ -40,6 +45,7 @@ const height = Math.max(1, Number(params.get('height') ?? 720));
 const time = Number(params.get('time') ?? 4);
 const frozen = params.get('frozen') === '1';
 const play = params.get('play') === '1';
+const painted = params.get('painting') === '1' ? scenePainting(width, height) : [];
 
 /** The record the query names; the reader checks a custom one as it checks a world file's. */
 function chosenRecord(): SceneRecord {
@@ -52,6 +58,17 @@ function chosenRecord(): SceneRecord {
   if (fixture !== null) {
     if (!Object.hasOwn(fixtures, fixture)) throw new Error(`No scene fixture "${fixture}"`);
     return readSceneOrThrow(fixtures[fixture]());
+  }
+  const behaviour = params.get('behaviour');
+  if (behaviour !== null) {
+    const sky = params.get('sky') ?? 'blank';
+    if (!Object.hasOwn(worldBackdrops, sky)) throw new Error(`No built-in sky "${sky}"`);
+    const options = JSON.parse(params.get('options') ?? '{}');
+    return readSceneOrThrow({
+      seed: 7,
+      sky: worldBackdrops[sky as keyof typeof worldBackdrops],
+      items: [{ t: 'behaviour', name: behaviour, options }],
+    });
   }
   const text = params.get('scene');
   if (text !== null) return readSceneOrThrow(JSON.parse(text));
@@ -73,7 +90,8 @@ async function main(): Promise<void> {
   const scene = new WorldScene(record);
   scene.layout(width, height, width, height);
   app.stage.addChild(scene.backdrop, scene.scenery, scene.foreground);
-  scene.update(time, frozen);
+  if (painted.length > 0) for (let t = time - 8; t < time; t += 0.1) scene.update(t, frozen, painted);
+  scene.update(time, frozen, painted);
   app.renderer.render(app.stage);
   const targets = collectEraseTargets(scene);
   window.worldTargets = targets.map((target) => target.id);
@@ -87,7 +105,7 @@ async function main(): Promise<void> {
     Array.from(app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(left, top, w, h) }).pixels);
   if (play) {
     const started = performance.now();
-    app.ticker.add(() => scene.update(time + (performance.now() - started) / 1000, frozen));
+    app.ticker.add(() => scene.update(time + (performance.now() - started) / 1000, frozen, painted));
     app.ticker.start();
   }
   window.galleryReady = true;

@@ -101,12 +101,13 @@ describe('the worlds on the painting surface', () => {
     surface.resize();
     frame();
     clock.now += 1500;
-    // The lantern at (.62, .7) of the 800 x 600 world answers any stroke within its reach.
+    // The lantern at (.62, .7) of the 800 x 600 world answers any stroke within its reach, and the
+    // painting clock lights its first dot for the first stroke.
     surface.engine.begin({ material: 'vine', x: 496, y: 420, pressure: 0.5, startedAt: clock.now, seed: 3 });
     frame();
-    expect(answers).toEqual([1]);
+    expect(answers).toEqual([2]);
     surface.engine.end();
     frame();
-    expect(answers).toEqual([1]);
+    expect(answers).toEqual([2]);
   });
 });

@@ -30,6 +30,8 @@ export interface ItemBuild {
   /** Where a behaviour's `back` and `front` nodes go. */
   readonly backdrop: Container;
   readonly foreground: Container;
+  /** Behaviours of the same record at the same size, taken again in construction order. */
+  readonly kept?: SceneBehaviour[];
 }
 
 /** The one child an item adds to its container. */
@@ -107,7 +109,8 @@ function ridge(item: Extract<SceneItem, { t: 'ridge' }>, { width, height, ridges
 }
 
 function behaviour(item: Extract<SceneItem, { t: 'behaviour' }>, build: ItemBuild): Container {
-  const made = createBehaviour(item.name, item.options ?? {}, { width: build.width, height: build.height, unit: build.unit });
+  const made =
+    build.kept?.shift() ?? createBehaviour(item.name, item.options ?? {}, { width: build.width, height: build.height, unit: build.unit });
   if (made.back) build.backdrop.addChild(made.back);
   if (made.front) build.foreground.addChild(made.front);
   build.behaviours.push(made);

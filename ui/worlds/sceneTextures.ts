@@ -1,4 +1,4 @@
-import { CanvasSource, Container, DOMAdapter, Sprite, Texture } from 'pixi.js';
+import { CanvasSource, Container, DOMAdapter, Sprite, Texture, TilingSprite } from 'pixi.js';
 
 /** A 2-D canvas of the page (or of the test environment) and its context, which may be missing. */
 export function makeCanvas(width: number, height: number): { canvas: HTMLCanvasElement; context: CanvasRenderingContext2D | null } {
@@ -14,13 +14,12 @@ export function canvasTexture(canvas: HTMLCanvasElement): Texture {
 /** Textures many scenes draw with; destroying a scene's nodes leaves them alone. */
 const sharedTextures = new WeakSet<Texture>();
 
-/** Destroys a node and everything under it, with the textures its sprites own (not shared ones). */
+/** Destroys a node and everything under it, with the textures its sprites and tiling sprites own (not shared ones). */
 export function destroyTree(node: Container): void {
-  const owned: Texture[] = [];
+  const owned = new Set<Texture>();
   const collect = (at: Container) => {
-    if (at instanceof Sprite && !sharedTextures.has(at.texture) && at.texture !== Texture.EMPTY && at.texture !== Texture.WHITE) {
-      owned.push(at.texture);
-    }
+    const texture = at instanceof Sprite || at instanceof TilingSprite ? at.texture : null;
+    if (texture && !sharedTextures.has(texture) && texture !== Texture.EMPTY && texture !== Texture.WHITE) owned.add(texture);
     for (const child of at.children) collect(child);
   };
   collect(node);
@@ -31,6 +30,21 @@ export function destroyTree(node: Container): void {
 /** Destroys every child of a container (see `destroyTree`), leaving the container empty. */
 export function destroyChildren(container: Container): void {
   for (const child of container.removeChildren()) destroyTree(child);
+}
+
+const sharedByKey = new Map<string, Texture>();
+
+/**
+ * A texture many nodes draw with, made once per key (again if it was destroyed); destroying a
+ * scene's nodes leaves it alone.
+ */
+export function sharedTexture(key: string, make: () => HTMLCanvasElement): Texture {
+  const kept = sharedByKey.get(key);
+  if (kept && !kept.destroyed) return kept;
+  const texture = canvasTexture(make());
+  sharedTextures.add(texture);
+  sharedByKey.set(key, texture);
+  return texture;
 }
 
 const glowSide = 128;

@@ -57,7 +57,7 @@ describe('WorldScene layout', () => {
 
   it('names items with ids and behaviour parts as targets, in construction order', () => {
     const made = laidOut(handmadeScene);
-    expect(made.targets().map((t) => t.id)).toEqual(['near-hills', 'lantern', 'moon', 'clock']);
+    expect(made.targets().map((t) => t.id)).toEqual(['near-hills', 'lantern', 'moon', 'clock', 'clock-hands']);
     expect(made.targets()[1].node).toBe(made.scenery.children[4]);
   });
 
@@ -90,8 +90,9 @@ describe('WorldScene layout', () => {
     expect(laidOut(scene([]), 400, 900).unit).toBe(3);
   });
 
-  it('holds all 45 behaviours; one not yet built is an empty container, so part positions hold', () => {
+  it('holds all 45 behaviours, each node one child of its item', () => {
     expect([...behaviourRegistry.keys()]).toEqual(behaviourOrder);
+    expect([...behaviourRegistry.values()].every((factory) => typeof factory === 'function')).toBe(true);
     expect(new Set(behaviourOrder)).toEqual(new Set(behaviourNames));
     const made = laidOut(
       scene([

@@ -50,6 +50,9 @@ export class WorldScene {
   private skyOf: SceneRecord['sky'] | null = null;
   private skySize = '';
   private lastFrozen = false;
+  /** The record and world size of the last layout. */
+  private laidRecord: SceneRecord | null = null;
+  private laidOut = '';
   private unwatch: (() => void)[] = [];
 
   constructor(record: SceneRecord | null = null) {
@@ -73,12 +76,18 @@ export class WorldScene {
     const sky =
       record && this.background && this.skyOf === record.sky && this.skySize === `${screenWidth}x${screenHeight}` ? this.background : null;
     if (sky) this.backdrop.removeChild(sky);
+    // Behaviours keep what they grew and remembered when the same record is laid out again at the
+    // same world size (every history change lays the scene out): their nodes are taken out first.
+    const kept = record && this.laidOut === `${worldWidth}x${worldHeight}` && this.laidRecord === record ? this.behaviours : [];
+    for (const made of kept) for (const node of [made.node, made.back, made.front]) node?.parent?.removeChild(node);
     this.clear();
     this.partsVersion += 1;
     if (!record) return;
     const fit = fitIslandScene(record, worldWidth, worldHeight, islandRecord);
     this.width = worldWidth;
     this.height = worldHeight;
+    this.laidOut = `${worldWidth}x${worldHeight}`;
+    this.laidRecord = record;
     this.unit = fit.unit;
     this.originalCurves = fit.originalCurves;
     this.background = this.backdrop.addChild(sky ?? skySprite(record, screenWidth, screenHeight));
@@ -96,6 +105,7 @@ export class WorldScene {
       budget: { left: sceneNodeBudget },
       backdrop: this.backdrop,
       foreground: this.foreground,
+      kept: [...kept],
     };
     for (const [items, into] of [
       [fit.record.items, this.scenery],
@@ -140,6 +150,7 @@ export class WorldScene {
   /** Frees every node and the textures they own. */
   destroy(): void {
     this.clear();
+    this.laidRecord = null;
     this.def = null;
     for (const container of [this.backdrop, this.scenery, this.foreground]) destroyTree(container);
   }

@@ -1,0 +1,83 @@
+import { Container, Graphics, Sprite } from 'pixi.js';
+import { clamp } from '../../document/brushHelpers';
+import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
+import { glowSprite } from '../sceneTextures';
+
+/** A behaviour's factory table entry: options and size in, behaviour out. */
+export type BehaviourTable = Readonly<Record<string, (options: BehaviourOptions, size: BehaviourSize) => SceneBehaviour>>;
+
+/** An option's default, or its default with the range it is kept in (counts, periods, divisors). */
+export type OptionRule = number | readonly [fallback: number, low: number, high: number];
+
+/**
+ * The options a behaviour reads: a missing or non-finite option takes its default, a bounded one
+ * is kept in its range (options come from other people's files and gifts).
+ */
+export function readOptions<T extends Record<string, OptionRule>>(options: BehaviourOptions, rules: T): { [K in keyof T]: number } {
+  const read: Record<string, number> = {};
+  for (const [name, rule] of Object.entries(rules)) {
+    const given = Object.hasOwn(options, name) ? options[name] : undefined;
+    const [fallback, low, high] = typeof rule === 'number' ? [rule, -Infinity, Infinity] : rule;
+    read[name] = typeof given === 'number' && Number.isFinite(given) ? clamp(given, low, high) : fallback;
+  }
+  return read as { [K in keyof T]: number };
+}
+
+/** An option that may be absent: its value, or null. */
+export function optionalOption(options: BehaviourOptions, name: string): number | null {
+  const given = Object.hasOwn(options, name) ? options[name] : undefined;
+  return typeof given === 'number' && Number.isFinite(given) ? given : null;
+}
+
+/** A period in seconds that a behaviour divides by. */
+export const seconds = (fallback: number): OptionRule => [fallback, 0.05, 100_000];
+/** One 8-bit channel of a light colour. */
+export const channel = (fallback: number): OptionRule => [fallback, 0, 255];
+
+/** The time step of one update: 0 frozen and on the first update, else the time since the last one, at most `most` seconds. */
+export class TimeStep {
+  private last: number | null = null;
+
+  constructor(private readonly most = 0.1) {}
+
+  step(t: number, frozen: boolean): number {
+    const dt = frozen || this.last === null ? 0 : clamp(t - this.last, 0, this.most);
+    this.last = t;
+    return dt;
+  }
+}
+
+/** The factor that eases a value toward its target at `rate` per second over dt. */
+export const easeFactor = (rate: number, dt: number): number => 1 - Math.exp(-rate * dt);
+
+export const tau = 2 * Math.PI;
+export const positiveMod = (a: number, m: number): number => ((a % m) + m) % m;
+
+/** Round caps and joins, the line style most behaviours stroke with. */
+export function line(width: number, color: number, alpha = 1) {
+  return { width, color, alpha, cap: 'round', join: 'round' } as const;
+}
+
+/** A behaviour whose node is one graphics redrawn by `draw` every update. */
+export function graphicsNode(label: string): { node: Container; graphics: Graphics } {
+  const graphics = new Graphics();
+  return { node: new Container({ label, children: [graphics] }), graphics };
+}
+
+/** A glow sprite of a light colour, hidden until used. */
+export function hiddenGlow(rgb: string, width: number, height: number): Sprite {
+  const sprite = glowSprite(rgb, width, height, 0);
+  sprite.visible = false;
+  return sprite;
+}
+
+/** A four-pointed star: tips at `radius`, waist at `waist`. */
+export function starPoints(x: number, y: number, radius: number, waist: number): number[] {
+  const points: number[] = [];
+  for (let k = 0; k < 8; k++) {
+    const angle = (k * Math.PI) / 4 - Math.PI / 2;
+    const r = k % 2 === 0 ? radius : waist;
+    points.push(x + Math.cos(angle) * r, y + Math.sin(angle) * r);
+  }
+  return points;
+}

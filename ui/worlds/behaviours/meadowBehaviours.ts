@@ -1,0 +1,463 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
+import { easeFactor, graphicsNode, line, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
+import { groundCurve } from './sceneCurves';
+import {
+  flowerCount,
+  isFireStroke,
+  lastStrokes,
+  patchFlowers,
+  recentStrokeGroups,
+  strokeTrace,
+  traceAt,
+  tracePatches,
+  tracePulls,
+  type Pull,
+  type StrokeGroups,
+} from './strokeInputs';
+
+// The meadow: a windmill, grass and flowers that lean in the painted breeze, pollen and a bee.
+
+/** The meadow's travelling breeze, stirred by painted wind and wetted by painted water. */
+export class MeadowBreeze {
+  private readonly kx: number;
+  private readonly ky = 0.0032;
+  private phase = 0;
+  private gusts: Pull[] = [];
+  private wets: Pull[] = [];
+  private readonly time = new TimeStep(0.1);
+  groups: StrokeGroups = { breeze: [], water: [], flowers: [] };
+
+  constructor(private readonly width: number) {
+    this.kx = tau / Math.max(0.75 * width, 520);
+  }
+
+  update(t: number, frozen: boolean, strokes: readonly StrokeRecord[]): number {
+    const dt = this.time.step(t, frozen);
+    this.groups = recentStrokeGroups(strokes);
+    this.gusts = tracePulls(this.groups.breeze);
+    this.wets = tracePulls(this.groups.water);
+    this.phase += dt * (0.9 + 0.12 * this.groups.breeze.length);
+    return dt;
+  }
+
+  /** The wave's angle at (x, y); crests lie where its sine is 1. */
+  wave(x: number, y: number): number {
+    return this.kx * x + this.ky * y - this.phase;
+  }
+
+  lean(x: number, y: number): number {
+    const n = this.wave(x, y);
+    const { phase, width } = this;
+    const r = 0.6 + 0.4 * Math.sin(0.17 * phase + 0.0023 * x);
+    let lean = 0.16 + (Math.sin(n) + 0.35 * Math.sin(2.1 * n + 1.3)) * 0.3 * r + 0.04 * Math.sin(3.1 * phase + 0.05 * x);
+    for (const gust of this.gusts) {
+      const g = clamp(1 - Math.hypot(gust.x - x, (gust.y - y) / 2) / (0.2 * width)) ** 2;
+      lean += g * (0.95 * gust.dir + 0.35 * Math.sin(1.6 * n + 2 * phase));
+    }
+    return lean;
+  }
+
+  wet(x: number, y: number): number {
+    let sum = 0;
+    for (const wet of this.wets) sum += clamp(1 - Math.hypot(wet.x - x, (wet.y - y) / 2) / (0.17 * this.width)) ** 2;
+    return Math.min(1, 0.6 * sum);
+  }
+
+  /** Where the crests of the wave cross a row at height y, between -.25 W and 1.25 W. */
+  crests(y: number): { k: number; x: number }[] {
+    const { kx, ky, phase, width } = this;
+    const first = Math.ceil((kx * -0.25 * width + ky * y - phase - Math.PI / 2) / tau);
+    const last = Math.floor((kx * 1.25 * width + ky * y - phase - Math.PI / 2) / tau);
+    const crests: { k: number; x: number }[] = [];
+    for (let k = first; k <= last; k++) crests.push({ k, x: (Math.PI / 2 + tau * k + phase - ky * y) / kx });
+    return crests;
+  }
+
+  get turn(): number {
+    return this.phase;
+  }
+}
+
+/** The meadow hills the flowers and the bee stand on. */
+const meadowGround = { groundBase: 0.7, groundAmp: 0.022, groundSeed: 21 } as const;
+
+const ground = (o: { groundBase: number; groundAmp: number; groundSeed: number }, { width, height }: BehaviourSize) =>
+  groundCurve(o.groundBase, o.groundAmp, o.groundSeed, width, height);
+
+function windmill(options: BehaviourOptions, { width, height, unit }: BehaviourSize): SceneBehaviour {
+  const o = readOptions(options, { size: 100, x: 0.73, y: 0.56 });
+  const i = o.size * unit;
+  const [oh, s, c] = [0.062 * i, 0.02 * i, 0.0125 * i];
+  const body = new Graphics();
+  body.ellipse(0.004 * i, 0.002 * i, 0.034 * i, 0.006 * i).fill({ color: 0x7ea45c, alpha: 0.3 });
+  body.poly([-s, 0, s, 0, c, -oh, -c, -oh]).fill(0xf4e8cb);
+  body.poly([0.1 * s, 0, s, 0, c, -oh, 0.1 * c, -oh]).fill({ color: 0xd9c59a, alpha: 0.6 });
+  body.roundRect(-0.22 * s, -0.015 * i, 0.44 * s, 0.015 * i, 0.2 * s).fill(0x9b6a4a);
+  body.circle(0, -0.55 * oh, 0.0034 * i).fill(0x9b6a4a);
+  body
+    .moveTo(-1.35 * c, -oh)
+    .quadraticCurveTo(0, -oh - 2 * 0.034 * i, 1.35 * c, -oh)
+    .closePath()
+    .fill(0xd9573f);
+  body
+    .moveTo(0, -oh - 0.034 * i)
+    .quadraticCurveTo(0.7 * c, -oh - 0.034 * i, 1.35 * c, -oh)
+    .lineTo(0, -oh)
+    .closePath()
+    .fill({ color: 0xb4402e, alpha: 0.5 });
+  const sailShape = new Graphics();
+  const p = 0.052 * i;
+  for (let k = 0; k < 4; k++) {
+    const a = (k * Math.PI) / 2 + 0.3;
+    const [ux, uy] = [Math.cos(a), Math.sin(a)];
+    const [nx, ny] = [-uy, ux];
+    const at = (along: number, across: number) => [ux * along * p + nx * across * p, uy * along * p + ny * across * p];
+    sailShape.poly([...at(0.22, 0), ...at(0.97, 0), ...at(0.97, 0.2), ...at(0.22, 0.2)]).fill({ color: 0xfff8e6, alpha: 0.96 });
+    for (const slat of [0.4, 0.58, 0.76]) {
+      const [ax, ay] = at(slat, 0);
+      const [bx, by] = at(slat, 0.2);
+      sailShape.moveTo(ax, ay).lineTo(bx, by).stroke({ width: 0.8, color: 0xcdb88f });
+    }
+    const [ex, ey] = at(0.97, 0);
+    sailShape
+      .moveTo(0, 0)
+      .lineTo(ex, ey)
+      .stroke(line(Math.max(1.2, 0.0045 * i), 0x8a6b4e));
+  }
+  sailShape.circle(0, 0, 0.0065 * i).fill(0x8a6b4e);
+  const sails = new Container({ label: 'sails', children: [sailShape] });
+  sails.position.set(0, -oh - 0.002 * i);
+  const node = new Container({ label: 'windmill', children: [body, sails] });
+  node.position.set(o.x * width, o.y * height);
+  const time = new TimeStep(0.1);
+  let speed = 0.3;
+  let angle = 0;
+  return {
+    node,
+    update(t, frozen, strokes) {
+      const dt = time.step(t, frozen);
+      const target = (0.3 + 0.62 * recentStrokeGroups(strokes).breeze.length) * (1 + 0.2 * Math.sin(0.4 * t));
+      speed += (target - speed) * easeFactor(1.2, dt);
+      angle += speed * dt;
+      sails.rotation = frozen ? 0.4 : angle;
+    },
+  };
+}
+
+const bladeBands = [
+  [0, 0.34, 78],
+  [0.34, 0.7, 62],
+  [0.7, 1, 44],
+] as const;
+const bladeColours = [0x9cc65a, 0xe6da7c, 0x6cb558, 0x88b95a];
+
+function windGrass(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
+  const o = readOptions(options, {
+    middleBase: 0.7,
+    middleAmp: 0.022,
+    middleSeed: 21,
+    frontBase: 0.79,
+    frontAmp: 0.016,
+    frontSeed: 27,
+    seed: 1066,
+  });
+  const { width, height, unit } = size;
+  const middle = groundCurve(o.middleBase, o.middleAmp, o.middleSeed, width, height);
+  const front = groundCurve(o.frontBase, o.frontAmp, o.frontSeed, width, height);
+  const unit100 = unit * 100;
+  const random = seededRandom(o.seed);
+  const bands = bladeBands.map(([low, high, count]) =>
+    Array.from({ length: count }, () => {
+      const x = width * (-0.1 + 1.2 * random());
+      const l = low + (high - low) * random();
+      const c = middle(x) + 0.012 * height;
+      const y = c + (1.005 * height - c) * l ** 1.15;
+      const d = random();
+      const length = unit100 * (0.011 + 0.05 * l) * (0.8 + 0.5 * random());
+      return { x, y, length, colour: d < 0.16 ? 3 : d < 0.5 ? 1 : 0 };
+    }),
+  );
+  const sheenRows = [
+    { curve: middle, drop: 0.05 * height, rx: 0.15, ry: 0.012 * height, alpha: 0.07 },
+    { curve: front, drop: 0.06 * height, rx: 0.17, ry: 0.02 * height, alpha: 0.09 },
+    { curve: front, drop: 0.19 * height, rx: 0.2, ry: 0.03 * height, alpha: 0.1 },
+  ];
+  const [wet, sheen, blades] = [new Graphics(), new Graphics(), new Graphics()];
+  const node = new Container({ label: 'wind-grass', children: [wet, sheen, blades] });
+  const breeze = new MeadowBreeze(width);
+  return {
+    node,
+    update(t, frozen, strokes) {
+      breeze.update(t, frozen, strokes);
+      const count = breeze.groups.breeze.length;
+      wet.clear();
+      for (const pull of tracePulls(breeze.groups.water)) {
+        wet.ellipse(pull.x, Math.max(pull.y, middle(pull.x) + 0.04 * height), 0.11 * width, 0.045 * height);
+      }
+      wet.fill({ color: 0x7cc45e, alpha: 0.11 });
+      sheen.clear();
+      const wavelength = Math.max(0.75 * width, 520);
+      for (const row of sheenRows) {
+        const n = row.curve(width / 2) + row.drop;
+        for (const { k, x } of breeze.crests(n)) {
+          const y = row.curve(x) + row.drop;
+          const alpha = row.alpha * (0.55 + 0.45 * Math.sin(1.7 * k + 0.12 * breeze.turn)) * (1 + 0.12 * count);
+          for (const f of [1, 0.68, 0.38]) sheen.ellipse(x, y, f * row.rx * wavelength, f * row.ry).fill({ color: 0xfff5bd, alpha });
+        }
+      }
+      blades.clear();
+      for (const [band, list] of bands.entries()) {
+        const classes: number[][] = [[], [], [], []];
+        for (const blade of list) {
+          const e = breeze.lean(blade.x, blade.y);
+          const w = breeze.wet(blade.x, blade.y);
+          const r = blade.length * (1 + 1.1 * w);
+          classes[w > 0.22 ? 2 : blade.colour].push(
+            blade.x,
+            blade.y,
+            blade.x + 0.15 * e * r,
+            blade.y - 0.62 * r,
+            blade.x + 0.5 * e * r,
+            blade.y - r * (1 - 0.08 * Math.abs(e)),
+          );
+        }
+        for (const [colour, list] of classes.entries()) {
+          if (list.length === 0) continue;
+          for (let j = 0; j < list.length; j += 6)
+            blades.moveTo(list[j], list[j + 1]).quadraticCurveTo(list[j + 2], list[j + 3], list[j + 4], list[j + 5]);
+          blades.stroke({ width: 0.9 + 0.7 * band, color: bladeColours[colour], alpha: 0.8, cap: 'round' });
+        }
+      }
+    },
+  };
+}
+
+interface Flower {
+  readonly x: number;
+  readonly y: number;
+  readonly kind: number;
+  readonly variation: number;
+  readonly born: number;
+  /** Head and stem scale: painted flowers are larger. */
+  readonly scale: readonly [number, number];
+}
+
+const flowerFills = [0xe2503f, 0xf8d23c, 0x6f94e6, 0xfffaf0];
+const flowerCentres = [0x8a2e2a, 0xfff2a2, 0xc0d2f6, 0xf0b92e];
+
+function wildflowers(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
+  const o = readOptions(options, { ...meadowGround, seed: 1066, count: [34, 0, 1000] });
+  const { width, height, unit } = size;
+  const groundAt = ground(o, size);
+  const unit100 = unit * 100;
+  const random = seededRandom(o.seed);
+  const wild: Flower[] = Array.from({ length: Math.round(o.count) }, () => {
+    let x = width * (-0.08 + 1.16 * random());
+    if (Math.abs(x - width / 2) < 0.18 * width && random() < 0.6) x += x < width / 2 ? -0.22 * width : 0.22 * width;
+    const g = groundAt(x) + 0.02 * height;
+    const y = g + (0.99 * height - g) * random() ** 0.85;
+    return { x, y, kind: Math.floor(4 * random()), variation: random(), born: -9, scale: [1, 1] };
+  });
+  let painted = new Map<string, Flower>();
+  let paintedKey = '';
+  let answering = 0;
+  const { node, graphics } = graphicsNode('wildflowers');
+  const breeze = new MeadowBreeze(width);
+
+  const plant = (stroke: StrokeRecord, t: number) => {
+    const trace = strokeTrace(stroke);
+    const n = flowerCount(trace.length);
+    const flowers: [string, Flower][] = [];
+    for (let j = 0; j < n; j++) {
+      const key = `${stroke.id}:${stroke.seed}:${j}`;
+      const kept = painted.get(key);
+      if (kept) {
+        flowers.push([key, kept]);
+        continue;
+      }
+      const draw = seededRandom((stroke.seed * 31 + j * 977 + 5) >>> 0);
+      const angle = tau * draw();
+      const offset = 0.03 * unit100 * (0.3 + draw());
+      const point = traceAt(trace, 12 * j);
+      const x = point.x + Math.cos(angle) * offset * 1.4;
+      const g = groundAt(x) + 0.015 * unit100;
+      const y = point.y > g ? Math.min(point.y + Math.sin(angle) * offset * 0.6, 0.985 * height) : g + (height - g) * 0.6 * draw();
+      flowers.push([key, { x, y, kind: Math.floor(4 * draw()), variation: draw(), born: t + 0.06 * j, scale: [1.4, 1.5] }]);
+    }
+    return { flowers, answers: n >= patchFlowers };
+  };
+
+  return {
+    node,
+    answers: () => answering,
+    update(t, frozen, strokes) {
+      breeze.update(t, frozen, strokes);
+      const planting = breeze.groups.flowers;
+      const key = planting.map((stroke) => `${stroke.id}:${stroke.seed}:${stroke.points.length}`).join(',');
+      if (key !== paintedKey) {
+        paintedKey = key;
+        const next = new Map<string, Flower>();
+        answering = 0;
+        for (const stroke of planting) {
+          const made = plant(stroke, t);
+          for (const [id, flower] of made.flowers) next.set(id, flower);
+          if (made.answers) answering += 1;
+        }
+        painted = next;
+      }
+      graphics.clear();
+      const heads: number[][] = [[], [], [], []];
+      for (const flower of [...wild, ...painted.values()]) {
+        const growth = frozen ? 1 : clamp((t - flower.born) / 2.4);
+        if (growth <= 0) continue;
+        const g = growth * growth * (3 - 2 * growth);
+        const c = clamp((flower.y - groundAt(flower.x)) / Math.max(1, height - groundAt(flower.x)));
+        const head = unit100 * (0.0028 + 0.0055 * c) * (0.85 + 0.3 * flower.variation) * flower.scale[0];
+        const stem = unit100 * (0.012 + 0.03 * c) * (0.8 + 0.6 * flower.variation) * flower.scale[1];
+        const h = stem * g;
+        const lean = breeze.lean(flower.x, flower.y) * (frozen ? 0.8 : 1);
+        const hx = flower.x + lean * h * 0.5;
+        const hy = flower.y - h;
+        graphics.moveTo(flower.x, flower.y).quadraticCurveTo(flower.x + 0.12 * lean * h, flower.y - 0.55 * h, hx, hy);
+        heads[flower.kind].push(hx, hy, head * (0.35 + 0.65 * g));
+      }
+      graphics.stroke({ width: 1.1, color: 0x7fae56, alpha: 0.9, cap: 'round' });
+      for (const [kind, list] of heads.entries()) {
+        if (list.length === 0) continue;
+        for (let j = 0; j < list.length; j += 3) {
+          const [x, y, r] = [list[j], list[j + 1], list[j + 2]];
+          graphics.circle(x, y, r);
+          if (kind === 1 || kind === 3) {
+            for (let p = 0; p < 5; p++) {
+              const a = p * 1.2566 + 0.1 * x;
+              graphics.circle(x + Math.cos(a) * 0.85 * r, y + Math.sin(a) * 0.85 * r, 0.55 * r);
+            }
+          }
+        }
+        graphics.fill(flowerFills[kind]);
+        for (let j = 0; j < list.length; j += 3) graphics.circle(list[j], list[j + 1], 0.38 * list[j + 2]);
+        graphics.fill({ color: flowerCentres[kind], alpha: 0.95 });
+      }
+    },
+  };
+}
+
+function pollenDrift(options: BehaviourOptions, { width, height, unit }: BehaviourSize): SceneBehaviour {
+  const o = readOptions(options, { seed: 1066, count: [40, 0, 1000], seeds: [11, 0, 1000] });
+  const random = seededRandom(o.seed);
+  const unit100 = unit * 100;
+  const particles = Array.from({ length: Math.round(o.count) }, (_, index) => {
+    const down = index < o.seeds;
+    return {
+      down,
+      p: random(),
+      rate: 0.006 + 0.012 * random(),
+      base: height * (0.5 + 0.45 * random()),
+      rise: height * (0.04 + 0.12 * random()),
+      bob: height * (0.008 + 0.02 * random()),
+      size: down ? 1.1 + 0.8 * random() : 0.8 + 1.1 * random(),
+      phase: tau * random(),
+    };
+  });
+  const { node, graphics } = graphicsNode('pollen-drift');
+  const time = new TimeStep(0.1);
+  const reach = 0.22 * width;
+  return {
+    node,
+    update(t, frozen, strokes) {
+      const dt = time.step(t, frozen);
+      const groups = recentStrokeGroups(strokes);
+      const patches = tracePatches(groups.flowers);
+      const warmth = clamp(0.22 * lastStrokes(strokes, 20).filter(isFireStroke).length);
+      const pollenColour = warmth > 0.3 ? 0xffd890 : 0xfff0a0;
+      graphics.clear();
+      for (const particle of particles) {
+        particle.p = positiveMod(particle.p + dt * particle.rate * (1 + 0.6 * groups.breeze.length), 1);
+        const { p } = particle;
+        let x = -0.1 * width + 1.2 * width * p;
+        let y = particle.base - p * particle.rise + Math.sin(22 * p + particle.phase) * particle.bob;
+        const s = Math.sin(Math.PI * p) ** 0.6;
+        if (particle.down) {
+          const r = 0.45 * particle.size * 0.0055 * unit100;
+          graphics.circle(x, y, r).fill({ color: 0xfffdf4, alpha: 0.95 * s });
+          for (let j = 0; j < 6; j++) {
+            const a = -Math.PI / 2 + (j - 2.5) * 0.5;
+            graphics.moveTo(x, y).lineTo(x + Math.cos(a) * 2.3 * r, y + Math.sin(a) * 2.3 * r);
+          }
+          graphics.stroke({ width: 0.8, color: 0xffffff, alpha: 0.75 });
+          continue;
+        }
+        let most = 0;
+        for (const patch of patches) {
+          const n = clamp(1 - Math.hypot(patch.x - x, patch.y - y) / reach) ** 2;
+          x += (patch.x - x) * 0.45 * n;
+          y += (patch.y - y) * 0.45 * n;
+          most = Math.max(most, n);
+        }
+        graphics.circle(x, y, 4.2 * particle.size).fill({ color: pollenColour, alpha: 0.1 * s * (1 + most) });
+        graphics.circle(x, y, particle.size * (1 + 0.5 * most)).fill({ color: pollenColour, alpha: 0.8 * s });
+      }
+    },
+  };
+}
+
+function bee(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
+  const o = readOptions(options, {
+    ...meadowGround,
+    x: 0.3,
+    y: 0.85,
+    reach: 7.5,
+    phase: 0,
+    side: 1,
+    index: 0,
+  });
+  const { width, height, unit } = size;
+  const groundAt = ground(o, size);
+  const unit100 = unit * 100;
+  const reach = o.reach * unit;
+  const T = 0.0035 * unit100;
+  const { node, graphics } = graphicsNode('bee');
+  const time = new TimeStep(0.1);
+  const centre = { x: o.x * width, y: o.y * height };
+  return {
+    node,
+    update(t, frozen, strokes) {
+      const dt = time.step(t, frozen);
+      const patches = tracePatches(recentStrokeGroups(strokes).flowers);
+      const patch = patches[patches.length - 1];
+      const goal = patch
+        ? (() => {
+            const x = patch.x + o.side * 0.04 * unit100;
+            return { x, y: Math.max(patch.y, groundAt(x) + 0.06 * height) };
+          })()
+        : { x: o.x * width, y: o.y * height };
+      const f = frozen ? 1 : easeFactor(0.7, dt);
+      centre.x += (goal.x - centre.x) * f;
+      centre.y += (goal.y - centre.y) * f;
+      const at = frozen ? 0 : t;
+      const a = 0.7 * at + o.phase;
+      graphics.position.set(
+        centre.x + reach * Math.cos(a) + 0.25 * reach * Math.cos(1.9 * at + 2 * o.phase),
+        centre.y + 0.4 * reach * Math.sin(1.1 * at + o.phase) + 0.06 * reach * Math.sin(3.1 * at),
+      );
+      const w = Math.sin(a) > 0 ? -1 : 1;
+      const flutter = frozen ? 0.6 : 0.45 + 0.55 * Math.abs(Math.sin(60 * t + o.index));
+      graphics.clear();
+      graphics.ellipse(-0.5 * w * T, -2.6 * T, 2.6 * T, 1.5 * T * flutter).fill({ color: 0xffffff, alpha: 0.7 });
+      graphics.ellipse(0, 0, 4 * T, 2.8 * T).fill(0xf5c634);
+      graphics.ellipse(-0.2 * w * T, 0, 1.1 * T, 2.7 * T).fill({ color: 0x4a3a2a, alpha: 0.85 });
+      graphics.circle(4 * w * T, 0.3 * T, 1.7 * T).fill(0x4a3a2a);
+    },
+  };
+}
+
+export const meadowBehaviours: BehaviourTable = {
+  windmill,
+  'wind-grass': windGrass,
+  wildflowers,
+  'pollen-drift': pollenDrift,
+  bee,
+};
