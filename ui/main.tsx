@@ -2,6 +2,7 @@ import './shell/i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { letterParts } from './letters/letterParts';
+import { pageAutosave } from './library/autosave';
 import { exposeFilesForTests } from './library/libraryTestHook';
 import { AppRoot } from './shell/AppRoot';
 import { ContextMenuProvider } from './shell/ContextMenuProvider';
@@ -17,6 +18,7 @@ const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile) =>
     registry: wrappedBrushRegistry,
     sound: new SoundEngine(),
     letters: letterParts,
+    autosave: pageAutosave,
   });
 const brushStatus = (material: string) => brushRegistry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);
