@@ -63,9 +63,10 @@ function openPage(options: { faults?: Faults; hold?: StoreHold } = {}) {
   const engine = new PaintingEngine(800, 600);
   const store = pageStore(options.faults);
   const reports: boolean[] = [];
+  const taken = { snapshots: 0 };
   const autosave = new Autosave({
     store,
-    snapshot: () => recoveryDraft(engine, null, null, { wall: 5000, zone: 'UTC', page: 0 }),
+    snapshot: () => ((taken.snapshots += 1), recoveryDraft(engine, null, null, { wall: 5000, zone: 'UTC', page: 0 })),
     status: (ok) => reports.push(ok),
     hold: options.hold,
     uuid,
@@ -80,7 +81,7 @@ function openPage(options: { faults?: Faults; hold?: StoreHold } = {}) {
     engine.end();
     autosave.changed();
   };
-  return { engine, store, autosave, reports, paint };
+  return { engine, store, autosave, reports, paint, taken };
 }
 
 /** Runs the timers of `ms` and lets the database answer. */
@@ -131,14 +132,16 @@ describe('autosave while painting', () => {
     expect(page.store.writes).toBeGreaterThanOrEqual(2);
   });
 
-  it('writes nothing while nothing changed, and keeps the one it replaced within the session', async () => {
+  it('does nothing while nothing changed, and keeps the checkpoint it replaced within the session', async () => {
     const page = openPage();
     await page.autosave.start();
     page.paint();
     await page.autosave.flush();
     await page.autosave.flush();
+    const { snapshots } = page.taken;
     await wait(30_000);
     expect(page.store.writes).toBe(1);
+    expect(page.taken.snapshots).toBe(snapshots);
     page.paint();
     await page.autosave.flush();
     const { current, previous } = await stored();

@@ -46,6 +46,8 @@ export class Autosave {
   private enabled = false;
   private stopped = false;
   private requested = false;
+  /** A change was told since the last snapshot was taken (or its write failed). */
+  private unwritten = false;
   private writing: Promise<void> | null = null;
   private lastKey: string | null = null;
   private boundary: Promise<boolean> | null = null;
@@ -85,6 +87,7 @@ export class Autosave {
   }
 
   changed(): void {
+    this.unwritten = true;
     if (!this.enabled || this.stopped) return;
     clearTimeout(this.delay);
     this.delay = setTimeout(() => void this.flush(), checkpointDelay);
@@ -141,7 +144,8 @@ export class Autosave {
     clearTimeout(waiting);
     if (!held || this.stopped) return null;
     this.holding = true;
-    this.interval = setInterval(() => void this.flush(), flushInterval);
+    // An idle page does no work: the interval flushes only what a change left unwritten.
+    this.interval = setInterval(() => this.unwritten && void this.flush(), flushInterval);
     await this.readStore();
     return this.pendingCheckpoint;
   }
@@ -170,7 +174,7 @@ export class Autosave {
     this.enabled = !this.pendingCheckpoint;
     this.status(true);
     // What was painted while the store was being read.
-    this.changed();
+    if (this.unwritten) this.changed();
   }
 
   private disable(): void {
@@ -182,6 +186,7 @@ export class Autosave {
   private async drain(): Promise<void> {
     while (this.requested && this.enabled && !this.stopped) {
       this.requested = false;
+      this.unwritten = false;
       try {
         const { key, checkpoint } = this.snapshot();
         if (key === this.lastKey) continue;
@@ -190,6 +195,7 @@ export class Autosave {
         this.lastKey = key;
         this.status(true);
       } catch {
+        this.unwritten = true;
         this.status(false);
         return;
       }
