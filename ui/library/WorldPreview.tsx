@@ -13,7 +13,7 @@ export interface WorldPreviewProps {
 const nearMargin = '160px';
 
 /** True once the box has come within the margin of the viewport (at once where that cannot be observed). */
-function useNearViewport(box: React.RefObject<HTMLElement | null>): boolean {
+export function useNearViewport(box: React.RefObject<HTMLElement | null>): boolean {
   const [near, setNear] = useState(false);
   useEffect(() => {
     const element = box.current;

@@ -2,13 +2,14 @@
 // Every change goes through one queue and rewrites the whole store in one read-write transaction,
 // so an interruption leaves the old list whole. Storage errors are ignored: the list in memory
 // stays right and is written again with the next change.
-import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
+import type { DBSchema } from 'idb';
 import { AppClock } from '../document/appClock';
 import { isDesktopApp } from '../desktop/core';
 import { samePath } from '../files/fileNames';
 import type { FileRef } from '../files/fileTypes';
 import { serialQueue } from '../files/serialQueue';
 import { ovlaFolders } from './ovlaFolders';
+import { databaseConnection, writeTogether } from './pageDatabase';
 import { listSavedWorlds, sortWorlds, type SavedWorldEntry } from './worldFiles';
 import { isInFolder, worldExtension } from './worldNames';
 
@@ -86,53 +87,18 @@ const defaults: RecentWorldsOptions = {
 export function createRecentWorlds(options: Partial<RecentWorldsOptions> = {}) {
   const { savedWorlds, worldsFolder, desktop, now } = { ...defaults, ...options };
   const queue = serialQueue();
-  let connection: Promise<IDBPDatabase<RecentSchema>> | null = null;
   let cached: RecentWorld[] | null = null;
-
-  /** The one connection, opened on first use and again after a failed open. */
-  function database(): Promise<IDBPDatabase<RecentSchema>> {
-    if (connection) return connection;
-    const opening: Promise<IDBPDatabase<RecentSchema>> = Promise.resolve().then(() =>
-      openDB<RecentSchema>(recentDatabase, 1, {
-        upgrade(db) {
-          if (!db.objectStoreNames.contains('files')) db.createObjectStore('files', { keyPath: 'id' });
-        },
-        terminated() {
-          if (connection === opening) connection = null;
-        },
-      }),
-    );
-    connection = opening;
-    opening.catch(() => {
-      if (connection === opening) connection = null;
-    });
-    return opening;
-  }
+  const database = databaseConnection<RecentSchema>(recentDatabase, 1, (db) => {
+    if (!db.objectStoreNames.contains('files')) db.createObjectStore('files', { keyPath: 'id' });
+  });
 
   /** Clears and refills the store in one transaction; any failure aborts it, so the old list stays. */
   async function write(list: readonly RecentWorld[]): Promise<void> {
-    const db = await database();
-    const tx = db.transaction('files', 'readwrite');
-    const requests: Promise<unknown>[] = [];
-    // Every request is watched from the start: an abort rejects them all.
-    const watch = (request: Promise<unknown>) => {
-      request.catch(() => undefined);
-      requests.push(request);
-    };
-    watch(tx.done);
-    try {
-      watch(tx.store.clear());
-      // A value that cannot be stored throws here, or fails its request, without ending the transaction.
-      for (const entry of list) watch(tx.store.put(entry));
-      await Promise.all(requests);
-    } catch (error) {
-      try {
-        tx.abort();
-      } catch {
-        // already ended
-      }
-      throw error;
-    }
+    await writeTogether(await database(), ['files'], (tx, watch) => {
+      watch(tx.objectStore('files').clear());
+      // A value that cannot be stored throws here, or fails its request, and the old list stays.
+      for (const entry of list) watch(tx.objectStore('files').put(entry));
+    });
   }
 
   /** Up to eight worlds directly in `Worlds`, newest first, as opened when they were last written. */

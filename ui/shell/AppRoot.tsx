@@ -1,12 +1,15 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from './i18nReact';
 import { isDesktopApp } from '../desktop/core';
+import { LibraryPanel } from '../library/LibraryPanel';
+import { worldFileOf } from '../library/libraryOperations';
 import { loadRecentWorlds, type RecentWorld } from '../library/recentWorlds';
 import { Palette } from '../palette/Palette';
 import { usePaletteVisibility } from '../palette/paletteVisibility';
 import { appVersion } from './version';
 import { BrushCursor, EraserCursor, type PointerSpot } from './BrushCursor';
 import { CanvasFailure } from './CanvasFailure';
+import { createCaptureFlows, type RecordingState } from './captureFlows';
 import { currentTool } from './currentTool';
 import { AboutDialog } from './dialogs/AboutDialog';
 import { HistoryDialog } from './dialogs/HistoryDialog';
@@ -21,6 +24,7 @@ import { buildMenus, type MenuActions, type PanelName } from './menuModel';
 import { Notice } from './Notice';
 import { useNotice } from './notices';
 import { PropertiesPanel } from './PropertiesPanel';
+import { RecordingBadge } from './RecordingBadge';
 import { readStoredSettings, settingKeys, writePanel } from './settings';
 import { SettingsDialog } from './SettingsDialog';
 import { openInBrowser, openInspector, userManualUrl } from './shellOperations';
@@ -84,14 +88,17 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const [pointer, setPointer] = useState<PointerSpot | null>(null);
   const [panels, setPanels] = useState(readPanels);
   const [recent, setRecent] = useState<readonly RecentWorld[]>([]);
-  const [, setWorldsRefresh] = useState(0);
+  const [worldsRefresh, setWorldsRefresh] = useState(0);
+  const [capturesRefresh, setCapturesRefresh] = useState(0);
+  const [recording, setRecording] = useState<RecordingState | null>(null);
   const [historyOpen, setHistoryOpen] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
   const [openWorlds, setOpenWorlds] = useState<readonly SavedWorldEntry[] | null>(null);
   const [saveAs, setSaveAs] = useState<SaveAsState | null>(null);
   const [question, setQuestion] = useState<UnsavedQuestion | null>(null);
-  const live = useRef({ ready: false, recent: [] as readonly RecentWorld[], mounted: true });
+  const live = useRef({ ready: false, recent: [] as readonly RecentWorld[], mounted: true, libraryOpen: false });
   live.current.ready = ready && !failed;
+  live.current.libraryOpen = panels.library;
   live.current.recent = recent;
 
   // The flows outlive renders; they read the latest state through `live` and apply results only while mounted.
@@ -115,6 +122,20 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       recent: () => live.current.recent,
       worldsChanged: whileMounted(() => setWorldsRefresh((n) => n + 1)),
       closeWindow: destroyWindow,
+    });
+  }, [showNotice]);
+  const captures = useMemo(() => {
+    const whileMounted =
+      <A extends unknown[]>(apply: (...args: A) => void) =>
+      (...args: A) => {
+        if (live.current.mounted) apply(...args);
+      };
+    return createCaptureFlows({
+      surface: () => surface.current,
+      notice: whileMounted((text: string) => showNotice(text)),
+      libraryOpen: () => live.current.libraryOpen,
+      capturesChanged: whileMounted(() => setCapturesRefresh((n) => n + 1)),
+      showRecording: whileMounted(setRecording),
     });
   }, [showNotice]);
   const dirty = useRef(false);
@@ -196,9 +217,10 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
     if (state.full) showNotice(worldFullText());
   }, [state.full, showNotice]);
 
-  useShortcuts({ save: () => void flows.save(), saveAs: () => void flows.saveAs(), open: flows.open });
-
   const canvasReady = ready && !failed;
+  const takeScreenshot = () => canvasReady && void captures.takeScreenshot();
+  useShortcuts({ save: () => void flows.save(), saveAs: () => void flows.saveAs(), open: flows.open, screenshot: takeScreenshot });
+
   const shared = surface.current ? !surface.current.together.alone : false;
   // Palette choices and menu items act on the canvas only once it has started.
   const whenReady =
@@ -243,6 +265,8 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
     inspect: () => void openInspector().then(failNotice(() => t("Couldn't open Inspect"))),
     userManual: () => void openInBrowser(userManualUrl).then(failNotice(() => t("Couldn't open the page in your browser"))),
     about: () => setAboutOpen(true),
+    screenshot: takeScreenshot,
+    video: () => canvasReady && void captures.recordVideo(),
   };
   const menus = buildMenus({
     ready: canvasReady,
@@ -254,6 +278,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
     zoom: state.zoom,
     fullscreen,
     development: values.development,
+    recording: recording !== null,
     recent,
     panels,
     hidden,
@@ -314,6 +339,17 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       {panels.properties && (
         <PropertiesPanel state={state} ready={canvasReady} withSurface={withSurface} onClose={closePanel('properties')} />
       )}
+      {panels.library && (
+        <LibraryPanel
+          refresh={capturesRefresh}
+          worldsRefresh={worldsRefresh}
+          onOpenWorld={flows.openLibraryWorld}
+          onWorldFileChanged={(world, next) => void flows.worldFileChanged(worldFileOf(world), next)}
+          onClose={closePanel('library')}
+          onNotice={showNotice}
+        />
+      )}
+      {recording && <RecordingBadge recording={recording} />}
       {state.autosaveFailed && (
         <div className="autosave-alert" role="alert">
           {t("Autosave couldn't save your changes. Use Save to keep your world safe.")}

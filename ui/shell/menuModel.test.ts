@@ -12,6 +12,7 @@ const base: MenuContext = {
   zoom: 1,
   fullscreen: false,
   development: false,
+  recording: false,
   recent: [],
   panels: { edit: false, properties: true, library: false },
   hidden: [],
@@ -53,6 +54,13 @@ describe('the menus', () => {
       true,
       true,
     ]);
+  });
+
+  it('take screenshots once the canvas is ready, and record one video at a time', () => {
+    const tools = ['screenshot', 'video'];
+    expect(enabled({}, tools)).toEqual([true, true]);
+    expect(enabled({ ready: false }, tools)).toEqual([false, false]);
+    expect(enabled({ recording: true }, tools)).toEqual([true, false]);
   });
 
   it('offer zoom within the steps, and fullscreen or restore by the window', () => {

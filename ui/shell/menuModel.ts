@@ -51,6 +51,8 @@ export interface MenuActions {
   inspect(): void;
   userManual(): void;
   about(): void;
+  screenshot(): void;
+  video(): void;
 }
 
 export type PanelName = 'edit' | 'properties' | 'library';
@@ -68,6 +70,8 @@ export interface MenuContext {
   readonly zoom: number;
   readonly fullscreen: boolean;
   readonly development: boolean;
+  /** A video is being recorded. */
+  readonly recording: boolean;
   readonly recent: readonly RecentWorld[];
   readonly panels: Readonly<Record<PanelName, boolean>>;
   readonly hidden: readonly string[];
@@ -128,7 +132,21 @@ function recentItems({ ready, shared, recent, actions }: MenuContext): MenuEntry
 
 /** The six menus with every item, enabled by the canvas's readiness and the session. */
 export function buildMenus(context: MenuContext): Menu[] {
-  const { ready, shared, desktop, canUndo, canRedo, canClear, zoom, fullscreen, development, panels, hidden, actions: a } = context;
+  const {
+    ready,
+    shared,
+    desktop,
+    canUndo,
+    canRedo,
+    canClear,
+    zoom,
+    fullscreen,
+    development,
+    recording,
+    panels,
+    hidden,
+    actions: a,
+  } = context;
   const alone = ready && !shared;
   const [smallest, largest] = [zoomSteps[0], zoomSteps[zoomSteps.length - 1]];
   return [
@@ -207,12 +225,11 @@ export function buildMenus(context: MenuContext): Menu[] {
       ],
     },
     {
-      // Screenshots and videos come with the capture store.
       id: 'tools',
       title: translate('Tools'),
       items: [
-        item('screenshot', translate('Take a Screenshot'), false, undefined, { hint: shortcutHints.screenshot }),
-        item('video', translate('Record a Video'), false),
+        item('screenshot', translate('Take a Screenshot'), ready, a.screenshot, { hint: shortcutHints.screenshot }),
+        item('video', translate('Record a Video'), ready && !recording, a.video),
         ...when(
           development,
           separator('tools-1'),

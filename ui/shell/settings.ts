@@ -1,4 +1,5 @@
 /** The user's settings: plain texts in local storage under `ovla.` keys, each read with a default. */
+import { defaultOutputResolution, outputResolutions, type OutputResolutionId } from '../surface/outputResolution';
 
 /** Every settings key, spelled as stored. */
 export const settingKeys = {
@@ -71,15 +72,7 @@ export function writeVolume(value: number): number {
   return volume;
 }
 
-/** The output resolutions of screenshots and new videos, in the Settings list's order. */
-export const outputResolutions = [
-  { id: '720p', width: 1280, height: 720 },
-  { id: '1080p', width: 1920, height: 1080 },
-  { id: '1440p', width: 2560, height: 1440 },
-  { id: '2160p', width: 3840, height: 2160 },
-] as const;
-
-export type OutputResolutionId = (typeof outputResolutions)[number]['id'];
+export { outputResolutions, type OutputResolutionId };
 
 export const libraryTabs = ['worlds', 'screenshots', 'videos', 'gifts'] as const;
 export type LibraryTab = (typeof libraryTabs)[number];
@@ -102,12 +95,12 @@ export interface StoredSettings {
 }
 
 export function readStoredSettings(): StoredSettings {
-  const resolution = readSetting(settingKeys.outputResolution, '1440p');
+  const resolution = readSetting(settingKeys.outputResolution, defaultOutputResolution);
   const tab = readSetting(settingKeys.libraryTab, 'worlds');
   return {
     volume: readStoredVolume(readSetting(settingKeys.volume, ''), readSetting(settingKeys.sound, 'on')),
     textPrediction: notOff(settingKeys.textPrediction),
-    outputResolution: outputResolutions.find((r) => r.id === resolution)?.id ?? '1440p',
+    outputResolution: outputResolutions.find((r) => r.id === resolution)?.id ?? defaultOutputResolution,
     captureWatermark: notOff(settingKeys.captureWatermark),
     development: isOn(settingKeys.development, 'off'),
     autoUpdate: isOn(settingKeys.autoUpdate, 'off'),

@@ -1,5 +1,6 @@
 import type { PaintStyle } from '../document/types';
 import type { readWorldNotes } from '../document/worldNotes';
+import type { VideoRecording } from '../surface/captureTwin';
 import type { TogetherLink } from '../surface/collaborators';
 import type { ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from '../surface/surfaceTypes';
 
@@ -80,6 +81,10 @@ export interface SurfaceController {
   endSession(): Promise<boolean>;
   recoverPainting(): Promise<RecoveryCheckpoint | null>;
   discardRecovery(): Promise<boolean>;
+  /** A PNG at the output resolution, or null. */
+  screenshot(): Promise<Blob | null>;
+  /** A video of that length; `onStart` hears its start on the page clock. Null when none could be made. */
+  record(durationMs: number, onStart: (start: number) => void): Promise<VideoRecording | null>;
 }
 
 /**

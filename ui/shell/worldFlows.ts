@@ -271,6 +271,14 @@ export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = world
     return false;
   }
 
+  /** The Library's Open: as a world chosen in the Open a World list; one that did not open makes the Library look again. */
+  function openLibraryWorld(world: SavedWorldEntry): void {
+    if (refuseWhileShared()) return;
+    guardUnsaved('opening', async () => {
+      if (!(await openListed(world))) shell.worldsChanged();
+    });
+  }
+
   /** File > Recent Worlds: a file that cannot be read any more leaves the list. */
   function openRecent(id: string): void {
     const entry = shell.recent().find((e) => e.id === id);
@@ -403,6 +411,7 @@ export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = world
     exportWorld,
     open,
     openListed,
+    openLibraryWorld,
     openRecent,
     importPicked,
     newWorld,

@@ -117,6 +117,8 @@ export interface PictureEffects {
     height: number,
     worldSeconds: number,
   ): readonly Filter[];
+  /** A fresh set for a capture twin's own nodes; without it a twin shows no finishes, grade or effects. */
+  forTwin?(): PictureEffects;
   destroy(): void;
 }
 

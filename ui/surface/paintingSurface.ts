@@ -1,4 +1,4 @@
-import { Application, ColorMatrixFilter, Container, Graphics, type Filter, type Sprite, type Texture } from 'pixi.js';
+import { Application, ColorMatrixFilter, Container, Graphics, Sprite, Texture, type Filter } from 'pixi.js';
 import { isBrushOpacity, isBrushSize } from '../document/brushHelpers';
 import { colourFinishId, colourNumber, defaultColour, finishColour, finishPaintStyle, isHexColour } from '../document/colours';
 import { allowsOpacity, isColourFinish, isFinish, isPaintStyle, isWind, letterMaterials, worldIds } from '../document/materialIds';
@@ -12,9 +12,13 @@ import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnviron
 import { drawTip, makeGlowSprite, makeGlowTexture, tipAlpha, type TipPlace } from './brushTip';
 import type { BrushEnvironment, BrushView } from './brushView';
 import { canvasLabel } from './canvasLabel';
+import { recordOf, screenshotOf, type CaptureTwin, type VideoRecording } from './captureTwin';
 import {
   defaultSurfaceParts,
+  noAutosave,
+  plainEffects,
   silentLink,
+  silentSound,
   type Autosave,
   type FinishFrame,
   type InscriptionPen,
@@ -30,11 +34,30 @@ import { captureStage } from './stageCapture';
 import { StrokeViews, type ViewCounters } from './strokeViews';
 import { SurfaceFiles } from './surfaceFiles';
 import { SurfaceInput, type ToolState } from './surfaceInput';
+import { outputResolution } from './outputResolution';
 import { firstDrawFactor, ViewPacing } from './viewPacing';
 import { clampZoomStep, unzoomedStep, worldPlacement, zoomSteps, type WorldPlacement } from './surfaceLayout';
 import type { CheckpointDraft, ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
+import { loadSignatureFont, drawWatermark } from './watermark';
 import { windFade } from './windField';
 import { WorldAnswers } from './worldAnswers';
+
+/** The options of a capture twin: the surface it shows, its output size and whether it carries the watermark. */
+export interface CaptureOutput {
+  readonly source: PaintingSurface;
+  readonly width: number;
+  readonly height: number;
+  readonly watermark: boolean;
+}
+
+/** The layout a twin made last: it lays out again when any of these differs on the source. */
+interface TwinLayout {
+  readonly width: number;
+  readonly height: number;
+  readonly world: string;
+  readonly scene: unknown;
+  readonly zoom: number;
+}
 
 /** What the frame loop has done so far: for tests and the benchmark. */
 export interface SurfaceCounters extends ViewCounters {
@@ -101,6 +124,10 @@ export class PaintingSurface {
   private views: StrokeViews | null = null;
   private layers: { world: Container; rivers: Container; creations: Container; tip: Graphics; glow: Sprite } | null = null;
   private glowTexture: Texture | null = null;
+  private watermarkTexture: Texture | null = null;
+  /** The node the mood grade and painted effects go on: the stage, or a twin's content container. */
+  private graded: Container | null = null;
+  private twinLayout: TwinLayout | null = null;
   private moonlightFilter: ColorMatrixFilter | null = null;
 
   /** Scene parts of the active scene that a gesture may erase, and those it may finish (one per node). */
@@ -128,13 +155,15 @@ export class PaintingSurface {
     link: TogetherLink = silentLink,
     recoveryFile: () => FileRef | null = () => null,
     parts: Partial<SurfaceParts> = {},
+    private readonly output: CaptureOutput | null = null,
   ) {
     this.parts = { ...defaultSurfaceParts, ...parts };
     const width = host.clientWidth || defaultSize.width;
     const height = host.clientHeight || defaultSize.height;
-    this.engine = new PaintingEngine(width, height);
-    this.navigation = new WorldNavigation(this.parts.now());
-    this.pacing = new ViewPacing(this.parts.now);
+    // A capture twin shows the source's document with its clock, and makes every view in its one frame.
+    this.engine = output?.source.engine ?? new PaintingEngine(width, height);
+    this.navigation = output?.source.navigation ?? new WorldNavigation(this.parts.now());
+    this.pacing = output ? new ViewPacing(this.parts.now, Infinity) : new ViewPacing(this.parts.now);
     this.lastScope = this.engine.historyScope;
     const letters = this.parts.letters();
     this.inscriptionPen = letters.pen;
@@ -148,16 +177,18 @@ export class PaintingSurface {
     );
     this.dispose(() => this.autosave.stop());
     this.together = this.parts.together(this.engine, link);
-    this.dispose(
-      this.together.subscribe(
-        () => this.afterHistory(),
-        () => {
-          this.persist();
-          this.emit();
-        },
-      ),
-    );
-    this.dispose(() => this.together.destroy());
+    if (!output) {
+      this.dispose(
+        this.together.subscribe(
+          () => this.afterHistory(),
+          () => {
+            this.persist();
+            this.emit();
+          },
+        ),
+      );
+      this.dispose(() => this.together.destroy());
+    }
     this.dispose(() => this.sound.destroy());
     this.dispose(() => this.parts.effects.destroy());
     this.input = new SurfaceInput({
@@ -283,16 +314,18 @@ export class PaintingSurface {
   // Start and end
 
   async init(): Promise<void> {
+    const output = this.output;
+    if (output?.watermark) await loadSignatureFont();
     const app = new Application();
     await app.init({
       preference: 'webgl',
       backgroundAlpha: 0,
       antialias: true,
-      resolution: Math.min(globalThis.devicePixelRatio || 1, 2),
+      resolution: output ? 1 : Math.min(globalThis.devicePixelRatio || 1, 2),
       autoDensity: true,
       autoStart: false,
-      width: Math.max(1, this.host.clientWidth || defaultSize.width),
-      height: Math.max(1, this.host.clientHeight || defaultSize.height),
+      width: output?.width ?? Math.max(1, this.host.clientWidth || defaultSize.width),
+      height: output?.height ?? Math.max(1, this.host.clientHeight || defaultSize.height),
     });
     if (this.destroyed) {
       app.destroy(true, { children: true });
@@ -312,7 +345,14 @@ export class PaintingSurface {
       this.moonlightFilter?.destroy();
       app.destroy(true, { children: true });
       this.app = null;
+      this.watermarkTexture?.destroy(true);
+      this.watermarkTexture = null;
     });
+    app.ticker.add(() => this.frameStep());
+    if (output) {
+      this.startTwin(app, output);
+      return;
+    }
 
     const { signal } = this.listening;
     this.input.listen(canvas, signal);
@@ -323,7 +363,6 @@ export class PaintingSurface {
       this.dispose(() => resizeObserver.disconnect());
     }
     app.ticker.maxFPS = 60;
-    app.ticker.add(() => this.frameStep());
     this.resize();
     app.start();
     this.autosave.start();
@@ -332,9 +371,24 @@ export class PaintingSurface {
     this.emit();
   }
 
+  /** A twin lays out, draws one frame and renders; its ticker waits for a recording to start it. */
+  private startTwin(app: Application, output: CaptureOutput): void {
+    if (output.watermark) {
+      const mark = drawWatermark(output.width, output.height);
+      this.watermarkTexture = Texture.from(mark.canvas);
+      const sprite = new Sprite({ texture: this.watermarkTexture, label: 'watermark' });
+      sprite.position.set(mark.x, mark.y);
+      app.stage.addChild(sprite);
+    }
+    app.ticker.maxFPS = 30;
+    this.resize();
+    this.frameStep();
+    app.render();
+  }
+
   destroy(): void {
     if (this.destroyed) return;
-    if (this.started) this.checkpoint();
+    if (this.started && !this.output) this.checkpoint();
     this.destroyed = true;
     this.listening.abort();
     for (const dispose of this.disposers) dispose();
@@ -358,7 +412,10 @@ export class PaintingSurface {
     const sceneIds: (string | null)[] = [...worldIds, null];
     for (const id of sceneIds) this.scenes.set(id, this.parts.scene(id));
     const scenes = [...this.scenes.values()];
-    stage.addChild(...scenes.map((scene) => scene.backdrop), world);
+    // A twin keeps the picture in one content container, so the watermark stays out of the grade.
+    const content = this.output ? stage.addChild(new Container({ label: 'content' })) : stage;
+    content.addChild(...scenes.map((scene) => scene.backdrop), world);
+    this.graded = content;
     world.addChild(...scenes.map((scene) => scene.scenery), rivers, creations);
     world.addChild(...scenes.map((scene) => scene.foreground));
     world.addChild(glow, tip);
@@ -675,13 +732,16 @@ export class PaintingSurface {
     const { engine, navigation } = this;
     const now = this.parts.now();
     this.frameCounts.frames += 1;
-    this.together.tick(now);
-    this.sound.painting(engine.world, engine.strokes, engine.active, now);
+    if (this.output) this.followSource(this.output.source);
+    else {
+      this.together.tick(now);
+      this.sound.painting(engine.world, engine.strokes, engine.active, now);
+    }
     const t = navigation.time(now);
     const { live, shown, standing, changed } = this.shownStrokes();
     this.pacing.beginFrame();
     this.inscriptions.sync(shown, live);
-    this.hearFormedLetters(shown, now);
+    if (!this.output) this.hearFormedLetters(shown, now);
     // Only a live water or wind stroke can change the environment between changes of the lists.
     if (changed || (live.length > 0 && environmentStrokes(live).length > 0)) this.updateEnvironment(standing);
     const reduced = this.reducedMotion;
@@ -729,7 +789,7 @@ export class PaintingSurface {
     this.forceSceneUpdate = false;
     // A behaviour that rebuilt its shapes has new parts to finish and erase.
     if (activeScene && activeScene.partsVersion !== this.sceneTargets.version) this.sceneTargets = sceneTargetsOf(activeScene);
-    if (!paused) this.hearAnswers(activeScene, now);
+    if (!paused && !this.output) this.hearAnswers(activeScene, now);
     this.drawTipFor(now);
   }
 
@@ -758,8 +818,30 @@ export class PaintingSurface {
     this.emit();
   }
 
+  /** A twin follows the source's zoom, text prediction, layout, tools and gesture. */
+  private followSource(source: PaintingSurface): void {
+    this.zoomIndex = source.zoomIndex;
+    this.prediction = source.prediction;
+    const last = this.twinLayout;
+    const { engine } = this;
+    const scene = engine.scene ?? null;
+    if (
+      !last ||
+      last.width !== engine.width ||
+      last.height !== engine.height ||
+      last.world !== engine.world ||
+      last.scene !== scene ||
+      last.zoom !== this.zoomIndex
+    ) {
+      this.resize();
+    }
+    this.placeView();
+    this.tools = source.tools;
+    this.forceSceneUpdate = true;
+  }
+
   private gestureFinish(): FinishFrame['gesture'] {
-    const gesture = this.input.finishGesture();
+    const gesture = (this.output?.source.input ?? this.input).finishGesture();
     return gesture ? { finish: gesture.finish, strokes: gesture.gilding.strokes, scene: gesture.gilding.scene } : null;
   }
 
@@ -778,7 +860,7 @@ export class PaintingSurface {
   }
 
   private syncMood(standing: readonly StrokeRecord[], t: number): void {
-    const stage = this.stage;
+    const stage = this.graded;
     if (!stage) return;
     const filters = this.parts.effects.stageFilters(this.engine.mood, standing, this.engine.width, this.engine.height, t);
     const current = (stage.filters ?? []) as readonly Filter[];
@@ -814,7 +896,7 @@ export class PaintingSurface {
     const { engine, navigation } = this;
     const gilding = this.input.gilding;
     const drawing = engine.active !== null || gilding !== null;
-    if (this.recording || this.erasing || navigation.moving || (navigation.paused && !drawing)) return null;
+    if (this.output || this.recording || this.erasing || navigation.moving || (navigation.paused && !drawing)) return null;
     if (this.finishing !== null) {
       if (!gilding) return null;
       const colour = isColourFinish(this.finishing) ? colourNumber(finishColour(this.finishing)) : finishTipColour;
@@ -844,11 +926,13 @@ export class PaintingSurface {
   resize(): void {
     const app = this.app;
     if (!app || this.destroyed) return;
-    const width = Math.max(1, this.host.clientWidth || app.screen.width);
-    const height = Math.max(1, this.host.clientHeight || app.screen.height);
+    const output = this.output;
+    const width = output?.width ?? Math.max(1, this.host.clientWidth || app.screen.width);
+    const height = output?.height ?? Math.max(1, this.host.clientHeight || app.screen.height);
     if (app.screen.width !== width || app.screen.height !== height) app.renderer.resize(width, height);
     const { engine } = this;
-    if (!engine.sizeLocked && !engine.hasStrokeHistory && engine.strokes.length === 0 && !engine.active) engine.resize(width, height);
+    const follows = !output && !engine.sizeLocked && !engine.hasStrokeHistory && engine.strokes.length === 0 && !engine.active;
+    if (follows) engine.resize(width, height);
     this.placeView();
     this.scenes.get(null)?.setScene(engine.scene);
     // Only the active scene is seen: the others are laid out when their world becomes the active one.
@@ -859,6 +943,10 @@ export class PaintingSurface {
     this.placeView();
     this.forceSceneUpdate = true;
     this.frozen.clear();
+    if (output) {
+      const scene = engine.scene ?? null;
+      this.twinLayout = { width: engine.width, height: engine.height, world: engine.world, scene, zoom: this.zoomIndex };
+    }
   }
 
   private applyWorld(): void {
@@ -888,10 +976,22 @@ export class PaintingSurface {
     this.placement = worldPlacement(app.screen, engine, this.zoom, this.navigation.panX);
     layers.world.scale.set(this.placement.scale);
     layers.world.position.set(this.placement.x, this.placement.y);
-    // The backdrop follows the pan; the sky inside it stays put.
+    const { scale, x, y, pan } = this.placement;
     for (const scene of this.scenes.values()) {
-      scene.backdrop.x = this.placement.pan;
-      if (scene.background) scene.background.x = -this.placement.pan;
+      if (this.output) {
+        // A twin scales the backdrop with the world; its sky still fills the canvas.
+        scene.backdrop.scale.set(scale);
+        scene.backdrop.position.set(x, y);
+        if (scene.background) {
+          scene.background.position.set(-x / scale, -y / scale);
+          scene.background.width = app.screen.width / scale;
+          scene.background.height = app.screen.height / scale;
+        }
+      } else {
+        // The backdrop follows the pan; the sky inside it stays put.
+        scene.backdrop.x = pan;
+        if (scene.background) scene.background.x = -pan;
+      }
     }
   }
 
@@ -980,6 +1080,70 @@ export class PaintingSurface {
     const app = this.app;
     const layers = this.layers;
     if (!app || !layers || this.destroyed) return null;
-    return captureStage(app.renderer, app.stage, [layers.tip, layers.glow]);
+    // A twin's picture is exactly its output size.
+    return captureStage(app.renderer, app.stage, [layers.tip, layers.glow], this.output !== null);
+  }
+
+  /** A PNG at the output resolution, with the watermark when it is on; null on any failure. */
+  async screenshot(): Promise<Blob | null> {
+    if (!this.app || this.destroyed || this.output) return null;
+    this.finish();
+    return screenshotOf(() => this.createOutput());
+  }
+
+  /** A video of `durationMs` from a twin; null when the device cannot record, one runs already, or anything fails. */
+  async record(durationMs: number, onStart: (start: number) => void = () => {}): Promise<VideoRecording | null> {
+    if (this.recording || !this.app || this.destroyed || this.output) return null;
+    this.recording = true;
+    try {
+      return await recordOf(() => this.createOutput(), durationMs, onStart, this.parts.now);
+    } finally {
+      this.recording = false;
+    }
+  }
+
+  /** A started twin at the chosen output resolution; a twin that fails to start is destroyed. */
+  private async createOutput(): Promise<CaptureTwin> {
+    const { width, height } = outputResolution(this.capturing.resolution);
+    const twin = new PaintingSurface(
+      document.createElement('div'),
+      () => {},
+      silentLink,
+      () => null,
+      this.twinParts(),
+      {
+        source: this,
+        width,
+        height,
+        watermark: this.capturing.watermark,
+      },
+    );
+    try {
+      await twin.init();
+      if (!twin.app) throw new Error('The capture canvas did not start');
+    } catch (error) {
+      twin.destroy();
+      throw error;
+    }
+    return {
+      canvas: twin.canvas,
+      capture: () => twin.capture(),
+      start: () => twin.app?.ticker.start(),
+      destroy: () => twin.destroy(),
+    };
+  }
+
+  /** A twin's parts: this surface's brushes, scenes and clock; its own finishes; no sound, autosave or storage. */
+  private twinParts(): Partial<SurfaceParts> {
+    const { parts } = this;
+    return {
+      ...parts,
+      sound: silentSound,
+      autosave: () => noAutosave,
+      storage: () => undefined,
+      effects: parts.effects.forTwin?.() ?? plainEffects,
+      letters: () => ({ pen: this.inscriptionPen, reader: this.inscriptions }),
+      together: () => this.together,
+    };
   }
 }

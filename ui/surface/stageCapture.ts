@@ -6,13 +6,22 @@ export function captureFrame(width: number, height: number, resolution: number):
   return new Rectangle(0, 0, inside(width), inside(height));
 }
 
-/** A PNG of the whole stage with the given nodes hidden meanwhile; null when extraction fails. */
-export async function captureStage(renderer: Renderer, stage: Container, hidden: readonly Container[]): Promise<Blob | null> {
+/**
+ * A PNG of the whole stage with the given nodes hidden meanwhile; null when extraction fails.
+ * `exact` reads every pixel of the screen (a capture twin's output size) instead of the frame above.
+ */
+export async function captureStage(
+  renderer: Renderer,
+  stage: Container,
+  hidden: readonly Container[],
+  exact = false,
+): Promise<Blob | null> {
   const shown = hidden.map((node) => node.visible);
   hidden.forEach((node) => (node.visible = false));
   let canvas: HTMLCanvasElement | OffscreenCanvas;
   try {
-    const frame = captureFrame(renderer.screen.width, renderer.screen.height, renderer.resolution);
+    const { width, height } = renderer.screen;
+    const frame = exact ? new Rectangle(0, 0, width, height) : captureFrame(width, height, renderer.resolution);
     canvas = renderer.extract.canvas({ target: stage, frame }) as HTMLCanvasElement | OffscreenCanvas;
   } catch {
     return null;

@@ -1,0 +1,90 @@
+// Screenshots and videos are drawn by a capture twin: an off-screen painting surface at the output
+// size that shows the same painting at the same moment. These functions make one, use it and
+// always destroy it; they answer null rather than failing.
+import {
+  canCaptureCanvas,
+  plainMimeType,
+  recordedFps,
+  recordingContainer,
+  startRecorder,
+  supportedMimeType,
+  videoBitrate,
+} from './videoRecording';
+
+/** What a capture needs of a twin. */
+export interface CaptureTwin {
+  readonly canvas: HTMLCanvasElement | null;
+  /** A PNG of its whole stage. */
+  capture(): Promise<Blob | null>;
+  /** Starts its frame loop (capped at 30 frames per second). */
+  start(): void;
+  destroy(): void;
+}
+
+/** A recorded video with the picture that stands for it. */
+export interface VideoRecording {
+  readonly blob: Blob;
+  readonly mime: string;
+  readonly width: number;
+  readonly height: number;
+  readonly durationMs: number;
+  /** A PNG, or null when none could be taken. */
+  readonly poster: Blob | null;
+}
+
+/** The poster is taken this long into a recording (or half way through a shorter one). */
+const posterAtMs = 1500;
+
+const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+/** A PNG from a fresh twin, or null. */
+export async function screenshotOf(makeTwin: () => Promise<CaptureTwin>): Promise<Blob | null> {
+  let twin: CaptureTwin | null = null;
+  try {
+    twin = await makeTwin();
+    return await twin.capture();
+  } catch {
+    return null;
+  } finally {
+    twin?.destroy();
+  }
+}
+
+/**
+ * Records `durationMs` of a fresh twin's canvas; `onStart` hears the start time once the
+ * recorder runs. Null when the device cannot record or anything fails.
+ */
+export async function recordOf(
+  makeTwin: () => Promise<CaptureTwin>,
+  durationMs: number,
+  onStart: (start: number) => void,
+  now: () => number,
+): Promise<VideoRecording | null> {
+  const container = recordingContainer();
+  const mime = container && supportedMimeType(container);
+  if (!mime || !canCaptureCanvas()) return null;
+  let twin: CaptureTwin | null = null;
+  try {
+    twin = await makeTwin();
+    const canvas = twin.canvas;
+    if (!canvas) return null;
+    const recorder = startRecorder(canvas.captureStream(recordedFps), mime, videoBitrate(canvas.width, canvas.height), now);
+    twin.start();
+    const start = await recorder.started;
+    if (start === null) {
+      await recorder.stop();
+      return null;
+    }
+    onStart(start);
+    const stopped = recorder.stopAfter(durationMs);
+    await wait(Math.min(posterAtMs, durationMs / 2));
+    const poster = await twin.capture().catch(() => null);
+    const blob = await stopped;
+    if (!blob) return null;
+    return { blob, mime: blob.type || plainMimeType(mime), width: canvas.width, height: canvas.height, durationMs, poster };
+  } catch {
+    return null;
+  } finally {
+    twin?.destroy();
+  }
+}

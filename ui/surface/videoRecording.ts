@@ -1,0 +1,214 @@
+// The platform's media recorder behind the two jobs that need it: recording a capture twin's
+// canvas, and recording a stored video again in another container. Every function answers none
+// rather than throwing when the platform cannot do what is asked.
+import { fitCanvasSize } from './canvasLimits';
+
+export type VideoContainer = 'webm' | 'mp4';
+
+/** MIME candidates of each container, best first. */
+export const videoMimeTypes: Readonly<Record<VideoContainer, readonly string[]>> = {
+  webm: ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'],
+  mp4: ['video/mp4;codecs=avc1', 'video/mp4;codecs=avc1.640033', 'video/mp4;codecs=avc1.42E01E', 'video/mp4'],
+};
+
+export const videoContainerLabels: Readonly<Record<VideoContainer, string>> = { webm: 'WebM', mp4: 'MP4' };
+
+/** Containers in the order a recording tries them. */
+const recordingOrder: readonly VideoContainer[] = ['mp4', 'webm'];
+
+/** Frames per second of every recorded canvas. */
+export const recordedFps = 30;
+/** A recorder that has not started by then never will. */
+const startLimitMs = 10_000;
+/** The recorder hands over data in slices of this length. */
+const sliceMs = 250;
+/** One frame past the requested length, so the last frame is in. */
+const stopLateMs = 34;
+
+export const videoContainerOf = (mime: string): VideoContainer => (mime.startsWith('video/mp4') ? 'mp4' : 'webm');
+
+/** The MIME type without its parameters: "video/webm;codecs=vp9" is "video/webm". */
+export const plainMimeType = (mime: string) => mime.split(';')[0].trim();
+
+function isSupported(mime: string): boolean {
+  try {
+    return typeof MediaRecorder !== 'undefined' && MediaRecorder.isTypeSupported(mime);
+  } catch {
+    return false;
+  }
+}
+
+/** The first candidate of the container that the platform's recorder takes, or null. */
+export function supportedMimeType(container: VideoContainer): string | null {
+  return videoMimeTypes[container].find(isSupported) ?? null;
+}
+
+/** The container the platform recorder supports, mp4 before webm; null when neither. */
+export function recordingContainer(): VideoContainer | null {
+  return recordingOrder.find((container) => supportedMimeType(container) !== null) ?? null;
+}
+
+/** The supported containers other than the given one. */
+export function otherVideoContainers(container: VideoContainer): VideoContainer[] {
+  return recordingOrder.filter((other) => other !== container && supportedMimeType(other) !== null);
+}
+
+/** Bits per second for a video of this size: a tenth of a bit per pixel and frame, within 2.5 to 16 Mbit/s. */
+export function videoBitrate(width: number, height: number): number {
+  return Math.round(Math.min(16_000_000, Math.max(2_500_000, width * height * recordedFps * 0.1)));
+}
+
+/** Whether canvases can be captured as streams here. */
+export function canCaptureCanvas(): boolean {
+  return typeof HTMLCanvasElement !== 'undefined' && typeof HTMLCanvasElement.prototype.captureStream === 'function';
+}
+
+export interface Recorder {
+  /** The start time on the page's monotonic clock, or null when it never started. */
+  readonly started: Promise<number | null>;
+  /** Stops and answers the recorded data, or null without data or on error; the stream's tracks stop. */
+  stop(): Promise<Blob | null>;
+  /** Waits for the start, then `ms` (and one frame) after it, and stops. */
+  stopAfter(ms: number): Promise<Blob | null>;
+}
+
+const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, Math.max(0, ms)));
+
+/** Records the stream with the MIME type and bitrate; a failure to start stops the tracks and throws. */
+export function startRecorder(stream: MediaStream, mime: string, bitrate: number, now: () => number = () => performance.now()): Recorder {
+  const stopTracks = () => stream.getTracks().forEach((track) => track.stop());
+  const chunks: Blob[] = [];
+  let failed = false;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  let recorder: MediaRecorder;
+  try {
+    recorder = new MediaRecorder(stream, { mimeType: mime, videoBitsPerSecond: bitrate });
+  } catch (error) {
+    stopTracks();
+    throw error;
+  }
+  recorder.addEventListener('dataavailable', (event) => {
+    if (event.data.size > 0) chunks.push(event.data);
+  });
+  const ended = new Promise<void>((resolve) => {
+    recorder.addEventListener('stop', () => resolve());
+    recorder.addEventListener('error', () => {
+      failed = true;
+      resolve();
+    });
+  });
+  let stopping: Promise<Blob | null> | null = null;
+  const stop = () =>
+    (stopping ??= (async () => {
+      clearTimeout(timer);
+      if (recorder.state !== 'inactive') {
+        try {
+          recorder.stop();
+          await ended;
+        } catch {
+          failed = true;
+        }
+      }
+      stopTracks();
+      return !failed && chunks.length > 0 ? new Blob(chunks, { type: plainMimeType(mime) }) : null;
+    })());
+  const started = new Promise<number | null>((resolve) => {
+    recorder.addEventListener('start', () => {
+      clearTimeout(timer);
+      resolve(now());
+    });
+    void ended.then(() => resolve(null));
+    timer = setTimeout(() => {
+      resolve(null);
+      void stop();
+    }, startLimitMs);
+  });
+  try {
+    recorder.start(sliceMs);
+  } catch (error) {
+    clearTimeout(timer);
+    stopTracks();
+    throw error;
+  }
+  return {
+    started,
+    stop,
+    async stopAfter(ms: number) {
+      const start = await started;
+      if (start !== null) await wait(start + ms + stopLateMs - now());
+      return stop();
+    },
+  };
+}
+
+/** A video element's end, error or loaded metadata as promises. */
+function loaded(video: HTMLVideoElement): Promise<void> {
+  return new Promise((resolve, reject) => {
+    video.addEventListener('loadedmetadata', () => resolve(), { once: true });
+    video.addEventListener('error', () => reject(new Error('Could not read the video')), { once: true });
+  });
+}
+
+/** Draws every video frame into the canvas until `done`: per video frame where offered, else per animation frame. */
+function drawFrames(video: HTMLVideoElement, context: CanvasRenderingContext2D, done: () => boolean): void {
+  const { width, height } = context.canvas;
+  const draw = () => context.drawImage(video, 0, 0, width, height);
+  if (typeof video.requestVideoFrameCallback === 'function') {
+    const step = () => {
+      if (done()) return;
+      draw();
+      video.requestVideoFrameCallback(step);
+    };
+    video.requestVideoFrameCallback(step);
+    return;
+  }
+  const step = () => {
+    if (done()) return;
+    draw();
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);
+}
+
+/** The video recorded again in the other container, or null when the platform cannot. */
+export async function convertVideo(blob: Blob, container: VideoContainer, durationMs: number): Promise<Blob | null> {
+  const mime = supportedMimeType(container);
+  if (!mime || !canCaptureCanvas()) return null;
+  const url = URL.createObjectURL(blob);
+  const video = document.createElement('video');
+  video.muted = true;
+  video.playsInline = true;
+  let finished = false;
+  try {
+    const ready = loaded(video);
+    video.src = url;
+    await ready;
+    const size = fitCanvasSize(video.videoWidth, video.videoHeight);
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.max(2, Math.floor(size.width / 2) * 2);
+    canvas.height = Math.max(2, Math.floor(size.height / 2) * 2);
+    const context = canvas.getContext('2d');
+    if (!context) return null;
+    context.drawImage(video, 0, 0, canvas.width, canvas.height);
+    const recorder = startRecorder(canvas.captureStream(recordedFps), mime, videoBitrate(canvas.width, canvas.height));
+    const ended = new Promise<void>((resolve) => video.addEventListener('ended', () => resolve(), { once: true }));
+    drawFrames(video, context, () => finished);
+    await video.play();
+    if ((await recorder.started) === null) {
+      await recorder.stop();
+      return null;
+    }
+    await Promise.race([ended, wait(durationMs + 8000)]);
+    await wait(120);
+    finished = true;
+    return await recorder.stop();
+  } catch {
+    return null;
+  } finally {
+    finished = true;
+    video.pause();
+    video.removeAttribute('src');
+    video.load();
+    URL.revokeObjectURL(url);
+  }
+}
