@@ -3,6 +3,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { SurfaceFinishes } from './finishes/surfaceFinishes';
 import { letterParts } from './letters/letterParts';
+import { pageAutosave } from './library/autosave';
 import { exposeFilesForTests } from './library/libraryTestHook';
 import { AppRoot } from './shell/AppRoot';
 import { ContextMenuProvider } from './shell/ContextMenuProvider';
@@ -19,6 +20,7 @@ const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile) =>
     sound: new SoundEngine(),
     letters: letterParts,
     effects: new SurfaceFinishes(),
+    autosave: pageAutosave,
   });
 const brushStatus = (material: string) => brushRegistry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);

@@ -137,14 +137,15 @@ export interface PictureEffects {
 export interface Autosave {
   /** The checkpoint left by an earlier session, waiting for the user. */
   readonly pending: RecoveryCheckpoint | null;
+  /** Once the canvas has started; the pending checkpoint follows through the status callback. */
   start(): void;
   stop(): void;
   changed(): void;
   flush(): void;
   /** Ends the recovery session once the painting is safely saved. */
   retire(): Promise<boolean>;
-  /** Marks the pending checkpoint resolved (restored or discarded). */
-  resolvePending(): Promise<boolean>;
+  /** Ends the pending checkpoint's session once it was recovered or discarded. */
+  resolve(): Promise<boolean>;
   acknowledgeClose(): void;
 }
 
@@ -215,7 +216,7 @@ export const noAutosave: Autosave = {
   changed: nothing,
   flush: nothing,
   retire: async () => true,
-  resolvePending: async () => true,
+  resolve: async () => true,
   acknowledgeClose: nothing,
 };
 

@@ -1,25 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { PaintingEngine } from '../document/paintingEngine';
 import { CompatibilityCopy, compatibilityKey, olderCompatibilityKey } from './compatibilityCopy';
-
-/** A local storage over a map; `failWrites` makes every write and removal throw. */
-function memoryStorage(entries: Record<string, string>, failWrites = false): Storage & { data: Map<string, string> } {
-  const data = new Map(Object.entries(entries));
-  const refuse = () => {
-    if (failWrites) throw new DOMException('quota', 'QuotaExceededError');
-  };
-  return {
-    data,
-    get length() {
-      return data.size;
-    },
-    key: (i) => [...data.keys()][i] ?? null,
-    getItem: (key) => data.get(key) ?? null,
-    setItem: (key, value) => (refuse(), void data.set(key, String(value))),
-    removeItem: (key) => (refuse(), void data.delete(key)),
-    clear: () => data.clear(),
-  };
-}
+import { memoryStorage } from '../../tests/fixtures/memoryStorage';
 
 const restores = (value: unknown) => new PaintingEngine(1, 1).restore(value, 0);
 const goodCopy = JSON.stringify(new PaintingEngine(800, 600).export());

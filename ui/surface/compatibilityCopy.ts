@@ -28,14 +28,16 @@ export class CompatibilityCopy {
 
   /** Reads the main and then the older key; stops at the first value that `restores` accepts. */
   check(restores: (value: unknown) => boolean): void {
-    for (const key of [compatibilityKey, olderCompatibilityKey]) {
-      const text = this.read(key);
-      if (!text) continue;
-      if (readable(text, restores)) return;
-      const setAside = this.setAside(key, text);
-      if (key !== compatibilityKey) continue;
-      if (!setAside || !this.remove(key)) this.blocked = true;
-    }
+    const storage = this.storage();
+    if (!storage) return;
+    const { writeBlocked } = restoreWithQuarantine(
+      storage,
+      [compatibilityKey, olderCompatibilityKey],
+      compatibilityKey,
+      restores,
+      this.now(),
+    );
+    this.blocked = writeBlocked;
   }
 
   /** Replaces the copy with the painting's body; storage errors lose only this write. */
@@ -49,43 +51,66 @@ export class CompatibilityCopy {
   }
 
   clear(): void {
-    if (!this.blocked) this.remove(compatibilityKey);
+    if (!this.blocked) removeKey(this.storage(), compatibilityKey);
   }
+}
 
-  private read(key: string): string | null {
-    try {
-      return this.storage()?.getItem(key) ?? null;
-    } catch {
-      return null;
-    }
+/**
+ * Reads `keys` in turn and hands each value to `restore` until one is accepted. A value that is
+ * not is set aside under its key + ".unreadable." + `stamp` (once: the same value is not copied
+ * again on a later start); the main key is then removed so a good value can take its place.
+ * `writeBlocked`: the main key's value could not be set aside or removed, so it must never be
+ * overwritten.
+ */
+export function restoreWithQuarantine(
+  storage: Storage,
+  keys: readonly string[],
+  mainKey: string,
+  restore: (value: unknown) => boolean,
+  stamp: number,
+): { restored: boolean; writeBlocked: boolean } {
+  let writeBlocked = false;
+  for (const key of keys) {
+    const text = readKey(storage, key);
+    if (!text) continue;
+    if (readable(text, restore)) return { restored: true, writeBlocked };
+    const setAside = setAsideOnce(storage, key, text, stamp);
+    if (key === mainKey && (!setAside || !removeKey(storage, key))) writeBlocked = true;
   }
+  return { restored: false, writeBlocked };
+}
 
-  private remove(key: string): boolean {
-    try {
-      this.storage()?.removeItem(key);
-      return true;
-    } catch {
-      return false;
-    }
+function readKey(storage: Storage, key: string): string | null {
+  try {
+    return storage.getItem(key);
+  } catch {
+    return null;
   }
+}
 
-  /** Copies the value to its quarantine key unless an earlier start set the same value aside. */
-  private setAside(key: string, text: string): boolean {
-    try {
-      const storage = this.storage();
-      if (!storage) return false;
-      const prefix = key + quarantineInfix;
-      for (let i = 0; i < storage.length; i++) {
-        const name = storage.key(i);
-        if (name?.startsWith(prefix) && storage.getItem(name) === text) return true;
-      }
-      let at = Math.trunc(this.now());
-      while (storage.getItem(prefix + at) !== null) at += 1;
-      storage.setItem(prefix + at, text);
-      return storage.getItem(prefix + at) === text;
-    } catch {
-      return false;
+function removeKey(storage: Storage | undefined, key: string): boolean {
+  try {
+    storage?.removeItem(key);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Copies the value to its quarantine key unless an earlier start set the same value aside. */
+function setAsideOnce(storage: Storage, key: string, text: string, stamp: number): boolean {
+  try {
+    const prefix = key + quarantineInfix;
+    for (let i = 0; i < storage.length; i++) {
+      const name = storage.key(i);
+      if (name?.startsWith(prefix) && storage.getItem(name) === text) return true;
     }
+    let at = Math.trunc(stamp);
+    while (storage.getItem(prefix + at) !== null) at += 1;
+    storage.setItem(prefix + at, text);
+    return storage.getItem(prefix + at) === text;
+  } catch {
+    return false;
   }
 }
 

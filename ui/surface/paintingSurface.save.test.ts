@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { noAutosave, type Autosave } from './collaborators';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
@@ -16,6 +16,7 @@ function recordingAutosave() {
     ...noAutosave,
     flush: () => calls.push('flush'),
     retire: async () => (calls.push('retire'), true),
+    acknowledgeClose: () => calls.push('acknowledgeClose'),
   };
   return { calls, factory: () => autosave };
 }
@@ -82,7 +83,7 @@ describe('saving and opening', () => {
         get pending() {
           return pending;
         },
-        resolvePending: async () => ((pending = null), true),
+        resolve: async () => ((pending = null), true),
       };
       const { surface } = bareSurface({ autosave: () => autosave });
       const result = await surface.recoverPainting();
@@ -92,6 +93,31 @@ describe('saving and opening', () => {
       expect(surface.isDirty()).toBe(restored);
       expect(await surface.endSession()).toBe(true);
     }
+  });
+
+  it.each([
+    ['a browser tab that closes', false, false, ['acknowledgeClose']],
+    ['a browser tab kept for the back button', false, true, ['flush']],
+    ['the desktop app', true, false, ['flush']],
+  ])('on page hide, %s tells autosave', (_, desktop, persisted, calls) => {
+    if (desktop) vi.stubGlobal('__OVLA_IPC__', {});
+    const autosave = recordingAutosave();
+    const { surface } = bareSurface({ autosave: autosave.factory });
+    surface['files'].pageHide(persisted);
+    expect(autosave.calls).toEqual(calls);
+    vi.unstubAllGlobals();
+  });
+
+  it('hands autosave the same draft while nothing in it changed, and a new one as a stroke grows', () => {
+    const { surface } = bareSurface();
+    paint(surface, 100);
+    const first = surface.recoveryDraft();
+    expect(surface.recoveryDraft()).toBe(first);
+    surface.engine.begin({ material: 'vine', x: 10, y: 10, pressure: 0.5, startedAt: 0, seed: 4 });
+    const drawing = surface.recoveryDraft();
+    expect(drawing.key).not.toBe(first.key);
+    surface.engine.append(40, 10, 0.5, 30);
+    expect(surface.recoveryDraft().key).not.toBe(drawing.key);
   });
 
   it('captures nothing before the renderer starts', async () => {

@@ -365,7 +365,7 @@ export class PaintingSurface {
     this.resize();
     app.start();
     this.autosave.start();
-    window.addEventListener('pagehide', () => this.files.pageHide(), { signal });
+    window.addEventListener('pagehide', (event) => this.files.pageHide(event.persisted), { signal });
     window.addEventListener('beforeunload', (event) => this.files.beforeUnload(event), { signal });
     this.emit();
   }

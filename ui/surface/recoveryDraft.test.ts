@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { PaintingEngine } from '../document/paintingEngine';
+import { engineVersion } from '../document/engineVersion';
 import { recoveryDraft } from './recoveryDraft';
 
 const clock = { wall: Date.UTC(2026, 0, 2), zone: 'UTC', page: 5000 };
@@ -39,6 +40,20 @@ describe('the recovery draft', () => {
     expect(native.checkpoint.file).toEqual({ name: 'Island', native: '/home/a/Ovla/Worlds/Island.ovla' });
     expect(native.checkpoint.dirty).toBe(true);
     expect(recoveryDraft(engine, null, { name: 'Island', handle: {} as FileSystemFileHandle }, clock).checkpoint.file).toBeNull();
+  });
+
+  it('writes the stamp and the painting with the gesture applied, and a key of the painting, dirty flag and file', () => {
+    const engine = paintedEngine();
+    engine.begin({ material: 'river', x: 10, y: 10, pressure: 0.5, startedAt: 0, seed: 9 });
+    const file = { name: 'Island', native: '/home/a/Ovla/Worlds/Island.ovla' };
+    for (const gesture of [null, { finish: 'gold', strokes: [{ id: engine.strokes[0].id, points: touches }], scene: [] }]) {
+      const draft = recoveryDraft(engine, gesture, file, clock);
+      const painting = JSON.parse(draft.key).painting;
+      const stamp = engine.stamp({ engine: engineVersion, now: clock.wall, zone: clock.zone }, true);
+      expect(JSON.parse(draft.checkpoint.text)).toEqual({ format: 'ovla', ...stamp, ...painting });
+      expect(JSON.parse(draft.key)).toEqual({ painting, dirty: true, file });
+      expect(painting.strokes[0].surface !== undefined).toBe(gesture !== null);
+    }
   });
 
   it('keeps its key while nothing changes, so autosave writes once', () => {

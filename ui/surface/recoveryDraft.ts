@@ -49,14 +49,17 @@ export function recoveryDraft(
   const native = file?.native;
   const fileNote = file && typeof native === 'string' ? { name: file.name, native } : null;
   const stamp = engine.stamp({ engine: engineVersion, now: clock.wall, zone: clock.zone }, true);
+  // The painting is written out once and shared by the key and the text: on a large world that is the cost.
+  const body = JSON.stringify(painting);
+  const meta = JSON.stringify(Object.fromEntries(Object.entries(stamp).filter(([key]) => !(key in painting))));
   return {
-    key: JSON.stringify({ painting, dirty, file: fileNote }),
+    key: `{"painting":${body},"dirty":${dirty},"file":${JSON.stringify(fileNote)}}`,
     checkpoint: {
       version: 1,
       savedAt: clock.wall,
       dirty,
       file: fileNote,
-      text: JSON.stringify({ format: worldFormat, ...stamp, ...painting }),
+      text: `{"format":${JSON.stringify(worldFormat)},${body.slice(1, -1)}${meta === '{}' ? '' : `,${meta.slice(1, -1)}`}}`,
     },
   };
 }

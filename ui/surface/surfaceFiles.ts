@@ -32,6 +32,31 @@ export interface FilesSurface {
   readonly destroyed: () => boolean;
 }
 
+/**
+ * What a checkpoint draft is made of: records are replaced when they change, and only the stroke
+ * being drawn grows in place, so equal marks mean an equal draft.
+ */
+function draftMarks(engine: PaintingEngine, file: FileRef | null): readonly unknown[] {
+  const { strokes, held, active, scenery, surfaces, mood, world, scene, width, height, inscription } = engine;
+  return [
+    strokes,
+    held,
+    active,
+    active?.points.length,
+    scenery,
+    surfaces,
+    mood,
+    world,
+    scene,
+    width,
+    height,
+    inscription,
+    engine.dirty,
+    file?.name,
+    file?.native,
+  ];
+}
+
 /** Strokes, scenery, mood and surfaces as they were exported. */
 type SavedBaseline = Parameters<PaintingEngine['markSaved']>;
 
@@ -42,6 +67,7 @@ type SavedBaseline = Parameters<PaintingEngine['markSaved']>;
 export class SurfaceFiles {
   private readonly compatibility: CompatibilityCopy;
   private exportedBaseline: SavedBaseline | null = null;
+  private lastDraft: { readonly marks: readonly unknown[]; readonly draft: CheckpointDraft } | null = null;
 
   constructor(private readonly surface: FilesSurface) {
     this.compatibility = new CompatibilityCopy(surface.storage, () => AppClock.now());
@@ -108,14 +134,20 @@ export class SurfaceFiles {
     return { opened: true, overflow: null };
   }
 
+  /** The checkpoint autosave would write; the last one again while nothing it holds has changed. */
   recoveryDraft(): CheckpointDraft {
     const gesture = this.surface.finishGesture();
-    const draft = gesture ? { finish: gesture.finish, ...gesture.gilding.lists() } : null;
-    return recoveryDraft(this.surface.engine, draft, this.surface.recoveryFile(), {
+    const file = this.surface.recoveryFile();
+    const marks = gesture ? null : draftMarks(this.surface.engine, file);
+    const last = this.lastDraft;
+    if (marks && last && marks.every((mark, i) => mark === last.marks[i])) return last.draft;
+    const draft = recoveryDraft(this.surface.engine, gesture && { finish: gesture.finish, ...gesture.gilding.lists() }, file, {
       wall: AppClock.now(),
       zone: AppClock.zone(),
       page: this.surface.now(),
     });
+    this.lastDraft = marks && { marks, draft };
+    return draft;
   }
 
   async recoverPainting(): Promise<RecoveryCheckpoint | null> {
@@ -133,13 +165,13 @@ export class SurfaceFiles {
       return null;
     }
     if (!checkpoint.dirty) engine.markSaved();
-    if (!(await autosave.resolvePending())) return null;
+    if (!(await autosave.resolve())) return null;
     this.surface.afterHistory();
     return checkpoint;
   }
 
   async discardRecovery(): Promise<boolean> {
-    const resolved = await this.surface.autosave.resolvePending();
+    const resolved = await this.surface.autosave.resolve();
     if (resolved) {
       this.compatibility.clear();
       this.surface.emit();
@@ -169,9 +201,12 @@ export class SurfaceFiles {
     this.compatibility.write(engine.export());
   }
 
-  /** The page is going away: the desktop app keeps a checkpoint; a browser tab's close is acknowledged. */
-  pageHide(): void {
-    if (isDesktopApp()) {
+  /**
+   * The page is going away: the desktop app, and a page kept for the back and forward buttons,
+   * keep a checkpoint (autosave goes on when the page comes back); a browser tab's close is acknowledged.
+   */
+  pageHide(persisted: boolean): void {
+    if (isDesktopApp() || persisted) {
       this.checkpoint();
       return;
     }

@@ -9,7 +9,7 @@ export interface RecoveryCheckpoint {
   readonly version: 1;
   readonly savedAt: number;
   readonly dirty: boolean;
-  readonly file: { readonly name: string; readonly native: string } | null;
+  readonly file: { readonly name: string; readonly native?: string } | null;
   readonly text: string;
 }
 

@@ -1,5 +1,6 @@
 // Serves the built page on loopback and drives Debian's Chromium headless with software
 // WebGL 2 (SwiftShader) through playwright-core.
+import { spawn } from 'node:child_process';
 import { createReadStream, existsSync, mkdirSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -38,21 +39,55 @@ export function serveDist(root = dist) {
   });
 }
 
+const chromiumPath = process.env.CHROMIUM_PATH ?? '/usr/bin/chromium';
+const chromiumArgs = [
+  '--no-sandbox',
+  '--use-angle=swiftshader',
+  '--enable-unsafe-swiftshader',
+  '--ignore-gpu-blocklist',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
 export async function launchBrowser() {
   mkdirSync(artifacts, { recursive: true });
-  return chromium.launch({
-    executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--no-sandbox',
-      '--use-angle=swiftshader',
-      '--enable-unsafe-swiftshader',
-      '--ignore-gpu-blocklist',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
+  return chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs });
+}
+
+/**
+ * Chromium started by the test itself on a profile folder that outlives it, so the test can kill
+ * its process (`kill`, SIGKILL to its process group) and start it again on the same profile.
+ */
+export async function launchOwnBrowser(profile) {
+  mkdirSync(artifacts, { recursive: true });
+  const child = spawn(
+    chromiumPath,
+    ['--headless', ...chromiumArgs, `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank'],
+    {
+      detached: true,
+      stdio: ['ignore', 'ignore', 'pipe'],
+    },
+  );
+  const exited = new Promise((resolveExit) => child.once('exit', resolveExit));
+  const endpoint = await new Promise((resolveEndpoint, reject) => {
+    let err = '';
+    child.stderr.on('data', (chunk) => {
+      err += chunk;
+      const found = /DevTools listening on (ws:\/\/\S+)/.exec(err);
+      if (found) resolveEndpoint(found[1]);
+    });
+    child.once('exit', (code) => reject(new Error(`Chromium exited with ${code}: ${err}`)));
   });
+  const browser = await chromium.connectOverCDP(endpoint);
+  return {
+    browser,
+    context: browser.contexts()[0],
+    async kill() {
+      process.kill(-child.pid, 'SIGKILL');
+      await exited;
+    },
+  };
 }

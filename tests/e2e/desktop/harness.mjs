@@ -1,7 +1,7 @@
 // Starts Xvfb and WebKitWebDriver and opens WebDriver sessions on the real executable
 // (build/ovla --automation) with a temporary HOME, so every run starts as a first run.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -11,6 +11,24 @@ export const executable = join(repoRoot, 'build/ovla');
 /** The product with scripted dialogs and link opener (see tests/native/test_seams_main.cpp). */
 export const seamsExecutable = join(repoRoot, 'build/ovla_test_seams');
 export const artifacts = join(repoRoot, 'build/test-artifacts');
+
+/** The parent process id of a process, from /proc. */
+function parentOf(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+  } catch {
+    return null;
+  }
+}
+
+function executableOf(pid) {
+  try {
+    return readlinkSync(`/proc/${pid}/exe`);
+  } catch {
+    return null;
+  }
+}
 
 function freePort() {
   return new Promise((resolvePort, reject) => {
@@ -181,7 +199,18 @@ export async function startDesktop(extraEnv = {}) {
     rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 
-  return { home, env, openApp, stop, driverLog: () => driverLog };
+  /** Kills the product the driver started with `signal`, as a crash would, and waits until it is gone. */
+  async function killApp(signal = 'SIGKILL') {
+    const children = readdirSync('/proc').filter((pid) => /^\d+$/.test(pid) && parentOf(pid) === driver.pid);
+    const apps = children.filter((pid) => [executable, seamsExecutable].includes(executableOf(pid)));
+    for (const pid of apps) process.kill(Number(pid), signal);
+    while (apps.some((pid) => existsSync(`/proc/${pid}`) && !readFileSync(`/proc/${pid}/stat`, 'utf8').includes(') Z '))) {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return apps.length;
+  }
+
+  return { home, env, openApp, killApp, stop, driverLog: () => driverLog };
 }
 
 /** Opens the page with its test hook (`?test`), as the browser tests use it, with the vine brush chosen. */
