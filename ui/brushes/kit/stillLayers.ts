@@ -54,6 +54,8 @@ interface StillLayer {
   readonly graphic: Graphics;
   /** For a piece that is moved, turned and scaled: the largest scale it is shown at; null for a layer. */
   readonly largestScale: number | null;
+  /** Frames it must stand unchanged before it is kept. */
+  readonly rest: number;
   changed: boolean;
   quiet: number;
   /** The texture it is kept as; null while drawn as vectors. */
@@ -88,7 +90,19 @@ export class StillLayers {
    * texture is made for that scale under its parent's, and its own motion never remakes it.
    */
   add(graphic: Graphics, largestScale: number | null = null): void {
-    const layer: StillLayer = { graphic, largestScale, changed: true, quiet: 0, kept: null };
+    this.watch({ graphic, largestScale, rest: restFrames, changed: true, quiet: 0, kept: null });
+  }
+
+  /**
+   * Watches a layer that its view redraws only in steps of its clock (a slow wobble drawn a few
+   * times a second): it is kept as a texture after one frame unchanged, as it stands until the next step.
+   */
+  addStepped(graphic: Graphics): void {
+    this.watch({ graphic, largestScale: null, rest: 1, changed: true, quiet: 0, kept: null });
+  }
+
+  private watch(layer: StillLayer): void {
+    const { graphic } = layer;
     graphic.context.on('update', () => {
       layer.changed = true;
     });
@@ -108,7 +122,7 @@ export class StillLayers {
         this.release(layer);
         continue;
       }
-      if (++layer.quiet < restFrames) continue;
+      if (++layer.quiet < layer.rest) continue;
       const resolution =
         pixelRatio() *
         (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
