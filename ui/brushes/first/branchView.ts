@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
-import { growth, meanOf, reachedCount } from '../kit/timing';
+import { growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
 
 const limbModel = {
   widthBase: 3,
@@ -53,7 +53,13 @@ const twigs = {
   bornDelay: 120,
   depth: 2,
 };
-const drawing = { limbLag: 30, twigGrowTime: 700, swayRate: 0.8 };
+const drawing = {
+  limbLag: 30,
+  twigGrowTime: 700,
+  swayRate: 0.8,
+  /** Seconds the sway is held between redraws of grown twigs: a twig's tip moves at most 0.18 px in that time. */
+  swayHeld: 1 / 16,
+};
 const wood: KnotLook = { colour: 0x6a4f36, highlight: { colour: 0xa3825b, from: 1.6, offset: -0.2, width: 0.3, alpha: 0.6 } };
 
 export interface Twig {
@@ -164,9 +170,9 @@ export class BranchView extends LivingView {
   }
 
   protected draw(): void {
-    const s = this.ambient;
     const grown = this.model.twigs.every((twig) => growth(this.age, twig.bornAt, drawing.twigGrowTime) >= 1);
-    // Grown twigs move only with the sway, and not at all under reduced motion.
+    const s = grown ? steppedTime(this.ambient, drawing.swayHeld) : this.ambient;
+    // Grown twigs move only with the sway, in steps, and not at all under reduced motion.
     if (this.twigKey.changed(grown ? `grown ${s}` : `growing ${this.age}`)) {
       const twigs = this.model.twigs.flatMap((twig) => {
         const g = growth(this.age, twig.bornAt, drawing.twigGrowTime);

@@ -5,7 +5,7 @@ import { fillSegments, type Segment } from '../kit/capsules';
 import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
-import { growth, meanOf, reachedCount } from '../kit/timing';
+import { growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
 
 const mainModel = {
   widthBase: 2.6,
@@ -60,6 +60,8 @@ const drawing = {
   growTime: 900,
   hairWiggle: 0.6,
   hairRate: 0.9,
+  /** Seconds the wiggle is held between redraws of grown hairs: a hair's end moves at most 0.14 px in that time. */
+  hairHeld: 0.25,
 };
 const rootlet: KnotLook = { colour: 0x8a6d4b };
 const main: KnotLook = { colour: 0x7a5d3f };
@@ -182,6 +184,7 @@ export class RootsView extends LivingView {
     this.container.addChild(this.tangle);
     this.stillLayers.add(this.rootletLayer);
     this.stillLayers.add(this.mainLayer);
+    this.stillLayers.addStepped(this.hairLayer);
   }
 
   protected rebuild(): void {
@@ -198,8 +201,9 @@ export class RootsView extends LivingView {
       this.drawMain(reachedMain);
       if (whole) this.grownGate.settle();
     }
-    // Once everything has grown only the wiggle moves the hairs; under reduced motion nothing does.
-    if (this.hairKey.changed(whole ? `whole ${this.ambient}` : `growing ${this.age}`)) this.drawHairs(grown);
+    // Once everything has grown only the wiggle moves the hairs, in steps; under reduced motion nothing does.
+    const s = whole ? steppedTime(this.ambient, drawing.hairHeld) : this.ambient;
+    if (this.hairKey.changed(whole ? `whole ${s}` : `growing ${this.age}`)) this.drawHairs(grown, s);
   }
 
   private drawRootlets(grown: readonly number[]): void {
@@ -210,8 +214,7 @@ export class RootsView extends LivingView {
     drawKnots(this.rootletLayer.clear(), lines, rootlet);
   }
 
-  private drawHairs(grown: readonly number[]): void {
-    const s = this.ambient;
+  private drawHairs(grown: readonly number[], s: number): void {
     const hairs: Segment[] = [];
     this.model.rootlets.forEach((piece, p) => {
       if (grown[p] <= 0) return;
