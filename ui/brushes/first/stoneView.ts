@@ -216,7 +216,7 @@ export class StoneView extends LivingView {
   private readonly shapes = new Container();
   private readonly pieces = new PieceObjects(this.shapes, () => {
     const piece = new SlabPiece();
-    for (const part of [piece.under, piece.lit, piece.over, piece.whole]) this.keptPiece(part);
+    for (const part of [piece.under, piece.lit, piece.over, piece.whole]) this.keptPiece(part, 1, { whileHidden: true });
     return piece;
   });
   private model: { phase: number; slabs: StoneSlab[] } = { phase: 0, slabs: [] };

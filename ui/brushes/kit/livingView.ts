@@ -79,10 +79,11 @@ export abstract class LivingView implements BrushView {
 
   /**
    * A piece drawn once and then moved, turned, scaled or faded: kept as a texture while its
-   * drawing stands still, made for the largest scale it is shown at.
+   * drawing stands still, made for the largest scale it is shown at (also while hidden, for a
+   * finished piece shown now and then).
    */
-  protected keptPiece<T extends Graphics>(piece: T, largestScale = 1): T {
-    this.stillLayers.add(piece, largestScale);
+  protected keptPiece<T extends Graphics>(piece: T, largestScale = 1, options: { whileHidden?: boolean } = {}): T {
+    this.stillLayers.add(piece, largestScale, options);
     return piece;
   }
 

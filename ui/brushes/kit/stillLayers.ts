@@ -56,6 +56,8 @@ interface StillLayer {
   readonly largestScale: number | null;
   /** Frames it must stand unchanged before it is kept. */
   readonly rest: number;
+  /** Kept while hidden too: a finished piece that is shown now and then. */
+  readonly whileHidden: boolean;
   changed: boolean;
   quiet: number;
   /** The texture it is kept as; null while drawn as vectors. */
@@ -87,10 +89,12 @@ export class StillLayers {
   /**
    * Watches a graphic: every change to its drawing brings it back to vectors for that frame. A
    * piece that its view moves, turns and scales names the largest scale it is shown at: its
-   * texture is made for that scale under its parent's, and its own motion never remakes it.
+   * texture is made for that scale under its parent's, and its own motion never remakes it. A
+   * finished piece that its view shows and hides in turn is kept `whileHidden` too, so that it
+   * is never drawn as vectors when shown again.
    */
-  add(graphic: Graphics, largestScale: number | null = null): void {
-    this.watch({ graphic, largestScale, rest: restFrames, changed: true, quiet: 0, kept: null });
+  add(graphic: Graphics, largestScale: number | null = null, { whileHidden = false } = {}): void {
+    this.watch({ graphic, largestScale, rest: restFrames, whileHidden, changed: true, quiet: 0, kept: null });
   }
 
   /**
@@ -98,7 +102,7 @@ export class StillLayers {
    * times a second): it is kept as a texture after one frame unchanged, as it stands until the next step.
    */
   addStepped(graphic: Graphics): void {
-    this.watch({ graphic, largestScale: null, rest: 1, changed: true, quiet: 0, kept: null });
+    this.watch({ graphic, largestScale: null, rest: 1, whileHidden: false, changed: true, quiet: 0, kept: null });
   }
 
   private watch(layer: StillLayer): void {
@@ -131,7 +135,7 @@ export class StillLayers {
       if (keeps >= keepsPerFrame) continue;
       const bounds = graphic.getLocalBounds();
       const side = Math.max(bounds.width, bounds.height) * resolution;
-      if (!(side > 0) || side > largestTexture || !graphic.visible) continue;
+      if (!(side > 0) || side > largestTexture || !(graphic.visible || layer.whileHidden)) continue;
       const texels = Math.ceil(bounds.width * resolution) * Math.ceil(bounds.height * resolution);
       const budget = texelBudgetOf(graphic);
       if (!budget.take(texels)) continue;
