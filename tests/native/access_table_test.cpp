@@ -68,8 +68,9 @@ TEST(AccessTable, GrantsExactlyTheTableForWindowMain) {
   for (const auto& c : cases) {
     const ovla::Status got = table().check(c.command, "main");
     EXPECT_EQ(got.ok(), c.allowed) << c.command;
-    if (!got.ok())
+    if (!got.ok()) {
       EXPECT_EQ(got.error().message, std::string("Command ") + c.command + " not allowed by ACL");
+    }
   }
   EXPECT_FALSE(table().check("plugin:fs|exists", "other").ok());
 }
@@ -106,7 +107,9 @@ TEST(AccessTable, FileScopesKeepToTheProductFolderAndWorldFiles) {
     const ovla::Status got =
         check_path(c.path, table().scope_of(c.command, "main"), picked, h.home);
     EXPECT_EQ(got.ok(), c.allowed) << c.command << ' ' << c.path;
-    if (!got.ok()) EXPECT_EQ(got.error().message, "forbidden path: " + c.path);
+    if (!got.ok()) {
+      EXPECT_EQ(got.error().message, "forbidden path: " + c.path);
+    }
   }
   // A path the user picked in the save dialog is allowed from then on, and only that path.
   picked.allow(desktop_png, h.home);

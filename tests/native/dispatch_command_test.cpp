@@ -127,7 +127,9 @@ TEST(Bridge, SplitsPluginCommands) {
   for (const auto& c : cases) {
     std::string name, cmd;
     EXPECT_EQ(shell::split_plugin_command(c.command, name, cmd), c.plugin) << c.command;
-    if (c.plugin) EXPECT_EQ(std::tie(name, cmd), std::tie(c.name, c.cmd)) << c.command;
+    if (c.plugin) {
+      EXPECT_EQ(std::tie(name, cmd), std::tie(c.name, c.cmd)) << c.command;
+    }
   }
 }
 

@@ -43,8 +43,11 @@ TEST(InstallKind, AnswersFromThePackageIdentity) {
   for (const auto& c : cases) {
     const auto got = store_updates::is_store_answer(c.answer, expected);
     ASSERT_EQ(got.ok(), c.result.ok()) << c.name;
-    if (got.ok()) EXPECT_EQ(got.value(), c.result.value()) << c.name;
-    else EXPECT_EQ(got.error().message, c.result.error().message) << c.name;
+    if (got.ok()) {
+      EXPECT_EQ(got.value(), c.result.value()) << c.name;
+    } else {
+      EXPECT_EQ(got.error().message, c.result.error().message) << c.name;
+    }
   }
 }
 

@@ -143,8 +143,11 @@ class StoreCommands : public ::testing::Test {
 void expect_answer(const Result<json>& got, const Result<json>& want,
                    const std::string& label = {}) {
   ASSERT_EQ(got.ok(), want.ok()) << label << (got.ok() ? got.value().dump() : got.error().message);
-  if (got.ok()) EXPECT_EQ(got.value(), want.value()) << label;
-  else EXPECT_EQ(got.error().message, want.error().message) << label;
+  if (got.ok()) {
+    EXPECT_EQ(got.value(), want.value()) << label;
+  } else {
+    EXPECT_EQ(got.error().message, want.error().message) << label;
+  }
 }
 
 }  // namespace
