@@ -7,6 +7,8 @@ import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { cycle } from '../kit/timing';
 
+/** Milliseconds after the last point by which everything has grown: born 60 ms after their sample, grown over 350. */
+const grownAfter = 410;
 const dropModel = {
   fallBase: 70,
   fallPressure: 50,
@@ -130,6 +132,8 @@ export class RainView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown picture stands still.
+    if (this.standsStill(this.lastPointTime + grownAfter)) return;
     this.streak.draw(this.stroke.points, this.age);
     this.model.forEach((piece, i) => this.drawDrop(piece, this.pieces.all[i]));
   }

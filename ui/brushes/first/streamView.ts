@@ -348,6 +348,8 @@ export class StreamView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the whole brook shows at once and stands still.
+    if (this.standsStill(-Infinity)) return;
     if (!this.model) return;
     const model = this.model!;
     if (this.motionChanged) this.bodyGate.unsettle();
