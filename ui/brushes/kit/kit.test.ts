@@ -329,7 +329,7 @@ describe('still layers', () => {
     expect(layers.kept(gone)).toBe(false);
   });
 
-  test('a layer redrawn in steps is kept after one frame unchanged; a finished piece shown now and then is kept while hidden too', () => {
+  test('a layer redrawn in steps is kept after one frame unchanged once its steps stand four frames; a finished piece shown now and then is kept while hidden too', () => {
     const layers = new StillLayers();
     const stepped = new Graphics().rect(0, 0, 20, 10).fill(0xffffff);
     const shownNowAndThen = new Graphics().rect(0, 0, 5, 5).fill(0xffffff);
@@ -343,7 +343,20 @@ describe('still layers', () => {
         layers.settle();
         return stepped.isCachedAsTexture;
       });
-    expect(frames([false, false, true, false, true, true, false])).toEqual([false, true, false, true, false, false, true]);
+    // A step that stood four frames: the next is kept after one; steps of a frame or two stay vectors.
+    expect(frames([false, false, false, false, false, true, false, true, false, true, false])).toEqual([
+      false,
+      false,
+      false,
+      false,
+      true,
+      false,
+      true,
+      false,
+      false,
+      false,
+      false,
+    ]);
     expect(shownNowAndThen.isCachedAsTexture).toBe(true);
   });
 

@@ -6,6 +6,8 @@ const restFrames = 2;
 const largestTexture = 4096;
 /** The canvas renders at most at this pixel ratio. */
 const mostPixelRatio = 2;
+/** A layer redrawn in steps is kept only once a step has stood this many frames: at a low frame rate its texture would be remade almost every frame. */
+const shortestStep = 4;
 /** At most this many layers of one view become textures in one frame: a view of many pieces spreads the work. */
 const keepsPerFrame = 8;
 /** Texels the kept layers of one display tree (one surface) may hold together: 128 MiB of RGBA. */
@@ -56,6 +58,10 @@ interface StillLayer {
   readonly largestScale: number | null;
   /** Frames it must stand unchanged before it is kept. */
   readonly rest: number;
+  /** Redrawn in steps of its view's clock. */
+  readonly stepped: boolean;
+  /** Frames it stood unchanged before its latest change. */
+  lastQuiet: number;
   /** Kept while hidden too: a finished piece that is shown now and then. */
   readonly whileHidden: boolean;
   changed: boolean;
@@ -94,15 +100,26 @@ export class StillLayers {
    * is never drawn as vectors when shown again.
    */
   add(graphic: Graphics, largestScale: number | null = null, { whileHidden = false } = {}): void {
-    this.watch({ graphic, largestScale, rest: restFrames, whileHidden, changed: true, quiet: 0, kept: null });
+    this.watch({ graphic, largestScale, rest: restFrames, stepped: false, whileHidden, changed: true, quiet: 0, lastQuiet: 0, kept: null });
   }
 
   /**
    * Watches a layer that its view redraws only in steps of its clock (a slow wobble drawn a few
-   * times a second): it is kept as a texture after one frame unchanged, as it stands until the next step.
+   * times a second): it is kept as a texture after one frame unchanged, as it stands until the
+   * next step, but only once a step has stood at least four frames (at a low frame rate it stays vectors).
    */
   addStepped(graphic: Graphics): void {
-    this.watch({ graphic, largestScale: null, rest: 1, whileHidden: false, changed: true, quiet: 0, kept: null });
+    this.watch({
+      graphic,
+      largestScale: null,
+      rest: 1,
+      stepped: true,
+      whileHidden: false,
+      changed: true,
+      quiet: 0,
+      lastQuiet: 0,
+      kept: null,
+    });
   }
 
   private watch(layer: StillLayer): void {
@@ -122,11 +139,13 @@ export class StillLayers {
       const { graphic } = layer;
       if (layer.changed) {
         layer.changed = false;
+        layer.lastQuiet = layer.quiet;
         layer.quiet = 0;
         this.release(layer);
         continue;
       }
-      if (++layer.quiet < layer.rest) continue;
+      if (++layer.quiet < layer.rest || (layer.stepped && layer.kept === null && Math.max(layer.lastQuiet, layer.quiet) < shortestStep))
+        continue;
       const resolution =
         pixelRatio() *
         (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
