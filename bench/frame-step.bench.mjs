@@ -6,7 +6,8 @@
 // first-series brush, once it has settled and every view is made: the frame rate the page shows
 // (frames of the ticker, driven by animation frames, as a user sees them), the frame rate of a
 // loop that waits for each render on the GPU (a pixel read back), the milliseconds of the frame
-// step and of the render apart, how many Graphics the views clear per frame, and the step's cost
+// step (in a tight loop, and on the ticker's frames, where views that redraw in steps of their
+// clock pay once a step) and of the render apart, how many Graphics the views clear per frame, and the step's cost
 // per settled stroke over eight such strokes. Not a test: it prints.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
@@ -123,10 +124,23 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
         // What the user sees: frames of the ticker, on animation frames, with nothing forcing the GPU.
         app.ticker.start();
         await new Promise((done) => setTimeout(done, fpsWarmSeconds * 1000));
+        // The step's own time on those frames too: views that redraw in steps of their clock pay once a step.
+        const ownStep = surface.frameStep;
+        let stepping = 0;
+        surface.frameStep = function (...rest) {
+          const began = performance.now();
+          try {
+            return ownStep.apply(this, rest);
+          } finally {
+            stepping += performance.now() - began;
+          }
+        };
         const before = surface.counters.frames;
         const startedAt = performance.now();
         await new Promise((done) => setTimeout(done, fpsSeconds * 1000));
-        const fps = ((surface.counters.frames - before) * 1000) / (performance.now() - startedAt);
+        const ticks = surface.counters.frames - before;
+        const fps = (ticks * 1000) / (performance.now() - startedAt);
+        delete surface.frameStep;
         app.ticker.stop();
         // A render is done once one of its pixels can be read back.
         const gl = app.renderer.gl;
@@ -137,7 +151,7 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
           app.renderer.render(app.stage);
           gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
         });
-        return { fps, syncFps: 1000 / frame, step, render: frame - step, cleared: cleared / 30 };
+        return { fps, syncFps: 1000 / frame, step, tickStep: stepping / Math.max(1, ticks), render: frame - step, cleared: cleared / 30 };
       },
       { material, count, fpsWarmSeconds, fpsSeconds, stepOnly },
     );
@@ -258,13 +272,13 @@ try {
   // The first page of a browser warms its shaders and caches: measured again after it.
   await longStrokeFigures(browser, server.url, null, 0);
   console.log(
-    'round | brush        | build  |   fps | of empty | sync fps | step ms | render ms | cleared | views/stroke | surface/stroke',
+    'round | brush        | build  |   fps | of empty | sync fps | step ms | tick step | render ms | cleared | views/stroke | surface/stroke',
   );
   const row = (round, name, build, f) =>
     console.log(
       `${String(round).padStart(5)} | ${name.padEnd(12)} | ${build.padEnd(6)} | ${f.fps.toFixed(1).padStart(5)} | ` +
         `${f.ofEmpty === undefined ? '' : `${(100 * f.ofEmpty).toFixed(0)}%`.padStart(8)}${f.ofEmpty === undefined ? '        ' : ''} | ` +
-        `${f.syncFps.toFixed(1).padStart(8)} | ${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)} | ` +
+        `${f.syncFps.toFixed(1).padStart(8)} | ${f.step.toFixed(3).padStart(7)} | ${f.tickStep.toFixed(3).padStart(9)} | ${f.render.toFixed(3).padStart(9)} | ` +
         `${f.cleared.toFixed(1).padStart(7)} | ${f.perStroke === undefined ? '' : f.perStroke.toFixed(4).padStart(12)} | ` +
         `${f.surfacePerStroke === undefined ? '' : f.surfacePerStroke.toFixed(4).padStart(14)}`,
     );

@@ -1,9 +1,10 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
-import { growth, meanOf, reachedCount } from '../kit/timing';
+import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
 
 const limbModel = {
   widthBase: 3,
@@ -52,7 +53,13 @@ const twigs = {
   bornDelay: 120,
   depth: 2,
 };
-const drawing = { limbLag: 30, twigGrowTime: 700, swayRate: 0.8 };
+const drawing = {
+  limbLag: 30,
+  twigGrowTime: 700,
+  swayRate: 0.8,
+  /** Seconds the sway is held between redraws of grown twigs: a twig's tip moves at most 0.18 px in that time. */
+  swayHeld: 1 / 16,
+};
 const wood: KnotLook = { colour: 0x6a4f36, highlight: { colour: 0xa3825b, from: 1.6, offset: -0.2, width: 0.3, alpha: 0.6 } };
 
 export interface Twig {
@@ -138,31 +145,47 @@ export function branchModelOf(stroke: StrokeRecord): BranchModel {
   return { limb, twigs: out };
 }
 
-/** A tapering branch with forking twigs. */
+/**
+ * A tapering branch with forking twigs. The wood is two graphics, bottom first: the swaying
+ * twigs, drawn every frame, and the limb over them, which stops redrawing once every knot is reached.
+ */
 export class BranchView extends LivingView {
-  private readonly wood = new Graphics();
+  private readonly wood = new Container();
+  private readonly twigLayer = new Graphics();
+  private readonly limbLayer = new Graphics();
+  private readonly limbGate = new SettleGate();
+  private readonly twigKey = new KeyGate<string>();
   private model: BranchModel = { limb: [], twigs: [] };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
+    this.wood.addChild(this.twigLayer, this.limbLayer);
     this.container.addChild(this.wood);
+    this.stillLayers.add(this.limbLayer);
   }
 
   protected rebuild(): void {
     this.model = branchModelOf(this.stroke);
+    this.limbGate.unsettle();
   }
 
   protected draw(): void {
-    this.wood.clear();
-    const s = this.ambient;
-    const twigs = this.model.twigs.flatMap((twig) => {
-      const g = growth(this.age, twig.bornAt, drawing.twigGrowTime);
-      if (g <= 0) return [];
-      const swing = twig.sway * Math.sin(drawing.swayRate * s + twig.phase);
-      return [grownKnots(twig.knots, g, (k, n) => ({ x: swing * (k / (n - 1)) ** 2, y: 0 }))];
-    });
-    drawKnots(this.wood, twigs, wood);
+    const grown = this.model.twigs.every((twig) => growth(this.age, twig.bornAt, drawing.twigGrowTime) >= 1);
+    const s = grown ? steppedTime(this.ambient, drawing.swayHeld) : this.ambient;
+    // Grown twigs move only with the sway, in steps, and not at all under reduced motion.
+    if (this.twigKey.changed(grown ? `grown ${s}` : `growing ${this.age}`)) {
+      const twigs = this.model.twigs.flatMap((twig) => {
+        const g = growth(this.age, twig.bornAt, drawing.twigGrowTime);
+        if (g <= 0) return [];
+        const swing = twig.sway * Math.sin(drawing.swayRate * s + twig.phase);
+        return [grownKnots(twig.knots, g, (k, n) => ({ x: swing * (k / (n - 1)) ** 2, y: 0 }))];
+      });
+      drawKnots(this.twigLayer.clear(), twigs, wood);
+    }
+    if (!this.limbGate.open) return;
     const { limb } = this.model;
-    drawKnots(this.wood, [limb.slice(0, reachedCount(limb, this.age, drawing.limbLag))], wood);
+    const reached = reachedCount(limb, this.age, drawing.limbLag);
+    drawKnots(this.limbLayer.clear(), [limb.slice(0, reached)], wood);
+    if (reached === limb.length) this.limbGate.settle();
   }
 }

@@ -4,6 +4,8 @@ import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { growth } from '../kit/timing';
 
+/** Milliseconds after the last point by which everything has grown: the last born up to 610 ms after its home, grown over 600. */
+const grownAfter = 1210;
 const flock = { most: 8, per: 110 };
 const butterflyModel = {
   sizeBase: 7,
@@ -94,6 +96,8 @@ export class ButterflyView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown picture stands still.
+    if (this.standsStill(this.lastPointTime + grownAfter)) return;
     this.flock.clear();
     for (const piece of this.model) this.drawButterfly(piece);
   }

@@ -6,6 +6,8 @@ import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { growth } from '../kit/timing';
 
+/** Milliseconds after the last point by which everything has grown: born 70 ms after their sample, grown over 450. */
+const grownAfter = 520;
 const spacing = { base: 44, speed: 34 };
 const candleModel = {
   heightBase: 26,
@@ -121,6 +123,8 @@ export class CandleView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown picture stands still.
+    if (this.standsStill(this.lastPointTime + grownAfter)) return;
     this.flames.clear();
     this.candles.forEach((candle, i) => this.drawCandle(candle, this.halos.all[i]));
   }

@@ -6,6 +6,8 @@ import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { cycle, growth } from '../kit/timing';
 
+/** Milliseconds after the last point by which everything has grown: a tap's last link born 330 ms after the point, grown over 350. */
+const grownAfter = 680;
 const linkModel = {
   sizeBase: 4.2,
   sizePressure: 1.6,
@@ -105,6 +107,8 @@ export class ChainView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown picture stands still.
+    if (this.standsStill(this.lastPointTime + grownAfter)) return;
     const s = this.ambient;
     const centre = cycle(shine.rate * s, this.links.length + shine.beyond) - shine.lead;
     this.links.forEach((link, k) => {

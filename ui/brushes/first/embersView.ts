@@ -7,6 +7,8 @@ import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { cycle } from '../kit/timing';
 
+/** Milliseconds after the last point by which everything has grown: born 45 ms after their sample, grown over 300. */
+const grownAfter = 345;
 const spacing = { base: 12, speed: 7 };
 const emberModel = {
   radiusBase: 1.7,
@@ -129,6 +131,8 @@ export class EmbersView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown picture stands still.
+    if (this.standsStill(this.lastPointTime + grownAfter)) return;
     this.trace.draw(this.stroke.points, this.age);
     this.fire.clear();
     let next = 0;

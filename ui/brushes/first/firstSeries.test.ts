@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { Graphics } from 'pixi.js';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { effectMaterials } from '../../document/materialIds';
 import { wrappedBrushRegistry } from '../registry';
@@ -60,6 +60,21 @@ describe('reduced motion', () => {
     const stroke = waveStroke(material);
     expectSame(pictureAt(stroke, settled, true, 3), pictureAt(stroke, settled + 2345, true, 9));
   });
+
+  test.each(['candle', 'embers', 'rain', 'fish', 'butterfly', 'flowers', 'chain', 'river', 'stream', 'spiral', 'roots', 'branch', 'sand'])(
+    '%s: a grown picture draws nothing more, and draws again once motion is back',
+    (material) => {
+      const view = viewOf(waveStroke(material), breezy);
+      view.update(settled, 3, true);
+      const picture = drawingFingerprint(view.container);
+      const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+      for (let clock = settled + 16; clock < settled + 2000; clock += 16) view.update(clock, clock / 1000, true);
+      expect(clears.filter((c) => c.mock.calls.length > 0)).toHaveLength(0);
+      expectSame(drawingFingerprint(view.container), picture);
+      view.update(settled + 2016, 5, false);
+      expect(drawingFingerprint(view.container)).not.toBe(picture);
+    },
+  );
 
   test.each(['vine', 'flowers', 'candle'])('%s: growth still plays', (material) => {
     const stroke = waveStroke(material);

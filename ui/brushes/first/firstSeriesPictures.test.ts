@@ -17,6 +17,14 @@ import { vineLeaves } from './vineView';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
 const layer = (container: Container, index: number) => container.children[index] as Graphics;
+/** The streaks a rain view shows, each from its top to its head: a unit bar placed, turned and stretched. */
+const rainStreaks = (container: Container) =>
+  layer(container, 1)
+    .children.filter((drop) => drop.visible && drop.children[0].visible)
+    .map((drop) => {
+      const { x, y, rotation, scale } = drop.children[0];
+      return { from: [x, y], to: [x + scale.x * Math.cos(rotation), y + scale.x * Math.sin(rotation)] };
+    });
 
 describe('taps paint a small complete creation', () => {
   test('vine: two leaves spreading up and out, replaced by the line leaves once dragged', () => {
@@ -164,11 +172,11 @@ describe('reduced motion', () => {
     const stroke = waveStroke('rain');
     const view = viewOf(stroke, environmentOf(0, { x: 2, y: 0 }));
     view.update(settled, 0, true);
-    const lines = instructionsOf(layer(view.container, 1));
+    const lines = rainStreaks(view.container);
     const drops = rainDrops(stroke);
     expect(lines).toHaveLength(drops.length);
     lines.forEach((line, i) => {
-      const head = line.path[1].data;
+      const head = line.to;
       expect(head[0]).toBeCloseTo(drops[i].x, 6);
       expect(head[1]).toBeCloseTo(drops[i].y - drops[i].fall * 0.45, 6);
     });
@@ -240,12 +248,11 @@ describe('wetness and wind', () => {
     const slants = (windX: number) => {
       const view = viewOf(waveStroke('rain'), environmentOf(0, { x: windX, y: 0 }));
       view.update(settled, 0, false);
-      return instructionsOf(layer(view.container, 1))
-        .filter((i) => i.path[0].action === 'moveTo')
-        .map((i) => i.path[1].data[0] - i.path[0].data[0]);
+      return rainStreaks(view.container).map((line) => line.to[0] - line.from[0]);
     };
     const calm = slants(0);
     const windy = slants(0.8);
+    expect(calm.length).toBeGreaterThan(0);
     expect(windy.length).toBe(calm.length);
     windy.forEach((slant, i) => expect(slant).toBeGreaterThan(calm[i]));
   });

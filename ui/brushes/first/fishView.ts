@@ -6,6 +6,8 @@ import { ageClock, LivingView } from '../kit/livingView';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { cycle, growth, meanOf } from '../kit/timing';
 
+/** Milliseconds after the last point by which everything has grown: born 120 ms after their point, grown over 500. */
+const grownAfter = 620;
 const school = { most: 6, per: 150 };
 const fishModel = {
   startRandom: 0.6,
@@ -99,6 +101,8 @@ export class FishView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown picture stands still.
+    if (this.standsStill(this.lastPointTime + grownAfter)) return;
     this.trace.draw(this.stroke.points, this.age);
     this.school.clear();
     for (const fish of this.fish) this.drawFish(fish);

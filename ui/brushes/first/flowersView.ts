@@ -7,6 +7,8 @@ import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 
 /** Sways follow the world's time. */
+/** Milliseconds after the last point by which everything has grown: the last petal opens 960 ms after its flower, born 70 ms after its sample. */
+const grownAfter = 1030;
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
 
 const spacing = { base: 32, speed: 34 };
@@ -142,6 +144,8 @@ export class FlowersView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown picture stands still.
+    if (this.standsStill(this.lastPointTime + grownAfter)) return;
     this.trace.draw(this.stroke.points, this.age);
     for (const object of this.objects.all) this.drawFlower(object);
   }

@@ -294,10 +294,29 @@ export function gravelModel(stroke: StrokeRecord): { phase: number; chips: Grave
   return { phase, chips, dust };
 }
 
+/** The glimmer of one glint chip, drawn once: a white dot, and a cross over it; the drawing fades them. */
+class Glimmer extends Container {
+  readonly dot = this.addChild(new Graphics());
+  readonly cross = this.addChild(new Graphics());
+
+  drawAt(x: number, y: number): void {
+    this.dot.clear().circle(x, y, glimmer.radius).fill({ color: 0xffffff });
+    this.cross
+      .clear()
+      .moveTo(x - glimmer.reach, y)
+      .lineTo(x + glimmer.reach, y)
+      .moveTo(x, y - glimmer.reach)
+      .lineTo(x, y + glimmer.reach)
+      .stroke({ color: 0xffffff, width: glimmer.width });
+  }
+}
+
 /** A spill of gravel chips hopping into place with dust; chips drawn in pages that freeze once done. */
 export class GravelView extends LivingView {
   private readonly pageLayer = new Container();
-  private readonly glimmerLayer = new Graphics();
+  private readonly glimmerLayer = new Container();
+  private readonly glimmers = new PieceObjects(this.glimmerLayer, () => new Glimmer());
+  private glintChips: GravelChip[] = [];
   private readonly dustLayer = new Graphics();
   private model: ReturnType<typeof gravelModel> = { phase: 0, chips: [], dust: [] };
   private readonly pages = new PieceObjects(this.pageLayer, () => {
@@ -324,6 +343,9 @@ export class GravelView extends LivingView {
     this.model = gravelModel(this.stroke);
     this.pages.grow(Math.ceil(this.model.chips.length / pageSize));
     this.pageKeys.length = this.pages.count;
+    this.glintChips = this.model.chips.filter((chip) => chip.glint);
+    this.glimmers.grow(this.glintChips.length);
+    this.glintChips.forEach((chip, i) => this.glimmers.all[i].drawAt(chip.x, chip.y));
   }
 
   protected draw(): void {
@@ -338,7 +360,7 @@ export class GravelView extends LivingView {
       this.drawPage(page, slice);
       this.pageKeys[k] = done ? key : null;
     });
-    this.drawGlimmer(chips);
+    this.drawGlimmer();
     this.drawDust();
   }
 
@@ -376,24 +398,19 @@ export class GravelView extends LivingView {
     }
   }
 
-  private drawGlimmer(chips: readonly GravelChip[]): void {
-    const g = this.glimmerLayer;
-    g.clear();
-    for (const chip of chips) {
-      if (!chip.glint || this.age < chip.bornAt + landing.time) continue;
+  private drawGlimmer(): void {
+    this.glintChips.forEach((chip, k) => {
+      const piece = this.glimmers.all[k];
+      const landed = this.age >= chip.bornAt + landing.time;
       const i = this.reducedMotion
         ? glimmer.still
         : glimmer.scale * Math.max(0, Math.sin((glimmer.rate * this.age) / 1000 + chip.phase) - glimmer.from);
-      if (i <= 0) continue;
-      g.circle(chip.x, chip.y, glimmer.radius).fill({ color: 0xffffff, alpha: i });
-      if (i > glimmer.crossFrom) {
-        g.moveTo(chip.x - glimmer.reach, chip.y)
-          .lineTo(chip.x + glimmer.reach, chip.y)
-          .moveTo(chip.x, chip.y - glimmer.reach)
-          .lineTo(chip.x, chip.y + glimmer.reach);
-        g.stroke({ color: 0xffffff, width: glimmer.width, alpha: i });
-      }
-    }
+      piece.visible = landed && i > 0;
+      if (!piece.visible) return;
+      piece.dot.alpha = i;
+      piece.cross.alpha = i;
+      piece.cross.visible = i > glimmer.crossFrom;
+    });
   }
 
   private drawDust(): void {

@@ -5,8 +5,8 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
-import { SettleGate } from '../kit/redrawGates';
-import { cycle, easedGrowth, reachedCount } from '../kit/timing';
+import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { cycle, easedGrowth, reachedCount, steppedTime } from '../kit/timing';
 
 const spacingModel = { least: 5, perLength: 240 };
 const wobbleModel = {
@@ -102,6 +102,10 @@ const bankLook = {
   leftDrift: 0.22,
   rightRate: 0.07,
   rightDrift: 0.19,
+  /** Seconds the wobble is held between redraws of a grown bank: its edges move at most 0.17 px in that time. */
+  wobbleHeld: 0.25,
+  /** A grown bank is drawn for its wetness in steps of this much (its width changes by 0.1 % of a step). */
+  wetStep: 0.005,
   /** Outlines: scale, colour, alpha, alpha lost when wet. */
   outlines: [
     { scale: 1.32, colour: 0xd3ac86, alpha: 0.22, wetLoss: 0 },
@@ -341,6 +345,8 @@ export class MudView extends LivingView {
   private readonly bubbleLayer = new Graphics();
   /** The puddles' pools stand still once grown. */
   private readonly poolGate = new SettleGate();
+  /** What the bank was last drawn for. */
+  private readonly bankKey = new KeyGate<string>();
   private model: MudModel | null = null;
   private target = 0;
   private wet = 0;
@@ -349,6 +355,7 @@ export class MudView extends LivingView {
     super(stroke, ageClock);
     this.container.addChild(this.bank, this.puddleLayer, this.shine, this.bubbleLayer);
     this.stillLayers.add(this.puddleLayer);
+    this.stillLayers.addStepped(this.bank);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -379,30 +386,46 @@ export class MudView extends LivingView {
     const lastTime = this.stroke.points[this.stroke.points.length - 1].time;
     const l = this.reducedMotion ? gloss.still : gloss.base + gloss.span * clamp(1 - (this.age - lastTime) / gloss.fadeOver);
     const f = (1 + gloss.wet * this.wet) * l;
-    this.bank.clear();
     this.shine.clear();
     this.bubbleLayer.clear();
     const reached = model.samples.slice(0, reachedCount(model.samples, this.age, bankLook.lag));
-    if (reached.length === 1 && model.samples.length === 1) this.drawBlob(model, reached[0]);
-    else if (reached.length >= 2) this.drawBank(model, reached, f);
+    // A grown bank changes only with its slow wobble and its wetness, both held in steps.
+    const b = bankLook;
+    const grown = reached.length === model.samples.length && this.age >= lastTime + Math.max(b.lag + b.growTime, b.swellFrom + b.swellTime);
+    const bankWet = grown ? Math.round(this.wet / b.wetStep) * b.wetStep : this.wet;
+    const bankTime = grown ? steppedTime(this.ambient, b.wobbleHeld) : this.ambient;
+    const redraw = this.bankKey.changed(
+      `${this.reducedMotion} ${model.samples.length} ` + (grown ? `grown ${bankTime} ${bankWet}` : `growing ${this.age} ${this.wet}`),
+    );
+    if (redraw) this.bank.clear();
+    if (reached.length === 1 && model.samples.length === 1) {
+      if (redraw) this.drawBlob(model, reached[0], bankWet);
+    } else if (reached.length >= 2) {
+      if (redraw) this.drawBank(model, reached, bankTime, bankWet);
+      this.drawShine(
+        model,
+        reached,
+        reached.map((sample) => this.shownWidth(sample, this.wet)),
+        f,
+      );
+    }
     this.drawPuddles(model, f, l);
     this.drawBubbles(model);
     this.drawDrops(model);
   }
 
-  private shownWidth(s: MudSample): number {
-    const factor = 1 - wetModel.narrows * this.wet;
+  private shownWidth(s: MudSample, wet: number): number {
+    const factor = 1 - wetModel.narrows * wet;
     if (this.reducedMotion) return bankLook.still * s.width * factor;
     const grown = easedGrowth(this.age, s.time, bankLook.growTime, bankLook.lag);
     const swell = 1 + bankLook.swell * easedGrowth(this.age, s.time, bankLook.swellTime, bankLook.swellFrom);
     return s.width * factor * grown * swell;
   }
 
-  private drawBank(model: MudModel, reached: readonly MudSample[], f: number): void {
+  private drawBank(model: MudModel, reached: readonly MudSample[], s: number, wet: number): void {
     const g = this.bank;
     const b = bankLook;
-    const s = this.ambient;
-    const widths = reached.map((sample) => this.shownWidth(sample));
+    const widths = reached.map((sample) => this.shownWidth(sample, wet));
     const edges = reached.map((sample, i) => {
       const w = widths[i];
       const wave = Math.min(b.wobbleShare * w, b.wobbleMost);
@@ -435,7 +458,7 @@ export class MudView extends LivingView {
       cap(0, Math.PI, 0, -1);
       return points;
     };
-    for (const o of b.outlines) fillOutline(g, outline(o.scale), { color: o.colour, alpha: o.alpha - o.wetLoss * this.wet });
+    for (const o of b.outlines) fillOutline(g, outline(o.scale), { color: o.colour, alpha: o.alpha - o.wetLoss * wet });
     const line = (across: (i: number) => number) => traceOffsetLine(g, offsetPoints(reached, across));
     for (const k of b.grooves.at) {
       line((i) => k * widths[i]);
@@ -445,12 +468,11 @@ export class MudView extends LivingView {
     g.stroke({
       color: b.leftEdge.colour,
       width: b.leftEdge.width,
-      alpha: clamp(b.leftEdge.alpha + b.leftEdge.wet * this.wet),
+      alpha: clamp(b.leftEdge.alpha + b.leftEdge.wet * wet),
       cap: 'round',
     });
     line((i) => edges[i].right);
     g.stroke({ color: b.rightEdge.colour, width: b.rightEdge.width, alpha: b.rightEdge.alpha, cap: 'round' });
-    this.drawShine(model, reached, widths, f);
   }
 
   /** Shine streaks where the travelling wave is up and the bank is wide enough, in runs of four or more. */
@@ -483,8 +505,8 @@ export class MudView extends LivingView {
     }
   }
 
-  private drawBlob(model: MudModel, s: MudSample): void {
-    const w = this.shownWidth(s);
+  private drawBlob(model: MudModel, s: MudSample, wet: number): void {
+    const w = this.shownWidth(s, wet);
     blobLook.sizes.forEach((size, k) => {
       this.bank
         .poly(lobedOutline(s.x, s.y, w * size, w * size, model.phase, model.lobes, blobLook.points))

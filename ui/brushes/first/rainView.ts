@@ -1,11 +1,14 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { cycle } from '../kit/timing';
 
+/** Milliseconds after the last point by which everything has grown: born 60 ms after their sample, grown over 350. */
+const grownAfter = 410;
 const dropModel = {
   fallBase: 70,
   fallPressure: 50,
@@ -83,11 +86,34 @@ export function rainDrops(stroke: StrokeRecord): RainDrop[] {
   return resampleStroke(stroke, (s) => spacing.base + spacing.speed * s.speed).map((s) => dropAt(s.x, s.y, s));
 }
 
-/** A wet streak with falling drops that splash. */
+/**
+ * One drop: its streak, a unit bar drawn once and then placed, turned and stretched from the
+ * streak's top to its head and to its width (the bar a butt-ended line covers); and its splash,
+ * drawn while it splashes.
+ */
+class DropPiece extends Container {
+  readonly line = this.addChild(new Graphics().rect(0, -0.5, 1, 1).fill({ color: drop.colour }));
+  readonly splash = this.addChild(new Graphics());
+
+  /** Shows the streak from (ax, ay) to (bx, by) at a width and alpha. */
+  streak(ax: number, ay: number, bx: number, by: number, width: number, alpha: number): void {
+    this.line.visible = true;
+    this.line.position.set(ax, ay);
+    this.line.rotation = Math.atan2(by - ay, bx - ax);
+    this.line.scale.set(Math.hypot(bx - ax, by - ay), width);
+    this.line.alpha = alpha;
+    if (!this.splash.visible) return;
+    this.splash.clear();
+    this.splash.visible = false;
+  }
+}
+
+/** A wet streak with falling drops that splash; a falling drop's streak is moved, not drawn again. */
 export class RainView extends LivingView {
   private readonly wet = new Graphics();
-  private readonly drops = new Graphics();
+  private readonly drops = new Container();
   private readonly streak = new ReachedTrace(this.wet, streak.lag, [streak], 'polyline');
+  private readonly pieces = new PieceObjects(this.drops, () => new DropPiece());
   private model: RainDrop[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -102,16 +128,19 @@ export class RainView extends LivingView {
 
   protected rebuild(): void {
     this.model = rainDrops(this.stroke);
+    this.pieces.grow(this.model.length);
   }
 
   protected draw(): void {
+    // Under reduced motion the grown picture stands still.
+    if (this.standsStill(this.lastPointTime + grownAfter)) return;
     this.streak.draw(this.stroke.points, this.age);
-    this.drops.clear();
-    for (const piece of this.model) this.drawDrop(piece);
+    this.model.forEach((piece, i) => this.drawDrop(piece, this.pieces.all[i]));
   }
 
-  private drawDrop(piece: RainDrop): void {
+  private drawDrop(piece: RainDrop, shown: DropPiece): void {
     const a = clamp((this.age - piece.bornAt) / drop.growTime);
+    shown.visible = a > 0;
     if (a <= 0) return;
     const o = this.reducedMotion ? drop.still : cycle((this.age - piece.bornAt) / piece.cycle + piece.phase, 1);
     const w = this.windAt(piece.x, piece.y).x;
@@ -119,13 +148,16 @@ export class RainView extends LivingView {
       const headY = piece.y - piece.fall * (1 - o);
       const headX = piece.x - drop.windLean * w * piece.fall * (1 - o);
       const c = drop.lengthBase + drop.lengthWidth * piece.width;
-      this.drops.moveTo(headX - drop.slant * (1 - o) - drop.windLean * w * c, headY - c).lineTo(headX, headY);
-      this.drops.stroke({ color: drop.colour, width: piece.width, alpha: drop.alpha * a });
+      shown.streak(headX - drop.slant * (1 - o) - drop.windLean * w * c, headY - c, headX, headY, piece.width, drop.alpha * a);
     } else {
       const t = (o - drop.splashFrom) / (1 - drop.splashFrom);
       const radius = splash.radiusBase + splash.radiusGrowth * t;
-      this.drops.ellipse(piece.x, piece.y, radius, splash.squash * radius);
-      this.drops.stroke({ color: splash.colour, width: splash.width, alpha: splash.alpha * (1 - t) * a });
+      shown.line.visible = false;
+      shown.splash.visible = true;
+      shown.splash
+        .clear()
+        .ellipse(piece.x, piece.y, radius, splash.squash * radius)
+        .stroke({ color: splash.colour, width: splash.width, alpha: splash.alpha * (1 - t) * a });
     }
   }
 }

@@ -7,6 +7,8 @@ import { fillBand } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
+/** Milliseconds after the last point by which everything has grown: the body settles 350 ms after the last sample. */
+const grownAfter = 350;
 const direction = { shortest: 0.001 };
 const radiusModel = {
   base: 6,
@@ -186,6 +188,8 @@ export class RiverView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown picture stands still.
+    if (this.standsStill(this.lastPointTime + grownAfter)) return;
     const { samples } = this.model;
     if (this.bodyGate.open) {
       this.visible = samples.slice(0, reachedCount(samples, this.age, growth.lag));

@@ -1,10 +1,11 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { fillSegments, type Segment } from '../kit/capsules';
 import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
-import { growth, meanOf, reachedCount } from '../kit/timing';
+import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
 
 const mainModel = {
   widthBase: 2.6,
@@ -59,6 +60,8 @@ const drawing = {
   growTime: 900,
   hairWiggle: 0.6,
   hairRate: 0.9,
+  /** Seconds the wiggle is held between redraws of grown hairs: a hair's end moves at most 0.14 px in that time. */
+  hairHeld: 0.25,
 };
 const rootlet: KnotLook = { colour: 0x8a6d4b };
 const main: KnotLook = { colour: 0x7a5d3f };
@@ -161,42 +164,75 @@ export function rootsModelOf(stroke: StrokeRecord): RootsModel {
   return { main: mainRoot, rootlets: out };
 }
 
-/** A main root with rootlets turning downward, and root hairs. */
+/**
+ * A main root with rootlets turning downward, and root hairs. The tangle is three graphics,
+ * bottom first: rootlets, hairs, main root; rootlets and main root stop redrawing once grown and
+ * reached, and only the wiggling hairs are drawn every frame.
+ */
 export class RootsView extends LivingView {
-  private readonly tangle = new Graphics();
+  private readonly tangle = new Container();
+  private readonly rootletLayer = new Graphics();
+  private readonly hairLayer = new Graphics();
+  private readonly mainLayer = new Graphics();
+  private readonly grownGate = new SettleGate();
+  private readonly hairKey = new KeyGate<string>();
   private model: RootsModel = { main: [], rootlets: [] };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
+    this.tangle.addChild(this.rootletLayer, this.hairLayer, this.mainLayer);
     this.container.addChild(this.tangle);
+    this.stillLayers.add(this.rootletLayer);
+    this.stillLayers.add(this.mainLayer);
+    this.stillLayers.addStepped(this.hairLayer);
   }
 
   protected rebuild(): void {
     this.model = rootsModelOf(this.stroke);
+    this.grownGate.unsettle();
   }
 
   protected draw(): void {
-    const g = this.tangle;
-    g.clear();
-    const s = this.ambient;
-    const grownLines: Knot[][] = [];
+    const grown = this.model.rootlets.map((piece) => growth(this.age, piece.bornAt, drawing.growTime));
+    const reachedMain = reachedCount(this.model.main, this.age, drawing.mainLag);
+    const whole = reachedMain === this.model.main.length && grown.every((g) => g >= 1);
+    if (this.grownGate.open) {
+      this.drawRootlets(grown);
+      this.drawMain(reachedMain);
+      if (whole) this.grownGate.settle();
+    }
+    // Once everything has grown only the wiggle moves the hairs, in steps; under reduced motion nothing does.
+    const s = whole ? steppedTime(this.ambient, drawing.hairHeld) : this.ambient;
+    if (this.hairKey.changed(whole ? `whole ${s}` : `growing ${this.age}`)) this.drawHairs(grown, s);
+  }
+
+  private drawRootlets(grown: readonly number[]): void {
+    const lines: Knot[][] = [];
+    this.model.rootlets.forEach((piece, i) => {
+      if (grown[i] > 0) lines.push(grownKnots(piece.knots, grown[i]));
+    });
+    drawKnots(this.rootletLayer.clear(), lines, rootlet);
+  }
+
+  private drawHairs(grown: readonly number[], s: number): void {
     const hairs: Segment[] = [];
-    for (const piece of this.model.rootlets) {
-      const grown = growth(this.age, piece.bornAt, drawing.growTime);
-      if (grown <= 0) continue;
-      grownLines.push(grownKnots(piece.knots, grown));
+    this.model.rootlets.forEach((piece, p) => {
+      if (grown[p] <= 0) return;
       // A hair shows once the rootlet has grown past its own knot, so none floats ahead of the tip.
-      const reachedKnot = Math.floor(grown * (piece.knots.length - 1));
+      const reachedKnot = Math.floor(grown[p] * (piece.knots.length - 1));
       piece.hairs.forEach((hair, i) => {
         if (hair.knot > reachedKnot) return;
         const knot = piece.knots[hair.knot];
         const wiggle = drawing.hairWiggle * Math.sin(drawing.hairRate * s + i);
         hairs.push({ ax: knot.x, ay: knot.y, bx: knot.x + hair.dx + wiggle, by: knot.y + hair.dy, width: hairLook.width });
       });
-    }
-    drawKnots(g, grownLines, rootlet);
-    fillSegments(g, hairs, hairLook.colour, hairLook.alpha);
-    const reached = this.model.main.slice(0, reachedCount(this.model.main, this.age, drawing.mainLag));
+    });
+    fillSegments(this.hairLayer.clear(), hairs, hairLook.colour, hairLook.alpha);
+  }
+
+  private drawMain(reachedMain: number): void {
+    const g = this.mainLayer.clear();
+    const reached = this.model.main.slice(0, reachedMain);
     if (reached.length === 1) g.circle(reached[0].x, reached[0].y, reached[0].width / 2).fill(main.colour);
     else drawKnots(g, [reached], main);
   }

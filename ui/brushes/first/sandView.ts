@@ -1,11 +1,12 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
-import { SettleGate } from '../kit/redrawGates';
-import { easedGrowth, reachedCount } from '../kit/timing';
+import { PieceObjects } from '../kit/pieceObjects';
+import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { easedGrowth, reachedCount, steppedTime } from '../kit/timing';
 
 const spacing = 4;
 const widthModel = { base: 6, slow: 10, pressure: 8 };
@@ -26,6 +27,8 @@ const ripples = {
   wave: 1.3,
   rate: 0.13,
   drift: 0.25,
+  /** Seconds the ripples' drift is held between redraws of a grown bank: they move at most 0.17 px in that time. */
+  held: 0.5,
   colour: 0xb89b62,
   width: 0.8,
   alpha: 0.5,
@@ -103,13 +106,18 @@ export function sandModel(stroke: StrokeRecord): SandModel {
   return { samples, phase, grains };
 }
 
-/** A sand bank with ripple lines and scattered grains; the bank's bands and its crest stand still once grown. */
+/**
+ * A sand bank with ripple lines and scattered grains; the bank's bands and its crest stand still
+ * once grown, its ripples then drift in steps, and each grain is drawn once and only faded.
+ */
 export class SandView extends LivingView {
   private readonly bank = new Graphics();
   private readonly ridge = new Graphics();
   private readonly crestLine = new Graphics();
-  private readonly grainLayer = new Graphics();
+  private readonly grainLayer = new Container();
+  private readonly grainPieces = new PieceObjects(this.grainLayer, () => new Graphics());
   private readonly bankGate = new SettleGate();
+  private readonly ridgeKey = new KeyGate<string>();
   private model: SandModel = { samples: [], phase: 0, grains: [] };
 
   constructor(stroke: StrokeRecord) {
@@ -117,11 +125,17 @@ export class SandView extends LivingView {
     this.container.addChild(this.bank, this.ridge, this.crestLine, this.grainLayer);
     this.stillLayers.add(this.bank);
     this.stillLayers.add(this.crestLine);
+    this.stillLayers.addStepped(this.ridge);
   }
 
   protected rebuild(): void {
     this.model = sandModel(this.stroke);
     this.bankGate.unsettle();
+    this.grainPieces.reset();
+    this.grainPieces.grow(this.model.grains.length);
+    this.model.grains.forEach((grain, i) =>
+      this.grainPieces.all[i].circle(grain.x, grain.y, grain.radius).fill({ color: grainLook.colour, alpha: grainLook.alpha }),
+    );
   }
 
   protected draw(): void {
@@ -130,10 +144,14 @@ export class SandView extends LivingView {
   }
 
   private drawRidge(): void {
-    const g = this.ridge;
-    g.clear();
     const { samples, phase } = this.model;
     const reached = samples.slice(0, reachedCount(samples, this.age, growth.lag));
+    const grown =
+      samples.length > 0 && reached.length === samples.length && this.age >= samples[samples.length - 1].time + growth.lag + growth.time;
+    const drift = grown ? steppedTime(this.ambient, ripples.held) : this.ambient;
+    if (!this.ridgeKey.changed(`${samples.length} ` + (grown ? `grown ${drift}` : `growing ${this.age}`))) return;
+    const g = this.ridge;
+    g.clear();
     if (reached.length === 0) {
       this.bank.clear();
       this.crestLine.clear();
@@ -143,8 +161,7 @@ export class SandView extends LivingView {
     if (this.bankGate.open) {
       this.drawBank(reached, shown);
       this.drawCrest(reached, shown);
-      if (reached.length === samples.length && this.age >= samples[samples.length - 1].time + growth.lag + growth.time)
-        this.bankGate.settle();
+      if (grown) this.bankGate.settle();
     }
     if (reached.length === 1) return;
     for (const f of ripples.at) {
@@ -152,7 +169,7 @@ export class SandView extends LivingView {
         g,
         offsetPoints(
           reached,
-          (i) => f * shown[i] + ripples.wave * Math.sin(ripples.rate * reached[i].distance + phase + ripples.drift * this.ambient),
+          (i) => f * shown[i] + ripples.wave * Math.sin(ripples.rate * reached[i].distance + phase + ripples.drift * drift),
         ),
       );
       g.stroke({ color: ripples.colour, width: ripples.width, alpha: ripples.alpha });
@@ -192,15 +209,15 @@ export class SandView extends LivingView {
   }
 
   private drawGrains(): void {
-    const g = this.grainLayer;
-    g.clear();
-    for (const grain of this.model.grains) {
+    this.model.grains.forEach((grain, i) => {
+      const piece = this.grainPieces.all[i];
       const grown = clamp((this.age - grain.bornAt) / grainLook.growTime);
-      if (grown <= 0) continue;
+      piece.visible = grown > 0;
+      if (grown <= 0) return;
       const twinkle = this.reducedMotion
         ? grainLook.still
         : grainLook.base + grainLook.twinkle * Math.sin((grainLook.rate * this.age) / 1000 + grain.phase);
-      g.circle(grain.x, grain.y, grain.radius).fill({ color: grainLook.colour, alpha: grainLook.alpha * grown * twinkle });
-    }
+      piece.alpha = grown * twinkle;
+    });
   }
 }

@@ -3,7 +3,8 @@ import { resampleStroke, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { fillSegments, type Segment } from '../kit/capsules';
 import { ageClock, LivingView } from '../kit/livingView';
-import { growth } from '../kit/timing';
+import { KeyGate } from '../kit/redrawGates';
+import { growth, steppedTime } from '../kit/timing';
 
 const coil = {
   step: 1,
@@ -32,6 +33,8 @@ const drawing = {
   bob: 0.5,
   bobRate: 2.2,
   bobStep: 0.02,
+  /** Seconds the bob is held between redraws: it moves at most 0.14 px in that time. */
+  bobHeld: 0.125,
 };
 const front = {
   colour: 0xc47a45,
@@ -90,11 +93,14 @@ export function spiralTurns(stroke: StrokeRecord): TurnSample[] {
 export class SpiralView extends LivingView {
   private readonly back = new Graphics();
   private readonly front = new Graphics();
+  private readonly drawnKey = new KeyGate<string>();
   private turns: TurnSample[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.back, this.front);
+    this.stillLayers.addStepped(this.back);
+    this.stillLayers.addStepped(this.front);
   }
 
   protected rebuild(): void {
@@ -102,9 +108,13 @@ export class SpiralView extends LivingView {
   }
 
   protected draw(): void {
+    // Once every turn has grown the coil changes only with its bob, held in steps.
+    const last = this.turns[this.turns.length - 1];
+    const grown = last === undefined || this.age >= last.bornAt + drawing.growTime;
+    const s = grown ? steppedTime(this.ambient, drawing.bobHeld) : this.ambient;
+    if (!this.drawnKey.changed(grown ? `grown ${s} ${this.turns.length}` : `growing ${this.age}`)) return;
     this.back.clear();
     this.front.clear();
-    const s = this.ambient;
     const lift = (k: number) => drawing.bob * Math.sin(drawing.bobRate * s - drawing.bobStep * k);
     // Runs of segments that share a layer and an alpha are filled together, in order.
     let run: { front: boolean; alpha: number; body: Segment[]; highlights: Segment[] } | null = null;

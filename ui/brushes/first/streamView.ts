@@ -1,4 +1,4 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { bandSampleAt, type BandSample } from '../kit/bandSamples';
@@ -6,7 +6,8 @@ import { ovalPoints } from '../kit/drawing';
 import { offsetPoints, traceOffsetLine, unitNormal } from '../kit/geometry';
 import { fillBand } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
-import { SettleGate } from '../kit/redrawGates';
+import { PieceObjects } from '../kit/pieceObjects';
+import { KeyGate, SettleGate } from '../kit/redrawGates';
 import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 const tapModel = {
@@ -304,11 +305,28 @@ export function streamModel(stroke: StrokeRecord): StreamModel {
   };
 }
 
+/** One stone of a brook: its wakes and eddy, drawn every frame, under the rock, drawn once it stands. */
+class StonePiece extends Container {
+  readonly wake = new Graphics();
+  readonly body = new Graphics();
+  readonly drawn = new KeyGate<string>();
+
+  constructor() {
+    super();
+    this.addChild(this.wake, this.body);
+  }
+}
+
 /** A brook with stones, riffles, bubbles and glints. */
 export class StreamView extends LivingView {
   private readonly body = new Graphics();
   private readonly flow = new Graphics();
-  private readonly rocks = new Graphics();
+  private readonly rocks = new Container();
+  private readonly stonePieces = new PieceObjects(this.rocks, () => {
+    const piece = new StonePiece();
+    this.stillLayers.add(piece.body);
+    return piece;
+  });
   private readonly sparkle = new Graphics();
   private readonly bodyGate = new SettleGate();
   private model: StreamModel | null = null;
@@ -323,11 +341,15 @@ export class StreamView extends LivingView {
   protected rebuild(): void {
     // A stroke without points draws nothing.
     this.model = this.stroke.points.length > 0 ? streamModel(this.stroke) : null;
+    this.stonePieces.reset();
     if (!this.model) return;
+    this.stonePieces.grow(this.model.stones.length);
     this.bodyGate.unsettle();
   }
 
   protected draw(): void {
+    // Under reduced motion the whole brook shows at once and stands still.
+    if (this.standsStill(-Infinity)) return;
     if (!this.model) return;
     const model = this.model!;
     if (this.motionChanged) this.bodyGate.unsettle();
@@ -339,7 +361,6 @@ export class StreamView extends LivingView {
     }
     const t = this.reducedMotion ? 0 : this.age / 1000;
     this.flow.clear();
-    this.rocks.clear();
     this.sparkle.clear();
     if (this.reached.length === 0) return;
     this.drawCarried(model, t);
@@ -459,10 +480,12 @@ export class StreamView extends LivingView {
 
   private drawStones(model: StreamModel, t: number): void {
     const look = stoneLook;
-    for (const stone of model.stones) {
+    model.stones.forEach((stone, i) => {
+      const piece = this.stonePieces.all[i];
       const grown = clamp((this.age - stone.bornAt) / look.popTime);
-      if (!this.reducedMotion && grown <= 0) continue;
-      if (stone.distance > this.reached[this.reached.length - 1].distance) continue;
+      piece.visible = (this.reducedMotion || grown > 0) && stone.distance <= this.reached[this.reached.length - 1].distance;
+      if (!piece.visible) return;
+      const wake = piece.wake.clear();
       const pop = this.reducedMotion ? 1 : easeOutBack(grown, look.overshoot);
       const s = this.at(stone.distance);
       const half = this.half(s);
@@ -494,32 +517,33 @@ export class StreamView extends LivingView {
           return [x + tx * along + s.nx * out, y + ty * along + s.ny * out];
         };
         const line = [0, 0.25, 0.5, 0.75, 1].map(spot);
-        this.rocks.moveTo(...line[0]);
-        for (const p of line.slice(1)) this.rocks.lineTo(...p);
-        this.rocks.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.wakeAlpha * pop, cap: 'round' });
-        this.rocks.circle(...spot(foam), look.foamRadius).fill({ color: look.wakeColour, alpha: look.foamAlpha * (1 - foam) * pop });
+        wake.moveTo(...line[0]);
+        for (const p of line.slice(1)) wake.lineTo(...p);
+        wake.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.wakeAlpha * pop, cap: 'round' });
+        wake.circle(...spot(foam), look.foamRadius).fill({ color: look.wakeColour, alpha: look.foamAlpha * (1 - foam) * pop });
       }
       for (let k = 1; k <= look.trailDots; k++) {
         const along = look.wakeBehind * stone.size + 4 * k;
-        this.rocks
+        wake
           .circle(x + tx * along, y + ty * along, look.foamRadius * (1 - 0.2 * k))
           .fill({ color: look.wakeColour, alpha: look.foamAlpha * pop });
       }
       const ahead = look.eddyAhead * stone.size;
       const ex = x - tx * ahead;
       const ey = y - ty * ahead;
-      this.rocks.moveTo(ex + stone.size * Math.cos(angle + Math.PI / 2), ey + stone.size * Math.sin(angle + Math.PI / 2));
-      this.rocks.arc(ex, ey, stone.size, angle + Math.PI / 2, angle + (3 * Math.PI) / 2);
-      this.rocks.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.eddyAlpha * pop });
-      this.rocks.poly(rock(look.halo)).fill({ color: 0xffffff, alpha: look.haloAlpha * Math.min(1, pop) });
-      this.rocks.poly(rock(1)).fill({ color: stone.tone });
-      this.rocks
-        .poly(rock(0.7, 0.2 * size, 0.25 * size))
-        .fill({ color: mixColour(stone.tone, look.shadeToward, look.shadeShare), alpha: 0.6 });
-      this.rocks
+      wake.moveTo(ex + stone.size * Math.cos(angle + Math.PI / 2), ey + stone.size * Math.sin(angle + Math.PI / 2));
+      wake.arc(ex, ey, stone.size, angle + Math.PI / 2, angle + (3 * Math.PI) / 2);
+      wake.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.eddyAlpha * pop });
+      // The rock itself stands still once popped in and once the water round it has grown.
+      if (!piece.drawn.changed(`${pop} ${x} ${y} ${angle}`)) return;
+      const body = piece.body.clear();
+      body.poly(rock(look.halo)).fill({ color: 0xffffff, alpha: look.haloAlpha * Math.min(1, pop) });
+      body.poly(rock(1)).fill({ color: stone.tone });
+      body.poly(rock(0.7, 0.2 * size, 0.25 * size)).fill({ color: mixColour(stone.tone, look.shadeToward, look.shadeShare), alpha: 0.6 });
+      body
         .ellipse(x - 0.3 * size, y - 0.3 * size * stone.squash, 0.35 * size, 0.2 * size)
         .fill({ color: 0xffffff, alpha: look.highlightAlpha });
-    }
+    });
   }
 
   private drawSpring(spring: NonNullable<StreamModel['spring']>, t: number): void {

@@ -329,6 +329,37 @@ describe('still layers', () => {
     expect(layers.kept(gone)).toBe(false);
   });
 
+  test('a layer redrawn in steps is kept after one frame unchanged once its steps stand four frames; a finished piece shown now and then is kept while hidden too', () => {
+    const layers = new StillLayers();
+    const stepped = new Graphics().rect(0, 0, 20, 10).fill(0xffffff);
+    const shownNowAndThen = new Graphics().rect(0, 0, 5, 5).fill(0xffffff);
+    shownNowAndThen.visible = false;
+    new Container().addChild(stepped, shownNowAndThen);
+    layers.addStepped(stepped);
+    layers.add(shownNowAndThen, 1, { whileHidden: true });
+    const frames = (changes: boolean[]) =>
+      changes.map((change) => {
+        if (change) stepped.clear().rect(0, 0, 20, 10).fill(0xffffff);
+        layers.settle();
+        return stepped.isCachedAsTexture;
+      });
+    // A step that stood four frames: the next is kept after one; steps of a frame or two stay vectors.
+    expect(frames([false, false, false, false, false, true, false, true, false, true, false])).toEqual([
+      false,
+      false,
+      false,
+      false,
+      true,
+      false,
+      true,
+      false,
+      false,
+      false,
+      false,
+    ]);
+    expect(shownNowAndThen.isCachedAsTexture).toBe(true);
+  });
+
   test('a moving piece is kept for the largest scale it is shown at, and moving, turning or scaling it never remakes its texture', () => {
     const layers = new StillLayers();
     const piece = new Graphics().circle(0, 0, 10).fill(0xffffff);

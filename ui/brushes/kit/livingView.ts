@@ -45,6 +45,8 @@ export abstract class LivingView implements BrushView {
   protected readonly stillLayers = new StillLayers();
   private previousClock: number | null = null;
   private builtCount = -1;
+  /** The last draw showed the grown picture under reduced motion, and nothing it is drawn from changed since. */
+  private stillDrawn = false;
 
   protected constructor(
     protected readonly stroke: StrokeRecord,
@@ -61,6 +63,7 @@ export abstract class LivingView implements BrushView {
     this.worldSeconds = worldSeconds;
     this.ambient = reducedMotion ? this.clockRule.still : this.clockRule.ambient === 'world' ? worldSeconds : this.age / 1000;
     const count = this.stroke.points.length;
+    if (count !== this.builtCount || this.environmentChanged || this.motionChanged) this.stillDrawn = false;
     if (count !== this.builtCount) {
       const previous = this.builtCount;
       this.builtCount = count;
@@ -79,11 +82,29 @@ export abstract class LivingView implements BrushView {
 
   /**
    * A piece drawn once and then moved, turned, scaled or faded: kept as a texture while its
-   * drawing stands still, made for the largest scale it is shown at.
+   * drawing stands still, made for the largest scale it is shown at (also while hidden, for a
+   * finished piece shown now and then).
    */
-  protected keptPiece<T extends Graphics>(piece: T, largestScale = 1): T {
-    this.stillLayers.add(piece, largestScale);
+  protected keptPiece<T extends Graphics>(piece: T, largestScale = 1, options: { whileHidden?: boolean } = {}): T {
+    this.stillLayers.add(piece, largestScale, options);
     return piece;
+  }
+
+  /**
+   * Under reduced motion a grown picture stands still: true when the last draw showed it and no
+   * point, environment or motion setting changed since. A view asks first in `draw`, with the
+   * age its picture is grown at, and draws nothing when it does.
+   */
+  protected standsStill(grownAt: number): boolean {
+    const still = this.reducedMotion && this.age >= grownAt;
+    if (still && this.stillDrawn) return true;
+    this.stillDrawn = still;
+    return false;
+  }
+
+  /** The time of the stroke's last point, 0 without points. */
+  protected get lastPointTime(): number {
+    return this.stroke.points[this.stroke.points.length - 1]?.time ?? 0;
   }
 
   /** Remembers the environment; subclasses that read one call this from their `environment`. */

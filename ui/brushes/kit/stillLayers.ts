@@ -6,6 +6,8 @@ const restFrames = 2;
 const largestTexture = 4096;
 /** The canvas renders at most at this pixel ratio. */
 const mostPixelRatio = 2;
+/** A layer redrawn in steps is kept only once a step has stood this many frames: at a low frame rate its texture would be remade almost every frame. */
+const shortestStep = 4;
 /** At most this many layers of one view become textures in one frame: a view of many pieces spreads the work. */
 const keepsPerFrame = 8;
 /** Texels the kept layers of one display tree (one surface) may hold together: 128 MiB of RGBA. */
@@ -54,6 +56,14 @@ interface StillLayer {
   readonly graphic: Graphics;
   /** For a piece that is moved, turned and scaled: the largest scale it is shown at; null for a layer. */
   readonly largestScale: number | null;
+  /** Frames it must stand unchanged before it is kept. */
+  readonly rest: number;
+  /** Redrawn in steps of its view's clock. */
+  readonly stepped: boolean;
+  /** Frames it stood unchanged before its latest change. */
+  lastQuiet: number;
+  /** Kept while hidden too: a finished piece that is shown now and then. */
+  readonly whileHidden: boolean;
   changed: boolean;
   quiet: number;
   /** The texture it is kept as; null while drawn as vectors. */
@@ -85,10 +95,35 @@ export class StillLayers {
   /**
    * Watches a graphic: every change to its drawing brings it back to vectors for that frame. A
    * piece that its view moves, turns and scales names the largest scale it is shown at: its
-   * texture is made for that scale under its parent's, and its own motion never remakes it.
+   * texture is made for that scale under its parent's, and its own motion never remakes it. A
+   * finished piece that its view shows and hides in turn is kept `whileHidden` too, so that it
+   * is never drawn as vectors when shown again.
    */
-  add(graphic: Graphics, largestScale: number | null = null): void {
-    const layer: StillLayer = { graphic, largestScale, changed: true, quiet: 0, kept: null };
+  add(graphic: Graphics, largestScale: number | null = null, { whileHidden = false } = {}): void {
+    this.watch({ graphic, largestScale, rest: restFrames, stepped: false, whileHidden, changed: true, quiet: 0, lastQuiet: 0, kept: null });
+  }
+
+  /**
+   * Watches a layer that its view redraws only in steps of its clock (a slow wobble drawn a few
+   * times a second): it is kept as a texture after one frame unchanged, as it stands until the
+   * next step, but only once a step has stood at least four frames (at a low frame rate it stays vectors).
+   */
+  addStepped(graphic: Graphics): void {
+    this.watch({
+      graphic,
+      largestScale: null,
+      rest: 1,
+      stepped: true,
+      whileHidden: false,
+      changed: true,
+      quiet: 0,
+      lastQuiet: 0,
+      kept: null,
+    });
+  }
+
+  private watch(layer: StillLayer): void {
+    const { graphic } = layer;
     graphic.context.on('update', () => {
       layer.changed = true;
     });
@@ -104,11 +139,13 @@ export class StillLayers {
       const { graphic } = layer;
       if (layer.changed) {
         layer.changed = false;
+        layer.lastQuiet = layer.quiet;
         layer.quiet = 0;
         this.release(layer);
         continue;
       }
-      if (++layer.quiet < restFrames) continue;
+      if (++layer.quiet < layer.rest || (layer.stepped && layer.kept === null && Math.max(layer.lastQuiet, layer.quiet) < shortestStep))
+        continue;
       const resolution =
         pixelRatio() *
         (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
@@ -117,7 +154,7 @@ export class StillLayers {
       if (keeps >= keepsPerFrame) continue;
       const bounds = graphic.getLocalBounds();
       const side = Math.max(bounds.width, bounds.height) * resolution;
-      if (!(side > 0) || side > largestTexture || !graphic.visible) continue;
+      if (!(side > 0) || side > largestTexture || !(graphic.visible || layer.whileHidden)) continue;
       const texels = Math.ceil(bounds.width * resolution) * Math.ceil(bounds.height * resolution);
       const budget = texelBudgetOf(graphic);
       if (!budget.take(texels)) continue;

@@ -17,6 +17,15 @@ export function easedGrowth(age: number, bornAt: number, growTime: number, lag =
   return easeOutCubic(clamp((age - bornAt - lag) / growTime));
 }
 
+/**
+ * Ambient time held in steps of `step` seconds. A slow motion (a wobbling edge, a bobbing coil)
+ * that moves less than a fifth of a pixel in one step is drawn from it, so its layer is drawn
+ * again once a step instead of every frame; live and replayed views agree, as it is a function of the time alone.
+ */
+export function steppedTime(seconds: number, step: number): number {
+  return Math.floor(seconds / step) * step;
+}
+
 /** `value` modulo `period`, always in [0, period). */
 export function cycle(value: number, period: number): number {
   return ((value % period) + period) % period;
