@@ -72,8 +72,6 @@ const look = {
   gleamX: 0.012,
   gleamY: 0.008,
   gleamPower: 6,
-  /** A gleam this faint shows the lit edges within 0.002 of their resting alpha: the slab is then shown whole. */
-  faintGleam: 0.008,
   wetGleam: 0.2,
   shadeShare: 0.3,
   shadeWidth: 1.1,
@@ -177,38 +175,13 @@ export function stoneSlabs(stroke: StrokeRecord): { phase: number; slabs: StoneS
   return { phase, slabs };
 }
 
-/** The alpha of a slab's up-left edges for a gleam, brighter when wet. */
-function litAlphaOf(gleam: number, wet: number): number {
-  return clamp(look.litAlpha + look.gleam * gleam + look.wetGleam * wet);
-}
-
-/**
- * One slab's drawing: below its gleaming edges, the gleaming edges (their gleam is the node's
- * alpha), and above them; and, once landed, all of it in one graphic with the edges at their
- * resting alpha, shown instead of the three while no gleam passes (one texture filled, not three).
- */
+/** One slab's drawing: below its gleaming edges, the gleaming edges (their gleam is the node's alpha), and above them. */
 class SlabPiece extends Container {
   readonly under = this.addChild(new Graphics());
   readonly lit = this.addChild(new Graphics());
   readonly over = this.addChild(new Graphics());
-  readonly whole = this.addChild(new Graphics());
   /** Landed and drawn: from then on only the gleam changes. */
   still = false;
-
-  /** Shows the three parts while a gleam passes, else the whole. */
-  gleaming(on: boolean): void {
-    this.under.visible = this.lit.visible = this.over.visible = on;
-    this.whole.visible = !on;
-  }
-}
-
-/** Where one slab's drawing goes: its parts, or one graphic for all. */
-interface SlabTargets {
-  readonly under: Graphics;
-  readonly lit: Graphics;
-  readonly over: Graphics;
-  /** The alpha the lit edges are stroked with (the parts' gleam is the lit node's alpha instead). */
-  readonly litAlpha: number;
 }
 
 /** Flat paving slabs laid along the path, dropping into place; a landed slab is drawn once and only its gleam changes. */
@@ -216,7 +189,7 @@ export class StoneView extends LivingView {
   private readonly shapes = new Container();
   private readonly pieces = new PieceObjects(this.shapes, () => {
     const piece = new SlabPiece();
-    for (const part of [piece.under, piece.lit, piece.over, piece.whole]) this.keptPiece(part, 1, { whileHidden: true });
+    for (const part of [piece.under, piece.lit, piece.over]) this.keptPiece(part);
     return piece;
   });
   private model: { phase: number; slabs: StoneSlab[] } = { phase: 0, slabs: [] };
@@ -247,32 +220,24 @@ export class StoneView extends LivingView {
     if (this.motionChanged) for (const piece of this.pieces.all) piece.still = false;
     this.model.slabs.forEach((slab, i) => {
       const piece = this.pieces.all[i];
-      const wet = this.wetness[i];
-      if (!piece.still) {
-        piece.still = this.drawSlab(slab, wet, { under: piece.under, lit: piece.lit, over: piece.over, litAlpha: 1 });
-        piece.whole.clear();
-        if (piece.still)
-          this.drawSlab(slab, wet, { under: piece.whole, lit: piece.whole, over: piece.whole, litAlpha: litAlphaOf(0, wet) });
-        else piece.gleaming(true);
-      }
-      if (!piece.still) return;
-      const gleam = this.gleamOf(slab);
-      piece.gleaming(gleam > look.faintGleam);
-      piece.lit.alpha = litAlphaOf(gleam, wet);
+      if (piece.still) piece.lit.alpha = this.litAlpha(slab, this.wetness[i]);
+      else piece.still = this.drawSlab(slab, this.wetness[i], piece);
     });
   }
 
-  /** A slow gleam passing over the paving, 0..1. */
-  private gleamOf(slab: StoneSlab): number {
-    return (
-      Math.max(0, Math.sin(look.gleamRate * this.ambient - look.gleamX * slab.x - look.gleamY * slab.y + slab.phase)) ** look.gleamPower
-    );
+  /** The alpha of a slab's up-left edges: a slow gleam passing over the paving, brighter when wet. */
+  private litAlpha(slab: StoneSlab, wet: number): number {
+    const gleam =
+      Math.max(0, Math.sin(look.gleamRate * this.ambient - look.gleamX * slab.x - look.gleamY * slab.y + slab.phase)) ** look.gleamPower;
+    return clamp(look.litAlpha + look.gleam * gleam + look.wetGleam * wet);
   }
 
-  /** Draws one slab as far as it has landed into its targets (cleared first); true once it lies still. */
-  private drawSlab(slab: StoneSlab, wet: number, targets: SlabTargets): boolean {
-    const { under, over } = targets;
-    for (const target of new Set([under, targets.lit, over])) target.clear();
+  /** Draws one slab as far as it has landed; true once it lies still. */
+  private drawSlab(slab: StoneSlab, wet: number, piece: SlabPiece): boolean {
+    const { under, over } = piece;
+    under.clear();
+    piece.lit.clear();
+    over.clear();
     const g = clamp((this.age - slab.bornAt - landing.delay) / landing.time);
     if (g <= 0 && !this.reducedMotion) return false;
     const n = this.reducedMotion ? 1 : easeOutBack(g, landing.overshoot);
@@ -316,7 +281,7 @@ export class StoneView extends LivingView {
     s.poly(outline(look.topScale, look.topX * slab.ry, look.topY * slab.ry)).fill({ color: lit, alpha: look.topAlpha * fade });
     const corners = body.length / 2;
     for (const facing of [true, false]) {
-      const edges = facing ? targets.lit : over;
+      const edges = facing ? piece.lit : over;
       for (let j = 0; j < corners; j++) {
         const k = (j + 1) % corners;
         const mx = (body[2 * j] + body[2 * k]) / 2 - cx;
@@ -325,7 +290,7 @@ export class StoneView extends LivingView {
         if (length === 0 || (-mx - my) / length > look.facing !== facing) continue;
         edges.moveTo(body[2 * j], body[2 * j + 1]).lineTo(body[2 * k], body[2 * k + 1]);
       }
-      if (facing) edges.stroke({ color: 0xffffff, width: look.litWidth, alpha: targets.litAlpha, cap: 'round' });
+      if (facing) edges.stroke({ color: 0xffffff, width: look.litWidth, cap: 'round' });
       else
         edges.stroke({
           color: mixColour(dark, look.shadow, look.shadeShare),
@@ -334,7 +299,7 @@ export class StoneView extends LivingView {
           cap: 'round',
         });
     }
-    targets.lit.alpha = targets.lit === under ? 1 : litAlphaOf(this.gleamOf(slab), wet) * fade;
+    piece.lit.alpha = this.litAlpha(slab, wet) * fade;
     for (const dot of slab.speckles) over.circle(...local(dot.x, dot.y), dot.radius).fill({ color: dark, alpha: look.speckleAlpha * fade });
     for (const dot of slab.lichen) {
       const [x, y] = local(dot.x, dot.y);
