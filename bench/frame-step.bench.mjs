@@ -14,6 +14,7 @@
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
+import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 
 const frames = 240;
 const args = process.argv.slice(2);
@@ -29,33 +30,8 @@ const rounds = Number(option('--rounds', 1));
 const sizes = option('--sizes', '0,100,500,1000').split(',').map(Number);
 const longOnly = args[0] === 'long';
 if (longOnly) args.shift();
-const allLongBrushes = [
-  'vine',
-  'flowers',
-  'embers',
-  'breeze',
-  'rain',
-  'clouds',
-  'candle',
-  'crystals',
-  'branch',
-  'roots',
-  'chain',
-  'spiral',
-  'butterfly',
-  'fish',
-  'river',
-  'sand',
-  'stream',
-  'soil',
-  'clay',
-  'mud',
-  'stone',
-  'pebbles',
-  'gravel',
-  'colour',
-  'fx-particles',
-];
+// Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
+const allLongBrushes = [...firstSeriesCreations, 'breeze', 'colour', 'fx-particles'];
 const longBrushes = args.length > 0 ? args : allLongBrushes;
 /** Seconds the ticker runs before a frame rate is taken, and for it. */
 const fpsWarmSeconds = 2.5;
