@@ -1,11 +1,21 @@
 import { invoke, isDesktopApp } from '../desktop/core';
 import { findChoice } from '../palette/catalogue';
 
+/** Only web pages go to the browser: no files, scripts or other programs' schemes. */
+export function isWebAddress(url: string): boolean {
+  try {
+    return ['http:', 'https:'].includes(new URL(url).protocol);
+  } catch {
+    return false;
+  }
+}
+
 /**
  * Opens an address in the user's browser: the shell's opener on the desktop, else a new tab
  * with no opener and no referrer. True when the page was handed over.
  */
 export async function openInBrowser(url: string): Promise<boolean> {
+  if (!isWebAddress(url)) return false;
   try {
     if (isDesktopApp()) {
       const { openUrl } = await import('../desktop/opener');
