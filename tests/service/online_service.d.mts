@@ -32,4 +32,5 @@ export interface OnlineService {
   close(): Promise<void>;
 }
 
-export function startOnlineService(options?: { port?: number; interval?: number }): Promise<OnlineService>;
+export function startOnlineService(options?: { port?: number; interval?: number; waitForPort?: number }): Promise<OnlineService>;
+export function builtServicePort(): number;

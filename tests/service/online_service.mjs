@@ -54,9 +54,10 @@ function signInPage(id, message = '') {
 
 /**
  * Starts the service. Answers its `origin` and the test hooks; `close` ends it.
- * Options: `port` (0 picks a free one), `interval` (the sign-in poll interval it asks for, s).
+ * Options: `port` (0 picks a free one), `interval` (the sign-in poll interval it asks for, s),
+ * `waitForPort` (how long to wait for a taken port, ms).
  */
-export async function startOnlineService({ port = 0, interval = 2 } = {}) {
+export async function startOnlineService({ port = 0, interval = 2, waitForPort = 0 } = {}) {
   const users = new Set();
   const signIns = new Map(); // id -> { state, user?, token? }
   const tokens = new Map(); // token -> user
@@ -378,10 +379,23 @@ export async function startOnlineService({ port = 0, interval = 2 } = {}) {
     });
   });
 
-  await new Promise((resolve, reject) => {
-    server.once('error', reject);
-    server.listen(port, '127.0.0.1', resolve);
-  });
+  // A fixed port another run holds (a second worktree's tests) is waited for, up to `waitForPort` ms.
+  const deadline = Date.now() + waitForPort;
+  for (;;) {
+    try {
+      await new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.listen(port, '127.0.0.1', () => {
+          server.off('error', reject);
+          resolve();
+        });
+      });
+      break;
+    } catch (error) {
+      if (error.code !== 'EADDRINUSE' || Date.now() > deadline) throw error;
+      await new Promise((r) => setTimeout(r, 500));
+    }
+  }
   origin = `http://127.0.0.1:${server.address().port}`;
 
   return {
@@ -400,6 +414,12 @@ export async function startOnlineService({ port = 0, interval = 2 } = {}) {
       await new Promise((resolve) => server.close(() => resolve()));
     },
   };
+}
+
+/** The port of the service the built page talks to (the Makefile's OVLA_SERVICE_BASE). */
+export function builtServicePort() {
+  const base = process.env.OVLA_SERVICE_BASE || 'http://127.0.0.1:8787';
+  return Number(new URL(base).port || 80);
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
