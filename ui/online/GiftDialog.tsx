@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { userIdPattern } from '../document/patterns';
 import type { LibraryWorld } from '../library/catalogFile';
 import { WorldPreview } from '../library/WorldPreview';
@@ -53,7 +53,11 @@ export function GiftDialog({ worlds, chosen, onSend, onClose }: GiftDialogProps)
   const [sending, setSending] = useState(false);
   const close = () => !sending && onClose();
   const newest = [...(worlds ?? [])].sort((a, b) => b.modified - a.modified);
-  useEffect(() => setProblem(null), [step]);
+  /** A step the user moves to starts without the last problem. */
+  const go = (next: Step) => {
+    setProblem(null);
+    setStep(next);
+  };
 
   const send = async () => {
     if (!world || sending) return;
@@ -62,8 +66,7 @@ export function GiftDialog({ worlds, chosen, onSend, onClose }: GiftDialogProps)
     setSending(false);
     if (!answer) return;
     setStep(answer === 'empty' || answer === 'big' ? 'world' : 'person');
-    // The step change clears the problem first; the answer's text shows after it.
-    setTimeout(() => setProblem(giftProblemTexts[answer]()));
+    setProblem(giftProblemTexts[answer]());
   };
 
   const problemLine = <DialogProblem text={problem} />;
@@ -84,7 +87,7 @@ export function GiftDialog({ worlds, chosen, onSend, onClose }: GiftDialogProps)
                     type="button"
                     onClick={() => {
                       setWorld(item);
-                      setStep('person');
+                      go('person');
                     }}
                   >
                     <WorldPreview file={item.previewFile} version={item.modified} className="gift-preview" />
@@ -109,7 +112,7 @@ export function GiftDialog({ worlds, chosen, onSend, onClose }: GiftDialogProps)
             event.preventDefault();
             const wrong = recipientProblem(to);
             if (wrong) setProblem(wrong);
-            else setStep('confirm');
+            else go('confirm');
           }}
         >
           <p className="gift-world-name">{world.name}</p>
@@ -126,7 +129,7 @@ export function GiftDialog({ worlds, chosen, onSend, onClose }: GiftDialogProps)
             <button type="button" onClick={close}>
               {t('Cancel')}
             </button>
-            <button type="button" onClick={() => setStep('world')}>
+            <button type="button" onClick={() => go('world')}>
               {t('Back')}
             </button>
             <button type="submit">{t('Next')}</button>

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { ModalFrame } from '../shell/dialogs/ModalFrame';
 import { useTranslation } from '../shell/i18nReact';
 import { reportLimits, sendReport, systemDescription, type ReportForm, type ReportKind } from './reports';
@@ -21,6 +21,10 @@ export function ReportDialog({ kind, version, onClose, send = sendReport }: Repo
   const [website, setWebsite] = useState('');
   const [state, setState] = useState<ReportState>('editing');
   const [problem, setProblem] = useState<string | null>(null);
+  const closeButton = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (state === 'sent') closeButton.current?.focus();
+  }, [state]);
   const field = (key: keyof ReportForm) => (event: { target: { value: string } }) => setForm((f) => ({ ...f, [key]: event.target.value }));
 
   const submit = async () => {
@@ -43,7 +47,7 @@ export function ReportDialog({ kind, version, onClose, send = sendReport }: Repo
         <>
           <p role="status">{kind === 'bug' ? t('Thank you. Your report was sent.') : t('Thank you. Your request was sent.')}</p>
           <div className="dialog-buttons">
-            <button type="button" data-autofocus onClick={onClose}>
+            <button type="button" ref={closeButton} onClick={onClose}>
               {t('Close')}
             </button>
           </div>

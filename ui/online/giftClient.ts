@@ -1,3 +1,4 @@
+import { libraryIdPattern } from '../library/catalogFile';
 import { carriesSecrets } from './serviceBase';
 import { callService, errorOf, isObject, isSuccess, pageFetch, type ServiceFetch } from './serviceRequest';
 
@@ -130,11 +131,13 @@ export class GiftClient {
   }
 
   fetch(id: string): Promise<GiftAnswer<FetchedGift>> {
+    if (!libraryIdPattern.test(id)) return Promise.resolve({ ok: false, problem: 'failed' });
     const path = `/${encodeURIComponent(id)}`;
     return this.call({ method: 'GET', path, within: 60_000, limit: maxFetchedGiftBytes, read: readFetched });
   }
 
   received(id: string): Promise<GiftAnswer<true>> {
+    if (!libraryIdPattern.test(id)) return Promise.resolve({ ok: false, problem: 'failed' });
     const read = (body: unknown) => (isObject(body) && body.status === 'delivered' ? (true as const) : null);
     return this.call({ method: 'POST', path: `/${encodeURIComponent(id)}/received`, within: 20_000, read });
   }

@@ -43,10 +43,12 @@ function profile(user: string) {
       const gifts = await import('./gifts');
       const { desktopGiftFiles } = await import('./giftFiles');
       const { GiftSync } = await import('./giftSync');
+      const { setLanguage } = await import('../shell/i18n');
       const client = new GiftClient(`${service.origin}/ovla/gifts`, () => token);
       const label = () => 'Floating Island';
       return {
         ...gifts,
+        setLanguage,
         client,
         files: desktopGiftFiles,
         give: (name: string, to: string, message = '') =>
@@ -146,6 +148,34 @@ describe('a gift from one profile to another', () => {
       `${giftsFolder}/Floating Island 1.ovla`,
     ]);
     for (const id of [hostile[0], hostile[3], hostile[4]]) expect(service.gifts.get(id)!.status).toBe('waiting');
+  });
+});
+
+describe('receiving', () => {
+  it('knows a held gift by its default message in either language', async () => {
+    const eve = profile('eve');
+    const e = await eve.use();
+    const sentAt = '2026-04-01T00:00:00.000Z';
+    service.preloadGift({ from: 'ana', to: 'eve', name: 'Bay', sentAt, message: ' ', world: world() });
+    expect(await e.receive()).toHaveLength(1);
+    expect(JSON.parse(eve.fs.text(`${giftsFolder}/Bay.ovla`)!).gift.message).toBe('A world for you.');
+    e.setLanguage('zh-CN');
+    const again = service.preloadGift({ from: 'ana', to: 'eve', name: 'Bay', sentAt, message: '送你一个世界。', world: world() });
+    expect(await e.receive()).toEqual([]);
+    expect(service.gifts.get(again)!.status).toBe('delivered');
+    e.setLanguage('en');
+  });
+
+  it('does not confirm a gift whose file could not be written whole', async () => {
+    const fay = profile('fay');
+    const f = await fay.use();
+    const id = service.preloadGift({ from: 'ana', to: 'fay', name: 'Cove', world: world() });
+    fay.fs.fail({ command: 'write_file', path: /Gifts/, afterBytes: 10, times: 1 });
+    expect(await f.receive()).toEqual([]);
+    expect(service.gifts.get(id)!.status).toBe('waiting');
+    expect(fay.fs.text(`${giftsFolder}/Cove.ovla`)).toBeUndefined();
+    expect(await f.receive()).toEqual([{ id, from: 'ana' }]);
+    expect(service.gifts.get(id)!.status).toBe('delivered');
   });
 });
 

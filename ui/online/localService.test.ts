@@ -36,7 +36,7 @@ describe('ServiceConnection on the local service', () => {
   const connect = () => {
     const connection = new ServiceConnection({
       url: `${service.origin.replace(/^http/, 'ws')}/ovla/connection`,
-      factory: (url) => new WebSocket(url) as unknown as ConnectionSocket,
+      factory: (url) => new WebSocket(url).on('error', () => {}) as unknown as ConnectionSocket,
     });
     const heard: ConnectionMessage[] = [];
     connection.on('*', (m) => heard.push(m));

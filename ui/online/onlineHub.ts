@@ -6,7 +6,7 @@ import { AccountSession } from './accountSession';
 import { GiftClient } from './giftClient';
 import { desktopGiftFiles, type GiftFiles } from './giftFiles';
 import { GiftSync, giftSyncInterval, type GiftsHeard } from './giftSync';
-import { serviceAddresses, serviceBaseUrl } from './serviceBase';
+import { carriesSecrets, serviceAddresses, serviceBaseUrl } from './serviceBase';
 import { ServiceConnection } from './serviceConnection';
 
 export interface OnlineOptions {
@@ -77,9 +77,14 @@ export class OnlineHub {
 
   /** A new token goes to the service at once: hello on an open connection, else the connection opens. */
   presentToken(): void {
-    const token = this.account.token();
-    if (this.connection.state === 'open' && token) this.connection.send({ type: 'hello', token });
+    if (this.connection.state === 'open') this.hello();
     else this.connection.connect();
+  }
+
+  /** Names the user on the connection, only over TLS or to this machine. */
+  private hello(): void {
+    const token = this.account.token();
+    if (token && carriesSecrets(this.connection.url)) this.connection.send({ type: 'hello', token });
   }
 
   /** After signing out: the connection closes and nobody is confirmed. */
@@ -103,10 +108,7 @@ export class OnlineHub {
         // After every other listener of this message, so this notice is the one that stays.
         setTimeout(() => running && this.options.notice(translate('Your sign-in has run out. Sign in again in Settings.')));
       }),
-      connection.onState((state) => {
-        const token = account.token();
-        if (state === 'open' && token) connection.send({ type: 'hello', token });
-      }),
+      connection.onState((state) => state === 'open' && this.hello()),
       connection.on('signed-in', (message) => {
         if (isUserId(message.user)) this.confirmed = message.user;
         this.changed();

@@ -1,11 +1,11 @@
 import 'fake-indexeddb/auto';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import WebSocket from 'ws';
 import { startOnlineService, type OnlineService } from '../../tests/service/online_service.mjs';
 import { fakeSurfaceController } from '../../tests/fixtures/fakeSurfaceController';
 import { fakeDesktop, worldsFolder, type FakeDesktop } from '../files/fakeDesktop';
 import { AccountSession, type SignInEnvironment, type TokenStore } from '../online/accountSession';
-import { OnlineHub } from '../online/onlineHub';
+import { OnlineHub, type OnlineOptions } from '../online/onlineHub';
 import { pageFetch } from '../online/serviceRequest';
 import { ServiceConnection, type ConnectionSocket } from '../online/serviceConnection';
 import { createOnlineFlows, type GiftDialogState } from './onlineFlows';
@@ -22,7 +22,7 @@ afterEach(() => desktop?.uninstall());
 const worldText = JSON.stringify({ format: 'ovla-world', world: 'lake', strokes: [{ id: 's0', material: 'vine', seed: 1, points: [] }] });
 
 /** The root's online parts over the local service, a fake surface and a fake desktop. */
-function setup({ stored = null as string | null, approveAs = 'ana' } = {}) {
+function setup({ stored = null as string | null, approveAs = 'ana', every = undefined as OnlineOptions['every'] } = {}) {
   desktop = fakeDesktop();
   let kept = stored;
   const store: TokenStore = {
@@ -42,7 +42,8 @@ function setup({ stored = null as string | null, approveAs = 'ana' } = {}) {
   const notices: { text: string; hold?: boolean }[] = [];
   const connection = new ServiceConnection({
     url: `${service.origin.replace('http', 'ws')}/ovla/connection`,
-    factory: (url) => new WebSocket(url, { headers: { Origin: 'ovla://localhost' } }) as unknown as ConnectionSocket,
+    // A browser socket closed while connecting is quiet; this one reports it as an error event.
+    factory: (url) => new WebSocket(url, { headers: { Origin: 'ovla://localhost' } }).on('error', () => {}) as unknown as ConnectionSocket,
   });
   const hub = new OnlineHub({
     connection,
@@ -50,7 +51,8 @@ function setup({ stored = null as string | null, approveAs = 'ana' } = {}) {
     giftsBase: `${service.origin}/ovla/gifts`,
     labelOf: () => 'World',
     notice: (text) => notices.push({ text }),
-    onGifts: () => {},
+    onGifts: (received) => notices.push({ text: `gifts from ${received.map((r) => r.from).join(' ')}` }),
+    every,
   });
   const surface = fakeSurfaceController();
   const seen = { gift: undefined as GiftDialogState | null | undefined, worldsChanged: 0 };
@@ -106,6 +108,32 @@ describe('the sign-in and sign-out flows', () => {
     const stop = hub.start();
     expect(hub.user()).toBeNull();
     await expect.poll(() => hub.user()).toBe('bo');
+    stop();
+  });
+});
+
+describe('the gift passes', () => {
+  it('run every 180 seconds while a token is held', async () => {
+    const repeats: { callback: () => void; ms: number }[] = [];
+    const { hub, flows } = setup({ every: (callback, ms) => (repeats.push({ callback, ms }), () => {}) });
+    const stop = hub.start();
+    expect(repeats.map((r) => r.ms)).toEqual([180_000]);
+    const passes = vi.spyOn(hub, 'runGifts');
+    repeats[0].callback();
+    expect(passes).not.toHaveBeenCalled();
+    await flows.signIn();
+    passes.mockClear();
+    repeats[0].callback();
+    expect(passes).toHaveBeenCalledTimes(1);
+    stop();
+  });
+
+  it('bring waiting gifts in once the service confirms the token', async () => {
+    service.preloadGift({ from: 'zed', to: 'gus', name: 'Dune', world: JSON.parse(worldText) });
+    const { hub, notices } = setup({ stored: service.tokenFor('gus') });
+    const stop = hub.start();
+    await expect.poll(() => notices.some((n) => n.text === 'gifts from zed')).toBe(true);
+    expect(desktop.fs.text(`${worldsFolder}/Gifts/Dune.ovla`)).toContain('"from":"zed"');
     stop();
   });
 });
