@@ -2,10 +2,11 @@
 // service's own sign-in page, the token lands in the keyring of a private D-Bus session, and a
 // restarted product is still signed in.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { builtServicePort, startOnlineService } from '../../service/online_service.mjs';
-import { seamsExecutable, startDesktop } from './harness.mjs';
+import { openTestPage, seamsExecutable, startDesktop } from './harness.mjs';
 import { startSecretService } from './secret_service.mjs';
 
 let secrets;
@@ -88,4 +89,48 @@ test('signs in through the browser, keeps the token in the keyring and is still 
   assert.deepEqual(await app.invoke('account_token_load'), { ok: true, value: null });
   for (let k = 0; k < 50 && service.hasToken('token-of-ana'); k += 1) await new Promise((r) => setTimeout(r, 100));
   assert.equal(service.hasToken('token-of-ana'), false);
+});
+
+const notice = (text) => app.waitFor(`return document.querySelector(".notice")?.textContent === ${JSON.stringify(text)}`, 30000);
+
+test('gives a saved world to another user and receives a gift into Gifts', async () => {
+  assert.deepEqual(await app.invoke('account_token_save', { token: service.tokenFor('ana') }), { ok: true, value: null });
+  service.addUser('bo');
+  await app.close();
+  await start();
+  await openTestPage(app);
+  await app.drag({ x: 300, y: 300 }, { x: 800, y: 340 });
+  await app.waitFor('return window.__ovlaSurface.surface.engine.strokes.length === 1 && !window.__ovlaSurface.surface.engine.active');
+  await app.execute(
+    `window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true })); return null`,
+  );
+  await notice('Saved Floating Island 1.ovla');
+
+  await click('[data-menu-id="share"]');
+  await app.waitFor('return !!document.querySelector("[data-item-id=gift]")');
+  await click('[data-item-id="gift"]');
+  await app.waitFor('return document.querySelectorAll(".gift-worlds button").length === 1');
+  await app.screenshot('desktop-gift-worlds.png');
+  await click('.gift-worlds button');
+  await app.execute(
+    `const input = document.querySelector('.gift-dialog input');
+     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, 'bo');
+     input.dispatchEvent(new Event('input', { bubbles: true }));
+     return null;`,
+  );
+  await app.screenshot('desktop-gift-person.png');
+  assert.equal(await clickText('Next'), true);
+  await app.waitFor('return document.querySelector(".gift-dialog")?.textContent.includes("will leave your library once bo has it.")');
+  assert.equal(await clickText('Send'), true);
+  await notice('Gave Floating Island 1 to bo');
+  const worlds = join(desktop.home, 'Ovla/Worlds');
+  assert.equal(existsSync(join(worlds, 'Floating Island 1.ovla')), false);
+  assert.deepEqual(readdirSync(join(desktop.home, 'Ovla/Outgoing')), ['Floating Island 1.ovla']);
+  const given = [...service.gifts.values()].at(-1);
+  assert.deepEqual([given.from, given.to, given.status], ['ana', 'bo', 'waiting']);
+  assert.equal(await app.execute('return window.__ovlaSurface.surface.engine.strokes.length'), 0);
+
+  service.preloadGift({ from: 'zed', to: 'ana', name: 'Quiet Lake', message: 'For you', world: JSON.parse(given.world) });
+  await notice('A gift from zed is in your Library');
+  assert.match(readFileSync(join(worlds, 'Gifts/Quiet Lake.ovla'), 'utf8'), /"gift":\{"from":"zed","to":"ana"/);
 });
