@@ -1,4 +1,5 @@
 import { invoke, isDesktopApp } from '../desktop/core';
+import { productionServiceBase } from '../online/serviceBase';
 import { findChoice } from '../palette/catalogue';
 
 /** Only web pages go to the browser: no files, scripts or other programs' schemes. */
@@ -41,7 +42,7 @@ export async function openInspector(): Promise<boolean> {
 }
 
 /** The user manual: the production service host's page, whatever service the build talks to. */
-export const userManualUrl = 'https://service.ovla.app/ovla/user-manual';
+export const userManualUrl = `${productionServiceBase}/ovla/user-manual`;
 
 /** The English label of a built-in world's palette choice, else "World". */
 export function builtInWorldLabel(world: string): string {
