@@ -75,6 +75,7 @@ test('signs in through the browser, keeps the token in the keyring and is still 
   assert.equal(service.approve(url.searchParams.get('id'), 'ana', 'token-of-ana'), true);
   await app.waitFor('return document.querySelector(".notice")?.textContent === "Signed in as ana"');
   await app.waitFor('return document.querySelector(".settings-account .settings-detail")?.textContent === "Signed in as ana"');
+  await app.screenshot('desktop-settings-account.png');
   assert.deepEqual(await app.invoke('account_token_load'), { ok: true, value: 'token-of-ana' });
   await app.close();
 
