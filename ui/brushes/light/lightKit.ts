@@ -1,5 +1,5 @@
 import { Container, type Graphics } from 'pixi.js';
-import { clamp, resampleStroke } from '../../document/brushHelpers';
+import { clamp, easeOutCubic, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 
 /** A layer whose light adds to what lies beneath it: it brightens, never darkens. */
@@ -54,4 +54,23 @@ export function flameShape(graphic: Graphics, x: number, y: number, tipX: number
     .bezierCurveTo(x - 1.1 * width, y - 0.25 * height, x - 0.7 * width + shift, y - 0.75 * height, tipX, y - height)
     .bezierCurveTo(x + 0.7 * width + shift, y - 0.72 * height, x + 1.1 * width, y - 0.25 * height, x, y)
     .closePath();
+}
+
+/** How far a fixture of age `age` ms has stood up (over `buildMs`) and switched on (over `onMs` from `onFrom`); all at once under reduced motion. */
+export function fixtureState(age: number, buildMs: number, onFrom: number, onMs: number, reduced: boolean): { built: number; lit: number } {
+  if (reduced) return { built: 1, lit: 1 };
+  return { built: easeOutCubic(clamp(age / buildMs)), lit: easeOutCubic(clamp((age - onFrom) / onMs)) };
+}
+
+/** A closed trapezoid from a top edge (centre, half width) down to a bottom edge. */
+export function trapezoid(
+  graphic: Graphics,
+  x: number,
+  top: number,
+  topHalf: number,
+  bottom: number,
+  bottomHalf: number,
+  bottomX = x,
+): Graphics {
+  return graphic.poly([x - topHalf, top, x + topHalf, top, bottomX + bottomHalf, bottom, bottomX - bottomHalf, bottom]);
 }

@@ -115,14 +115,14 @@ describe.each(lights)('%s', (material) => {
 });
 
 describe('redraw budgets', () => {
-  test.each([['torch', 2]] as const)(
-    '%s: a settled view clears at most %i graphics a frame, and never its kept pieces',
-    (material, most) => {
-      const { perFrame, cleared } = clearsPerFrame(material, settled);
-      expect(perFrame).toBeLessThanOrEqual(most);
-      expect(cleared.size).toBeLessThanOrEqual(most);
-    },
-  );
+  test.each([
+    ['torch', 2],
+    ['lamp', 2],
+  ] as const)('%s: a settled view clears at most %i graphics a frame, and never its kept pieces', (material, most) => {
+    const { perFrame, cleared } = clearsPerFrame(material, settled);
+    expect(perFrame).toBeLessThanOrEqual(most);
+    expect(cleared.size).toBeLessThanOrEqual(most);
+  });
 });
 
 describe('torch', () => {

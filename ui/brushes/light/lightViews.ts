@@ -1,8 +1,10 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { factory } from '../kit/viewFactory';
+import { LampView } from './lampView';
 import { TorchView } from './torchView';
 
 /** The views of the light brushes built so far, by material id. */
 export const lightViews: Readonly<Record<string, BrushViewFactory>> = {
   torch: factory(TorchView),
+  lamp: factory(LampView),
 };
