@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { factory } from '../kit/viewFactory';
+import { GlowStickView } from './glowStickView';
 import { LampView } from './lampView';
 import { TorchView } from './torchView';
 
@@ -7,4 +8,5 @@ import { TorchView } from './torchView';
 export const lightViews: Readonly<Record<string, BrushViewFactory>> = {
   torch: factory(TorchView),
   lamp: factory(LampView),
+  glowstick: factory(GlowStickView),
 };
