@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { factory } from '../kit/viewFactory';
+import { FlashView } from './flashView';
 import { GlowStickView } from './glowStickView';
 import { LampView } from './lampView';
 import { TorchView } from './torchView';
@@ -8,5 +9,6 @@ import { TorchView } from './torchView';
 export const lightViews: Readonly<Record<string, BrushViewFactory>> = {
   torch: factory(TorchView),
   lamp: factory(LampView),
+  flash: factory(FlashView),
   glowstick: factory(GlowStickView),
 };
