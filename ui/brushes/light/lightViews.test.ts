@@ -120,6 +120,7 @@ describe('redraw budgets', () => {
     ['lamp', 2],
     ['glowstick', 0],
     ['flash', 0],
+    ['strobe', 0],
   ] as const)('%s: a settled view clears at most %i graphics a frame, and never its kept pieces', (material, most) => {
     const { perFrame, cleared } = clearsPerFrame(material, settled);
     expect(perFrame).toBeLessThanOrEqual(most);

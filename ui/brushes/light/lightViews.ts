@@ -3,6 +3,7 @@ import { factory } from '../kit/viewFactory';
 import { FlashView } from './flashView';
 import { GlowStickView } from './glowStickView';
 import { LampView } from './lampView';
+import { StrobeView } from './strobeView';
 import { TorchView } from './torchView';
 
 /** The views of the light brushes built so far, by material id. */
@@ -11,4 +12,5 @@ export const lightViews: Readonly<Record<string, BrushViewFactory>> = {
   lamp: factory(LampView),
   flash: factory(FlashView),
   glowstick: factory(GlowStickView),
+  strobe: factory(StrobeView),
 };
