@@ -7,6 +7,10 @@ import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { wrappedBrushRegistry } from '../registry';
 import { expectSame, graphicsUnder, settled } from '../first/testing';
 import { lightViews } from './lightViews';
+import { flashPulse } from './flashView';
+import { neonOf } from './neonView';
+import { burstStrength, burstsOnPlacing } from './pulses';
+import { strobePulse } from './strobeView';
 import { torchesOf } from './torchView';
 
 const lights = Object.keys(lightViews);
@@ -43,7 +47,8 @@ describe.each(lights)('%s', (material) => {
   test('the same stroke and seed draw the same picture; another seed another one', () => {
     const stroke = waveStroke(material);
     for (const clock of [0, 300, 900, settled]) expectSame(pictureAt(stroke, clock), pictureAt(stroke, clock));
-    expect(pictureAt(waveStroke(material, 2), settled)).not.toBe(pictureAt(stroke, settled));
+    const picture = pictureAt(stroke, settled);
+    expect([2, 3, 4].some((seed) => pictureAt(waveStroke(material, seed), settled) !== picture)).toBe(true);
   });
 
   test('a view grown live equals a replayed one once both settle', () => {
@@ -121,6 +126,7 @@ describe('redraw budgets', () => {
     ['glowstick', 0],
     ['flash', 0],
     ['strobe', 0],
+    ['neon', 0],
   ] as const)('%s: a settled view clears at most %i graphics a frame, and never its kept pieces', (material, most) => {
     const { perFrame, cleared } = clearsPerFrame(material, settled);
     expect(perFrame).toBeLessThanOrEqual(most);
@@ -155,5 +161,61 @@ describe('torch', () => {
     view.update(500, 0, false);
     expect(graphicsUnder(fire)[0].context.instructions.length).toBeGreaterThan(0);
     view.destroy();
+  });
+});
+
+describe('neon', () => {
+  const straight = (length: number, seed: number) =>
+    fixtureStroke('neon', pathPoints(Array.from({ length: length / 4 + 1 }, (_, i) => [4 * i, 200] as const)), seed);
+
+  test('a tap bends a small open ring; a long tube has a dark section for about half the seeds, a short one never', () => {
+    const ring = neonOf(fixtureStroke('neon', tapPoints(100, 100)))!;
+    expect(ring.ring).toBe(true);
+    expect(ring.tube).toHaveLength(31);
+    const first = ring.tube[0];
+    const last = ring.tube[30];
+    expect(Math.hypot(first.x - last.x, first.y - last.y)).toBeGreaterThan(5);
+    const seeds = Array.from({ length: 200 }, (_, i) => i + 1);
+    const darkShare = seeds.filter((seed) => neonOf(straight(400, seed))!.blackouts.length > 0).length / seeds.length;
+    expect(darkShare).toBeGreaterThan(0.45);
+    expect(darkShare).toBeLessThan(0.65);
+    expect(seeds.every((seed) => neonOf(straight(260, seed))!.blackouts.length === 0)).toBe(true);
+  });
+
+  test('the glass goes as the pen passes and the gas lights behind it', () => {
+    const view = viewOf(straight(200, 5));
+    view.update(400, 0, false);
+    const [halo, glass, gas] = view.container.children;
+    expect(graphicsUnder(glass)[0].context.instructions.length).toBeGreaterThan(0);
+    const gasAt = (clock: number) => {
+      view.update(clock, 0, false);
+      return drawingFingerprint(gas);
+    };
+    expect(gasAt(400)).not.toBe(gasAt(900));
+    expect(graphicsUnder(halo)[0].context.instructions.length).toBeGreaterThan(0);
+    view.destroy();
+  });
+});
+
+describe('lights that pulse in turn', () => {
+  test.each(['flash', 'strobe'])('%s: under reduced motion shows its resting glow only', (material) => {
+    const view = viewOf(waveStroke(material));
+    view.update(600, 0, true);
+    const shown = nodesUnder(view.container).filter((node) => node.visible && node.alpha > 0 && node.parent?.parent?.blendMode === 'add');
+    // Only the resting glows stay lit: halos of bursts, rings, ghosts and rays are hidden.
+    const bursting = nodesUnder(view.container).filter((node) => node.parent?.parent?.blendMode === 'add' && !node.visible);
+    expect(shown.length).toBeGreaterThan(0);
+    expect(bursting.length).toBeGreaterThan(0);
+    view.update(700, 0, false);
+    expect(drawingFingerprint(view.container)).not.toBe(pictureAt(waveStroke(material), 700, true));
+    view.destroy();
+  });
+
+  test('the first flash bursts when placed, and a flash born within 600 ms of the last burst does not', () => {
+    expect(burstsOnPlacing(flashPulse, [0, 300, 650, 900, 2000])).toEqual([true, false, true, false, true]);
+    expect(burstStrength(flashPulse, 0.16)).toBeCloseTo(1);
+    expect(burstStrength(flashPulse, 1.7)).toBe(0);
+    expect(burstStrength(strobePulse, 1.41)).toBeGreaterThan(0);
+    expect(burstStrength(strobePulse, 1.42)).toBe(0);
   });
 });

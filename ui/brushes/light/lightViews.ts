@@ -3,6 +3,7 @@ import { factory } from '../kit/viewFactory';
 import { FlashView } from './flashView';
 import { GlowStickView } from './glowStickView';
 import { LampView } from './lampView';
+import { NeonView } from './neonView';
 import { StrobeView } from './strobeView';
 import { TorchView } from './torchView';
 
@@ -11,6 +12,7 @@ export const lightViews: Readonly<Record<string, BrushViewFactory>> = {
   torch: factory(TorchView),
   lamp: factory(LampView),
   flash: factory(FlashView),
+  neon: factory(NeonView),
   glowstick: factory(GlowStickView),
   strobe: factory(StrobeView),
 };
