@@ -7,6 +7,7 @@ import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { wrappedBrushRegistry } from '../registry';
 import { expectSame, graphicsUnder, settled } from '../first/testing';
 import { lightViews } from './lightViews';
+import { bulbStringOf } from './bulbView';
 import { flashPulse } from './flashView';
 import { neonOf } from './neonView';
 import { burstStrength, burstsOnPlacing } from './pulses';
@@ -127,6 +128,7 @@ describe('redraw budgets', () => {
     ['flash', 0],
     ['strobe', 0],
     ['neon', 0],
+    ['bulb', 0],
   ] as const)('%s: a settled view clears at most %i graphics a frame, and never its kept pieces', (material, most) => {
     const { perFrame, cleared } = clearsPerFrame(material, settled);
     expect(perFrame).toBeLessThanOrEqual(most);
@@ -138,7 +140,11 @@ describe('torch', () => {
   const long = (length: number) =>
     fixtureStroke('torch', pathPoints(Array.from({ length: length / 4 + 1 }, (_, i) => [4 * i, 200] as const)));
 
-  test('a tap sets one torch; a long stroke at most forty', () => {
+  test('a tap sets one torch; a long stroke at most forty; bulbs stop at sixty, a tapped one hangs from a short swag', () => {
+    expect(bulbStringOf(long(6000)).bulbs).toHaveLength(60);
+    const tapped = bulbStringOf(fixtureStroke('bulb', tapPoints(100, 100)));
+    expect(tapped.bulbs).toHaveLength(1);
+    expect(tapped.cord[tapped.cord.length - 1].x - tapped.cord[0].x).toBeCloseTo(52);
     expect(torchesOf(fixtureStroke('torch', tapPoints(100, 100)))).toHaveLength(1);
     expect(torchesOf(long(6000))).toHaveLength(40);
   });

@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { factory } from '../kit/viewFactory';
+import { BulbView } from './bulbView';
 import { FlashView } from './flashView';
 import { GlowStickView } from './glowStickView';
 import { LampView } from './lampView';
@@ -11,6 +12,7 @@ import { TorchView } from './torchView';
 export const lightViews: Readonly<Record<string, BrushViewFactory>> = {
   torch: factory(TorchView),
   lamp: factory(LampView),
+  bulb: factory(BulbView),
   flash: factory(FlashView),
   neon: factory(NeonView),
   glowstick: factory(GlowStickView),
