@@ -1,6 +1,7 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { factory } from '../kit/viewFactory';
 import { BulbView } from './bulbView';
+import { CandelabraView } from './candelabraView';
 import { FlashView } from './flashView';
 import { GlowStickView } from './glowStickView';
 import { LampView } from './lampView';
@@ -14,6 +15,7 @@ export const lightViews: Readonly<Record<string, BrushViewFactory>> = {
   lamp: factory(LampView),
   bulb: factory(BulbView),
   flash: factory(FlashView),
+  candelabra: factory(CandelabraView),
   neon: factory(NeonView),
   glowstick: factory(GlowStickView),
   strobe: factory(StrobeView),
