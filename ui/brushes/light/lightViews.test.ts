@@ -130,6 +130,7 @@ describe('redraw budgets', () => {
     ['neon', 0],
     ['bulb', 0],
     ['candelabra', 1],
+    ['sunbeam', 0],
   ] as const)('%s: a settled view clears at most %i graphics a frame, and never its kept pieces', (material, most) => {
     const { perFrame, cleared } = clearsPerFrame(material, settled);
     expect(perFrame).toBeLessThanOrEqual(most);

@@ -7,6 +7,7 @@ import { GlowStickView } from './glowStickView';
 import { LampView } from './lampView';
 import { NeonView } from './neonView';
 import { StrobeView } from './strobeView';
+import { SunbeamView } from './sunbeamView';
 import { TorchView } from './torchView';
 
 /** The views of the light brushes built so far, by material id. */
@@ -17,6 +18,7 @@ export const lightViews: Readonly<Record<string, BrushViewFactory>> = {
   flash: factory(FlashView),
   candelabra: factory(CandelabraView),
   neon: factory(NeonView),
+  sunbeam: factory(SunbeamView),
   glowstick: factory(GlowStickView),
   strobe: factory(StrobeView),
 };
