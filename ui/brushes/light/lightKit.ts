@@ -74,3 +74,21 @@ export function trapezoid(
 ): Graphics {
   return graphic.poly([x - topHalf, top, x + topHalf, top, bottomX + bottomHalf, bottom, bottomX - bottomHalf, bottom]);
 }
+
+/** A bright line along the first `shown` points (a dot for one), in stacked widths widest first. */
+export function brightEdge(
+  graphic: Graphics,
+  points: readonly { readonly x: number; readonly y: number }[],
+  shown: number,
+  lines: readonly { readonly colour: number; readonly width: number; readonly alpha: number }[],
+): void {
+  graphic.clear();
+  if (shown === 1)
+    graphic.circle(points[0].x, points[0].y, 0.5 * lines[0].width).fill({ color: lines[1]?.colour ?? lines[0].colour, alpha: 0.7 });
+  if (shown < 2) return;
+  for (const line of lines) {
+    graphic.moveTo(points[0].x, points[0].y);
+    for (const p of points.slice(1, shown)) graphic.lineTo(p.x, p.y);
+    graphic.stroke({ color: line.colour, width: line.width, alpha: line.alpha, cap: 'round', join: 'round' });
+  }
+}

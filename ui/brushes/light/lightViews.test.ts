@@ -131,6 +131,7 @@ describe('redraw budgets', () => {
     ['bulb', 0],
     ['candelabra', 1],
     ['sunbeam', 0],
+    ['moonbeam', 0],
   ] as const)('%s: a settled view clears at most %i graphics a frame, and never its kept pieces', (material, most) => {
     const { perFrame, cleared } = clearsPerFrame(material, settled);
     expect(perFrame).toBeLessThanOrEqual(most);

@@ -5,6 +5,7 @@ import { CandelabraView } from './candelabraView';
 import { FlashView } from './flashView';
 import { GlowStickView } from './glowStickView';
 import { LampView } from './lampView';
+import { MoonbeamView } from './moonbeamView';
 import { NeonView } from './neonView';
 import { StrobeView } from './strobeView';
 import { SunbeamView } from './sunbeamView';
@@ -19,6 +20,7 @@ export const lightViews: Readonly<Record<string, BrushViewFactory>> = {
   candelabra: factory(CandelabraView),
   neon: factory(NeonView),
   sunbeam: factory(SunbeamView),
+  moonbeam: factory(MoonbeamView),
   glowstick: factory(GlowStickView),
   strobe: factory(StrobeView),
 };

@@ -5,7 +5,7 @@ import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { KeyGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
-import { additiveLayer, fixtureSamples, lightPool } from './lightKit';
+import { additiveLayer, brightEdge, fixtureSamples, lightPool } from './lightKit';
 
 const spacing = { base: 18, speed: 26 };
 const mostShafts = 30;
@@ -112,18 +112,7 @@ export class SunbeamView extends LivingView {
     if (this.standsStill((last?.bornAt ?? 0) + fallMs)) return;
     const points = this.stroke.points;
     const shown = this.reducedMotion ? points.length : reachedCount(points, this.age, 0);
-    if (this.reached.changed(`${points.length} ${shown}`)) {
-      this.seam.clear();
-      if (shown > 1) {
-        for (const line of seam) {
-          this.seam.moveTo(points[0].x, points[0].y);
-          for (const p of points.slice(1, shown)) this.seam.lineTo(p.x, p.y);
-          this.seam.stroke({ color: line.colour, width: line.width, alpha: line.alpha, cap: 'round', join: 'round' });
-        }
-      } else if (shown === 1) {
-        this.seam.circle(points[0].x, points[0].y, 5).fill({ color: seam[1].colour, alpha: 0.7 });
-      }
-    }
+    if (this.reached.changed(`${points.length} ${shown}`)) brightEdge(this.seam, points, shown, seam);
     let m = 0;
     shafts.forEach((s, i) => {
       const age = this.age - s.bornAt;
