@@ -10,6 +10,9 @@
 // clock pay once a step) and of the render apart, how many Graphics the views clear per frame, and the step's cost
 // per settled stroke over eight such strokes. Not a test: it prints.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
+//   node bench/frame-step.bench.mjs family NAME [--count 300]
+// `family` runs only a brush family's row: `--count` strokes (~240 px each) of its brushes in turn,
+// live (just drawn, still growing and switching on) and settled (drawn a minute ago).
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
@@ -30,12 +33,51 @@ const rounds = Number(option('--rounds', 1));
 const sizes = option('--sizes', '0,100,500,1000').split(',').map(Number);
 const longOnly = args[0] === 'long';
 if (longOnly) args.shift();
+/** The brushes of each family the `family` mode can measure. */
+const families = {
+  light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
+};
+const familyCount = Number(option('--count', 300));
+const familyName = args[0] === 'family' ? args[1] : null;
+if (familyName && !families[familyName]) throw new Error(`no family ${familyName}; one of ${Object.keys(families).join(', ')}`);
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
 const allLongBrushes = [...firstSeriesCreations, 'breeze', 'colour', 'fx-particles'];
 const longBrushes = args.length > 0 ? args : allLongBrushes;
 /** Seconds the ticker runs before a frame rate is taken, and for it. */
 const fpsWarmSeconds = 2.5;
 const fpsSeconds = 3;
+
+/** Helpers the measuring code finds on the page: timed batches of frames, and counting Graphics clears. */
+function installPageHelpers() {
+  // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
+  window.__benchTime = (step, frames = 60, batch = 10) => {
+    const took = [];
+    for (let i = 0; i < frames; i += batch) {
+      const start = performance.now();
+      for (let k = 0; k < batch; k++) step();
+      took.push((performance.now() - start) / batch);
+    }
+    return took.sort((a, b) => a - b)[took.length >> 1];
+  };
+  // Graphics cleared, counted on the class every Graphics of the page shares.
+  window.__countClears = (stage) => {
+    const find = (node) => (typeof node.clear === 'function' && node.context ? node : (node.children ?? []).map(find).find(Boolean));
+    let owner = Object.getPrototypeOf(find(stage));
+    while (!Object.prototype.hasOwnProperty.call(owner, 'clear')) owner = Object.getPrototypeOf(owner);
+    const clear = owner.clear;
+    let cleared = 0;
+    owner.clear = function (...rest) {
+      cleared += 1;
+      return clear.apply(this, rest);
+    };
+    return {
+      stop() {
+        owner.clear = clear;
+        return cleared;
+      },
+    };
+  };
+}
 
 /** A fresh page of the built app with its test hook. */
 async function openApp(browser, url) {
@@ -44,6 +86,7 @@ async function openApp(browser, url) {
   await page.goto(`${url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
   await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await page.evaluate(installPageHelpers);
   return page;
 }
 
@@ -69,16 +112,7 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
         for (let i = 0; i < 2000 && (surface.preparing !== null || surface.counters.viewsMade < (material ? count : 0)); i++)
           surface.frameStep();
         for (let i = 0; i < 10; i++) surface.frameStep();
-        const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
-        const time = (step, frames = 60, batch = 10) => {
-          const took = [];
-          for (let i = 0; i < frames; i += batch) {
-            const start = performance.now();
-            for (let k = 0; k < batch; k++) step();
-            took.push((performance.now() - start) / batch);
-          }
-          return median(took);
-        };
+        const time = window.__benchTime;
         if (stepOnly) {
           const step = time(() => surface.frameStep(), 120, 20);
           // The surface's own share: the same frames with every view's update made empty.
@@ -86,17 +120,9 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
           return { step, own: time(() => surface.frameStep(), 120, 20) };
         }
         // Graphics cleared per frame step, counted on the class every Graphics of the page shares.
-        const find = (node) => (typeof node.clear === 'function' && node.context ? node : (node.children ?? []).map(find).find(Boolean));
-        let owner = Object.getPrototypeOf(find(app.stage));
-        while (!Object.prototype.hasOwnProperty.call(owner, 'clear')) owner = Object.getPrototypeOf(owner);
-        const clear = owner.clear;
-        let cleared = 0;
-        owner.clear = function (...rest) {
-          cleared += 1;
-          return clear.apply(this, rest);
-        };
+        const counting = window.__countClears(app.stage);
         for (let i = 0; i < 30; i++) surface.frameStep();
-        owner.clear = clear;
+        const cleared = counting.stop();
         // What the user sees: frames of the ticker, on animation frames, with nothing forcing the GPU.
         app.ticker.start();
         await new Promise((done) => setTimeout(done, fpsWarmSeconds * 1000));
@@ -153,6 +179,67 @@ async function emptyFigures(browser, url) {
   const empty = await longStrokeFigures(browser, url, null, 0);
   const { step } = await longStrokeFigures(browser, url, null, 0, true);
   return { ...empty, stepOnly: step };
+}
+
+/** Step, render floor and Graphics cleared per frame with `count` strokes of a family's brushes, drawn `ago` ms before. */
+async function familyFigures(browser, url, materials, count, ago) {
+  const page = await openApp(browser, url);
+  try {
+    return await page.evaluate(
+      ({ materials, count, ago }) => {
+        const { surface } = window.__ovlaSurface;
+        const engine = surface.engine;
+        surface.app.ticker.stop();
+        for (let i = 0; i < count; i++) {
+          const startedAt = performance.now() - ago;
+          const x = 40 + ((i * 37) % 980);
+          const y = 80 + ((i * 53) % 640);
+          engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt, seed: 500 + i });
+          for (let k = 1; k <= 60; k++) engine.append(x + 4 * k, y + 10 * Math.sin(k / 9), 0.5, startedAt + 16 * k);
+          engine.end();
+        }
+        for (let i = 0; i < 2000 && surface.counters.viewsMade < count; i++) surface.frameStep();
+        const time = (step) => window.__benchTime(step, 30);
+        const counting = window.__countClears(surface.app.stage);
+        const step = time(() => surface.frameStep());
+        const cleared = counting.stop();
+        const renderer = surface.app.renderer;
+        const frame = time(() => {
+          surface.frameStep();
+          renderer.render(surface.app.stage);
+        });
+        return { step, render: frame - step, cleared: cleared / 30 };
+      },
+      { materials, count, ago },
+    );
+  } finally {
+    await page.close();
+  }
+}
+
+if (familyName) {
+  const server = await serveDist(ownDist);
+  const browser = await launchBrowser();
+  try {
+    const materials = families[familyName];
+    console.log(
+      `${familyCount} strokes of the ${familyName} family (${materials.join(', ')}), median ms per frame (headless Chromium, software WebGL)`,
+    );
+    console.log('state    | step ms | step+render ms | cleared per frame');
+    for (const [state, ago] of [
+      ['live', 0],
+      ['settled', 60000],
+    ]) {
+      const f = await familyFigures(browser, server.url, materials, familyCount, ago);
+      console.log(
+        `${state.padEnd(8)} | ${f.step.toFixed(3).padStart(7)} | ${(f.step + f.render).toFixed(3).padStart(14)} | ${f.cleared.toFixed(1).padStart(17)}`,
+      );
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  process.exit(0);
 }
 
 const server = await serveDist(ownDist);
