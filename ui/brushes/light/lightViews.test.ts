@@ -132,6 +132,7 @@ describe('redraw budgets', () => {
     ['candelabra', 1],
     ['sunbeam', 0],
     ['moonbeam', 0],
+    ['streetlamp', 1],
   ] as const)('%s: a settled view clears at most %i graphics a frame, and never its kept pieces', (material, most) => {
     const { perFrame, cleared } = clearsPerFrame(material, settled);
     expect(perFrame).toBeLessThanOrEqual(most);

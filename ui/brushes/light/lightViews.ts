@@ -7,6 +7,7 @@ import { GlowStickView } from './glowStickView';
 import { LampView } from './lampView';
 import { MoonbeamView } from './moonbeamView';
 import { NeonView } from './neonView';
+import { StreetLampView } from './streetLampView';
 import { StrobeView } from './strobeView';
 import { SunbeamView } from './sunbeamView';
 import { TorchView } from './torchView';
@@ -19,6 +20,7 @@ export const lightViews: Readonly<Record<string, BrushViewFactory>> = {
   flash: factory(FlashView),
   candelabra: factory(CandelabraView),
   neon: factory(NeonView),
+  streetlamp: factory(StreetLampView),
   sunbeam: factory(SunbeamView),
   moonbeam: factory(MoonbeamView),
   glowstick: factory(GlowStickView),
