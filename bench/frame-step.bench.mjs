@@ -35,7 +35,7 @@ const longOnly = args[0] === 'long';
 if (longOnly) args.shift();
 /** The brushes of each family the `family` mode can measure. */
 const families = {
-  light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
+  light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
 };
 const familyCount = Number(option('--count', 300));
 const familyName = args[0] === 'family' ? args[1] : null;
