@@ -10,7 +10,7 @@
 // clock pay once a step) and of the render apart, how many Graphics the views clear per frame, and the step's cost
 // per settled stroke over eight such strokes. Not a test: it prints.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
-//   node bench/frame-step.bench.mjs family NAME [--count 300]
+//   node bench/frame-step.bench.mjs family NAME [--count 300] [--states live,settled]
 // `family` runs only a brush family's row: `--count` strokes (~240 px each) of its brushes in turn,
 // live (just drawn, still growing and switching on) and settled (drawn a minute ago).
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
@@ -38,6 +38,7 @@ const families = {
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
 };
 const familyCount = Number(option('--count', 300));
+const familyStates = option('--states', 'live,settled').split(',');
 const familyName = args[0] === 'family' ? args[1] : null;
 if (familyName && !families[familyName]) throw new Error(`no family ${familyName}; one of ${Object.keys(families).join(', ')}`);
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
@@ -226,10 +227,8 @@ if (familyName) {
       `${familyCount} strokes of the ${familyName} family (${materials.join(', ')}), median ms per frame (headless Chromium, software WebGL)`,
     );
     console.log('state    | step ms | step+render ms | cleared per frame');
-    for (const [state, ago] of [
-      ['live', 0],
-      ['settled', 60000],
-    ]) {
+    const agos = { live: 0, settled: 60000 };
+    for (const [state, ago] of familyStates.map((state) => [state, agos[state]])) {
       const f = await familyFigures(browser, server.url, materials, familyCount, ago);
       console.log(
         `${state.padEnd(8)} | ${f.step.toFixed(3).padStart(7)} | ${(f.step + f.render).toFixed(3).padStart(14)} | ${f.cleared.toFixed(1).padStart(17)}`,
