@@ -3,7 +3,9 @@ import type { SceneRecord, SceneSky } from '../document/types';
 import { worldBackdrops } from './backdrops';
 import { buildBlank } from './builtins/blank';
 import { buildIsland } from './builtins/island';
+import { buildMeadow } from './builtins/meadow';
 import { buildNight } from './builtins/night';
+import { buildValley } from './builtins/valley';
 
 /** The seed each built-in world is built from; its scene's live phases come from it. */
 export const worldSeeds: Readonly<Record<string, number>> = {
@@ -30,6 +32,8 @@ export const worldBuilders: Readonly<Record<string, WorldBuilder>> = {
   island: buildIsland,
   blank: buildBlank,
   night: buildNight,
+  valley: buildValley,
+  meadow: buildMeadow,
 };
 
 /** A world whose scenery is not built is its sky alone. */

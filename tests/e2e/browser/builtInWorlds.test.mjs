@@ -27,6 +27,7 @@ const worlds = JSON.parse(readFileSync(join(repoRoot, 'tests/fixtures/builtInWor
 const landmarks = {
   island: [{ what: 'the island top', x: 640, y: 390, rgb: [188, 223, 160], within: 14 }],
   night: [{ what: 'the moon', x: 244, y: 150, rgb: [246, 241, 220], within: 14 }],
+  valley: [{ what: 'the sun', x: 640, y: 230, rgb: [255, 249, 224], within: 14 }],
 };
 
 /** Channels further apart than this count as a differing pixel. */

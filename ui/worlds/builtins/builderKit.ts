@@ -125,6 +125,16 @@ export function sampled(curve: (x: number) => number, x0: number, x1: number, st
   });
 }
 
+/** Points of a curve every `step` design pixels from x0 while x stays within x1. */
+export function stepped(curve: (x: number) => number, x0: number, x1: number, step: number): Point[] {
+  const pts: Point[] = [];
+  for (let i = 0; x0 + i * step <= x1; i++) {
+    const x = x0 + i * step;
+    pts.push([x, curve(x)]);
+  }
+  return pts;
+}
+
 /** A cloud's drift in design pixels, kept out of the wind. */
 export const drift = (speed: number, start: number, span: number, margin: number): SceneLife['drift'] => ({
   speed: u(speed),
