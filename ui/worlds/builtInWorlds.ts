@@ -4,7 +4,9 @@ import { worldBackdrops } from './backdrops';
 import { buildBlank } from './builtins/blank';
 import { buildIsland } from './builtins/island';
 import { buildMeadow } from './builtins/meadow';
+import { buildMountains } from './builtins/mountains';
 import { buildNight } from './builtins/night';
+import { buildTundra } from './builtins/tundra';
 import { buildValley } from './builtins/valley';
 
 /** The seed each built-in world is built from; its scene's live phases come from it. */
@@ -34,6 +36,8 @@ export const worldBuilders: Readonly<Record<string, WorldBuilder>> = {
   night: buildNight,
   valley: buildValley,
   meadow: buildMeadow,
+  mountains: buildMountains,
+  tundra: buildTundra,
 };
 
 /** A world whose scenery is not built is its sky alone. */

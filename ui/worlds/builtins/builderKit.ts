@@ -244,3 +244,30 @@ export function sceneRecord(seed: number, sky: SceneSky, items: readonly SceneIt
   if (!record) throw new Error(`The built-in world of seed ${seed} is outside the limits of a scene record`);
   return record;
 }
+
+export interface EdgeTufts {
+  /** The two sides' x ranges, fractions of the width: left first. */
+  readonly sides: readonly (readonly [number, number])[];
+  /** Tufts on each side. */
+  readonly count: number;
+  /** Height 720 (low + spread draw). */
+  readonly low: number;
+  readonly spread: number;
+  /** Lean `lean` (draw - .5). */
+  readonly lean: number;
+  readonly blade: (height: number, lean: number, index: number) => DesignShape;
+  readonly sway: (height: number) => NonNullable<SceneLife['sway']>;
+}
+
+/** Grass tufts standing along the bottom edge at both sides, in front of the painting. */
+export function edgeTufts(draw: Draws, tufts: EdgeTufts): SceneItem[] {
+  return tufts.sides.flatMap(([from, to]) =>
+    Array.from({ length: tufts.count }, (_, index) => {
+      const x = 1280 * (from + draw() * (to - from));
+      const h = 720 * (tufts.low + tufts.spread * draw());
+      draw.skip(1);
+      const lean = tufts.lean * (draw() - 0.5);
+      return group(x / 1280, 1.01, [tufts.blade(h, lean, index)], { life: { sway: tufts.sway(h) } });
+    }),
+  );
+}

@@ -7,6 +7,7 @@ import {
   design,
   draws,
   drift,
+  edgeTufts,
   ell,
   glow,
   group,
@@ -179,18 +180,18 @@ function meadowPlants(draw: Draws): SceneItem[] {
   });
 }
 
-function tufts(draw: Draws): SceneItem[] {
-  const sides = [
-    [-0.04, 0.13],
-    [0.87, 1.04],
-  ] as const;
-  return sides.flatMap(([from, to]) =>
-    Array.from({ length: 16 }, (_, index) => {
-      const x = 1280 * (from + draw() * (to - from));
-      const h = 720 * (0.05 + 0.1 * draw());
-      draw.skip(1);
-      const o = 30 * (draw() - 0.5);
-      const blade = poly(
+const tufts = (draw: Draws): SceneItem[] =>
+  edgeTufts(draw, {
+    sides: [
+      [-0.04, 0.13],
+      [0.87, 1.04],
+    ],
+    count: 16,
+    low: 0.05,
+    spread: 0.1,
+    lean: 30,
+    blade: (h, o, index) =>
+      poly(
         [
           [-2.5, 0],
           [0.4 * o, -0.6 * h],
@@ -200,11 +201,9 @@ function tufts(draw: Draws): SceneItem[] {
         ],
         index % 3 === 0 ? '#93bf83' : '#6ea184',
         0.9,
-      );
-      return group(x / 1280, 1.01, [blade], { life: { sway: { amp: 0.1, rate: 0.9 } } });
-    }),
-  );
-}
+      ),
+    sway: () => ({ amp: 0.1, rate: 0.9 }),
+  });
 
 export function buildValley(seed: number, sky: SceneSky): SceneRecord {
   const draw = draws(seededRandom(seed));
