@@ -2,6 +2,7 @@ import { worldIds } from '../document/materialIds';
 import type { SceneRecord, SceneSky } from '../document/types';
 import { worldBackdrops } from './backdrops';
 import { buildBlank } from './builtins/blank';
+import { buildDesert } from './builtins/desert';
 import { buildIsland } from './builtins/island';
 import { buildMeadow } from './builtins/meadow';
 import { buildMountains } from './builtins/mountains';
@@ -38,6 +39,7 @@ export const worldBuilders: Readonly<Record<string, WorldBuilder>> = {
   meadow: buildMeadow,
   mountains: buildMountains,
   tundra: buildTundra,
+  desert: buildDesert,
 };
 
 /** A world whose scenery is not built is its sky alone. */
