@@ -7,6 +7,7 @@ import { buildIsland } from './builtins/island';
 import { buildMeadow } from './builtins/meadow';
 import { buildMountains } from './builtins/mountains';
 import { buildNight } from './builtins/night';
+import { buildReef } from './builtins/reef';
 import { buildTundra } from './builtins/tundra';
 import { buildValley } from './builtins/valley';
 
@@ -40,6 +41,7 @@ export const worldBuilders: Readonly<Record<string, WorldBuilder>> = {
   mountains: buildMountains,
   tundra: buildTundra,
   desert: buildDesert,
+  reef: buildReef,
 };
 
 /** A world whose scenery is not built is its sky alone. */
