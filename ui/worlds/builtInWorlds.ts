@@ -2,7 +2,9 @@ import { worldIds } from '../document/materialIds';
 import type { SceneRecord, SceneSky } from '../document/types';
 import { worldBackdrops } from './backdrops';
 import { buildBlank } from './builtins/blank';
+import { buildCavern } from './builtins/cavern';
 import { buildDesert } from './builtins/desert';
+import { buildHarbour } from './builtins/harbour';
 import { buildIsland } from './builtins/island';
 import { buildMeadow } from './builtins/meadow';
 import { buildMountains } from './builtins/mountains';
@@ -42,6 +44,8 @@ export const worldBuilders: Readonly<Record<string, WorldBuilder>> = {
   tundra: buildTundra,
   desert: buildDesert,
   reef: buildReef,
+  cavern: buildCavern,
+  dusk: buildHarbour,
 };
 
 /** A world whose scenery is not built is its sky alone. */

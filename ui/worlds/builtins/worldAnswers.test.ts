@@ -39,4 +39,20 @@ describe('built worlds answer the painting', () => {
     expect(scene.answered).toBe(0);
     scene.destroy();
   });
+
+  it('the harbour draws a boat toward a fire painted near it within about ten world seconds', () => {
+    const scene = new WorldScene(builtInWorlds.dusk);
+    scene.layout(1280, 720, 1280, 720);
+    const boat = scene.targets().find((target) => target.id === 'boat-0')?.node;
+    expect(boat).toBeDefined();
+    scene.update(0, false, []);
+    const fireX = boat!.x - 180;
+    const fire = strokes('campfire', 1, fireX - 20, fireX + 20, boat!.y);
+    const distance = () => Math.abs(boat!.x - fireX);
+    const before = distance();
+    for (let t = 0.1; t <= 10; t += 0.1) scene.update(t, false, fire);
+    expect(distance()).toBeLessThan(before - 20);
+    expect(scene.answers()).toBeGreaterThanOrEqual(1);
+    scene.destroy();
+  });
 });
