@@ -4,11 +4,14 @@ import { worldBackdrops } from './backdrops';
 import { buildBlank } from './builtins/blank';
 import { buildCavern } from './builtins/cavern';
 import { buildDesert } from './builtins/desert';
+import { buildDreamscape } from './builtins/dreamscape';
 import { buildHarbour } from './builtins/harbour';
 import { buildIsland } from './builtins/island';
 import { buildMeadow } from './builtins/meadow';
 import { buildMountains } from './builtins/mountains';
 import { buildNight } from './builtins/night';
+import { buildOrchard } from './builtins/orchard';
+import { buildPlanet } from './builtins/planet';
 import { buildReef } from './builtins/reef';
 import { buildTundra } from './builtins/tundra';
 import { buildValley } from './builtins/valley';
@@ -46,6 +49,9 @@ export const worldBuilders: Readonly<Record<string, WorldBuilder>> = {
   reef: buildReef,
   cavern: buildCavern,
   dusk: buildHarbour,
+  dawn: buildOrchard,
+  dreamscape: buildDreamscape,
+  planet: buildPlanet,
 };
 
 /** A world whose scenery is not built is its sky alone. */

@@ -28,6 +28,10 @@ const landmarks = {
   island: [{ what: 'the island top', x: 640, y: 390, rgb: [188, 223, 160], within: 14 }],
   night: [{ what: 'the moon', x: 244, y: 150, rgb: [246, 241, 220], within: 14 }],
   valley: [{ what: 'the sun', x: 640, y: 230, rgb: [255, 249, 224], within: 14 }],
+  planet: [
+    { what: 'the planet’s disc, lit side', x: 520, y: 430, rgb: [183, 209, 160], within: 20 },
+    { what: 'the planet’s disc, shaded side', x: 760, y: 430, rgb: [158, 182, 154], within: 20 },
+  ],
   cavern: [{ what: 'the oculus', x: 858, y: 38, rgb: [254, 250, 240], within: 14 }],
   dusk: [
     { what: 'the lighthouse’s lower red band', x: 878, y: 272, rgb: [205, 138, 113], within: 16 },
