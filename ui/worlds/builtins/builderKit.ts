@@ -1,4 +1,3 @@
-import { readScene } from '../../document/sceneRecord';
 import type { SceneItem, SceneLife, SceneRecord, SceneShape, SceneSky, SceneWake } from '../../document/types';
 
 // What every built-in world's builder shares. Builders draw on the 1280 x 720 design canvas in
@@ -235,14 +234,72 @@ export function draws(random: () => number): Draws {
   return next;
 }
 
+// The canonical form of a scene record: the fields `readScene` keeps, in the order it writes them.
+type Fields = readonly string[];
+const itemFields: Readonly<Record<string, Fields>> = {
+  band: ['t', 'y0', 'y1', 'stops', 'id', 'a'],
+  ridge: ['t', 'base', 'amp', 'rise', 'seed', 'c', 'id', 'dip', 'tilt', 'a', 'crest', 'ref'],
+  behaviour: ['t', 'name', 'id', 'options'],
+  group: ['t', 'x', 'y', 'items', 'id', 's', 'r', 'wake', 'life', 'lit'],
+  light: ['t', 'x', 'y', 'rx', 'ry', 'rgb', 'a', 'id', 'pulse', 'wake', 'life'],
+  scatter: ['t', 'n', 'seed', 'x', 'y', 's', 'items', 'id', 'dy', 'ridge', 'tone', 'depth', 'flip', 'wake', 'life', 'lit'],
+};
+const shapeFields: Readonly<Record<string, Fields>> = {
+  poly: ['k', 'pts', 'c', 'a'],
+  path: ['k', 'pts', 'c', 'a'],
+  ell: ['k', 'x', 'y', 'rx', 'ry', 'c', 'a', 'r'],
+  line: ['k', 'pts', 'c', 'w', 'a', 'curve'],
+  ring: ['k', 'x', 'y', 'rx', 'ry', 'c', 'w', 'a'],
+  glow: ['k', 'x', 'y', 'rx', 'ry', 'rgb', 'a'],
+};
+const lifeFields: Readonly<Record<string, Fields>> = {
+  sway: ['amp', 'rate', 'wind'],
+  twinkle: ['rate', 'phase'],
+  drift: ['speed', 'start', 'at', 'span', 'margin', 'air'],
+  rise: ['height', 'rate', 'phase'],
+  wander: ['rx', 'ry', 'rate', 'phase'],
+  orbit: ['rx', 'ry', 'rate', 'phase', 'lean'],
+  spin: ['rate'],
+};
+const wakeFields: Fields = ['kinds', 'reach', 'base', 'gain', 'quiet'];
+
+type Loose = Readonly<Record<string, unknown>>;
+
+/** The present fields of a value in the given order (a -0 written as 0, as a file reads it). */
+function ordered(
+  value: Loose,
+  fields: Fields,
+  each: (key: string, field: unknown) => unknown = (_, field) => field,
+): Record<string, unknown> {
+  const out: Record<string, unknown> = {};
+  for (const key of fields) {
+    const field = value[key];
+    if (field !== undefined) out[key] = each(key, Object.is(field, -0) ? 0 : field);
+  }
+  return out;
+}
+
+const zeroless = (pts: readonly Point[]) => pts.map(([x, y]): Point => [x + 0, y + 0]);
+const canonicalShape = (shape: SceneShape): SceneShape =>
+  ordered(shape, shapeFields[shape.k], (key, field) => (key === 'pts' ? zeroless(field as Point[]) : field)) as unknown as SceneShape;
+const canonicalLife = (life: Loose) => ordered(life, Object.keys(lifeFields), (part, field) => ordered(field as Loose, lifeFields[part]));
+
+function canonicalItem(item: SceneItem): SceneItem {
+  return ordered(item as unknown as Loose, itemFields[item.t], (key, field) => {
+    if (key === 'items' || key === 'lit') return (field as SceneShape[]).map(canonicalShape);
+    if (key === 'wake') return ordered(field as Loose, wakeFields);
+    if (key === 'life') return canonicalLife(field as Loose);
+    return field;
+  }) as unknown as SceneItem;
+}
+
 /**
  * A built world's record in the canonical form of `readScene`, so that reading it back gives it
- * unchanged; a builder that strays outside the limits of a world file fails loudly.
+ * unchanged (the built-in worlds' tests check that it does, and that it keeps every limit).
  */
 export function sceneRecord(seed: number, sky: SceneSky, items: readonly SceneItem[], front: readonly SceneItem[] = []): SceneRecord {
-  const record = readScene(JSON.parse(JSON.stringify({ seed, sky, items, front })));
-  if (!record) throw new Error(`The built-in world of seed ${seed} is outside the limits of a scene record`);
-  return record;
+  const record = { seed, sky, items: items.map(canonicalItem) };
+  return front.length > 0 ? { ...record, front: front.map(canonicalItem) } : record;
 }
 
 export interface EdgeTufts {
