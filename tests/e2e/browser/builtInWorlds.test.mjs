@@ -1,7 +1,9 @@
-// The built-in worlds in headless Chromium under reduced motion at world time 0: each against its
-// reviewed reference picture, at the landmarks their construction fixes, apart from each other,
-// and the same on two fresh loads. `npm run fixtures:world-pictures` writes the references again.
+// The built-in worlds in headless Chromium under reduced motion at world time 0: built into the
+// same record and part ids as in Node, each against its reviewed reference picture, at the
+// landmarks their construction fixes, apart from each other, and the same on two fresh loads.
+// `npm run fixtures:world-pictures` writes the references again.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -44,11 +46,13 @@ const pixelTolerance = 24;
 /** A picture may differ from its reference in at most this share of its pixels. */
 const shareTolerance = 0.002;
 
+/** The world drawn at 1280 x 720: its picture, and the record and part ids the browser built. */
 async function picture(world) {
   const page = await openGallery(session.browser, session.server.url, `world=${world}&time=0&frozen=1`);
   const shot = await page.locator('canvas').screenshot();
+  const [record, ids] = await page.evaluate(() => [JSON.stringify(window.worldScene.def), window.worldTargets]);
   await page.close();
-  return shot;
+  return { shot, record, ids };
 }
 
 /** The share of pixels whose channels differ by more than the tolerance. */
@@ -71,9 +75,13 @@ const shots = new Map();
 test('every built world matches its reference picture, and two fresh loads draw it pixel for pixel alike', async () => {
   mkdirSync(pictures, { recursive: true });
   for (const world of worlds) {
-    const shot = await picture(world);
+    const { shot, record, ids } = await picture(world);
     writeFileSync(join(artifacts, `built-world-${world}.png`), shot);
-    const again = await picture(world);
+    // The browser builds the same record and parts as Node, whose build the fixtures hold.
+    const fixture = JSON.parse(readFileSync(join(repoRoot, `tests/fixtures/builtInWorlds/${world}.json`), 'utf8'));
+    assert.equal(`sha256:${createHash('sha256').update(record).digest('hex')}`, fixture.hash, `${world}: record built in the browser`);
+    assert.deepEqual(ids, fixture.ids, `${world}: part ids in the browser`);
+    const { shot: again } = await picture(world);
     assert.ok(shot.equals(again) || differingShare(decodePng(shot), decodePng(again)) === 0, `${world}: two loads differ`);
     shots.set(world, decodePng(shot));
     const reference = join(pictures, `${world}.png`);

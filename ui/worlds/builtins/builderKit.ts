@@ -265,23 +265,34 @@ const wakeFields: Fields = ['kinds', 'reach', 'base', 'gain', 'quiet'];
 
 type Loose = Readonly<Record<string, unknown>>;
 
-/** The present fields of a value in the given order (a -0 written as 0, as a file reads it). */
+/**
+ * Stored numbers keep nine significant digits: engines may differ in the last bit of a sine or a
+ * power, and the record (its text, its hash) must be the same in Node and in every browser.
+ */
+export const storedNumber = (v: number): number => (v === 0 ? 0 : Number.isInteger(v) ? v : Number(v.toPrecision(9)));
+
+/** A value with every number in its stored form. */
+function stored<T>(value: T): T {
+  if (typeof value === 'number') return storedNumber(value) as T;
+  if (Array.isArray(value)) return value.map(stored) as T;
+  return value;
+}
+
+/** The present fields of a value in the given order, their numbers in stored form. */
 function ordered(
   value: Loose,
   fields: Fields,
-  each: (key: string, field: unknown) => unknown = (_, field) => field,
+  each: (key: string, field: unknown) => unknown = (_, field) => stored(field),
 ): Record<string, unknown> {
   const out: Record<string, unknown> = {};
   for (const key of fields) {
     const field = value[key];
-    if (field !== undefined) out[key] = each(key, Object.is(field, -0) ? 0 : field);
+    if (field !== undefined) out[key] = each(key, field);
   }
   return out;
 }
 
-const zeroless = (pts: readonly Point[]) => pts.map(([x, y]): Point => [x + 0, y + 0]);
-const canonicalShape = (shape: SceneShape): SceneShape =>
-  ordered(shape, shapeFields[shape.k], (key, field) => (key === 'pts' ? zeroless(field as Point[]) : field)) as unknown as SceneShape;
+const canonicalShape = (shape: SceneShape): SceneShape => ordered(shape, shapeFields[shape.k]) as unknown as SceneShape;
 const canonicalLife = (life: Loose) => ordered(life, Object.keys(lifeFields), (part, field) => ordered(field as Loose, lifeFields[part]));
 
 function canonicalItem(item: SceneItem): SceneItem {
@@ -289,7 +300,8 @@ function canonicalItem(item: SceneItem): SceneItem {
     if (key === 'items' || key === 'lit') return (field as SceneShape[]).map(canonicalShape);
     if (key === 'wake') return ordered(field as Loose, wakeFields);
     if (key === 'life') return canonicalLife(field as Loose);
-    return field;
+    if (key === 'options') return Object.fromEntries(Object.entries(field as Loose).map(([name, v]) => [name, stored(v)]));
+    return stored(field);
   }) as unknown as SceneItem;
 }
 

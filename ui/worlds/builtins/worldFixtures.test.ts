@@ -29,9 +29,11 @@ interface WorldFixture {
 
 const hashOf = (record: SceneRecord) => `sha256:${createHash('sha256').update(JSON.stringify(record)).digest('hex')}`;
 
+/** The part ids after a layout and the first update (the surface always gives one), under reduced motion at time 0. */
 function partIds(record: SceneRecord, width: number, height: number): string[] {
   const scene = new WorldScene(record);
   scene.layout(width, height, width, height);
+  scene.update(0, true, []);
   const ids = collectEraseTargets(scene).map((target) => target.id);
   scene.destroy();
   return ids;
