@@ -4,7 +4,7 @@ import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
 import { drawnNodes, drawingFingerprint, type DrawnInstruction } from '../kit/drawingRecord';
-import { firstSeriesViews } from './firstSeries';
+import { brushRegistry } from '../registry';
 
 /** The fourteen creations of the first series. */
 export const creations = [
@@ -31,7 +31,7 @@ export const grounds = ['river', 'sand', 'stream', 'soil', 'clay', 'mud', 'stone
 export const settled = 9000;
 
 export function viewOf(stroke: StrokeRecord, environment?: BrushEnvironment): BrushView {
-  const view = firstSeriesViews[stroke.material](stroke);
+  const view = brushRegistry.get(stroke.material)!.view(stroke);
   if (environment) view.environment?.(environment);
   return view;
 }
