@@ -1,8 +1,10 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
+import { LakeView } from './lakeView';
 import { PondView } from './pondView';
 
 /** The views of the water and metal families, by material id. */
 export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   pond: factory(PondView),
+  lake: factory(LakeView),
 };

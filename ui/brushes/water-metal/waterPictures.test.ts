@@ -2,7 +2,9 @@
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
+import { lakeModelOf } from './lakeView';
 import { pondModelOf } from './pondModel';
+import { viewOf } from '../first/testing';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
 
@@ -81,5 +83,29 @@ describe('pond', () => {
       );
       expect(pond.reeds.map((r) => r.y)).toEqual([...pond.reeds.map((r) => r.y)].sort((a, b) => a - b));
     }
+  });
+});
+
+describe('lake', () => {
+  test.each([
+    ['a tap', tapPoints(100, 100), 3, 9, 4],
+    ['a short stroke', wavePoints({ width: 50 }), undefined, 9, 4],
+    ['a long stroke', wavePoints({ width: 2400, duration: 4000 }), undefined, 56, 12],
+  ] as const)('%s: its samples, glints and ripples within their caps', (_, points, samples, glints, ripples) => {
+    const lake = lakeModelOf(fixtureStroke('lake', points));
+    if (samples) expect(lake.samples).toHaveLength(samples);
+    expect(lake.glints).toHaveLength(glints);
+    expect(lake.ripples).toHaveLength(ripples);
+    for (const s of lake.samples) expect(Math.min(s.left, s.right)).toBeGreaterThan(0);
+  });
+
+  test('under reduced motion the glints stand at 0.6 of their strength', () => {
+    const stroke = fixtureStroke('lake', wavePoints());
+    const lake = lakeModelOf(stroke);
+    const view = viewOf(stroke);
+    view.update(1000, 0, true);
+    const light = view.container.children[2];
+    const alphas = light.children.filter((c) => c.visible && c.alpha > 0 && c.alpha < 1).map((c) => c.alpha);
+    expect(alphas.sort()).toEqual(lake.glints.map((g) => 0.9 * 0.6 * g.strength).sort());
   });
 });
