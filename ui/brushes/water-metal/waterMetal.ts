@@ -2,9 +2,11 @@ import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
 import { LakeView } from './lakeView';
 import { PondView } from './pondView';
+import { SpringView } from './springView';
 
 /** The views of the water and metal families, by material id. */
 export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   pond: factory(PondView),
   lake: factory(LakeView),
+  spring: factory(SpringView),
 };

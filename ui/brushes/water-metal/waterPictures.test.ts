@@ -4,6 +4,8 @@ import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../t
 import type { StrokePoint } from '../../document/types';
 import { lakeModelOf } from './lakeView';
 import { pondModelOf } from './pondModel';
+import { springModelOf } from './springView';
+import { angleDifference } from '../../document/brushHelpers';
 import { viewOf } from '../first/testing';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -107,5 +109,36 @@ describe('lake', () => {
     const light = view.container.children[2];
     const alphas = light.children.filter((c) => c.visible && c.alpha > 0 && c.alpha < 1).map((c) => c.alpha);
     expect(alphas.sort()).toEqual(lake.glints.map((g) => 0.9 * 0.6 * g.strength).sort());
+  });
+});
+
+describe('spring', () => {
+  test('a tap: a round pool with stones all round and no rivulet', () => {
+    for (const seed of [1, 2, 3]) {
+      const spring = springModelOf(tap('spring', seed));
+      expect(spring.rivulet).toEqual([]);
+      expect(spring.sparkles).toEqual([]);
+      expect(spring.stones.length).toBeGreaterThanOrEqual(5);
+      expect(spring.stones.length).toBeLessThanOrEqual(8);
+      const angles = spring.stones.map((s) => Math.atan2(s.y - 100, s.x - 100)).sort((a, b) => a - b);
+      const gaps = angles.map((a, i) => (i === 0 ? a + 2 * Math.PI - angles[angles.length - 1] : a - angles[i - 1]));
+      expect(Math.max(...gaps)).toBeLessThan(Math.PI);
+    }
+  });
+
+  test('a long stroke leaves the outlet free of stones and runs a rivulet within its caps', () => {
+    for (const seed of [1, 2, 3, 4]) {
+      const points = wavePoints({ width: 600, duration: 2000 });
+      const spring = springModelOf(fixtureStroke('spring', points, seed));
+      expect(spring.rivulet.length).toBeGreaterThan(10);
+      expect(spring.sparkles.length).toBeLessThanOrEqual(26);
+      expect(spring.bubbles.length).toBeLessThanOrEqual(8);
+      const out = spring.rivulet[0];
+      const outlet = Math.atan2(out.y - spring.y, out.x - spring.x);
+      for (const stone of spring.stones) {
+        const at = Math.atan2((stone.y - spring.y) / 0.78, stone.x - spring.x);
+        expect(Math.abs(angleDifference(at, outlet))).toBeGreaterThan(0.35);
+      }
+    }
   });
 });
