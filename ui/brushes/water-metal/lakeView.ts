@@ -1,16 +1,14 @@
 import { Container, Graphics } from 'pixi.js';
 import { angleDifference, clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
 import { arcLengths, movingAverage, normalsAcross, sampleAlong, sidedOutline, type SidedSample } from './bands';
+import { WholeWaterView } from './wholeWater';
 
 export const lakeEmptyMessage = 'A lake needs at least one point';
-/** Age under reduced motion: everything has grown. */
-const grownAge = 1e9;
 const wobbleModel = { turn: 6.28, sizeBase: 0.1, sizeRandom: 0.1, long: 38, longShare: 0.65, short: 17, shortShare: 0.35 };
 const widthModel = { base: 12, slow: 36, slowPower: 1.2, pressure: 26 };
 const spacing = { least: 14, perLength: 220, endFrom: 10, beyond: 4 };
@@ -233,7 +231,7 @@ function glintPiece(glint: LakeGlint): Graphics {
 }
 
 /** A broad lake ribbon deepening toward its middle, with glints and slow ripples. */
-export class LakeView extends LivingView {
+export class LakeView extends WholeWaterView {
   private readonly body = new Graphics();
   private readonly edge = new Graphics();
   private readonly light = new Container();
@@ -248,7 +246,7 @@ export class LakeView extends LivingView {
   private readonly ripplesDrawn = new KeyGate<boolean>();
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, ageClock);
+    super(stroke);
     this.light.addChild(this.ripples, this.crosses);
     this.container.addChild(this.body, this.edge, this.light);
     this.stillLayers.add(this.body);
@@ -263,10 +261,7 @@ export class LakeView extends LivingView {
     this.bodyGate.unsettle();
   }
 
-  protected draw(): void {
-    if (this.standsStill(-Infinity)) return;
-    const age = this.reducedMotion ? grownAge : this.age;
-    const t = this.reducedMotion ? 0 : age / 1000;
+  protected drawAt(age: number, t: number): void {
     if (this.motionChanged) this.bodyGate.unsettle();
     const { samples, phase } = this.model;
     const reached = samples.slice(0, reachedCount(samples, age, body.lag));

@@ -1,15 +1,13 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
 import { cycle, steppedTime } from '../kit/timing';
 import { emptyPond, pondModelOf, type LightStreak, type LilyPad, type PondModel, type ShorePoint, type WaterLily } from './pondModel';
+import { WholeWaterView } from './wholeWater';
 
-/** Age under reduced motion: everything has grown. */
-const grownAge = 1e9;
 const spread = { lag: 40, time: 650, settle: 700 };
 /** Outlines of the water, bottom first: scale toward the centre, lift, margin along the normal, colour, alpha. */
 const waterLooks = [
@@ -205,7 +203,8 @@ function streakPiece(streak: LightStreak): Graphics {
 }
 
 /** A pond spreading from the drawn path, with lily pads, water lilies, reeds, light streaks and rings. */
-export class PondView extends LivingView {
+
+export class PondView extends WholeWaterView {
   private readonly water = new Graphics();
   private readonly sky = new Container();
   private readonly floating = new Container();
@@ -226,7 +225,7 @@ export class PondView extends LivingView {
   private reedsGrowing = true;
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, ageClock);
+    super(stroke);
     this.sky.addChild(this.rings, this.flashes);
     this.container.addChild(this.water, this.sky, this.floating, this.reeds);
     this.stillLayers.add(this.water);
@@ -247,10 +246,7 @@ export class PondView extends LivingView {
     this.waterGate.unsettle();
   }
 
-  protected draw(): void {
-    if (this.standsStill(-Infinity)) return;
-    const age = this.reducedMotion ? grownAge : this.age;
-    const t = this.reducedMotion ? 0 : age / 1000;
+  protected drawAt(age: number, t: number): void {
     if (this.motionChanged) {
       this.waterGate.unsettle();
       this.reedsGrowing = true;

@@ -12,17 +12,15 @@ import {
 import type { StrokeRecord } from '../../document/types';
 import type { BandSample } from '../kit/bandSamples';
 import { star } from '../kit/drawing';
-import { ageClock, LivingView } from '../kit/livingView';
 import { fillBand } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 import { pointNormals } from '../kit/geometry';
 import { sampleAlong } from './bands';
+import { WholeWaterView } from './wholeWater';
 
 export const rivuletEmptyMessage = 'A rivulet needs at least one point';
-/** Age under reduced motion: the spring is drawn whole. */
-const grownAge = 1e9;
 const overshoot = 1.70158;
 const poolModel = { fullPressure: 0.55, fullSlow: 0.5, radiusBase: 15, radiusFull: 15, radiusPressure: 4, squash: 0.78 };
 const runModel = { from: 0.5, reachBase: 0.55, reachFull: 0.5, shortest: 10, outletAt: 2 };
@@ -352,7 +350,7 @@ function poolPiece(model: SpringModel): Graphics {
 }
 
 /** A round welling spring ringed by mossy stones, with a rivulet running off along the path. */
-export class SpringView extends LivingView {
+export class SpringView extends WholeWaterView {
   private readonly body = new Graphics();
   private readonly trickle = new Graphics();
   private readonly pool = new Container();
@@ -369,7 +367,7 @@ export class SpringView extends LivingView {
   private settleAt = 0;
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, ageClock);
+    super(stroke);
     this.container.addChild(this.body, this.trickle, this.pool);
     this.stillLayers.add(this.body);
   }
@@ -390,10 +388,7 @@ export class SpringView extends LivingView {
     this.bodyGate.unsettle();
   }
 
-  protected draw(): void {
-    if (this.standsStill(-Infinity)) return;
-    const age = this.reducedMotion ? grownAge : this.age;
-    const t = this.reducedMotion ? 0 : age / 1000;
+  protected drawAt(age: number, t: number): void {
     if (this.motionChanged) this.bodyGate.unsettle();
     if (this.bodyGate.open) {
       this.drawRivulet(age);
