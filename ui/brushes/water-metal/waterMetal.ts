@@ -1,6 +1,7 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
 import { LakeView } from './lakeView';
+import { MoonwaterView } from './moonwaterView';
 import { PondView } from './pondView';
 import { SpringView } from './springView';
 
@@ -9,4 +10,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   pond: factory(PondView),
   lake: factory(LakeView),
   spring: factory(SpringView),
+  moonwater: factory(MoonwaterView),
 };

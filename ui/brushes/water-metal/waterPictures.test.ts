@@ -3,6 +3,7 @@ import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import { lakeModelOf } from './lakeView';
+import { moonwaterModelOf } from './moonwaterView';
 import { pondModelOf } from './pondModel';
 import { springModelOf } from './springView';
 import { angleDifference } from '../../document/brushHelpers';
@@ -140,5 +141,15 @@ describe('spring', () => {
         expect(Math.abs(angleDifference(at, outlet))).toBeGreaterThan(0.35);
       }
     }
+  });
+});
+
+describe('moonwater', () => {
+  test.each([
+    ['a tap', tapPoints(100, 100), [2, 5, 1]],
+    ['a long stroke', wavePoints({ width: 3000, duration: 4000 }), [28, 72, 14]],
+  ] as const)('%s: stars, motes and crescents within their caps', (_, points, [stars, motes, crescents]) => {
+    const water = moonwaterModelOf(fixtureStroke('moonwater', points));
+    expect([water.stars.length, water.motes.length, water.crescents.length]).toEqual([stars, motes, crescents]);
   });
 });
