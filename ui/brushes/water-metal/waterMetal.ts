@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
+import { GearsView } from './gearsView';
 import { LakeView } from './lakeView';
 import { MoonwaterView } from './moonwaterView';
 import { PondView } from './pondView';
@@ -11,4 +12,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   lake: factory(LakeView),
   spring: factory(SpringView),
   moonwater: factory(MoonwaterView),
+  gears: factory(GearsView),
 };

@@ -1,0 +1,86 @@
+// @vitest-environment happy-dom
+import { describe, expect, test } from 'vitest';
+import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
+import type { StrokePoint } from '../../document/types';
+import { cycle } from '../kit/timing';
+import { gearTrainOf, spinAt } from './gearsView';
+
+const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
+/** Points of an even stroke with one pressure and speed throughout. */
+const evenPoints = (points: StrokePoint[], pressure: number, speed: number) => points.map((p) => ({ ...p, pressure, speed }));
+
+describe('gears', () => {
+  test('a tap: one gear turning half a tooth per unit of the spin curve; a stroke turns 1.2 to 1.6 teeth', () => {
+    const one = gearTrainOf(tap('gears'));
+    expect(one.gears).toHaveLength(1);
+    expect(Math.abs(one.pace) * one.gears[0].teeth).toBeCloseTo(Math.PI, 9);
+    for (const seed of [1, 2, 3, 4, 5]) {
+      const train = gearTrainOf(fixtureStroke('gears', wavePoints(), seed));
+      const teethPerUnit = (Math.abs(train.pace) * train.gears[0].teeth) / (2 * Math.PI);
+      expect(teethPerUnit).toBeGreaterThanOrEqual(1.2);
+      expect(teethPerUnit).toBeLessThanOrEqual(1.6);
+    }
+  });
+
+  test.each([1, 2, 3, 9, 42])('seed %i: neighbours mesh, counter-rotate by the tooth ratio and keep clear of the rest', (seed) => {
+    const { gears, pitch } = gearTrainOf(fixtureStroke('gears', wavePoints({ width: 900, wave: 120, duration: 3000 }), seed));
+    expect(gears.length).toBeGreaterThan(3);
+    expect(gears.length).toBeLessThanOrEqual(56);
+    for (let k = 1; k < gears.length; k++) {
+      const [a, b] = [gears[k - 1], gears[k]];
+      expect(Math.hypot(b.x - a.x, b.y - a.y)).toBeCloseTo(a.radius + b.radius, 6);
+      expect(b.turn * b.teeth).toBeCloseTo(-a.turn * a.teeth, 9);
+      expect(b.tone).not.toBe(a.tone);
+      // At the contact point a tooth of one meets a gap of the other, whatever the spin.
+      const u = Math.atan2(b.y - a.y, b.x - a.x);
+      for (const spin of [0, 1.3, 17]) {
+        const fa = ((u - a.offset - a.turn * spin) * a.teeth) / (2 * Math.PI);
+        const fb = ((u + Math.PI - b.offset - b.turn * spin) * b.teeth) / (2 * Math.PI);
+        expect(cycle(fa + fb, 1)).toBeCloseTo(0.5, 6);
+      }
+      for (const other of gears.slice(0, k - 1)) {
+        expect(Math.hypot(b.x - other.x, b.y - other.y)).toBeGreaterThanOrEqual(b.radius + other.radius + 1.6 * pitch - 1e-9);
+      }
+    }
+  });
+
+  test('a 12-tooth gear beside a 24-tooth gear turns twice as fast', () => {
+    const { gears } = gearTrainOf(fixtureStroke('gears', wavePoints({ width: 2000, duration: 5000 }), 3));
+    for (let k = 1; k < gears.length; k++)
+      expect(Math.abs(gears[k].turn / gears[k - 1].turn)).toBeCloseTo(gears[k - 1].teeth / gears[k].teeth, 9);
+  });
+
+  test('the train stops where the path turns back on itself', () => {
+    const there = polylinePoints(
+      [
+        [100, 100],
+        [400, 100],
+        [110, 104],
+      ],
+      { duration: 2000 },
+    );
+    const { gears } = gearTrainOf(fixtureStroke('gears', there, 5));
+    const out = gearTrainOf(fixtureStroke('gears', there.slice(0, Math.ceil(there.length / 2) + 2), 5)).gears;
+    expect(gears.length).toBeLessThanOrEqual(out.length + 1);
+  });
+
+  test.each([
+    ['fast and light', 0.1, 1, 5.4, 9, 14],
+    ['slow and firm', 1, 0, 9.2, 26, 31],
+  ] as const)('a %s stroke: pitch %f and gears of %i to %i teeth', (_, pressure, speed, pitch, fewest, most) => {
+    const train = gearTrainOf(fixtureStroke('gears', evenPoints(wavePoints({ width: 600 }), pressure, speed), 11));
+    expect(train.pitch).toBe(pitch);
+    for (const gear of train.gears.slice(1)) {
+      expect(gear.teeth).toBeGreaterThanOrEqual(fewest);
+      expect(gear.teeth).toBeLessThanOrEqual(most);
+    }
+  });
+
+  test('the spin curve starts at rest, nears 0.9 of the pace by two seconds and eases off toward half of it', () => {
+    const rate = (t: number) => (spinAt(t + 0.001) - spinAt(t)) / 0.001;
+    expect(spinAt(0)).toBe(0);
+    expect(rate(0)).toBeCloseTo(0, 2);
+    expect(rate(2)).toBeGreaterThan(0.85);
+    expect(rate(60)).toBeLessThan(0.6);
+  });
+});
