@@ -4,6 +4,10 @@ import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../t
 import type { StrokePoint } from '../../document/types';
 import { cycle } from '../kit/timing';
 import { gearTrainOf, spinAt } from './gearsView';
+import { wireModelOf } from './wireView';
+import { drawingFingerprint } from '../kit/drawingRecord';
+import { viewOf } from '../first/testing';
+import { angleDifference } from '../../document/brushHelpers';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
 /** Points of an even stroke with one pressure and speed throughout. */
@@ -82,5 +86,51 @@ describe('gears', () => {
     expect(rate(0)).toBeCloseTo(0, 2);
     expect(rate(2)).toBeGreaterThan(0.85);
     expect(rate(60)).toBeLessThan(0.6);
+  });
+});
+
+describe('wire', () => {
+  /** The signed turn of a polyline of points, summed over its segments. */
+  const turning = (points: readonly { x: number; y: number }[]) =>
+    points.slice(2).reduce((sum, p, i) => {
+      const [a, b] = [points[i], points[i + 1]];
+      return sum + angleDifference(Math.atan2(b.y - a.y, b.x - a.x), Math.atan2(p.y - b.y, p.x - b.x));
+    }, 0);
+
+  test.each([
+    ['left', -1],
+    ['right', 1],
+  ] as const)('a path turning %s ends in a curl turning the same way, 300 ms after the last point', (_, side) => {
+    const points = polylinePoints([
+      [100, 200],
+      [300, 200],
+      [325, 200 + side * 25],
+    ]);
+    const wire = wireModelOf(fixtureStroke('wire', points, 8));
+    expect(Math.sign(turning(wire.curl))).toBe(side);
+    expect(wire.curlAt).toBe(points[points.length - 1].time + 300);
+  });
+
+  test('the wire whips for about 3.4 s after the stroke and then stands', () => {
+    const stroke = fixtureStroke('wire', wavePoints());
+    const end = stroke.points[stroke.points.length - 1].time;
+    const at = (clock: number) => {
+      const view = viewOf(stroke);
+      view.update(clock, 0, false);
+      const picture = drawingFingerprint(view.container.children[0]);
+      view.destroy();
+      return picture;
+    };
+    expect(at(end + 1000)).not.toBe(at(end + 1100));
+    expect(at(end + 3700)).toBe(at(end + 6000));
+  });
+
+  test('a tap makes a small curl centred on the point', () => {
+    const wire = wireModelOf(tap('wire'));
+    expect(wire.tap).toBe(true);
+    const cx = wire.line.reduce((sum, p) => sum + p.x, 0) / wire.line.length;
+    const cy = wire.line.reduce((sum, p) => sum + p.y, 0) / wire.line.length;
+    expect([cx, cy].map((v) => Math.round(v))).toEqual([100, 100]);
+    expect(Math.abs(turning(wire.line))).toBeGreaterThan(2 * Math.PI);
   });
 });

@@ -200,7 +200,7 @@ function rivuletOf(stroke: StrokeRecord, from: number, to: number, fullness: num
   const m = rivuletModel;
   const run = to - from;
   const every = Math.max(m.least, run / m.per);
-  const raw = [];
+  const raw: ReturnType<typeof pointAtDistance>[] = [];
   for (let d = from; d <= to + 1e-9; d += every) raw.push(pointAtDistance(stroke, d));
   const xs = smoothPasses(
     raw.map((s) => s.x),

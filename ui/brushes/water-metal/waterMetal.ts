@@ -5,6 +5,7 @@ import { LakeView } from './lakeView';
 import { MoonwaterView } from './moonwaterView';
 import { PondView } from './pondView';
 import { SpringView } from './springView';
+import { WireView } from './wireView';
 
 /** The views of the water and metal families, by material id. */
 export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
@@ -13,4 +14,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   spring: factory(SpringView),
   moonwater: factory(MoonwaterView),
   gears: factory(GearsView),
+  wire: factory(WireView),
 };
