@@ -3,6 +3,7 @@ import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import { cycle } from '../kit/timing';
+import { coilModelOf } from './coilView';
 import { gearTrainOf, spinAt } from './gearsView';
 import { wireModelOf } from './wireView';
 import { drawingFingerprint } from '../kit/drawingRecord';
@@ -132,5 +133,29 @@ describe('wire', () => {
     const cy = wire.line.reduce((sum, p) => sum + p.y, 0) / wire.line.length;
     expect([cx, cy].map((v) => Math.round(v))).toEqual([100, 100]);
     expect(Math.abs(turning(wire.line))).toBeGreaterThan(2 * Math.PI);
+  });
+});
+
+describe('coil', () => {
+  const meanGap = (pressure: number, speed: number, width = 400) => {
+    const { turns } = coilModelOf(fixtureStroke('coil', evenPoints(wavePoints({ width, wave: 0 }), pressure, speed), 4));
+    return (turns[turns.length - 1].distance - turns[0].distance) / (turns.length - 1);
+  };
+
+  test('a slow firm coil winds tight, a fast one loose', () => {
+    expect(meanGap(1, 0)).toBeCloseTo(6, 0);
+    expect(meanGap(0, 1)).toBeGreaterThan(14);
+  });
+
+  test('a long coil keeps to at most 121 turns', () => {
+    expect(coilModelOf(fixtureStroke('coil', evenPoints(wavePoints({ width: 3000, wave: 0 }), 1, 0), 4)).turns.length).toBeLessThanOrEqual(
+      121,
+    );
+  });
+
+  test('a tap makes a short upright spring of five turns', () => {
+    const { turns, axis } = coilModelOf(tap('coil'));
+    expect(turns).toHaveLength(6);
+    expect(axis[axis.length - 1].y).toBeLessThan(axis[0].y - 20);
   });
 });

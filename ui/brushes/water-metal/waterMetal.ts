@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
+import { CoilView } from './coilView';
 import { GearsView } from './gearsView';
 import { LakeView } from './lakeView';
 import { MoonwaterView } from './moonwaterView';
@@ -15,4 +16,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   moonwater: factory(MoonwaterView),
   gears: factory(GearsView),
   wire: factory(WireView),
+  coil: factory(CoilView),
 };
