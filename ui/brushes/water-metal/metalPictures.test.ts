@@ -5,6 +5,7 @@ import type { StrokePoint } from '../../document/types';
 import { cycle } from '../kit/timing';
 import { coilModelOf } from './coilView';
 import { gearTrainOf, spinAt } from './gearsView';
+import { barsOf, ironGateOf } from './ironGateView';
 import { wireModelOf } from './wireView';
 import { drawingFingerprint } from '../kit/drawingRecord';
 import { viewOf } from '../first/testing';
@@ -157,5 +158,32 @@ describe('coil', () => {
     const { turns, axis } = coilModelOf(tap('coil'));
     expect(turns).toHaveLength(6);
     expect(axis[axis.length - 1].y).toBeLessThan(axis[0].y - 20);
+  });
+});
+
+describe('irongate', () => {
+  const leftToRight = polylinePoints([
+    [60, 300],
+    [700, 300],
+  ]);
+  const rightToLeft = polylinePoints([
+    [700, 300],
+    [60, 300],
+  ]);
+
+  test('panels stand side by side along the path, at most 40, and a tap makes one', () => {
+    const panels = ironGateOf(fixtureStroke('irongate', leftToRight));
+    expect(panels.length).toBeGreaterThan(5);
+    const xs = panels.map((p) => p.x).sort((a, b) => a - b);
+    xs.slice(1).forEach((x, i) => expect(x - xs[i]).toBeGreaterThan(20));
+    expect(ironGateOf(fixtureStroke('irongate', wavePoints({ width: 9000, duration: 20000 }))).length).toBeLessThanOrEqual(40);
+    expect(ironGateOf(tap('irongate'))).toHaveLength(1);
+  });
+
+  test('a gate drawn right to left forges its bars from the right', () => {
+    // The first bar to rise stands at the side the stroke started.
+    const firstBar = (points: StrokePoint[]) => barsOf(ironGateOf(fixtureStroke('irongate', points, 3))[0])[0].x;
+    expect(firstBar(leftToRight)).toBeLessThan(0);
+    expect(firstBar(rightToLeft)).toBeGreaterThan(0);
   });
 });

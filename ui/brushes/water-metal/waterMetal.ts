@@ -2,6 +2,7 @@ import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
 import { CoilView } from './coilView';
 import { GearsView } from './gearsView';
+import { IronGateView } from './ironGateView';
 import { LakeView } from './lakeView';
 import { MoonwaterView } from './moonwaterView';
 import { PondView } from './pondView';
@@ -17,4 +18,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   gears: factory(GearsView),
   wire: factory(WireView),
   coil: factory(CoilView),
+  irongate: factory(IronGateView),
 };
