@@ -5,6 +5,7 @@ import type { StrokePoint } from '../../document/types';
 import { cycle } from '../kit/timing';
 import { coilModelOf } from './coilView';
 import { gearTrainOf, spinAt } from './gearsView';
+import { goldenArchesOf } from './goldenArchView';
 import { barsOf, ironGateOf } from './ironGateView';
 import { wireModelOf } from './wireView';
 import { drawingFingerprint } from '../kit/drawingRecord';
@@ -185,5 +186,18 @@ describe('irongate', () => {
     const firstBar = (points: StrokePoint[]) => barsOf(ironGateOf(fixtureStroke('irongate', points, 3))[0])[0].x;
     expect(firstBar(leftToRight)).toBeLessThan(0);
     expect(firstBar(rightToLeft)).toBeGreaterThan(0);
+  });
+});
+
+describe('goldenarch', () => {
+  test('arches stand foot to foot, at most 64, sparks on the first 40 only; a tap makes one small arch', () => {
+    const arches = goldenArchesOf(fixtureStroke('goldenarch', evenPoints(wavePoints({ width: 20000, wave: 0, duration: 30000 }), 0, 1)));
+    expect(arches).toHaveLength(64);
+    expect(arches.slice(40).every((a) => a.sparks.length === 0)).toBe(true);
+    expect(arches.slice(0, 40).some((a) => a.sparks.length > 0)).toBe(true);
+    arches.slice(1).forEach((a, i) => expect(a.x - arches[i].x).toBeCloseTo((a.span + arches[i].span) / 2, 0));
+    const one = goldenArchesOf(tap('goldenarch'));
+    expect(one).toHaveLength(1);
+    expect(one[0].width).toBeLessThan(50);
   });
 });

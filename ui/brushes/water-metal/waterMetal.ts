@@ -2,6 +2,7 @@ import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
 import { CoilView } from './coilView';
 import { GearsView } from './gearsView';
+import { GoldenArchView } from './goldenArchView';
 import { IronGateView } from './ironGateView';
 import { LakeView } from './lakeView';
 import { MoonwaterView } from './moonwaterView';
@@ -19,4 +20,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   wire: factory(WireView),
   coil: factory(CoilView),
   irongate: factory(IronGateView),
+  goldenarch: factory(GoldenArchView),
 };
