@@ -63,6 +63,8 @@ const families = {
 const familyName = args[0] === 'family' ? args[1] : null;
 if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);
 const familyStrokes = 300;
+/** `family NAME brush ...` times only the brushes named, mixed as the family's strokes. */
+const familyBrushes = familyName && args.length > 2 ? args.slice(2) : familyName ? families[familyName] : [];
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
 const allLongBrushes = [...firstSeriesCreations, 'breeze', 'colour', 'fx-particles'];
 const longBrushes = args.length > 0 ? args : allLongBrushes;
@@ -250,11 +252,11 @@ try {
       `${familyStrokes} mixed strokes of the ${familyName} family (~200 px each); ms per frame, median (headless Chromium, software WebGL)`,
     );
     console.log('round | strokes  | build  | step ms | render ms | sync fps');
-    await familyFigures(browser, server.url, families[familyName], true);
+    await familyFigures(browser, server.url, familyBrushes, true);
     for (let round = 1; round <= rounds; round++) {
       for (const settled of [false, true]) {
         for (const [build, url] of builds) {
-          const f = await familyFigures(browser, url, families[familyName], settled);
+          const f = await familyFigures(browser, url, familyBrushes, settled);
           console.log(
             `${String(round).padStart(5)} | ${(settled ? 'settled' : 'live').padEnd(8)} | ${build.padEnd(6)} | ${f.step.toFixed(3).padStart(7)} | ` +
               `${f.render.toFixed(3).padStart(9)} | ${f.syncFps.toFixed(1).padStart(8)}`,
