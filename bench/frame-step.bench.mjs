@@ -9,7 +9,9 @@
 // step (in a tight loop, and on the ticker's frames, where views that redraw in steps of their
 // clock pay once a step) and of the render apart, how many Graphics the views clear per frame, and the step's cost
 // per settled stroke over eight such strokes. Not a test: it prints.
+// `family NAME` instead: 300 mixed strokes of one brush family, live (growing) and settled.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
+//   node bench/frame-step.bench.mjs family water-metal [--base DIR] [--dist DIR] [--rounds N]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
@@ -30,6 +32,39 @@ const rounds = Number(option('--rounds', 1));
 const sizes = option('--sizes', '0,100,500,1000').split(',').map(Number);
 const longOnly = args[0] === 'long';
 if (longOnly) args.shift();
+/** The brushes of each family, mixed in turn over the family's strokes. */
+const families = {
+  'water-metal': [
+    'pond',
+    'lake',
+    'spring',
+    'moonwater',
+    'gears',
+    'wire',
+    'coil',
+    'irongate',
+    'goldenarch',
+    'waterfall',
+    'mist',
+    'snow',
+    'ripples',
+    'bronzebell',
+    'lantern',
+    'key',
+    'anchor',
+    'chime',
+    'ring',
+    'compass',
+    'ocean',
+    'ice',
+    'waves',
+  ],
+};
+const familyName = args[0] === 'family' ? args[1] : null;
+if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);
+const familyStrokes = 300;
+/** `family NAME brush ...` times only the brushes named, mixed as the family's strokes. */
+const familyBrushes = familyName && args.length > 2 ? args.slice(2) : familyName ? families[familyName] : [];
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
 const allLongBrushes = [...firstSeriesCreations, 'breeze', 'colour', 'fx-particles'];
 const longBrushes = args.length > 0 ? args : allLongBrushes;
@@ -149,6 +184,53 @@ async function brushFigures(browser, url, material, empty) {
   };
 }
 
+/** The step and render with the family's strokes (mixed, ~200 px each), drawn now (live, growing) or a minute ago (settled). */
+async function familyFigures(browser, url, materials, settled) {
+  const page = await openApp(browser, url);
+  try {
+    return await page.evaluate(
+      ({ materials, count, settled }) => {
+        const { surface } = window.__ovlaSurface;
+        const engine = surface.engine;
+        const app = surface.app;
+        app.ticker.stop();
+        for (let s = 0; s < count; s++) {
+          const startedAt = performance.now() - (settled ? 60000 : 0);
+          const x = 40 + ((s * 137) % 1000);
+          const y = 60 + ((s * 89) % 660);
+          engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt, seed: 5000 + s });
+          for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
+          engine.end();
+        }
+        for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+        for (let i = 0; i < 10; i++) surface.frameStep();
+        const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
+        const time = (step, frames = 60, batch = 10) => {
+          const took = [];
+          for (let i = 0; i < frames; i += batch) {
+            const start = performance.now();
+            for (let k = 0; k < batch; k++) step();
+            took.push((performance.now() - start) / batch);
+          }
+          return median(took);
+        };
+        const gl = app.renderer.gl;
+        const pixel = new Uint8Array(4);
+        const step = time(() => surface.frameStep(), 120, 20);
+        const frame = time(() => {
+          surface.frameStep();
+          app.renderer.render(app.stage);
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        });
+        return { step, render: frame - step, syncFps: 1000 / frame };
+      },
+      { materials, count: familyStrokes, settled },
+    );
+  } finally {
+    await page.close();
+  }
+}
+
 async function emptyFigures(browser, url) {
   const empty = await longStrokeFigures(browser, url, null, 0);
   const { step } = await longStrokeFigures(browser, url, null, 0, true);
@@ -159,114 +241,142 @@ const server = await serveDist(ownDist);
 const baseServer = baseDist ? await serveDist(baseDist) : null;
 const browser = await launchBrowser();
 try {
-  console.log(`frame step over ${frames} frames, median ms per frame (headless Chromium, software WebGL)`);
-  console.log('strokes | idle step | per stroke | drawing step | surface own (idle) | render floor | idle views made / environment builds');
-  const builds = baseServer
-    ? [
-        ['before', baseServer.url],
-        ['after', server.url],
-      ]
-    : [['', server.url]];
-  for (const [build, url] of longOnly ? [] : builds) {
-    if (build) console.log(build);
-    for (const count of sizes) {
-      // A fresh page per size: a dirty painting would ask to stay on navigation.
-      const page = await openApp(browser, url);
-      const figures = await page.evaluate(
-        ({ count, frames }) => {
-          const { surface } = window.__ovlaSurface;
-          // The bench drives frames itself.
-          surface.app.ticker.stop();
-          const engine = surface.engine;
-          const materials = ['vine', 'flowers', 'river', 'koi', 'breeze', 'stone'];
-          for (let i = 0; i < count; i++) {
-            const x = 40 + ((i * 37) % 1100);
-            const y = 40 + ((i * 53) % 680);
-            engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt: performance.now(), seed: i });
-            for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
-            engine.end();
-          }
-          // Views are made over several frames: every one is made before idle frames are measured.
-          for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
-          for (let i = 0; i < 30; i++) surface.frameStep();
-          // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
-          const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
-          const batch = 30;
-          const time = (step) => {
-            const took = [];
-            for (let i = 0; i < frames; i += batch) {
-              const start = performance.now();
-              for (let k = i; k < i + batch; k++) step(k);
-              took.push((performance.now() - start) / batch);
-            }
-            return median(took);
-          };
-          const before = surface.counters;
-          const idle = time(() => surface.frameStep());
-          const after = surface.counters;
-          const renderer = surface.app.renderer;
-          const floor = time(() => renderer.render(surface.app.stage));
-          engine.begin({ material: 'vine', x: 600, y: 400, pressure: 0.5, startedAt: performance.now(), seed: 1 });
-          const drawing = time((i) => {
-            engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
-            surface.frameStep();
-          });
-          engine.end();
-          // The surface's own share: the same idle frames with every view's update made empty.
-          for (const [, view] of surface.views.entries()) view.update = () => {};
-          const own = time(() => surface.frameStep());
-          return {
-            own,
-            idle,
-            drawing,
-            floor,
-            made: after.viewsMade - before.viewsMade,
-            builds: after.environmentBuilds - before.environmentBuilds,
-          };
-        },
-        { count, frames },
-      );
-      console.log(
-        `${String(count).padStart(7)} | ${figures.idle.toFixed(3).padStart(9)} | ${(count ? figures.idle / count : 0).toFixed(4).padStart(10)} | ` +
-          `${figures.drawing.toFixed(3).padStart(12)} | ` +
-          `${figures.own.toFixed(3).padStart(18)} | ` +
-          `${figures.floor.toFixed(3).padStart(12)} | ${figures.made} / ${figures.builds}`,
-      );
-      await page.close();
-    }
-  }
-
-  console.log('');
-  const { loadavg } = await import('node:os');
-  console.log(
-    `one long stroke (~1,160 px), settled, every view made; load average ${loadavg()
-      .map((x) => x.toFixed(1))
-      .join(' ')}\n` +
-      `fps: ticker frames on animation frames (what the page shows); sync fps: frames that wait for the GPU (a pixel read back);\n` +
-      `step and render in ms per frame; cleared: Graphics the views clear per frame; over 8 strokes, ms per settled stroke of the views' updates and of the surface's own step`,
-  );
-  // The first page of a browser warms its shaders and caches: measured again after it.
-  await longStrokeFigures(browser, server.url, null, 0);
-  console.log(
-    'round | brush        | build  |   fps | of empty | sync fps | step ms | tick step | render ms | cleared | views/stroke | surface/stroke',
-  );
-  const row = (round, name, build, f) =>
+  if (familyName) {
+    const builds = baseServer
+      ? [
+          ['before', baseServer.url],
+          ['after', server.url],
+        ]
+      : [['', server.url]];
     console.log(
-      `${String(round).padStart(5)} | ${name.padEnd(12)} | ${build.padEnd(6)} | ${f.fps.toFixed(1).padStart(5)} | ` +
-        `${f.ofEmpty === undefined ? '' : `${(100 * f.ofEmpty).toFixed(0)}%`.padStart(8)}${f.ofEmpty === undefined ? '        ' : ''} | ` +
-        `${f.syncFps.toFixed(1).padStart(8)} | ${f.step.toFixed(3).padStart(7)} | ${f.tickStep.toFixed(3).padStart(9)} | ${f.render.toFixed(3).padStart(9)} | ` +
-        `${f.cleared.toFixed(1).padStart(7)} | ${f.perStroke === undefined ? '' : f.perStroke.toFixed(4).padStart(12)} | ` +
-        `${f.surfacePerStroke === undefined ? '' : f.surfacePerStroke.toFixed(4).padStart(14)}`,
+      `${familyStrokes} mixed strokes of the ${familyName} family (~200 px each); ms per frame, median (headless Chromium, software WebGL)`,
     );
-  for (let round = 1; round <= rounds; round++) {
-    const empties = [];
-    for (const [build, url] of builds) {
-      const empty = await emptyFigures(browser, url);
-      empties.push(empty);
-      row(round, '(empty)', build, empty);
+    console.log('round | strokes  | build  | step ms | render ms | sync fps');
+    await familyFigures(browser, server.url, familyBrushes, true);
+    for (let round = 1; round <= rounds; round++) {
+      for (const settled of [false, true]) {
+        for (const [build, url] of builds) {
+          const f = await familyFigures(browser, url, familyBrushes, settled);
+          console.log(
+            `${String(round).padStart(5)} | ${(settled ? 'settled' : 'live').padEnd(8)} | ${build.padEnd(6)} | ${f.step.toFixed(3).padStart(7)} | ` +
+              `${f.render.toFixed(3).padStart(9)} | ${f.syncFps.toFixed(1).padStart(8)}`,
+          );
+        }
+      }
     }
-    for (const material of longBrushes) {
-      for (const [k, [build, url]] of builds.entries()) row(round, material, build, await brushFigures(browser, url, material, empties[k]));
+  } else {
+    console.log(`frame step over ${frames} frames, median ms per frame (headless Chromium, software WebGL)`);
+    console.log(
+      'strokes | idle step | per stroke | drawing step | surface own (idle) | render floor | idle views made / environment builds',
+    );
+    const builds = baseServer
+      ? [
+          ['before', baseServer.url],
+          ['after', server.url],
+        ]
+      : [['', server.url]];
+    for (const [build, url] of longOnly ? [] : builds) {
+      if (build) console.log(build);
+      for (const count of sizes) {
+        // A fresh page per size: a dirty painting would ask to stay on navigation.
+        const page = await openApp(browser, url);
+        const figures = await page.evaluate(
+          ({ count, frames }) => {
+            const { surface } = window.__ovlaSurface;
+            // The bench drives frames itself.
+            surface.app.ticker.stop();
+            const engine = surface.engine;
+            const materials = ['vine', 'flowers', 'river', 'koi', 'breeze', 'stone'];
+            for (let i = 0; i < count; i++) {
+              const x = 40 + ((i * 37) % 1100);
+              const y = 40 + ((i * 53) % 680);
+              engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt: performance.now(), seed: i });
+              for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
+              engine.end();
+            }
+            // Views are made over several frames: every one is made before idle frames are measured.
+            for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+            for (let i = 0; i < 30; i++) surface.frameStep();
+            // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
+            const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
+            const batch = 30;
+            const time = (step) => {
+              const took = [];
+              for (let i = 0; i < frames; i += batch) {
+                const start = performance.now();
+                for (let k = i; k < i + batch; k++) step(k);
+                took.push((performance.now() - start) / batch);
+              }
+              return median(took);
+            };
+            const before = surface.counters;
+            const idle = time(() => surface.frameStep());
+            const after = surface.counters;
+            const renderer = surface.app.renderer;
+            const floor = time(() => renderer.render(surface.app.stage));
+            engine.begin({ material: 'vine', x: 600, y: 400, pressure: 0.5, startedAt: performance.now(), seed: 1 });
+            const drawing = time((i) => {
+              engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
+              surface.frameStep();
+            });
+            engine.end();
+            // The surface's own share: the same idle frames with every view's update made empty.
+            for (const [, view] of surface.views.entries()) view.update = () => {};
+            const own = time(() => surface.frameStep());
+            return {
+              own,
+              idle,
+              drawing,
+              floor,
+              made: after.viewsMade - before.viewsMade,
+              builds: after.environmentBuilds - before.environmentBuilds,
+            };
+          },
+          { count, frames },
+        );
+        console.log(
+          `${String(count).padStart(7)} | ${figures.idle.toFixed(3).padStart(9)} | ${(count ? figures.idle / count : 0).toFixed(4).padStart(10)} | ` +
+            `${figures.drawing.toFixed(3).padStart(12)} | ` +
+            `${figures.own.toFixed(3).padStart(18)} | ` +
+            `${figures.floor.toFixed(3).padStart(12)} | ${figures.made} / ${figures.builds}`,
+        );
+        await page.close();
+      }
+    }
+
+    console.log('');
+    const { loadavg } = await import('node:os');
+    console.log(
+      `one long stroke (~1,160 px), settled, every view made; load average ${loadavg()
+        .map((x) => x.toFixed(1))
+        .join(' ')}\n` +
+        `fps: ticker frames on animation frames (what the page shows); sync fps: frames that wait for the GPU (a pixel read back);\n` +
+        `step and render in ms per frame; cleared: Graphics the views clear per frame; over 8 strokes, ms per settled stroke of the views' updates and of the surface's own step`,
+    );
+    // The first page of a browser warms its shaders and caches: measured again after it.
+    await longStrokeFigures(browser, server.url, null, 0);
+    console.log(
+      'round | brush        | build  |   fps | of empty | sync fps | step ms | tick step | render ms | cleared | views/stroke | surface/stroke',
+    );
+    const row = (round, name, build, f) =>
+      console.log(
+        `${String(round).padStart(5)} | ${name.padEnd(12)} | ${build.padEnd(6)} | ${f.fps.toFixed(1).padStart(5)} | ` +
+          `${f.ofEmpty === undefined ? '' : `${(100 * f.ofEmpty).toFixed(0)}%`.padStart(8)}${f.ofEmpty === undefined ? '        ' : ''} | ` +
+          `${f.syncFps.toFixed(1).padStart(8)} | ${f.step.toFixed(3).padStart(7)} | ${f.tickStep.toFixed(3).padStart(9)} | ${f.render.toFixed(3).padStart(9)} | ` +
+          `${f.cleared.toFixed(1).padStart(7)} | ${f.perStroke === undefined ? '' : f.perStroke.toFixed(4).padStart(12)} | ` +
+          `${f.surfacePerStroke === undefined ? '' : f.surfacePerStroke.toFixed(4).padStart(14)}`,
+      );
+    for (let round = 1; round <= rounds; round++) {
+      const empties = [];
+      for (const [build, url] of builds) {
+        const empty = await emptyFigures(browser, url);
+        empties.push(empty);
+        row(round, '(empty)', build, empty);
+      }
+      for (const material of longBrushes) {
+        for (const [k, [build, url]] of builds.entries())
+          row(round, material, build, await brushFigures(browser, url, material, empties[k]));
+      }
     }
   }
 } finally {

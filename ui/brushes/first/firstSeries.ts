@@ -1,7 +1,7 @@
 import { effectMaterials } from '../../document/materialIds';
 import { SoundIds } from '../../document/soundMaterials';
-import type { StrokeRecord } from '../../document/types';
-import type { BrushView, BrushViewFactory } from '../../surface/brushView';
+import type { BrushViewFactory } from '../../surface/brushView';
+import { viewFactory as factory } from '../kit/viewFactory';
 import { BranchView } from './branchView';
 import { BreezeView } from './breezeView';
 import { ButterflyView } from './butterflyView';
@@ -28,13 +28,6 @@ import { SpiralView } from './spiralView';
 import { StoneView } from './stoneView';
 import { StreamView } from './streamView';
 import { VineView } from './vineView';
-
-type ViewClass = new (stroke: StrokeRecord) => BrushView;
-
-const factory =
-  (View: ViewClass): BrushViewFactory =>
-  (stroke) =>
-    new View(stroke);
 
 /** The views of the first series' creations, its water, sand and earth brushes, the colour brush, the effects and the sounds, by material id. */
 export const firstSeriesViews: Readonly<Record<string, BrushViewFactory>> = {

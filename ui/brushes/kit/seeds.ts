@@ -10,3 +10,8 @@ export function subSeed(seed: number, index: number): number {
 export function xorSeed(seed: number, index: number, step: number): number {
   return (seed ^ Math.imul(index, step)) >>> 0;
 }
+
+/** A sub-seed stepped by a family's own constant: (seed + index x step) modulo 2^32, exactly. */
+export function steppedSeed(seed: number, index: number, step: number): number {
+  return ((seed >>> 0) + Math.imul(index, step >>> 0)) >>> 0;
+}
