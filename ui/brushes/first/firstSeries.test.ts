@@ -6,7 +6,18 @@ import { effectMaterials } from '../../document/materialIds';
 import { wrappedBrushRegistry } from '../registry';
 import type { StrokePoint } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
-import { creations, grounds, environmentOf, expectSame, graphicsUnder, pictureAt, settled, viewOf, waveStroke } from './testing';
+import {
+  creations,
+  grounds,
+  environmentOf,
+  expectSame,
+  fuzzPoints,
+  graphicsUnder,
+  pictureAt,
+  settled,
+  viewOf,
+  waveStroke,
+} from './testing';
 
 const everyView = [...creations, ...grounds, 'colour', ...effectMaterials, 'sound-tone', 'sound-melody', 'sound-rhythm', 'sound-kick-long'];
 /** Brushes whose settled picture draws no random value: another seed draws the same. */
@@ -104,30 +115,6 @@ describe('destroy', () => {
 });
 
 describe('fuzz: strokes with coincident points draw only finite numbers', () => {
-  function fuzzPoints(seed: number): StrokePoint[] {
-    let s = seed;
-    const next = () => (s = (Math.imul(s, 1103515245) + 12345) >>> 0) / 4294967296;
-    const count = 1 + Math.floor(next() * 30);
-    const points: StrokePoint[] = [];
-    let x = 100;
-    let y = 100;
-    let distance = 0;
-    let time = 0;
-    for (let i = 0; i < count; i++) {
-      // Often the pointer does not move at all.
-      if (next() > 0.45) {
-        const dx = (next() - 0.5) * 20;
-        const dy = (next() - 0.5) * 20;
-        x += dx;
-        y += dy;
-        distance += Math.hypot(dx, dy);
-      }
-      time += next() < 0.3 ? 0 : next() * 40;
-      points.push({ x, y, time, pressure: next(), speed: next(), distance });
-    }
-    return points;
-  }
-
   test.each(everyView)('%s', (material) => {
     for (let seed = 1; seed <= 25; seed++) {
       const view = viewOf(fixtureStroke(material, fuzzPoints(seed), seed * 7919), breezy);

@@ -4,7 +4,7 @@ import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
 import { drawnNodes, drawingFingerprint, type DrawnInstruction } from '../kit/drawingRecord';
-import { firstSeriesViews } from './firstSeries';
+import { brushRegistry } from '../registry';
 
 /** The fourteen creations of the first series. */
 export const creations = [
@@ -30,8 +30,9 @@ export const grounds = ['river', 'sand', 'stream', 'soil', 'clay', 'mud', 'stone
 /** Long enough after the fixture stroke for everything to have grown. */
 export const settled = 9000;
 
+/** A fresh view of the stroke from its brush, without the size and opacity wrappers. */
 export function viewOf(stroke: StrokeRecord, environment?: BrushEnvironment): BrushView {
-  const view = firstSeriesViews[stroke.material](stroke);
+  const view = brushRegistry.get(stroke.material)!.view(stroke);
   if (environment) view.environment?.(environment);
   return view;
 }
@@ -83,4 +84,28 @@ export function expectSame(actual: string, expected: string): void {
   let i = 0;
   while (actual[i] === expected[i]) i++;
   expect(actual.slice(Math.max(0, i - 80), i + 80)).toBe(expected.slice(Math.max(0, i - 80), i + 80));
+}
+
+/** Points of a scribble drawn from a seed: often the pointer stands still, or points share a time. */
+export function fuzzPoints(seed: number): StrokePoint[] {
+  let s = seed;
+  const next = () => (s = (Math.imul(s, 1103515245) + 12345) >>> 0) / 4294967296;
+  const count = 1 + Math.floor(next() * 30);
+  const points: StrokePoint[] = [];
+  let x = 100;
+  let y = 100;
+  let distance = 0;
+  let time = 0;
+  for (let i = 0; i < count; i++) {
+    if (next() > 0.45) {
+      const dx = (next() - 0.5) * 20;
+      const dy = (next() - 0.5) * 20;
+      x += dx;
+      y += dy;
+      distance += Math.hypot(dx, dy);
+    }
+    time += next() < 0.3 ? 0 : next() * 40;
+    points.push({ x, y, time, pressure: next(), speed: next(), distance });
+  }
+  return points;
 }
