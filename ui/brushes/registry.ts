@@ -2,11 +2,12 @@ import { makeBrushRegistry, type BrushRegistry, type BrushViews } from '../surfa
 import { letterViews } from '../letters/letterViews';
 import { firstSeriesViews } from './first/firstSeries';
 import { placeholderView } from './placeholderView';
+import { plantWoodFireWindViews } from './plant-wood-fire-wind/plantWoodFireWind';
 import { withBrushOpacity } from './withBrushOpacity';
 import { withBrushSize } from './withBrushSize';
 
 /** The views of the brush families by material id; a brush without one paints its placeholder. */
-const familyViews: BrushViews = { ...firstSeriesViews, ...letterViews };
+const familyViews: BrushViews = { ...firstSeriesViews, ...plantWoodFireWindViews, ...letterViews };
 
 /** Every material id's brush: letters, sounds, colour, effects, then the living brushes. */
 export const brushRegistry: BrushRegistry = makeBrushRegistry(familyViews, placeholderView);

@@ -1,0 +1,6 @@
+/** The family's brushes built so far, by Part: plants, wood, fire, wind. */
+export const plants = ['grass'];
+export const woods: string[] = [];
+export const fires: string[] = [];
+export const winds: string[] = [];
+export const family = [...plants, ...woods, ...fires, ...winds];
