@@ -1,9 +1,12 @@
 // @vitest-environment happy-dom
+import type { Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import { environmentOf, instructionsOf, settled, viewOf } from '../first/testing';
 import { grassModelOf } from './grassView';
+import { mossModelOf } from './mossView';
+import { WetnessTracker } from './wetnessTracker';
 
 /** A straight stroke of `length` px along y = 200, with one speed and pressure throughout. */
 function line(length: number, speed: number, pressure: number): StrokePoint[] {
@@ -62,5 +65,52 @@ describe('grass', () => {
       return 100 - Math.min(...ys);
     };
     expect(reach(1) / reach(0)).toBeCloseTo(1.4, 1);
+  });
+});
+
+describe('moss', () => {
+  test('a tap is a cushion group: a large cushion, two beside it, one dew and one spore', () => {
+    const model = mossModelOf(fixtureStroke('moss', tapPoints(50, 50)));
+    expect(model.cushions.map((c) => c.radius)).toEqual([11, expect.closeTo(6.05, 6), expect.closeTo(6.6, 6)]);
+    expect([model.dews.length, model.spores.length]).toEqual([1, 1]);
+  });
+
+  test('a long stroke keeps its caps', () => {
+    const model = mossModelOf(fixtureStroke('moss', line(20000, 0, 1)));
+    expect(model.mat).toHaveLength(1400);
+    expect(model.cushions.length).toBeLessThanOrEqual(1300);
+    expect(model.dews.length).toBeLessThanOrEqual(80);
+    expect(model.spores.length).toBeLessThanOrEqual(60);
+  });
+
+  test('grown cushions are baked into the resting layer in batches of at least 24, the growing ones drawn apart', () => {
+    const stroke = fixtureStroke('moss', line(400, 0.2, 0.6));
+    const { cushions } = mossModelOf(stroke);
+    const view = viewOf(stroke, calm);
+    const [, resting, growing] = view.container.children as Graphics[];
+    const drawn = (g: Graphics) => g.context.instructions.length;
+    const counts: number[] = [];
+    for (let clock = 0; clock < 3000; clock += 16) {
+      view.update(clock, clock / 1000, false);
+      counts.push(drawn(resting));
+    }
+    // Four instructions a cushion: shadow, body, rim, highlight.
+    const batches = [...new Set(counts)].map((n) => n / 4);
+    expect(batches.at(-1)).toBe(cushions.length);
+    expect(batches.slice(1, -1).every((n, i) => n - batches[i] >= 24)).toBe(true);
+    expect(drawn(growing)).toBe(0);
+  });
+
+  test('wet cushions swell by 40 % in steps of 100 ms, and at once under reduced motion', () => {
+    const tracker = new WetnessTracker();
+    tracker.resize(1, () => 0);
+    tracker.retarget(() => 1);
+    tracker.advance(0, false);
+    const shown = [100, 150, 200, 300, 1500].map((clock) => (tracker.advance(clock, false), tracker.value(0)));
+    expect(shown.slice(0, 4)).toEqual([0.35, 0.35, expect.closeTo(0.5775, 9), expect.closeTo(0.725375, 9)]);
+    expect(shown[4]).toBe(1);
+    tracker.retarget(() => 0.2);
+    tracker.advance(1500, true);
+    expect(tracker.value(0)).toBe(0.2);
   });
 });

@@ -5,7 +5,7 @@ import type { StrokePoint } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { wrappedBrushRegistry } from '../registry';
 import { environmentOf, expectSame, fuzzPoints, graphicsUnder, pictureAt, settled, viewOf, waveStroke } from '../first/testing';
-import { family, fires, plants, winds } from './testing';
+import { family, fires, plants, windless, winds } from './testing';
 
 const breezy = environmentOf(0.6, { x: 0.4, y: -0.1 });
 
@@ -72,11 +72,14 @@ describe('environment', () => {
   const calm = environmentOf(0, { x: 0, y: 0 });
   const windy = environmentOf(0, { x: 1, y: 0 });
 
-  test.each([...plants.filter((m) => m !== 'cacti'), ...fires])('%s: the wind bends it, except under reduced motion', (material) => {
-    const stroke = waveStroke(material);
-    expect(pictureAt(stroke, settled, false, 1, windy)).not.toBe(pictureAt(stroke, settled, false, 1, calm));
-    expectSame(pictureAt(stroke, settled, true, 1, windy), pictureAt(stroke, settled, true, 1, calm));
-  });
+  test.each([...plants.filter((m) => !windless.includes(m)), ...fires])(
+    '%s: the wind bends it, except under reduced motion',
+    (material) => {
+      const stroke = waveStroke(material);
+      expect(pictureAt(stroke, settled, false, 1, windy)).not.toBe(pictureAt(stroke, settled, false, 1, calm));
+      expectSame(pictureAt(stroke, settled, true, 1, windy), pictureAt(stroke, settled, true, 1, calm));
+    },
+  );
 
   test.each(plants.filter((m) => m !== 'cacti'))('%s: wet ground changes it at once under reduced motion', (material) => {
     const stroke = waveStroke(material);

@@ -1,6 +1,7 @@
 import type { StrokeRecord } from '../../document/types';
 import type { BrushView, BrushViewFactory } from '../../surface/brushView';
 import { GrassView } from './grassView';
+import { MossView } from './mossView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
 
@@ -11,5 +12,6 @@ const factory =
 
 /** The views of the plant, wood, fire and wind brushes, by material id. */
 export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> = {
+  moss: factory(MossView),
   grass: factory(GrassView),
 };

@@ -1,6 +1,8 @@
 /** The family's brushes built so far, by Part: plants, wood, fire, wind. */
-export const plants = ['grass'];
+export const plants = ['moss', 'grass'];
 export const woods: string[] = [];
 export const fires: string[] = [];
 export const winds: string[] = [];
 export const family = [...plants, ...woods, ...fires, ...winds];
+/** Plants that take no wind (moss) or no environment at all (cacti). */
+export const windless = ['moss', 'cacti'];
