@@ -1,5 +1,6 @@
 import type { StrokeRecord } from '../../document/types';
 import type { BrushView, BrushViewFactory } from '../../surface/brushView';
+import { CampfireView } from './campfireView';
 import { GrassView } from './grassView';
 import { MossView } from './mossView';
 
@@ -14,4 +15,5 @@ const factory =
 export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> = {
   moss: factory(MossView),
   grass: factory(GrassView),
+  campfire: factory(CampfireView),
 };
