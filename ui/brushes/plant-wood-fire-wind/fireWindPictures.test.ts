@@ -2,14 +2,10 @@
 import type { Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
-import type { StrokePoint } from '../../document/types';
+import { line } from './testing';
 import { environmentOf, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
 
-/** A straight stroke of `length` px along y = 200, with one speed and pressure throughout. */
-function line(length: number, speed: number, pressure: number): StrokePoint[] {
-  return pathPoints(straightPath(100, 100 + length, 200)).map((p) => ({ ...p, speed, pressure }));
-}
 const calm = environmentOf(0, { x: 0, y: 0 });
 const windy = environmentOf(0, { x: 1, y: 0 });
 

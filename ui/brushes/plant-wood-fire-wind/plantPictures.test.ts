@@ -1,17 +1,13 @@
 // @vitest-environment happy-dom
 import type { Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
-import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
-import type { StrokePoint } from '../../document/types';
+import { fixtureStroke, tapPoints } from '../../../tests/fixtures/strokes';
+import { line } from './testing';
 import { environmentOf, instructionsOf, settled, viewOf } from '../first/testing';
 import { grassModelOf } from './grassView';
 import { mossModelOf } from './mossView';
 import { WetnessTracker } from './wetnessTracker';
 
-/** A straight stroke of `length` px along y = 200, with one speed and pressure throughout. */
-function line(length: number, speed: number, pressure: number): StrokePoint[] {
-  return pathPoints(straightPath(100, 100 + length, 200)).map((p) => ({ ...p, speed, pressure }));
-}
 const calm = environmentOf(0, { x: 0, y: 0 });
 
 describe('grass', () => {

@@ -1,3 +1,6 @@
+import { pathPoints, straightPath } from '../../../tests/fixtures/strokes';
+import type { StrokePoint } from '../../document/types';
+
 /** The family's brushes built so far, by Part: plants, wood, fire, wind. */
 export const plants = ['moss', 'grass'];
 export const woods: string[] = [];
@@ -6,3 +9,8 @@ export const winds: string[] = [];
 export const family = [...plants, ...woods, ...fires, ...winds];
 /** Plants that take no wind (moss) or no environment at all (cacti). */
 export const windless = ['moss', 'cacti'];
+
+/** A straight stroke of `length` px along y = 200, with one speed and pressure throughout. */
+export function line(length: number, speed: number, pressure: number): StrokePoint[] {
+  return pathPoints(straightPath(100, 100 + length, 200)).map((p) => ({ ...p, speed, pressure }));
+}
