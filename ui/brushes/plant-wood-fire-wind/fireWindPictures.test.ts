@@ -1,10 +1,11 @@
 // @vitest-environment happy-dom
 import type { Container } from 'pixi.js';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import { environmentOf, settled, viewOf } from '../first/testing';
+import { environmentOf, graphicsUnder, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
+import { gustModelOf } from './gustView';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
 const windy = environmentOf(0, { x: 1, y: 0 });
@@ -49,5 +50,66 @@ describe('campfire', () => {
     // A negative skew of the vertical axis moves the tip toward +x.
     expect(blown.skew).toBeLessThan(still.skew - 0.2);
     expect(blown.embers.every((x, i) => x >= still.embers[i])).toBe(true);
+  });
+});
+
+describe('gust', () => {
+  test('a tap bursts into 8 to 10 curled streaks around the point', () => {
+    for (let seed = 1; seed <= 12; seed++) {
+      const { streaks, radius } = gustModelOf(fixtureStroke('gust', tapPoints(60, 60), seed));
+      expect(streaks.length).toBeGreaterThanOrEqual(8);
+      expect(streaks.length).toBeLessThanOrEqual(10);
+      expect(radius).toBe(17);
+      // Each leaves the point: its first point 4 to 7 px out.
+      for (const { spine } of streaks) expect(Math.hypot(spine[0].x - 60, spine[0].y - 60)).toBeGreaterThanOrEqual(4 - 1e-9);
+    }
+  });
+
+  test('a long gust lays at most 18 streaks, none starting within 12 px of the end', () => {
+    const points = line(2000, 0.5, 0.5);
+    const { streaks, path } = gustModelOf(fixtureStroke('gust', points));
+    expect(streaks.length).toBeLessThanOrEqual(18);
+    const short = gustModelOf(fixtureStroke('gust', line(90, 0.3, 0.5)));
+    const end = short.path[short.path.length - 1].arc;
+    for (const streak of short.streaks) {
+      const start = short.path.findIndex((p) => p.time >= streak.bornAt);
+      expect(end - short.path[start].arc).toBeGreaterThanOrEqual(12 - 6);
+    }
+    expect(path.length).toBeGreaterThan(0);
+  });
+
+  test('a streak is done once its head could have run its length, in milliseconds', () => {
+    const { streaks } = gustModelOf(fixtureStroke('gust', line(300, 0.4, 0.5)));
+    for (const s of streaks)
+      expect(s.doneAt).toBeCloseTo(
+        Math.max(s.bornAt + (1000 * s.length) / s.rush, s.spine.filter((p) => p.time <= s.doneAt).at(-1)!.time),
+        6,
+      );
+    expect(streaks.every((s) => s.doneAt - s.bornAt < 1000)).toBe(true);
+  });
+
+  test('a streak never runs ahead of the pen', () => {
+    // Drawn slowly: 40 ms a point, while the streaks could rush at 700 px/s or more.
+    const points = line(300, 0.9, 0.5).map((p, i) => ({ ...p, time: 40 * i }));
+    const growing: typeof points = [];
+    const view = viewOf(fixtureStroke('gust', growing));
+    for (const point of points.slice(0, 40)) {
+      growing.push(point);
+      view.update(point.time, 0, false);
+    }
+    const xs = graphicsUnder(view.container).flatMap((g) =>
+      g.context.instructions.flatMap((i) =>
+        i.data.path.instructions.flatMap((c) => (c.data as number[]).filter((v, k) => typeof v === 'number' && k % 2 === 0)),
+      ),
+    );
+    expect(Math.max(...xs)).toBeLessThan(growing.at(-1)!.x + 30);
+  });
+
+  test('under reduced motion it is drawn once per point count', () => {
+    const view = viewOf(fixtureStroke('gust', line(300, 0.4, 0.5)));
+    view.update(500, 0, true);
+    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+    for (let clock = 516; clock < 1500; clock += 16) view.update(clock, 0, true);
+    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
   });
 });

@@ -2,6 +2,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushView, BrushViewFactory } from '../../surface/brushView';
 import { CampfireView } from './campfireView';
 import { GrassView } from './grassView';
+import { GustView } from './gustView';
 import { MossView } from './mossView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
@@ -16,4 +17,5 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   moss: factory(MossView),
   grass: factory(GrassView),
   campfire: factory(CampfireView),
+  gust: factory(GustView),
 };

@@ -5,7 +5,7 @@ import type { StrokePoint } from '../../document/types';
 export const plants = ['moss', 'grass'];
 export const woods: string[] = [];
 export const fires = ['campfire'];
-export const winds: string[] = [];
+export const winds = ['gust'];
 export const family = [...plants, ...woods, ...fires, ...winds];
 /** Plants that take no wind (moss) or no environment at all (cacti). */
 export const windless = ['moss', 'cacti'];
