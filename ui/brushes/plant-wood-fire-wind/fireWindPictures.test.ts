@@ -3,7 +3,7 @@ import type { Container } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import { environmentOf, graphicsUnder, settled, viewOf } from '../first/testing';
+import { environmentOf, graphicsUnder, pathXs, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
 import { gustModelOf } from './gustView';
 
@@ -97,11 +97,7 @@ describe('gust', () => {
       growing.push(point);
       view.update(point.time, 0, false);
     }
-    const xs = graphicsUnder(view.container).flatMap((g) =>
-      g.context.instructions.flatMap((i) =>
-        i.data.path.instructions.flatMap((c) => (c.data as number[]).filter((v, k) => typeof v === 'number' && k % 2 === 0)),
-      ),
-    );
+    const xs = pathXs(view.container);
     expect(Math.max(...xs)).toBeLessThan(growing.at(-1)!.x + 30);
   });
 
