@@ -5,7 +5,7 @@ import type { StrokePoint } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { wrappedBrushRegistry } from '../registry';
 import { environmentOf, expectSame, fuzzPoints, graphicsUnder, pictureAt, settled, viewOf, waveStroke } from '../first/testing';
-import { family, fires, plants, windless, winds } from './testing';
+import { family, fires, plants, windless, winds, woods } from './testing';
 
 const breezy = environmentOf(0.6, { x: 0.4, y: -0.1 });
 
@@ -61,7 +61,7 @@ describe('clocks and reduced motion', () => {
     expect(pictureAt(stroke, late, false, 2)).not.toBe(pictureAt(stroke, late, false, 3));
   });
 
-  test.each([...fires, ...winds])('%s: moves on the stroke clock, not the world time', (material) => {
+  test.each([...woods, ...fires, ...winds])('%s: moves on the stroke clock, not the world time', (material) => {
     const stroke = waveStroke(material);
     expectSame(pictureAt(stroke, 1500, false, 2), pictureAt(stroke, 1500, false, 7));
     expect(pictureAt(stroke, 1500, false, 2)).not.toBe(pictureAt(stroke, 1700, false, 2));

@@ -3,6 +3,7 @@ import type { BrushView, BrushViewFactory } from '../../surface/brushView';
 import { CampfireView } from './campfireView';
 import { GrassView } from './grassView';
 import { GustView } from './gustView';
+import { LogView } from './logView';
 import { MossView } from './mossView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
@@ -16,6 +17,7 @@ const factory =
 export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> = {
   moss: factory(MossView),
   grass: factory(GrassView),
+  log: factory(LogView),
   campfire: factory(CampfireView),
   gust: factory(GustView),
 };
