@@ -13,6 +13,9 @@
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
+//   node bench/frame-step.bench.mjs family NAME [--count N]
+// `family` paints N (300) strokes of one brush family's built views, in turn, and times the frame
+// step and the render while they grow (drawn just now) and once they have settled (a minute ago).
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 
@@ -30,6 +33,13 @@ const rounds = Number(option('--rounds', 1));
 const sizes = option('--sizes', '0,100,500,1000').split(',').map(Number);
 const longOnly = args[0] === 'long';
 if (longOnly) args.shift();
+const familyCount = Number(option('--count', 300));
+/** The brush families' built views, by family: what `family NAME` paints. */
+const families = {
+  'plant-wood-fire-wind': ['grass', 'moss', 'log', 'campfire', 'gust'],
+};
+const familyName = args[0] === 'family' ? args[1] : null;
+if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
 const allLongBrushes = [...firstSeriesCreations, 'breeze', 'colour', 'fx-particles'];
 const longBrushes = args.length > 0 ? args : allLongBrushes;
@@ -155,7 +165,81 @@ async function emptyFigures(browser, url) {
   return { ...empty, stepOnly: step };
 }
 
+/** Step and render ms per frame with `count` strokes of the materials in turn, drawn `ago` ms before. */
+async function familyFigures(browser, url, materials, count, ago) {
+  const page = await openApp(browser, url);
+  try {
+    return await page.evaluate(
+      ({ materials, count, ago }) => {
+        const { surface } = window.__ovlaSurface;
+        const engine = surface.engine;
+        const app = surface.app;
+        app.ticker.stop();
+        for (let s = 0; s < count; s++) {
+          const startedAt = performance.now() - ago;
+          const x = 40 + ((s * 97) % 1000);
+          const y = 60 + ((s * 53) % 660);
+          engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt, seed: 1000 + s });
+          for (let k = 1; k <= 60; k++) engine.append(x + 4 * k, y + 12 * Math.sin(k / 9), 0.55, startedAt + 16 * k);
+          engine.end();
+        }
+        for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+        const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
+        const time = (step, frames = 60, batch = 10) => {
+          const took = [];
+          for (let i = 0; i < frames; i += batch) {
+            const start = performance.now();
+            for (let k = 0; k < batch; k++) step();
+            took.push((performance.now() - start) / batch);
+          }
+          return median(took);
+        };
+        const gl = app.renderer.gl;
+        const pixel = new Uint8Array(4);
+        const step = time(() => surface.frameStep());
+        const frame = time(
+          () => {
+            surface.frameStep();
+            app.renderer.render(app.stage);
+            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+          },
+          20,
+          5,
+        );
+        return { step, render: frame - step, made: surface.counters.viewsMade };
+      },
+      { materials, count, ago },
+    );
+  } finally {
+    await page.close();
+  }
+}
+
 const server = await serveDist(ownDist);
+if (familyName) {
+  const browser = await launchBrowser();
+  try {
+    const { loadavg } = await import('node:os');
+    const materials = families[familyName];
+    console.log(`${familyName}: ${familyCount} strokes of ${materials.join(', ')} in turn (~240 px each); load ${loadavg()[0].toFixed(1)}`);
+    console.log('state    | step ms | per stroke | render ms | views');
+    // The first page warms shaders and caches.
+    await familyFigures(browser, server.url, materials, 10, 60000);
+    for (const [state, ago] of [
+      ['live', 0],
+      ['settled', 60000],
+    ]) {
+      const f = await familyFigures(browser, server.url, materials, familyCount, ago);
+      console.log(
+        `${state.padEnd(8)} | ${f.step.toFixed(3).padStart(7)} | ${(f.step / familyCount).toFixed(4).padStart(10)} | ${f.render.toFixed(1).padStart(9)} | ${f.made}`,
+      );
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  process.exit(0);
+}
 const baseServer = baseDist ? await serveDist(baseDist) : null;
 const browser = await launchBrowser();
 try {

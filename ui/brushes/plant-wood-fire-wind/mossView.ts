@@ -363,7 +363,7 @@ export class MossView extends LivingView {
       const shown = i < this.baked && !still;
       piece.visible = shown;
       if (!shown) return;
-      const { radius } = this.cushionLook(i);
+      const radius = cushion.radius * (1 + wetGrowth.cushion * this.cushionWet.value(i));
       const strength = Math.max(0, Math.sin(0.9 * world + cushion.phase)) ** 4;
       piece.position.set(cushion.x - 0.3 * radius, cushion.y - 0.3 * radius);
       piece.scale.set(0.45 * radius);

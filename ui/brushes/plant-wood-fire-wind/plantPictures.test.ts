@@ -6,6 +6,7 @@ import { line } from './testing';
 import { environmentOf, instructionsOf, settled, viewOf } from '../first/testing';
 import { grassModelOf } from './grassView';
 import { mossModelOf } from './mossView';
+import { seaweedModelOf } from './seaweedView';
 import { WetnessTracker } from './wetnessTracker';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
@@ -108,5 +109,40 @@ describe('moss', () => {
     tracker.retarget(() => 0.2);
     tracker.advance(1500, true);
     expect(tracker.value(0)).toBe(0.2);
+  });
+});
+
+describe('seaweed', () => {
+  test('a tap grows five fronds in a fan 5 px apart, the middle one 1.3 times as tall, born 60 ms apart', () => {
+    const { fronds } = seaweedModelOf(fixtureStroke('seaweed', tapPoints(100, 100)));
+    expect(fronds.map((f) => f.x)).toEqual([90, 95, 100, 105, 110]);
+    expect(fronds[2].height / fronds[0].height).toBeCloseTo(1.3, 9);
+    expect(fronds.map((f) => f.bornAt - fronds[0].bornAt)).toEqual([0, 60, 120, 180, 240]);
+  });
+
+  test('at most 84 fronds, and a fast stroke grows fewer and shorter ones', () => {
+    expect(seaweedModelOf(fixtureStroke('seaweed', line(9000, 0, 1))).fronds).toHaveLength(84);
+    const fast = seaweedModelOf(fixtureStroke('seaweed', line(500, 1, 0.2))).fronds;
+    const slow = seaweedModelOf(fixtureStroke('seaweed', line(500, 0, 0.9))).fronds;
+    expect(fast.length).toBeLessThan(slow.length);
+    expect(Math.max(...fast.map((f) => f.height))).toBeLessThan(Math.max(...slow.map((f) => f.height)));
+  });
+
+  test('on wet ground a frond appears dry and swells after it has grown, to 45 % taller', () => {
+    const heightsOn = (moisture: number) => {
+      const view = viewOf(fixtureStroke('seaweed', tapPoints(100, 100)), environmentOf(moisture, { x: 0, y: 0 }));
+      const heights: number[] = [];
+      for (let clock = 0; clock <= 4000; clock += 100) {
+        view.update(clock, 0, false);
+        heights.push(view.container.children[1].children[2].getLocalBounds().height);
+      }
+      return heights;
+    };
+    const wet = heightsOn(1);
+    const dry = heightsOn(0);
+    // Grown by 1.3 s; still swelling after.
+    expect(dry[13]).toBeCloseTo(dry[40], 6);
+    expect(wet[13]).toBeLessThan(0.98 * wet[40]);
+    expect(wet[40] / dry[40]).toBeCloseTo(1.45, 1);
   });
 });

@@ -21,15 +21,18 @@ describe('the same stroke and seed draw the same picture', () => {
     }
   });
 
+  // On dry ground: a plant that starts dry swells on wet ground over its first second, live or replayed.
+  const windyDry = environmentOf(0, { x: 0.4, y: -0.1 });
+
   test.each(family)('%s: a view grown live equals a replayed one once both settle', (material) => {
     const full = wavePoints();
     const growing: StrokePoint[] = [];
-    const live = viewOf(fixtureStroke(material, growing), breezy);
+    const live = viewOf(fixtureStroke(material, growing), windyDry);
     for (const point of full) {
       growing.push(point);
       live.update(point.time, point.time / 1000, false);
     }
-    const replayed = viewOf(fixtureStroke(material, full), breezy);
+    const replayed = viewOf(fixtureStroke(material, full), windyDry);
     for (const view of [live, replayed]) view.update(settled, 4, false);
     expectSame(drawingFingerprint(live.container), drawingFingerprint(replayed.container));
   });

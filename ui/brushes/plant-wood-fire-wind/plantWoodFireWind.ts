@@ -5,6 +5,7 @@ import { GrassView } from './grassView';
 import { GustView } from './gustView';
 import { LogView } from './logView';
 import { MossView } from './mossView';
+import { SeaweedView } from './seaweedView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
 
@@ -15,6 +16,7 @@ const factory =
 
 /** The views of the plant, wood, fire and wind brushes, by material id. */
 export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> = {
+  seaweed: factory(SeaweedView),
   moss: factory(MossView),
   grass: factory(GrassView),
   log: factory(LogView),

@@ -2,13 +2,13 @@ import { pathPoints, straightPath } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 
 /** The family's brushes built so far, by Part: plants, wood, fire, wind. */
-export const plants = ['moss', 'grass'];
+export const plants = ['seaweed', 'moss', 'grass'];
 export const woods = ['log'];
 export const fires = ['campfire'];
 export const winds = ['gust'];
 export const family = [...plants, ...woods, ...fires, ...winds];
-/** Plants that take no wind (moss) or no environment at all (cacti). */
-export const windless = ['moss', 'cacti'];
+/** Plants that take no wind (seaweed, moss) or no environment at all (cacti). */
+export const windless = ['seaweed', 'moss', 'cacti'];
 
 /** A straight stroke of `length` px along y = 200, with one speed and pressure throughout. */
 export function line(length: number, speed: number, pressure: number): StrokePoint[] {

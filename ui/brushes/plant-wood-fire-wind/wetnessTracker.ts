@@ -41,6 +41,7 @@ export class WetnessTracker {
     const step = Math.floor(clock / stepMs);
     const steps = snap ? Infinity : Math.max(0, step - (this.lastStep ?? step));
     this.lastStep = step;
+    if (steps === 0) return false;
     let moved = false;
     for (let i = 0; i < this.shown.length; i++) {
       let value = this.shown[i];
