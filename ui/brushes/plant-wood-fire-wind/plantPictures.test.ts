@@ -1,11 +1,12 @@
 // @vitest-environment happy-dom
-import type { Graphics } from 'pixi.js';
+import type { Container, Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
-import { fixtureStroke, tapPoints } from '../../../tests/fixtures/strokes';
+import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
 import { environmentOf, instructionsOf, settled, viewOf } from '../first/testing';
 import { grassModelOf } from './grassView';
 import { mossModelOf } from './mossView';
+import { reedsModelOf } from './reedsView';
 import { seaweedModelOf } from './seaweedView';
 import { WetnessTracker } from './wetnessTracker';
 
@@ -144,5 +145,37 @@ describe('seaweed', () => {
     expect(dry[13]).toBeCloseTo(dry[40], 6);
     expect(wet[13]).toBeLessThan(0.98 * wet[40]);
     expect(wet[40] / dry[40]).toBeCloseTo(1.45, 1);
+  });
+});
+
+describe('reeds', () => {
+  test('a one-point stroke is one clump of three stalks, the first 0.72 as tall', () => {
+    const { clumps } = reedsModelOf(fixtureStroke('reeds', tapPoints(100, 100)));
+    expect(clumps).toHaveLength(1);
+    expect(clumps[0].stalks).toHaveLength(3);
+    // Speed 0, pressure 0.5: (118 + 30 r) x 1.0 x 0.72.
+    expect(clumps[0].stalks[0].height).toBeGreaterThanOrEqual(118 * 0.72);
+    expect(clumps[0].stalks[0].height).toBeLessThanOrEqual(148 * 0.72);
+  });
+
+  test('clumps have one to six stalks with two or three blades, and are drawn in order of y', () => {
+    const { clumps } = reedsModelOf(fixtureStroke('reeds', pathPoints(straightPath(100, 900, 100).map(([x]) => [x, 300 - x / 4]))));
+    expect(clumps.every((clump, i) => i === 0 || clump.y >= clumps[i - 1].y)).toBe(true);
+    for (const clump of clumps) {
+      expect(clump.stalks.length).toBeGreaterThanOrEqual(1);
+      expect(clump.stalks.length).toBeLessThanOrEqual(6);
+      for (const stalk of clump.stalks) expect([2, 3]).toContain(stalk.blades.length);
+    }
+  });
+
+  test('heads show once a stalk passes 75 % of its growth', () => {
+    const stroke = fixtureStroke('reeds', tapPoints(100, 100), 5);
+    const view = viewOf(stroke);
+    const heads = () =>
+      (view.container.children[1].children[0] as Container).children.slice(1).map((holder) => (holder as Container).children[1].visible);
+    view.update(60 + 400, 0, false);
+    expect(heads().some(Boolean)).toBe(false);
+    view.update(60 + 240 + 900, 0, false);
+    expect(heads().every(Boolean)).toBe(true);
   });
 });

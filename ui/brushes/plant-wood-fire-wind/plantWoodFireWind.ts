@@ -5,6 +5,7 @@ import { GrassView } from './grassView';
 import { GustView } from './gustView';
 import { LogView } from './logView';
 import { MossView } from './mossView';
+import { ReedsView } from './reedsView';
 import { SeaweedView } from './seaweedView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
@@ -19,6 +20,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   seaweed: factory(SeaweedView),
   moss: factory(MossView),
   grass: factory(GrassView),
+  reeds: factory(ReedsView),
   log: factory(LogView),
   campfire: factory(CampfireView),
   gust: factory(GustView),
