@@ -4,6 +4,7 @@ import { describe, expect, test } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
 import { environmentOf, instructionsOf, settled, viewOf } from '../first/testing';
+import { bambooModelOf } from './bambooView';
 import { grassModelOf } from './grassView';
 import { mossModelOf } from './mossView';
 import { reedsModelOf } from './reedsView';
@@ -177,5 +178,26 @@ describe('reeds', () => {
     expect(heads().some(Boolean)).toBe(false);
     view.update(60 + 240 + 900, 0, false);
     expect(heads().every(Boolean)).toBe(true);
+  });
+});
+
+describe('bamboo', () => {
+  test('a tap is one upright cane of scale 1.15', () => {
+    const { canes } = bambooModelOf(fixtureStroke('bamboo', tapPoints(100, 100)));
+    expect(canes).toHaveLength(1);
+    // Slowness 1 and pressure 0.5: (110 + 24 r) x 1.0 x 1.15.
+    expect(canes[0].height).toBeGreaterThanOrEqual(110 * 1.15);
+    expect(canes[0].height).toBeLessThanOrEqual(134 * 1.15);
+    expect(canes[0].x).toBe(100);
+  });
+
+  test('at most 36 canes, each with at most 12 internodes within 90 % of its height', () => {
+    const { canes } = bambooModelOf(fixtureStroke('bamboo', line(5000, 0, 0.8)));
+    expect(canes).toHaveLength(36);
+    for (const cane of canes) {
+      expect(cane.nodes.length).toBeLessThanOrEqual(12);
+      expect(Math.max(...cane.nodes)).toBeLessThan(0.9);
+      expect(cane.shoots.every((leaf) => leaf.at >= 0.45)).toBe(true);
+    }
   });
 });

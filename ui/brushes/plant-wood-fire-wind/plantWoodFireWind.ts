@@ -1,5 +1,6 @@
 import type { StrokeRecord } from '../../document/types';
 import type { BrushView, BrushViewFactory } from '../../surface/brushView';
+import { BambooView } from './bambooView';
 import { CampfireView } from './campfireView';
 import { GrassView } from './grassView';
 import { GustView } from './gustView';
@@ -21,6 +22,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   moss: factory(MossView),
   grass: factory(GrassView),
   reeds: factory(ReedsView),
+  bamboo: factory(BambooView),
   log: factory(LogView),
   campfire: factory(CampfireView),
   gust: factory(GustView),
