@@ -3,8 +3,9 @@ import type { Container, Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import { environmentOf, instructionsOf, settled, viewOf } from '../first/testing';
+import { environmentOf, expectSame, instructionsOf, pictureAt, settled, viewOf } from '../first/testing';
 import { bambooModelOf } from './bambooView';
+import { cactiModelOf } from './cactiView';
 import { grassModelOf } from './grassView';
 import { mossModelOf } from './mossView';
 import { reedsModelOf } from './reedsView';
@@ -198,6 +199,29 @@ describe('bamboo', () => {
       expect(cane.nodes.length).toBeLessThanOrEqual(12);
       expect(Math.max(...cane.nodes)).toBeLessThan(0.9);
       expect(cane.shoots.every((leaf) => leaf.at >= 0.45)).toBe(true);
+    }
+  });
+});
+
+describe('cacti', () => {
+  test('cacti ignore water and wind', () => {
+    const stroke = fixtureStroke('cacti', line(400, 0.3, 0.6));
+    const soaked = environmentOf(1, { x: 2, y: 1 });
+    expectSame(pictureAt(stroke, settled, false, 1, soaked), pictureAt(stroke, settled, false, 1, calm));
+  });
+
+  test('a tap is one cactus; a long stroke stops at 40', () => {
+    expect(cactiModelOf(fixtureStroke('cacti', tapPoints(10, 10))).cacti).toHaveLength(1);
+    expect(cactiModelOf(fixtureStroke('cacti', line(9000, 0.2, 0.6))).cacti).toHaveLength(40);
+  });
+
+  test('each cactus draws from its own generators: more stroke never changes the cacti already drawn', () => {
+    const short = cactiModelOf(fixtureStroke('cacti', line(300, 0.2, 0.6))).cacti;
+    const long = cactiModelOf(fixtureStroke('cacti', line(900, 0.2, 0.6))).cacti;
+    expect(long.slice(0, short.length)).toEqual(short);
+    for (const cactus of long) {
+      if (cactus.kind === 'paddle') expect(cactus.parts.filter((p) => p.kind === 'pad').length).toBeLessThanOrEqual(6);
+      if (cactus.kind === 'column') expect(cactus.parts.filter((p) => p.kind === 'arm').length).toBeLessThanOrEqual(3);
     }
   });
 });

@@ -1,6 +1,7 @@
 import type { StrokeRecord } from '../../document/types';
 import type { BrushView, BrushViewFactory } from '../../surface/brushView';
 import { BambooView } from './bambooView';
+import { CactiView } from './cactiView';
 import { CampfireView } from './campfireView';
 import { GrassView } from './grassView';
 import { GustView } from './gustView';
@@ -23,6 +24,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   grass: factory(GrassView),
   reeds: factory(ReedsView),
   bamboo: factory(BambooView),
+  cacti: factory(CactiView),
   log: factory(LogView),
   campfire: factory(CampfireView),
   gust: factory(GustView),
