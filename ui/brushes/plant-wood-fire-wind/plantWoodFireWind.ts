@@ -9,6 +9,7 @@ import { LogView } from './logView';
 import { MossView } from './mossView';
 import { ReedsView } from './reedsView';
 import { SeaweedView } from './seaweedView';
+import { StumpView } from './stumpView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
 
@@ -26,6 +27,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   bamboo: factory(BambooView),
   cacti: factory(CactiView),
   log: factory(LogView),
+  stump: factory(StumpView),
   campfire: factory(CampfireView),
   gust: factory(GustView),
 };

@@ -6,6 +6,7 @@ import { strokeLength } from '../../document/brushHelpers';
 import { drawingFingerprint } from '../kit/drawingRecord';
 import { environmentOf, settled, viewOf } from '../first/testing';
 import { logDrop, logModelOf } from './logView';
+import { stumpModelOf } from './stumpView';
 import { line } from './testing';
 
 describe('log', () => {
@@ -65,5 +66,26 @@ describe('log', () => {
     view.update(0, 0, true);
     const pieces = view.container.children[0].children as Container[];
     expect(pieces.every((piece) => piece.visible && piece.alpha === 1 && !piece.children[2].visible)).toBe(true);
+  });
+});
+
+describe('stump', () => {
+  test('stumps stand apart by their radii and a gap that widens with speed, at most 70, numbers in hundredths', () => {
+    const slow = stumpModelOf(fixtureStroke('stump', line(600, 0, 0.5))).trunks;
+    const fast = stumpModelOf(fixtureStroke('stump', line(600, 1, 0.5))).trunks;
+    const gaps = (drawn: typeof slow) => {
+      const trunks = [...drawn].sort((a, b) => a.x - b.x);
+      return trunks.slice(1).map((s, i) => s.x - trunks[i].x - s.radius - trunks[i].radius);
+    };
+    // Offsets across a straight stroke move stumps in y only.
+    expect(gaps(slow).every((gap) => Math.abs(gap - 2.5) < 0.02)).toBe(true);
+    expect(Math.min(...gaps(fast))).toBeGreaterThan(2.5 + 1.3 * 12 - 0.02);
+    expect(stumpModelOf(fixtureStroke('stump', line(20000, 0, 0.5))).trunks).toHaveLength(70);
+    for (const stump of slow)
+      for (const value of [stump.x, stump.y, stump.height, ...stump.rings]) expect(Math.round(value * 100) / 100).toBe(value);
+  });
+
+  test('a tap is one stump', () => {
+    expect(stumpModelOf(fixtureStroke('stump', tapPoints(30, 30))).trunks).toHaveLength(1);
   });
 });
