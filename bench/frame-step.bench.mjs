@@ -13,7 +13,7 @@
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
-//   node bench/frame-step.bench.mjs family NAME [--count N]
+//   node bench/frame-step.bench.mjs family NAME [--count N] [--materials a,b]
 // `family` paints N (300) strokes of one brush family's built views, in turn, and times the frame
 // step and the render while they grow (drawn just now) and once they have settled (a minute ago).
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
@@ -39,6 +39,8 @@ const families = {
   'plant-wood-fire-wind': ['grass', 'moss', 'log', 'campfire', 'gust'],
 };
 const familyName = args[0] === 'family' ? args[1] : null;
+/** `--materials a,b`: only these of the family. */
+const familyMaterials = option('--materials', null)?.split(',');
 if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
 const allLongBrushes = [...firstSeriesCreations, 'breeze', 'colour', 'fx-particles'];
@@ -220,7 +222,7 @@ if (familyName) {
   const browser = await launchBrowser();
   try {
     const { loadavg } = await import('node:os');
-    const materials = families[familyName];
+    const materials = familyMaterials ?? families[familyName];
     console.log(`${familyName}: ${familyCount} strokes of ${materials.join(', ')} in turn (~240 px each); load ${loadavg()[0].toFixed(1)}`);
     console.log('state    | step ms | per stroke | render ms | views');
     // The first page warms shaders and caches.

@@ -5,6 +5,7 @@ import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tes
 import { line } from './testing';
 import { environmentOf, graphicsUnder, pathXs, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
+import { floatingModelOf } from './floatingView';
 import { gustModelOf } from './gustView';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
@@ -107,5 +108,30 @@ describe('gust', () => {
     const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
     for (let clock = 516; clock < 1500; clock += 16) view.update(clock, 0, true);
     expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+  });
+});
+
+describe('floating', () => {
+  test('under reduced motion every flame hovers still, fully lifted and drifted up', () => {
+    const stroke = fixtureStroke('floating', line(400, 0.3, 0.5));
+    const { points } = floatingModelOf(stroke);
+    const view = viewOf(stroke, calm);
+    view.update(0, 0, true);
+    const flames = (view.container.children[2] as Container).children;
+    flames.forEach((flame, i) => expect(flame.y).toBeCloseTo(points[i].y - points[i].lift - points[i].rise, 6));
+  });
+
+  test('a one-sample stroke rises 14 px further; the wind carries the flames to its side', () => {
+    const tap = floatingModelOf(fixtureStroke('floating', tapPoints(50, 50))).points;
+    expect(tap).toHaveLength(1);
+    expect(tap[0].rise).toBeGreaterThanOrEqual(20);
+    const stroke = fixtureStroke('floating', line(400, 0.3, 0.5));
+    const xs = (environment = calm) => {
+      const view = viewOf(stroke, environment);
+      view.update(settled, 1, false);
+      return (view.container.children[2] as Container).children.map((flame) => flame.x);
+    };
+    const still = xs();
+    expect(xs(windy).every((x, i) => x > still[i] + 30)).toBe(true);
   });
 });

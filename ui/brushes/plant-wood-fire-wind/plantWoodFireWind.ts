@@ -3,6 +3,7 @@ import type { BrushView, BrushViewFactory } from '../../surface/brushView';
 import { BambooView } from './bambooView';
 import { CactiView } from './cactiView';
 import { CampfireView } from './campfireView';
+import { FloatingView } from './floatingView';
 import { GrassView } from './grassView';
 import { GustView } from './gustView';
 import { LogView } from './logView';
@@ -29,5 +30,6 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   log: factory(LogView),
   stump: factory(StumpView),
   campfire: factory(CampfireView),
+  floating: factory(FloatingView),
   gust: factory(GustView),
 };
