@@ -57,6 +57,8 @@ export interface GrassTuft {
   readonly spread: number;
   readonly bornAt: number;
   readonly blades: readonly GrassBlade[];
+  /** Age by which every blade has grown, in ms. */
+  readonly grownBy: number;
 }
 
 export interface GrassModel {
@@ -98,7 +100,8 @@ export function grassModelOf(stroke: StrokeRecord): GrassModel {
       const bladePhase = 2 * Math.PI * r();
       blades.push({ dx, dy, lean, curl, height, width, shade, delay, phase: bladePhase, seed });
     }
-    return { x: s.x, y: s.y + 2 * (r() - 0.5), along: s.distance, spread, bornAt: s.time + growth.bornAfter, blades };
+    const grownBy = Math.max(...blades.map((blade) => blade.delay)) + growth.blade;
+    return { x: s.x, y: s.y + 2 * (r() - 0.5), along: s.distance, spread, bornAt: s.time + growth.bornAfter, blades, grownBy };
   });
   return { tufts, phase };
 }
@@ -263,8 +266,7 @@ export class GrassView extends LivingView {
         Math.sin(1.3 * world - 0.022 * tuft.along + this.model.phase);
     const wind = this.windAt(tuft.x, tuft.y);
     const u = 1.3 * Math.tanh(wind.x);
-    const grownFrom = Math.max(...tuft.blades.map((blade) => blade.delay)) + growth.blade;
-    if (still || age < grownFrom) {
+    if (still || age < tuft.grownBy) {
       // Growing: every blade drawn as it stands this frame.
       g.clear();
       g.position.set(0, 0);
