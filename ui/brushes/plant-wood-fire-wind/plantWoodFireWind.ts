@@ -8,6 +8,7 @@ import { GrassView } from './grassView';
 import { GustView } from './gustView';
 import { LogView } from './logView';
 import { MossView } from './mossView';
+import { PlanksView } from './planksView';
 import { ReedsView } from './reedsView';
 import { SeaweedView } from './seaweedView';
 import { StumpView } from './stumpView';
@@ -29,6 +30,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   cacti: factory(CactiView),
   log: factory(LogView),
   stump: factory(StumpView),
+  planks: factory(PlanksView),
   campfire: factory(CampfireView),
   floating: factory(FloatingView),
   gust: factory(GustView),

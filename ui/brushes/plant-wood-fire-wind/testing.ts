@@ -3,7 +3,7 @@ import type { StrokePoint } from '../../document/types';
 
 /** The family's brushes built so far, by Part: plants, wood, fire, wind. */
 export const plants = ['seaweed', 'moss', 'grass', 'reeds', 'bamboo', 'cacti'];
-export const woods = ['log', 'stump'];
+export const woods = ['log', 'stump', 'planks'];
 export const fires = ['campfire', 'floating'];
 export const winds = ['gust'];
 export const family = [...plants, ...woods, ...fires, ...winds];

@@ -1,11 +1,12 @@
 // @vitest-environment happy-dom
 import type { Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
-import { fixtureStroke, tapPoints } from '../../../tests/fixtures/strokes';
+import { fixtureStroke, polylinePoints, tapPoints } from '../../../tests/fixtures/strokes';
 import { strokeLength } from '../../document/brushHelpers';
 import { drawingFingerprint } from '../kit/drawingRecord';
 import { environmentOf, settled, viewOf } from '../first/testing';
 import { logDrop, logModelOf } from './logView';
+import { planksModelOf } from './planksView';
 import { stumpModelOf } from './stumpView';
 import { line } from './testing';
 
@@ -87,5 +88,38 @@ describe('stump', () => {
 
   test('a tap is one stump', () => {
     expect(stumpModelOf(fixtureStroke('stump', tapPoints(30, 30))).trunks).toHaveLength(1);
+  });
+});
+
+describe('planks', () => {
+  test('on a sharp bend planks are shortened so that each stays straight', () => {
+    const corner = fixtureStroke(
+      'planks',
+      polylinePoints([
+        [100, 100],
+        [400, 100],
+        [400, 400],
+      ]),
+    );
+    const straight = fixtureStroke(
+      'planks',
+      polylinePoints([
+        [100, 100],
+        [700, 100],
+      ]),
+    );
+    const longest = (stroke: typeof corner) => Math.max(...planksModelOf(stroke).planks.map((p) => p.length));
+    const near = planksModelOf(corner).planks.filter((p) => Math.hypot(p.x - 400, p.y - 100) < 40);
+    expect(near.length).toBeGreaterThan(0);
+    expect(Math.max(...near.map((p) => p.length))).toBeLessThan(longest(straight));
+  });
+
+  test('two rows, at most 120 planks, laid in order of birth; a tap is one plank', () => {
+    const { planks } = planksModelOf(fixtureStroke('planks', line(20000, 0.3, 0.5)));
+    expect(planks).toHaveLength(120);
+    expect(planks.every((p, i) => i === 0 || p.bornAt >= planks[i - 1].bornAt)).toBe(true);
+    const rows = new Set(planksModelOf(fixtureStroke('planks', line(600, 0.3, 0.5))).planks.map((p) => Math.sign(p.y - 200)));
+    expect([...rows].sort()).toEqual([-1, 1]);
+    expect(planksModelOf(fixtureStroke('planks', tapPoints(5, 5))).planks).toHaveLength(1);
   });
 });
