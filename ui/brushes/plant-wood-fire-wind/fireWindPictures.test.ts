@@ -7,6 +7,7 @@ import { environmentOf, graphicsUnder, pathXs, settled, viewOf } from '../first/
 import { campfireModelOf } from './campfireView';
 import { floatingModelOf } from './floatingView';
 import { gustModelOf } from './gustView';
+import { sparkColour, sparksModelOf } from './sparksView';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
 const windy = environmentOf(0, { x: 1, y: 0 });
@@ -133,5 +134,31 @@ describe('floating', () => {
     };
     const still = xs();
     expect(xs(windy).every((x, i) => x > still[i] + 30)).toBe(true);
+  });
+});
+
+describe('sparks', () => {
+  test('the first sample bursts into 9 + floor(5 p) sparks; a very long stroke spaces its samples further apart', () => {
+    expect(sparksModelOf(fixtureStroke('sparks', tapPoints(50, 50))).sparks).toHaveLength(11);
+    const flashes = (length: number) => sparksModelOf(fixtureStroke('sparks', line(length, 0, 0.5))).flashes.length;
+    // Spacing 10 px up to 3000 px, then times length / 3000.
+    expect(flashes(3000)).toBe(301);
+    expect(flashes(6000)).toBe(301);
+  });
+
+  test('a spark cools from white-hot to red over its life', () => {
+    expect([0, 0.25, 0.6, 1].map(sparkColour)).toEqual([0xfff3cf, 0xffcb55, 0xf58a2a, 0xd64e30]);
+  });
+
+  test('under reduced motion no flashes show and at most 240 sparks are drawn, still', () => {
+    const stroke = fixtureStroke('sparks', line(2400, 0.1, 0.9));
+    const view = viewOf(stroke);
+    view.update(settled, 0, true);
+    const [glow, tails] = view.container.children as Container[];
+    expect(glow.children.every((flash) => !flash.visible)).toBe(true);
+    const shown = tails.children.filter((spark) => spark.visible).length;
+    expect(sparksModelOf(stroke).sparks.length).toBeGreaterThan(240);
+    expect(shown).toBeGreaterThan(100);
+    expect(shown).toBeLessThanOrEqual(240);
   });
 });

@@ -79,8 +79,10 @@ describe('environment', () => {
     '%s: the wind bends it, except under reduced motion',
     (material) => {
       const stroke = waveStroke(material);
-      expect(pictureAt(stroke, settled, false, 1, windy)).not.toBe(pictureAt(stroke, settled, false, 1, calm));
-      expectSame(pictureAt(stroke, settled, true, 1, windy), pictureAt(stroke, settled, true, 1, calm));
+      // Sparks are spent after about 2.8 s: the wind is seen while they fly.
+      const at = material === 'sparks' ? 1200 : settled;
+      expect(pictureAt(stroke, at, false, 1, windy)).not.toBe(pictureAt(stroke, at, false, 1, calm));
+      expectSame(pictureAt(stroke, at, true, 1, windy), pictureAt(stroke, at, true, 1, calm));
     },
   );
 

@@ -11,6 +11,7 @@ import { MossView } from './mossView';
 import { PlanksView } from './planksView';
 import { ReedsView } from './reedsView';
 import { SeaweedView } from './seaweedView';
+import { SparksView } from './sparksView';
 import { StumpView } from './stumpView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
@@ -33,5 +34,6 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   planks: factory(PlanksView),
   campfire: factory(CampfireView),
   floating: factory(FloatingView),
+  sparks: factory(SparksView),
   gust: factory(GustView),
 };

@@ -4,7 +4,7 @@ import type { StrokePoint } from '../../document/types';
 /** The family's brushes built so far, by Part: plants, wood, fire, wind. */
 export const plants = ['seaweed', 'moss', 'grass', 'reeds', 'bamboo', 'cacti'];
 export const woods = ['log', 'stump', 'planks'];
-export const fires = ['campfire', 'floating'];
+export const fires = ['campfire', 'floating', 'sparks'];
 export const winds = ['gust'];
 export const family = [...plants, ...woods, ...fires, ...winds];
 /** Plants that take no wind (seaweed, moss) or no environment at all (cacti). */
