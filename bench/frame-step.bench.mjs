@@ -36,7 +36,21 @@ if (longOnly) args.shift();
 const familyCount = Number(option('--count', 300));
 /** The brush families' built views, by family: what `family NAME` paints. */
 const families = {
-  'plant-wood-fire-wind': ['grass', 'moss', 'log', 'campfire', 'gust'],
+  'plant-wood-fire-wind': [
+    'seaweed',
+    'moss',
+    'grass',
+    'reeds',
+    'bamboo',
+    'cacti',
+    'log',
+    'stump',
+    'planks',
+    'campfire',
+    'floating',
+    'sparks',
+    'gust',
+  ],
 };
 const familyName = args[0] === 'family' ? args[1] : null;
 /** `--materials a,b`: only these of the family. */
