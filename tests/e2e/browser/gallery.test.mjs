@@ -8,7 +8,7 @@ const creations = 'vine,flowers,embers,breeze,rain,clouds,candle,crystals,branch
 const grounds = 'river,sand,stream,soil,clay,mud,stone,pebbles,gravel';
 const marks = 'colour,fx-glow,fx-lightning,fx-particles,sound-tone,sound-rhythm';
 // The plant, wood, fire and wind brushes built so far, one line a Part.
-const plants = 'seaweed,moss,grass,reeds,bamboo,cacti';
+const plants = 'seaweed,moss,grass,reeds,bamboo,bushes,cacti';
 const woods = 'log,stump,planks';
 const fires = 'campfire,floating,sparks';
 const winds = 'gust';

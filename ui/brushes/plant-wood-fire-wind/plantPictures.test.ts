@@ -1,10 +1,11 @@
 // @vitest-environment happy-dom
 import type { Container, Graphics } from 'pixi.js';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import { environmentOf, expectSame, instructionsOf, pictureAt, settled, viewOf } from '../first/testing';
+import { environmentOf, expectSame, graphicsUnder, instructionsOf, pictureAt, settled, viewOf } from '../first/testing';
 import { bambooModelOf } from './bambooView';
+import { bushesModelOf } from './bushesView';
 import { cactiModelOf } from './cactiView';
 import { grassModelOf } from './grassView';
 import { mossModelOf } from './mossView';
@@ -223,5 +224,24 @@ describe('cacti', () => {
       if (cactus.kind === 'paddle') expect(cactus.parts.filter((p) => p.kind === 'pad').length).toBeLessThanOrEqual(6);
       if (cactus.kind === 'column') expect(cactus.parts.filter((p) => p.kind === 'arm').length).toBeLessThanOrEqual(3);
     }
+  });
+});
+
+describe('bushes', () => {
+  test('a one-point stroke is one bush; at most 90', () => {
+    expect(bushesModelOf(fixtureStroke('bushes', tapPoints(40, 40)))).toHaveLength(1);
+    expect(bushesModelOf(fixtureStroke('bushes', line(20000, 0, 0.5)))).toHaveLength(90);
+  });
+
+  test('a bush stops drawing 1750 ms after its birth and draws again only when its wetness step changes', () => {
+    const stroke = fixtureStroke('bushes', tapPoints(100, 100));
+    const view = viewOf(stroke, calm);
+    view.update(2000, 1, false);
+    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+    for (let clock = 2016; clock < 3000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    view.environment!(environmentOf(1, { x: 0, y: 0 }));
+    for (let clock = 3000; clock < 5000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(clears.some((c) => c.mock.calls.length > 0)).toBe(true);
   });
 });

@@ -1,6 +1,7 @@
 import type { StrokeRecord } from '../../document/types';
 import type { BrushView, BrushViewFactory } from '../../surface/brushView';
 import { BambooView } from './bambooView';
+import { BushesView } from './bushesView';
 import { CactiView } from './cactiView';
 import { CampfireView } from './campfireView';
 import { FloatingView } from './floatingView';
@@ -28,6 +29,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   grass: factory(GrassView),
   reeds: factory(ReedsView),
   bamboo: factory(BambooView),
+  bushes: factory(BushesView),
   cacti: factory(CactiView),
   log: factory(LogView),
   stump: factory(StumpView),
