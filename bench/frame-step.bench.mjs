@@ -42,6 +42,7 @@ const families = {
     'grass',
     'reeds',
     'bamboo',
+    'bushes',
     'cacti',
     'log',
     'stump',
