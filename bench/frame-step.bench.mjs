@@ -11,10 +11,12 @@
 // per settled stroke over eight such strokes. Not a test: it prints.
 // `family NAME` instead: 300 mixed strokes of one brush family, live (growing) and settled.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
-//   node bench/frame-step.bench.mjs family water-metal [--base DIR] [--dist DIR] [--rounds N]
+//   node bench/frame-step.bench.mjs family NAME [--count N] [--base DIR] [--dist DIR] [--rounds N] [brush ...]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
+// `family NAME [brush ...]` paints N (300) strokes of the family's brushes (or of those named), in
+// turn, and times the frame step and the render while they grow and once they have settled.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 
@@ -59,10 +61,26 @@ const families = {
     'ice',
     'waves',
   ],
+  'plant-wood-fire-wind': [
+    'seaweed',
+    'moss',
+    'grass',
+    'reeds',
+    'bamboo',
+    'bushes',
+    'cacti',
+    'log',
+    'stump',
+    'planks',
+    'campfire',
+    'floating',
+    'sparks',
+    'gust',
+  ],
 };
 const familyName = args[0] === 'family' ? args[1] : null;
 if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);
-const familyStrokes = 300;
+const familyStrokes = Number(option('--count', 300));
 /** `family NAME brush ...` times only the brushes named, mixed as the family's strokes. */
 const familyBrushes = familyName && args.length > 2 ? args.slice(2) : familyName ? families[familyName] : [];
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.

@@ -3,11 +3,12 @@ import { letterViews } from '../letters/letterViews';
 import { firstSeriesViews } from './first/firstSeries';
 import { placeholderView } from './placeholderView';
 import { waterMetalViews } from './water-metal/waterMetal';
+import { plantWoodFireWindViews } from './plant-wood-fire-wind/plantWoodFireWind';
 import { withBrushOpacity } from './withBrushOpacity';
 import { withBrushSize } from './withBrushSize';
 
 /** The views of the brush families by material id; a brush without one paints its placeholder. */
-const familyViews: BrushViews = { ...firstSeriesViews, ...waterMetalViews, ...letterViews };
+const familyViews: BrushViews = { ...firstSeriesViews, ...waterMetalViews, ...plantWoodFireWindViews, ...letterViews };
 
 /** Every material id's brush: letters, sounds, colour, effects, then the living brushes. */
 export const brushRegistry: BrushRegistry = makeBrushRegistry(familyViews, placeholderView);

@@ -30,6 +30,7 @@ export const grounds = ['river', 'sand', 'stream', 'soil', 'clay', 'mud', 'stone
 /** Long enough after the fixture stroke for everything to have grown. */
 export const settled = 9000;
 
+/** A fresh view of the stroke from its brush, without the size and opacity wrappers. */
 export function viewOf(stroke: StrokeRecord, environment?: BrushEnvironment): BrushView {
   const view = brushRegistry.get(stroke.material)!.view(stroke);
   if (environment) view.environment?.(environment);
