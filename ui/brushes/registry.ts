@@ -1,12 +1,13 @@
 import { makeBrushRegistry, type BrushRegistry, type BrushViews } from '../surface/brushRegistry';
 import { letterViews } from '../letters/letterViews';
+import { animalViews } from './animals/animals';
 import { firstSeriesViews } from './first/firstSeries';
 import { placeholderView } from './placeholderView';
 import { withBrushOpacity } from './withBrushOpacity';
 import { withBrushSize } from './withBrushSize';
 
 /** The views of the brush families by material id; a brush without one paints its placeholder. */
-const familyViews: BrushViews = { ...firstSeriesViews, ...letterViews };
+const familyViews: BrushViews = { ...firstSeriesViews, ...animalViews, ...letterViews };
 
 /** Every material id's brush: letters, sounds, colour, effects, then the living brushes. */
 export const brushRegistry: BrushRegistry = makeBrushRegistry(familyViews, placeholderView);

@@ -1,0 +1,8 @@
+import type { BrushViewFactory } from '../../surface/brushView';
+import { viewFactory } from '../kit/viewFactory';
+import { WolfView } from './wolfView';
+
+/** The views of the animal family, by material id. */
+export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
+  wolf: viewFactory(WolfView),
+};
