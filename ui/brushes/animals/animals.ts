@@ -1,8 +1,10 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory } from '../kit/viewFactory';
+import { FoxView } from './foxView';
 import { WolfView } from './wolfView';
 
 /** The views of the animal family, by material id. */
 export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   wolf: viewFactory(WolfView),
+  fox: viewFactory(FoxView),
 };

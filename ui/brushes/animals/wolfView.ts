@@ -7,7 +7,7 @@ import { meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords } from './animalView';
 import { ScriptBuilder, stepAt, type BehaviourScript, type Gait } from './behaviourScript';
 import { groundSpeed, slopeTilt } from './walking';
-import { Leg, oval, span, unitBar, type LegLook } from './rig';
+import { Quadruped } from './quadruped';
 import { printsAlong, TraceLayer } from './traces';
 
 const pack = { most: 4, base: 2, per: 120, stream: 141650939 };
@@ -95,7 +95,18 @@ const coats: readonly Coat[] = [
 const face = { eye: 0xe0b04a, pupil: 0x2b2420, nose: 0x2a2624, mouth: 0x8a4a4a };
 
 /** The body in body units (x forward, y down, origin on the ground under it). */
-const body = { y: -3.05, hip: -2.2, front: 1.5, back: -1.55, thigh: 1.15, shin: 1.2, frontWidth: 0.36, backWidth: 0.4 };
+const body = {
+  y: -3.05,
+  hip: -2.2,
+  front: 1.5,
+  back: -1.55,
+  thigh: 1.15,
+  shin: 1.2,
+  frontWidth: 0.36,
+  backWidth: 0.4,
+  reach: 0.8,
+  lift: 0.6,
+};
 const tail = { halves: [0.34, 0.5, 0.6, 0.62, 0.55, 0.4, 0.15], sock: 2 };
 /** Head poses: sniffing, level, howling. */
 const poses = [
@@ -158,60 +169,38 @@ export function wolfPack(stroke: StrokeRecord): WolfPack | null {
 }
 
 /** A wolf drawn once in body units; its legs, tail, head and jaw are posed each frame. */
-class WolfShape extends Container {
-  readonly legs: { readonly leg: Leg; readonly x: number; readonly offset: number }[];
-  readonly tail: Graphics[];
-  readonly neck: Graphics;
-  readonly throat: Graphics;
-  readonly head = new Container();
+class WolfShape extends Quadruped {
   readonly jaw = new Container();
   readonly mouth: Graphics;
 
   constructor(coat: Coat) {
-    super();
-    const leg = (colour: number, width: number, alpha: number): LegLook => ({
-      thigh: body.thigh,
-      shin: body.shin,
-      width,
-      shinWidth: 0.8 * width,
-      colour,
-      shinColour: coat.sock,
-      paw: [0.75 * width, 0.5 * width],
-      pawColour: coat.sock,
-      alpha,
-    });
-    const far = [
-      { leg: new Leg(leg(coat.saddle, body.frontWidth, 0.85), 1), x: body.front, offset: 0 },
-      { leg: new Leg(leg(coat.saddle, body.backWidth, 0.85), -1), x: body.back, offset: Math.PI },
-    ];
-    const near = [
-      { leg: new Leg(leg(coat.leg, body.frontWidth, 1), 1), x: body.front, offset: Math.PI },
-      { leg: new Leg(leg(coat.leg, body.backWidth, 1), -1), x: body.back, offset: 0 },
-    ];
-    this.legs = [...far, ...near];
-    for (const { leg } of far) this.addChild(leg);
-    this.tail = tail.halves.map((half, i) => this.addChild(oval(half, half, i >= tail.halves.length - tail.sock ? coat.sock : coat.fur)));
-    this.addChild(
-      new Graphics()
-        .ellipse(0, body.y, 2.45, 1)
-        .fill(coat.fur)
-        .ellipse(-0.3, body.y - 0.3, 1.8, 0.55)
-        .fill({ color: coat.saddle, alpha: 0.75 })
-        .ellipse(0.4, body.y + 0.45, 1.7, 0.5)
-        .fill({ color: coat.belly, alpha: 0.9 })
-        .ellipse(1.8, body.y + 0.05, 0.95, 0.9)
-        .fill(coat.fur),
-    );
-    for (const { leg } of near) this.addChild(leg);
-    this.neck = this.addChild(unitBar(neck.width, coat.fur));
-    this.throat = this.addChild(oval(0.85, 0.75, coat.belly));
-    this.addChild(this.head);
-    this.head.addChild(
-      new Graphics()
-        .poly([-0.45, -0.35, -0.2, -1.25, 0.1, -0.45])
-        .fill(coat.saddle)
-        .poly([-0.05, -0.4, 0.2, -1.15, 0.45, -0.4])
-        .fill(coat.fur),
+    const colours = { far: coat.saddle, near: coat.leg, shin: coat.sock, paw: coat.sock, farAlpha: 0.85 };
+    const tailColours = tail.halves.map((_, i) => (i >= tail.halves.length - tail.sock ? coat.sock : coat.fur));
+    super(
+      body,
+      colours,
+      { halves: tail.halves, colours: tailColours },
+      (torso) =>
+        torso.addChild(
+          new Graphics()
+            .ellipse(0, body.y, 2.45, 1)
+            .fill(coat.fur)
+            .ellipse(-0.3, body.y - 0.3, 1.8, 0.55)
+            .fill({ color: coat.saddle, alpha: 0.75 })
+            .ellipse(0.4, body.y + 0.45, 1.7, 0.5)
+            .fill({ color: coat.belly, alpha: 0.9 })
+            .ellipse(1.8, body.y + 0.05, 0.95, 0.9)
+            .fill(coat.fur),
+        ),
+      { ...neck, colour: coat.fur, throat: { rx: 0.85, ry: 0.75, colour: coat.belly } },
+      (head) =>
+        head.addChild(
+          new Graphics()
+            .poly([-0.45, -0.35, -0.2, -1.25, 0.1, -0.45])
+            .fill(coat.saddle)
+            .poly([-0.05, -0.4, 0.2, -1.15, 0.45, -0.4])
+            .fill(coat.fur),
+        ),
     );
     this.mouth = this.head.addChild(new Graphics().poly([0.3, 0.18, 1.75, 0.14, 1.6, 0.6]).fill({ color: face.mouth, alpha: 0.8 }));
     this.head.addChild(this.jaw);
@@ -234,20 +223,10 @@ class WolfShape extends Container {
 
   /** Legs by the gait, the tail by its sway, the head by its pose and the jaw by the mouth's opening. */
   pose(phase: number, stride: number, sway: number, headPose: number, opened: number): void {
-    for (const { leg, x, offset } of this.legs) {
-      const footX = x + Math.sin(phase + offset) * stride * 0.8;
-      const lift = Math.max(0, Math.cos(phase + offset)) * stride * 0.6;
-      leg.pose(x, body.hip, footX, -lift);
-    }
-    this.tail.forEach((section, i) => {
-      const r = i / (tail.halves.length - 1);
-      section.position.set(-2.3 - 1.7 * r + 0.4 * sway * r, body.y + 0.1 + 1.5 * r - 0.2 * sway * r);
-    });
+    this.walk(phase, stride);
+    this.curlTail((r) => [-2.3 - 1.7 * r + 0.4 * sway * r, body.y + 0.1 + 1.5 * r - 0.2 * sway * r]);
     const { x, y, rotation } = poses[headPose];
-    span(this.neck, neck.x, neck.y, x, y);
-    this.throat.position.set((neck.x + x) / 2, (neck.y + y) / 2 + 0.25);
-    this.head.position.set(x, y);
-    this.head.rotation = rotation;
+    this.turnHead(x, y, rotation);
     this.jaw.rotation = 0.55 * opened;
     this.mouth.visible = opened > 0.05;
   }
