@@ -1,11 +1,10 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
 import { KeyGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
 import { ScriptBuilder, stepAt, type BehaviourScript, type Gait, type ScriptPlace } from './behaviourScript';
 import { Quadruped } from './quadruped';
 import { printsAlong, TraceLayer } from './traces';
@@ -179,26 +178,12 @@ class FoxShape extends Quadruped {
   }
 }
 
-interface FoxFrame {
-  readonly shape: Container;
-  fox: FoxShape | null;
-  coat: number;
-  phase: number;
-  sway: number;
-}
-
 /** Foxes that trot, listen, sniff and pounce along the stroke, with old tracks and fresh ones. */
 export class FoxView extends AnimalView {
   private readonly tracks = new Graphics();
   private readonly fresh = new Graphics();
   private readonly den = new Container();
-  private readonly frames = new FrameRecords<FoxFrame>(this.den, () => ({
-    shape: new Container(),
-    fox: null,
-    coat: -1,
-    phase: 0,
-    sway: 0,
-  }));
+  private readonly frames = new FrameRecords<FoxShape>(this.den);
   private readonly old = new TraceLayer(this.tracks, (g, revealed) => {
     for (const at of printsAlong(this.stroke, revealed, oldPrints)) drawPrint(g, at.x, at.y, at.angle, oldPrints.size, oldPrints.alpha);
   });
@@ -260,15 +245,11 @@ export class FoxView extends AnimalView {
     });
   }
 
-  private drawFox(fox: Fox, frame: FoxFrame): void {
+  private drawFox(fox: Fox, frame: CreatureFrame<FoxShape>): void {
     const c = this.grownOf(fox.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    if (frame.coat !== fox.coat) {
-      if (frame.fox) destroyOwned(frame.fox);
-      frame.fox = frame.shape.addChild(new FoxShape(coats[fox.coat]));
-      frame.coat = fox.coat;
-    }
+    const rig = rigFor(frame, fox.coat, () => new FoxShape(coats[fox.coat]));
     const l = this.lifeOf(fox.bornAt);
     const place = stepAt(fox.script, l)!;
     const { step, u } = place;
@@ -280,12 +261,7 @@ export class FoxView extends AnimalView {
     const trotting = step.kind === 'trot';
     frame.sway = this.ease(frame.sway, Math.sin(motion.tailRate * this.worldSeconds + fox.phase) * (trotting ? 0.5 : 0.9), motion.tailEase);
     const t = fox.size * (0.6 + 0.4 * c);
-    const shape = frame.shape;
-    shape.alpha = c;
-    shape.position.set(f.x, f.y - pounce.leap * motion.leap * fox.size);
-    shape.scale.set(step.facing * t, t);
-    shape.rotation = slopeTilt(f.angle, 0.5, 0.35);
-    const rig = frame.fox!;
+    placeCreature(frame.shape, f.x, f.y - pounce.leap * motion.leap * fox.size, step.facing, t, slopeTilt(f.angle, 0.5, 0.35), c);
     const drop = 0.55 * pounce.crouch;
     rig.walk(frame.phase, clamp(m / motion.strideSpeed) * (leaping ? 0.3 : 1), { front: drop, back: drop }, leaping ? 0.35 : 0);
     rig.body.y = drop;

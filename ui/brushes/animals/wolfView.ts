@@ -1,10 +1,9 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
 import { steppedSeed } from '../kit/seeds';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
 import { ScriptBuilder, stepAt, type BehaviourScript, type Gait } from './behaviourScript';
 import { groundSpeed, slopeTilt } from './walking';
 import { Quadruped } from './quadruped';
@@ -232,30 +231,12 @@ class WolfShape extends Quadruped {
   }
 }
 
-interface WolfFrame {
-  readonly shape: Container;
-  wolf: WolfShape | null;
-  coat: number;
-  phase: number;
-  sway: number;
-  shift: number;
-  opened: number;
-}
-
 /** A pack of wolves that lope, sniff and howl along the stroke, leaving paw prints. */
 export class WolfView extends AnimalView {
   private readonly trail = new Graphics();
   private readonly sound = new Graphics();
   private readonly pack = new Container();
-  private readonly frames = new FrameRecords<WolfFrame>(this.pack, () => ({
-    shape: new Container(),
-    wolf: null,
-    coat: -1,
-    phase: 0,
-    sway: 0,
-    shift: 0,
-    opened: 0,
-  }));
+  private readonly frames = new FrameRecords<WolfShape, { opened: number }>(this.pack, () => ({ opened: 0 }));
   private readonly prints = new TraceLayer(this.trail, (g, revealed) => {
     for (const at of printsAlong(this.stroke, revealed, prints)) {
       const alpha = print.alphaBase + print.alphaWet * this.wetAt(at.x, at.y);
@@ -289,15 +270,11 @@ export class WolfView extends AnimalView {
     model.wolves.forEach((wolf, k) => this.drawWolf(model, wolf, k, this.frames.all[k]));
   }
 
-  private drawWolf(model: WolfPack, wolf: Wolf, k: number, frame: WolfFrame): void {
+  private drawWolf(model: WolfPack, wolf: Wolf, k: number, frame: CreatureFrame<WolfShape> & { opened: number }): void {
     const c = this.grownOf(wolf.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    if (frame.coat !== wolf.coat) {
-      if (frame.wolf) destroyOwned(frame.wolf);
-      frame.wolf = frame.shape.addChild(new WolfShape(coats[wolf.coat]));
-      frame.coat = wolf.coat;
-    }
+    const rig = rigFor(frame, wolf.coat, () => new WolfShape(coats[wolf.coat]));
     const l = this.lifeOf(wolf.bornAt);
     const place = stepAt(model, l, wolf.lag)!;
     const { step, u } = place;
@@ -312,12 +289,8 @@ export class WolfView extends AnimalView {
     frame.opened = this.ease(frame.opened, howling ? Math.min(1, 8 * u, 8 * (1 - u)) : 0, motion.mouthEase);
     const bob = loping && !this.reducedMotion ? Math.abs(Math.sin(frame.phase)) * motion.bob * wolf.size : 0;
     const t = wolf.size * (0.6 + 0.4 * c);
-    const shape = frame.shape;
-    shape.alpha = c;
-    shape.position.set(f.x, f.y - bob);
-    shape.scale.set(step.facing * t, t);
-    shape.rotation = slopeTilt(f.angle, 0.5, 0.35);
-    frame.wolf!.pose(
+    placeCreature(frame.shape, f.x, f.y - bob, step.facing, t, slopeTilt(f.angle, 0.5, 0.35), c);
+    rig.pose(
       frame.phase,
       clamp(m / motion.strideSpeed) * motion.strideScale,
       frame.sway,
