@@ -1,10 +1,12 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory } from '../kit/viewFactory';
+import { DeerView } from './deerView';
 import { FoxView } from './foxView';
 import { WolfView } from './wolfView';
 
 /** The views of the animal family, by material id. */
 export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   wolf: viewFactory(WolfView),
+  deer: viewFactory(DeerView),
   fox: viewFactory(FoxView),
 };

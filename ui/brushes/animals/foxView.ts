@@ -8,7 +8,7 @@ import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } f
 import { ScriptBuilder, stepAt, type BehaviourScript, type Gait, type ScriptPlace } from './behaviourScript';
 import { Quadruped } from './quadruped';
 import { printsAlong, TraceLayer } from './traces';
-import { groundSpeed, slopeTilt } from './walking';
+import { slopeTilt, walkScript } from './walking';
 
 const den = { most: 2, base: 1, per: 260, stream: 67867979 };
 const gait: Gait = { base: 32, speed: 56, minimumStep: 10 };
@@ -251,10 +251,9 @@ export class FoxView extends AnimalView {
     if (c <= 0) return;
     const rig = rigFor(frame, fox.coat, () => new FoxShape(coats[fox.coat]));
     const l = this.lifeOf(fox.bornAt);
-    const place = stepAt(fox.script, l)!;
-    const { step, u } = place;
-    const f = pointAtDistance(this.stroke, foxDistance(place));
-    const m = this.reducedMotion ? 0 : groundSpeed(this.stroke, (t) => foxDistance(stepAt(fox.script, t)!), l, 0.08);
+    const walk = walkScript(this.stroke, fox.script, l, 0, this.reducedMotion, undefined, foxDistance);
+    const { step, u } = walk.place;
+    const [f, m] = [walk.at, walk.speed];
     const pounce = step.kind === 'pounce' ? pounceShape(u) : { crouch: 0, leap: 0 };
     const leaping = pounce.leap > 0;
     frame.phase += (this.dt * m) / (motion.stride * fox.size);

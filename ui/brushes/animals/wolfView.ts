@@ -4,8 +4,8 @@ import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
-import { ScriptBuilder, stepAt, type BehaviourScript, type Gait } from './behaviourScript';
-import { groundSpeed, slopeTilt } from './walking';
+import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
+import { slopeTilt, walkScript } from './walking';
 import { Quadruped } from './quadruped';
 import { printsAlong, TraceLayer } from './traces';
 
@@ -276,11 +276,16 @@ export class WolfView extends AnimalView {
     if (c <= 0) return;
     const rig = rigFor(frame, wolf.coat, () => new WolfShape(coats[wolf.coat]));
     const l = this.lifeOf(wolf.bornAt);
-    const place = stepAt(model, l, wolf.lag)!;
-    const { step, u } = place;
-    frame.shift = this.ease(frame.shift, -step.facing * k * wolf.size * motion.follow, motion.followRate, true);
-    const f = pointAtDistance(this.stroke, Math.max(0, place.d + frame.shift));
-    const m = this.reducedMotion ? 0 : groundSpeed(this.stroke, (t) => stepAt(model, t, wolf.lag)!.d, l, 0.08);
+    const walk = walkScript(
+      this.stroke,
+      model,
+      l,
+      wolf.lag,
+      this.reducedMotion,
+      ({ step }) => (frame.shift = this.ease(frame.shift, -step.facing * k * wolf.size * motion.follow, motion.followRate, true)),
+    );
+    const { step, u } = walk.place;
+    const [f, m] = [walk.at, walk.speed];
     frame.phase += (this.dt * m) / (motion.stride * wolf.size);
     const loping = step.kind === 'lope';
     const swayTarget = Math.sin(motion.swayRate * this.worldSeconds + wolf.phase) * (loping ? motion.swayLoping : 1);
