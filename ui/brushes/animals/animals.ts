@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory } from '../kit/viewFactory';
+import { CatView } from './catView';
 import { DeerView } from './deerView';
 import { FoxView } from './foxView';
 import { WolfView } from './wolfView';
@@ -7,6 +8,7 @@ import { WolfView } from './wolfView';
 /** The views of the animal family, by material id. */
 export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   wolf: viewFactory(WolfView),
+  cat: viewFactory(CatView),
   deer: viewFactory(DeerView),
   fox: viewFactory(FoxView),
 };
