@@ -3,6 +3,7 @@ import { viewFactory } from '../kit/viewFactory';
 import { CatView } from './catView';
 import { DeerView } from './deerView';
 import { FoxView } from './foxView';
+import { RabbitView } from './rabbitView';
 import { WolfView } from './wolfView';
 
 /** The views of the animal family, by material id. */
@@ -11,4 +12,5 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   cat: viewFactory(CatView),
   deer: viewFactory(DeerView),
   fox: viewFactory(FoxView),
+  rabbit: viewFactory(RabbitView),
 };
