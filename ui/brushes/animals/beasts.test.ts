@@ -4,7 +4,7 @@ import { describe, expect, test } from 'vitest';
 import { pointAtDistance } from '../../document/brushHelpers';
 import { instructionsOf } from '../first/testing';
 import { stepAt } from './behaviourScript';
-import { lineStroke, run, shownCreatures, viewRunTo, waveStroke, wetOf } from './testing';
+import { lineStroke, shownCreatures, viewRunTo, waveStroke, wetOf } from './testing';
 import { wolfPack } from './wolfView';
 
 describe('wolf', () => {

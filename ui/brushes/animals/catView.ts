@@ -1,19 +1,24 @@
 import { Container, Graphics } from 'pixi.js';
-import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
+import { clamp, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { steppedSeed } from '../kit/seeds';
-import { cycle, meanOf } from '../kit/timing';
+import { cycle } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
-import { ScriptBuilder, type BehaviourScript, type Gait, type ScriptPlace } from './behaviourScript';
+import { type Gait, type ScriptPlace } from './behaviourScript';
+import { lonersOf, type Loner, type LonerRule } from './loners';
 import { Quadruped } from './quadruped';
 import { oval, unitBar } from './rig';
 import { printsAlong, TraceLayer } from './traces';
 import { slopeTilt, walkScript } from './walking';
 
-const prowl = { most: 2, base: 1, per: 240, stream: 160481183 };
 const gait: Gait = { base: 28, speed: 48, minimumStep: 12 };
 const stalking: Gait = { base: 14, speed: 20, minimumStep: 12 };
-const catModel = {
+const prowl: LonerRule = {
+  most: 2,
+  base: 1,
+  per: 240,
+  stream: 160481183,
+  gait,
+  short: 30,
   startBase: 16,
   startStep: 240,
   startRandom: 40,
@@ -21,7 +26,6 @@ const catModel = {
   sizeRandom: 2,
   pressureBase: 0.85,
   pressureScale: 0.4,
-  kitten: 0.62,
   coats: 3,
   bornDelay: 140,
 };
@@ -69,30 +73,14 @@ const body = {
 /** Tail raised per step kind (0 hangs low, 1 stands up). */
 const tailRaise: Readonly<Record<string, number>> = { walk: 1, stretch: 0.8, pounce: 0.2 };
 
-export interface Cat {
-  readonly script: BehaviourScript;
-  readonly size: number;
-  readonly coat: number;
-  readonly phase: number;
-  readonly bornAt: number;
-}
+const kitten = 0.62;
 
 /** The cats of a stroke (a kitten over long strokes), each with its own script; empty without points. */
-export function catsOf(stroke: StrokeRecord): Cat[] {
-  if (stroke.points.length === 0) return [];
-  const L = strokeLength(stroke);
-  const p = meanOf(stroke.points, 'pressure');
-  const m = catModel;
-  return Array.from({ length: Math.min(prowl.most, prowl.base + Math.floor(L / prowl.per)) }, (_, k) => {
-    const r = seededRandom(steppedSeed(stroke.seed, k, prowl.stream));
-    const [o, s, c, l] = [r(), r(), r(), r()];
-    const s0 = Math.min(L, m.startBase + m.startStep * k + m.startRandom * r());
-    const b = new ScriptBuilder(stroke, L, s0, gait, l < 0.5 ? 1 : -1);
-    if (L < 30) {
-      b.stay('sit', 2.5);
-      b.stay('groom', 3);
-      b.stay('nap', 6);
-    } else {
+export function catsOf(stroke: StrokeRecord): Loner[] {
+  return lonersOf(
+    stroke,
+    prowl,
+    (b, r, _, s0) => {
       for (let i = 0; i < 7; i++) {
         const [e, t, n] = [r(), r(), r()];
         const dir = r() < 0.6 ? b.facing : -b.facing;
@@ -105,15 +93,14 @@ export function catsOf(stroke: StrokeRecord): Cat[] {
       }
       b.move('walk', s0);
       b.stay('nap', 6 + 3 * r());
-    }
-    return {
-      script: b.script(),
-      size: (m.sizeBase + m.sizeRandom * o) * (m.pressureBase + m.pressureScale * p) * (k === 1 ? m.kitten : 1),
-      coat: Math.floor(m.coats * s),
-      phase: 2 * Math.PI * c,
-      bornAt: pointAtDistance(stroke, s0).time + m.bornDelay,
-    };
-  });
+    },
+    (b) => {
+      b.stay('sit', 2.5);
+      b.stay('groom', 3);
+      b.stay('nap', 6);
+    },
+    (k) => (k === 1 ? kitten : 1),
+  );
 }
 
 /** The distance a cat has reached in its step: a pounce leaps between 40 % and 75 % of it. */
@@ -277,7 +264,7 @@ export class CatView extends AnimalView {
       g.fill({ color: print.colour, alpha: print.alphaBase + print.alphaWet * this.wetAt(at.x, at.y) });
     }
   });
-  private model: Cat[] = [];
+  private model: Loner[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -295,7 +282,7 @@ export class CatView extends AnimalView {
     this.model.forEach((cat, k) => this.drawCat(cat, k, this.frames.all[k]));
   }
 
-  private drawCat(cat: Cat, k: number, frame: CreatureFrame<CatShape> & { paw: number }): void {
+  private drawCat(cat: Loner, k: number, frame: CreatureFrame<CatShape> & { paw: number }): void {
     const c = this.grownOf(cat.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;

@@ -1,18 +1,22 @@
 import { Container, Graphics } from 'pixi.js';
-import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
+import { clamp, pointAtDistance, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { KeyGate } from '../kit/redrawGates';
-import { steppedSeed } from '../kit/seeds';
-import { meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
-import { ScriptBuilder, stepAt, type BehaviourScript, type Gait, type ScriptPlace } from './behaviourScript';
+import { stepAt, type Gait, type ScriptPlace } from './behaviourScript';
+import { lonersOf, type Loner, type LonerRule } from './loners';
 import { Quadruped } from './quadruped';
 import { printsAlong, TraceLayer } from './traces';
 import { slopeTilt, walkScript } from './walking';
 
-const den = { most: 2, base: 1, per: 260, stream: 67867979 };
 const gait: Gait = { base: 32, speed: 56, minimumStep: 10 };
-const foxModel = {
+const den: LonerRule = {
+  most: 2,
+  base: 1,
+  per: 260,
+  stream: 67867979,
+  gait,
+  short: 30,
   startBase: 12,
   startStep: 260,
   startRandom: 40,
@@ -67,29 +71,12 @@ const poses = [
   { x: 2.05, y: -3.1, rotation: -0.45 },
 ];
 
-export interface Fox {
-  readonly script: BehaviourScript;
-  readonly size: number;
-  readonly coat: number;
-  readonly phase: number;
-  readonly bornAt: number;
-}
-
 /** The foxes of a stroke, each with its own script; empty for a stroke without points. */
-export function foxesOf(stroke: StrokeRecord): Fox[] {
-  if (stroke.points.length === 0) return [];
-  const L = strokeLength(stroke);
-  const p = meanOf(stroke.points, 'pressure');
-  const m = foxModel;
-  return Array.from({ length: Math.min(den.most, den.base + Math.floor(L / den.per)) }, (_, k) => {
-    const r = seededRandom(steppedSeed(stroke.seed, k, den.stream));
-    const [o, s, c, l] = [r(), r(), r(), r()];
-    const s0 = Math.min(L, m.startBase + m.startStep * k + m.startRandom * r());
-    const b = new ScriptBuilder(stroke, L, s0, gait, l < 0.5 ? 1 : -1);
-    if (L < 30) {
-      b.stay('sniff', 2.5);
-      b.stay('alert', 2);
-    } else {
+export function foxesOf(stroke: StrokeRecord): Loner[] {
+  return lonersOf(
+    stroke,
+    den,
+    (b, r, L, s0) => {
       for (let i = 0; i < 7; i++) {
         const [e, n, q] = [r(), r(), r()];
         if (e < 0.4) {
@@ -104,15 +91,12 @@ export function foxesOf(stroke: StrokeRecord): Fox[] {
       }
       b.move('trot', s0);
       b.stay('alert', 1.4 + r());
-    }
-    return {
-      script: b.script(),
-      size: (m.sizeBase + m.sizeRandom * o) * (m.pressureBase + m.pressureScale * p),
-      coat: Math.floor(m.coats * s),
-      phase: 2 * Math.PI * c,
-      bornAt: pointAtDistance(stroke, s0).time + m.bornDelay,
-    };
-  });
+    },
+    (b) => {
+      b.stay('sniff', 2.5);
+      b.stay('alert', 2);
+    },
+  );
 }
 
 /** The distance a fox has reached in its step: a pounce leaps between 35 % and 75 % of it. */
@@ -188,7 +172,7 @@ export class FoxView extends AnimalView {
     for (const at of printsAlong(this.stroke, revealed, oldPrints)) drawPrint(g, at.x, at.y, at.angle, oldPrints.size, oldPrints.alpha);
   });
   private readonly freshGate = new KeyGate<string>();
-  private foxes: Fox[] = [];
+  private foxes: Loner[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -245,7 +229,7 @@ export class FoxView extends AnimalView {
     });
   }
 
-  private drawFox(fox: Fox, frame: CreatureFrame<FoxShape>): void {
+  private drawFox(fox: Loner, frame: CreatureFrame<FoxShape>): void {
     const c = this.grownOf(fox.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;

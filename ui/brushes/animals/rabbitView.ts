@@ -1,20 +1,24 @@
 import { Container, Graphics } from 'pixi.js';
-import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
+import { clamp, pointAtDistance, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { steppedSeed } from '../kit/seeds';
-import { meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
-import { ScriptBuilder, type BehaviourScript, type Gait, type ScriptPlace } from './behaviourScript';
+import { type Gait, type ScriptBuilder, type ScriptPlace } from './behaviourScript';
+import { lonersOf, type Loner, type LonerRule } from './loners';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
 import { slopeTilt, walkScript } from './walking';
 
-const warren = { most: 3, base: 1, per: 150, stream: 122949829 };
 /** Hops take their own time; the gait only names the shortest move. */
 const gait: Gait = { base: 1, speed: 0, minimumStep: 12 };
 const hop = { nominalBase: 12, nominalSpeed: 30, air: 0.36, landing: 0.1, liftBase: 6, liftLength: 0.35 };
 const hopTime = hop.air + hop.landing;
-const rabbitModel = {
+const warren: LonerRule = {
+  most: 3,
+  base: 1,
+  per: 150,
+  stream: 122949829,
+  gait,
+  short: 30,
   startBase: 14,
   startStep: 150,
   startRandom: 40,
@@ -48,51 +52,31 @@ const coats: readonly Coat[] = [
 ];
 const colours = { innerEar: 0xeab9b0, tail: 0xfbf6ee, eye: 0x2b2420, nose: 0xd98a8a };
 
-export interface Rabbit {
-  readonly script: BehaviourScript;
-  readonly size: number;
-  readonly coat: number;
-  readonly phase: number;
-  readonly bornAt: number;
-}
-
 /** The rabbits of a stroke, each with its own script of hops, sits and washes; empty without points. */
-export function rabbitsOf(stroke: StrokeRecord): Rabbit[] {
-  if (stroke.points.length === 0) return [];
-  const L = strokeLength(stroke);
-  const p = meanOf(stroke.points, 'pressure');
-  const m = rabbitModel;
-  return Array.from({ length: Math.min(warren.most, warren.base + Math.floor(L / warren.per)) }, (_, k) => {
-    const r = seededRandom(steppedSeed(stroke.seed, k, warren.stream));
-    const [o, s, c, l] = [r(), r(), r(), r()];
-    const s0 = Math.min(L, m.startBase + m.startStep * k + m.startRandom * r());
-    const b = new ScriptBuilder(stroke, L, s0, gait, l < 0.5 ? 1 : -1);
-    const hopTo = (target: number) => {
-      const to = clamp(target, 0, L);
-      const nominal = hop.nominalBase + hop.nominalSpeed * pointAtDistance(stroke, b.pos).speed;
-      b.move('hop', to, Math.max(1, Math.round(Math.abs(to - b.pos) / nominal)) * hopTime);
-    };
-    if (L < 30) {
-      b.stay('sit', 3);
-      b.stay('wash', 2);
-    } else {
+export function rabbitsOf(stroke: StrokeRecord): Loner[] {
+  const hopTo = (b: ScriptBuilder, target: number) => {
+    const nominal = hop.nominalBase + hop.nominalSpeed * pointAtDistance(stroke, b.pos).speed;
+    const to = clamp(target, 0, strokeLength(stroke));
+    b.move('hop', to, Math.max(1, Math.round(Math.abs(to - b.pos) / nominal)) * hopTime);
+  };
+  return lonersOf(
+    stroke,
+    warren,
+    (b, r, _, s0) => {
       for (let i = 0; i < 7; i++) {
         const [e, t, n] = [r(), r(), r()];
-        if (e < 0.45) hopTo(b.pos + (r() < 0.6 ? b.facing : -b.facing) * (30 + 80 * t));
+        if (e < 0.45) hopTo(b, b.pos + (r() < 0.6 ? b.facing : -b.facing) * (30 + 80 * t));
         else if (e < 0.8) b.stay('sit', 1.4 + 1.8 * n);
         else b.stay('wash', 1.5 + 1.2 * n);
       }
-      hopTo(s0);
+      hopTo(b, s0);
       b.stay('sit', 1.2 + r());
-    }
-    return {
-      script: b.script(),
-      size: (m.sizeBase + m.sizeRandom * o) * (m.pressureBase + m.pressureScale * p),
-      coat: Math.floor(m.coats * s),
-      phase: 2 * Math.PI * c,
-      bornAt: pointAtDistance(stroke, s0).time + m.bornDelay,
-    };
-  });
+    },
+    (b) => {
+      b.stay('sit', 3);
+      b.stay('wash', 2);
+    },
+  );
 }
 
 /** Within a hop step: the distance reached, the lift (in sizes) and the squash of landing. */
@@ -161,7 +145,7 @@ export class RabbitView extends AnimalView {
       g.fill({ color: track.colour, alpha: track.alphaBase + track.alphaWet * this.wetAt(at.x, at.y) });
     }
   });
-  private rabbits: Rabbit[] = [];
+  private rabbits: Loner[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -179,7 +163,7 @@ export class RabbitView extends AnimalView {
     this.rabbits.forEach((rabbit, k) => this.drawRabbit(rabbit, this.frames.all[k]));
   }
 
-  private drawRabbit(rabbit: Rabbit, frame: CreatureFrame<RabbitShape> & { up: number; ear: number; twitch: number }): void {
+  private drawRabbit(rabbit: Loner, frame: CreatureFrame<RabbitShape> & { up: number; ear: number; twitch: number }): void {
     const c = this.grownOf(rabbit.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
