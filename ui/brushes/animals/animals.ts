@@ -3,6 +3,7 @@ import { viewFactory } from '../kit/viewFactory';
 import { CatView } from './catView';
 import { DeerView } from './deerView';
 import { FoxView } from './foxView';
+import { HedgehogView } from './hedgehogView';
 import { RabbitView } from './rabbitView';
 import { WolfView } from './wolfView';
 
@@ -13,4 +14,5 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   deer: viewFactory(DeerView),
   fox: viewFactory(FoxView),
   rabbit: viewFactory(RabbitView),
+  hedgehog: viewFactory(HedgehogView),
 };
