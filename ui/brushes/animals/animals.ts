@@ -5,6 +5,7 @@ import { DeerView } from './deerView';
 import { FoxView } from './foxView';
 import { HedgehogView } from './hedgehogView';
 import { RabbitView } from './rabbitView';
+import { TurtleView } from './turtleView';
 import { WolfView } from './wolfView';
 
 /** The views of the animal family, by material id. */
@@ -15,4 +16,5 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   fox: viewFactory(FoxView),
   rabbit: viewFactory(RabbitView),
   hedgehog: viewFactory(HedgehogView),
+  turtle: viewFactory(TurtleView),
 };
