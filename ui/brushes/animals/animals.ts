@@ -3,6 +3,7 @@ import { viewFactory } from '../kit/viewFactory';
 import { CatView } from './catView';
 import { DeerView } from './deerView';
 import { FoxView } from './foxView';
+import { FrogView } from './frogView';
 import { HedgehogView } from './hedgehogView';
 import { RabbitView } from './rabbitView';
 import { TurtleView } from './turtleView';
@@ -17,4 +18,5 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   rabbit: viewFactory(RabbitView),
   hedgehog: viewFactory(HedgehogView),
   turtle: viewFactory(TurtleView),
+  frog: viewFactory(FrogView),
 };
