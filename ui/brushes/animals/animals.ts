@@ -2,6 +2,7 @@ import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory } from '../kit/viewFactory';
 import { CatView } from './catView';
 import { DeerView } from './deerView';
+import { DragonView } from './dragonView';
 import { FoxView } from './foxView';
 import { FrogView } from './frogView';
 import { HedgehogView } from './hedgehogView';
@@ -11,6 +12,7 @@ import { WolfView } from './wolfView';
 
 /** The views of the animal family, by material id. */
 export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
+  dragon: viewFactory(DragonView),
   wolf: viewFactory(WolfView),
   cat: viewFactory(CatView),
   deer: viewFactory(DeerView),
