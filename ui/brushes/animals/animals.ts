@@ -5,6 +5,7 @@ import { DeerView } from './deerView';
 import { DragonView } from './dragonView';
 import { FoxView } from './foxView';
 import { FrogView } from './frogView';
+import { PhoenixView } from './phoenixView';
 import { HedgehogView } from './hedgehogView';
 import { RabbitView } from './rabbitView';
 import { TurtleView } from './turtleView';
@@ -13,6 +14,7 @@ import { WolfView } from './wolfView';
 /** The views of the animal family, by material id. */
 export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   dragon: viewFactory(DragonView),
+  phoenix: viewFactory(PhoenixView),
   wolf: viewFactory(WolfView),
   cat: viewFactory(CatView),
   deer: viewFactory(DeerView),
