@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
 import { BandMesh } from './bandMesh';
-import { courseDistanceAt, coursePointAt, courseTimeAt, racetrackCourse, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
 
 const flight = { radiusBase: 34, radiusLength: 0.08, radiusMost: 78, speedBase: 42, speedDrawn: 40, second: 360 };
@@ -81,11 +81,7 @@ export function dragonFlight(stroke: StrokeRecord): DragonFlight | null {
   if (stroke.points.length === 0) return null;
   const L = strokeLength(stroke);
   const f = flight;
-  const course = racetrackCourse(
-    stroke,
-    clamp(f.radiusBase + f.radiusLength * L, f.radiusBase, f.radiusMost),
-    f.speedBase + f.speedDrawn * meanOf(stroke.points, 'speed'),
-  );
+  const course = memberCourse(stroke, f);
   const p = meanOf(stroke.points, 'pressure');
   const r = seededRandom(stroke.seed);
   const m = dragonModel;

@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
 import { BandMesh } from './bandMesh';
-import { courseDistanceAt, coursePointAt, courseTimeAt, racetrackCourse, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 
 const rebirth = { radiusBase: 24, radiusLength: 0.06, radiusMost: 56, speedBase: 50, speedDrawn: 46, second: 420 };
 const phoenixModel = {
@@ -67,11 +67,7 @@ export function phoenixRebirth(stroke: StrokeRecord): PhoenixRebirth | null {
   if (stroke.points.length === 0) return null;
   const L = strokeLength(stroke);
   const f = rebirth;
-  const course = racetrackCourse(
-    stroke,
-    clamp(f.radiusBase + f.radiusLength * L, f.radiusBase, f.radiusMost),
-    f.speedBase + f.speedDrawn * meanOf(stroke.points, 'speed'),
-  );
+  const course = memberCourse(stroke, f);
   const p = meanOf(stroke.points, 'pressure');
   const r = seededRandom(stroke.seed);
   const m = phoenixModel;

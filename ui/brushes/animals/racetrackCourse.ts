@@ -1,6 +1,6 @@
-import { pointAtDistance, strokeLength } from '../../document/brushHelpers';
+import { clamp, pointAtDistance, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
+import { cycle, meanOf } from '../kit/timing';
 
 /** A closed loop round the stroke in equal samples, and when the loop reaches each. */
 export interface RacetrackCourse {
@@ -98,4 +98,19 @@ export function coursePointAt(course: RacetrackCourse, d: number): { x: number; 
 export function courseTimeAt(course: RacetrackCourse, d: number): number {
   const n = course.at.length;
   return course.at[Math.min(n - 1, Math.max(0, Math.round(d / (course.length / n))))] ?? 0;
+}
+
+/** A member's course: radius clamp(base + share x L, base, most), speed base + drawn x the stroke's mean speed. */
+export interface CourseRule {
+  readonly radiusBase: number;
+  readonly radiusLength: number;
+  readonly radiusMost: number;
+  readonly speedBase: number;
+  readonly speedDrawn: number;
+}
+
+/** The racetrack a member flies or swims round a stroke (with at least one point). */
+export function memberCourse(stroke: StrokeRecord, rule: CourseRule): RacetrackCourse {
+  const radius = clamp(rule.radiusBase + rule.radiusLength * strokeLength(stroke), rule.radiusBase, rule.radiusMost);
+  return racetrackCourse(stroke, radius, rule.speedBase + rule.speedDrawn * meanOf(stroke.points, 'speed'));
 }
