@@ -5,6 +5,7 @@ import { DeerView } from './deerView';
 import { DragonView } from './dragonView';
 import { FoxView } from './foxView';
 import { FrogView } from './frogView';
+import { MagicalCreatureView } from './magicalCreatureView';
 import { PhoenixView } from './phoenixView';
 import { HedgehogView } from './hedgehogView';
 import { RabbitView } from './rabbitView';
@@ -15,6 +16,7 @@ import { WolfView } from './wolfView';
 export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   dragon: viewFactory(DragonView),
   phoenix: viewFactory(PhoenixView),
+  'magical-creature': viewFactory(MagicalCreatureView),
   wolf: viewFactory(WolfView),
   cat: viewFactory(CatView),
   deer: viewFactory(DeerView),
