@@ -5,6 +5,7 @@ import { DeerView } from './deerView';
 import { DragonView } from './dragonView';
 import { FoxView } from './foxView';
 import { FrogView } from './frogView';
+import { KoiView } from './koiView';
 import { MagicalCreatureView } from './magicalCreatureView';
 import { PhoenixView } from './phoenixView';
 import { HedgehogView } from './hedgehogView';
@@ -25,4 +26,5 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   hedgehog: viewFactory(HedgehogView),
   turtle: viewFactory(TurtleView),
   frog: viewFactory(FrogView),
+  koi: viewFactory(KoiView),
 };
