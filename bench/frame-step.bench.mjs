@@ -9,8 +9,10 @@
 // step (in a tight loop, and on the ticker's frames, where views that redraw in steps of their
 // clock pay once a step) and of the render apart, how many Graphics the views clear per frame, and the step's cost
 // per settled stroke over eight such strokes. Not a test: it prints.
-//   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
-// `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
+//   node bench/frame-step.bench.mjs [long|animals] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
+// `long` runs only the long strokes (of the brushes named); `animals` only the family rows: the
+// frame step with 300 animal strokes (their creatures move every frame) beside 300 settled
+// first-series strokes; `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
@@ -29,7 +31,8 @@ const ownDist = option('--dist', undefined);
 const rounds = Number(option('--rounds', 1));
 const sizes = option('--sizes', '0,100,500,1000').split(',').map(Number);
 const longOnly = args[0] === 'long';
-if (longOnly) args.shift();
+const animalsOnly = args[0] === 'animals';
+if (longOnly || animalsOnly) args.shift();
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
 const allLongBrushes = [...firstSeriesCreations, 'breeze', 'colour', 'fx-particles'];
 const longBrushes = args.length > 0 ? args : allLongBrushes;
@@ -149,6 +152,57 @@ async function brushFigures(browser, url, material, empty) {
   };
 }
 
+/** The animal brushes the family rows paint, round-robin. */
+const animalBrushes = ['wolf', 'fox', 'cat', 'deer', 'rabbit', 'hedgehog', 'turtle', 'frog', 'magical-creature', 'dragon', 'phoenix'];
+const familyCount = 300;
+
+/** The step and frame of `count` strokes of ~230 px, round-robin over `materials`, drawn a minute ago; every view made. */
+async function familyFigures(browser, url, materials, count) {
+  const page = await openApp(browser, url);
+  try {
+    return await page.evaluate(
+      ({ materials, count }) => {
+        const { surface } = window.__ovlaSurface;
+        const engine = surface.engine;
+        const app = surface.app;
+        app.ticker.stop();
+        for (let s = 0; s < count; s++) {
+          const startedAt = performance.now() - 60000;
+          const x = 40 + ((s * 97) % 1000);
+          const y = 60 + ((s * 53) % 680);
+          engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt, seed: 1000 + s });
+          for (let k = 1; k <= 60; k++) engine.append(x + 4 * k, y + 12 * Math.sin(k / 9), 0.55, startedAt + 16 * k);
+          engine.end();
+        }
+        for (let i = 0; i < 4000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+        for (let i = 0; i < 10; i++) surface.frameStep();
+        const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
+        const time = (step, frames = 60, batch = 10) => {
+          const took = [];
+          for (let i = 0; i < frames; i += batch) {
+            const start = performance.now();
+            for (let k = 0; k < batch; k++) step();
+            took.push((performance.now() - start) / batch);
+          }
+          return median(took);
+        };
+        const gl = app.renderer.gl;
+        const pixel = new Uint8Array(4);
+        const step = time(() => surface.frameStep(), 120, 20);
+        const frame = time(() => {
+          surface.frameStep();
+          app.renderer.render(app.stage);
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        });
+        return { step, render: frame - step, syncFps: 1000 / frame };
+      },
+      { materials, count },
+    );
+  } finally {
+    await page.close();
+  }
+}
+
 async function emptyFigures(browser, url) {
   const empty = await longStrokeFigures(browser, url, null, 0);
   const { step } = await longStrokeFigures(browser, url, null, 0, true);
@@ -167,7 +221,24 @@ try {
         ['after', server.url],
       ]
     : [['', server.url]];
-  for (const [build, url] of longOnly ? [] : builds) {
+  if (animalsOnly) {
+    console.log(`${familyCount} strokes of ~230 px each, settled, every view made: step and render in ms per frame`);
+    console.log('round | strokes            | build  | step ms | render ms | sync fps');
+    for (let round = 1; round <= rounds; round++) {
+      for (const [name, materials] of [
+        ['first series', firstSeriesCreations],
+        ['animals', animalBrushes],
+      ]) {
+        for (const [build, url] of builds) {
+          const f = await familyFigures(browser, url, materials, familyCount);
+          console.log(
+            `${String(round).padStart(5)} | ${name.padEnd(18)} | ${build.padEnd(6)} | ${f.step.toFixed(3).padStart(7)} | ${f.render.toFixed(3).padStart(9)} | ${f.syncFps.toFixed(1).padStart(8)}`,
+          );
+        }
+      }
+    }
+  }
+  for (const [build, url] of longOnly || animalsOnly ? [] : builds) {
     if (build) console.log(build);
     for (const count of sizes) {
       // A fresh page per size: a dirty painting would ask to stay on navigation.
@@ -238,18 +309,20 @@ try {
 
   console.log('');
   const { loadavg } = await import('node:os');
-  console.log(
-    `one long stroke (~1,160 px), settled, every view made; load average ${loadavg()
-      .map((x) => x.toFixed(1))
-      .join(' ')}\n` +
-      `fps: ticker frames on animation frames (what the page shows); sync fps: frames that wait for the GPU (a pixel read back);\n` +
-      `step and render in ms per frame; cleared: Graphics the views clear per frame; over 8 strokes, ms per settled stroke of the views' updates and of the surface's own step`,
-  );
+  if (!animalsOnly)
+    console.log(
+      `one long stroke (~1,160 px), settled, every view made; load average ${loadavg()
+        .map((x) => x.toFixed(1))
+        .join(' ')}\n` +
+        `fps: ticker frames on animation frames (what the page shows); sync fps: frames that wait for the GPU (a pixel read back);\n` +
+        `step and render in ms per frame; cleared: Graphics the views clear per frame; over 8 strokes, ms per settled stroke of the views' updates and of the surface's own step`,
+    );
   // The first page of a browser warms its shaders and caches: measured again after it.
-  await longStrokeFigures(browser, server.url, null, 0);
-  console.log(
-    'round | brush        | build  |   fps | of empty | sync fps | step ms | tick step | render ms | cleared | views/stroke | surface/stroke',
-  );
+  if (!animalsOnly) await longStrokeFigures(browser, server.url, null, 0);
+  if (!animalsOnly)
+    console.log(
+      'round | brush        | build  |   fps | of empty | sync fps | step ms | tick step | render ms | cleared | views/stroke | surface/stroke',
+    );
   const row = (round, name, build, f) =>
     console.log(
       `${String(round).padStart(5)} | ${name.padEnd(12)} | ${build.padEnd(6)} | ${f.fps.toFixed(1).padStart(5)} | ` +
@@ -258,7 +331,7 @@ try {
         `${f.cleared.toFixed(1).padStart(7)} | ${f.perStroke === undefined ? '' : f.perStroke.toFixed(4).padStart(12)} | ` +
         `${f.surfacePerStroke === undefined ? '' : f.surfacePerStroke.toFixed(4).padStart(14)}`,
     );
-  for (let round = 1; round <= rounds; round++) {
+  for (let round = 1; round <= (animalsOnly ? 0 : rounds); round++) {
     const empties = [];
     for (const [build, url] of builds) {
       const empty = await emptyFigures(browser, url);
