@@ -9,6 +9,7 @@ import { KoiView } from './koiView';
 import { MagicalCreatureView } from './magicalCreatureView';
 import { PhoenixView } from './phoenixView';
 import { HedgehogView } from './hedgehogView';
+import { HummingbirdView } from './hummingbirdView';
 import { RabbitView } from './rabbitView';
 import { TurtleView } from './turtleView';
 import { WolfView } from './wolfView';
@@ -27,4 +28,5 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   turtle: viewFactory(TurtleView),
   frog: viewFactory(FrogView),
   koi: viewFactory(KoiView),
+  hummingbird: viewFactory(HummingbirdView),
 };
