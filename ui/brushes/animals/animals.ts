@@ -5,6 +5,7 @@ import { DeerView } from './deerView';
 import { DragonView } from './dragonView';
 import { FoxView } from './foxView';
 import { FrogView } from './frogView';
+import { JellyfishView } from './jellyfishView';
 import { KoiView } from './koiView';
 import { MagicalCreatureView } from './magicalCreatureView';
 import { PhoenixView } from './phoenixView';
@@ -28,5 +29,6 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   turtle: viewFactory(TurtleView),
   frog: viewFactory(FrogView),
   koi: viewFactory(KoiView),
+  jellyfish: viewFactory(JellyfishView),
   hummingbird: viewFactory(HummingbirdView),
 };
