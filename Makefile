@@ -4,6 +4,10 @@ BUILD_DIR := build
 # The native tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_DIR := build-asan
 JOBS ?= $(shell nproc)
+# The online service the page talks to: the local one of tests/service (npm run service) unless
+# a release build sets it (empty: the production host).
+OVLA_SERVICE_BASE ?= http://127.0.0.1:8787
+export OVLA_SERVICE_BASE
 
 .PHONY: setup build page native native-asan run test bench format format-check clean
 

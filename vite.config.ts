@@ -17,6 +17,8 @@ export default defineConfig({
   define: {
     __OVLA_PRODUCT_NAME__: JSON.stringify(shellConfig.productName),
     __OVLA_VERSION__: JSON.stringify(shellConfig.version),
+    // The online service's base address; empty means the development service or the production host.
+    __OVLA_SERVICE_BASE__: JSON.stringify(process.env.OVLA_SERVICE_BASE ?? ''),
   },
   plugins: [react()],
   build: {

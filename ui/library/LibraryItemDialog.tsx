@@ -3,6 +3,7 @@ import { useTranslation } from '../shell/i18nReact';
 import { ModalFrame } from '../shell/dialogs/ModalFrame';
 import { isWorldItem, type ItemChangeMode, type LibraryItem } from './libraryOperations';
 import { worldNameFrom } from './worldNames';
+import { DialogProblem } from '../shell/dialogs/DialogProblem';
 
 export interface LibraryItemDialogProps {
   mode: ItemChangeMode;
@@ -64,11 +65,7 @@ export function LibraryItemDialog({ mode, item, name, onConfirm, onClose }: Libr
               : t('This permanently deletes the saved item.')}
           </p>
         )}
-        {problem && (
-          <p className="dialog-problem" role="alert">
-            {problem}
-          </p>
-        )}
+        <DialogProblem text={problem} />
         <div className="dialog-buttons">
           <button type="button" onClick={close} data-autofocus={renaming ? undefined : true}>
             {t('Cancel')}

@@ -27,7 +27,7 @@ import { PropertiesPanel } from './PropertiesPanel';
 import { RecordingBadge } from './RecordingBadge';
 import { readStoredSettings, settingKeys, writePanel } from './settings';
 import { SettingsDialog } from './SettingsDialog';
-import { openInBrowser, openInspector, userManualUrl } from './shellOperations';
+import { builtInWorldLabel, openInBrowser, openInspector, userManualUrl } from './shellOperations';
 import { useShortcuts } from './shortcuts';
 import { statusLine } from './statusLine';
 import { initialSurfaceState, type SurfaceController, type SurfaceFactory, type SurfaceState } from './surfaceState';
@@ -36,12 +36,22 @@ import { destroyWindow, minimizeWindow, onWindowCloseRequest, toggleFullscreen, 
 import { createWorldFlows, unsavedSentences, type SaveAsState, type UnsavedQuestion } from './worldFlows';
 import type { PaintStyle } from '../document/types';
 import type { SavedWorldEntry } from '../library/worldFiles';
-import type { TogetherLink } from '../surface/collaborators';
 import { UpdateDialog } from '../updates/UpdateDialog';
 import { useUpdateController } from '../updates/useUpdateController';
 import { worldFullText } from './worldLimitText';
 import { WorldProgress } from './WorldProgress';
 import { worldBase } from '../worlds/backdrops';
+import { AccountSession, pageSignInEnvironment } from '../online/accountSession';
+import { GiftDialog } from '../online/GiftDialog';
+import { GiftNote } from '../online/GiftNote';
+import { OnlineHub, type AccountView } from '../online/onlineHub';
+import { ReportDialog } from '../online/ReportDialog';
+import '../online/online.css';
+import type { ReportKind } from '../online/reports';
+import { ServiceConnection } from '../online/serviceConnection';
+import { libraryLayer, libraryWorlds } from '../library/libraryOperations';
+import { createOnlineFlows, type GiftDialogState } from './onlineFlows';
+import type { LibraryWorld } from '../library/catalogFile';
 
 export interface AppRootProps {
   createSurface: SurfaceFactory;
@@ -58,9 +68,6 @@ function readPanels(): Record<PanelName, boolean> {
   const { editOpen, propertiesOpen, libraryOpen } = readStoredSettings();
   return { edit: editOpen, properties: propertiesOpen, library: libraryOpen };
 }
-
-/** Painting together is not wired yet: the link sends nothing, so the surface stays alone. */
-const aloneLink: TogetherLink = { send: () => false };
 
 const saveAsProblems = {
   exists: () => translate('A world with that name already exists'),
@@ -96,6 +103,9 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const [openWorlds, setOpenWorlds] = useState<readonly SavedWorldEntry[] | null>(null);
   const [saveAs, setSaveAs] = useState<SaveAsState | null>(null);
   const [question, setQuestion] = useState<UnsavedQuestion | null>(null);
+  const [report, setReport] = useState<ReportKind | null>(null);
+  const [giftDialog, setGiftDialog] = useState<GiftDialogState | null>(null);
+  const [giftWorlds, setGiftWorlds] = useState<readonly LibraryWorld[] | null>(null);
   const live = useRef({ ready: false, recent: [] as readonly RecentWorld[], mounted: true, libraryOpen: false });
   live.current.ready = ready && !failed;
   live.current.libraryOpen = panels.library;
@@ -138,6 +148,44 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       showRecording: whileMounted(setRecording),
     });
   }, [showNotice]);
+  // The page's one service connection and account, wired while the root is mounted.
+  const [online] = useState(
+    () =>
+      new OnlineHub({
+        connection: new ServiceConnection(),
+        account: new AccountSession({ environment: pageSignInEnvironment(openInBrowser) }),
+        labelOf: (world) => builtInWorldLabel(typeof world === 'string' ? world : ''),
+        notice: (text) => live.current.mounted && showNotice(text),
+        onGifts: (received) => {
+          if (!live.current.mounted) return;
+          setWorldsRefresh((n) => n + 1);
+          const last = received.at(-1);
+          if (last) showNotice(translate('A gift from {{name}} is in your Library', { name: last.from }));
+        },
+      }),
+  );
+  const [account, setAccount] = useState<AccountView>(() => online.view());
+  useEffect(() => {
+    const stopChanges = online.onChange(() => setAccount(online.view()));
+    const stop = online.start();
+    return () => {
+      stopChanges();
+      stop();
+    };
+  }, [online]);
+  const onlineFlows = useMemo(
+    () =>
+      createOnlineFlows(online, flows, {
+        notice: (text, hold) => live.current.mounted && showNotice(text, hold),
+        showGift: (dialog) => {
+          if (!live.current.mounted) return;
+          setGiftDialog(dialog);
+          setGiftWorlds(null);
+          if (dialog) void libraryWorlds(libraryLayer).then((list) => live.current.mounted && setGiftWorlds(list ?? []));
+        },
+      }),
+    [online, flows, showNotice],
+  );
   const dirty = useRef(false);
   dirty.current = state.dirty;
   // An update restarts Ovla: a world with changes is asked about first, as Exit does.
@@ -173,7 +221,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
         openFile.see(next.historyScope);
         if (mounted) setState(next);
       },
-      aloneLink,
+      { send: (message) => online.connection.send(message as { type: string }) },
       () => openFile.fileIn(controller.engine.historyScope),
     );
     surface.current = controller;
@@ -211,7 +259,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       surface.current = null;
       controller.destroy();
     };
-  }, [createSurface, onStarted, flows]);
+  }, [createSurface, onStarted, flows, online]);
 
   useEffect(() => {
     if (state.full) showNotice(worldFullText());
@@ -267,6 +315,8 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
     about: () => setAboutOpen(true),
     screenshot: takeScreenshot,
     video: () => canvasReady && void captures.recordVideo(),
+    gift: () => void onlineFlows.gift(),
+    report: setReport,
   };
   const menus = buildMenus({
     ready: canvasReady,
@@ -315,6 +365,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       {pointer && tool && <BrushCursor tool={tool} at={pointer} />}
       {pointer && state.erasing && <EraserCursor at={pointer} />}
       {failed && <CanvasFailure />}
+      {state.inscription && <GiftNote gift={state.inscription} />}
       <Palette
         activeBrush={pointing ? state.material : null}
         activeFinish={state.finish}
@@ -344,6 +395,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
           refresh={capturesRefresh}
           worldsRefresh={worldsRefresh}
           onOpenWorld={flows.openLibraryWorld}
+          onGiftWorld={(world) => void onlineFlows.gift(world)}
           onWorldFileChanged={(world, next) => void flows.worldFileChanged(worldFileOf(world), next)}
           onClose={closePanel('library')}
           onNotice={showNotice}
@@ -363,7 +415,15 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
           onClose={() => setHistoryOpen(false)}
         />
       )}
-      {settingsOpen && <SettingsDialog values={values} onChange={change} directUpdates={updates.directUpdates} onClose={closeSettings} />}
+      {settingsOpen && (
+        <SettingsDialog
+          values={values}
+          onChange={change}
+          directUpdates={updates.directUpdates}
+          account={{ ...account, onSignIn: () => void onlineFlows.signIn(), onSignOut: () => void onlineFlows.signOut() }}
+          onClose={closeSettings}
+        />
+      )}
       {openWorlds && (
         <OpenWorldDialog worlds={openWorlds} onOpen={(entry) => void flows.openListed(entry)} onClose={() => setOpenWorlds(null)} />
       )}
@@ -376,6 +436,10 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
         />
       )}
       {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
+      {report && <ReportDialog kind={report} version={appVersion} onClose={() => setReport(null)} />}
+      {giftDialog && (
+        <GiftDialog worlds={giftWorlds} chosen={giftDialog.chosen} onSend={onlineFlows.sendGift} onClose={() => setGiftDialog(null)} />
+      )}
       {question && <UnsavedChangesDialog what={unsavedSentences[question.what]()} onAnswer={(answer) => flows.answer(question, answer)} />}
       {state.recovery && <RecoveryDialog checkpoint={state.recovery} onRecover={flows.recover} onDiscard={flows.discardRecovery} />}
       {updates.view && !updates.view.hidden && <UpdateDialog view={updates.view} actions={updates} />}

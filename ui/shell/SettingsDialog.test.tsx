@@ -71,3 +71,35 @@ describe('the Settings dialog', () => {
     expect([0, 50, 100, 37].map((v) => loudnessLabel(v, t))).toEqual(['Sound muted', 'Normal', 'Maximum', '37%']);
   });
 });
+
+describe('the Settings account row', () => {
+  const render = (account: Parameters<typeof SettingsDialog>[0]['account']) => {
+    const host = document.createElement('div');
+    document.body.append(host);
+    const values = {
+      volume: 50,
+      textPrediction: true,
+      outputResolution: '1080p',
+      captureWatermark: true,
+      development: false,
+      autoUpdate: true,
+    };
+    act(() =>
+      createRoot(host).render(
+        <SettingsDialog values={values as never} onChange={() => {}} directUpdates={false} account={account} onClose={() => {}} />,
+      ),
+    );
+    return host;
+  };
+  const row = (host: HTMLElement) => host.querySelector('.settings-account')?.textContent ?? null;
+  const actions = { onSignIn: vi.fn(), onSignOut: vi.fn() };
+
+  it.each([
+    [{ available: false, user: null, signingIn: false }, null],
+    [{ available: true, user: null, signingIn: false }, 'AccountSign in to paint together with othersSign in'],
+    [{ available: true, user: null, signingIn: true }, 'AccountSign in to paint together with othersSigning in… (cancel)'],
+    [{ available: true, user: 'ana', signingIn: false }, 'AccountSigned in as anaSign out'],
+  ])('%j shows %j', (view, text) => {
+    expect(row(render({ ...view, ...actions }))).toBe(text);
+  });
+});

@@ -1,3 +1,4 @@
+import type { AccountView } from '../online/onlineHub';
 import { useTranslation } from './i18nReact';
 import { ModalFrame } from './dialogs/ModalFrame';
 import { currentLanguage, languages, setLanguage, type LanguageCode } from './i18n';
@@ -14,6 +15,8 @@ export interface SettingsDialogProps {
   onChange: <K extends keyof SettingsValues>(key: K, value: SettingsValues[K]) => void;
   /** The automatic-updates switch shows only while updates come from the direct channel. */
   directUpdates: boolean;
+  /** The account row, where signing in is available. */
+  account?: AccountView & { onSignIn: () => void; onSignOut: () => void };
   onClose: () => void;
 }
 
@@ -38,11 +41,34 @@ function Switch({ label, detail, on, onToggle }: { label: string; detail: string
 }
 
 /** The modal Settings dialog. */
-export function SettingsDialog({ values, onChange, directUpdates, onClose }: SettingsDialogProps) {
+function AccountRow({ account }: { account: NonNullable<SettingsDialogProps['account']> }) {
+  const { t } = useTranslation();
+  const { user, signingIn, onSignIn, onSignOut } = account;
+  return (
+    <div className="settings-row settings-account">
+      <span className="settings-label">{t('Account')}</span>
+      <span className="settings-detail">
+        {user ? t('Signed in as {{name}}', { name: user }) : t('Sign in to paint together with others')}
+      </span>
+      {user ? (
+        <button type="button" onClick={onSignOut}>
+          {t('Sign out')}
+        </button>
+      ) : (
+        <button type="button" onClick={onSignIn}>
+          {signingIn ? t('Signing in… (cancel)') : t('Sign in')}
+        </button>
+      )}
+    </div>
+  );
+}
+
+export function SettingsDialog({ values, onChange, directUpdates, account, onClose }: SettingsDialogProps) {
   const { t } = useTranslation();
   return (
     <ModalFrame labelledBy="settings-title" onEscape={onClose} onBackdrop={onClose} className="settings-dialog">
       <h2 id="settings-title">{t('Settings')}</h2>
+      {account?.available && <AccountRow account={account} />}
 
       <label className="settings-row">
         <span className="settings-label">{t('Language')}</span>

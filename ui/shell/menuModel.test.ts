@@ -96,4 +96,15 @@ describe('the menus', () => {
       true,
     ]);
   });
+
+  it('offer Gift a World once the canvas is ready, and the two reports always', () => {
+    const asked: string[] = [];
+    const reporting = { ...actions, report: (kind: string) => asked.push(kind) } as MenuActions;
+    expect(enabled({ ready: false }, ['gift', 'report-bug', 'report-feature'])).toEqual([false, true, true]);
+    expect(enabled({ ready: true }, ['gift'])).toEqual([true]);
+    const all = items({ ready: false, actions: reporting });
+    all.get('report-bug')?.run?.();
+    all.get('report-feature')?.run?.();
+    expect(asked).toEqual(['bug', 'feature']);
+  });
 });

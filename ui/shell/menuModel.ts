@@ -53,6 +53,8 @@ export interface MenuActions {
   about(): void;
   screenshot(): void;
   video(): void;
+  gift(): void;
+  report(kind: 'bug' | 'feature'): void;
 }
 
 export type PanelName = 'edit' | 'properties' | 'library';
@@ -214,14 +216,14 @@ export function buildMenus(context: MenuContext): Menu[] {
       ],
     },
     {
-      // Painting together and gifts come with the online service.
+      // Painting together comes with its own part of the online service.
       id: 'share',
       title: translate('Share'),
       items: [
         item('paint-together', translate('Paint Together'), true, undefined, {
           children: [item('invite', translate('Invite Others…'), false)],
         }),
-        item('gift', translate('Gift a World…'), false),
+        item('gift', translate('Gift a World…'), ready, a.gift),
       ],
     },
     {
@@ -240,13 +242,12 @@ export function buildMenus(context: MenuContext): Menu[] {
       ],
     },
     {
-      // Reports come with the online service.
       id: 'help',
       title: translate('Help'),
       items: [
         item('manual', translate('User Manual'), true, a.userManual),
-        item('report-bug', translate('Report an Issue'), false),
-        item('report-feature', translate('Request a Feature'), false),
+        item('report-bug', translate('Report an Issue'), true, () => a.report('bug')),
+        item('report-feature', translate('Request a Feature'), true, () => a.report('feature')),
         separator('help-1'),
         item('updates', translate('Check for Updates…'), true, a.checkForUpdates),
         item('about', translate('About Ovla'), true, a.about),

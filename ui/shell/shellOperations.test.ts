@@ -40,6 +40,21 @@ describe('shell operations', () => {
     expect(await openInspector()).toBe(false);
   });
 
+  it('hand only web addresses to the opener', async () => {
+    g.window = {} as Window;
+    fake = installFakeBridge(g.window, {
+      'plugin:opener|open_url': () => {
+        throw 'Not allowed to open url https://blocked.example/';
+      },
+    });
+    for (const url of ['file:///etc/passwd', 'javascript:alert(1)', 'mailto:a@b.c', 'ovla://localhost/x', 'not a url']) {
+      expect(await openInBrowser(url)).toBe(false);
+    }
+    expect(fake.calls).toEqual([]);
+    expect(await openInBrowser('https://blocked.example/')).toBe(false);
+    expect(fake.calls).toHaveLength(1);
+  });
+
   it('name a built-in world by its palette label, anything else "World"', () => {
     expect([builtInWorldLabel('night'), builtInWorldLabel('dawn'), builtInWorldLabel('atlantis')]).toEqual([
       'Starfield',

@@ -71,6 +71,8 @@ export interface SurfaceController {
   clear(): void;
   editHistory(kind: HistoryEdit, ids?: readonly number[]): boolean;
   newPainting(world: string, replace?: boolean): boolean;
+  /** A new world in place of this one, with no history to undo back to. */
+  startFresh(world: string): boolean;
   isDirty(): boolean;
   exportPaintingWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }>;
   exportPainting(): Promise<string>;

@@ -398,8 +398,28 @@ export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = world
     shell.worldsChanged();
   }
 
+  /** Before a world is given: the open world is saved first when it is that file; false when that save failed. */
+  function saveIfOpen(native: string): Promise<boolean> {
+    const file = openFile.file;
+    if (!file?.native || !samePath(file.native, native)) return Promise.resolve(true);
+    return saving(() => saveToPath(file, true));
+  }
+
+  /** A world left the Library as a gift: when it was open an empty island takes its place; its recent entry goes. */
+  async function worldGiven(native: string): Promise<void> {
+    const file = openFile.file;
+    if (file?.native && samePath(file.native, native)) {
+      shell.surface()?.startFresh('island');
+      openFile.set(null);
+    }
+    shell.showRecent(await files.forgetRecent(native));
+    shell.worldsChanged();
+  }
+
   return {
     openFile,
+    saveIfOpen,
+    worldGiven,
     get closing() {
       return closing;
     },

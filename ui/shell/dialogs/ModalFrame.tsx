@@ -17,8 +17,10 @@ export interface ModalFrameProps {
   swallow?: (event: KeyboardEvent) => boolean;
 }
 
-const focusable =
-  'button:not(:disabled), input:not(:disabled), select:not(:disabled), textarea:not(:disabled), [tabindex]:not([tabindex="-1"])';
+// A control taken out of the Tab order (tabindex -1) is no stop.
+const focusable = ['button:not(:disabled)', 'input:not(:disabled)', 'select:not(:disabled)', 'textarea:not(:disabled)', '[tabindex]']
+  .map((selector) => `${selector}:not([tabindex="-1"])`)
+  .join(', ');
 
 /** The elements Tab cycles among, in order. */
 function stops(card: HTMLElement): HTMLElement[] {

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from '../i18nReact';
 import { worldNameFrom } from '../../library/worldNames';
 import { ModalFrame } from './ModalFrame';
+import { DialogProblem } from './DialogProblem';
 
 export interface SaveAsDialogProps {
   /** The proposed name. */
@@ -33,11 +34,7 @@ export function SaveAsDialog({ current, problem, onSave, onClose }: SaveAsDialog
           <span>{t('Name of the world')}</span>
           <input ref={field} data-autofocus value={text} maxLength={80} onChange={(event) => setText(event.target.value)} />
         </label>
-        {problem && (
-          <p className="dialog-problem" role="alert">
-            {problem}
-          </p>
-        )}
+        <DialogProblem text={problem} />
         <div className="dialog-buttons">
           <button type="button" onClick={onClose}>
             {t('Cancel')}

@@ -1,24 +1,14 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { mount } from '../../../tests/fixtures/reactMount';
 import type { HistoryEntry } from '../../document/paintingEngine';
 import { HistoryDialog } from './HistoryDialog';
 import { UnsavedChangesDialog } from './UnsavedChangesDialog';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
 afterEach(() => {
   document.body.innerHTML = '';
 });
-
-function mount(node: React.ReactNode) {
-  const host = document.createElement('div');
-  document.body.append(host);
-  const root = createRoot(host);
-  act(() => root.render(node));
-  return { host, render: (next: React.ReactNode) => act(() => root.render(next)), unmount: () => act(() => root.unmount()) };
-}
 
 const step = (id: number, applied: boolean): HistoryEntry => ({ id, author: 'me', kind: 'stroke', choice: 'vine', applied });
 const button = (host: HTMLElement, label: string) => [...host.querySelectorAll('button')].find((b) => b.textContent === label)!;
