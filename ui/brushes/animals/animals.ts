@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory } from '../kit/viewFactory';
+import { BirdView } from './birdView';
 import { CatView } from './catView';
 import { DeerView } from './deerView';
 import { DragonView } from './dragonView';
@@ -31,4 +32,5 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   koi: viewFactory(KoiView),
   jellyfish: viewFactory(JellyfishView),
   hummingbird: viewFactory(HummingbirdView),
+  bird: viewFactory(BirdView),
 };
