@@ -1,10 +1,13 @@
 // @vitest-environment happy-dom
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, tapPoints } from '../../../tests/fixtures/strokes';
+import { pointAtDistance } from '../../document/brushHelpers';
+import type { StrokePoint } from '../../document/types';
 import { pingPongRoute } from './pingPongRoute';
 import { hummingbirdGarden, routePlace } from './hummingbirdView';
 import { koiSchool } from './koiView';
-import { lineStroke, viewRunTo } from './testing';
+import { birdFlock } from './birdView';
+import { frameStep, lineStroke, run, shownCreatures, viewOf, viewRunTo } from './testing';
 
 describe('koi', () => {
   test.each([
@@ -53,5 +56,36 @@ describe('hummingbird', () => {
     const { stops } = hummingbirdGarden(lineStroke('hummingbird', 400))!;
     expect(routePlace(stops, 0, 0.1)).toMatchObject({ from: 0, to: 1, feeding: expect.closeTo(0.1, 9) });
     expect(routePlace(stops, 0, stops[0].hover + 0.01)).toMatchObject({ from: 0, to: 1, feeding: null });
+  });
+});
+
+describe('bird', () => {
+  test.each([
+    [94, 1],
+    [96, 2],
+    [2000, 7],
+  ])('a stroke of %i px releases %i birds', (length, count) => {
+    expect(birdFlock(lineStroke('bird', length))!.birds).toHaveLength(count);
+  });
+
+  test('while the stroke is drawn the flock hovers over it; it takes off 140 ms after the last point, 70 ms apart', () => {
+    const full = lineStroke('bird', 300);
+    const points: StrokePoint[] = [];
+    const view = viewOf({ ...full, points });
+    const hovering = () =>
+      shownCreatures(view).map((bird, k) => Math.abs(bird.y - (pointAtDistance(full, birdFlock(full)!.birds[k].slot).y - 6)) <= 2.01);
+    let clock = 0;
+    for (const point of full.points) {
+      points.push(point);
+      for (; clock <= point.time; clock += frameStep) view.update(clock, clock / 1000, false);
+    }
+    run(view, clock, 1300);
+    expect(hovering().every(Boolean)).toBe(true);
+    const end = full.points.at(-1)!.time;
+    run(view, 1316, end + 140 + 70 * 3 - 16);
+    // The first bird has left; the last is still waiting.
+    const now = hovering();
+    expect(now[0]).toBe(false);
+    expect(now.at(-1)).toBe(true);
   });
 });
