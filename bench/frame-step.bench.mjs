@@ -9,7 +9,8 @@
 // step (in a tight loop, and on the ticker's frames, where views that redraw in steps of their
 // clock pay once a step) and of the render apart, how many Graphics the views clear per frame, and the step's cost
 // per settled stroke over eight such strokes. Not a test: it prints.
-// `family NAME` instead: 300 mixed strokes of one brush family, live (growing) and settled.
+// `family NAME` instead: 300 mixed strokes of one brush family, live (growing) and settled, beside
+// as many settled first-series strokes.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
 //   node bench/frame-step.bench.mjs family NAME [--count N] [--base DIR] [--dist DIR] [--rounds N] [brush ...]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
@@ -60,6 +61,23 @@ const families = {
     'ocean',
     'ice',
     'waves',
+  ],
+  animals: [
+    'wolf',
+    'fox',
+    'cat',
+    'deer',
+    'rabbit',
+    'hedgehog',
+    'turtle',
+    'frog',
+    'magical-creature',
+    'dragon',
+    'phoenix',
+    'koi',
+    'jellyfish',
+    'bird',
+    'hummingbird',
   ],
   'plant-wood-fire-wind': [
     'seaweed',
@@ -269,18 +287,21 @@ try {
     console.log(
       `${familyStrokes} mixed strokes of the ${familyName} family (~200 px each); ms per frame, median (headless Chromium, software WebGL)`,
     );
-    console.log('round | strokes  | build  | step ms | render ms | sync fps');
+    console.log('round | strokes  | build  | step ms | render ms | sync fps  (first: settled first-series strokes)');
+    const familyRow = (round, strokes, build, f) =>
+      console.log(
+        `${String(round).padStart(5)} | ${strokes.padEnd(8)} | ${build.padEnd(6)} | ${f.step.toFixed(3).padStart(7)} | ` +
+          `${f.render.toFixed(3).padStart(9)} | ${f.syncFps.toFixed(1).padStart(8)}`,
+      );
     await familyFigures(browser, server.url, familyBrushes, true);
     for (let round = 1; round <= rounds; round++) {
       for (const settled of [false, true]) {
         for (const [build, url] of builds) {
-          const f = await familyFigures(browser, url, familyBrushes, settled);
-          console.log(
-            `${String(round).padStart(5)} | ${(settled ? 'settled' : 'live').padEnd(8)} | ${build.padEnd(6)} | ${f.step.toFixed(3).padStart(7)} | ` +
-              `${f.render.toFixed(3).padStart(9)} | ${f.syncFps.toFixed(1).padStart(8)}`,
-          );
+          familyRow(round, settled ? 'settled' : 'live', build, await familyFigures(browser, url, familyBrushes, settled));
         }
       }
+      // Beside them, as many settled first-series strokes.
+      for (const [build, url] of builds) familyRow(round, 'first', build, await familyFigures(browser, url, firstSeriesCreations, true));
     }
   } else {
     console.log(`frame step over ${frames} frames, median ms per frame (headless Chromium, software WebGL)`);

@@ -1,5 +1,6 @@
 import { makeBrushRegistry, type BrushRegistry, type BrushViews } from '../surface/brushRegistry';
 import { letterViews } from '../letters/letterViews';
+import { animalViews } from './animals/animals';
 import { firstSeriesViews } from './first/firstSeries';
 import { placeholderView } from './placeholderView';
 import { waterMetalViews } from './water-metal/waterMetal';
@@ -8,7 +9,13 @@ import { withBrushOpacity } from './withBrushOpacity';
 import { withBrushSize } from './withBrushSize';
 
 /** The views of the brush families by material id; a brush without one paints its placeholder. */
-const familyViews: BrushViews = { ...firstSeriesViews, ...waterMetalViews, ...plantWoodFireWindViews, ...letterViews };
+const familyViews: BrushViews = {
+  ...firstSeriesViews,
+  ...waterMetalViews,
+  ...plantWoodFireWindViews,
+  ...animalViews,
+  ...letterViews,
+};
 
 /** Every material id's brush: letters, sounds, colour, effects, then the living brushes. */
 export const brushRegistry: BrushRegistry = makeBrushRegistry(familyViews, placeholderView);
