@@ -9,13 +9,15 @@
 // step (in a tight loop, and on the ticker's frames, where views that redraw in steps of their
 // clock pay once a step) and of the render apart, how many Graphics the views clear per frame, and the step's cost
 // per settled stroke over eight such strokes. Not a test: it prints.
+// `family NAME` instead: 300 mixed strokes of one brush family, live (growing) and settled, beside
+// as many settled first-series strokes.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
-//   node bench/frame-step.bench.mjs family NAME [--count 300] [--states live,settled]
-// `family` runs only a brush family's row: `--count` strokes (~240 px each) of its brushes in turn,
-// live (just drawn, still growing and switching on) and settled (drawn a minute ago).
+//   node bench/frame-step.bench.mjs family NAME [--count N] [--base DIR] [--dist DIR] [--rounds N] [brush ...]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
+// `family NAME [brush ...]` paints N (300) strokes of the family's brushes (or of those named), in
+// turn, and times the frame step and the render while they grow and once they have settled.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 
@@ -33,52 +35,79 @@ const rounds = Number(option('--rounds', 1));
 const sizes = option('--sizes', '0,100,500,1000').split(',').map(Number);
 const longOnly = args[0] === 'long';
 if (longOnly) args.shift();
-/** The brushes of each family the `family` mode can measure. */
+/** The brushes of each family, mixed in turn over the family's strokes. */
 const families = {
+  'water-metal': [
+    'pond',
+    'lake',
+    'spring',
+    'moonwater',
+    'gears',
+    'wire',
+    'coil',
+    'irongate',
+    'goldenarch',
+    'waterfall',
+    'mist',
+    'snow',
+    'ripples',
+    'bronzebell',
+    'lantern',
+    'key',
+    'anchor',
+    'chime',
+    'ring',
+    'compass',
+    'ocean',
+    'ice',
+    'waves',
+  ],
+  animals: [
+    'wolf',
+    'fox',
+    'cat',
+    'deer',
+    'rabbit',
+    'hedgehog',
+    'turtle',
+    'frog',
+    'magical-creature',
+    'dragon',
+    'phoenix',
+    'koi',
+    'jellyfish',
+    'bird',
+    'hummingbird',
+  ],
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
+  'plant-wood-fire-wind': [
+    'seaweed',
+    'moss',
+    'grass',
+    'reeds',
+    'bamboo',
+    'bushes',
+    'cacti',
+    'log',
+    'stump',
+    'planks',
+    'campfire',
+    'floating',
+    'sparks',
+    'gust',
+  ],
 };
-const familyCount = Number(option('--count', 300));
-const familyStates = option('--states', 'live,settled').split(',');
 const familyName = args[0] === 'family' ? args[1] : null;
-if (familyName && !families[familyName]) throw new Error(`no family ${familyName}; one of ${Object.keys(families).join(', ')}`);
+if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);
+const familyStrokes = Number(option('--count', 300));
+/** `family NAME brush ...` times only the brushes named, mixed as the family's strokes. */
+const familyBrushes = familyName && args.length > 2 ? args.slice(2) : familyName ? families[familyName] : [];
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
 const allLongBrushes = [...firstSeriesCreations, 'breeze', 'colour', 'fx-particles'];
 const longBrushes = args.length > 0 ? args : allLongBrushes;
 /** Seconds the ticker runs before a frame rate is taken, and for it. */
 const fpsWarmSeconds = 2.5;
 const fpsSeconds = 3;
-
-/** Helpers the measuring code finds on the page: timed batches of frames, and counting Graphics clears. */
-function installPageHelpers() {
-  // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
-  window.__benchTime = (step, frames = 60, batch = 10) => {
-    const took = [];
-    for (let i = 0; i < frames; i += batch) {
-      const start = performance.now();
-      for (let k = 0; k < batch; k++) step();
-      took.push((performance.now() - start) / batch);
-    }
-    return took.sort((a, b) => a - b)[took.length >> 1];
-  };
-  // Graphics cleared, counted on the class every Graphics of the page shares.
-  window.__countClears = (stage) => {
-    const find = (node) => (typeof node.clear === 'function' && node.context ? node : (node.children ?? []).map(find).find(Boolean));
-    let owner = Object.getPrototypeOf(find(stage));
-    while (!Object.prototype.hasOwnProperty.call(owner, 'clear')) owner = Object.getPrototypeOf(owner);
-    const clear = owner.clear;
-    let cleared = 0;
-    owner.clear = function (...rest) {
-      cleared += 1;
-      return clear.apply(this, rest);
-    };
-    return {
-      stop() {
-        owner.clear = clear;
-        return cleared;
-      },
-    };
-  };
-}
 
 /** A fresh page of the built app with its test hook. */
 async function openApp(browser, url) {
@@ -87,7 +116,6 @@ async function openApp(browser, url) {
   await page.goto(`${url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
   await page.waitForFunction(() => window.__ovlaSurface !== undefined);
-  await page.evaluate(installPageHelpers);
   return page;
 }
 
@@ -113,7 +141,16 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
         for (let i = 0; i < 2000 && (surface.preparing !== null || surface.counters.viewsMade < (material ? count : 0)); i++)
           surface.frameStep();
         for (let i = 0; i < 10; i++) surface.frameStep();
-        const time = window.__benchTime;
+        const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
+        const time = (step, frames = 60, batch = 10) => {
+          const took = [];
+          for (let i = 0; i < frames; i += batch) {
+            const start = performance.now();
+            for (let k = 0; k < batch; k++) step();
+            took.push((performance.now() - start) / batch);
+          }
+          return median(took);
+        };
         if (stepOnly) {
           const step = time(() => surface.frameStep(), 120, 20);
           // The surface's own share: the same frames with every view's update made empty.
@@ -121,9 +158,17 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
           return { step, own: time(() => surface.frameStep(), 120, 20) };
         }
         // Graphics cleared per frame step, counted on the class every Graphics of the page shares.
-        const counting = window.__countClears(app.stage);
+        const find = (node) => (typeof node.clear === 'function' && node.context ? node : (node.children ?? []).map(find).find(Boolean));
+        let owner = Object.getPrototypeOf(find(app.stage));
+        while (!Object.prototype.hasOwnProperty.call(owner, 'clear')) owner = Object.getPrototypeOf(owner);
+        const clear = owner.clear;
+        let cleared = 0;
+        owner.clear = function (...rest) {
+          cleared += 1;
+          return clear.apply(this, rest);
+        };
         for (let i = 0; i < 30; i++) surface.frameStep();
-        const cleared = counting.stop();
+        owner.clear = clear;
         // What the user sees: frames of the ticker, on animation frames, with nothing forcing the GPU.
         app.ticker.start();
         await new Promise((done) => setTimeout(done, fpsWarmSeconds * 1000));
@@ -176,183 +221,202 @@ async function brushFigures(browser, url, material, empty) {
   };
 }
 
-async function emptyFigures(browser, url) {
-  const empty = await longStrokeFigures(browser, url, null, 0);
-  const { step } = await longStrokeFigures(browser, url, null, 0, true);
-  return { ...empty, stepOnly: step };
-}
-
-/** Step, render floor and Graphics cleared per frame with `count` strokes of a family's brushes, drawn `ago` ms before. */
-async function familyFigures(browser, url, materials, count, ago) {
+/** The step and render with the family's strokes (mixed, ~200 px each), drawn now (live, growing) or a minute ago (settled). */
+async function familyFigures(browser, url, materials, settled) {
   const page = await openApp(browser, url);
   try {
     return await page.evaluate(
-      ({ materials, count, ago }) => {
+      ({ materials, count, settled }) => {
         const { surface } = window.__ovlaSurface;
         const engine = surface.engine;
-        surface.app.ticker.stop();
-        for (let i = 0; i < count; i++) {
-          const startedAt = performance.now() - ago;
-          const x = 40 + ((i * 37) % 980);
-          const y = 80 + ((i * 53) % 640);
-          engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt, seed: 500 + i });
-          for (let k = 1; k <= 60; k++) engine.append(x + 4 * k, y + 10 * Math.sin(k / 9), 0.5, startedAt + 16 * k);
+        const app = surface.app;
+        app.ticker.stop();
+        for (let s = 0; s < count; s++) {
+          const startedAt = performance.now() - (settled ? 60000 : 0);
+          const x = 40 + ((s * 137) % 1000);
+          const y = 60 + ((s * 89) % 660);
+          engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt, seed: 5000 + s });
+          for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
           engine.end();
         }
-        for (let i = 0; i < 2000 && surface.counters.viewsMade < count; i++) surface.frameStep();
-        const time = (step) => window.__benchTime(step, 30);
-        const counting = window.__countClears(surface.app.stage);
-        const step = time(() => surface.frameStep());
-        const cleared = counting.stop();
-        const renderer = surface.app.renderer;
+        for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+        for (let i = 0; i < 10; i++) surface.frameStep();
+        const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
+        const time = (step, frames = 60, batch = 10) => {
+          const took = [];
+          for (let i = 0; i < frames; i += batch) {
+            const start = performance.now();
+            for (let k = 0; k < batch; k++) step();
+            took.push((performance.now() - start) / batch);
+          }
+          return median(took);
+        };
+        const gl = app.renderer.gl;
+        const pixel = new Uint8Array(4);
+        const step = time(() => surface.frameStep(), 120, 20);
         const frame = time(() => {
           surface.frameStep();
-          renderer.render(surface.app.stage);
+          app.renderer.render(app.stage);
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
         });
-        return { step, render: frame - step, cleared: cleared / 30 };
+        return { step, render: frame - step, syncFps: 1000 / frame };
       },
-      { materials, count, ago },
+      { materials, count: familyStrokes, settled },
     );
   } finally {
     await page.close();
   }
 }
 
-if (familyName) {
-  const server = await serveDist(ownDist);
-  const browser = await launchBrowser();
-  try {
-    const materials = families[familyName];
-    console.log(
-      `${familyCount} strokes of the ${familyName} family (${materials.join(', ')}), median ms per frame (headless Chromium, software WebGL)`,
-    );
-    console.log('state    | step ms | step+render ms | cleared per frame');
-    const agos = { live: 0, settled: 60000 };
-    for (const [state, ago] of familyStates.map((state) => [state, agos[state]])) {
-      const f = await familyFigures(browser, server.url, materials, familyCount, ago);
-      console.log(
-        `${state.padEnd(8)} | ${f.step.toFixed(3).padStart(7)} | ${(f.step + f.render).toFixed(3).padStart(14)} | ${f.cleared.toFixed(1).padStart(17)}`,
-      );
-    }
-  } finally {
-    await browser.close();
-    server.close();
-  }
-  process.exit(0);
+async function emptyFigures(browser, url) {
+  const empty = await longStrokeFigures(browser, url, null, 0);
+  const { step } = await longStrokeFigures(browser, url, null, 0, true);
+  return { ...empty, stepOnly: step };
 }
 
 const server = await serveDist(ownDist);
 const baseServer = baseDist ? await serveDist(baseDist) : null;
 const browser = await launchBrowser();
 try {
-  console.log(`frame step over ${frames} frames, median ms per frame (headless Chromium, software WebGL)`);
-  console.log('strokes | idle step | per stroke | drawing step | surface own (idle) | render floor | idle views made / environment builds');
-  const builds = baseServer
-    ? [
-        ['before', baseServer.url],
-        ['after', server.url],
-      ]
-    : [['', server.url]];
-  for (const [build, url] of longOnly ? [] : builds) {
-    if (build) console.log(build);
-    for (const count of sizes) {
-      // A fresh page per size: a dirty painting would ask to stay on navigation.
-      const page = await openApp(browser, url);
-      const figures = await page.evaluate(
-        ({ count, frames }) => {
-          const { surface } = window.__ovlaSurface;
-          // The bench drives frames itself.
-          surface.app.ticker.stop();
-          const engine = surface.engine;
-          const materials = ['vine', 'flowers', 'river', 'koi', 'breeze', 'stone'];
-          for (let i = 0; i < count; i++) {
-            const x = 40 + ((i * 37) % 1100);
-            const y = 40 + ((i * 53) % 680);
-            engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt: performance.now(), seed: i });
-            for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
-            engine.end();
-          }
-          // Views are made over several frames: every one is made before idle frames are measured.
-          for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
-          for (let i = 0; i < 30; i++) surface.frameStep();
-          // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
-          const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
-          const batch = 30;
-          const time = (step) => {
-            const took = [];
-            for (let i = 0; i < frames; i += batch) {
-              const start = performance.now();
-              for (let k = i; k < i + batch; k++) step(k);
-              took.push((performance.now() - start) / batch);
-            }
-            return median(took);
-          };
-          const before = surface.counters;
-          const idle = time(() => surface.frameStep());
-          const after = surface.counters;
-          const renderer = surface.app.renderer;
-          const floor = time(() => renderer.render(surface.app.stage));
-          engine.begin({ material: 'vine', x: 600, y: 400, pressure: 0.5, startedAt: performance.now(), seed: 1 });
-          const drawing = time((i) => {
-            engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
-            surface.frameStep();
-          });
-          engine.end();
-          // The surface's own share: the same idle frames with every view's update made empty.
-          for (const [, view] of surface.views.entries()) view.update = () => {};
-          const own = time(() => surface.frameStep());
-          return {
-            own,
-            idle,
-            drawing,
-            floor,
-            made: after.viewsMade - before.viewsMade,
-            builds: after.environmentBuilds - before.environmentBuilds,
-          };
-        },
-        { count, frames },
-      );
-      console.log(
-        `${String(count).padStart(7)} | ${figures.idle.toFixed(3).padStart(9)} | ${(count ? figures.idle / count : 0).toFixed(4).padStart(10)} | ` +
-          `${figures.drawing.toFixed(3).padStart(12)} | ` +
-          `${figures.own.toFixed(3).padStart(18)} | ` +
-          `${figures.floor.toFixed(3).padStart(12)} | ${figures.made} / ${figures.builds}`,
-      );
-      await page.close();
-    }
-  }
-
-  console.log('');
-  const { loadavg } = await import('node:os');
-  console.log(
-    `one long stroke (~1,160 px), settled, every view made; load average ${loadavg()
-      .map((x) => x.toFixed(1))
-      .join(' ')}\n` +
-      `fps: ticker frames on animation frames (what the page shows); sync fps: frames that wait for the GPU (a pixel read back);\n` +
-      `step and render in ms per frame; cleared: Graphics the views clear per frame; over 8 strokes, ms per settled stroke of the views' updates and of the surface's own step`,
-  );
-  // The first page of a browser warms its shaders and caches: measured again after it.
-  await longStrokeFigures(browser, server.url, null, 0);
-  console.log(
-    'round | brush        | build  |   fps | of empty | sync fps | step ms | tick step | render ms | cleared | views/stroke | surface/stroke',
-  );
-  const row = (round, name, build, f) =>
+  if (familyName) {
+    const builds = baseServer
+      ? [
+          ['before', baseServer.url],
+          ['after', server.url],
+        ]
+      : [['', server.url]];
     console.log(
-      `${String(round).padStart(5)} | ${name.padEnd(12)} | ${build.padEnd(6)} | ${f.fps.toFixed(1).padStart(5)} | ` +
-        `${f.ofEmpty === undefined ? '' : `${(100 * f.ofEmpty).toFixed(0)}%`.padStart(8)}${f.ofEmpty === undefined ? '        ' : ''} | ` +
-        `${f.syncFps.toFixed(1).padStart(8)} | ${f.step.toFixed(3).padStart(7)} | ${f.tickStep.toFixed(3).padStart(9)} | ${f.render.toFixed(3).padStart(9)} | ` +
-        `${f.cleared.toFixed(1).padStart(7)} | ${f.perStroke === undefined ? '' : f.perStroke.toFixed(4).padStart(12)} | ` +
-        `${f.surfacePerStroke === undefined ? '' : f.surfacePerStroke.toFixed(4).padStart(14)}`,
+      `${familyStrokes} mixed strokes of the ${familyName} family (~200 px each); ms per frame, median (headless Chromium, software WebGL)`,
     );
-  for (let round = 1; round <= rounds; round++) {
-    const empties = [];
-    for (const [build, url] of builds) {
-      const empty = await emptyFigures(browser, url);
-      empties.push(empty);
-      row(round, '(empty)', build, empty);
+    console.log('round | strokes  | build  | step ms | render ms | sync fps  (first: settled first-series strokes)');
+    const familyRow = (round, strokes, build, f) =>
+      console.log(
+        `${String(round).padStart(5)} | ${strokes.padEnd(8)} | ${build.padEnd(6)} | ${f.step.toFixed(3).padStart(7)} | ` +
+          `${f.render.toFixed(3).padStart(9)} | ${f.syncFps.toFixed(1).padStart(8)}`,
+      );
+    await familyFigures(browser, server.url, familyBrushes, true);
+    for (let round = 1; round <= rounds; round++) {
+      for (const settled of [false, true]) {
+        for (const [build, url] of builds) {
+          familyRow(round, settled ? 'settled' : 'live', build, await familyFigures(browser, url, familyBrushes, settled));
+        }
+      }
+      // Beside them, as many settled first-series strokes.
+      for (const [build, url] of builds) familyRow(round, 'first', build, await familyFigures(browser, url, firstSeriesCreations, true));
     }
-    for (const material of longBrushes) {
-      for (const [k, [build, url]] of builds.entries()) row(round, material, build, await brushFigures(browser, url, material, empties[k]));
+  } else {
+    console.log(`frame step over ${frames} frames, median ms per frame (headless Chromium, software WebGL)`);
+    console.log(
+      'strokes | idle step | per stroke | drawing step | surface own (idle) | render floor | idle views made / environment builds',
+    );
+    const builds = baseServer
+      ? [
+          ['before', baseServer.url],
+          ['after', server.url],
+        ]
+      : [['', server.url]];
+    for (const [build, url] of longOnly ? [] : builds) {
+      if (build) console.log(build);
+      for (const count of sizes) {
+        // A fresh page per size: a dirty painting would ask to stay on navigation.
+        const page = await openApp(browser, url);
+        const figures = await page.evaluate(
+          ({ count, frames }) => {
+            const { surface } = window.__ovlaSurface;
+            // The bench drives frames itself.
+            surface.app.ticker.stop();
+            const engine = surface.engine;
+            const materials = ['vine', 'flowers', 'river', 'koi', 'breeze', 'stone'];
+            for (let i = 0; i < count; i++) {
+              const x = 40 + ((i * 37) % 1100);
+              const y = 40 + ((i * 53) % 680);
+              engine.begin({ material: materials[i % materials.length], x, y, pressure: 0.5, startedAt: performance.now(), seed: i });
+              for (let k = 1; k <= 20; k++) engine.append(x + 4 * k, y + 2 * Math.sin(k), 0.5, performance.now() + 16 * k);
+              engine.end();
+            }
+            // Views are made over several frames: every one is made before idle frames are measured.
+            for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+            for (let i = 0; i < 30; i++) surface.frameStep();
+            // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
+            const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
+            const batch = 30;
+            const time = (step) => {
+              const took = [];
+              for (let i = 0; i < frames; i += batch) {
+                const start = performance.now();
+                for (let k = i; k < i + batch; k++) step(k);
+                took.push((performance.now() - start) / batch);
+              }
+              return median(took);
+            };
+            const before = surface.counters;
+            const idle = time(() => surface.frameStep());
+            const after = surface.counters;
+            const renderer = surface.app.renderer;
+            const floor = time(() => renderer.render(surface.app.stage));
+            engine.begin({ material: 'vine', x: 600, y: 400, pressure: 0.5, startedAt: performance.now(), seed: 1 });
+            const drawing = time((i) => {
+              engine.append(600 + 3 * (i + 1), 400 + 40 * Math.sin(i / 9), 0.5, performance.now());
+              surface.frameStep();
+            });
+            engine.end();
+            // The surface's own share: the same idle frames with every view's update made empty.
+            for (const [, view] of surface.views.entries()) view.update = () => {};
+            const own = time(() => surface.frameStep());
+            return {
+              own,
+              idle,
+              drawing,
+              floor,
+              made: after.viewsMade - before.viewsMade,
+              builds: after.environmentBuilds - before.environmentBuilds,
+            };
+          },
+          { count, frames },
+        );
+        console.log(
+          `${String(count).padStart(7)} | ${figures.idle.toFixed(3).padStart(9)} | ${(count ? figures.idle / count : 0).toFixed(4).padStart(10)} | ` +
+            `${figures.drawing.toFixed(3).padStart(12)} | ` +
+            `${figures.own.toFixed(3).padStart(18)} | ` +
+            `${figures.floor.toFixed(3).padStart(12)} | ${figures.made} / ${figures.builds}`,
+        );
+        await page.close();
+      }
+    }
+
+    console.log('');
+    const { loadavg } = await import('node:os');
+    console.log(
+      `one long stroke (~1,160 px), settled, every view made; load average ${loadavg()
+        .map((x) => x.toFixed(1))
+        .join(' ')}\n` +
+        `fps: ticker frames on animation frames (what the page shows); sync fps: frames that wait for the GPU (a pixel read back);\n` +
+        `step and render in ms per frame; cleared: Graphics the views clear per frame; over 8 strokes, ms per settled stroke of the views' updates and of the surface's own step`,
+    );
+    // The first page of a browser warms its shaders and caches: measured again after it.
+    await longStrokeFigures(browser, server.url, null, 0);
+    console.log(
+      'round | brush        | build  |   fps | of empty | sync fps | step ms | tick step | render ms | cleared | views/stroke | surface/stroke',
+    );
+    const row = (round, name, build, f) =>
+      console.log(
+        `${String(round).padStart(5)} | ${name.padEnd(12)} | ${build.padEnd(6)} | ${f.fps.toFixed(1).padStart(5)} | ` +
+          `${f.ofEmpty === undefined ? '' : `${(100 * f.ofEmpty).toFixed(0)}%`.padStart(8)}${f.ofEmpty === undefined ? '        ' : ''} | ` +
+          `${f.syncFps.toFixed(1).padStart(8)} | ${f.step.toFixed(3).padStart(7)} | ${f.tickStep.toFixed(3).padStart(9)} | ${f.render.toFixed(3).padStart(9)} | ` +
+          `${f.cleared.toFixed(1).padStart(7)} | ${f.perStroke === undefined ? '' : f.perStroke.toFixed(4).padStart(12)} | ` +
+          `${f.surfacePerStroke === undefined ? '' : f.surfacePerStroke.toFixed(4).padStart(14)}`,
+      );
+    for (let round = 1; round <= rounds; round++) {
+      const empties = [];
+      for (const [build, url] of builds) {
+        const empty = await emptyFigures(browser, url);
+        empties.push(empty);
+        row(round, '(empty)', build, empty);
+      }
+      for (const material of longBrushes) {
+        for (const [k, [build, url]] of builds.entries())
+          row(round, material, build, await brushFigures(browser, url, material, empties[k]));
+      }
     }
   }
 } finally {

@@ -379,6 +379,9 @@ export async function startOnlineService({ port = 0, interval = 2, waitForPort =
     });
   });
 
+  // Idle connections stay open as a real service keeps them: with Node's 5 s a client whose event
+  // loop stalls (a loaded machine) reuses a socket the server has just closed and fails.
+  server.keepAliveTimeout = 120_000;
   // A fixed port another run holds (a second worktree's tests) is waited for, up to `waitForPort` ms.
   const deadline = Date.now() + waitForPort;
   for (;;) {

@@ -1,13 +1,23 @@
 import { makeBrushRegistry, type BrushRegistry, type BrushViews } from '../surface/brushRegistry';
 import { letterViews } from '../letters/letterViews';
+import { animalViews } from './animals/animals';
 import { firstSeriesViews } from './first/firstSeries';
 import { lightViews } from './light/lightViews';
 import { placeholderView } from './placeholderView';
+import { waterMetalViews } from './water-metal/waterMetal';
+import { plantWoodFireWindViews } from './plant-wood-fire-wind/plantWoodFireWind';
 import { withBrushOpacity } from './withBrushOpacity';
 import { withBrushSize } from './withBrushSize';
 
 /** The views of the brush families by material id; a brush without one paints its placeholder. */
-const familyViews: BrushViews = { ...firstSeriesViews, ...lightViews, ...letterViews };
+const familyViews: BrushViews = {
+  ...firstSeriesViews,
+  ...waterMetalViews,
+  ...plantWoodFireWindViews,
+  ...animalViews,
+  ...lightViews,
+  ...letterViews,
+};
 
 /** Every material id's brush: letters, sounds, colour, effects, then the living brushes. */
 export const brushRegistry: BrushRegistry = makeBrushRegistry(familyViews, placeholderView);

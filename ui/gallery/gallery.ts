@@ -1,5 +1,6 @@
 // Development page: chosen brushes on fixture strokes at fixed clocks, the ticker stopped.
-// Query: ?brushes=vine,rain&clock=4000&world=2&reduced=1&tap=1&shape=zigzag&columns=4&zoom=2
+// Query: ?brushes=vine,rain&clock=4000&world=2&reduced=1&tap=1&shape=zigzag&columns=4&zoom=2&frames=1
+// (`frames=1` runs every 16 ms frame up to the clock, for views that ease or integrate over frames).
 import { Application, Container, Graphics, Rectangle, Text } from 'pixi.js';
 import { fixtureStroke, hairpinPoints, tapPoints, wavePoints, zigzagPoints } from '../../tests/fixtures/strokes';
 import { wrappedBrushRegistry } from '../brushes/registry';
@@ -30,6 +31,9 @@ const brushes = (params.get('brushes') ?? defaultBrushes).split(',').filter(Bool
 const clock = Number(params.get('clock') ?? 4000);
 const worldSeconds = Number(params.get('world') ?? 2);
 const reducedMotion = params.get('reduced') === '1';
+const everyFrame = params.get('frames') === '1';
+/** The frame step of `frames=1`, in milliseconds. */
+const frameStep = 16;
 const tap = params.get('tap') === '1';
 const shape = params.get('shape') ?? 'wave';
 const columns = Number(params.get('columns') ?? 4);
@@ -75,6 +79,10 @@ async function main(): Promise<void> {
     cells.push({ id, left: frame.x, top: frame.y, points: points.map(({ x, y, pressure, speed }) => ({ x, y, pressure, speed })) });
     const view = entry.view(fixtureStroke(id, points, 1234567 + i));
     view.environment?.(environment);
+    // With every frame the world time runs with the clock and ends at the chosen time.
+    if (everyFrame)
+      for (let t = Math.max(0, clock % frameStep); t < clock; t += frameStep)
+        view.update(t, worldSeconds - (clock - t) / 1000, reducedMotion);
     view.update(clock, worldSeconds, reducedMotion);
     if (id === 'colour') (view.finishTarget ?? view.container).tint = colourInk;
     frame.addChild(view.container);

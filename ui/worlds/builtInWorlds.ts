@@ -1,6 +1,20 @@
 import { worldIds } from '../document/materialIds';
-import type { SceneRecord } from '../document/types';
+import type { SceneRecord, SceneSky } from '../document/types';
 import { worldBackdrops } from './backdrops';
+import { buildBlank } from './builtins/blank';
+import { buildCavern } from './builtins/cavern';
+import { buildDesert } from './builtins/desert';
+import { buildDreamscape } from './builtins/dreamscape';
+import { buildHarbour } from './builtins/harbour';
+import { buildIsland } from './builtins/island';
+import { buildMeadow } from './builtins/meadow';
+import { buildMountains } from './builtins/mountains';
+import { buildNight } from './builtins/night';
+import { buildOrchard } from './builtins/orchard';
+import { buildPlanet } from './builtins/planet';
+import { buildReef } from './builtins/reef';
+import { buildTundra } from './builtins/tundra';
+import { buildValley } from './builtins/valley';
 
 /** The seed each built-in world is built from; its scene's live phases come from it. */
 export const worldSeeds: Readonly<Record<string, number>> = {
@@ -20,13 +34,40 @@ export const worldSeeds: Readonly<Record<string, number>> = {
   meadow: 1066,
 };
 
+type WorldBuilder = (seed: number, sky: SceneSky) => SceneRecord;
+
+/** The builder of each world's scenery, from its seed. */
+export const worldBuilders: Readonly<Record<string, WorldBuilder>> = {
+  island: buildIsland,
+  blank: buildBlank,
+  night: buildNight,
+  valley: buildValley,
+  meadow: buildMeadow,
+  mountains: buildMountains,
+  tundra: buildTundra,
+  desert: buildDesert,
+  reef: buildReef,
+  cavern: buildCavern,
+  dusk: buildHarbour,
+  dawn: buildOrchard,
+  dreamscape: buildDreamscape,
+  planet: buildPlanet,
+};
+
+/** A world whose scenery is not built is its sky alone. */
+const skyAlone: WorldBuilder = (seed, sky) => ({ seed, sky, items: [] });
+
+/** One world's record, built afresh. */
+export function buildWorld(id: string): SceneRecord {
+  const build = Object.hasOwn(worldBuilders, id) ? worldBuilders[id] : skyAlone;
+  return build(worldSeeds[id], worldBackdrops[id as keyof typeof worldBackdrops]);
+}
+
 /**
- * The scene record of each built-in world. A world whose scenery has not been built yet is its
- * sky alone. The records never change: saved scene part ids name their parts.
+ * The scene record of each built-in world, built once when the page loads. The records never
+ * change: saved scene part ids name their parts.
  */
-export const builtInWorlds: Readonly<Record<string, SceneRecord>> = Object.fromEntries(
-  worldIds.map((id) => [id, { seed: worldSeeds[id], sky: worldBackdrops[id as keyof typeof worldBackdrops], items: [] }]),
-);
+export const builtInWorlds: Readonly<Record<string, SceneRecord>> = Object.fromEntries(worldIds.map((id) => [id, buildWorld(id)]));
 
 /** The island's record: the scene recognises it (and copies of it) and fits it to the canvas. */
 export const islandRecord: SceneRecord = builtInWorlds.island;

@@ -135,7 +135,13 @@ test('a whole gold finish needs no mask; silver painted over part of it shows on
   const surface = await page.evaluate((stroke) => window.__ovlaSurface.surface.engine.strokes.find((s) => s.id === stroke).surface, id);
   assert.equal(surface.material.base, 'gold');
   assert.ok(surface.material.paint.every((entry) => entry.finish === 'silver'));
-  assert.equal((await finishCounts(page)).maskCanvases, 2);
+  // The sweep also silvers the blank world's dust it passes over: each such part has a mask of its own.
+  const sceneParts = await page.evaluate(() => Object.keys(window.__ovlaSurface.surface.engine.surfaces));
+  assert.ok(
+    sceneParts.every((part) => part.startsWith('@erase/world/')),
+    `scene parts ${sceneParts}`,
+  );
+  assert.equal((await finishCounts(page)).maskCanvases, 2 + sceneParts.length);
   await snap(page);
   const left = await inkIn(page, { left: 200, top: 250, width: 250, height: 140 });
   const right = await inkIn(page, { left: 600, top: 250, width: 180, height: 140 });

@@ -7,6 +7,11 @@ import { artifacts, launchBrowser } from './harness.mjs';
 const creations = 'vine,flowers,embers,breeze,rain,clouds,candle,crystals,branch,roots,chain,spiral,butterfly,fish';
 const grounds = 'river,sand,stream,soil,clay,mud,stone,pebbles,gravel';
 const marks = 'colour,fx-glow,fx-lightning,fx-particles,sound-tone,sound-rhythm';
+// The plant, wood, fire and wind brushes built so far, one line a Part.
+const plants = 'seaweed,moss,grass,reeds,bamboo,bushes,cacti';
+const woods = 'log,stump,planks';
+const fires = 'campfire,floating,sparks';
+const winds = 'gust';
 
 let server;
 let browser;
@@ -28,6 +33,13 @@ for (const [name, query] of [
   ['grounds-wet-reduced', `brushes=${grounds}&clock=4000&wet=1&reduced=1&columns=3`],
   ['grounds-zigzag', `brushes=${grounds}&clock=4000&shape=zigzag&columns=3`],
   ['grounds-hairpin', `brushes=${grounds}&clock=4000&shape=hairpin&columns=3`],
+  ['plants', `brushes=${plants}&clock=4000&wind=0.5&columns=3`],
+  ['plants-taps', `brushes=${plants}&clock=4000&tap=1&columns=3`],
+  ['plants-wet-reduced', `brushes=${plants}&clock=4000&wet=1&reduced=1&columns=3`],
+  ['wood', `brushes=${woods}&clock=4000&columns=3`],
+  ['fire', `brushes=${fires}&clock=1200&wind=0.5&columns=3`],
+  ['wind', `brushes=${winds},${winds}&clock=1500&columns=2`],
+  ['wind-tap', `brushes=${winds}&clock=400&tap=1&columns=2`],
 ]) {
   test(`the gallery paints every brush on its fixture (${name})`, async () => {
     const page = await openGallery(browser, server.url, query);

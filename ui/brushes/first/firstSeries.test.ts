@@ -3,10 +3,22 @@ import { Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { effectMaterials } from '../../document/materialIds';
-import { wrappedBrushRegistry } from '../registry';
 import type { StrokePoint } from '../../document/types';
-import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
-import { creations, grounds, environmentOf, expectSame, graphicsUnder, pictureAt, settled, viewOf, waveStroke } from './testing';
+import { drawingFingerprint } from '../kit/drawingRecord';
+import {
+  creations,
+  grounds,
+  environmentOf,
+  expectFiniteFuzz,
+  expectFiniteThroughWrappers,
+  expectSame,
+  expectWholeDestroy,
+  graphicsUnder,
+  pictureAt,
+  settled,
+  viewOf,
+  waveStroke,
+} from './testing';
 
 const everyView = [...creations, ...grounds, 'colour', ...effectMaterials, 'sound-tone', 'sound-melody', 'sound-rhythm', 'sound-kick-long'];
 /** Brushes whose settled picture draws no random value: another seed draws the same. */
@@ -92,78 +104,14 @@ describe('reduced motion', () => {
 
 describe('destroy', () => {
   test.each(everyView)('%s: frees the container, its graphics and their contexts', (material) => {
-    const view = viewOf(waveStroke(material), breezy);
-    view.update(settled, 1, false);
-    const graphics = graphicsUnder(view.container);
-    const contexts = graphics.map((g) => g.context);
-    view.destroy();
-    expect(view.container.destroyed).toBe(true);
-    expect(graphics.every((g) => g.destroyed)).toBe(true);
-    expect(contexts.every((c) => c.destroyed)).toBe(true);
+    expectWholeDestroy(viewOf(waveStroke(material), breezy), settled);
   });
 });
 
 describe('fuzz: strokes with coincident points draw only finite numbers', () => {
-  function fuzzPoints(seed: number): StrokePoint[] {
-    let s = seed;
-    const next = () => (s = (Math.imul(s, 1103515245) + 12345) >>> 0) / 4294967296;
-    const count = 1 + Math.floor(next() * 30);
-    const points: StrokePoint[] = [];
-    let x = 100;
-    let y = 100;
-    let distance = 0;
-    let time = 0;
-    for (let i = 0; i < count; i++) {
-      // Often the pointer does not move at all.
-      if (next() > 0.45) {
-        const dx = (next() - 0.5) * 20;
-        const dy = (next() - 0.5) * 20;
-        x += dx;
-        y += dy;
-        distance += Math.hypot(dx, dy);
-      }
-      time += next() < 0.3 ? 0 : next() * 40;
-      points.push({ x, y, time, pressure: next(), speed: next(), distance });
-    }
-    return points;
-  }
+  test.each(everyView)('%s', (material) => expectFiniteFuzz(material, breezy, settled));
 
-  test.each(everyView)('%s', (material) => {
-    for (let seed = 1; seed <= 25; seed++) {
-      const view = viewOf(fixtureStroke(material, fuzzPoints(seed), seed * 7919), breezy);
-      for (const [clock, reduced] of [
-        [0, false],
-        [40, false],
-        [700, true],
-        [settled, false],
-      ] as const) {
-        view.update(clock, clock / 1000, reduced);
-        const bad = drawnNumbers(view.container).filter((n) => !Number.isFinite(n));
-        expect(bad, `seed ${seed} at ${clock}`).toEqual([]);
-      }
-      view.destroy();
-    }
-  });
-
-  test.each(everyView)('%s through the size and opacity wrappers', (material) => {
-    for (const [seed, size] of [
-      [3, 2],
-      [4, 0.5],
-      [5, 4],
-    ] as const) {
-      const points = fuzzPoints(seed);
-      const view = wrappedBrushRegistry.get(material)!.view(fixtureStroke(material, points, seed, { size, opacity: 0.5 }));
-      view.environment?.(breezy);
-      for (const clock of [0, 500, settled]) {
-        view.update(clock, clock / 1000, false);
-        expect(
-          drawnNumbers(view.container).filter((n) => !Number.isFinite(n)),
-          `size ${size} at ${clock}`,
-        ).toEqual([]);
-      }
-      view.destroy();
-    }
-  });
+  test.each(everyView)('%s through the size and opacity wrappers', (material) => expectFiniteThroughWrappers(material, breezy, settled));
 });
 
 test('every creation draws something once settled', () => {

@@ -1,7 +1,7 @@
 import { effectMaterials } from '../../document/materialIds';
 import { SoundIds } from '../../document/soundMaterials';
 import type { BrushViewFactory } from '../../surface/brushView';
-import { factory } from '../kit/viewFactory';
+import { viewFactory as factory } from '../kit/viewFactory';
 import { BranchView } from './branchView';
 import { BreezeView } from './breezeView';
 import { ButterflyView } from './butterflyView';

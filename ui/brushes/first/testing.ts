@@ -3,8 +3,8 @@ import { expect } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
-import { drawnNodes, drawingFingerprint, type DrawnInstruction } from '../kit/drawingRecord';
-import { firstSeriesViews } from './firstSeries';
+import { drawnNodes, drawnNumbers, drawingFingerprint, type DrawnInstruction } from '../kit/drawingRecord';
+import { brushRegistry, wrappedBrushRegistry } from '../registry';
 
 /** The fourteen creations of the first series. */
 export const creations = [
@@ -30,8 +30,9 @@ export const grounds = ['river', 'sand', 'stream', 'soil', 'clay', 'mud', 'stone
 /** Long enough after the fixture stroke for everything to have grown. */
 export const settled = 9000;
 
+/** A fresh view of the stroke from its brush, without the size and opacity wrappers. */
 export function viewOf(stroke: StrokeRecord, environment?: BrushEnvironment): BrushView {
-  const view = firstSeriesViews[stroke.material](stroke);
+  const view = brushRegistry.get(stroke.material)!.view(stroke);
   if (environment) view.environment?.(environment);
   return view;
 }
@@ -83,4 +84,88 @@ export function expectSame(actual: string, expected: string): void {
   let i = 0;
   while (actual[i] === expected[i]) i++;
   expect(actual.slice(Math.max(0, i - 80), i + 80)).toBe(expected.slice(Math.max(0, i - 80), i + 80));
+}
+
+/** A stroke of up to `most` points that often do not move or do not advance in time: the edge cases of coincident points. */
+export function fuzzPoints(seed: number, { most = 30, reach = 20 } = {}): StrokePoint[] {
+  let s = seed;
+  const next = () => (s = (Math.imul(s, 1103515245) + 12345) >>> 0) / 4294967296;
+  const count = 1 + Math.floor(next() * most);
+  const points: StrokePoint[] = [];
+  let x = 100;
+  let y = 100;
+  let distance = 0;
+  let time = 0;
+  for (let i = 0; i < count; i++) {
+    // Often the pointer does not move at all.
+    if (next() > 0.45) {
+      const dx = (next() - 0.5) * reach;
+      const dy = (next() - 0.5) * reach;
+      x += dx;
+      y += dy;
+      distance += Math.hypot(dx, dy);
+    }
+    time += next() < 0.3 ? 0 : next() * 40;
+    points.push({ x, y, time, pressure: next(), speed: next(), distance });
+  }
+  return points;
+}
+
+/** Views of 25 fuzzed strokes draw only finite numbers, live and under reduced motion. */
+export function expectFiniteFuzz(
+  material: string,
+  environment: BrushEnvironment,
+  settledAt: number,
+  shape?: { most?: number; reach?: number },
+): void {
+  for (let seed = 1; seed <= 25; seed++) {
+    const view = viewOf(fixtureStroke(material, fuzzPoints(seed, shape), seed * 7919), environment);
+    for (const [clock, reduced] of [
+      [0, false],
+      [40, false],
+      [700, true],
+      [settledAt, false],
+    ] as const) {
+      view.update(clock, clock / 1000, reduced);
+      const bad = drawnNumbers(view.container).filter((n) => !Number.isFinite(n));
+      expect(bad, `seed ${seed} at ${clock}`).toEqual([]);
+    }
+    view.destroy();
+  }
+}
+
+/** Fuzzed strokes through the size and opacity wrappers draw only finite numbers. */
+export function expectFiniteThroughWrappers(
+  material: string,
+  environment: BrushEnvironment,
+  settledAt: number,
+  shape?: { most?: number; reach?: number },
+): void {
+  for (const [seed, size] of [
+    [3, 2],
+    [4, 0.5],
+    [5, 4],
+  ] as const) {
+    const view = wrappedBrushRegistry.get(material)!.view(fixtureStroke(material, fuzzPoints(seed, shape), seed, { size, opacity: 0.5 }));
+    view.environment?.(environment);
+    for (const clock of [0, 500, settledAt]) {
+      view.update(clock, clock / 1000, false);
+      expect(
+        drawnNumbers(view.container).filter((n) => !Number.isFinite(n)),
+        `size ${size} at ${clock}`,
+      ).toEqual([]);
+    }
+    view.destroy();
+  }
+}
+
+/** Destroying a grown view frees its container, every graphic under it and their contexts. */
+export function expectWholeDestroy(view: BrushView, settledAt: number): void {
+  view.update(settledAt, 1, false);
+  const graphics = graphicsUnder(view.container);
+  const contexts = graphics.map((g) => g.context);
+  view.destroy();
+  expect(view.container.destroyed).toBe(true);
+  expect(graphics.every((g) => g.destroyed)).toBe(true);
+  expect(contexts.every((c) => c.destroyed)).toBe(true);
 }

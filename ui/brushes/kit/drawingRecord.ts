@@ -1,4 +1,4 @@
-import { Graphics, type Container } from 'pixi.js';
+import { Graphics, MeshSimple, type Container } from 'pixi.js';
 
 /** One drawn instruction of a graphic: fill or stroke, its style, and its path commands. */
 export interface DrawnInstruction {
@@ -52,6 +52,16 @@ export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
         path: path.instructions.map((command) => ({ action: command.action, data: numbersOf(command.data) })),
       });
     }
+  }
+  // A mesh with moving vertices draws its vertices in its tint.
+  if (root instanceof MeshSimple) {
+    instructions.push({
+      action: 'mesh',
+      color: root.tint,
+      alpha: 1,
+      width: 0,
+      path: [{ action: 'vertices', data: Array.from(root.vertices) }],
+    });
   }
   const node: DrawnNode = {
     depth,

@@ -1,5 +1,5 @@
 import type { BrushViewFactory } from '../../surface/brushView';
-import { factory } from '../kit/viewFactory';
+import { viewFactory as factory } from '../kit/viewFactory';
 import { BulbView } from './bulbView';
 import { CandelabraView } from './candelabraView';
 import { FlashView } from './flashView';

@@ -1,6 +1,11 @@
-import { type Container, Graphics } from 'pixi.js';
+import { Container } from 'pixi.js';
 import { mixColour } from '../../document/brushHelpers';
+import type { SceneShape } from '../../document/types';
+import { bend, circle, ell, line, poly, rrect, type Point } from '../builtins/builderKit';
 import { glowSprite } from '../sceneTextures';
+import { drawShapes, type ShapeStyle } from '../shapeDrawing';
+
+const plainShapes: ShapeStyle = { tone: 0, originalCurves: false };
 
 // The reef's coral: four kinds of colony drawn at a growth and a bloom, in six weighted hues.
 
@@ -35,8 +40,9 @@ export function pickCoralHue(draw: number): CoralHue {
 export const coralKinds = ['dome', 'pipes', 'anemone', 'beads'] as const;
 export type CoralKind = (typeof coralKinds)[number];
 
-const shadow = 0xb98a6a;
+const shadow = '#b98a6a';
 const clampUnit = (v: number) => Math.min(1, Math.max(0, v));
+const hex = (colour: number) => `#${colour.toString(16).padStart(6, '0')}`;
 
 /** How a colony is drawn: its growth g, bloom b, the tip colour of its blooms and its lumpiness. */
 export interface CoralLook {
@@ -46,37 +52,36 @@ export interface CoralLook {
   readonly lump: number;
 }
 
-function dome(graphics: Graphics, s: number, hue: CoralHue, { b, tipColour, lump }: CoralLook): void {
-  graphics.ellipse(0.08 * s, 0.06 * s, 1.15 * s, 0.2 * s).fill({ color: shadow, alpha: 0.24 });
-  const body: number[] = [];
+// Each kind is a shape list in pixels about the colony's foot, so the reef's standing corals (scene
+// records) and its growing colonies (redrawn by the behaviour) are drawn by the same code.
+
+function dome(s: number, hue: CoralHue, { b, tipColour, lump }: CoralLook): SceneShape[] {
+  const body: Point[] = [];
   for (let j = 0; j <= 18; j++) {
     const angle = Math.PI + (Math.PI * j) / 18;
     const r = s * (1 + 0.07 * Math.sin(1.7 * j + lump) + 0.04 * Math.sin(3.1 * j + 2 * lump));
-    body.push(Math.cos(angle) * r, Math.sin(angle) * r * 0.82);
+    body.push([Math.cos(angle) * r, Math.sin(angle) * r * 0.82]);
   }
-  graphics.poly(body).fill(hue.body);
-  graphics.ellipse(-0.22 * s, -0.34 * s, 0.56 * s, 0.3 * s).fill({ color: hue.light, alpha: 0.78 });
-  graphics.ellipse(0.52 * s, -0.1 * s, 0.3 * s, 0.32 * s).fill({ color: hue.dark, alpha: 0.22 });
   const groove = Math.max(1, 0.05 * s);
-  graphics
-    .moveTo(-0.62 * s, -0.12 * s)
-    .quadraticCurveTo(-0.18 * s, -0.78 * s, 0.3 * s, -0.42 * s)
-    .stroke({ width: groove, color: hue.dark, alpha: 0.42 });
-  graphics
-    .moveTo(-0.2 * s, -0.06 * s)
-    .quadraticCurveTo(0.15 * s, -0.5 * s, 0.62 * s, -0.2 * s)
-    .stroke({ width: groove, color: hue.dark, alpha: 0.34 });
-  graphics.circle(-0.38 * s, -0.56 * s, 0.08 * s).fill({ color: hue.tip, alpha: 0.85 });
-  if (b <= 0) return;
+  const shapes = [
+    ell(0.08 * s, 0.06 * s, 1.15 * s, 0.2 * s, shadow, 0.24),
+    poly(body, hex(hue.body)),
+    ell(-0.22 * s, -0.34 * s, 0.56 * s, 0.3 * s, hex(hue.light), 0.78),
+    ell(0.52 * s, -0.1 * s, 0.3 * s, 0.32 * s, hex(hue.dark), 0.22),
+    line(bend([-0.62 * s, -0.12 * s], [-0.18 * s, -0.78 * s], [0.3 * s, -0.42 * s], 6), hex(hue.dark), groove, 0.42),
+    line(bend([-0.2 * s, -0.06 * s], [0.15 * s, -0.5 * s], [0.62 * s, -0.2 * s], 6), hex(hue.dark), groove, 0.34),
+    circle(-0.38 * s, -0.56 * s, 0.08 * s, hex(hue.tip), 0.85),
+  ];
+  if (b <= 0) return shapes;
   for (const [x, y] of [
     [-0.35, -0.62],
     [0.05, -0.78],
     [0.4, -0.5],
     [-0.05, -0.45],
   ]) {
-    graphics.circle(x * s, y * s, 0.2 * s).fill({ color: tipColour, alpha: 0.2 * b });
-    graphics.circle(x * s, y * s, 0.075 * s).fill({ color: tipColour, alpha: 0.95 * b });
+    shapes.push(circle(x * s, y * s, 0.2 * s, hex(tipColour), 0.2 * b), circle(x * s, y * s, 0.075 * s, hex(tipColour), 0.95 * b));
   }
+  return shapes;
 }
 
 const pipeRows = [
@@ -86,44 +91,83 @@ const pipeRows = [
   [0.52, 0.95],
 ] as const;
 
-function pipes(graphics: Graphics, s: number, hue: CoralHue, { g, b, tipColour, lump }: CoralLook): void {
-  graphics.ellipse(0, 0.08 * s, 1.2 * s, 0.22 * s).fill({ color: shadow, alpha: 0.22 });
+function pipes(s: number, hue: CoralHue, { g, b, tipColour, lump }: CoralLook): SceneShape[] {
+  const shapes = [ell(0, 0.08 * s, 1.2 * s, 0.22 * s, shadow, 0.22)];
   const w = 0.5 * s;
   for (const [j, [offset, factor]] of pipeRows.entries()) {
     const f = clampUnit(1.5 * g - 0.14 * j);
     const h = s * factor * (1 + 0.15 * Math.sin(lump + j)) * f;
     if (h <= 0) continue;
     const left = offset * s - w / 2;
-    graphics.roundRect(left, -h, w, h, w / 2).fill(j % 2 === 1 ? hue.body : mixColour(hue.body, hue.dark, 0.18));
-    graphics.rect(left + 0.12 * w, -h + 0.1 * w, 0.26 * w, 0.86 * h).fill({ color: hue.light, alpha: 0.7 });
-    graphics.ellipse(offset * s, -h + 0.22 * w, 0.3 * w, 0.13 * w).fill({ color: hue.dark, alpha: 0.5 });
+    const strip = left + 0.12 * w;
+    const top = -h + 0.1 * w;
+    shapes.push(
+      rrect(left, -h, w, h, w / 2, hex(j % 2 === 1 ? hue.body : mixColour(hue.body, hue.dark, 0.18))),
+      poly(
+        [
+          [strip, top],
+          [strip + 0.26 * w, top],
+          [strip + 0.26 * w, top + 0.86 * h],
+          [strip, top + 0.86 * h],
+        ],
+        hex(hue.light),
+        0.7,
+      ),
+      ell(offset * s, -h + 0.22 * w, 0.3 * w, 0.13 * w, hex(hue.dark), 0.5),
+    );
     if (b <= 0) continue;
-    graphics.circle(offset * s, -h - 0.17 * w, 0.6 * w).fill({ color: tipColour, alpha: 0.16 * b });
-    graphics.circle(offset * s, -h - 0.17 * w, 0.17 * w).fill({ color: tipColour, alpha: 0.95 * b });
+    shapes.push(
+      circle(offset * s, -h - 0.17 * w, 0.6 * w, hex(tipColour), 0.16 * b),
+      circle(offset * s, -h - 0.17 * w, 0.17 * w, hex(tipColour), 0.95 * b),
+    );
   }
+  return shapes;
 }
 
-function anemone(graphics: Graphics, s: number, hue: CoralHue, { g, b, tipColour, lump }: CoralLook): void {
+function anemone(s: number, hue: CoralHue, { g, b, tipColour, lump }: CoralLook): SceneShape[] {
   const l = 0.55 * s * g;
-  graphics.ellipse(0, 0.06 * s, 0.9 * s, 0.17 * s).fill({ color: shadow, alpha: 0.2 });
-  graphics.poly([-0.3 * s, 0, -0.2 * s, -l, 0.2 * s, -l, 0.3 * s, 0]).fill(hue.dark);
-  graphics.poly([-0.3 * s, 0, -0.2 * s, -l, 0, -l, 0, 0]).fill({ color: hue.body, alpha: 0.8 });
-  const tips: number[] = [];
+  const shapes = [
+    ell(0, 0.06 * s, 0.9 * s, 0.17 * s, shadow, 0.2),
+    poly(
+      [
+        [-0.3 * s, 0],
+        [-0.2 * s, -l],
+        [0.2 * s, -l],
+        [0.3 * s, 0],
+      ],
+      hex(hue.dark),
+    ),
+    poly(
+      [
+        [-0.3 * s, 0],
+        [-0.2 * s, -l],
+        [0, -l],
+        [0, 0],
+      ],
+      hex(hue.body),
+      0.8,
+    ),
+  ];
+  const tips: Point[] = [];
   for (let j = 0; j < 13; j++) {
     const f = (j / 12 - 0.5) * 2.4 + 0.12 * Math.sin(2.3 * j + lump);
     const p = 1.5 * s * g * (0.72 + 0.28 * Math.cos(0.9 * f) + 0.1 * Math.sin(1.9 * j + lump));
-    const [tx, ty] = [0.85 * p * Math.sin(f), -l - p * Math.cos(f)];
-    graphics
-      .moveTo(0.12 * s * Math.sin(f), -l)
-      .quadraticCurveTo(0.35 * tx, -l - 0.62 * p, tx, ty)
-      .stroke({ width: Math.max(1, 0.13 * s), color: j % 2 === 1 ? hue.body : hue.light, cap: 'round' });
-    tips.push(tx, ty);
+    const tip: Point = [0.85 * p * Math.sin(f), -l - p * Math.cos(f)];
+    shapes.push(
+      line(
+        bend([0.12 * s * Math.sin(f), -l], [0.35 * tip[0], -l - 0.62 * p], tip, 5),
+        hex(j % 2 === 1 ? hue.body : hue.light),
+        Math.max(1, 0.13 * s),
+      ),
+    );
+    tips.push(tip);
   }
-  if (g <= 0.5) return;
-  for (let k = 0; k < tips.length; k += 2) {
-    if (b > 0) graphics.circle(tips[k], tips[k + 1], 0.2 * s).fill({ color: tipColour, alpha: 0.2 * b });
-    graphics.circle(tips[k], tips[k + 1], Math.max(1, 0.11 * s) * (1 + 0.5 * b)).fill(mixColour(hue.tip, tipColour, 0.6 * b));
+  if (g <= 0.5) return shapes;
+  for (const [x, y] of tips) {
+    if (b > 0) shapes.push(circle(x, y, 0.2 * s, hex(tipColour), 0.2 * b));
+    shapes.push(circle(x, y, Math.max(1, 0.11 * s) * (1 + 0.5 * b), hex(mixColour(hue.tip, tipColour, 0.6 * b))));
   }
+  return shapes;
 }
 
 const beadRows = [
@@ -137,25 +181,38 @@ const beadRows = [
   [0, -0.1, 0.34],
 ] as const;
 
-function beads(graphics: Graphics, s: number, hue: CoralHue, { g, b, tipColour, lump }: CoralLook): void {
-  graphics.ellipse(0, 0.06 * s, 1.05 * s, 0.19 * s).fill({ color: shadow, alpha: 0.2 });
+function beads(s: number, hue: CoralHue, { g, b, tipColour, lump }: CoralLook): SceneShape[] {
+  const shapes = [ell(0, 0.06 * s, 1.05 * s, 0.19 * s, shadow, 0.2)];
   for (const [j, [x, y, size]] of beadRows.entries()) {
     const f = clampUnit(1.6 * g - 0.1 * j);
     const r = s * size * (0.95 + 0.12 * Math.sin(lump + j)) * f;
     if (r <= 0) continue;
     const [cx, cy] = [x * s, y * s];
-    if (b > 0) graphics.circle(cx, cy, 1.5 * r).fill({ color: tipColour, alpha: 0.12 * b });
-    graphics.circle(cx, cy, r).fill({ color: j % 3 === 0 ? mixColour(hue.body, hue.light, 0.4) : hue.body, alpha: 0.95 });
-    graphics.circle(cx - 0.3 * r, cy - 0.35 * r, 0.32 * r).fill({ color: hue.tip, alpha: 0.8 });
+    if (b > 0) shapes.push(circle(cx, cy, 1.5 * r, hex(tipColour), 0.12 * b));
+    shapes.push(
+      circle(cx, cy, r, hex(j % 3 === 0 ? mixColour(hue.body, hue.light, 0.4) : hue.body), 0.95),
+      circle(cx - 0.3 * r, cy - 0.35 * r, 0.32 * r, hex(hue.tip), 0.8),
+    );
   }
+  return shapes;
 }
 
-const drawKind: Readonly<Record<CoralKind, (graphics: Graphics, s: number, hue: CoralHue, look: CoralLook) => void>> = {
-  dome: (graphics, s, hue, look) => dome(graphics, 1.25 * s * (0.3 + 0.7 * look.g), hue, look),
+const kindShapes: Readonly<Record<CoralKind, (s: number, hue: CoralHue, look: CoralLook) => SceneShape[]>> = {
+  dome: (s, hue, look) => dome(1.25 * s * (0.3 + 0.7 * look.g), hue, look),
   pipes,
   anemone,
   beads,
 };
+
+/** A colony standing full grown and unbloomed: the reef's fixed corals. */
+export function standingCoral(kind: CoralKind, s: number, hue: CoralHue, lump: number): SceneShape[] {
+  const look = { g: 1, b: 0, tipColour: hue.tip, lump };
+  if (kind === 'dome') return dome(s, hue, look);
+  return kind === 'pipes' ? pipes(0.45 * s, hue, look) : beads(0.5 * s, hue, look);
+}
+
+/** A dome of size s with its lumpiness, unbloomed. */
+export const coralDome = (s: number, hue: CoralHue, lump: number): SceneShape[] => dome(s, hue, { g: 1, b: 0, tipColour: hue.tip, lump });
 
 /** A 24-bit colour as the "r,g,b" text of a glow. */
 export const rgbText = (colour: number): string => `${(colour >> 16) & 255},${(colour >> 8) & 255},${colour & 255}`;
@@ -185,8 +242,9 @@ export function growingCoral(
       parts.push(glow);
     }
   }
-  const graphics = new Graphics();
-  drawKind[kind](graphics, m, bright, { g, b, tipColour, lump });
-  parts.push(graphics);
+  const holder = new Container();
+  drawShapes(holder, kindShapes[kind](m, bright, { g, b, tipColour, lump }), plainShapes, { left: Number.POSITIVE_INFINITY });
+  parts.push(...holder.removeChildren());
+  holder.destroy();
   return parts;
 }

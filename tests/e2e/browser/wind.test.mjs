@@ -1,0 +1,65 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { serveDist } from './harness.mjs';
+import { drag, nextFrames } from './pointer.mjs';
+import { browserSession } from './session.mjs';
+
+const session = browserSession(serveDist);
+const wait = (ms) => new Promise((done) => setTimeout(done, ms));
+
+/** How far the grass and the campfire lean toward +x: the grass tufts' mean turn and the flame shapes' mean skew. */
+const leaning = (page) =>
+  page.evaluate(() => {
+    const { surface } = window.__ovlaSurface;
+    const materialOf = new Map(surface.engine.strokes.map((stroke) => [stroke.id, stroke.material]));
+    const graphics = (node) => [...(node.context ? [node] : []), ...(node.children ?? []).flatMap(graphics)];
+    const mean = (values) => values.reduce((sum, v) => sum + v, 0) / Math.max(1, values.length);
+    const lean = { grass: [], campfire: [] };
+    for (const [id, view] of surface.views.entries()) {
+      const material = materialOf.get(id);
+      // A negative skew of a flame's vertical axis moves its tip toward +x.
+      if (material === 'grass') lean.grass.push(...graphics(view.container).map((g) => g.rotation));
+      if (material === 'campfire') lean.campfire.push(...graphics(view.container).map((g) => -g.skew.x));
+    }
+    return { grass: mean(lean.grass), campfire: mean(lean.campfire) };
+  });
+
+test('a gust bends plants and fires to its side, and its picture fades about two seconds after the pen lifts', async () => {
+  const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${session.server.url}/?test`);
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  const paint = async (material, from, to) => {
+    await page.evaluate((id) => window.__ovlaSurface.surface.setMaterial(id), material);
+    await drag(page, from, to);
+  };
+  await paint('grass', { x: 300, y: 420 }, { x: 560, y: 420 });
+  await paint('campfire', { x: 640, y: 420 }, { x: 900, y: 420 });
+  await wait(1500);
+  const calm = await leaning(page);
+
+  await paint('gust', { x: 220, y: 400 }, { x: 980, y: 400 });
+  await nextFrames(page, 10);
+  const blown = await leaning(page);
+  assert.ok(blown.grass > calm.grass + 0.1, `grass turned ${calm.grass} → ${blown.grass}`);
+  assert.ok(blown.campfire > calm.campfire + 0.1, `flames leaned ${calm.campfire} → ${blown.campfire}`);
+
+  const gust = () =>
+    page.evaluate(() => {
+      const { surface } = window.__ovlaSurface;
+      const stroke = surface.engine.strokes.find((s) => s.material === 'gust');
+      const { container } = surface.views.get(stroke.id);
+      return { alpha: container.alpha, visible: container.visible };
+    });
+  assert.equal((await gust()).visible, true);
+  await wait(2300);
+  await nextFrames(page, 3);
+  assert.deepEqual(await gust(), { alpha: 0, visible: false });
+  // The wind still blows where the gust was drawn.
+  const after = await leaning(page);
+  assert.ok(after.grass > calm.grass + 0.1, `grass after the gust faded ${after.grass}`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

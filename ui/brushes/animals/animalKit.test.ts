@@ -1,0 +1,129 @@
+// @vitest-environment happy-dom
+import { describe, expect, test } from 'vitest';
+import { fixtureStroke, polylinePoints, wavePoints } from '../../../tests/fixtures/strokes';
+import { pointAtDistance } from '../../document/brushHelpers';
+import { ScriptBuilder, stepAt } from './behaviourScript';
+import { pingPongRoute } from './pingPongRoute';
+import { courseDistanceAt, coursePointAt, courseTimeAt, racetrackCourse } from './racetrackCourse';
+import { printsAlong } from './traces';
+
+const line = fixtureStroke(
+  'wolf',
+  polylinePoints([
+    [0, 100],
+    [300, 100],
+  ]),
+);
+const gait = { base: 40, speed: 0, minimumStep: 14 };
+
+describe('pingPongRoute', () => {
+  test.each([
+    [0, []],
+    [1, [0]],
+    [2, [0, 1]],
+    [3, [0, 1, 2, 1]],
+    [5, [0, 1, 2, 3, 4, 3, 2, 1]],
+  ])('%i stops', (n, route) => expect(pingPongRoute(n)).toEqual(route));
+});
+
+describe('behaviour scripts', () => {
+  test('moves clamp to the stroke, turn the creature and skip steps shorter than the minimum unless they go home', () => {
+    const b = new ScriptBuilder(line, 300, 24, gait);
+    expect(b.move('lope', 500)).toBe(true);
+    expect(b.steps[0]).toEqual({ kind: 'lope', from: 24, to: 300, dur: 276 / 40, facing: 1 });
+    expect(b.move('lope', 290)).toBe(false);
+    expect(b.move('lope', 300)).toBe(false);
+    b.move('lope', 100);
+    expect(b.move('lope', 30)).toBe(true);
+    expect(b.move('lope', 24)).toBe(true);
+    b.stay('sniff', 2);
+    expect(b.steps.map((s) => [s.kind, s.facing])).toEqual([
+      ['lope', 1],
+      ['lope', -1],
+      ['lope', -1],
+      ['lope', -1],
+      ['sniff', -1],
+    ]);
+    expect(b.script().cycle).toBeCloseTo(276 / 40 + 200 / 40 + 70 / 40 + 6 / 40 + 2, 9);
+  });
+
+  test('toward the middle goes back past the split and on before it', () => {
+    const b = new ScriptBuilder(line, 300, 200, gait);
+    b.towardMiddle('lope', 50, 150);
+    b.towardMiddle('lope', 50, 150);
+    expect(b.steps.map((s) => s.to)).toEqual([150, 200]);
+  });
+
+  test('stepAt walks the steps in a loop, behind by the lag, and stands at the end past it', () => {
+    const script = {
+      steps: [
+        { kind: 'a', from: 0, to: 100, dur: 2, facing: 1 as const },
+        { kind: 'b', from: 100, to: 100, dur: 1, facing: 1 as const },
+      ],
+      cycle: 3,
+    };
+    expect(stepAt(script, 1)).toMatchObject({ index: 0, u: 0.5, d: 50 });
+    expect(stepAt(script, 2.5)).toMatchObject({ index: 1, d: 100 });
+    expect(stepAt(script, 4)).toMatchObject({ index: 0, u: 0.5 });
+    expect(stepAt(script, 1.5, 0.5)).toMatchObject({ index: 0, u: 0.5 });
+    // Life 0 behind a lag stands that many seconds before the end of the cycle.
+    expect(stepAt(script, 0, 1.5)).toMatchObject({ index: 0, u: 0.75 });
+    expect(stepAt({ steps: [], cycle: 0 }, 1)).toBeNull();
+  });
+});
+
+describe('racetrack course', () => {
+  const course = racetrackCourse(line, 20, 50);
+  test('a loop of 2 L + 2 pi rho in samples of at most 6 px, rho either side of the stroke', () => {
+    expect(course.length).toBeCloseTo(600 + 40 * Math.PI, 9);
+    expect(course.x).toHaveLength(Math.ceil(course.length / 6));
+    expect([course.x[0], course.y[0]]).toEqual([0, 120]);
+    const back = Math.round(course.x.length * ((300 + 20 * Math.PI + 150) / course.length));
+    expect(course.y[back]).toBeCloseTo(80, 6);
+  });
+
+  test('course time and distance go round together and wrap after a lap', () => {
+    // Course time is read at the nearest sample.
+    const sample = course.length / course.x.length;
+    for (const d of [0, 90, 300, 500])
+      expect(Math.abs(courseDistanceAt(course, courseTimeAt(course, d)) - d)).toBeLessThanOrEqual(sample / 2 + 1e-9);
+    expect(courseDistanceAt(course, course.period + 1)).toBeCloseTo(courseDistanceAt(course, 1), 9);
+    expect(courseDistanceAt(course, -1)).toBeCloseTo(courseDistanceAt(course, course.period - 1), 9);
+    const along = coursePointAt(course, 100);
+    expect(along).toMatchObject({ x: expect.closeTo(100, 6), y: expect.closeTo(120, 6), heading: expect.closeTo(0, 6) });
+  });
+
+  test('it is flown faster where the stroke was drawn fast', () => {
+    const slow = racetrackCourse(
+      fixtureStroke(
+        'koi',
+        line.points.map((p) => ({ ...p, speed: 0 })),
+      ),
+      20,
+      50,
+    );
+    const fast = racetrackCourse(
+      fixtureStroke(
+        'koi',
+        line.points.map((p) => ({ ...p, speed: 1 })),
+      ),
+      20,
+      50,
+    );
+    expect(slow.period / fast.period).toBeCloseTo(1.45 / 0.55, 6);
+  });
+});
+
+test('prints lie every gap along the revealed points, to alternate sides, turned along the path', () => {
+  const stroke = fixtureStroke('wolf', wavePoints());
+  const prints = printsAlong(stroke, stroke.points.length, { gap: 22, from: -40, offset: 3.5, ahead: 6 });
+  expect(prints[0].distance).toBe(0);
+  for (let i = 1; i < prints.length; i++) {
+    expect(prints[i].distance - prints[i - 1].distance).toBeGreaterThanOrEqual(22);
+    expect(prints[i].side).toBe(-prints[i - 1].side);
+  }
+  for (const print of prints) {
+    const at = pointAtDistance(stroke, print.distance);
+    expect(Math.hypot(print.x - at.x, print.y - at.y)).toBeCloseTo(3.5, 6);
+  }
+});

@@ -1,0 +1,36 @@
+import type { BrushViewFactory } from '../../surface/brushView';
+import { viewFactory } from '../kit/viewFactory';
+import { BirdView } from './birdView';
+import { CatView } from './catView';
+import { DeerView } from './deerView';
+import { DragonView } from './dragonView';
+import { FoxView } from './foxView';
+import { FrogView } from './frogView';
+import { JellyfishView } from './jellyfishView';
+import { KoiView } from './koiView';
+import { MagicalCreatureView } from './magicalCreatureView';
+import { PhoenixView } from './phoenixView';
+import { HedgehogView } from './hedgehogView';
+import { HummingbirdView } from './hummingbirdView';
+import { RabbitView } from './rabbitView';
+import { TurtleView } from './turtleView';
+import { WolfView } from './wolfView';
+
+/** The views of the animal family, by material id. */
+export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
+  dragon: viewFactory(DragonView),
+  phoenix: viewFactory(PhoenixView),
+  'magical-creature': viewFactory(MagicalCreatureView),
+  wolf: viewFactory(WolfView),
+  cat: viewFactory(CatView),
+  deer: viewFactory(DeerView),
+  fox: viewFactory(FoxView),
+  rabbit: viewFactory(RabbitView),
+  hedgehog: viewFactory(HedgehogView),
+  turtle: viewFactory(TurtleView),
+  frog: viewFactory(FrogView),
+  koi: viewFactory(KoiView),
+  jellyfish: viewFactory(JellyfishView),
+  hummingbird: viewFactory(HummingbirdView),
+  bird: viewFactory(BirdView),
+};

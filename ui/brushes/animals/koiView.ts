@@ -1,0 +1,257 @@
+import { Container, Graphics } from 'pixi.js';
+import { seededRandom, strokeLength, pointAtDistance } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { cycle, meanOf } from '../kit/timing';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { BandMesh } from './bandMesh';
+import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
+import { TraceLayer } from './traces';
+
+const school = { most: 5, base: 1, per: 120 };
+const courseRule = { radiusBase: 18, radiusLength: 0.06, radiusMost: 52, speedBase: 34, speedDrawn: 34 };
+const koiModel = {
+  slotBase: 10,
+  slotStep: 120,
+  slotRandom: 40,
+  sizeBase: 8,
+  sizeRandom: 3,
+  pressureBase: 0.8,
+  pressureScale: 0.45,
+  patterns: 4,
+  waveBase: 2,
+  waveRandom: 0.8,
+  bornDelay: 120,
+  appear: 700,
+};
+const spine = {
+  points: 10,
+  spacing: 0.8,
+  step: 0.75,
+  swayBase: 0.1,
+  swayTail: 0.5,
+  halves: [0.4, 0.72, 0.9, 0.95, 0.9, 0.78, 0.62, 0.46, 0.34, 0.25],
+};
+const pool = { colour: 0x8cc3cf, widthBase: 36, widthPressure: 10, alpha: 0.22, wetFade: 0.7 };
+const colours = { shadow: 0x3f7f8f, eye: 0x26323a };
+const surfacing = { every: 8, lasts: 1.8 };
+
+interface Variety {
+  readonly body: number;
+  readonly fin: number;
+  readonly red: number;
+  readonly other: number;
+}
+const varieties: readonly Variety[] = [
+  { body: 0xf7f1e6, fin: 0xffffff, red: 0xe2553f, other: 0xf0a25a },
+  { body: 0xf0c458, fin: 0xf8e29a, red: 0xe9a23c, other: 0xf8dc8a },
+  { body: 0xf3ede2, fin: 0xfffaf0, red: 0xe4624a, other: 0x3d3d4a },
+  { body: 0x86a2bd, fin: 0xc7d6e4, red: 0xe9904f, other: 0xdfe8ef },
+];
+
+export interface KoiPatch {
+  readonly from: number;
+  readonly to: number;
+  readonly width: number;
+  readonly red: boolean;
+}
+
+export interface Koi {
+  readonly slot: number;
+  readonly patches: readonly KoiPatch[];
+  readonly size: number;
+  readonly pattern: number;
+  readonly wave: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+
+export interface KoiSchool {
+  readonly koi: readonly Koi[];
+  readonly course: RacetrackCourse;
+}
+
+/** Up to five koi with their patches, and the loop round the stroke they swim; null without points. */
+export function koiSchool(stroke: StrokeRecord): KoiSchool | null {
+  if (stroke.points.length === 0) return null;
+  const L = strokeLength(stroke);
+  const course = memberCourse(stroke, courseRule);
+  const p = meanOf(stroke.points, 'pressure');
+  const r = seededRandom(stroke.seed);
+  const m = koiModel;
+  const koi = Array.from({ length: Math.min(school.most, school.base + Math.floor(L / school.per)) }, (_, k): Koi => {
+    const slot = Math.min(L, m.slotBase + m.slotStep * k + m.slotRandom * r());
+    const [s, c, l, u, d, f, q, n, h, g] = Array.from({ length: 10 }, r);
+    const first = Math.floor(3 * d);
+    const second = 3 + Math.floor(3 * q);
+    return {
+      slot,
+      patches: [
+        { from: first, to: Math.min(8, first + 1 + Math.floor(3 * h)), width: 0.7 + 0.25 * f, red: true },
+        { from: second, to: Math.min(8, second + 1 + Math.floor(3 * g)), width: 0.6 + 0.3 * n, red: h < 0.75 },
+      ],
+      size: (m.sizeBase + m.sizeRandom * s) * (m.pressureBase + m.pressureScale * p),
+      pattern: Math.floor(m.patterns * c),
+      wave: m.waveBase + m.waveRandom * l,
+      phase: 2 * Math.PI * u,
+      bornAt: pointAtDistance(stroke, slot).time + m.bornDelay,
+    };
+  });
+  return { koi, course };
+}
+
+/** A koi drawn once: bands along its spine (shadow, body, patches, back light), fins and a head with eyes and barbels. */
+class KoiShape extends Container {
+  readonly shadows: BandMesh[];
+  readonly tail: Graphics;
+  readonly fins: Graphics[];
+  readonly body: BandMesh;
+  readonly patches: BandMesh[];
+  readonly shine: BandMesh;
+  readonly head: Graphics;
+
+  constructor(
+    variety: Variety,
+    readonly koi: Koi,
+  ) {
+    super();
+    this.shadows = [new BandMesh(spine.points, colours.shadow, 0.1), new BandMesh(spine.points, colours.shadow, 0.1)].map((b) =>
+      this.addChild(b),
+    );
+    this.tail = this.addChild(
+      new Graphics()
+        .poly([0, 0.22, -1.9, 1.05, -1.2, 0, -1.85, -1.05, 0, -0.22])
+        .fill({ color: variety.fin, alpha: 0.6 })
+        .poly([0, 0.1, -1.7, 0.55, -1, 0, -1.65, -0.55, 0, -0.1])
+        .fill({ color: variety.fin, alpha: 0.5 }),
+    );
+    this.fins = [1, -1].map((side) =>
+      this.addChild(new Graphics().poly([0, 0, -0.7, side * 0.9, -1, 0]).fill({ color: variety.fin, alpha: 0.6 })),
+    );
+    this.body = this.addChild(new BandMesh(spine.points, variety.body));
+    this.patches = koi.patches.map((patch) =>
+      this.addChild(new BandMesh(patch.to - patch.from + 1, patch.red ? variety.red : variety.other, 0.92)),
+    );
+    this.shine = this.addChild(new BandMesh(8, 0xffffff, 0.22));
+    this.head = this.addChild(
+      new Graphics()
+        .circle(0.25, 0.34, 0.1)
+        .circle(0.25, -0.34, 0.1)
+        .fill(colours.eye)
+        .moveTo(0.35, 0.15)
+        .lineTo(0.8, 0.4)
+        .moveTo(0.35, -0.15)
+        .lineTo(0.8, -0.4)
+        .stroke({ color: variety.fin, width: 0.08 }),
+    );
+  }
+}
+
+/** Koi of four varieties swimming round a pale pool along the stroke, now and then rising to the surface. */
+export class KoiView extends AnimalView {
+  private readonly poolLayer = new Graphics();
+  private readonly rings = new Graphics();
+  private readonly swimmers = new Container();
+  private readonly frames = new FrameRecords<KoiShape>(this.swimmers);
+  private readonly pool = new TraceLayer(this.poolLayer, (g, revealed) => {
+    const points = this.stroke.points.slice(0, revealed);
+    if (points.length < 2) return;
+    const middle = points[Math.floor((points.length - 1) / 2)];
+    g.moveTo(points[0].x, points[0].y);
+    for (const point of points.slice(1)) g.lineTo(point.x, point.y);
+    g.stroke({
+      color: pool.colour,
+      width: pool.widthBase + pool.widthPressure * points[0].pressure,
+      alpha: pool.alpha * (1 - pool.wetFade * this.wetAt(middle.x, middle.y)),
+      cap: 'round',
+      join: 'round',
+    });
+  });
+  private model: KoiSchool | null = null;
+  private ringsShown = false;
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke);
+    this.container.addChild(this.poolLayer, this.rings, this.swimmers);
+    this.stillLayers.add(this.poolLayer);
+  }
+
+  protected rebuild(): void {
+    this.model = koiSchool(this.stroke);
+    this.frames.grow(this.model?.koi.length ?? 0);
+  }
+
+  protected draw(): void {
+    this.pool.draw(this.stroke, this.age, this.environments);
+    if (this.ringsShown) this.rings.clear();
+    this.ringsShown = false;
+    const model = this.model;
+    model?.koi.forEach((koi, k) => this.drawKoi(model.course, koi, k, this.frames.all[k]));
+  }
+
+  private drawKoi(course: RacetrackCourse, koi: Koi, k: number, frame: CreatureFrame<KoiShape>): void {
+    const g = this.grownOf(koi.bornAt, koiModel.appear);
+    frame.shape.visible = g > 0;
+    if (g <= 0) return;
+    // The patches are drawn for this koi's own: a new koi in this record gets a new drawing.
+    const key = koi.pattern + 4 * (k + 8 * koi.patches.reduce((sum, patch) => sum * 100 + patch.from * 10 + patch.to, 0));
+    const rig = rigFor(frame, key, () => new KoiShape(varieties[koi.pattern], koi));
+    frame.shape.alpha = g;
+    const l = this.lifeOf(koi.bornAt);
+    const D = courseDistanceAt(course, courseTimeAt(course, koi.slot) + l);
+    const z = koi.size * (0.55 + 0.45 * g);
+    const centre: number[] = [];
+    for (let j = 0; j < spine.points; j++) {
+      const at = coursePointAt(course, D - spine.spacing * z * j);
+      const push = this.reducedMotion
+        ? 0
+        : Math.sin(l * koi.wave - spine.step * j + koi.phase) * z * (spine.swayBase + (spine.swayTail * j) / (spine.points - 1));
+      centre.push(at.x - push * Math.sin(at.heading), at.y + push * Math.cos(at.heading));
+    }
+    const halves = spine.halves.map((h) => h * z);
+    rig.body.lay(centre, halves);
+    rig.shadows[0].lay(
+      centre,
+      halves.map((h) => 1.05 * h),
+    );
+    rig.shadows[1].lay(
+      centre.map((v, i) => v + (i % 2 === 0 ? 3 : 5)),
+      halves.map((h) => 1.1 * h),
+    );
+    koi.patches.forEach((patch, i) => {
+      const to = Math.min(8, patch.to);
+      const from = Math.min(patch.from, to);
+      rig.patches[i].lay(
+        centre.slice(2 * from, 2 * patch.to + 2),
+        halves.slice(from, patch.to + 1).map((h) => 0.92 * patch.width * h),
+      );
+    });
+    rig.shine.lay(
+      centre.slice(2, 18),
+      centre.slice(2, 18).map(() => Math.max(0.5, 0.11 * z)),
+    );
+    const x = (j: number) => centre[2 * j];
+    const y = (j: number) => centre[2 * j + 1];
+    const along = (j: number) => Math.atan2(y(Math.max(0, j - 1)) - y(Math.min(9, j + 1)), x(Math.max(0, j - 1)) - x(Math.min(9, j + 1)));
+    const w = this.reducedMotion ? 0 : Math.sin(l * koi.wave - 6.75 + koi.phase);
+    rig.tail.position.set(x(9), y(9));
+    rig.tail.rotation = along(9) + 0.2 * w;
+    rig.tail.scale.set(z);
+    rig.fins.forEach((fin, i) => {
+      const side = i === 0 ? 1 : -1;
+      const a = along(2);
+      const edge = 0.9 * halves[2] * side;
+      fin.position.set(x(2) - edge * Math.sin(a), y(2) + edge * Math.cos(a));
+      fin.rotation = a;
+      const o = this.reducedMotion ? 1 : 0.65 + 0.35 * Math.sin(2.6 * l + koi.phase + (i === 0 ? 0 : 1.4));
+      fin.scale.set(z, z * (0.5 + 0.5 * o));
+    });
+    rig.head.position.set(x(0), y(0));
+    rig.head.rotation = along(0);
+    rig.head.scale.set(z);
+    if (this.reducedMotion) return;
+    const t = cycle(l + 2 * koi.phase, surfacing.every) / surfacing.lasts;
+    if (t >= 1) return;
+    this.rings.circle(x(0), y(0), 2 + 1.8 * t * z).stroke({ color: 0xffffff, width: 1, alpha: (1 - t) * 0.5 * g });
+    this.ringsShown = true;
+  }
+}

@@ -1,0 +1,116 @@
+import { clamp, pointAtDistance, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { cycle, meanOf } from '../kit/timing';
+
+/** A closed loop round the stroke in equal samples, and when the loop reaches each. */
+export interface RacetrackCourse {
+  readonly x: readonly number[];
+  readonly y: readonly number[];
+  /** The stroke's speed beside each sample. */
+  readonly speed: readonly number[];
+  /** Seconds at which the loop reaches each sample. */
+  readonly at: readonly number[];
+  /** Seconds for one lap. */
+  readonly period: number;
+  /** Pixels round the loop. */
+  readonly length: number;
+}
+
+/** Below this distance two points give no heading. */
+const noHeading = 0.01;
+
+/** The stroke's heading at distance d, from 10 px before to 10 px after. */
+function headingAt(stroke: StrokeRecord, d: number): number {
+  const a = pointAtDistance(stroke, d - 10);
+  const b = pointAtDistance(stroke, d + 10);
+  return Math.hypot(b.x - a.x, b.y - a.y) < noHeading ? 0 : Math.atan2(b.y - a.y, b.x - a.x);
+}
+
+/**
+ * The loop `radius` px either side of the stroke: out along one side, round the end, back along
+ * the other and round the start; flown at `speed` px/s, faster where the stroke was drawn fast.
+ */
+export function racetrackCourse(stroke: StrokeRecord, radius: number, speed: number): RacetrackCourse {
+  const L = strokeLength(stroke);
+  const h = Math.PI * radius;
+  const P = 2 * L + 2 * h;
+  const n = Math.max(12, Math.ceil(P / 6));
+  const x: number[] = [];
+  const y: number[] = [];
+  const speeds: number[] = [];
+  for (let i = 0; i < n; i++) {
+    const q = (P * i) / n;
+    let m: number;
+    let a: number;
+    if (q < L) [m, a] = [q, 0];
+    else if (q < L + h) [m, a] = [L, (q - L) / radius];
+    else if (q < 2 * L + h) [m, a] = [L - (q - L - h), Math.PI];
+    else [m, a] = [0, Math.PI + (q - 2 * L - h) / radius];
+    const g = headingAt(stroke, m);
+    const c = pointAtDistance(stroke, m);
+    x.push(c.x + radius * (-Math.sin(g) * Math.cos(a) + Math.cos(g) * Math.sin(a)));
+    y.push(c.y + radius * (Math.cos(g) * Math.cos(a) + Math.sin(g) * Math.sin(a)));
+    speeds.push(c.speed);
+  }
+  const at = [0];
+  for (let i = 0; i < n; i++) at.push(at[i] + P / n / (speed * (0.55 + 0.9 * speeds[i])));
+  const period = at.pop()!;
+  return { x, y, speed: speeds, at, period, length: P };
+}
+
+/** The distance round the course flown by course time t. */
+export function courseDistanceAt(course: RacetrackCourse, t: number): number {
+  const { at, period, length } = course;
+  const n = at.length;
+  if (!(period > 0)) return 0;
+  const time = cycle(t, period);
+  let i = 0;
+  let j = n - 1;
+  while (i < j) {
+    const m = (i + j + 1) >> 1;
+    if (at[m] <= time) i = m;
+    else j = m - 1;
+  }
+  const next = i + 1 < n ? at[i + 1] : period;
+  const f = next > at[i] ? (time - at[i]) / (next - at[i]) : 0;
+  return ((i + f) * length) / n;
+}
+
+/** The course's place, heading and speed at distance d round it. */
+export function coursePointAt(course: RacetrackCourse, d: number): { x: number; y: number; heading: number; speed: number } {
+  const { x, y, speed, length } = course;
+  const n = x.length;
+  const r = length > 0 ? cycle((d / length) * n, n) : 0;
+  const i = Math.floor(r) % n;
+  const f = r - Math.floor(r);
+  const j = (i + 1) % n;
+  const before = (i - 1 + n) % n;
+  const after = (i + 2) % n;
+  return {
+    x: x[i] + (x[j] - x[i]) * f,
+    y: y[i] + (y[j] - y[i]) * f,
+    heading: Math.atan2(y[after] - y[before], x[after] - x[before]),
+    speed: speed[i] + (speed[j] - speed[i]) * f,
+  };
+}
+
+/** The course time at which the loop reaches distance d (to the nearest sample). */
+export function courseTimeAt(course: RacetrackCourse, d: number): number {
+  const n = course.at.length;
+  return course.at[Math.min(n - 1, Math.max(0, Math.round(d / (course.length / n))))] ?? 0;
+}
+
+/** A member's course: radius clamp(base + share x L, base, most), speed base + drawn x the stroke's mean speed. */
+export interface CourseRule {
+  readonly radiusBase: number;
+  readonly radiusLength: number;
+  readonly radiusMost: number;
+  readonly speedBase: number;
+  readonly speedDrawn: number;
+}
+
+/** The racetrack a member flies or swims round a stroke (with at least one point). */
+export function memberCourse(stroke: StrokeRecord, rule: CourseRule): RacetrackCourse {
+  const radius = clamp(rule.radiusBase + rule.radiusLength * strokeLength(stroke), rule.radiusBase, rule.radiusMost);
+  return racetrackCourse(stroke, radius, rule.speedBase + rule.speedDrawn * meanOf(stroke.points, 'speed'));
+}

@@ -1,0 +1,71 @@
+import type { Graphics } from 'pixi.js';
+import { pointAtDistance } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { KeyGate } from '../kit/redrawGates';
+import { reachedCount } from '../kit/timing';
+import { revealLag } from './animalView';
+
+/** One print of a row: where it lies, the way it points, its side of the path and its distance along it. */
+export interface Print {
+  readonly x: number;
+  readonly y: number;
+  readonly angle: number;
+  readonly side: 1 | -1;
+  readonly distance: number;
+}
+
+/** A row of prints: one every `gap` px from a counter starting at `from`, `offset` px to alternate sides, turned toward `ahead` px on. */
+export interface PrintRow {
+  readonly gap: number;
+  readonly from: number;
+  readonly offset: number;
+  readonly ahead: number;
+}
+
+/** How many stroke points are revealed at an age. */
+export function revealedCount(stroke: StrokeRecord, age: number): number {
+  return reachedCount(stroke.points, age, revealLag);
+}
+
+/** The prints of a row along the first `revealed` points. */
+export function printsAlong(stroke: StrokeRecord, revealed: number, row: PrintRow): Print[] {
+  const prints: Print[] = [];
+  let last = row.from;
+  let side: 1 | -1 = 1;
+  for (let i = 0; i < revealed; i++) {
+    const point = stroke.points[i];
+    if (point.distance - last < row.gap) continue;
+    last = point.distance;
+    const to = pointAtDistance(stroke, point.distance + row.ahead);
+    const angle = to.x === point.x && to.y === point.y ? 0 : Math.atan2(to.y - point.y, to.x - point.x);
+    prints.push({
+      x: point.x - side * row.offset * Math.sin(angle),
+      y: point.y + side * row.offset * Math.cos(angle),
+      angle,
+      side,
+      distance: point.distance,
+    });
+    side = side === 1 ? -1 : 1;
+  }
+  return prints;
+}
+
+/**
+ * A trace layer drawn from the revealed points: drawn again only when more points are revealed
+ * or the environment (its moisture) may have changed, and left alone otherwise.
+ */
+export class TraceLayer {
+  private readonly gate = new KeyGate<string>();
+
+  constructor(
+    readonly graphic: Graphics,
+    private readonly paint: (graphic: Graphics, revealed: number) => void,
+  ) {}
+
+  draw(stroke: StrokeRecord, age: number, environments: number, extra: string | number = ''): void {
+    const revealed = revealedCount(stroke, age);
+    if (!this.gate.changed(`${revealed}|${stroke.points.length}|${environments}|${extra}`)) return;
+    this.graphic.clear();
+    this.paint(this.graphic, revealed);
+  }
+}

@@ -1,0 +1,164 @@
+// @vitest-environment happy-dom
+import type { Container } from 'pixi.js';
+import { describe, expect, test, vi } from 'vitest';
+import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
+import { line } from './testing';
+import { environmentOf, graphicsUnder, pathXs, settled, viewOf } from '../first/testing';
+import { campfireModelOf } from './campfireView';
+import { floatingModelOf } from './floatingView';
+import { gustModelOf } from './gustView';
+import { sparkColour, sparksModelOf } from './sparksView';
+
+const calm = environmentOf(0, { x: 0, y: 0 });
+const windy = environmentOf(0, { x: 1, y: 0 });
+
+describe('campfire', () => {
+  test('a tap is one flame of three tongues at 0.62 of the height on at least seven coals', () => {
+    const model = campfireModelOf(fixtureStroke('campfire', tapPoints(80, 80)));
+    expect(model.flames).toHaveLength(1);
+    expect(model.flames[0].tongues).toHaveLength(3);
+    expect(model.flames[0].x).toBe(80);
+    expect(model.coals.length).toBeGreaterThanOrEqual(7);
+    // At pressure 0.5 and speed 0 the reach is 49 x (0.78 + 0.42 r) x 1.0 x 0.62.
+    expect(model.flames[0].reach).toBeGreaterThanOrEqual(49 * 0.78 * 0.62);
+    expect(model.flames[0].reach).toBeLessThanOrEqual(49 * 1.2 * 0.62);
+  });
+
+  test('past the 60th flame sample the stroke adds no flames but keeps adding coals up to 100', () => {
+    const model = campfireModelOf(fixtureStroke('campfire', line(3000, 0.2, 0.5)));
+    expect(model.flames).toHaveLength(60);
+    expect(model.coals).toHaveLength(100);
+    expect(model.sparks.length).toBeLessThanOrEqual(14);
+    expect(model.sparks.length).toBeGreaterThanOrEqual(2);
+  });
+
+  test('flames are drawn nearest last: ordered by y', () => {
+    const { flames } = campfireModelOf(fixtureStroke('campfire', pathPoints(straightPath(100, 400, 100).map(([x]) => [x, 100 + x / 3]))));
+    expect(flames.every((flame, i) => i === 0 || flame.y >= flames[i - 1].y)).toBe(true);
+  });
+
+  test('the wind leans the flames and carries the embers to its side; without one they rise straight', () => {
+    const stroke = fixtureStroke('campfire', line(300, 0.2, 0.6));
+    const shapes = (environment = calm) => {
+      const view = viewOf(stroke, environment);
+      view.update(settled, 1, false);
+      const [, fire] = view.container.children as Container[];
+      const [, flames, embers] = fire.children as Container[];
+      const skews = flames.children.flatMap((flame) => flame.children.map((tongue) => tongue.children[0].skew.x));
+      return { skew: skews.reduce((a, b) => a + b, 0) / skews.length, embers: embers.children.map((e) => e.x) };
+    };
+    const still = shapes();
+    const blown = shapes(windy);
+    // A negative skew of the vertical axis moves the tip toward +x.
+    expect(blown.skew).toBeLessThan(still.skew - 0.2);
+    expect(blown.embers.every((x, i) => x >= still.embers[i])).toBe(true);
+  });
+});
+
+describe('gust', () => {
+  test('a tap bursts into 8 to 10 curled streaks around the point', () => {
+    for (let seed = 1; seed <= 12; seed++) {
+      const { streaks, radius } = gustModelOf(fixtureStroke('gust', tapPoints(60, 60), seed));
+      expect(streaks.length).toBeGreaterThanOrEqual(8);
+      expect(streaks.length).toBeLessThanOrEqual(10);
+      expect(radius).toBe(17);
+      // Each leaves the point: its first point 4 to 7 px out.
+      for (const { spine } of streaks) expect(Math.hypot(spine[0].x - 60, spine[0].y - 60)).toBeGreaterThanOrEqual(4 - 1e-9);
+    }
+  });
+
+  test('a long gust lays at most 18 streaks, none starting within 12 px of the end', () => {
+    const points = line(2000, 0.5, 0.5);
+    const { streaks, path } = gustModelOf(fixtureStroke('gust', points));
+    expect(streaks.length).toBeLessThanOrEqual(18);
+    const short = gustModelOf(fixtureStroke('gust', line(90, 0.3, 0.5)));
+    const end = short.path[short.path.length - 1].arc;
+    for (const streak of short.streaks) {
+      const start = short.path.findIndex((p) => p.time >= streak.bornAt);
+      expect(end - short.path[start].arc).toBeGreaterThanOrEqual(12 - 6);
+    }
+    expect(path.length).toBeGreaterThan(0);
+  });
+
+  test('a streak is done once its head could have run its length, in milliseconds', () => {
+    const { streaks } = gustModelOf(fixtureStroke('gust', line(300, 0.4, 0.5)));
+    for (const s of streaks)
+      expect(s.doneAt).toBeCloseTo(
+        Math.max(s.bornAt + (1000 * s.length) / s.rush, s.spine.filter((p) => p.time <= s.doneAt).at(-1)!.time),
+        6,
+      );
+    expect(streaks.every((s) => s.doneAt - s.bornAt < 1000)).toBe(true);
+  });
+
+  test('a streak never runs ahead of the pen', () => {
+    // Drawn slowly: 40 ms a point, while the streaks could rush at 700 px/s or more.
+    const points = line(300, 0.9, 0.5).map((p, i) => ({ ...p, time: 40 * i }));
+    const growing: typeof points = [];
+    const view = viewOf(fixtureStroke('gust', growing));
+    for (const point of points.slice(0, 40)) {
+      growing.push(point);
+      view.update(point.time, 0, false);
+    }
+    const xs = pathXs(view.container);
+    expect(Math.max(...xs)).toBeLessThan(growing.at(-1)!.x + 30);
+  });
+
+  test('under reduced motion it is drawn once per point count', () => {
+    const view = viewOf(fixtureStroke('gust', line(300, 0.4, 0.5)));
+    view.update(500, 0, true);
+    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+    for (let clock = 516; clock < 1500; clock += 16) view.update(clock, 0, true);
+    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+  });
+});
+
+describe('floating', () => {
+  test('under reduced motion every flame hovers still, fully lifted and drifted up', () => {
+    const stroke = fixtureStroke('floating', line(400, 0.3, 0.5));
+    const { points } = floatingModelOf(stroke);
+    const view = viewOf(stroke, calm);
+    view.update(0, 0, true);
+    const flames = (view.container.children[2] as Container).children;
+    flames.forEach((flame, i) => expect(flame.y).toBeCloseTo(points[i].y - points[i].lift - points[i].rise, 6));
+  });
+
+  test('a one-sample stroke rises 14 px further; the wind carries the flames to its side', () => {
+    const tap = floatingModelOf(fixtureStroke('floating', tapPoints(50, 50))).points;
+    expect(tap).toHaveLength(1);
+    expect(tap[0].rise).toBeGreaterThanOrEqual(20);
+    const stroke = fixtureStroke('floating', line(400, 0.3, 0.5));
+    const xs = (environment = calm) => {
+      const view = viewOf(stroke, environment);
+      view.update(settled, 1, false);
+      return (view.container.children[2] as Container).children.map((flame) => flame.x);
+    };
+    const still = xs();
+    expect(xs(windy).every((x, i) => x > still[i] + 30)).toBe(true);
+  });
+});
+
+describe('sparks', () => {
+  test('the first sample bursts into 9 + floor(5 p) sparks; a very long stroke spaces its samples further apart', () => {
+    expect(sparksModelOf(fixtureStroke('sparks', tapPoints(50, 50))).sparks).toHaveLength(11);
+    const flashes = (length: number) => sparksModelOf(fixtureStroke('sparks', line(length, 0, 0.5))).flashes.length;
+    // Spacing 10 px up to 3000 px, then times length / 3000.
+    expect(flashes(3000)).toBe(301);
+    expect(flashes(6000)).toBe(301);
+  });
+
+  test('a spark cools from white-hot to red over its life', () => {
+    expect([0, 0.25, 0.6, 1].map(sparkColour)).toEqual([0xfff3cf, 0xffcb55, 0xf58a2a, 0xd64e30]);
+  });
+
+  test('under reduced motion no flashes show and at most 240 sparks are drawn, still', () => {
+    const stroke = fixtureStroke('sparks', line(2400, 0.1, 0.9));
+    const view = viewOf(stroke);
+    view.update(settled, 0, true);
+    const [glow, tails] = view.container.children as Container[];
+    expect(glow.children.every((flash) => !flash.visible)).toBe(true);
+    const shown = tails.children.filter((spark) => spark.visible).length;
+    expect(sparksModelOf(stroke).sparks.length).toBeGreaterThan(240);
+    expect(shown).toBeGreaterThan(100);
+    expect(shown).toBeLessThanOrEqual(240);
+  });
+});

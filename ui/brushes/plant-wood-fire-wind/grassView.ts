@@ -1,0 +1,312 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { LivingView, type ClockRule } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
+import { KeyGate } from '../kit/redrawGates';
+import { reachedCount } from '../kit/timing';
+
+/** Grass sways with the world's time. */
+const clockRule: ClockRule = { ambient: 'world', still: 0 };
+
+const caps = { tufts: 110, segments: 4, tipFrom: 2, tapLength: 12 };
+const palette: readonly (readonly [number, number])[] = [
+  [0x70ae68, 0xb8de84],
+  [0x8cba5e, 0xd4e68f],
+  [0x62a67a, 0xa6d6a2],
+  [0x96b865, 0xdce89c],
+  [0x78b987, 0xc0e4a8],
+];
+const colours = {
+  wet: 0x58b078,
+  seedBody: 0xd9c97c,
+  seedTip: 0xf0e4a8,
+  trail: 0x9fc77a,
+  mound: 0x86b56a,
+};
+const trail = {
+  lag: 35,
+  dotRadius: 2,
+  dotAlpha: 0.7,
+  width: 1.6,
+  alpha: 0.6,
+  fadeFrom: 250,
+  fadeOver: 900,
+  fadeBy: 0.75,
+};
+const growth = { bornAfter: 40, blade: 520, delay: 220 };
+
+export interface GrassBlade {
+  readonly dx: number;
+  readonly dy: number;
+  readonly lean: number;
+  readonly curl: number;
+  readonly height: number;
+  readonly width: number;
+  readonly shade: number;
+  readonly delay: number;
+  readonly phase: number;
+  readonly seed: boolean;
+}
+
+export interface GrassTuft {
+  readonly x: number;
+  readonly y: number;
+  readonly along: number;
+  readonly spread: number;
+  readonly bornAt: number;
+  readonly blades: readonly GrassBlade[];
+  /** Age by which every blade has grown, in ms. */
+  readonly grownBy: number;
+}
+
+export interface GrassModel {
+  readonly tufts: readonly GrassTuft[];
+  readonly phase: number;
+}
+
+/** The tufts of a grass stroke: one per sample, at most 110; a tap is one tuft of seven blades. */
+export function grassModelOf(stroke: StrokeRecord): GrassModel {
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const tap = strokeLength(stroke) < caps.tapLength;
+  const samples = resampleStroke(stroke, (s) => (11 + 16 * s.speed) * (1 + s.distance / 450));
+  const used = tap ? samples.slice(0, 1) : samples.slice(0, caps.tufts);
+  const tufts = used.map((s): GrassTuft => {
+    const slow = 1 - s.speed;
+    const p = s.pressure;
+    const vigour = tap ? 0.35 + 0.4 * p : 0.6 * slow + 0.4 * p;
+    const count = tap ? 7 : 4 + Math.round(4 * vigour + 2 * r());
+    const tuftHeight = tap ? 20 + 10 * p + 6 * r() : (14 + 30 * slow + 10 * r()) * (0.65 + 0.7 * p);
+    const spread = tap ? 6 : 3.5 + 5.5 * vigour;
+    const tuftLean = tap ? 0 : 0.1 * Math.cos(s.angle) + 0.2 * (r() - 0.5);
+    const widthBase = (2.2 + 1.2 * slow + 0.8 * p) * (tap ? 0.9 : 1);
+    const seedStalk = r() < (tap ? 0.4 : 0.14 + 0.12 * slow) ? Math.floor(count / 2) : -1;
+    const blades: GrassBlade[] = [];
+    for (let i = 0; i < count; i++) {
+      const t = clamp((count === 1 ? 0 : (i / (count - 1)) * 2 - 1) + 0.25 * (r() - 0.5), -1, 1);
+      const side = t === 0 ? (r() < 0.5 ? -1 : 1) : Math.sign(t);
+      const seed = i === seedStalk;
+      const dx = t * spread;
+      const dy = 3 * (r() - 0.5);
+      const lean = tuftLean + t * (0.3 + 0.3 * r());
+      const curlSize = side * (0.2 + 0.6 * r());
+      const curl = curlSize * (seed ? 0.35 : r() < 0.2 ? -0.6 : 1);
+      const height = tuftHeight * (0.55 + 0.45 * (1 - Math.abs(t) ** 1.5)) * (0.85 + 0.3 * r()) * (seed ? 1.12 : 1);
+      const width = widthBase * (0.8 + 0.4 * r()) * (seed ? 0.45 : 1);
+      const shade = r();
+      const delay = growth.delay * r();
+      const bladePhase = 2 * Math.PI * r();
+      blades.push({ dx, dy, lean, curl, height, width, shade, delay, phase: bladePhase, seed });
+    }
+    const grownBy = Math.max(...blades.map((blade) => blade.delay)) + growth.blade;
+    return { x: s.x, y: s.y + 2 * (r() - 0.5), along: s.distance, spread, bornAt: s.time + growth.bornAfter, blades, grownBy };
+  });
+  return { tufts, phase };
+}
+
+/** How a blade stands this frame: its sway, bend and wind already applied. */
+interface BladePose {
+  readonly o: number;
+  readonly lean: number;
+  readonly curl: number;
+  readonly bend: number;
+  readonly length: number;
+  readonly width: number;
+  readonly wet: number;
+}
+
+const joints = Array.from({ length: caps.segments + 1 }, () => ({ x: 0, y: 0, angle: 0 }));
+
+/** Four segments bending up from the root; each joint the previous one moved a quarter of the length. */
+function placeJoints(x: number, y: number, pose: BladePose): void {
+  const step = pose.length / caps.segments;
+  joints[0].x = x;
+  joints[0].y = y;
+  for (let k = 0; k < caps.segments; k++) {
+    const s = (k + 0.5) / caps.segments;
+    const angle = pose.lean + pose.curl * s ** 1.6 + pose.bend * s ** 2;
+    joints[k].angle = angle;
+    joints[k + 1].x = joints[k].x + step * Math.sin(angle);
+    joints[k + 1].y = joints[k].y - step * Math.cos(angle);
+  }
+  joints[caps.segments].angle = joints[caps.segments - 1].angle;
+}
+
+/** The blade's body from joint `from` to the tip: up the left edge, down the right (a new array: a drawn polygon keeps it). */
+function bladeOutline(pose: BladePose, from: number): number[] {
+  const outline: number[] = [];
+  const n = caps.segments;
+  const half = (k: number) => (pose.width / 2) * (1 - k / n) ** 0.85;
+  for (let k = from; k <= n; k++) {
+    const { x, y, angle } = joints[k];
+    outline.push(x - half(k) * Math.cos(angle), y - half(k) * Math.sin(angle));
+  }
+  for (let k = n; k >= from; k--) {
+    const { x, y, angle } = joints[k];
+    outline.push(x + half(k) * Math.cos(angle), y + half(k) * Math.sin(angle));
+  }
+  return outline;
+}
+
+function drawBlade(g: Graphics, blade: GrassBlade, pose: BladePose): void {
+  const [base, tip] = palette[Math.min(palette.length - 1, Math.floor(blade.shade * palette.length))];
+  const body = blade.seed ? mixColour(base, colours.seedBody, 0.55) : mixColour(base, colours.wet, 0.35 * pose.wet);
+  const tipColour = blade.seed ? colours.seedTip : mixColour(tip, colours.wet, 0.2 * pose.wet);
+  placeJoints(blade.dx, blade.dy, pose);
+  g.poly(bladeOutline(pose, 0)).fill({ color: body });
+  g.poly(bladeOutline(pose, caps.tipFrom)).fill({ color: tipColour, alpha: 0.9 });
+  if (!blade.seed || pose.o <= 0.85) return;
+  const step = pose.length / caps.segments;
+  for (let a = 0; a < 6; a++) {
+    // Grain a sits (0.7 + 0.05 a) of the way up the four segments, on alternate sides.
+    const along = (0.7 + 0.05 * a) * caps.segments;
+    const k = Math.min(caps.segments - 1, Math.floor(along));
+    const u = along - k;
+    const { x, y, angle } = joints[k];
+    const side = a % 2 === 0 ? -1.1 : 1.1;
+    const gx = x + u * step * Math.sin(angle) + side * Math.cos(angle);
+    const gy = y - u * step * Math.cos(angle) + side * Math.sin(angle);
+    g.circle(gx, gy, 1.7 - 0.12 * a).fill({ color: a <= 3 ? colours.seedBody : colours.seedTip });
+  }
+}
+
+/**
+ * Tufts of grass blades. A growing tuft is drawn blade by blade each frame; a grown one is drawn
+ * once at rest and then swayed and bent in the wind by turning and stretching its drawing.
+ */
+export class GrassView extends LivingView {
+  private readonly trail = new Graphics();
+  private readonly mounds = new Graphics();
+  private readonly blades = new Container();
+  private model: GrassModel = { tufts: [], phase: 0 };
+  private wetness: number[] = [];
+  private readonly tuftObjects = new PieceObjects(this.blades, () => new Graphics());
+  /** Per tuft: the wetness step its grown drawing was made at, or null while it grows. */
+  private grownAt: (number | null)[] = [];
+  private readonly trailGate = new KeyGate();
+  private readonly moundGate = new KeyGate();
+  private readonly stillKey = new KeyGate<string>();
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, clockRule);
+    this.container.addChild(this.trail, this.mounds, this.blades);
+    this.stillLayers.add(this.mounds);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+  }
+
+  protected rebuild(): void {
+    const before = this.model.tufts;
+    this.model = grassModelOf(this.stroke);
+    // Tufts already drawn keep their object while they come out the same.
+    const same = this.model.tufts.findIndex((tuft, i) => before[i]?.x !== tuft.x || before[i]?.bornAt !== tuft.bornAt);
+    const kept = same === -1 ? Math.min(before.length, this.model.tufts.length) : same;
+    this.tuftObjects.grow(kept);
+    this.tuftObjects.grow(this.model.tufts.length);
+    this.grownAt.length = kept;
+    while (this.grownAt.length < this.model.tufts.length) this.grownAt.push(null);
+    this.wetness.length = Math.min(this.wetness.length, kept);
+  }
+
+  protected draw(): void {
+    const { tufts } = this.model;
+    const bornIndex = tufts.findIndex((tuft) => tuft.bornAt > this.age);
+    const born = bornIndex === -1 ? tufts.length : bornIndex;
+    this.drawTrail();
+    if (this.moundGate.changed(born)) this.drawMounds(born);
+    let wetSum = 0;
+    for (let i = 0; i < born; i++) {
+      const tuft = tufts[i];
+      const wet = i < this.wetness.length ? this.wetnessToward(this.wetness[i], tuft.x, tuft.y) : this.moistureAt(tuft.x, tuft.y);
+      this.wetness[i] = wet;
+      wetSum += Math.round(50 * wet);
+    }
+    this.tuftObjects.all.forEach((g, i) => (g.visible = i < born));
+    if (this.reducedMotion && !this.stillKey.changed(`${born}/${wetSum}/${this.stroke.points.length}`)) return;
+    for (let i = 0; i < born; i++) this.drawTuft(i);
+  }
+
+  private drawTrail(): void {
+    const { points } = this.stroke;
+    const reached = reachedCount(points, this.age, trail.lag);
+    if (this.trailGate.changed(reached)) {
+      this.trail.clear();
+      if (reached === 1) this.trail.circle(points[0].x, points[0].y, trail.dotRadius).fill({ color: colours.trail, alpha: trail.dotAlpha });
+      if (reached > 1) {
+        this.trail.moveTo(points[0].x, points[0].y);
+        for (let k = 1; k < reached; k++) this.trail.lineTo(points[k].x, points[k].y);
+        this.trail.stroke({ color: colours.trail, width: trail.width, alpha: trail.alpha, cap: 'round', join: 'round' });
+      }
+    }
+    const stopped = this.age - this.lastPointTime - trail.fadeFrom;
+    this.trail.alpha = this.reducedMotion ? 1 - trail.fadeBy : 1 - trail.fadeBy * clamp(stopped / trail.fadeOver);
+  }
+
+  private drawMounds(born: number): void {
+    this.mounds.clear();
+    for (const tuft of this.model.tufts.slice(0, born)) this.mounds.ellipse(tuft.x, tuft.y + 1, 1.5 * tuft.spread + 4, 2.3);
+    if (born > 0) this.mounds.fill({ color: colours.mound, alpha: 0.28 });
+  }
+
+  private drawTuft(i: number): void {
+    const tuft = this.model.tufts[i];
+    const g = this.tuftObjects.all[i];
+    const wet = this.wetness[i];
+    const age = this.age - tuft.bornAt;
+    const world = this.ambient;
+    const still = this.reducedMotion;
+    const c = still
+      ? 0
+      : (0.75 + 0.9 * Math.exp(-age / 1800)) *
+        (0.55 + 0.45 * Math.sin(0.45 * world - 0.008 * tuft.along)) *
+        Math.sin(1.3 * world - 0.022 * tuft.along + this.model.phase);
+    const wind = this.windAt(tuft.x, tuft.y);
+    const u = 1.3 * Math.tanh(wind.x);
+    if (still || age < tuft.grownBy) {
+      // Growing: every blade drawn as it stands this frame.
+      g.clear();
+      g.position.set(0, 0);
+      g.rotation = 0;
+      g.scale.set(1);
+      this.grownAt[i] = null;
+      for (const blade of tuft.blades) {
+        const grown = still ? 1 : clamp((age - blade.delay) / growth.blade);
+        if (grown <= 0) continue;
+        const flutter = still ? 0 : 0.025 * Math.sin(2.1 * world + blade.phase);
+        drawBlade(
+          g,
+          { ...blade, dx: tuft.x + blade.dx, dy: tuft.y + blade.dy },
+          this.pose(blade, easeOutCubic(grown), c, u, flutter, wind.y, wet),
+        );
+      }
+      return;
+    }
+    // Grown: drawn once at rest for its wetness step, then turned and stretched by sway and wind.
+    const step = Math.round(50 * wet);
+    if (this.grownAt[i] !== step) {
+      this.grownAt[i] = step;
+      g.clear();
+      for (const blade of tuft.blades) drawBlade(g, blade, this.pose(blade, 1, 0, 0, 0, 0, step / 50));
+      g.position.set(tuft.x, tuft.y);
+    }
+    // The bend (0.26 c + 0.8 u, growing with the square of the height) turns the blade by about half of it at its tip.
+    g.rotation = 0.05 * c + 0.3 * u + 0.5 * (0.26 * c + 0.8 * u);
+    g.scale.set(1, 1 - 0.2 * wind.y);
+  }
+
+  private pose(blade: GrassBlade, o: number, c: number, u: number, flutter: number, windY: number, wet: number): BladePose {
+    return {
+      o,
+      lean: blade.lean + 0.05 * c + 0.3 * u,
+      curl: blade.curl * (1 + 1.2 * (1 - o)),
+      bend: 0.26 * c + flutter + 0.8 * u,
+      length: blade.height * o * (1 + 0.4 * wet) * (1 - 0.2 * windY),
+      width: blade.width * Math.min(1, 2 * o) * (1 + 0.15 * wet),
+      wet,
+    };
+  }
+}

@@ -1,0 +1,324 @@
+import { Graphics } from 'pixi.js';
+import { clamp, polylinePointAt, resampleStroke, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { ageClock, LivingView } from '../kit/livingView';
+import { KeyGate } from '../kit/redrawGates';
+
+const caps = { streaks: 18, flecks: 12, tapLength: 14, remainAtLeast: 12, spacing: 6 };
+const looks = {
+  halo: { factor: 2.4, colour: 0xcfe6ee, alpha: 0.2 },
+  body: { factor: 1, colour: 0x6aa3b8, alpha: 0.5 },
+  edge: 0xf1f8fa,
+  fleck: [0xffffff, 0xdbe8ee],
+  spiral: 0xc4dde4,
+};
+/** Streaks linger this long after they are done, the puff after the pen stops, in ms. */
+const linger = 350;
+/** The picture runs this far behind the stroke clock, in ms. */
+const behind = 30;
+
+/** A point of a streak's spine (or curl) with its stroke time and its length along the streak. */
+export interface SpinePoint {
+  readonly x: number;
+  readonly y: number;
+  readonly time: number;
+  readonly arc: number;
+}
+
+export interface GustStreak {
+  readonly spine: readonly SpinePoint[];
+  readonly length: number;
+  readonly half: number;
+  readonly rush: number;
+  readonly fade: number;
+  readonly phase: number;
+  readonly bornAt: number;
+  readonly wisp: number;
+  readonly doneAt: number;
+}
+
+export interface GustFleck {
+  readonly angle: number;
+  readonly radius: number;
+  readonly omega: number;
+  readonly size: number;
+  readonly keep: boolean;
+}
+
+export interface GustModel {
+  readonly path: readonly SpinePoint[];
+  readonly streaks: readonly GustStreak[];
+  readonly flecks: readonly GustFleck[];
+  readonly radius: number;
+  readonly swirl: number;
+  readonly phase: number;
+}
+
+type Point = { x: number; y: number; time: number };
+
+/** Gives each point its length along the line. */
+function withArc(points: readonly Point[]): SpinePoint[] {
+  let arc = 0;
+  return points.map((point, i) => {
+    if (i > 0) arc += Math.hypot(point.x - points[i - 1].x, point.y - points[i - 1].y);
+    return { ...point, arc };
+  });
+}
+
+/** Eight points curling on from a spine's end toward `side`, each turn tighter than the last. */
+function curlFrom(spine: readonly Point[], side: number, curlLength: number, tightness: number): Point[] {
+  const last = spine[spine.length - 1];
+  const before = spine[spine.length - 2] ?? last;
+  let angle = Math.atan2(last.y - before.y, last.x - before.x);
+  const step = curlLength / 8;
+  const curl: Point[] = [];
+  let { x, y } = last;
+  for (let i = 0; i < 8; i++) {
+    angle += side * (tightness / (2.5 * curlLength)) * (1 + (3 * (i + 0.5)) / 8) * step;
+    x += step * Math.cos(angle);
+    y += step * Math.sin(angle);
+    curl.push({ x, y, time: last.time + 160 + 1.5 * step * (i + 1) });
+  }
+  return curl;
+}
+
+function streakOf(points: Point[], rush: number, half: number, fade: number, phase: number, wisp: number): GustStreak {
+  const spine = withArc(points);
+  const length = spine[spine.length - 1].arc;
+  const bornAt = spine[0].time;
+  return {
+    spine,
+    length,
+    half,
+    rush,
+    fade,
+    phase,
+    bornAt,
+    wisp: Math.min(length, wisp),
+    doneAt: Math.max(bornAt + (1000 * length) / rush, Math.max(...points.map((p) => p.time))),
+  };
+}
+
+/** A tap bursts: 8 to 10 short curled streaks leave the point in every direction. */
+function burst(stroke: StrokeRecord, r: () => number, swirl: number): GustStreak[] {
+  const { x, y, time, pressure: p } = stroke.points[0];
+  const count = 8 + Math.floor(3 * r());
+  return Array.from({ length: count }, (_, e) => {
+    const start = 4 + 3 * r();
+    const length = 18 + 10 * p + 10 * r();
+    let angle = (2 * Math.PI * e) / count + 0.5 * (r() - 0.5);
+    const step = length / 6;
+    let px = x + start * Math.cos(angle);
+    let py = y + start * Math.sin(angle);
+    const points: Point[] = [{ x: px, y: py, time: time + 40 + 8 * e }];
+    for (let k = 1; k <= 6; k++) {
+      angle += 0.12 * swirl;
+      px += step * Math.cos(angle);
+      py += step * Math.sin(angle);
+      points.push({ x: px, y: py, time: time + 40 + 8 * e + 7 * k });
+    }
+    const curlLength = 5 + 3 * r();
+    const half = 1.7 + 1.1 * r();
+    const rush = 190 + 90 * r();
+    const fade = 600 + 500 * r();
+    return streakOf([...points, ...curlFrom(points, swirl, curlLength, 1.3)], rush, half, fade, 2 * Math.PI * r(), curlLength + 30);
+  });
+}
+
+/** The streaks, puff and flecks of a gust stroke. */
+export function gustModelOf(stroke: StrokeRecord): GustModel {
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const swirl = r() < 0.5 ? -1 : 1;
+  const samples = resampleStroke(stroke, () => caps.spacing);
+  const last = samples[samples.length - 1] ?? { speed: 0, pressure: 0.5 };
+  const s = last.speed;
+  let radius = 8 + 10 * (1 - s) + 5 * last.pressure;
+  const flecks = Array.from({ length: caps.flecks }, (_, i): GustFleck => {
+    const n = r();
+    const angle = 2 * Math.PI * r();
+    const omega = (2.2 + 1.8 * r()) * (1.15 - 0.5 * n);
+    return { angle, radius: 0.25 + 0.75 * n, omega, size: 0.8 + 0.9 * r(), keep: i < 3 };
+  }).slice(0, Math.min(caps.flecks, 8 + Math.round(4 * (1 - s))));
+  const d = r();
+  if (samples.length === 0) return { path: [], streaks: [], flecks, radius, swirl, phase };
+  const length = strokeLength(stroke) - stroke.points[0].distance;
+  if (length < caps.tapLength || samples.length < 2) {
+    radius = 14 + 6 * stroke.points[0].pressure;
+    return { path: withArc([stroke.points[0]]), streaks: burst(stroke, r, swirl), flecks, radius, swirl, phase };
+  }
+  const xs = smoothPasses(
+    samples.map((p) => p.x),
+    2,
+  );
+  const ys = smoothPasses(
+    samples.map((p) => p.y),
+    2,
+  );
+  const path = withArc(samples.map((p, i) => ({ x: xs[i], y: ys[i], time: p.time })));
+  const total = path[path.length - 1].arc;
+  const streaks: GustStreak[] = [];
+  for (let b = 0, e = 0; e < caps.streaks && total - b >= caps.remainAtLeast; e++) {
+    const [r1, r2, r3, r4, r5, r6, r7, r8] = Array.from({ length: 8 }, r);
+    const at = samples[Math.min(samples.length - 1, Math.round(b / caps.spacing))];
+    const m = at.speed;
+    const h = 1 - m;
+    const p = at.pressure;
+    const g = Math.min(55 + 150 * m + 80 * r1, total - b);
+    const A = 4 + 10 * h + 5 * p;
+    const v = (((0.618 * e + d) % 1) * 2 - 1) * 0.9 + 0.25 * (r2 - 0.5);
+    const flare = 0.5 + 0.7 * r3;
+    const bow = 2.4 * (r4 - 0.5);
+    const C = Math.max(3, Math.min(30, Math.ceil(g / 7)));
+    const spine: Point[] = [];
+    for (let k = 0; k <= C; k++) {
+      const t = k / C;
+      const here = polylinePointAt(path, 'arc', b + (g * k) / C);
+      const ahead = polylinePointAt(path, 'arc', Math.min(total, b + (g * k) / C + 2 * caps.spacing));
+      const behindPoint = polylinePointAt(path, 'arc', Math.max(0, b + (g * k) / C - 2 * caps.spacing));
+      const angle = Math.atan2(ahead.y - behindPoint.y, ahead.x - behindPoint.x);
+      const across = v * A * (0.35 + 0.65 * t + flare * t * t) + 0.25 * bow * A * Math.sin(Math.PI * t);
+      spine.push({ x: here.x - across * Math.sin(angle), y: here.y + across * Math.cos(angle), time: here.time });
+    }
+    const curlLength = (9 + 16 * h + 6 * p) * (0.75 + 0.5 * r6);
+    const tightness = (1.7 + 1.8 * h + 0.6 * r7) * (r5 < 0.22 ? 0.35 : 1);
+    const half = (2 + 3 * h + 1.8 * p) * (0.8 + 0.4 * r8);
+    const rush = 700 + 900 * m + 200 * r1;
+    const side = v < 0 ? -1 : 1;
+    const streak = streakOf(
+      [...spine, ...curlFrom(spine, side, curlLength, tightness)],
+      rush,
+      half,
+      700 + 500 * r6,
+      2 * Math.PI * r4,
+      curlLength + 30,
+    );
+    streaks.push({ ...streak, doneAt: Math.max(streak.bornAt + (1000 * streak.length) / rush, spine[spine.length - 1].time) });
+    b += (24 + 30 * r2) * (0.65 + 0.9 * m) * (1 + 0.04 * e);
+  }
+  return { path, streaks, flecks, radius, swirl, phase };
+}
+
+/** How far along its spine the pen has passed a streak by time T. */
+function reachedArc(spine: readonly SpinePoint[], T: number): number {
+  let arc = 0;
+  for (let i = 0; i < spine.length; i++) {
+    if (spine[i].time > T) {
+      if (i === 0) return 0;
+      const a = spine[i - 1];
+      const u = clamp((T - a.time) / Math.max(0.001, spine[i].time - a.time));
+      return a.arc + (spine[i].arc - a.arc) * u;
+    }
+    arc = spine[i].arc;
+  }
+  return arc;
+}
+
+/** Rushing streaks that end in curls, and a spinning puff at the pen. */
+export class GustView extends LivingView {
+  private readonly halo = new Graphics();
+  private readonly body = new Graphics();
+  private readonly light = new Graphics();
+  private model: GustModel = { path: [], streaks: [], flecks: [], radius: 0, swirl: 1, phase: 0 };
+  private readonly stillGate = new KeyGate();
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.halo, this.body, this.light);
+  }
+
+  protected rebuild(): void {
+    this.model = gustModelOf(this.stroke);
+  }
+
+  protected draw(): void {
+    if (this.reducedMotion && !this.stillGate.changed(this.stroke.points.length) && !this.motionChanged) return;
+    for (const layer of [this.halo, this.body, this.light]) layer.clear();
+    const T = this.age - behind;
+    const t = this.reducedMotion ? 0 : this.age / 1000;
+    for (const streak of this.model.streaks) this.drawStreak(streak, T, t);
+    this.drawPuff(T, t);
+  }
+
+  private drawStreak(streak: GustStreak, T: number, t: number): void {
+    const still = this.reducedMotion;
+    const head = still ? streak.length : Math.min(streak.length, reachedArc(streak.spine, T), (streak.rush * (T - streak.bornAt)) / 1000);
+    if (head < 2) return;
+    const l = still ? 0.5 : T < streak.doneAt + linger ? 1 : Math.exp(-(T - streak.doneAt - linger) / streak.fade);
+    const u = still ? 0 : Math.sin(0.9 * t + streak.phase);
+    const visible = Math.min(head, streak.wisp * (1 + 0.25 * u * (1 - l)) + (streak.length - streak.wisp) * l);
+    const m = (0.5 + 0.5 * l) * (1 + 0.3 * u * (1 - l));
+    const half = (0.55 + 0.45 * l) * streak.half;
+    const segments = clamp(Math.round(visible / 6), 3, 30);
+    const centre: { x: number; y: number }[] = [];
+    for (let j = 0; j <= segments; j++) centre.push(polylinePointAt(streak.spine, 'arc', head - visible + (visible * j) / segments));
+    const normals = centre.map((_, j) => {
+      const a = centre[Math.max(0, j - 1)];
+      const b = centre[Math.min(segments, j + 1)];
+      const angle = Math.atan2(b.y - a.y, b.x - a.x);
+      return { x: -Math.sin(angle), y: Math.cos(angle) };
+    });
+    const widthAt = (j: number) => {
+      const f = j / segments;
+      return half * smoothstep(clamp(f / 0.7)) * (1 - 0.5 * smoothstep(clamp((f - 0.85) / 0.15)));
+    };
+    const ribbon = (factor: number, side: number) =>
+      centre.map((c, j) => ({ x: c.x + side * factor * widthAt(j) * normals[j].x, y: c.y + side * factor * widthAt(j) * normals[j].y }));
+    for (const [layer, look] of [
+      [this.halo, looks.halo],
+      [this.body, looks.body],
+    ] as const) {
+      const outline = [...ribbon(look.factor, 1), ...ribbon(look.factor, -1).reverse()].flatMap((p) => [p.x, p.y]);
+      layer.poly(outline).fill({ color: look.colour, alpha: look.alpha * m });
+    }
+    const from = Math.floor(segments / 4);
+    const line = (points: { x: number; y: number }[], colour: number, width: number, alpha: number) => {
+      this.light.moveTo(points[from].x, points[from].y);
+      for (const p of points.slice(from + 1)) this.light.lineTo(p.x, p.y);
+      this.light.stroke({ color: colour, width, alpha, cap: 'round', join: 'round' });
+    };
+    line(centre, 0xffffff, 0.9, 0.7 * m);
+    line(ribbon(1, 1), looks.edge, 0.7, 0.28 * m);
+    line(ribbon(1, -1), looks.edge, 0.7, 0.28 * m);
+    if (l > 0.4) {
+      const tip = centre[segments];
+      this.light.circle(tip.x, tip.y, 1.2 + 0.25 * half).fill({ color: 0xffffff, alpha: 0.55 * l });
+    }
+  }
+
+  private drawPuff(T: number, t: number): void {
+    const { path, radius: full, swirl, phase } = this.model;
+    if (path.length === 0) return;
+    const still = this.reducedMotion;
+    const passed = path.findIndex((p) => p.time > T);
+    const at = path[passed === -1 ? path.length - 1 : Math.max(0, passed - 1)];
+    const g = still ? 1 : clamp((T - path[0].time) / 350);
+    const radius = full * (1 - (1 - g) ** 3);
+    const stop = this.lastPointTime;
+    const life = still ? 0.5 : T < stop + linger ? 1 : Math.exp(-(T - stop - linger) / 1100);
+    if (radius <= 0) return;
+    this.model.flecks.forEach((fleck, i) => {
+      const alpha = (fleck.keep ? 0.5 + 0.5 * life : 0.8 * life) * (1 + 0.2 * Math.sin(1.1 * t + phase));
+      if (alpha < 0.04) return;
+      const angle = fleck.angle + swirl * fleck.omega * t;
+      const orbit = fleck.radius * radius * (1 + 0.1 * Math.sin(1.7 * t + i));
+      const dash = (1.8 * fleck.size) / Math.max(1, orbit);
+      this.light
+        .moveTo(at.x + orbit * Math.cos(angle - dash / 2), at.y + orbit * Math.sin(angle - dash / 2))
+        .lineTo(at.x + orbit * Math.cos(angle + dash / 2), at.y + orbit * Math.sin(angle + dash / 2))
+        .stroke({ color: looks.fleck[i % 2], width: fleck.size, alpha: Math.min(1, alpha), cap: 'round' });
+    });
+    if (life < 0.08) return;
+    const turn = swirl * 1.4 * t;
+    for (let k = 0; k < 23; k++) {
+      const f = k / 22;
+      const angle = turn + swirl * 1.6 * 2 * Math.PI * f;
+      const reach = radius * (0.15 + 0.85 * f);
+      const x = at.x + reach * Math.cos(angle);
+      const y = at.y + reach * Math.sin(angle);
+      if (k === 0) this.light.moveTo(x, y);
+      else this.light.lineTo(x, y);
+    }
+    this.light.stroke({ color: looks.spiral, width: 1, alpha: 0.4 * life });
+  }
+}

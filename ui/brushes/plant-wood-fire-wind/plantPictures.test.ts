@@ -1,0 +1,247 @@
+// @vitest-environment happy-dom
+import type { Container, Graphics } from 'pixi.js';
+import { describe, expect, test, vi } from 'vitest';
+import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
+import { line } from './testing';
+import { environmentOf, expectSame, graphicsUnder, instructionsOf, pictureAt, settled, viewOf } from '../first/testing';
+import { bambooModelOf } from './bambooView';
+import { bushesModelOf } from './bushesView';
+import { cactiModelOf } from './cactiView';
+import { grassModelOf } from './grassView';
+import { mossModelOf } from './mossView';
+import { reedsModelOf } from './reedsView';
+import { seaweedModelOf } from './seaweedView';
+import { WetnessTracker } from './wetnessTracker';
+
+const calm = environmentOf(0, { x: 0, y: 0 });
+
+describe('grass', () => {
+  test('a tap is one tuft of seven blades', () => {
+    const { tufts } = grassModelOf(fixtureStroke('grass', tapPoints(50, 50)));
+    expect(tufts).toHaveLength(1);
+    expect(tufts[0].blades).toHaveLength(7);
+    expect(tufts[0].spread).toBe(6);
+  });
+
+  test('a stroke of more than 110 spacing steps stops at 110 tufts', () => {
+    expect(grassModelOf(fixtureStroke('grass', line(9000, 0, 0.5))).tufts).toHaveLength(110);
+  });
+
+  test('drawn fast, fewer and smaller tufts than drawn slowly with more pressure', () => {
+    const fast = grassModelOf(fixtureStroke('grass', line(600, 1, 0.2))).tufts;
+    const slow = grassModelOf(fixtureStroke('grass', line(600, 0, 0.9))).tufts;
+    const tallest = (tufts: typeof fast) => Math.max(...tufts.flatMap((t) => t.blades.map((b) => b.height)));
+    expect(fast.length).toBeLessThan(slow.length);
+    expect(tallest(fast)).toBeLessThan(tallest(slow));
+  });
+
+  test('tufts rise behind the pen in drawing order', () => {
+    const { tufts } = grassModelOf(fixtureStroke('grass', line(400, 0.3, 0.5)));
+    expect(tufts.every((tuft, i) => i === 0 || tuft.bornAt >= tufts[i - 1].bornAt)).toBe(true);
+    const view = viewOf(fixtureStroke('grass', line(400, 0.3, 0.5)), calm);
+    view.update(tufts[3].bornAt + 1, 1, false);
+    const blades = view.container.children[2].children;
+    expect(blades.filter((g) => g.visible)).toHaveLength(4);
+  });
+
+  test('the wind bends the blades to its side', () => {
+    const stroke = fixtureStroke('grass', line(300, 0.3, 0.5));
+    const meanTurn = (wind: number) => {
+      const view = viewOf(stroke, environmentOf(0, { x: wind, y: 0 }));
+      view.update(60 * settled, 0, false);
+      const tufts = view.container.children[2].children;
+      return tufts.reduce((sum, g) => sum + g.rotation, 0) / tufts.length;
+    };
+    expect(meanTurn(1)).toBeGreaterThan(meanTurn(0) + 0.3);
+    expect(meanTurn(-1)).toBeLessThan(meanTurn(0) - 0.3);
+  });
+
+  test('on wet ground blades stand 40 % taller, and at once under reduced motion', () => {
+    const stroke = fixtureStroke('grass', tapPoints(100, 100));
+    const reach = (moisture: number) => {
+      const view = viewOf(stroke, environmentOf(moisture, { x: 0, y: 0 }));
+      view.update(settled, 0, true);
+      const polygons = instructionsOf(view.container.children[2]).flatMap((i) => i.path.filter((c) => c.action === 'poly'));
+      const ys = polygons.flatMap((c) => c.data.filter((_, k) => k % 2 === 1));
+      return 100 - Math.min(...ys);
+    };
+    expect(reach(1) / reach(0)).toBeCloseTo(1.4, 1);
+  });
+});
+
+describe('moss', () => {
+  test('a tap is a cushion group: a large cushion, two beside it, one dew and one spore', () => {
+    const model = mossModelOf(fixtureStroke('moss', tapPoints(50, 50)));
+    expect(model.cushions.map((c) => c.radius)).toEqual([11, expect.closeTo(6.05, 6), expect.closeTo(6.6, 6)]);
+    expect([model.dews.length, model.spores.length]).toEqual([1, 1]);
+  });
+
+  test('a long stroke keeps its caps', () => {
+    const model = mossModelOf(fixtureStroke('moss', line(20000, 0, 1)));
+    expect(model.mat).toHaveLength(1400);
+    expect(model.cushions.length).toBeLessThanOrEqual(1300);
+    expect(model.dews.length).toBeLessThanOrEqual(80);
+    expect(model.spores.length).toBeLessThanOrEqual(60);
+  });
+
+  test('grown cushions are baked into the resting layer in batches of at least 24, the growing ones drawn apart', () => {
+    const stroke = fixtureStroke('moss', line(400, 0.2, 0.6));
+    const { cushions } = mossModelOf(stroke);
+    const view = viewOf(stroke, calm);
+    const [, resting, growing] = view.container.children as Graphics[];
+    const drawn = (g: Graphics) => g.context.instructions.length;
+    const counts: number[] = [];
+    for (let clock = 0; clock < 3000; clock += 16) {
+      view.update(clock, clock / 1000, false);
+      counts.push(drawn(resting));
+    }
+    // Four instructions a cushion: shadow, body, rim, highlight.
+    const batches = [...new Set(counts)].map((n) => n / 4);
+    expect(batches.at(-1)).toBe(cushions.length);
+    expect(batches.slice(1, -1).every((n, i) => n - batches[i] >= 24)).toBe(true);
+    expect(drawn(growing)).toBe(0);
+  });
+
+  test('wet cushions swell by 40 % in steps of 100 ms, and at once under reduced motion', () => {
+    const tracker = new WetnessTracker();
+    tracker.resize(1, () => 0);
+    tracker.retarget(() => 1);
+    tracker.advance(0, false);
+    const shown = [100, 150, 200, 300, 1500].map((clock) => (tracker.advance(clock, false), tracker.value(0)));
+    expect(shown.slice(0, 4)).toEqual([0.35, 0.35, expect.closeTo(0.5775, 9), expect.closeTo(0.725375, 9)]);
+    expect(shown[4]).toBe(1);
+    tracker.retarget(() => 0.2);
+    tracker.advance(1500, true);
+    expect(tracker.value(0)).toBe(0.2);
+  });
+});
+
+describe('seaweed', () => {
+  test('a tap grows five fronds in a fan 5 px apart, the middle one 1.3 times as tall, born 60 ms apart', () => {
+    const { fronds } = seaweedModelOf(fixtureStroke('seaweed', tapPoints(100, 100)));
+    expect(fronds.map((f) => f.x)).toEqual([90, 95, 100, 105, 110]);
+    expect(fronds[2].height / fronds[0].height).toBeCloseTo(1.3, 9);
+    expect(fronds.map((f) => f.bornAt - fronds[0].bornAt)).toEqual([0, 60, 120, 180, 240]);
+  });
+
+  test('at most 84 fronds, and a fast stroke grows fewer and shorter ones', () => {
+    expect(seaweedModelOf(fixtureStroke('seaweed', line(9000, 0, 1))).fronds).toHaveLength(84);
+    const fast = seaweedModelOf(fixtureStroke('seaweed', line(500, 1, 0.2))).fronds;
+    const slow = seaweedModelOf(fixtureStroke('seaweed', line(500, 0, 0.9))).fronds;
+    expect(fast.length).toBeLessThan(slow.length);
+    expect(Math.max(...fast.map((f) => f.height))).toBeLessThan(Math.max(...slow.map((f) => f.height)));
+  });
+
+  test('on wet ground a frond appears dry and swells after it has grown, to 45 % taller', () => {
+    const heightsOn = (moisture: number) => {
+      const view = viewOf(fixtureStroke('seaweed', tapPoints(100, 100)), environmentOf(moisture, { x: 0, y: 0 }));
+      const heights: number[] = [];
+      for (let clock = 0; clock <= 4000; clock += 100) {
+        view.update(clock, 0, false);
+        heights.push(view.container.children[1].children[2].getLocalBounds().height);
+      }
+      return heights;
+    };
+    const wet = heightsOn(1);
+    const dry = heightsOn(0);
+    // Grown by 1.3 s; still swelling after.
+    expect(dry[13]).toBeCloseTo(dry[40], 6);
+    expect(wet[13]).toBeLessThan(0.98 * wet[40]);
+    expect(wet[40] / dry[40]).toBeCloseTo(1.45, 1);
+  });
+});
+
+describe('reeds', () => {
+  test('a one-point stroke is one clump of three stalks, the first 0.72 as tall', () => {
+    const { clumps } = reedsModelOf(fixtureStroke('reeds', tapPoints(100, 100)));
+    expect(clumps).toHaveLength(1);
+    expect(clumps[0].stalks).toHaveLength(3);
+    // Speed 0, pressure 0.5: (118 + 30 r) x 1.0 x 0.72.
+    expect(clumps[0].stalks[0].height).toBeGreaterThanOrEqual(118 * 0.72);
+    expect(clumps[0].stalks[0].height).toBeLessThanOrEqual(148 * 0.72);
+  });
+
+  test('clumps have one to six stalks with two or three blades, and are drawn in order of y', () => {
+    const { clumps } = reedsModelOf(fixtureStroke('reeds', pathPoints(straightPath(100, 900, 100).map(([x]) => [x, 300 - x / 4]))));
+    expect(clumps.every((clump, i) => i === 0 || clump.y >= clumps[i - 1].y)).toBe(true);
+    for (const clump of clumps) {
+      expect(clump.stalks.length).toBeGreaterThanOrEqual(1);
+      expect(clump.stalks.length).toBeLessThanOrEqual(6);
+      for (const stalk of clump.stalks) expect([2, 3]).toContain(stalk.blades.length);
+    }
+  });
+
+  test('heads show once a stalk passes 75 % of its growth', () => {
+    const stroke = fixtureStroke('reeds', tapPoints(100, 100), 5);
+    const view = viewOf(stroke);
+    const heads = () =>
+      (view.container.children[1].children[0] as Container).children.slice(1).map((holder) => (holder as Container).children[1].visible);
+    view.update(60 + 400, 0, false);
+    expect(heads().some(Boolean)).toBe(false);
+    view.update(60 + 240 + 900, 0, false);
+    expect(heads().every(Boolean)).toBe(true);
+  });
+});
+
+describe('bamboo', () => {
+  test('a tap is one upright cane of scale 1.15', () => {
+    const { canes } = bambooModelOf(fixtureStroke('bamboo', tapPoints(100, 100)));
+    expect(canes).toHaveLength(1);
+    // Slowness 1 and pressure 0.5: (110 + 24 r) x 1.0 x 1.15.
+    expect(canes[0].height).toBeGreaterThanOrEqual(110 * 1.15);
+    expect(canes[0].height).toBeLessThanOrEqual(134 * 1.15);
+    expect(canes[0].x).toBe(100);
+  });
+
+  test('at most 36 canes, each with at most 12 internodes within 90 % of its height', () => {
+    const { canes } = bambooModelOf(fixtureStroke('bamboo', line(5000, 0, 0.8)));
+    expect(canes).toHaveLength(36);
+    for (const cane of canes) {
+      expect(cane.nodes.length).toBeLessThanOrEqual(12);
+      expect(Math.max(...cane.nodes)).toBeLessThan(0.9);
+      expect(cane.shoots.every((leaf) => leaf.at >= 0.45)).toBe(true);
+    }
+  });
+});
+
+describe('cacti', () => {
+  test('cacti ignore water and wind', () => {
+    const stroke = fixtureStroke('cacti', line(400, 0.3, 0.6));
+    const soaked = environmentOf(1, { x: 2, y: 1 });
+    expectSame(pictureAt(stroke, settled, false, 1, soaked), pictureAt(stroke, settled, false, 1, calm));
+  });
+
+  test('a tap is one cactus; a long stroke stops at 40', () => {
+    expect(cactiModelOf(fixtureStroke('cacti', tapPoints(10, 10))).cacti).toHaveLength(1);
+    expect(cactiModelOf(fixtureStroke('cacti', line(9000, 0.2, 0.6))).cacti).toHaveLength(40);
+  });
+
+  test('each cactus draws from its own generators: more stroke never changes the cacti already drawn', () => {
+    const short = cactiModelOf(fixtureStroke('cacti', line(300, 0.2, 0.6))).cacti;
+    const long = cactiModelOf(fixtureStroke('cacti', line(900, 0.2, 0.6))).cacti;
+    expect(long.slice(0, short.length)).toEqual(short);
+    for (const cactus of long) {
+      if (cactus.kind === 'paddle') expect(cactus.parts.filter((p) => p.kind === 'pad').length).toBeLessThanOrEqual(6);
+      if (cactus.kind === 'column') expect(cactus.parts.filter((p) => p.kind === 'arm').length).toBeLessThanOrEqual(3);
+    }
+  });
+});
+
+describe('bushes', () => {
+  test('a one-point stroke is one bush; at most 90', () => {
+    expect(bushesModelOf(fixtureStroke('bushes', tapPoints(40, 40)))).toHaveLength(1);
+    expect(bushesModelOf(fixtureStroke('bushes', line(20000, 0, 0.5)))).toHaveLength(90);
+  });
+
+  test('a bush stops drawing 1750 ms after its birth and draws again only when its wetness step changes', () => {
+    const stroke = fixtureStroke('bushes', tapPoints(100, 100));
+    const view = viewOf(stroke, calm);
+    view.update(2000, 1, false);
+    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+    for (let clock = 2016; clock < 3000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    view.environment!(environmentOf(1, { x: 0, y: 0 }));
+    for (let clock = 3000; clock < 5000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(clears.some((c) => c.mock.calls.length > 0)).toBe(true);
+  });
+});

@@ -1,0 +1,41 @@
+import type { StrokeRecord } from '../../document/types';
+import type { BrushView, BrushViewFactory } from '../../surface/brushView';
+import { BambooView } from './bambooView';
+import { BushesView } from './bushesView';
+import { CactiView } from './cactiView';
+import { CampfireView } from './campfireView';
+import { FloatingView } from './floatingView';
+import { GrassView } from './grassView';
+import { GustView } from './gustView';
+import { LogView } from './logView';
+import { MossView } from './mossView';
+import { PlanksView } from './planksView';
+import { ReedsView } from './reedsView';
+import { SeaweedView } from './seaweedView';
+import { SparksView } from './sparksView';
+import { StumpView } from './stumpView';
+
+type ViewClass = new (stroke: StrokeRecord) => BrushView;
+
+const factory =
+  (View: ViewClass): BrushViewFactory =>
+  (stroke) =>
+    new View(stroke);
+
+/** The views of the plant, wood, fire and wind brushes, by material id. */
+export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> = {
+  seaweed: factory(SeaweedView),
+  moss: factory(MossView),
+  grass: factory(GrassView),
+  reeds: factory(ReedsView),
+  bamboo: factory(BambooView),
+  bushes: factory(BushesView),
+  cacti: factory(CactiView),
+  log: factory(LogView),
+  stump: factory(StumpView),
+  planks: factory(PlanksView),
+  campfire: factory(CampfireView),
+  floating: factory(FloatingView),
+  sparks: factory(SparksView),
+  gust: factory(GustView),
+};

@@ -1,0 +1,125 @@
+// @vitest-environment happy-dom
+import type { Container } from 'pixi.js';
+import { describe, expect, test } from 'vitest';
+import { fixtureStroke, polylinePoints, tapPoints } from '../../../tests/fixtures/strokes';
+import { strokeLength } from '../../document/brushHelpers';
+import { drawingFingerprint } from '../kit/drawingRecord';
+import { environmentOf, settled, viewOf } from '../first/testing';
+import { logDrop, logModelOf } from './logView';
+import { planksModelOf } from './planksView';
+import { stumpModelOf } from './stumpView';
+import { line } from './testing';
+
+describe('log', () => {
+  test('a tap is one log at the point', () => {
+    const { pieces } = logModelOf(fixtureStroke('log', tapPoints(40, 50)));
+    expect(pieces).toHaveLength(1);
+    expect([pieces[0].x, pieces[0].y]).toEqual([40, 50]);
+  });
+
+  test.each([
+    ['slowly', 0, 1.5],
+    ['fast', 1, 10.5],
+  ])('drawn %s, logs lie %s px apart', (_, speed, gap) => {
+    const stroke = fixtureStroke('log', line(800, speed, 0.5));
+    const { pieces } = logModelOf(stroke);
+    for (let i = 1; i < pieces.length; i++) expect(pieces[i].distance - pieces[i - 1].distance - pieces[i - 1].length).toBeCloseTo(gap, 6);
+  });
+
+  test('the chain ends when less than 0.62 of the next planned length remains; the last log takes what remains', () => {
+    for (const length of [100, 173, 260, 331, 500]) {
+      const stroke = fixtureStroke('log', line(length, 0.3, 0.5));
+      const { pieces } = logModelOf(stroke);
+      const last = pieces[pieces.length - 1];
+      const end = last.distance + last.length;
+      const gap = 1.5 + 9 * 0.3 ** 2;
+      // The longest planned log at this pressure and speed: radius 6 + 3.75 + 2.1, length R x 4.6 + 10.
+      expect(strokeLength(stroke) - end - gap).toBeLessThan(0.62 * (11.85 * 4.6 + 10));
+      expect(end).toBeLessThanOrEqual(strokeLength(stroke) + 1e-6);
+      expect(pieces.every((log) => log.length >= 0.62 * (log.radius * 3.3 + 10) - 1e-6)).toBe(true);
+    }
+    expect(logModelOf(fixtureStroke('log', line(20000, 0.3, 0.5))).pieces).toHaveLength(70);
+  });
+
+  test('a log falls, bounces twice and lies still', () => {
+    const heights = [0, 0.25, 0.5, 0.65, 0.8, 0.875, 0.95, 1].map((n) => logDrop(n).c);
+    expect(heights).toEqual([1, 0.75, 0, expect.closeTo(0.15, 6), expect.closeTo(0, 9), expect.closeTo(0.04, 6), expect.closeTo(0, 9), 0]);
+    expect(logDrop(0.55).q).toBeCloseTo(0.09, 6);
+  });
+
+  test('wet ground darkens the wood at once, without easing', () => {
+    const stroke = fixtureStroke('log', line(300, 0.3, 0.5));
+    const view = viewOf(stroke, environmentOf(0, { x: 0, y: 0 }));
+    view.update(settled, 0, false);
+    const dry = drawingFingerprint(view.container);
+    view.environment!(environmentOf(1, { x: 0, y: 0 }));
+    view.update(settled + 16, 0, false);
+    const bodies = () => (view.container.children[0].children as Container[]).map((piece) => drawingFingerprint(piece.children[1]));
+    const wet = bodies();
+    expect(drawingFingerprint(view.container)).not.toBe(dry);
+    view.update(settled + 2000, 0, false);
+    expect(bodies()).toEqual(wet);
+  });
+
+  test('under reduced motion every log lies landed from the start, with no glint', () => {
+    const stroke = fixtureStroke('log', line(300, 0.3, 0.5));
+    const view = viewOf(stroke);
+    view.update(0, 0, true);
+    const pieces = view.container.children[0].children as Container[];
+    expect(pieces.every((piece) => piece.visible && piece.alpha === 1 && !piece.children[2].visible)).toBe(true);
+  });
+});
+
+describe('stump', () => {
+  test('stumps stand apart by their radii and a gap that widens with speed, at most 70, numbers in hundredths', () => {
+    const slow = stumpModelOf(fixtureStroke('stump', line(600, 0, 0.5))).trunks;
+    const fast = stumpModelOf(fixtureStroke('stump', line(600, 1, 0.5))).trunks;
+    const gaps = (drawn: typeof slow) => {
+      const trunks = [...drawn].sort((a, b) => a.x - b.x);
+      return trunks.slice(1).map((s, i) => s.x - trunks[i].x - s.radius - trunks[i].radius);
+    };
+    // Offsets across a straight stroke move stumps in y only.
+    expect(gaps(slow).every((gap) => Math.abs(gap - 2.5) < 0.02)).toBe(true);
+    expect(Math.min(...gaps(fast))).toBeGreaterThan(2.5 + 1.3 * 12 - 0.02);
+    expect(stumpModelOf(fixtureStroke('stump', line(20000, 0, 0.5))).trunks).toHaveLength(70);
+    for (const stump of slow)
+      for (const value of [stump.x, stump.y, stump.height, ...stump.rings]) expect(Math.round(value * 100) / 100).toBe(value);
+  });
+
+  test('a tap is one stump', () => {
+    expect(stumpModelOf(fixtureStroke('stump', tapPoints(30, 30))).trunks).toHaveLength(1);
+  });
+});
+
+describe('planks', () => {
+  test('on a sharp bend planks are shortened so that each stays straight', () => {
+    const corner = fixtureStroke(
+      'planks',
+      polylinePoints([
+        [100, 100],
+        [400, 100],
+        [400, 400],
+      ]),
+    );
+    const straight = fixtureStroke(
+      'planks',
+      polylinePoints([
+        [100, 100],
+        [700, 100],
+      ]),
+    );
+    const longest = (stroke: typeof corner) => Math.max(...planksModelOf(stroke).planks.map((p) => p.length));
+    const near = planksModelOf(corner).planks.filter((p) => Math.hypot(p.x - 400, p.y - 100) < 40);
+    expect(near.length).toBeGreaterThan(0);
+    expect(Math.max(...near.map((p) => p.length))).toBeLessThan(longest(straight));
+  });
+
+  test('two rows, at most 120 planks, laid in order of birth; a tap is one plank', () => {
+    const { planks } = planksModelOf(fixtureStroke('planks', line(20000, 0.3, 0.5)));
+    expect(planks).toHaveLength(120);
+    expect(planks.every((p, i) => i === 0 || p.bornAt >= planks[i - 1].bornAt)).toBe(true);
+    const rows = new Set(planksModelOf(fixtureStroke('planks', line(600, 0.3, 0.5))).planks.map((p) => Math.sign(p.y - 200)));
+    expect([...rows].sort()).toEqual([-1, 1]);
+    expect(planksModelOf(fixtureStroke('planks', tapPoints(5, 5))).planks).toHaveLength(1);
+  });
+});

@@ -1,0 +1,367 @@
+import { Container, Graphics } from 'pixi.js';
+import { angleDifference, clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { fillOutline } from '../kit/outlineFill';
+import { PieceObjects } from '../kit/pieceObjects';
+import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { cycle, reachedCount } from '../kit/timing';
+import { arcLengths, movingAverage, normalsAcross, sampleAlong, sidedOutline, type SidedSample } from './bands';
+import { WholeWaterView } from './wholeWater';
+
+export const lakeEmptyMessage = 'A lake needs at least one point';
+const wobbleModel = { turn: 6.28, sizeBase: 0.1, sizeRandom: 0.1, long: 38, longShare: 0.65, short: 17, shortShare: 0.35 };
+const widthModel = { base: 12, slow: 36, slowPower: 1.2, pressure: 26 };
+const spacing = { least: 14, perLength: 220, endFrom: 10, beyond: 4 };
+const tapModel = { below: 10, reach: 0.7, width: 0.75, tilt: 0.5, offsets: [-0.5, 0, 0.5] };
+const smoothing = { positions: [3, 2], normalReach: 2, widths: [4, 3], bend: 0.7, leastCurvature: 0.0001, narrowest: 6, last: 1 };
+const glintModel = {
+  per: 7,
+  fewest: 9,
+  most: 56,
+  lane: 0.5,
+  spread: 0.32,
+  widest: 0.85,
+  lengthBase: 6,
+  lengthRandom: 12,
+  rateBase: 0.6,
+  rateRandom: 1.4,
+  strengthBase: 0.4,
+  strengthRandom: 0.6,
+  delay: 250,
+};
+const rippleModel = {
+  per: 50,
+  fewest: 4,
+  most: 12,
+  spanShare: 0.9,
+  spanBase: 50,
+  spanRandom: 90,
+  rateBase: 14,
+  rateRandom: 14,
+  waveBase: 0.5,
+  delay: 300,
+};
+const body = { lag: 35, growTime: 900, settle: 935, capPoints: 7, depth: 0.95 };
+/** The body's fills: scale of the half-widths, margin in px, colour, alpha; nine more darken toward the middle. */
+const fills = [
+  { scale: 1, margin: 10, colour: 0xd8f2e8, alpha: 0.16 },
+  { scale: 1, margin: 4, colour: 0xb6e6df, alpha: 0.2 },
+  ...Array.from({ length: 9 }, (_, k) => ({ scale: 1 - 0.1 * k, margin: 0, colour: mixColour(0x8fd6d8, 0x3584b8, k / 8), alpha: 0.14 })),
+];
+const edge = { colour: 0xeaf8f2, width: 1.4, alpha: 0.5, breatheBase: 0.8, breathe: 0.2, period: 2200, still: 0.85 };
+const rippleLook = {
+  strength: 0.45,
+  growTime: 900,
+  points: 9,
+  inner: 0.12,
+  travel: 0.76,
+  wobble: 1.6,
+  wobbleLength: 24,
+  runs: [
+    [0, 3, 0.4],
+    [3, 6, 1],
+    [6, 8, 0.4],
+  ],
+  colour: 0xeaf8f4,
+  width: 1.4,
+};
+const wake = { every: 5, life: 1300, base: 0.5, growth: 0.55, squash: 0.5, colour: 0xe8f7f2, width: 1, alpha: 0.4 };
+const glintLook = {
+  still: 0.6,
+  strength: 0.9,
+  growTime: 500,
+  base: 0.55,
+  grow: 0.45,
+  colour: 0xfbfff8,
+  width: 1.5,
+  bob: 0.8,
+  bobRate: 0.7,
+  strongFrom: 0.85,
+  brightFrom: 0.6,
+  cross: 0.9,
+  crossWidth: 0.8,
+  crossAlpha: 0.8,
+};
+
+export interface LakeGlint {
+  readonly distance: number;
+  readonly across: number;
+  readonly length: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly strength: number;
+  readonly bornAt: number;
+}
+
+export interface LakeRipple {
+  readonly start: number;
+  readonly span: number;
+  readonly side: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly wave: number;
+  readonly bornAt: number;
+}
+
+export interface LakeModel {
+  readonly phase: number;
+  readonly samples: readonly SidedSample[];
+  readonly meanHalf: number;
+  readonly glints: readonly LakeGlint[];
+  readonly ripples: readonly LakeRipple[];
+}
+
+const emptyLake: LakeModel = { phase: 0, samples: [], meanHalf: 0, glints: [], ripples: [] };
+
+const halfWidth = (p: { pressure: number; speed: number }) =>
+  widthModel.base + widthModel.slow * (1 - clamp(p.speed)) ** widthModel.slowPower + widthModel.pressure * clamp(p.pressure);
+
+/** The lake at a distance along it. */
+export function lakeSampleAt(samples: readonly SidedSample[], d: number): SidedSample {
+  return sampleAlong(samples, d, lakeEmptyMessage);
+}
+
+/** A lake ribbon along the stroke: its sided samples, glints and ripples. */
+export function lakeModelOf(stroke: StrokeRecord): LakeModel {
+  const first = stroke.points[0];
+  if (!first) return emptyLake;
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const wobbles = [0, 1].map(() => {
+    const a = wobbleModel.turn * r();
+    const b = wobbleModel.turn * r();
+    const size = wobbleModel.sizeBase + wobbleModel.sizeRandom * r();
+    return (d: number) =>
+      size * (wobbleModel.longShare * Math.sin(d / wobbleModel.long + a) + wobbleModel.shortShare * Math.sin(d / wobbleModel.short + b));
+  });
+  const length = strokeLength(stroke);
+  const every = Math.max(spacing.least, length / spacing.perLength);
+  const raw = resampleStroke(stroke, () => every).map((s) => ({ x: s.x, y: s.y, time: s.time, distance: s.distance, half: halfWidth(s) }));
+  const last = stroke.points[stroke.points.length - 1];
+  if (length > spacing.endFrom && last.distance > raw[raw.length - 1].distance + spacing.beyond) {
+    raw.push({ x: last.x, y: last.y, time: last.time, distance: last.distance, half: halfWidth(last) });
+  }
+  let picked = raw;
+  if (length < tapModel.below || raw.length < 2) {
+    const angle = tapModel.tilt * (r() - 0.5);
+    const half = tapModel.width * halfWidth(first);
+    const reach = tapModel.reach * half;
+    picked = tapModel.offsets.map((f) => ({
+      x: first.x + f * reach * Math.cos(angle),
+      y: first.y + f * reach * Math.sin(angle),
+      time: first.time,
+      distance: first.distance,
+      half: tapModel.width * half,
+    }));
+  }
+  let xs = picked.map((s) => s.x);
+  let ys = picked.map((s) => s.y);
+  for (const reach of smoothing.positions) {
+    xs = movingAverage(xs, reach);
+    ys = movingAverage(ys, reach);
+  }
+  const along = arcLengths(xs, ys);
+  const normals = normalsAcross(xs, ys, smoothing.normalReach);
+  let halves = picked.map((s) => s.half);
+  for (const reach of smoothing.widths) halves = movingAverage(halves, reach);
+  const n = xs.length;
+  halves = halves.map((h, i) => {
+    if (i === 0 || i === n - 1) return Math.max(smoothing.narrowest, h);
+    const turn = Math.abs(
+      angleDifference(Math.atan2(ys[i] - ys[i - 1], xs[i] - xs[i - 1]), Math.atan2(ys[i + 1] - ys[i], xs[i + 1] - xs[i])),
+    );
+    const curvature = turn / Math.max(0.001, Math.hypot(xs[i + 1] - xs[i - 1], ys[i + 1] - ys[i - 1]) / 2);
+    return Math.max(smoothing.narrowest, curvature > smoothing.leastCurvature ? Math.min(h, smoothing.bend / curvature) : h);
+  });
+  halves = movingAverage(halves, smoothing.last);
+  const samples: SidedSample[] = picked.map((s, i) => ({
+    x: xs[i],
+    y: ys[i],
+    nx: normals[i].x,
+    ny: normals[i].y,
+    left: halves[i] * (1 + wobbles[0](along[i])),
+    right: halves[i] * (1 + wobbles[1](along[i])),
+    distance: along[i],
+    time: s.time,
+  }));
+  const bandLength = along[n - 1];
+  const meanHalf = halves.reduce((sum, h) => sum + h, 0) / n;
+  const timeAt = (d: number) => lakeSampleAt(samples, d).time;
+
+  const glintCount = Math.round(clamp(bandLength / glintModel.per, glintModel.fewest, glintModel.most));
+  const lane = glintModel.lane * (r() - 0.5);
+  const glints = Array.from({ length: glintCount }, () => {
+    const g = glintModel;
+    const distance = r() * bandLength;
+    const across = clamp(lane + g.spread * (r() + r() - 1), -g.widest, g.widest);
+    return {
+      distance,
+      across,
+      length: g.lengthBase + g.lengthRandom * r(),
+      rate: g.rateBase + g.rateRandom * r(),
+      phase: 2 * Math.PI * r(),
+      strength: g.strengthBase + g.strengthRandom * r(),
+      bornAt: timeAt(distance) + g.delay,
+    };
+  });
+  const rippleCount = Math.round(clamp(bandLength / rippleModel.per, rippleModel.fewest, rippleModel.most));
+  const ripples = Array.from({ length: rippleCount }, () => {
+    const m = rippleModel;
+    const span = Math.min(Math.max(m.spanShare * bandLength, meanHalf), m.spanBase + m.spanRandom * r());
+    const start = r() * Math.max(0, bandLength - span);
+    return {
+      start,
+      span,
+      side: r() < 0.5 ? -1 : 1,
+      rate: 1 / (m.rateBase + m.rateRandom * r()),
+      phase: r(),
+      wave: m.waveBase + r(),
+      bornAt: timeAt(start) + m.delay,
+    };
+  });
+  return { phase, samples, meanHalf, glints, ripples };
+}
+
+function glintPiece(glint: LakeGlint): Graphics {
+  // A unit line stretched to the glint's shown length.
+  return new Graphics()
+    .moveTo(-0.5, 0)
+    .lineTo(0.5, 0)
+    .stroke({ color: glintLook.colour, width: glintLook.width + glint.strength });
+}
+
+/** A broad lake ribbon deepening toward its middle, with glints and slow ripples. */
+export class LakeView extends WholeWaterView {
+  private readonly body = new Graphics();
+  private readonly edge = new Graphics();
+  private readonly light = new Container();
+  private readonly ripples = new Graphics();
+  private readonly crosses = new Graphics();
+  private model: LakeModel = emptyLake;
+  private readonly glints = new PieceObjects(this.light, (i) =>
+    this.keptPiece(glintPiece(this.model.glints[i]), glintModel.lengthBase + glintModel.lengthRandom),
+  );
+  private readonly bodyGate = new SettleGate();
+  private readonly crossesDrawn = new KeyGate<boolean>();
+  private readonly ripplesDrawn = new KeyGate<boolean>();
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke);
+    this.light.addChild(this.ripples, this.crosses);
+    this.container.addChild(this.body, this.edge, this.light);
+    this.stillLayers.add(this.body);
+    this.stillLayers.add(this.edge);
+  }
+
+  protected rebuild(): void {
+    this.model = lakeModelOf(this.stroke);
+    this.glints.reset();
+    this.glints.grow(this.model.glints.length);
+    this.light.addChild(this.crosses);
+    this.bodyGate.unsettle();
+  }
+
+  protected drawAt(age: number, t: number): void {
+    if (this.motionChanged) this.bodyGate.unsettle();
+    const { samples, phase } = this.model;
+    const reached = samples.slice(0, reachedCount(samples, age, body.lag));
+    if (this.bodyGate.open) {
+      this.drawBody(reached, age);
+      if (samples.length > 0 && age >= samples[samples.length - 1].time + body.settle) this.bodyGate.settle();
+    }
+    this.edge.alpha = this.reducedMotion ? edge.still : edge.breatheBase + edge.breathe * Math.sin(age / edge.period + phase);
+    if (reached.length === 0) return;
+    this.drawRipples(reached, age, t);
+    this.placeGlints(reached, age, t);
+  }
+
+  private grownOf(s: SidedSample, age: number): number {
+    return easeOutCubic(clamp((age - s.time - body.lag) / body.growTime));
+  }
+
+  private drawBody(reached: readonly SidedSample[], age: number): void {
+    this.body.clear();
+    this.edge.clear();
+    if (reached.length === 0) return;
+    const grown = reached.map((s) => this.grownOf(s, age));
+    for (const fill of fills) {
+      const outline = sidedOutline(
+        reached,
+        (s, i) => ({ left: s.left * grown[i] * fill.scale + fill.margin, right: s.right * grown[i] * fill.scale + fill.margin }),
+        body.capPoints,
+        body.depth,
+      );
+      fillOutline(this.body, outline, { color: fill.colour, alpha: fill.alpha });
+    }
+    const outline = sidedOutline(reached, (s, i) => ({ left: s.left * grown[i], right: s.right * grown[i] }), body.capPoints, body.depth);
+    this.edge.poly(outline, true).stroke({ color: edge.colour, width: edge.width, alpha: edge.alpha });
+  }
+
+  /** Ripples drifting from the middle toward the shore, and the wake rings of a stroke being drawn. */
+  private drawRipples(reached: readonly SidedSample[], age: number, t: number): void {
+    const l = rippleLook;
+    const lines: { points: number[]; alpha: number }[] = [];
+    const end = reached[reached.length - 1].distance;
+    for (const ripple of this.model.ripples) {
+      if (ripple.start > end) continue;
+      const c = this.reducedMotion ? ripple.phase : cycle(t * ripple.rate + ripple.phase, 1);
+      const strength = Math.sin(Math.PI * c) * l.strength * clamp((age - ripple.bornAt) / l.growTime);
+      if (strength <= 0) continue;
+      const points: number[] = [];
+      for (let k = 0; k < l.points; k++) {
+        const d = Math.min(end, ripple.start + (ripple.span * k) / (l.points - 1));
+        const s = lakeSampleAt(reached, d);
+        const g = this.grownOf(s, age);
+        const half = ripple.side > 0 ? s.left : s.right;
+        const across =
+          ripple.side * (l.inner + l.travel * c) * half * g + l.wobble * Math.sin(d / l.wobbleLength + 0.5 * t * ripple.wave) * g;
+        points.push(s.x + s.nx * across, s.y + s.ny * across);
+      }
+      for (const [from, to, share] of l.runs) lines.push({ points: points.slice(2 * from, 2 * to + 2), alpha: strength * share });
+    }
+    const wakes: { x: number; y: number; q: number }[] = [];
+    if (!this.reducedMotion) {
+      reached.forEach((s, i) => {
+        const q = (age - s.time) / wake.life;
+        if (i % wake.every === 0 && q >= 0 && q < 1) wakes.push({ x: s.x, y: s.y, q });
+      });
+    }
+    const any = lines.length + wakes.length > 0;
+    if (!this.ripplesDrawn.changed(any) && !any) return;
+    const g = this.ripples.clear();
+    for (const { points, alpha } of lines) g.poly(points, false).stroke({ color: l.colour, width: l.width, alpha });
+    for (const { x, y, q } of wakes) {
+      const radius = this.model.meanHalf * (wake.base + wake.growth * easeOutCubic(q));
+      g.ellipse(x, y, radius, wake.squash * radius).stroke({ color: wake.colour, width: wake.width, alpha: wake.alpha * (1 - q) });
+    }
+  }
+
+  private placeGlints(reached: readonly SidedSample[], age: number, t: number): void {
+    const l = glintLook;
+    const end = reached[reached.length - 1].distance;
+    const crosses: { x: number; y: number; reach: number; alpha: number }[] = [];
+    this.model.glints.forEach((glint, i) => {
+      const piece = this.glints.all[i];
+      const bright = this.reducedMotion ? l.still : Math.max(0, Math.sin(t * glint.rate + glint.phase)) ** 2;
+      const u = l.strength * bright * glint.strength * clamp((age - glint.bornAt) / l.growTime);
+      piece.visible = u > 0 && glint.distance <= end;
+      if (!piece.visible) return;
+      const s = lakeSampleAt(reached, glint.distance);
+      const half = (glint.across > 0 ? s.left : s.right) * this.grownOf(s, age);
+      const x = s.x + s.nx * glint.across * half;
+      const y = s.y + s.ny * glint.across * half + l.bob * Math.sin(l.bobRate * t + glint.phase);
+      const shown = glint.length * (l.base + l.grow * bright);
+      piece.position.set(x, y);
+      piece.scale.set(shown, 1);
+      piece.alpha = u;
+      if (glint.strength > l.strongFrom && bright > l.brightFrom)
+        crosses.push({ x, y, reach: (l.cross * shown) / 2, alpha: l.crossAlpha * u });
+    });
+    if (!this.crossesDrawn.changed(crosses.length > 0) && crosses.length === 0) return;
+    const g = this.crosses.clear();
+    for (const { x, y, reach, alpha } of crosses)
+      g.moveTo(x, y - reach)
+        .lineTo(x, y + reach)
+        .stroke({ color: l.colour, width: l.crossWidth, alpha });
+  }
+}

@@ -1,0 +1,410 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, easeOutBack, easeOutCubic } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { fillOutline } from '../kit/outlineFill';
+import { PieceObjects } from '../kit/pieceObjects';
+import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { cycle, steppedTime } from '../kit/timing';
+import { emptyPond, pondModelOf, type LightStreak, type LilyPad, type PondModel, type ShorePoint, type WaterLily } from './pondModel';
+import { WholeWaterView } from './wholeWater';
+
+const spread = { lag: 40, time: 650, settle: 700 };
+/** Outlines of the water, bottom first: scale toward the centre, lift, margin along the normal, colour, alpha. */
+const waterLooks = [
+  { scale: 1, lift: 0, margin: 3.5, colour: 0xe4f4e8, alpha: 0.22 },
+  { scale: 1, lift: 0, margin: 0, colour: 0x86c6d6, alpha: 0.62 },
+  { scale: 0.62, lift: 0, margin: 0, colour: 0x62a9c0, alpha: 0.2 },
+  { scale: 0.74, lift: 2, margin: 0, colour: 0xe2f4f6, alpha: 0.3 },
+  { scale: 0.42, lift: 3, margin: 0, colour: 0xf2fbfa, alpha: 0.24 },
+];
+const shoreLine = { colour: 0xf2fcf8, width: 1.4, alpha: 0.5 };
+const streakLook = {
+  growTime: 500,
+  breathe: 0.15,
+  breatheRate: 0.7,
+  colour: 0xf2fbfa,
+  alpha: 0.42,
+  echoAhead: 0.18,
+  echoBelow: 3.2,
+  echoLength: 0.3,
+  echoThickness: 0.6,
+  echoAlpha: 0.22,
+};
+const flash = {
+  periodBase: 9,
+  periodPhase: 5,
+  share: 0.1,
+  armBase: 1.5,
+  armGrowth: 2.5,
+  colour: 0xffffff,
+  width: 0.9,
+  alpha: 0.8,
+};
+const ringLook = {
+  growTime: 500,
+  still: 0.2,
+  rest: 0.5,
+  drop: 0.035,
+  dropHeight: 14,
+  dropRadius: 1.2,
+  dropAlpha: 0.8,
+  spread: 2.2,
+  squash: 0.55,
+  colour: 0xf2fbf8,
+  width: 1.1,
+  alpha: 0.7,
+  fade: 1.4,
+  innerFrom: 0.18,
+  innerReach: 0.7,
+  innerWidth: 0.8,
+  innerAlpha: 0.45,
+};
+const padLook = {
+  growTime: 600,
+  overshoot: 1.2,
+  bob: 0.5,
+  bobRate: 0.8,
+  turn: 0.07,
+  turnRate: 0.35,
+  shadowBelow: 1.3,
+  shadowAlong: 1.12,
+  shadowAcross: 0.65,
+  shadowColour: 0x4a8f98,
+  shadowAlpha: 0.2,
+  notch: 0.32,
+  edgePoints: 15,
+  squash: 0.55,
+  tones: [0x8ccb94, 0x9ad39a, 0x84c4a0],
+  alpha: 0.94,
+  edge: 0x5d9f72,
+  edgeWidth: 0.8,
+  edgeAlpha: 0.55,
+  light: { x: -0.25, y: -0.14, rx: 0.45, ry: 0.16, colour: 0xd4efd0, alpha: 0.45 },
+};
+const lilyLook = {
+  growTime: 900,
+  least: 0.3,
+  growth: 0.7,
+  breathe: 0.03,
+  breatheRate: 0.9,
+  shadowBelow: 1,
+  shadowAlong: 1.1,
+  shadowAcross: 0.7,
+  shadowColour: 0x4a8f98,
+  shadowAlpha: 0.16,
+  outer: 7,
+  inner: 5,
+  innerSize: 0.62,
+  outerWidth: 0.3,
+  innerWidth: 0.34,
+  slant: 0.62,
+  alpha: 0.95,
+  outerColour: 0xf5c4d4,
+  outerEdge: 0xe9a3bc,
+  edgeWidth: 0.6,
+  edgeAlpha: 0.5,
+  creamOuter: 0xf6efd8,
+  innerColour: 0xfbe0e8,
+  creamInner: 0xfdf8e8,
+  centreAlong: 0.2,
+  centreAcross: 0.14,
+  centreColour: 0xf7d77e,
+};
+/** A petal in its own frame: x along its angle, y across, in units of the size and the petal's width w. */
+const petalOutline = [
+  [0, 0],
+  [0.45, 1],
+  [0.8, 0.45],
+  [1, 0],
+  [0.8, -0.45],
+  [0.45, -1],
+] as const;
+const reedLook = {
+  growTime: 600,
+  swayRate: 0.9,
+  swayBase: 1.2,
+  swayHeight: 0.12,
+  driftRate: 0.37,
+  drift: 0.8,
+  /** Seconds between sway steps: the tips move less than a fifth of a pixel in one. */
+  step: 0.07,
+  spread: 1.4,
+  fan: 0.38,
+  shorten: 0.08,
+  controlAcross: 0.35,
+  controlUp: 0.6,
+  colour: 0x7db587,
+  width: 1.1,
+  alpha: 0.9,
+  light: 0xa6d6a2,
+  lightWidth: 0.7,
+  lightAlpha: 0.8,
+  cattail: { below: 1.5, rx: 1.3, ry: 2.7, colour: 0xa68466 },
+};
+
+/** A shore outline at a scale toward each point's centre, a lift and a margin, each point spread by its growth. */
+function shoreOutline(shore: readonly ShorePoint[], grown: readonly number[], scale: number, lift: number, margin: number): number[] {
+  const points: number[] = [];
+  shore.forEach((p, i) => {
+    const g = grown[i];
+    points.push(p.cx + (p.x - p.cx) * scale * g + p.nx * margin * g, p.cy + (p.y - p.cy) * scale * g + p.ny * margin * g - lift * g);
+  });
+  return points;
+}
+
+function padPiece(pad: LilyPad): Graphics {
+  const { radius: r, angle } = pad;
+  const l = padLook;
+  const g = new Graphics()
+    .ellipse(0, l.shadowBelow, l.shadowAlong * r, l.shadowAcross * r)
+    .fill({ color: l.shadowColour, alpha: l.shadowAlpha });
+  const outline = [0, 0];
+  for (let k = 0; k < l.edgePoints; k++) {
+    const a = angle + l.notch + ((2 * Math.PI - 2 * l.notch) * k) / (l.edgePoints - 1);
+    outline.push(r * Math.cos(a), l.squash * r * Math.sin(a));
+  }
+  g.poly(outline).fill({ color: l.tones[pad.tone], alpha: l.alpha }).stroke({ color: l.edge, width: l.edgeWidth, alpha: l.edgeAlpha });
+  return g.ellipse(l.light.x * r, l.light.y * r, l.light.rx * r, l.light.ry * r).fill({ color: l.light.colour, alpha: l.light.alpha });
+}
+
+function lilyPiece(lily: WaterLily): Graphics {
+  const l = lilyLook;
+  const { size } = lily;
+  const g = new Graphics()
+    .ellipse(0, l.shadowBelow, l.shadowAlong * size, l.shadowAcross * size)
+    .fill({ color: l.shadowColour, alpha: l.shadowAlpha });
+  const petal = (angle: number, scale: number, w: number) => {
+    const cos = Math.cos(angle);
+    const sin = Math.sin(angle);
+    return petalOutline.flatMap(([u, v]) => {
+      const x = u * scale;
+      const y = v * w * scale;
+      return [x * cos - y * sin, l.slant * (x * sin + y * cos)];
+    });
+  };
+  for (let k = 0; k < l.outer; k++) {
+    g.poly(petal(lily.turn + (2 * Math.PI * k) / l.outer, size, l.outerWidth));
+    g.fill({ color: lily.cream ? l.creamOuter : l.outerColour, alpha: l.alpha });
+    if (!lily.cream) g.stroke({ color: l.outerEdge, width: l.edgeWidth, alpha: l.edgeAlpha });
+  }
+  for (let k = 0; k < l.inner; k++) g.poly(petal(lily.turn + (2 * Math.PI * (k + 0.5)) / l.inner, l.innerSize * size, l.innerWidth));
+  g.fill({ color: lily.cream ? l.creamInner : l.innerColour, alpha: l.alpha });
+  return g.ellipse(0, 0, l.centreAlong * size, l.centreAcross * size).fill(l.centreColour);
+}
+
+function streakPiece(streak: LightStreak): Graphics {
+  const s = streakLook;
+  const { length, thickness } = streak;
+  return new Graphics()
+    .ellipse(0, 0, length / 2, thickness / 2)
+    .fill({ color: s.colour, alpha: s.alpha })
+    .ellipse(s.echoAhead * length, s.echoBelow * thickness, (s.echoLength * length) / 2, (s.echoThickness * thickness) / 2)
+    .fill({ color: s.colour, alpha: s.echoAlpha });
+}
+
+/** A pond spreading from the drawn path, with lily pads, water lilies, reeds, light streaks and rings. */
+
+export class PondView extends WholeWaterView {
+  private readonly water = new Graphics();
+  private readonly sky = new Container();
+  private readonly floating = new Container();
+  private readonly reeds = new Graphics();
+  private readonly rings = new Graphics();
+  private readonly flashes = new Graphics();
+  private model: PondModel = emptyPond;
+  private readonly streaks = new PieceObjects(this.sky, (i) => this.keptPiece(streakPiece(this.model.streaks[i])));
+  private readonly pads = new PieceObjects(this.floating, (i) => this.keptPiece(padPiece(this.model.pads[i]), padLook.overshoot));
+  private readonly lilies = new PieceObjects(this.floating, (i) => this.keptPiece(lilyPiece(this.model.lilies[i]), 1 + lilyLook.breathe));
+  private readonly waterGate = new SettleGate();
+  private readonly reedGate = new KeyGate<number>();
+  private readonly ringsDrawn = new KeyGate<boolean>();
+  private readonly flashesDrawn = new KeyGate<boolean>();
+  private spreadEnd = 0;
+  /** Reeds are drawn every frame while they grow, then once per sway step. */
+  private reedsGrownAt = 0;
+  private reedsGrowing = true;
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke);
+    this.sky.addChild(this.rings, this.flashes);
+    this.container.addChild(this.water, this.sky, this.floating, this.reeds);
+    this.stillLayers.add(this.water);
+    this.stillLayers.addStepped(this.reeds);
+  }
+
+  protected rebuild(): void {
+    this.model = pondModelOf(this.stroke);
+    this.spreadEnd = Math.max(0, ...this.model.shore.map((p) => p.time)) + spread.settle;
+    this.reedsGrownAt = Math.max(0, ...this.model.reeds.map((reed) => reed.bornAt)) + reedLook.growTime;
+    this.reedsGrowing = true;
+    for (const pieces of [this.streaks, this.pads, this.lilies]) pieces.reset();
+    // Streaks lie under the rings and flashes; pads under the lilies.
+    this.streaks.grow(this.model.streaks.length);
+    this.sky.addChild(this.rings, this.flashes);
+    this.pads.grow(this.model.pads.length);
+    this.lilies.grow(this.model.lilies.length);
+    this.waterGate.unsettle();
+  }
+
+  protected drawAt(age: number, t: number): void {
+    if (this.motionChanged) {
+      this.waterGate.unsettle();
+      this.reedsGrowing = true;
+    }
+    if (this.waterGate.open) {
+      this.drawWater(age);
+      if (age >= this.spreadEnd) this.waterGate.settle();
+    }
+    this.placeStreaks(age, t);
+    this.drawFlashes(age, t);
+    this.drawRings(age, t);
+    this.placeFloating(age, t);
+    const swayTime = steppedTime(t, reedLook.step);
+    const swayed = this.reedGate.changed(swayTime);
+    if (swayed || this.reedsGrowing) {
+      this.drawReeds(age, swayTime);
+      this.reedsGrowing = age < this.reedsGrownAt;
+    }
+  }
+
+  private drawWater(age: number): void {
+    const { shore } = this.model;
+    this.water.clear();
+    if (shore.length < 3) return;
+    const grown = shore.map((p) => easeOutCubic(clamp((age - p.time - spread.lag) / spread.time)));
+    for (const look of waterLooks) {
+      fillOutline(this.water, shoreOutline(shore, grown, look.scale, look.lift, look.margin), { color: look.colour, alpha: look.alpha });
+    }
+    this.water
+      .poly(shoreOutline(shore, grown, 1, 0, 0), true)
+      .stroke({ color: shoreLine.colour, width: shoreLine.width, alpha: shoreLine.alpha });
+  }
+
+  private placeStreaks(age: number, t: number): void {
+    const s = streakLook;
+    this.model.streaks.forEach((streak, i) => {
+      const piece = this.streaks.all[i];
+      const g = easeOutCubic(clamp((age - streak.bornAt) / s.growTime));
+      piece.visible = g > 0;
+      if (g <= 0) return;
+      piece.position.set(streak.x + streak.travel * Math.sin(t * streak.rate + streak.phase), streak.y);
+      piece.scale.set(g, 1);
+      piece.alpha = g * (1 - s.breathe + s.breathe * Math.sin(s.breatheRate * t + streak.phase));
+    });
+  }
+
+  /** Every second streak flashes a white cross at its right end now and then; never under reduced motion. */
+  private drawFlashes(age: number, t: number): void {
+    const crosses: { x: number; y: number; arm: number; alpha: number }[] = [];
+    if (!this.reducedMotion) {
+      this.model.streaks.forEach((streak, i) => {
+        if (i % 2 !== 0) return;
+        const g = easeOutCubic(clamp((age - streak.bornAt) / streakLook.growTime));
+        const fraction = cycle(t / (flash.periodBase + flash.periodPhase * cycle(streak.phase, 1)) + streak.phase, 1);
+        if (g <= 0 || fraction >= flash.share) return;
+        const e = Math.sin((Math.PI * fraction) / flash.share) * g;
+        const piece = this.streaks.all[i];
+        crosses.push({
+          x: piece.x + (streak.length / 2) * g,
+          y: streak.y,
+          arm: flash.armBase + flash.armGrowth * e,
+          alpha: flash.alpha * e,
+        });
+      });
+    }
+    if (!this.flashesDrawn.changed(crosses.length > 0) && crosses.length === 0) return;
+    this.flashes.clear();
+    for (const { x, y, arm, alpha } of crosses) {
+      this.flashes
+        .moveTo(x - arm, y)
+        .lineTo(x + arm, y)
+        .moveTo(x, y - arm)
+        .lineTo(x, y + arm)
+        .stroke({ color: flash.colour, width: flash.width, alpha });
+    }
+  }
+
+  private drawRings(age: number, t: number): void {
+    const l = ringLook;
+    const active = this.model.rings.filter(
+      (ring) => age > ring.bornAt && (this.reducedMotion || cycle((1000 * t) / ring.period + ring.phase, 1) < l.rest),
+    );
+    if (!this.ringsDrawn.changed(active.length > 0) && active.length === 0) return;
+    const g = this.rings.clear();
+    for (const ring of active) {
+      const a = clamp((age - ring.bornAt) / l.growTime);
+      const q = this.reducedMotion ? l.still : cycle((1000 * t) / ring.period + ring.phase, 1);
+      if (q < l.drop && !this.reducedMotion) {
+        const e = 1 - q / l.drop;
+        g.circle(ring.x, ring.y - l.dropHeight * e * e, l.dropRadius).fill({ color: 0xffffff, alpha: l.dropAlpha * a });
+        continue;
+      }
+      const s = q / l.rest;
+      const fade = (1 - s) ** l.fade * a;
+      const radius = ring.reach * (1 - (1 - s) ** l.spread);
+      g.ellipse(ring.x, ring.y, radius, l.squash * radius).stroke({ color: l.colour, width: l.width, alpha: l.alpha * fade });
+      if (s < l.innerFrom) continue;
+      const u = clamp((s - l.innerFrom) / (1 - l.innerFrom));
+      const inner = l.innerReach * ring.reach * (1 - (1 - u) ** l.spread);
+      g.ellipse(ring.x, ring.y, inner, l.squash * inner).stroke({ color: l.colour, width: l.innerWidth, alpha: l.innerAlpha * fade });
+    }
+  }
+
+  private placeFloating(age: number, t: number): void {
+    this.model.pads.forEach((pad, i) => {
+      const piece = this.pads.all[i];
+      const g = clamp((age - pad.bornAt) / padLook.growTime);
+      piece.visible = g > 0;
+      if (g <= 0) return;
+      piece.position.set(pad.x, pad.y + padLook.bob * Math.sin(padLook.bobRate * t + pad.phase));
+      piece.rotation = padLook.turn * Math.sin(padLook.turnRate * t + pad.phase);
+      piece.scale.set(Math.max(0.001, easeOutBack(g, padLook.overshoot)));
+    });
+    this.model.lilies.forEach((lily, i) => {
+      const piece = this.lilies.all[i];
+      const g = clamp((age - lily.bornAt) / lilyLook.growTime);
+      piece.visible = g > 0;
+      if (g <= 0) return;
+      piece.position.set(lily.x, lily.y);
+      piece.scale.set(
+        (lilyLook.least + lilyLook.growth * easeOutCubic(g)) * (1 + lilyLook.breathe * Math.sin(lilyLook.breatheRate * t + lily.phase)),
+      );
+      piece.alpha = clamp(3 * g);
+    });
+  }
+
+  private drawReeds(age: number, t: number): void {
+    const l = reedLook;
+    const g = this.reeds.clear();
+    const lights: [number, number, number, number, number, number][] = [];
+    const tails: [number, number][] = [];
+    for (const reed of this.model.reeds) {
+      const grown = easeOutCubic(clamp((age - reed.bornAt) / l.growTime));
+      if (grown <= 0) continue;
+      const h = reed.height * grown;
+      const sway =
+        Math.sin(l.swayRate * t + reed.phase) * (l.swayBase + l.swayHeight * h) + l.drift * Math.sin(l.driftRate * t + 2 * reed.phase);
+      for (let k = 0; k < reed.stems; k++) {
+        const o = k - (reed.stems - 1) / 2;
+        const bx = reed.x + l.spread * o;
+        const angle = reed.lean + l.fan * o;
+        const tx = bx + Math.sin(angle) * h + sway;
+        const ty = reed.y - Math.cos(angle) * h * (1 - l.shorten * k);
+        const cx = bx + l.controlAcross * (tx - bx);
+        const cy = reed.y + l.controlUp * (ty - reed.y);
+        g.moveTo(bx, reed.y).quadraticCurveTo(cx, cy, tx, ty);
+        if (k === 1) lights.push([bx, reed.y, cx, cy, tx, ty]);
+        if (k === 0 && reed.cattail) tails.push([tx, ty + l.cattail.below]);
+      }
+    }
+    g.stroke({ color: l.colour, width: l.width, alpha: l.alpha, cap: 'round' });
+    if (lights.length > 0) {
+      for (const [bx, by, cx, cy, tx, ty] of lights) g.moveTo(bx, by).quadraticCurveTo(cx, cy, tx, ty);
+      g.stroke({ color: l.light, width: l.lightWidth, alpha: l.lightAlpha, cap: 'round' });
+    }
+    if (tails.length > 0) {
+      for (const [x, y] of tails) g.ellipse(x, y, l.cattail.rx, l.cattail.ry);
+      g.fill(l.cattail.colour);
+    }
+  }
+}

@@ -1,0 +1,24 @@
+import type { BrushViewFactory } from '../../surface/brushView';
+import { viewFactory as factory } from '../kit/viewFactory';
+import { CoilView } from './coilView';
+import { GearsView } from './gearsView';
+import { GoldenArchView } from './goldenArchView';
+import { IronGateView } from './ironGateView';
+import { LakeView } from './lakeView';
+import { MoonwaterView } from './moonwaterView';
+import { PondView } from './pondView';
+import { SpringView } from './springView';
+import { WireView } from './wireView';
+
+/** The views of the water and metal families, by material id. */
+export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
+  pond: factory(PondView),
+  lake: factory(LakeView),
+  spring: factory(SpringView),
+  moonwater: factory(MoonwaterView),
+  gears: factory(GearsView),
+  wire: factory(WireView),
+  coil: factory(CoilView),
+  irongate: factory(IronGateView),
+  goldenarch: factory(GoldenArchView),
+};
