@@ -79,6 +79,7 @@ const families = {
     'bird',
     'hummingbird',
   ],
+  light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
   'plant-wood-fire-wind': [
     'seaweed',
     'moss',

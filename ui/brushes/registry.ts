@@ -2,6 +2,7 @@ import { makeBrushRegistry, type BrushRegistry, type BrushViews } from '../surfa
 import { letterViews } from '../letters/letterViews';
 import { animalViews } from './animals/animals';
 import { firstSeriesViews } from './first/firstSeries';
+import { lightViews } from './light/lightViews';
 import { placeholderView } from './placeholderView';
 import { waterMetalViews } from './water-metal/waterMetal';
 import { plantWoodFireWindViews } from './plant-wood-fire-wind/plantWoodFireWind';
@@ -14,6 +15,7 @@ const familyViews: BrushViews = {
   ...waterMetalViews,
   ...plantWoodFireWindViews,
   ...animalViews,
+  ...lightViews,
   ...letterViews,
 };
 

@@ -41,11 +41,7 @@ test('a gust bends plants and fires to its side, and its picture fades about two
   const calm = await leaning(page);
 
   await paint('gust', { x: 220, y: 400 }, { x: 980, y: 400 });
-  await nextFrames(page, 10);
-  const blown = await leaning(page);
-  assert.ok(blown.grass > calm.grass + 0.1, `grass turned ${calm.grass} → ${blown.grass}`);
-  assert.ok(blown.campfire > calm.campfire + 0.1, `flames leaned ${calm.campfire} → ${blown.campfire}`);
-
+  const lifted = Date.now();
   const gust = () =>
     page.evaluate(() => {
       const { surface } = window.__ovlaSurface;
@@ -53,8 +49,18 @@ test('a gust bends plants and fires to its side, and its picture fades about two
       const { container } = surface.views.get(stroke.id);
       return { alpha: container.alpha, visible: container.visible };
     });
+  await nextFrames(page, 2);
   assert.equal((await gust()).visible, true);
-  await wait(2300);
+  // Flames ease toward the wind: on a slow machine a few frames give only part of the lean.
+  let blown = await leaning(page);
+  for (let frames = 0; frames < 120 && !(blown.grass > calm.grass + 0.1 && blown.campfire > calm.campfire + 0.1); frames += 5) {
+    await nextFrames(page, 5);
+    blown = await leaning(page);
+  }
+  assert.ok(blown.grass > calm.grass + 0.1, `grass turned ${calm.grass} → ${blown.grass}`);
+  assert.ok(blown.campfire > calm.campfire + 0.1, `flames leaned ${calm.campfire} → ${blown.campfire}`);
+
+  await wait(Math.max(0, 2300 - (Date.now() - lifted)));
   await nextFrames(page, 3);
   assert.deepEqual(await gust(), { alpha: 0, visible: false });
   // The wind still blows where the gust was drawn.

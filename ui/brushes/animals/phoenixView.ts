@@ -160,7 +160,7 @@ class PhoenixShape extends Container {
         .fill(colour)
         .poly([0.75, -0.55, 0.5, -1.15, 0.9, -0.62, 0.95, -1.2, 1.05, -0.6, 1.35, -1.0, 1.2, -0.5])
         .fill(coat.feathers[0]);
-    this.bird.addChild(body(coat.body)).addChild(new Graphics().ellipse(0.35, 0.12, 0.55, 0.25).fill(coat.chest));
+    this.bird.addChild(body(coat.body), new Graphics().ellipse(0.35, 0.12, 0.55, 0.25).fill(coat.chest));
     this.white.push(this.bird.addChild(body(0xffffff)));
     this.bird.addChild(
       new Graphics()

@@ -1,0 +1,94 @@
+import { Container, type Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, resampleStroke } from '../../document/brushHelpers';
+import type { StrokeRecord, StrokeSample } from '../../document/types';
+
+/** A layer whose light adds to what lies beneath it: it brightens, never darkens. */
+export function additiveLayer(): Container {
+  const layer = new Container();
+  layer.blendMode = 'add';
+  return layer;
+}
+
+/** Spacing of a light's fixtures: `base` + `speed` x the sample's speed. */
+export interface FixtureSpacing {
+  readonly base: number;
+  readonly speed: number;
+}
+
+/** The samples a family's fixtures sit on, at most `cap` of them. */
+export function fixtureSamples(stroke: StrokeRecord, spacing: FixtureSpacing, cap: number): StrokeSample[] {
+  return resampleStroke(stroke, (s) => spacing.base + spacing.speed * clamp(s.speed)).slice(0, cap);
+}
+
+/** Live light wavering: 1 + a sin(rate t + phase) + b sin(c rate t + d phase). */
+export function waver(t: number, rate: number, phase: number, a: number, b: number, c: number, d: number): number {
+  return 1 + a * Math.sin(rate * t + phase) + b * Math.sin(c * rate * t + d * phase);
+}
+
+/** `count` stacked discs of shrinking radius R (1 - i/count), each at `alpha`: a soft glow. */
+export function glowDiscs(graphic: Graphics, x: number, y: number, radius: number, count: number, color: number, alpha: number): void {
+  for (let i = 0; i < count; i++) graphic.circle(x, y, Math.max(0, radius * (1 - i / count)));
+  graphic.fill({ color, alpha });
+}
+
+/** A pool of light on the ground: `count` nested ellipses sharing `totalAlpha` between them. */
+export function lightPool(
+  graphic: Graphics,
+  x: number,
+  y: number,
+  rx: number,
+  ry: number,
+  count: number,
+  color: number,
+  totalAlpha: number,
+): void {
+  for (let i = 0; i < count; i++) graphic.ellipse(x, y, Math.max(0, rx * (1 - i / count)), Math.max(0, ry * (1 - i / count)));
+  graphic.fill({ color, alpha: totalAlpha / count });
+}
+
+/** A flame from its base (x, y) to a tip at x = `tipX`, `height` tall and `width` wide: two cubic curves, closed. */
+export function flameShape(graphic: Graphics, x: number, y: number, tipX: number, height: number, width: number): Graphics {
+  const shift = 0.3 * (tipX - x);
+  return graphic
+    .moveTo(x, y)
+    .bezierCurveTo(x - 1.1 * width, y - 0.25 * height, x - 0.7 * width + shift, y - 0.75 * height, tipX, y - height)
+    .bezierCurveTo(x + 0.7 * width + shift, y - 0.72 * height, x + 1.1 * width, y - 0.25 * height, x, y)
+    .closePath();
+}
+
+/** How far a fixture of age `age` ms has stood up (over `buildMs`) and switched on (over `onMs` from `onFrom`); all at once under reduced motion. */
+export function fixtureState(age: number, buildMs: number, onFrom: number, onMs: number, reduced: boolean): { built: number; lit: number } {
+  if (reduced) return { built: 1, lit: 1 };
+  return { built: easeOutCubic(clamp(age / buildMs)), lit: easeOutCubic(clamp((age - onFrom) / onMs)) };
+}
+
+/** A closed trapezoid from a top edge (centre, half width) down to a bottom edge. */
+export function trapezoid(
+  graphic: Graphics,
+  x: number,
+  top: number,
+  topHalf: number,
+  bottom: number,
+  bottomHalf: number,
+  bottomX = x,
+): Graphics {
+  return graphic.poly([x - topHalf, top, x + topHalf, top, bottomX + bottomHalf, bottom, bottomX - bottomHalf, bottom]);
+}
+
+/** A bright line along the first `shown` points (a dot for one), in stacked widths widest first. */
+export function brightEdge(
+  graphic: Graphics,
+  points: readonly { readonly x: number; readonly y: number }[],
+  shown: number,
+  lines: readonly { readonly colour: number; readonly width: number; readonly alpha: number }[],
+): void {
+  graphic.clear();
+  if (shown === 1)
+    graphic.circle(points[0].x, points[0].y, 0.5 * lines[0].width).fill({ color: lines[1]?.colour ?? lines[0].colour, alpha: 0.7 });
+  if (shown < 2) return;
+  for (const line of lines) {
+    graphic.moveTo(points[0].x, points[0].y);
+    for (const p of points.slice(1, shown)) graphic.lineTo(p.x, p.y);
+    graphic.stroke({ color: line.colour, width: line.width, alpha: line.alpha, cap: 'round', join: 'round' });
+  }
+}
