@@ -1,9 +1,7 @@
 // @vitest-environment happy-dom
 import { Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
-import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { effectMaterials } from '../../document/materialIds';
-import type { StrokePoint } from '../../document/types';
 import { drawingFingerprint } from '../kit/drawingRecord';
 import {
   creations,
@@ -18,6 +16,7 @@ import {
   settled,
   viewOf,
   waveStroke,
+  expectLiveEqualsReplay,
 } from './testing';
 
 const everyView = [...creations, ...grounds, 'colour', ...effectMaterials, 'sound-tone', 'sound-melody', 'sound-rhythm', 'sound-kick-long'];
@@ -37,18 +36,9 @@ describe('the same stroke and seed draw the same picture', () => {
     }
   });
 
-  test.each(everyView)('%s: a view grown live equals a replayed one once both settle', (material) => {
-    const full = wavePoints();
-    const growing: StrokePoint[] = [];
-    const live = viewOf(fixtureStroke(material, growing));
-    for (const point of full) {
-      growing.push(point);
-      live.update(point.time, point.time / 1000, false);
-    }
-    const replayed = viewOf(fixtureStroke(material, full));
-    for (const view of [live, replayed]) view.update(settled, 4, false);
-    expectSame(drawingFingerprint(live.container), drawingFingerprint(replayed.container));
-  });
+  test.each(everyView)('%s: a view grown live equals a replayed one once both settle', (material) =>
+    expectLiveEqualsReplay(material, settled),
+  );
 
   test.each(everyView)('%s: another seed changes the pieces, never the path', (material) => {
     const one = waveStroke(material, 1);

@@ -86,6 +86,20 @@ export function expectSame(actual: string, expected: string): void {
   expect(actual.slice(Math.max(0, i - 80), i + 80)).toBe(expected.slice(Math.max(0, i - 80), i + 80));
 }
 
+/** A view fed its points one by one as they were drawn settles to the picture of a view made from the whole stroke. */
+export function expectLiveEqualsReplay(material: string, settledAt: number, environment?: BrushEnvironment): void {
+  const full = wavePoints();
+  const growing: StrokePoint[] = [];
+  const live = viewOf(fixtureStroke(material, growing), environment);
+  for (const point of full) {
+    growing.push(point);
+    live.update(point.time, point.time / 1000, false);
+  }
+  const replayed = viewOf(fixtureStroke(material, full), environment);
+  for (const view of [live, replayed]) view.update(settledAt, 4, false);
+  expectSame(drawingFingerprint(live.container), drawingFingerprint(replayed.container));
+}
+
 /** A stroke of up to `most` points that often do not move or do not advance in time: the edge cases of coincident points. */
 export function fuzzPoints(seed: number, { most = 30, reach = 20 } = {}): StrokePoint[] {
   let s = seed;

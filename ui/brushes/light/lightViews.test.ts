@@ -5,7 +5,7 @@ import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { wrappedBrushRegistry } from '../registry';
-import { expectSame, graphicsUnder, settled } from '../first/testing';
+import { expectLiveEqualsReplay, expectSame, graphicsUnder, settled } from '../first/testing';
 import { lightViews } from './lightViews';
 import { bulbStringOf } from './bulbView';
 import { flashPulse } from './flashView';
@@ -52,18 +52,7 @@ describe.each(lights)('%s', (material) => {
     expect([2, 3, 4].some((seed) => pictureAt(waveStroke(material, seed), settled) !== picture)).toBe(true);
   });
 
-  test('a view grown live equals a replayed one once both settle', () => {
-    const full = wavePoints();
-    const growing: StrokePoint[] = [];
-    const live = viewOf(fixtureStroke(material, growing));
-    for (const point of full) {
-      growing.push(point);
-      live.update(point.time, point.time / 1000, false);
-    }
-    const replayed = viewOf(fixtureStroke(material, full));
-    for (const view of [live, replayed]) view.update(settled, 4, false);
-    expectSame(drawingFingerprint(live.container), drawingFingerprint(replayed.container));
-  });
+  test('a view grown live equals a replayed one once both settle', () => expectLiveEqualsReplay(material, settled));
 
   test('under reduced motion a lit picture stands still and clears nothing', () => {
     const view = viewOf(waveStroke(material));

@@ -1,10 +1,19 @@
 // @vitest-environment happy-dom
 import { describe, expect, test, vi } from 'vitest';
-import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
-import type { StrokePoint } from '../../document/types';
+import { fixtureStroke } from '../../../tests/fixtures/strokes';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { wrappedBrushRegistry } from '../registry';
-import { environmentOf, expectSame, fuzzPoints, graphicsUnder, pictureAt, settled, viewOf, waveStroke } from '../first/testing';
+import {
+  environmentOf,
+  expectLiveEqualsReplay,
+  expectSame,
+  fuzzPoints,
+  graphicsUnder,
+  pictureAt,
+  settled,
+  viewOf,
+  waveStroke,
+} from '../first/testing';
 import { family, fires, plants, windless, winds, woods } from './testing';
 
 const breezy = environmentOf(0.6, { x: 0.4, y: -0.1 });
@@ -24,18 +33,9 @@ describe('the same stroke and seed draw the same picture', () => {
   // On dry ground: a plant that starts dry swells on wet ground over its first second, live or replayed.
   const windyDry = environmentOf(0, { x: 0.4, y: -0.1 });
 
-  test.each(family)('%s: a view grown live equals a replayed one once both settle', (material) => {
-    const full = wavePoints();
-    const growing: StrokePoint[] = [];
-    const live = viewOf(fixtureStroke(material, growing), windyDry);
-    for (const point of full) {
-      growing.push(point);
-      live.update(point.time, point.time / 1000, false);
-    }
-    const replayed = viewOf(fixtureStroke(material, full), windyDry);
-    for (const view of [live, replayed]) view.update(settled, 4, false);
-    expectSame(drawingFingerprint(live.container), drawingFingerprint(replayed.container));
-  });
+  test.each(family)('%s: a view grown live equals a replayed one once both settle', (material) =>
+    expectLiveEqualsReplay(material, settled, windyDry),
+  );
 
   test.each(family)('%s: another seed grows other pieces', (material) => {
     expect(pictureAt(waveStroke(material, 1), settled)).not.toBe(pictureAt(waveStroke(material, 2), settled));

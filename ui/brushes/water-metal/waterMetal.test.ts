@@ -1,7 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, test, vi } from 'vitest';
-import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
-import type { StrokePoint } from '../../document/types';
+import { fixtureStroke } from '../../../tests/fixtures/strokes';
 import { drawingFingerprint } from '../kit/drawingRecord';
 import {
   environmentOf,
@@ -13,6 +12,7 @@ import {
   pictureAt,
   viewOf,
   waveStroke,
+  expectLiveEqualsReplay,
 } from '../first/testing';
 import { waterMetalViews } from './waterMetal';
 
@@ -33,18 +33,9 @@ describe('the same stroke and seed draw the same picture', () => {
     }
   });
 
-  test.each(everyView)('%s: a view grown live equals a replayed one once both settle', (material) => {
-    const full = wavePoints();
-    const growing: StrokePoint[] = [];
-    const live = viewOf(fixtureStroke(material, growing));
-    for (const point of full) {
-      growing.push(point);
-      live.update(point.time, point.time / 1000, false);
-    }
-    const replayed = viewOf(fixtureStroke(material, full));
-    for (const view of [live, replayed]) view.update(settled, 4, false);
-    expectSame(drawingFingerprint(live.container), drawingFingerprint(replayed.container));
-  });
+  test.each(everyView)('%s: a view grown live equals a replayed one once both settle', (material) =>
+    expectLiveEqualsReplay(material, settled),
+  );
 
   test.each(everyView)('%s: another seed changes the pieces', (material) => {
     expect(pictureAt(waveStroke(material, 1), settled)).not.toBe(pictureAt(waveStroke(material, 2), settled));
