@@ -5,9 +5,11 @@ import { GearsView } from './gearsView';
 import { GoldenArchView } from './goldenArchView';
 import { IronGateView } from './ironGateView';
 import { LakeView } from './lakeView';
+import { MistView } from './mistView';
 import { MoonwaterView } from './moonwaterView';
 import { PondView } from './pondView';
 import { SpringView } from './springView';
+import { WaterfallView } from './waterfallView';
 import { WireView } from './wireView';
 
 /** The views of the water and metal families, by material id. */
@@ -21,4 +23,6 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   coil: factory(CoilView),
   irongate: factory(IronGateView),
   goldenarch: factory(GoldenArchView),
+  waterfall: factory(WaterfallView),
+  mist: factory(MistView),
 };
