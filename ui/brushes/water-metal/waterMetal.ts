@@ -8,6 +8,8 @@ import { LakeView } from './lakeView';
 import { MistView } from './mistView';
 import { MoonwaterView } from './moonwaterView';
 import { PondView } from './pondView';
+import { RipplesView } from './ripplesView';
+import { SnowView } from './snowView';
 import { SpringView } from './springView';
 import { WaterfallView } from './waterfallView';
 import { WireView } from './wireView';
@@ -25,4 +27,6 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   goldenarch: factory(GoldenArchView),
   waterfall: factory(WaterfallView),
   mist: factory(MistView),
+  snow: factory(SnowView),
+  ripples: factory(RipplesView),
 };
