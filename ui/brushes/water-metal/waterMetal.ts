@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
+import { BronzeBellView } from './bronzeBellView';
 import { CoilView } from './coilView';
 import { GearsView } from './gearsView';
 import { GoldenArchView } from './goldenArchView';
@@ -29,4 +30,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   mist: factory(MistView),
   snow: factory(SnowView),
   ripples: factory(RipplesView),
+  bronzebell: factory(BronzeBellView),
 };
