@@ -6,6 +6,7 @@ import { GearsView } from './gearsView';
 import { GoldenArchView } from './goldenArchView';
 import { IronGateView } from './ironGateView';
 import { LakeView } from './lakeView';
+import { LanternView } from './lanternView';
 import { MistView } from './mistView';
 import { MoonwaterView } from './moonwaterView';
 import { PondView } from './pondView';
@@ -31,4 +32,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   snow: factory(SnowView),
   ripples: factory(RipplesView),
   bronzebell: factory(BronzeBellView),
+  lantern: factory(LanternView),
 };
