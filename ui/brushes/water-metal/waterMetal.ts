@@ -5,6 +5,7 @@ import { CoilView } from './coilView';
 import { GearsView } from './gearsView';
 import { GoldenArchView } from './goldenArchView';
 import { IronGateView } from './ironGateView';
+import { KeyView } from './keyView';
 import { LakeView } from './lakeView';
 import { LanternView } from './lanternView';
 import { MistView } from './mistView';
@@ -33,4 +34,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   ripples: factory(RipplesView),
   bronzebell: factory(BronzeBellView),
   lantern: factory(LanternView),
+  key: factory(KeyView),
 };
