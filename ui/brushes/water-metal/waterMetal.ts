@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
+import { AnchorView } from './anchorView';
 import { BronzeBellView } from './bronzeBellView';
 import { CoilView } from './coilView';
 import { GearsView } from './gearsView';
@@ -35,4 +36,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   bronzebell: factory(BronzeBellView),
   lantern: factory(LanternView),
   key: factory(KeyView),
+  anchor: factory(AnchorView),
 };
