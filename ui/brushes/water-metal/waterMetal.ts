@@ -3,6 +3,7 @@ import { viewFactory as factory } from '../kit/viewFactory';
 import { AnchorView } from './anchorView';
 import { BronzeBellView } from './bronzeBellView';
 import { CoilView } from './coilView';
+import { CompassView } from './compassView';
 import { GearsView } from './gearsView';
 import { GoldenArchView } from './goldenArchView';
 import { IronGateView } from './ironGateView';
@@ -37,4 +38,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   lantern: factory(LanternView),
   key: factory(KeyView),
   anchor: factory(AnchorView),
+  compass: factory(CompassView),
 };
