@@ -13,6 +13,7 @@ import { LanternView } from './lanternView';
 import { MistView } from './mistView';
 import { MoonwaterView } from './moonwaterView';
 import { PondView } from './pondView';
+import { RingView } from './ringView';
 import { RipplesView } from './ripplesView';
 import { SnowView } from './snowView';
 import { SpringView } from './springView';
@@ -39,4 +40,5 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   key: factory(KeyView),
   anchor: factory(AnchorView),
   compass: factory(CompassView),
+  ring: factory(RingView),
 };
