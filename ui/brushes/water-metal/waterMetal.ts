@@ -2,6 +2,7 @@ import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
 import { AnchorView } from './anchorView';
 import { BronzeBellView } from './bronzeBellView';
+import { ChimeView } from './chimeView';
 import { CoilView } from './coilView';
 import { CompassView } from './compassView';
 import { GearsView } from './gearsView';
@@ -39,6 +40,7 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   lantern: factory(LanternView),
   key: factory(KeyView),
   anchor: factory(AnchorView),
+  chime: factory(ChimeView),
   compass: factory(CompassView),
   ring: factory(RingView),
 };
