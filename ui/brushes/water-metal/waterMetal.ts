@@ -13,6 +13,7 @@ import { LakeView } from './lakeView';
 import { LanternView } from './lanternView';
 import { MistView } from './mistView';
 import { MoonwaterView } from './moonwaterView';
+import { OceanView } from './oceanView';
 import { PondView } from './pondView';
 import { RingView } from './ringView';
 import { RipplesView } from './ripplesView';
@@ -27,6 +28,7 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   lake: factory(LakeView),
   spring: factory(SpringView),
   moonwater: factory(MoonwaterView),
+  ocean: factory(OceanView),
   gears: factory(GearsView),
   wire: factory(WireView),
   coil: factory(CoilView),
