@@ -20,6 +20,7 @@ import { RipplesView } from './ripplesView';
 import { SnowView } from './snowView';
 import { SpringView } from './springView';
 import { WaterfallView } from './waterfallView';
+import { WavesView } from './wavesView';
 import { WireView } from './wireView';
 
 /** The views of the water and metal families, by material id. */
@@ -29,6 +30,7 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   spring: factory(SpringView),
   moonwater: factory(MoonwaterView),
   ocean: factory(OceanView),
+  waves: factory(WavesView),
   gears: factory(GearsView),
   wire: factory(WireView),
   coil: factory(CoilView),
