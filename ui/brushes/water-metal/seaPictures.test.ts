@@ -2,6 +2,7 @@
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import { instructionsOf, viewOf } from '../first/testing';
+import { iceModelOf } from './iceView';
 import { mostSwells, oceanModelOf, swellCrests } from './oceanView';
 import { wavesModelOf } from './wavesView';
 
@@ -99,6 +100,36 @@ describe('waves', () => {
     expect(long.crests.length).toBeLessThanOrEqual(44);
     expect(long.crests.length).toBeGreaterThan(30);
     for (const crest of long.crests) expect(crest.flecks.length).toBeLessThanOrEqual(12);
+  });
+});
+
+describe('ice', () => {
+  test('a tap is a round faceted pane of 9 to 11 corners with six frost feathers', () => {
+    for (const seed of [1, 2, 3, 4]) {
+      const ice = iceModelOf(fixtureStroke('ice', tapPoints(100, 100), seed));
+      expect(ice.pane).not.toBeNull();
+      expect(ice.pane!.corners.length).toBeGreaterThanOrEqual(9);
+      expect(ice.pane!.corners.length).toBeLessThanOrEqual(11);
+      expect(ice.feathers).toHaveLength(6);
+    }
+  });
+
+  test('drawn slowly and firmly (cold) it grows more cracks and feathers; a long stroke keeps to its caps', () => {
+    const path = wavePoints({ width: 900 });
+    const even = (pressure: number, speed: number) => path.map((p) => ({ ...p, pressure, speed }));
+    const cold = iceModelOf(fixtureStroke('ice', even(1, 0)));
+    const mild = iceModelOf(fixtureStroke('ice', even(0, 1)));
+    expect(cold.cracks.length).toBeGreaterThan(mild.cracks.length);
+    expect(cold.feathers.length).toBeGreaterThan(mild.feathers.length);
+    const long = iceModelOf(
+      fixtureStroke(
+        'ice',
+        wavePoints({ width: 9000, duration: 6000 }).map((p) => ({ ...p, pressure: 1, speed: 0 })),
+      ),
+    );
+    expect(long.cracks.length).toBeLessThanOrEqual(60);
+    expect(long.feathers.length).toBeLessThanOrEqual(90);
+    expect(long.glints).toHaveLength(11);
   });
 });
 

@@ -7,6 +7,7 @@ import { CoilView } from './coilView';
 import { CompassView } from './compassView';
 import { GearsView } from './gearsView';
 import { GoldenArchView } from './goldenArchView';
+import { IceView } from './iceView';
 import { IronGateView } from './ironGateView';
 import { KeyView } from './keyView';
 import { LakeView } from './lakeView';
@@ -31,6 +32,7 @@ export const waterMetalViews: Readonly<Record<string, BrushViewFactory>> = {
   moonwater: factory(MoonwaterView),
   ocean: factory(OceanView),
   waves: factory(WavesView),
+  ice: factory(IceView),
   gears: factory(GearsView),
   wire: factory(WireView),
   coil: factory(CoilView),
