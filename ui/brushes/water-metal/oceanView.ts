@@ -2,11 +2,10 @@ import { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
-import { ageClock, LivingView } from '../kit/livingView';
 import { fillBand } from '../kit/outlineFill';
-import { KeyGate } from '../kit/redrawGates';
 import { meanOf, reachedCount } from '../kit/timing';
 import { normalsAcross } from './bands';
+import { SeaView } from './seaView';
 
 /** At most this many wavelengths fit along an ocean; a longer one stretches its waves. */
 export const mostSwells = 48;
@@ -42,7 +41,7 @@ const waveModel = {
   periodSlow: 3.4,
 };
 const glintModel = { most: 90, base: 0.12, speed: 0.25, across: 0.8, sizeBase: 1.5, sizeRandom: 2, delay: 150 };
-const growth = { lag: 30, time: 280, stillAt: 7, stillAge: 1e9, calmBase: 0.85, calmRough: 0.35, calmTime: 2500 };
+const growth = { lag: 30, time: 280, calmBase: 0.85, calmRough: 0.35, calmTime: 2500 };
 const sway = { a: 0.16, b: 0.06, bTheta: 2.7, bRate: 1.4 };
 const ribbons = [
   { fraction: 1, margin: 7, colour: 0xc2ecec, alpha: 0.13 },
@@ -249,15 +248,14 @@ export function swellCrests(samples: readonly OceanSample[], period: number, T: 
 }
 
 /** A band of sea with rolling swells whose crests foam and bead. */
-export class OceanView extends LivingView {
+export class OceanView extends SeaView {
   private readonly sea = new Graphics();
   private readonly swells = new Graphics();
   private readonly foam = new Graphics();
   private model: OceanModel = emptyOcean;
-  private readonly stillPoints = new KeyGate();
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, ageClock);
+    super(stroke);
     this.container.addChild(this.sea, this.swells, this.foam);
   }
 
@@ -265,17 +263,7 @@ export class OceanView extends LivingView {
     this.model = oceanModelOf(this.stroke);
   }
 
-  protected draw(): void {
-    if (this.reducedMotion) {
-      if (!this.stillPoints.changed(this.stroke.points.length) && !this.motionChanged) return;
-      this.drawAt(growth.stillAge, growth.stillAt);
-      return;
-    }
-    this.stillPoints.changed(Number.NaN);
-    this.drawAt(this.age, this.ambient);
-  }
-
-  private drawAt(age: number, T: number): void {
+  protected drawAt(age: number, T: number): void {
     const { samples, period } = this.model;
     const sea = this.sea.clear();
     const swells = this.swells.clear();

@@ -11,11 +11,10 @@ import {
 } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { unitVector } from '../kit/geometry';
-import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
-import { KeyGate } from '../kit/redrawGates';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 import { movingAverage, sampleAlong } from './bands';
+import { SeaView } from './seaView';
 
 export const wavesEmptyMessage = 'Waves need at least one point';
 const mostCrests = 44;
@@ -35,7 +34,7 @@ const crestModel = {
   facingTurn: 0.3,
   tilt: 0.45,
 };
-const growth = { lag: 30, band: 320, crest: 550, stillAt: 7, stillAge: 1e9, endPx: 22, wave: 0.1, waveLength: 18, waveRate: 2.4 };
+const growth = { lag: 30, band: 320, crest: 550, endPx: 22, wave: 0.1, waveLength: 18, waveRate: 2.4 };
 const bandFills = [
   { depth: 1.5, margin: 5, colour: 0xcdf0f0, alpha: 0.12 },
   { depth: 1, margin: 0, colour: mixColour(0x5cbfc6, 0x5aa6d6, 0.35), alpha: 0.4 },
@@ -267,15 +266,14 @@ function clipAt(points: readonly number[], height: number, keep: number): number
 }
 
 /** A sea band along the path with breaking waves that rise, curl, break and spill. */
-export class WavesView extends LivingView {
+export class WavesView extends SeaView {
   private readonly sea = new Graphics();
   private readonly bodies = new Graphics();
   private readonly foam = new Graphics();
   private model: WavesModel = emptyWaves;
-  private readonly stillPoints = new KeyGate();
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, ageClock);
+    super(stroke);
     this.container.addChild(this.sea, this.bodies, this.foam);
   }
 
@@ -283,17 +281,7 @@ export class WavesView extends LivingView {
     this.model = wavesModelOf(this.stroke);
   }
 
-  protected draw(): void {
-    if (this.reducedMotion) {
-      if (!this.stillPoints.changed(this.stroke.points.length) && !this.motionChanged) return;
-      this.drawAt(growth.stillAge, growth.stillAt);
-      return;
-    }
-    this.stillPoints.changed(Number.NaN);
-    this.drawAt(this.age, this.ambient);
-  }
-
-  private drawAt(age: number, T: number): void {
+  protected drawAt(age: number, T: number): void {
     const sea = this.sea.clear();
     const bodies = this.bodies.clear();
     const foam = this.foam.clear();
