@@ -43,6 +43,7 @@ const moisture = Number(params.get('wet') ?? 0);
 /** The fixture paths a cell can show, each within the cell. */
 const shapes: Record<string, () => ReturnType<typeof wavePoints>> = {
   wave: () => wavePoints({ x: 40, y: cell.height * 0.62, width: cell.width - 80 }),
+  high: () => wavePoints({ x: 40, y: cell.height * 0.3, width: cell.width - 80 }),
   zigzag: () => zigzagPoints(50, cell.height * 0.58, cell.width - 100, 90),
   hairpin: () => hairpinPoints(60, cell.height * 0.5, cell.width - 130, 30),
 };

@@ -1,0 +1,354 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { star } from '../kit/drawing';
+import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
+import { cycle } from '../kit/timing';
+
+const most = 46;
+const tapBelow = 14;
+const bellModel = {
+  tapRadius: 17,
+  tapPressure: 5,
+  radiusBase: 8.5,
+  radiusPressure: 6,
+  radiusSlow: 4.5,
+  spacingBase: 3,
+  spacingRadius: 0.5,
+  neighbours: 10,
+  apart: 1.05,
+  hang: 1.05,
+  flecksBase: 3,
+  flecksRandom: 4,
+  tapSwing: 0.42,
+  swingBase: 0.26,
+  swingRandom: 0.16,
+  delay: 40,
+  dropBase: 230,
+  dropRandom: 70,
+};
+/** The bell's half-width (in radii) down its height, as (fraction down, half-width). */
+const profileKnots: readonly (readonly [number, number])[] = [
+  [0, 0.2],
+  [0.05, 0.34],
+  [0.12, 0.47],
+  [0.22, 0.57],
+  [0.38, 0.63],
+  [0.52, 0.67],
+  [0.66, 0.73],
+  [0.78, 0.83],
+  [0.88, 0.94],
+  [0.96, 1],
+  [1, 1],
+];
+const shape = { points: 23, top: 0.36, bottom: 2.06, mouth: 0.19, ribs: [0.6, 0.68], clapperAt: 1.5, rod: 0.42, ball: 0.18 };
+const bellLook = {
+  bronze: 0xcb8d4c,
+  honey: 0xeabf73,
+  honeyShare: 0.8,
+  lightTone: 0xfff2cf,
+  lightShare: 0.55,
+  darkTone: 0x80502a,
+  darkShare: 0.38,
+  line: 0x8a5a2d,
+  fleck: 0x89a67d,
+  glow: { width: 3, alpha: 0.3 },
+  darkBand: 0.55,
+  lightBand: 0.5,
+  outline: { width: 1.1, alpha: 0.75 },
+  mouthShare: 0.25,
+};
+const motion = {
+  fall: 3.4,
+  fadeIn: 3,
+  decay: 1.8,
+  pitch: 7.2,
+  pitchRadius: 0.17,
+  sway: 0.07,
+  swayRate: 0.85,
+  swayGrowth: 1.5,
+  squashX: 0.07,
+  squashY: 0.09,
+  squashRate: 12,
+  clapperDecay: 1.4,
+  clapperLag: 1.1,
+  clapperSwing: 1.7,
+  clapperSway: 0.9,
+};
+const soundRings = {
+  lasts: 2.4,
+  bigRadius: 13,
+  bigSwing: 0.4,
+  apart: 0.22,
+  each: 1.2,
+  grow: 1.9,
+  squash: 0.26,
+  sink: 0.35,
+  colour: 0xf0c068,
+  under: 0xfff2cf,
+  alpha: 0.55,
+};
+const glintLook = { after: 0.8, periodBase: 5, periodRandom: 4, share: 0.07, x: -0.42, y: 0.9, size: 4 };
+
+export interface Bell {
+  readonly x: number;
+  readonly y: number;
+  readonly radius: number;
+  readonly flecks: readonly { readonly across: number; readonly down: number; readonly size: number }[];
+  readonly swing: number;
+  readonly phase: number;
+  readonly honey: number;
+  readonly bornAt: number;
+  readonly dropTime: number;
+}
+
+export interface BellsModel {
+  readonly phase: number;
+  readonly bells: readonly Bell[];
+}
+
+const emptyBells: BellsModel = { phase: 0, bells: [] };
+
+/** Bells along the path (one for a tap), none overlapping its last ten neighbours; the hanger sits 1.05 radii above each place. */
+export function bellsModelOf(stroke: StrokeRecord): BellsModel {
+  const first = stroke.points[0];
+  if (!first) return emptyBells;
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const m = bellModel;
+  const tap = strokeLength(stroke) - first.distance < tapBelow;
+  const bell = (x: number, y: number, radius: number, time: number): Bell => ({
+    x,
+    y,
+    radius,
+    flecks: Array.from({ length: m.flecksBase + Math.floor(m.flecksRandom * r()) }, () => ({
+      across: (2 * r() - 1) * 0.8,
+      down: 0.55 + 0.4 * r(),
+      size: 0.5 + 0.9 * r(),
+    })),
+    swing: (r() < 0.5 ? -1 : 1) * (tap ? m.tapSwing : m.swingBase + m.swingRandom * r()),
+    phase: 2 * Math.PI * r(),
+    honey: r(),
+    bornAt: time + m.delay,
+    dropTime: m.dropBase + m.dropRandom * r(),
+  });
+  if (tap) return { phase, bells: [bell(first.x, first.y, m.tapRadius + m.tapPressure * first.pressure, first.time)] };
+  const radiusAt = (s: { pressure: number; speed: number }) => m.radiusBase + m.radiusPressure * s.pressure + m.radiusSlow * (1 - s.speed);
+  const bells: Bell[] = [];
+  for (const s of resampleStroke(stroke, (s) => m.spacingBase + m.spacingRadius * radiusAt(s))) {
+    if (bells.length >= most) break;
+    const radius = radiusAt(s);
+    const overlaps = bells.slice(-m.neighbours).some((b) => {
+      const span = b.radius + radius;
+      return ((s.x - b.x) / (span * m.apart)) ** 2 + ((s.y - b.y) / span) ** 2 < 1;
+    });
+    if (!overlaps) bells.push(bell(s.x, s.y, radius, s.time));
+  }
+  return { phase, bells };
+}
+
+/** The 23 half-widths of the bell's profile, in radii, from a cubic Hermite curve through its knots. */
+export const bellProfile: readonly number[] = (() => {
+  const k = profileKnots;
+  const tangent = (i: number) => {
+    const a = k[Math.max(0, i - 1)];
+    const b = k[Math.min(k.length - 1, i + 1)];
+    return (b[1] - a[1]) / (b[0] - a[0]);
+  };
+  return Array.from({ length: shape.points }, (_, j) => {
+    const f = j / (shape.points - 1);
+    let i = 0;
+    while (i < k.length - 2 && f > k[i + 1][0]) i++;
+    const [f0, y0] = k[i];
+    const [f1, y1] = k[i + 1];
+    const h = f1 - f0;
+    const u = (f - f0) / h;
+    const h00 = 2 * u ** 3 - 3 * u ** 2 + 1;
+    const h10 = u ** 3 - 2 * u ** 2 + u;
+    const h01 = -2 * u ** 3 + 3 * u ** 2;
+    const h11 = u ** 3 - u ** 2;
+    return h00 * y0 + h10 * h * tangent(i) + h01 * y1 + h11 * h * tangent(i + 1);
+  });
+})();
+
+interface BellTones {
+  readonly bronze: number;
+  readonly light: number;
+  readonly dark: number;
+}
+
+function tonesOf(bell: Bell): BellTones {
+  const l = bellLook;
+  const bronze = mixColour(l.bronze, l.honey, l.honeyShare * bell.honey);
+  return { bronze, light: mixColour(bronze, l.lightTone, l.lightShare), dark: mixColour(bronze, l.darkTone, l.darkShare) };
+}
+
+/** The bell's side outline between two shares of its half-width (-1 left edge, +1 right edge), down and back up. */
+function sidePoints(radius: number, from: number, to: number): number[] {
+  const height = (shape.bottom - shape.top) * radius;
+  const down = bellProfile.map((w, j) => [from * w * radius, shape.top * radius + (height * j) / (shape.points - 1)] as const);
+  const up = bellProfile.map((w, j) => [to * w * radius, shape.top * radius + (height * j) / (shape.points - 1)] as const).reverse();
+  return [...down, ...up].flat();
+}
+
+/** The bell, its crown and its mouth about its hanger, drawn once. */
+function bellBody(bell: Bell): Graphics {
+  const s = bell.radius;
+  const tones = tonesOf(bell);
+  const l = bellLook;
+  const g = new Graphics();
+  const outline = sidePoints(s, -1, 1);
+  const bottom = shape.bottom * s;
+  g.circle(0, shape.top * s - 0.12 * s, 0.16 * s).stroke({ color: l.line, width: Math.max(1, 0.08 * s) });
+  g.poly(outline).stroke({ color: l.lightTone, width: l.glow.width, alpha: l.glow.alpha });
+  g.poly(outline).fill(tones.bronze);
+  g.poly(sidePoints(s, 0.45, 1)).fill({ color: tones.dark, alpha: l.darkBand });
+  g.poly(sidePoints(s, -0.85, -0.45)).fill({ color: tones.light, alpha: l.lightBand });
+  g.rect(-s, bottom - 0.12 * s, 2 * s, 0.1 * s).fill({ color: tones.light, alpha: 0.35 });
+  for (const at of shape.ribs) {
+    const j = Math.round(at * (shape.points - 1));
+    const w = bellProfile[j] * s;
+    const y = shape.top * s + at * (shape.bottom - shape.top) * s;
+    g.moveTo(-w, y)
+      .quadraticCurveTo(0, y + 0.08 * s, w, y)
+      .stroke({ color: l.line, width: 0.7, alpha: 0.6 });
+  }
+  for (const fleck of bell.flecks) {
+    const y = shape.top * s + fleck.down * (shape.bottom - shape.top) * s;
+    g.circle(fleck.across * 0.6 * s, y, fleck.size).fill({ color: l.fleck, alpha: 0.7 });
+  }
+  g.ellipse(-0.38 * s, 0.95 * s, 0.09 * s, 0.4 * s).fill({ color: 0xffffff, alpha: 0.55 });
+  g.ellipse(-0.25 * s, 0.6 * s, 0.05 * s, 0.14 * s).fill({ color: 0xffffff, alpha: 0.5 });
+  g.poly(outline).stroke({ color: l.line, width: l.outline.width, alpha: l.outline.alpha });
+  g.ellipse(0, bottom, s, shape.mouth * s).fill(mixColour(tones.dark, tones.bronze, l.mouthShare));
+  g.ellipse(0, bottom, s, shape.mouth * s).stroke({ color: tones.light, width: 1 });
+  return g;
+}
+
+function clapperPiece(bell: Bell): Graphics {
+  const s = bell.radius;
+  const tones = tonesOf(bell);
+  return new Graphics()
+    .moveTo(0, 0)
+    .lineTo(0, shape.rod * s)
+    .stroke({ color: bellLook.line, width: Math.max(1, 0.07 * s), cap: 'round' })
+    .circle(0, shape.rod * s, shape.ball * s)
+    .fill(tones.dark);
+}
+
+function hangerPiece(bell: Bell): Graphics {
+  const s = bell.radius;
+  const ring = Math.max(1.8, 0.17 * s);
+  return new Graphics()
+    .moveTo(0, ring)
+    .lineTo(0, shape.top * s - 0.28 * s)
+    .stroke({ color: bellLook.line, width: 1 })
+    .circle(0, 0, ring)
+    .stroke({ color: bellLook.line, width: 1.2 })
+    .circle(0, 0, ring)
+    .stroke({ color: bellLook.lightTone, width: 0.5, alpha: 0.8 });
+}
+
+/** One bell: a group about its hanger that drops in, the swinging bell inside it with its clapper, and the fixed hanger. */
+interface BellParts {
+  readonly group: Container;
+  readonly swinging: Container;
+  readonly clapper: Graphics;
+}
+
+/** Bronze bells that drop onto their hangers, swing, ring and glint. */
+export class BronzeBellView extends LivingView {
+  private readonly bellsLayer = new Container();
+  private readonly rings = new Graphics();
+  private readonly glints = new Graphics();
+  private model: BellsModel = emptyBells;
+  private parts: BellParts[] = [];
+  private readonly groups = new PieceObjects(this.bellsLayer, (i) => this.bellGroup(i));
+  private drewRings = true;
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.bellsLayer, this.rings, this.glints);
+  }
+
+  private bellGroup(i: number): Container {
+    const bell = this.model.bells[i];
+    const group = new Container();
+    const swinging = new Container();
+    const clapper = this.keptPiece(clapperPiece(bell), 1.2);
+    clapper.position.set(0, shape.clapperAt * bell.radius);
+    swinging.addChild(clapper, this.keptPiece(bellBody(bell), 1.2));
+    group.addChild(swinging, this.keptPiece(hangerPiece(bell)));
+    this.parts[i] = { group, swinging, clapper };
+    return group;
+  }
+
+  protected rebuild(): void {
+    this.model = bellsModelOf(this.stroke);
+    this.groups.reset();
+    this.parts = [];
+    this.groups.grow(this.model.bells.length);
+    this.drewRings = true;
+  }
+
+  protected draw(): void {
+    if (this.standsStill(-Infinity)) return;
+    const { age, ambient: t, reducedMotion } = this;
+    const ringsToDraw: { bell: Bell; since: number }[] = [];
+    const glints: { x: number; y: number; e: number }[] = [];
+    this.model.bells.forEach((bell, i) => {
+      const { group, swinging, clapper } = this.parts[i];
+      const s = bell.radius;
+      group.visible = reducedMotion || age >= bell.bornAt;
+      const c = reducedMotion ? 1 : clamp((age - bell.bornAt) / bell.dropTime);
+      group.position.set(bell.x, bell.y - bellModel.hang * s - motion.fall * s * (1 - c * c));
+      group.alpha = clamp(motion.fadeIn * c);
+      const since = reducedMotion ? 0 : Math.max(0, (age - bell.bornAt - bell.dropTime) / 1000);
+      const landed = !reducedMotion && c >= 1;
+      const w = motion.pitch - motion.pitchRadius * s;
+      const sway = landed ? motion.sway * Math.sin(motion.swayRate * t + bell.phase) * clamp(since / motion.swayGrowth) : 0;
+      const angle = landed ? bell.swing * Math.exp(-since / motion.decay) * Math.sin(w * since) + sway : 0;
+      const impact = landed ? Math.exp(-motion.squashRate * since) : 0;
+      swinging.rotation = angle;
+      swinging.scale.set(1 + motion.squashX * impact, 1 - motion.squashY * impact);
+      clapper.rotation = landed
+        ? -(bell.swing * Math.exp(-since / motion.clapperDecay) * Math.sin(w * since - motion.clapperLag) * motion.clapperSwing) -
+          motion.clapperSway * sway
+        : 0;
+      if (landed && since < soundRings.lasts) ringsToDraw.push({ bell, since });
+      const period = glintLook.periodBase + glintLook.periodRandom * (bell.phase / (2 * Math.PI));
+      const f = cycle(since / period + bell.phase, 1);
+      if (landed && since > glintLook.after && f < glintLook.share) {
+        const e = Math.sin((Math.PI * f) / glintLook.share);
+        const px = glintLook.x * s;
+        const py = glintLook.y * s;
+        glints.push({
+          x: group.x + px * Math.cos(angle) - py * Math.sin(angle),
+          y: group.y + px * Math.sin(angle) + py * Math.cos(angle),
+          e,
+        });
+      }
+    });
+    const anything = ringsToDraw.length > 0 || glints.length > 0;
+    if (!anything && !this.drewRings) return;
+    this.drewRings = anything;
+    const g = this.rings.clear();
+    for (const { bell, since } of ringsToDraw) {
+      const s = bell.radius;
+      const count = s > soundRings.bigRadius || Math.abs(bell.swing) > soundRings.bigSwing ? 3 : 2;
+      const mouth = bell.y - bellModel.hang * s + shape.bottom * s;
+      for (let k = 0; k < count; k++) {
+        const q = (since - soundRings.apart * k) / soundRings.each;
+        if (!(q > 0 && q < 1)) continue;
+        const radius = s * (1.05 + soundRings.grow * q);
+        const y = mouth + soundRings.sink * s * q;
+        const alpha = soundRings.alpha * (1 - q) ** 1.5;
+        g.ellipse(bell.x, y, radius, soundRings.squash * radius).stroke({ color: soundRings.colour, width: 0.8 + 1.4 * (1 - q), alpha });
+        g.ellipse(bell.x, y + 1, radius, soundRings.squash * radius).stroke({ color: soundRings.under, width: 0.8, alpha: 0.6 * alpha });
+      }
+    }
+    const light = this.glints.clear();
+    for (const { x, y, e } of glints) star(light, x, y, glintLook.size * e, 0, 0xffffff, e);
+  }
+}

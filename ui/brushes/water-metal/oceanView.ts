@@ -1,0 +1,426 @@
+import { Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { offsetPoints, traceOffsetLine } from '../kit/geometry';
+import { fillBand } from '../kit/outlineFill';
+import { meanOf, reachedCount } from '../kit/timing';
+import { normalsAcross } from './bands';
+import { SeaView } from './seaView';
+
+/** At most this many wavelengths fit along an ocean; a longer one stretches its waves. */
+export const mostSwells = 48;
+const step = 6;
+const tapBelow = 14;
+const tapLine = { samples: 17, apart: 6.25, time: 9, turn: 0.5 };
+const widthModel = {
+  base: 12,
+  slow: 18,
+  pressure: 10,
+  keep: 0.7,
+  take: 0.3,
+  taperBase: 0.55,
+  taperShare: 0.45,
+  taperPx: 50,
+  wobble: 0.12,
+  wobbleLength: 70,
+};
+const waveModel = {
+  base: 24,
+  slow: 62,
+  pressure: 14,
+  a: 0.12,
+  aLength: 90,
+  b: 0.06,
+  bLength: 37,
+  keep: 0.8,
+  take: 0.2,
+  ampBase: 0.3,
+  ampSlow: 0.5,
+  ampPressure: 0.25,
+  periodBase: 2.4,
+  periodSlow: 3.4,
+};
+const glintModel = { most: 90, base: 0.12, speed: 0.25, across: 0.8, sizeBase: 1.5, sizeRandom: 2, delay: 150 };
+const growth = { lag: 30, time: 280, calmBase: 0.85, calmRough: 0.35, calmTime: 2500 };
+const sway = { a: 0.16, b: 0.06, bTheta: 2.7, bRate: 1.4 };
+const ribbons = [
+  { fraction: 1, margin: 7, colour: 0xc2ecec, alpha: 0.13 },
+  { fraction: 1, margin: 2, colour: 0x92d8d8, alpha: 0.2 },
+  { fraction: 1, margin: 0, colour: 0x52b4c2, alpha: 0.32 },
+  { fraction: 0.72, margin: 0, colour: 0x3f90bf, alpha: 0.14 },
+  { fraction: 0.4, margin: 0, colour: 0x3578b4, alpha: 0.08 },
+];
+const edgeLook = { colour: 0xe2f6f6, width: 1.4, alpha: 0.3 };
+const crestLook = {
+  least: 0.04,
+  strengthBase: 0.72,
+  strengthWave: 0.28,
+  strengthRate: 1.15,
+  fadePx: 10,
+  bow: 0.15,
+  skew: 0.3,
+  swells: [
+    { back: 0.62, width: 0.3, colour: 0x2f7fb0, alphaBase: 0.03, alphaStrength: 0.09 },
+    { back: 0.24, width: 0.42, colour: 0xb4eeee, alphaBase: 0.08, alphaStrength: 0.2 },
+  ],
+  widest: 0.7,
+  points: 13,
+  foam: { colour: 0xf7fdfb, widthBase: 1.8, widthStrength: 4, alphaBase: 0.55, alphaStrength: 0.4 },
+  bead: { colour: 0xf2fbfa, width: 0.9, alphaBase: 0.3, alphaStrength: 0.45 },
+  spray: { colour: 0xf7fdfb, alphaBase: 0.45, alphaStrength: 0.3 },
+  mostDots: 260,
+};
+const glintLook = { power: 4, alpha: 0.75, least: 0.05, fadeIn: 300, width: 1.1 };
+
+export interface OceanSample {
+  readonly x: number;
+  readonly y: number;
+  readonly nx: number;
+  readonly ny: number;
+  readonly distance: number;
+  readonly time: number;
+  readonly width: number;
+  readonly wave: number;
+  readonly theta: number;
+  readonly amp: number;
+}
+
+export interface OceanGlint {
+  readonly sample: number;
+  readonly across: number;
+  readonly size: number;
+  readonly theta: number;
+  readonly bornAt: number;
+}
+
+export interface OceanModel {
+  readonly phase: number;
+  readonly period: number;
+  readonly samples: readonly OceanSample[];
+  readonly glints: readonly OceanGlint[];
+}
+
+const emptyOcean: OceanModel = { phase: 0, period: 1, samples: [], glints: [] };
+
+/** The stroke's hash of a crest number: fract(sin(127.1 a + 311.7 b + 74.7 phase) x 43758.5453). */
+export function crestHash(a: number, b: number, phase: number): number {
+  const v = Math.sin(127.1 * a + 311.7 * b + 74.7 * phase) * 43758.5453;
+  return v - Math.floor(v);
+}
+
+interface RawSample {
+  readonly x: number;
+  readonly y: number;
+  readonly distance: number;
+  readonly time: number;
+  readonly pressure: number;
+  readonly speed: number;
+}
+
+/** A band of sea along the path: its samples with their widths, wavelengths and wave phases, and its glints. */
+export function oceanModelOf(stroke: StrokeRecord): OceanModel {
+  const first = stroke.points[0];
+  if (!first) return emptyOcean;
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const r0 = 2 * Math.PI * r();
+  const r1 = 2 * Math.PI * r();
+  let raw: RawSample[] = resampleStroke(stroke, () => step).map((s) => ({ ...s, distance: s.distance - first.distance }));
+  if (strokeLength(stroke) - first.distance < tapBelow || raw.length < 2) {
+    const angle = tapLine.turn * (r() - 0.5);
+    const half = ((tapLine.samples - 1) * tapLine.apart) / 2;
+    raw = Array.from({ length: tapLine.samples }, (_, k) => {
+      const along = k * tapLine.apart - half;
+      return {
+        x: first.x + along * Math.cos(angle),
+        y: first.y + along * Math.sin(angle),
+        distance: k * tapLine.apart,
+        time: first.time + k * tapLine.time,
+        pressure: first.pressure,
+        speed: 0,
+      };
+    });
+  }
+  const xs = smoothPasses(
+    raw.map((s) => s.x),
+    2,
+  );
+  const ys = smoothPasses(
+    raw.map((s) => s.y),
+    2,
+  );
+  const normals = normalsAcross(xs, ys, 3);
+  const length = raw[raw.length - 1].distance;
+  const w = widthModel;
+  const v = waveModel;
+  let h = 0;
+  let wave = 0;
+  let theta = phase;
+  const samples: OceanSample[] = raw.map((s, i) => {
+    const own = w.base + w.slow * (1 - s.speed) + w.pressure * s.pressure;
+    h = i === 0 ? own : w.keep * h + w.take * own;
+    const d = s.distance;
+    const taper =
+      (w.taperBase + w.taperShare * smoothstep(clamp(Math.min(d, length - d) / w.taperPx))) *
+      (1 + w.wobble * Math.sin(d / w.wobbleLength + r1));
+    const ownWave =
+      (v.base + v.slow * (1 - s.speed) + v.pressure * s.pressure) *
+      (1 + v.a * Math.sin(d / v.aLength + r0) + v.b * Math.sin(d / v.bLength + r1));
+    wave = i === 0 ? ownWave : v.keep * wave + v.take * ownWave;
+    if (i > 0) theta += (2 * Math.PI * (d - raw[i - 1].distance)) / wave;
+    return {
+      x: xs[i],
+      y: ys[i],
+      nx: normals[i].x,
+      ny: normals[i].y,
+      distance: d,
+      time: s.time,
+      width: h * taper,
+      wave,
+      theta,
+      amp: clamp(v.ampBase + v.ampSlow * (1 - s.speed) + v.ampPressure * s.pressure),
+    };
+  });
+  // More wavelengths than fit: the phases are compressed and the waves stretched so that exactly 48 do.
+  const turns = (theta - phase) / (2 * Math.PI);
+  const stretched =
+    turns > mostSwells
+      ? samples.map((s) => ({ ...s, theta: phase + ((s.theta - phase) * mostSwells) / turns, wave: (s.wave * turns) / mostSwells }))
+      : samples;
+  const meanSpeed = meanOf(stroke.points, 'speed');
+  const chance = Math.min(glintModel.most / stretched.length, glintModel.base + glintModel.speed * meanSpeed);
+  const glints: OceanGlint[] = [];
+  stretched.forEach((s, i) => {
+    if (r() >= chance) return;
+    glints.push({
+      sample: i,
+      across: (2 * r() - 1) * glintModel.across,
+      size: glintModel.sizeBase + glintModel.sizeRandom * r(),
+      theta: s.theta,
+      bornAt: s.time + glintModel.delay,
+    });
+  });
+  return { phase, period: v.periodBase + v.periodSlow * (1 - meanSpeed), samples: stretched, glints };
+}
+
+export interface SwellCrest {
+  /** The crest's number: which wave it is, as it travels. */
+  readonly k: number;
+  readonly x: number;
+  readonly y: number;
+  readonly nx: number;
+  readonly ny: number;
+  readonly distance: number;
+  readonly width: number;
+  readonly wave: number;
+  readonly amp: number;
+}
+
+/** Where the swells crest at ambient time T: wherever the wave count steps up between neighbouring samples. */
+export function swellCrests(samples: readonly OceanSample[], period: number, T: number): SwellCrest[] {
+  const shift = (2 * Math.PI * T) / period;
+  const crests: SwellCrest[] = [];
+  for (let i = 1; i < samples.length; i++) {
+    const a = samples[i - 1];
+    const b = samples[i];
+    const from = Math.floor((a.theta - shift) / (2 * Math.PI));
+    const to = Math.floor((b.theta - shift) / (2 * Math.PI));
+    for (let k = from + 1; k <= to; k++) {
+      const u = clamp((2 * Math.PI * k + shift - a.theta) / Math.max(1e-9, b.theta - a.theta));
+      const mix = (p: number, q: number) => p + (q - p) * u;
+      const nx = mix(a.nx, b.nx);
+      const ny = mix(a.ny, b.ny);
+      const n = Math.hypot(nx, ny) || 1;
+      crests.push({
+        k,
+        x: mix(a.x, b.x),
+        y: mix(a.y, b.y),
+        nx: nx / n,
+        ny: ny / n,
+        distance: mix(a.distance, b.distance),
+        width: mix(a.width, b.width),
+        wave: mix(a.wave, b.wave),
+        amp: mix(a.amp, b.amp),
+      });
+    }
+  }
+  return crests;
+}
+
+/** A band of sea with rolling swells whose crests foam and bead. */
+export class OceanView extends SeaView {
+  private readonly sea = new Graphics();
+  private readonly swells = new Graphics();
+  private readonly foam = new Graphics();
+  private model: OceanModel = emptyOcean;
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke);
+    this.container.addChild(this.sea, this.swells, this.foam);
+  }
+
+  protected rebuild(): void {
+    this.model = oceanModelOf(this.stroke);
+  }
+
+  protected drawAt(age: number, T: number): void {
+    const { samples, period } = this.model;
+    const sea = this.sea.clear();
+    const swells = this.swells.clear();
+    const foam = this.foam.clear();
+    const reached = samples.slice(0, reachedCount(samples, age, growth.lag));
+    if (reached.length === 0) return;
+    const shift = (2 * Math.PI * T) / period;
+    const edges = reached.map((s) => {
+      const grown = easeOutCubic(clamp((age - s.time - growth.lag) / growth.time));
+      const swaying = 1 + s.amp * (sway.a * Math.cos(s.theta - shift) + sway.b * Math.cos(sway.bTheta * s.theta - sway.bRate * shift));
+      return s.width * grown * swaying;
+    });
+    for (const ribbon of ribbons) {
+      fillBand(
+        sea,
+        reached.map((s, i) => ({
+          ...s,
+          half: edges[i] * ribbon.fraction + ribbon.margin * Math.min(1, edges[i] / Math.max(1e-9, s.width)),
+        })),
+        { color: ribbon.colour, alpha: ribbon.alpha },
+      );
+    }
+    for (const side of [1, -1]) {
+      if (
+        traceOffsetLine(
+          sea,
+          offsetPoints(reached, (i) => side * edges[i]),
+        )
+      )
+        sea.stroke({ color: edgeLook.colour, width: edgeLook.width, alpha: edgeLook.alpha });
+    }
+    const last = samples[samples.length - 1].time;
+    const calm = growth.calmBase + growth.calmRough * Math.exp(-Math.max(0, age - last) / growth.calmTime);
+    this.drawCrests(swells, foam, reached, edges, T, calm, age);
+    this.drawGlints(foam, reached, edges, shift, age);
+  }
+
+  private drawCrests(
+    swells: Graphics,
+    foam: Graphics,
+    reached: readonly OceanSample[],
+    edges: readonly number[],
+    T: number,
+    calm: number,
+    age: number,
+  ): void {
+    const { phase, period } = this.model;
+    const l = crestLook;
+    const length = reached[reached.length - 1].distance;
+    const hash = (a: number, b: number) => crestHash(a, b, phase);
+    let dots = 0;
+    for (const crest of swellCrests(reached, period, T)) {
+      const i = Math.min(
+        reached.length - 1,
+        Math.max(
+          0,
+          reached.findIndex((s) => s.distance >= crest.distance),
+        ),
+      );
+      const edge = edges[i];
+      const fade = edge + l.fadePx;
+      const envelope = smoothstep(clamp(crest.distance / fade)) * smoothstep(clamp((length - crest.distance) / fade));
+      const grown = clamp(edge / Math.max(1e-9, crest.width));
+      const m = clamp(
+        crest.amp *
+          (l.strengthBase + l.strengthWave * Math.sin(l.strengthRate * T + 2 * Math.PI * hash(crest.k, 1))) *
+          envelope *
+          calm *
+          grown,
+      );
+      if (m < l.least) continue;
+      const centre = 0.4 * (hash(crest.k, 4) - 0.5);
+      const reach = 0.65 + 0.35 * hash(crest.k, 5);
+      const from = clamp(centre - reach, -1, 1);
+      const to = clamp(centre + reach, -1, 1);
+      const tx = crest.ny;
+      const ty = -crest.nx;
+      const bow = l.bow * crest.wave * (0.6 + 0.8 * hash(crest.k, 2)) * (0.85 + 0.3 * m);
+      const skew = l.skew * crest.wave * (hash(crest.k, 3) - 0.5);
+      const at = (f: number, back = 0, inset = 0) => {
+        const across = clamp(from + (to - from) * f, inset - 1, 1 - inset);
+        const q = (2 * f - 1) ** 2;
+        const forward = bow * (1 - q) + skew * (2 * f - 1) - back;
+        return [crest.x + crest.nx * across * edge + tx * forward, crest.y + crest.ny * across * edge + ty * forward] as const;
+      };
+      for (const swell of l.swells) {
+        // A swell behind the start of the band would lie on dry ground.
+        if (crest.distance < swell.back * crest.wave) continue;
+        const width = Math.min(swell.width * crest.wave, l.widest * edge);
+        for (let e = 0; e < l.points; e++) {
+          // The swell keeps within the band: its stroke stops half its width short of the edges.
+          const [x, y] = at(e / (l.points - 1), swell.back * crest.wave, width / (2 * Math.max(1e-9, edge)));
+          if (e === 0) swells.moveTo(x, y);
+          else swells.lineTo(x, y);
+        }
+        swells.stroke({ color: swell.colour, width, alpha: swell.alphaBase + swell.alphaStrength * m, cap: 'butt', join: 'round' });
+      }
+      const foamPoints = Array.from({ length: l.points }, (_, e) => {
+        const [x, y] = at(e / (l.points - 1));
+        const jitter = Math.sin(1.9 * e + 2.3 * crest.k) * (0.6 + 1.6 * m);
+        return [x + tx * jitter, y + ty * jitter] as const;
+      });
+      for (let e = 0; e + 1 < l.points; e++) {
+        if (hash(crest.k, 10 + e) >= 0.5 + 0.5 * m) continue;
+        foam.moveTo(...foamPoints[e]).lineTo(...foamPoints[e + 1]);
+      }
+      foam.stroke({
+        color: l.foam.colour,
+        width: l.foam.widthBase + l.foam.widthStrength * m,
+        alpha: l.foam.alphaBase + l.foam.alphaStrength * m,
+        cap: 'round',
+      });
+      const facing = Math.atan2(ty, tx);
+      for (let e = 0; e < l.points && dots < l.mostDots; e++) {
+        if (hash(crest.k, 40 + e) >= 0.25 + 0.7 * m) continue;
+        const radius = (2 + 3.4 * m) * (0.6 + 0.6 * hash(crest.k, 80 + e));
+        const [x, y] = foamPoints[e];
+        foam.moveTo(x + radius * Math.cos(facing + Math.PI / 2), y + radius * Math.sin(facing + Math.PI / 2));
+        foam
+          .arc(x, y, radius, facing + Math.PI / 2, facing + 1.5 * Math.PI)
+          .stroke({ color: l.bead.colour, width: l.bead.width, alpha: l.bead.alphaBase + l.bead.alphaStrength * m });
+        dots++;
+      }
+      const sprays = clamp(Math.round(edge / 4), 2, 8);
+      for (let e = 0; e < sprays && dots < l.mostDots; e++) {
+        if (hash(crest.k, 20 + e) >= 0.2 + 0.7 * m) continue;
+        const [x, y] = at(hash(crest.k, 30 + e), -4 * hash(crest.k, 50 + e));
+        const radius = 0.6 + 1.4 * hash(crest.k, 60 + e) * (0.5 + m);
+        const alpha = l.spray.alphaBase + l.spray.alphaStrength * m;
+        foam.circle(x, y, radius).fill({ color: l.spray.colour, alpha });
+        if (e % 2 === 1) foam.circle(x, y, radius + 1.2).stroke({ color: l.spray.colour, width: 0.6, alpha: 0.6 * alpha });
+        dots++;
+      }
+    }
+    this.drawnDots = dots;
+  }
+
+  private drawnDots = 0;
+
+  /** Beads and spray dots drawn in the last frame. */
+  get dots(): number {
+    return this.drawnDots;
+  }
+
+  private drawGlints(foam: Graphics, reached: readonly OceanSample[], edges: readonly number[], shift: number, age: number): void {
+    for (const glint of this.model.glints) {
+      if (glint.sample >= reached.length) continue;
+      const s = reached[glint.sample];
+      const alpha =
+        glintLook.alpha * Math.max(0, Math.cos(glint.theta - shift)) ** glintLook.power * clamp((age - glint.bornAt) / glintLook.fadeIn);
+      if (alpha < glintLook.least) continue;
+      const x = s.x + s.nx * glint.across * edges[glint.sample];
+      const y = s.y + s.ny * glint.across * edges[glint.sample];
+      foam
+        .moveTo(x - s.ny * glint.size, y + s.nx * glint.size)
+        .lineTo(x + s.ny * glint.size, y - s.nx * glint.size)
+        .stroke({ color: 0xffffff, width: glintLook.width, alpha });
+    }
+  }
+}

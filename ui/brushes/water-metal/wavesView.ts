@@ -1,0 +1,428 @@
+import { Graphics } from 'pixi.js';
+import {
+  clamp,
+  easeOutCubic,
+  mixColour,
+  resampleStroke,
+  seededRandom,
+  smoothPasses,
+  smoothstep,
+  strokeLength,
+} from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { unitVector } from '../kit/geometry';
+import { fillOutline } from '../kit/outlineFill';
+import { cycle, meanOf, reachedCount } from '../kit/timing';
+import { movingAverage, sampleAlong } from './bands';
+import { SeaView } from './seaView';
+
+export const wavesEmptyMessage = 'Waves need at least one point';
+const mostCrests = 44;
+const mostCandidates = 89;
+const step = 6;
+const tapBelow = 14;
+const depthModel = { base: 14, slow: 44, power: 1.5, pressure: 12, reach: 5, band: 0.13, bandBase: 3 };
+const tapLine = { turn: 0.3, length: 3.6, speed: 0.25, time: 6 };
+const crestModel = {
+  first: 1.5,
+  apartBase: 1.8,
+  apartDeep: 0.9,
+  deepFrom: 16,
+  deepSpan: 48,
+  widen: 1.03,
+  tries: 4,
+  facingTurn: 0.3,
+  tilt: 0.45,
+};
+const growth = { lag: 30, band: 320, crest: 550, endPx: 22, wave: 0.1, waveLength: 18, waveRate: 2.4 };
+const bandFills = [
+  { depth: 1.5, margin: 5, colour: 0xcdf0f0, alpha: 0.12 },
+  { depth: 1, margin: 0, colour: mixColour(0x5cbfc6, 0x5aa6d6, 0.35), alpha: 0.4 },
+  { depth: 0.55, margin: 0, colour: 0x3f86bd, alpha: 0.16 },
+];
+const bandEdge = { colour: 0xe6f8f6, width: 1.2, alpha: 0.3 };
+const crestLook = {
+  body: 0x5cbfc6,
+  deep: 0x5aa6d6,
+  bodyAlpha: 0.6,
+  below: { share: 0.5, colour: 0x3f86bd, alpha: 0.24 },
+  above: { share: 0.6, colour: 0xe2f7f6, alpha: 0.2 },
+  streaks: [
+    { down: 0.1, alpha: 0.5 },
+    { down: 0.22, alpha: 0.34 },
+    { down: 0.36, alpha: 0.22 },
+  ],
+  streak: { colour: 0xdcf6f4, width: 1.1 },
+  tube: { from: 0.5, white: 0.4, alpha: 0.5 },
+  tongue: { from: 0.15, colour: 0xf7fdfb, alpha: 0.88, edge: 0x86c9d6 },
+  line: { colour: 0xf7fdfb, width: 1.4, perHeight: 0.02, alpha: 0.6 },
+  fleck: { colour: 0xf7fdfb, alpha: 0.9, least: 0.03 },
+  bubbles: { after: 0.25, count: 6, colour: 0xf7fdfb, alpha: 0.6 },
+  least: 3,
+  swayShift: 0.16,
+};
+
+export interface WaveSample {
+  readonly x: number;
+  readonly y: number;
+  readonly tx: number;
+  readonly ty: number;
+  /** The normal (ty, -tx). */
+  readonly nx: number;
+  readonly ny: number;
+  readonly side: number;
+  readonly depth: number;
+  readonly deep: number;
+  readonly distance: number;
+  readonly time: number;
+}
+
+export interface WaveCrest {
+  readonly x: number;
+  readonly y: number;
+  readonly distance: number;
+  readonly time: number;
+  readonly dir: number;
+  readonly tilt: number;
+  readonly height: number;
+  readonly flecks: readonly { readonly along: number; readonly forward: number; readonly up: number; readonly size: number }[];
+  readonly roll: number;
+  readonly lean: number;
+  readonly tone: number;
+}
+
+export interface WavesModel {
+  readonly phase: number;
+  readonly samples: readonly WaveSample[];
+  readonly crests: readonly WaveCrest[];
+  readonly period: number;
+  readonly lag: number;
+}
+
+const emptyWaves: WavesModel = { phase: 0, samples: [], crests: [], period: 1, lag: 0 };
+
+const depthOf = (speed: number, pressure: number) =>
+  depthModel.base + depthModel.slow * (1 - clamp(speed)) ** depthModel.power + depthModel.pressure * clamp(pressure);
+
+/** The sea band at a distance along it. */
+export function waveSampleAt(samples: readonly WaveSample[], d: number): WaveSample {
+  return sampleAlong(samples, d, wavesEmptyMessage);
+}
+
+/** Crest distances from the start, each as far from the last as the sea is deep there, times k. */
+function crestDistances(samples: readonly WaveSample[], length: number, k: number): number[] {
+  const c = crestModel;
+  const at: number[] = [];
+  let d = Math.min(length / 2, c.first * samples[0].deep);
+  while (d <= length && at.length < mostCandidates) {
+    at.push(d);
+    const deep = waveSampleAt(samples, d).deep;
+    d += deep * (c.apartBase + c.apartDeep * clamp((deep - c.deepFrom) / c.deepSpan)) * k;
+  }
+  return at;
+}
+
+/** A sea band lying above the path, whichever way it is drawn, with its breaking crests. */
+export function wavesModelOf(stroke: StrokeRecord): WavesModel {
+  const first = stroke.points[0];
+  if (!first) return emptyWaves;
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  let raw: { x: number; y: number; distance: number; time: number; pressure: number; speed: number }[] = resampleStroke(
+    stroke,
+    () => step,
+  ).map((s) => ({ ...s, distance: s.distance - first.distance }));
+  const tap = strokeLength(stroke) - first.distance < tapBelow || raw.length < 2;
+  if (tap) {
+    const angle = tapLine.turn * (r() - 0.5);
+    const length = tapLine.length * depthOf(tapLine.speed, first.pressure);
+    const n = Math.ceil(length / step) + 1;
+    raw = Array.from({ length: n }, (_, k) => {
+      const along = (length * k) / (n - 1) - length / 2;
+      return {
+        x: first.x + along * Math.cos(angle),
+        y: first.y + along * Math.sin(angle),
+        distance: step * k,
+        time: first.time + tapLine.time * k,
+        pressure: first.pressure,
+        speed: tapLine.speed,
+      };
+    });
+  }
+  const xs = smoothPasses(
+    raw.map((s) => s.x),
+    3,
+  );
+  const ys = smoothPasses(
+    raw.map((s) => s.y),
+    3,
+  );
+  const deeps = movingAverage(
+    raw.map((s) => depthOf(s.speed, s.pressure)),
+    depthModel.reach,
+  );
+  const n = raw.length;
+  let previous = { x: 1, y: 0 };
+  const tangents = raw.map((_, i) => {
+    const a = Math.max(0, i - 3);
+    const b = Math.min(n - 1, i + 3);
+    previous = unitVector(xs[b] - xs[a], ys[b] - ys[a], previous);
+    return previous;
+  });
+  const sides = smoothPasses(
+    tangents.map((t) => clamp(3 * t.x, -1, 1)),
+    4,
+  );
+  const samples = raw.map((s, i) => ({
+    x: xs[i],
+    y: ys[i],
+    tx: tangents[i].x,
+    ty: tangents[i].y,
+    nx: tangents[i].y,
+    ny: -tangents[i].x,
+    side: sides[i],
+    depth: depthModel.bandBase + depthModel.band * deeps[i],
+    deep: deeps[i],
+    distance: s.distance,
+    time: s.time,
+  }));
+  const length = samples[n - 1].distance;
+  let at = [length / 2];
+  if (!tap) {
+    let k = 1;
+    at = crestDistances(samples, length, k);
+    for (let tries = 0; at.length > mostCrests && tries < crestModel.tries; tries++) {
+      k *= (at.length / mostCrests) * crestModel.widen;
+      at = crestDistances(samples, length, k);
+    }
+    at = at.slice(0, mostCrests);
+  }
+  let facing = r() < 0.5 ? -1 : 1;
+  const crests = at.map((d) => {
+    const s = waveSampleAt(samples, d);
+    const t = unitVector(s.tx, s.ty);
+    if (Math.abs(t.x) > crestModel.facingTurn) facing = Math.sign(t.x);
+    const height = s.deep * (0.88 + 0.24 * r());
+    return {
+      x: s.x,
+      y: s.y,
+      distance: d,
+      time: s.time,
+      dir: facing,
+      tilt: crestModel.tilt * Math.atan2(t.x < 0 ? -t.y : t.y, Math.abs(t.x)),
+      height,
+      flecks: Array.from({ length: Math.min(12, 6 + Math.round(height / 12)) }, () => ({
+        along: r(),
+        forward: 0.25 + 0.5 * r(),
+        up: 0.3 + 0.5 * r(),
+        size: 0.7 + 0.9 * r(),
+      })),
+      roll: 0.88 + 0.22 * r(),
+      lean: 0.05 + 0.08 * r(),
+      tone: r(),
+    };
+  });
+  return { phase, samples, crests, period: 2.6 + 2.6 * (1 - meanOf(stroke.points, 'speed')), lag: 0.15 + 0.06 * r() };
+}
+
+/** The lift and curl of a crest at its cycle position, and how far it has spilled (0 before 0.76). */
+export function crestStage(o: number): { lift: number; curl: number; spill: number } {
+  const stage = (from: number, to: number) => smoothstep(clamp((o - from) / (to - from)));
+  const spill = o >= 0.76 ? (o - 0.76) / 0.24 : 0;
+  if (o < 0.3) {
+    const s = stage(0, 0.3);
+    return { lift: 0.35 + 0.65 * s, curl: 0.12 + 0.38 * s, spill };
+  }
+  if (o < 0.62) {
+    const s = stage(0.3, 0.62);
+    return { lift: 1 + 0.05 * Math.sin(Math.PI * s), curl: 0.5 + 0.5 * s, spill };
+  }
+  if (o < 0.76) return { lift: 1, curl: 1, spill };
+  if (o < 0.92) {
+    const s = stage(0.76, 0.92);
+    return { lift: 1 - 0.25 * s, curl: 1 - 0.78 * s, spill };
+  }
+  const s = stage(0.92, 1);
+  return { lift: 0.75 - 0.4 * s, curl: 0.22 - 0.1 * s, spill };
+}
+
+/** Clips a closed polygon (flat x, y pairs, y up) to the part below (keep < 0) or above (keep > 0) a height. */
+function clipAt(points: readonly number[], height: number, keep: number): number[] {
+  const out: number[] = [];
+  const n = points.length / 2;
+  const inside = (y: number) => (keep < 0 ? y <= height : y >= height);
+  for (let i = 0; i < n; i++) {
+    const ax = points[2 * i];
+    const ay = points[2 * i + 1];
+    const bx = points[(2 * i + 2) % points.length];
+    const by = points[(2 * i + 3) % points.length];
+    if (inside(ay)) out.push(ax, ay);
+    if (inside(ay) !== inside(by)) {
+      const u = (height - ay) / (by - ay);
+      out.push(ax + (bx - ax) * u, height);
+    }
+  }
+  return out;
+}
+
+/** A sea band along the path with breaking waves that rise, curl, break and spill. */
+export class WavesView extends SeaView {
+  private readonly sea = new Graphics();
+  private readonly bodies = new Graphics();
+  private readonly foam = new Graphics();
+  private model: WavesModel = emptyWaves;
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke);
+    this.container.addChild(this.sea, this.bodies, this.foam);
+  }
+
+  protected rebuild(): void {
+    this.model = wavesModelOf(this.stroke);
+  }
+
+  protected drawAt(age: number, T: number): void {
+    const sea = this.sea.clear();
+    const bodies = this.bodies.clear();
+    const foam = this.foam.clear();
+    const { samples } = this.model;
+    const reached = samples.slice(0, reachedCount(samples, age, growth.lag));
+    if (reached.length === 0) return;
+    this.drawSea(sea, reached, age, T);
+    this.model.crests.forEach((crest, k) => {
+      if (age < crest.time) return;
+      this.drawCrest(bodies, foam, crest, k, age, T);
+    });
+  }
+
+  /** The band's two edges along the normal: the near shore on the path, the sea lying above it. */
+  private drawSea(sea: Graphics, reached: readonly WaveSample[], age: number, T: number): void {
+    const length = this.model.samples[this.model.samples.length - 1].distance;
+    const edgesOf = (scale: number, margin: number) =>
+      reached.map((s) => {
+        const grown = easeOutCubic(clamp((age - s.time - growth.lag) / growth.band));
+        const u = (0.2 + 0.8 * smoothstep(clamp(Math.min(s.distance, length - s.distance) / growth.endPx))) * grown;
+        const b = scale * s.depth * u * (1 + growth.wave * Math.sin(s.distance / growth.waveLength - growth.waveRate * T));
+        const m = (2 + margin) * u;
+        return { near: -((m * (1 + s.side)) / 2 + (b * (1 - s.side)) / 2), far: (m * (1 - s.side)) / 2 + (b * (1 + s.side)) / 2 };
+      });
+    const at = (s: WaveSample, k: number) => [s.x + s.nx * k, s.y + s.ny * k];
+    for (const fill of bandFills) {
+      const edges = edgesOf(fill.depth, fill.margin);
+      if (reached.length < 2) {
+        const s = reached[0];
+        sea.circle(s.x, s.y, Math.max(0.5, edges[0].far - edges[0].near)).fill({ color: fill.colour, alpha: fill.alpha });
+        continue;
+      }
+      const outline = [
+        ...reached.flatMap((s, i) => at(s, edges[i].far)),
+        ...reached
+          .map((s, i) => at(s, edges[i].near))
+          .reverse()
+          .flat(),
+      ];
+      fillOutline(sea, outline, { color: fill.colour, alpha: fill.alpha });
+      if (fill.depth !== 1 || fill.margin !== 0) continue;
+      for (const side of ['near', 'far'] as const) {
+        reached.forEach((s, i) => {
+          const [x, y] = at(s, edges[i][side]);
+          if (i === 0) sea.moveTo(x, y);
+          else sea.lineTo(x, y);
+        });
+        sea.stroke({ color: bandEdge.colour, width: bandEdge.width, alpha: bandEdge.alpha });
+      }
+    }
+  }
+
+  private drawCrest(bodies: Graphics, foam: Graphics, crest: WaveCrest, k: number, age: number, T: number): void {
+    const { period, lag } = this.model;
+    const l = crestLook;
+    const grown = easeOutCubic(clamp((age - crest.time) / growth.crest));
+    const o = this.reducedMotion ? 0.6 + 0.12 * crest.tone : cycle((T - crest.time / 1000) / period + 0.25 - cycle(k * lag, 0.25), 1);
+    const { lift, curl, spill } = crestStage(o);
+    const c = crest.height * lift * grown;
+    if (c < l.least) return;
+    const curled = clamp(curl * crest.roll);
+    const d = c * (0.18 + 0.3 * curled);
+    const lipX = 0.12 * c;
+    const lipY = c - 0.88 * d;
+    const shift = this.reducedMotion ? 0 : -l.swayShift * c * Math.cos(2 * Math.PI * o);
+    const cos = Math.cos(crest.tilt);
+    const sin = Math.sin(crest.tilt);
+    // The crest's own frame (x forward, y up), sheared by its lean, shifted, mirrored by its facing and turned by its tilt.
+    const place = (x: number, y: number): [number, number] => {
+      const u = crest.dir * (x + crest.lean * curled * y + shift);
+      const v = -y;
+      return [crest.x + u * cos - v * sin, crest.y + u * sin + v * cos];
+    };
+    const back: number[] = [];
+    for (let j = 0; j <= 10; j++) {
+      const e = j / 10;
+      back.push(-1.5 * c + (1.5 * c + lipX) * e, c * (0.5 * e ** 1.7 + 0.5 * smoothstep(e)));
+    }
+    const lip: number[] = [];
+    const sweep = Math.PI * (0.5 + 0.5 * curled);
+    for (let j = 0; j <= 12; j++) {
+      const a = Math.PI / 2 - (sweep * j) / 12;
+      lip.push(lipX + 1.2 * d * Math.cos(a), lipY + d + 0.88 * d * (Math.sin(a) - 1));
+    }
+    const baseX = c * (0.62 + 0.25 * (1 - curled));
+    const face: number[] = [];
+    const lipEnd = [lip[lip.length - 2], lip[lip.length - 1]];
+    for (let j = 1; j <= 6; j++) {
+      const e = j / 6;
+      face.push(lipEnd[0] + (baseX - lipEnd[0]) * e ** 0.7, lipEnd[1] * (1 - e) ** 1.3);
+    }
+    const profile = [...back, ...lip, ...face];
+    const toCanvas = (points: readonly number[]) => {
+      const out: number[] = [];
+      for (let j = 0; j < points.length; j += 2) out.push(...place(points[j], points[j + 1]));
+      return out;
+    };
+    const bodyColour = mixColour(l.body, l.deep, crest.tone);
+    bodies.poly(toCanvas(profile)).fill({ color: bodyColour, alpha: l.bodyAlpha });
+    const below = clipAt(profile, l.below.share * c, -1);
+    if (below.length >= 6) bodies.poly(toCanvas(below)).fill({ color: l.below.colour, alpha: l.below.alpha });
+    const above = clipAt(profile, l.above.share * c, 1);
+    if (above.length >= 6) bodies.poly(toCanvas(above)).fill({ color: l.above.colour, alpha: l.above.alpha });
+    for (const streak of l.streaks) {
+      const lowered = back.map((v, j) => (j % 2 === 1 ? Math.max(0, v - streak.down * c) : v));
+      bodies.poly(toCanvas(lowered.slice(2)), false).stroke({ color: l.streak.colour, width: l.streak.width, alpha: streak.alpha });
+    }
+    if (2.7 * curled > l.tube.from) {
+      const [tx, ty] = place(lipX, lipY);
+      bodies.ellipse(tx, ty, 0.7 * d, 0.55 * d).fill({ color: mixColour(bodyColour, 0xffffff, l.tube.white), alpha: l.tube.alpha });
+    }
+    if (curled > l.tongue.from) {
+      const tongue = toCanvas(lip);
+      foam.poly(tongue, false).stroke({ color: l.tongue.edge, width: 0.3 * d + 1, alpha: 0.5, cap: 'round' });
+      foam.poly(tongue, false).stroke({ color: l.tongue.colour, width: 0.3 * d, alpha: l.tongue.alpha, cap: 'round' });
+    }
+    foam
+      .poly(toCanvas([...back, ...lip.slice(0, 8)]), false)
+      .stroke({ color: l.line.colour, width: l.line.width + l.line.perHeight * c, alpha: l.line.alpha });
+    if (spill <= 0) return;
+    const H = crest.height * grown;
+    const q = clamp(1.15 * spill);
+    for (const fleck of crest.flecks) {
+      const radius = 0.48 * H * (1 - 0.3 * fleck.along);
+      const a = 0.72 * Math.PI - 2.7 * crest.roll * (0.3 + 0.7 * fleck.along);
+      const x0 = 0.12 * H + 1.2 * radius * Math.cos(a);
+      const y0 = H - 0.88 * 0.48 * H + 0.88 * radius * Math.sin(a);
+      const x = x0 + 0.55 * fleck.forward * H * q;
+      const y = Math.max(0, y0 + (fleck.up * q - 1.5 * q * q) * 0.55 * H);
+      const alpha = l.fleck.alpha * Math.min(1, 6 * q) * (1 - q) ** 1.2;
+      if (alpha < l.fleck.least) continue;
+      foam.circle(...place(x, y), Math.max(0.8, (fleck.size * H) / 22)).fill({ color: l.fleck.colour, alpha });
+    }
+    if (spill <= l.bubbles.after) return;
+    for (let j = 0; j < l.bubbles.count; j++) {
+      const [x, y] = place(-0.6 * c + (1.4 * c * j) / (l.bubbles.count - 1), 0);
+      const radius = 0.06 * H + 1;
+      foam
+        .moveTo(x + radius, y)
+        .arc(x, y, radius, 0, Math.PI, true)
+        .stroke({ color: l.bubbles.colour, width: 0.8, alpha: l.bubbles.alpha * (1 - spill) });
+    }
+  }
+}
