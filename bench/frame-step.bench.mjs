@@ -75,6 +75,7 @@ const families = {
     'dragon',
     'phoenix',
     'koi',
+    'whale',
     'jellyfish',
     'bird',
     'hummingbird',

@@ -14,6 +14,7 @@ import { HedgehogView } from './hedgehogView';
 import { HummingbirdView } from './hummingbirdView';
 import { RabbitView } from './rabbitView';
 import { TurtleView } from './turtleView';
+import { WhaleView } from './whaleView';
 import { WolfView } from './wolfView';
 
 /** The views of the animal family, by material id. */
@@ -30,6 +31,7 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   turtle: viewFactory(TurtleView),
   frog: viewFactory(FrogView),
   koi: viewFactory(KoiView),
+  whale: viewFactory(WhaleView),
   jellyfish: viewFactory(JellyfishView),
   hummingbird: viewFactory(HummingbirdView),
   bird: viewFactory(BirdView),

@@ -7,6 +7,7 @@ import { pingPongRoute } from './pingPongRoute';
 import { hummingbirdGarden, routePlace } from './hummingbirdView';
 import { koiSchool } from './koiView';
 import { birdFlock } from './birdView';
+import { activeBlows, diveDepth, whalePod } from './whaleView';
 import { frameStep, lineStroke, run, shownCreatures, viewOf, viewRunTo } from './testing';
 
 describe('koi', () => {
@@ -87,5 +88,48 @@ describe('bird', () => {
     const now = hovering();
     expect(now[0]).toBe(false);
     expect(now.at(-1)).toBe(true);
+  });
+});
+
+describe('whale', () => {
+  test.each([
+    [200, 1, 0],
+    [201, 2, 1],
+    [480, 2, 1],
+    [481, 3, 1],
+    [3000, 3, 1],
+  ])('a stroke of %i px calls %i whales, %i of them a calf', (length, count, calves) => {
+    const { whales } = whalePod(lineStroke('whale', length))!;
+    expect(whales).toHaveLength(count);
+    expect(whales.filter((w) => w.calf)).toHaveLength(calves);
+    for (const calf of whales.filter((w) => w.calf)) expect(calf.size).toBeLessThan(whales[0].size);
+  });
+
+  test('a whale stays up for 60 % of its cycle, dives, stays under and comes up; it blows four times while up', () => {
+    const period = 25;
+    const depth = (n: number) => diveDepth(n * period, 0, period);
+    expect([0, 0.3, 0.59].map(depth)).toEqual([0, 0, 0]);
+    expect(depth(0.66)).toBeGreaterThan(0);
+    expect(depth(0.66)).toBeLessThan(1);
+    expect([0.72, 0.8, 0.89].map(depth)).toEqual([1, 1, 1]);
+    expect(depth(0.999)).toBeCloseTo(0, 2);
+    const blowing = [0.15, 0.31, 0.47, 0.59].map((n) => activeBlows(n * period, 0, period));
+    expect(blowing.map((b) => b.map((blow) => blow.strength))).toEqual([[0.7], [0.7], [0.7], [1]]);
+    expect(activeBlows(0.7 * period, 0, period)).toEqual([]);
+  });
+
+  test('the calf swims beside the first whale, on its dive cycle', () => {
+    const view = viewRunTo(lineStroke('whale', 300), 20000);
+    const centre = (c: { getBounds(): { x: number; y: number; width: number; height: number } }) => {
+      const b = c.getBounds();
+      return [b.x + b.width / 2, b.y + b.height / 2];
+    };
+    for (let clock = 20000; clock < 50000; clock += 1000) {
+      run(view, clock + frameStep, clock + 1000);
+      const [first, calf] = shownCreatures(view);
+      expect(Math.abs(first.alpha - calf.alpha)).toBeLessThan(0.15);
+      const [a, b] = [centre(first), centre(calf)];
+      expect(Math.hypot(a[0] - b[0], a[1] - b[1])).toBeLessThan(120);
+    }
   });
 });

@@ -22,6 +22,20 @@ export interface PrintRow {
   readonly ahead: number;
 }
 
+/** A round-capped line through points (a pool, a bough, a strand); nothing with fewer than two. */
+export function lineThrough(g: Graphics, points: readonly { readonly x: number; readonly y: number }[], style: LineLook): void {
+  if (points.length < 2) return;
+  g.moveTo(points[0].x, points[0].y);
+  for (const point of points.slice(1)) g.lineTo(point.x, point.y);
+  g.stroke({ ...style, cap: 'round', join: 'round' });
+}
+
+export interface LineLook {
+  readonly color: number;
+  readonly width: number;
+  readonly alpha: number;
+}
+
 /** How many stroke points are revealed at an age. */
 export function revealedCount(stroke: StrokeRecord, age: number): number {
   return reachedCount(stroke.points, age, revealLag);
