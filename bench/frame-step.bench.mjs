@@ -77,6 +77,7 @@ const families = {
     'koi',
     'whale',
     'jellyfish',
+    'seahorse',
     'bird',
     'hummingbird',
   ],

@@ -13,6 +13,7 @@ import { PhoenixView } from './phoenixView';
 import { HedgehogView } from './hedgehogView';
 import { HummingbirdView } from './hummingbirdView';
 import { RabbitView } from './rabbitView';
+import { SeahorseView } from './seahorseView';
 import { TurtleView } from './turtleView';
 import { WhaleView } from './whaleView';
 import { WolfView } from './wolfView';
@@ -33,6 +34,7 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   koi: viewFactory(KoiView),
   whale: viewFactory(WhaleView),
   jellyfish: viewFactory(JellyfishView),
+  seahorse: viewFactory(SeahorseView),
   hummingbird: viewFactory(HummingbirdView),
   bird: viewFactory(BirdView),
 };

@@ -7,6 +7,7 @@ import { pingPongRoute } from './pingPongRoute';
 import { hummingbirdGarden, routePlace } from './hummingbirdView';
 import { koiSchool } from './koiView';
 import { birdFlock } from './birdView';
+import { facingOf, seahorseReef } from './seahorseView';
 import { activeBlows, diveDepth, whalePod } from './whaleView';
 import { frameStep, lineStroke, run, shownCreatures, viewOf, viewRunTo } from './testing';
 
@@ -131,5 +132,32 @@ describe('whale', () => {
       const [a, b] = [centre(first), centre(calf)];
       expect(Math.hypot(a[0] - b[0], a[1] - b[1])).toBeLessThan(120);
     }
+  });
+});
+
+describe('seahorse', () => {
+  test.each([
+    [60, 1],
+    [76, 2],
+    [300, 5],
+    [2000, 6],
+  ])('a strand of %i px holds %i seahorses, in pairs that share their sway', (length, count) => {
+    const { horses } = seahorseReef(lineStroke('seahorse', length))!;
+    expect(horses).toHaveLength(count);
+    horses.forEach((horse, a) => {
+      const pairs = a % 2 === 1 || a + 1 < count;
+      expect(horse.partner).toBe(pairs ? (a % 2 === 1 ? a - 1 : a + 1) : null);
+      if (horse.partner !== null) expect([horse.phase, horse.sway]).toEqual([horses[horse.partner].phase, horses[horse.partner].sway]);
+    });
+  });
+
+  test('pairs face each other; a lone last one, or one on top of its partner, faces by its side', () => {
+    expect(facingOf(100, 130, -1)).toBe(1);
+    expect(facingOf(130, 100, 1)).toBe(-1);
+    expect(facingOf(100, 101.5, -1)).toBe(-1);
+    expect(facingOf(100, null, 1)).toBe(1);
+    const view = viewRunTo(lineStroke('seahorse', 160), 4000);
+    const [first, second, lone] = shownCreatures(view);
+    expect([Math.sign(first.scale.x), Math.sign(second.scale.x), Math.sign(lone.scale.x)]).toEqual([1, -1, 1]);
   });
 });
