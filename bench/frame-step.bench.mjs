@@ -79,6 +79,7 @@ const families = {
     'jellyfish',
     'seahorse',
     'bird',
+    'owl',
     'hummingbird',
   ],
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],

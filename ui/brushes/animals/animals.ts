@@ -9,6 +9,7 @@ import { FrogView } from './frogView';
 import { JellyfishView } from './jellyfishView';
 import { KoiView } from './koiView';
 import { MagicalCreatureView } from './magicalCreatureView';
+import { OwlView } from './owlView';
 import { PhoenixView } from './phoenixView';
 import { HedgehogView } from './hedgehogView';
 import { HummingbirdView } from './hummingbirdView';
@@ -37,4 +38,5 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   seahorse: viewFactory(SeahorseView),
   hummingbird: viewFactory(HummingbirdView),
   bird: viewFactory(BirdView),
+  owl: viewFactory(OwlView),
 };

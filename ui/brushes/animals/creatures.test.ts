@@ -7,6 +7,7 @@ import { pingPongRoute } from './pingPongRoute';
 import { hummingbirdGarden, routePlace } from './hummingbirdView';
 import { koiSchool } from './koiView';
 import { birdFlock } from './birdView';
+import { owlParliament, owlPlace } from './owlView';
 import { facingOf, seahorseReef } from './seahorseView';
 import { activeBlows, diveDepth, whalePod } from './whaleView';
 import { frameStep, lineStroke, run, shownCreatures, viewOf, viewRunTo } from './testing';
@@ -159,5 +160,32 @@ describe('seahorse', () => {
     const view = viewRunTo(lineStroke('seahorse', 160), 4000);
     const [first, second, lone] = shownCreatures(view);
     expect([Math.sign(first.scale.x), Math.sign(second.scale.x), Math.sign(lone.scale.x)]).toEqual([1, -1, 1]);
+  });
+});
+
+describe('owl', () => {
+  test.each([
+    [149, 1],
+    [151, 2],
+    [2000, 4],
+  ])('a bough of %i px seats %i owls, one to a 150 px zone', (length, count) => {
+    expect(owlParliament(lineStroke('owl', length))!.owls).toHaveLength(count);
+  });
+
+  test('an owl zone of 24 px or less has one perch, and its owl never glides', () => {
+    const [first, short] = owlParliament(lineStroke('owl', 170))!.owls;
+    expect(first.perches.length).toBeGreaterThanOrEqual(3);
+    expect(short.perches).toHaveLength(1);
+    for (let t = 0; t < 120; t += 0.25) expect(owlPlace(short, t).glide).toBeNull();
+  });
+
+  test('an owl sits at each perch for its dwell, then glides to the next in its glide time, and round again', () => {
+    const [owl] = owlParliament(lineStroke('owl', 150))!.owls;
+    const [a, b] = owl.perches;
+    expect(owlPlace(owl, a.dwell - 0.01)).toEqual({ from: 0, to: 1, glide: null });
+    expect(owlPlace(owl, a.dwell + owl.glide / 2)).toMatchObject({ from: 0, to: 1, glide: expect.closeTo(0.5, 9) });
+    expect(owlPlace(owl, a.dwell + owl.glide + b.dwell / 2)).toEqual({ from: 1, to: 2, glide: null });
+    const round = owl.perches.reduce((sum, perch) => sum + perch.dwell + owl.glide, 0);
+    expect(owlPlace(owl, round + 0.01)).toEqual({ from: 0, to: 1, glide: null });
   });
 });
