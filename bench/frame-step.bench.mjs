@@ -80,6 +80,7 @@ const families = {
     'seahorse',
     'bird',
     'owl',
+    'swan',
     'hummingbird',
   ],
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],

@@ -15,6 +15,7 @@ import { HedgehogView } from './hedgehogView';
 import { HummingbirdView } from './hummingbirdView';
 import { RabbitView } from './rabbitView';
 import { SeahorseView } from './seahorseView';
+import { SwanView } from './swanView';
 import { TurtleView } from './turtleView';
 import { WhaleView } from './whaleView';
 import { WolfView } from './wolfView';
@@ -39,4 +40,5 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   hummingbird: viewFactory(HummingbirdView),
   bird: viewFactory(BirdView),
   owl: viewFactory(OwlView),
+  swan: viewFactory(SwanView),
 };

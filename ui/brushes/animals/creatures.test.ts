@@ -7,6 +7,7 @@ import { pingPongRoute } from './pingPongRoute';
 import { hummingbirdGarden, routePlace } from './hummingbirdView';
 import { koiSchool } from './koiView';
 import { birdFlock } from './birdView';
+import { dipOf, swanFacing, swanFamily } from './swanView';
 import { owlParliament, owlPlace } from './owlView';
 import { facingOf, seahorseReef } from './seahorseView';
 import { activeBlows, diveDepth, whalePod } from './whaleView';
@@ -187,5 +188,29 @@ describe('owl', () => {
     expect(owlPlace(owl, a.dwell + owl.glide + b.dwell / 2)).toEqual({ from: 1, to: 2, glide: null });
     const round = owl.perches.reduce((sum, perch) => sum + perch.dwell + owl.glide, 0);
     expect(owlPlace(owl, round + 0.01)).toEqual({ from: 0, to: 1, glide: null });
+  });
+});
+
+describe('swan', () => {
+  test.each([
+    [80, 1, 0],
+    [200, 1, 2],
+    [261, 2, 2],
+    [2000, 2, 4],
+  ])('a pool of %i px holds %i adults and %i cygnets', (length, adults, cygnets) => {
+    const { swans } = swanFamily(lineStroke('swan', length))!;
+    expect(swans.filter((s) => !s.cygnet)).toHaveLength(adults);
+    expect(swans.filter((s) => s.cygnet)).toHaveLength(cygnets);
+    // Cygnets follow in a line, each further behind.
+    const lags = swans.filter((s) => s.cygnet).map((s) => s.lag);
+    expect(lags).toEqual([...lags].sort((a, b) => a - b));
+  });
+
+  test('a swan turns only when its heading points clearly left or right, and dips its head for 16 % of its dip time', () => {
+    expect(swanFacing(1, Math.PI)).toBe(-1);
+    expect(swanFacing(1, Math.PI / 2 + 0.2)).toBe(1);
+    expect(swanFacing(-1, 0.1)).toBe(1);
+    expect(dipOf(0.08 * 10, 0, 10)).toBeCloseTo(1, 9);
+    expect(dipOf(0.2 * 10, 0, 10)).toBe(0);
   });
 });

@@ -30,6 +30,31 @@ export function lineThrough(g: Graphics, points: readonly { readonly x: number; 
   g.stroke({ ...style, cap: 'round', join: 'round' });
 }
 
+/** A pool along points: width from the first point's pressure, fainter where the middle point is wet. */
+export interface PoolLook {
+  readonly colour: number;
+  readonly widthBase: number;
+  readonly widthPressure: number;
+  readonly alpha: number;
+  readonly wetFade: number;
+}
+
+/** Lays a pool through the revealed points; `wetAt` reads the moisture 0..1 at a point. */
+export function poolThrough(
+  g: Graphics,
+  points: readonly { readonly x: number; readonly y: number; readonly pressure: number }[],
+  look: PoolLook,
+  wetAt: (x: number, y: number) => number,
+): void {
+  if (points.length < 2) return;
+  const middle = points[Math.floor((points.length - 1) / 2)];
+  lineThrough(g, points, {
+    color: look.colour,
+    width: look.widthBase + look.widthPressure * points[0].pressure,
+    alpha: look.alpha * (1 - look.wetFade * wetAt(middle.x, middle.y)),
+  });
+}
+
 export interface LineLook {
   readonly color: number;
   readonly width: number;

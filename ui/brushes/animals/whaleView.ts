@@ -5,6 +5,7 @@ import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
 import { BandMesh } from './bandMesh';
 import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
+import { LayerPieces } from './layerPieces';
 import { oval } from './rig';
 import { lineThrough, TraceLayer } from './traces';
 
@@ -136,8 +137,8 @@ class WhaleShape extends Container {
   readonly blowhole = oval(0.12, 0.07, 0xffffff);
   readonly eyes: Graphics;
   /** Wake ellipses trailing behind and spray drops over the blowhole: unit shapes in the view's layers, placed each frame. */
-  readonly wake: Graphics[];
-  readonly drops: Graphics[];
+  readonly wake: LayerPieces;
+  readonly drops: LayerPieces;
 
   constructor(wakeLayer: Container, sprayLayer: Container) {
     super();
@@ -152,17 +153,19 @@ class WhaleShape extends Container {
     this.dots = Array.from({ length: 5 }, () => this.addChild(oval(0.1, 0.1, 0xffffff)));
     this.addChild(this.blowhole);
     this.eyes = this.addChild(new Graphics().circle(0, 0.55, 0.09).circle(0, -0.55, 0.09).fill(0xffffff));
-    this.wake = Array.from({ length: wake.ellipses }, () => wakeLayer.addChild(oval(1, 1, 0xffffff)));
-    this.drops = Array.from({ length: blows.at.length * blows.drops }, () => sprayLayer.addChild(oval(1, 1, colours.spray)));
+    this.wake = new LayerPieces(wakeLayer, wake.ellipses, () => oval(1, 1, 0xffffff));
+    this.drops = new LayerPieces(sprayLayer, blows.at.length * blows.drops, () => oval(1, 1, colours.spray));
   }
 
   /** Hides the pieces that lie outside the whale's own container. */
   hideAround(): void {
-    for (const piece of [...this.wake, ...this.drops]) piece.visible = false;
+    this.wake.hide();
+    this.drops.hide();
   }
 
   override destroy(options?: Parameters<Container['destroy']>[0]): void {
-    for (const piece of [...this.wake, ...this.drops]) if (!piece.destroyed) piece.destroy();
+    this.wake.destroy();
+    this.drops.destroy();
     super.destroy(options);
   }
 }
@@ -295,7 +298,7 @@ export class WhaleView extends AnimalView {
 
   /** Eight wake ellipses behind the tail along the course. */
   private placeWake(rig: WhaleShape, course: RacetrackCourse, tail: number, size: number, under: number, g: number): void {
-    rig.wake.forEach((ellipse, j) => {
+    rig.wake.all.forEach((ellipse, j) => {
       const r = size * (0.8 + 0.45 * j);
       const at = coursePointAt(course, tail - 0.9 * size * (j + 1));
       ellipse.visible = true;
@@ -311,7 +314,7 @@ export class WhaleView extends AnimalView {
     const height = (14 + 1.7 * whale.size) * (1 + 0.4 * this.wetAt(bx, by));
     active.forEach(({ age, strength }, b) => {
       for (let j = 0; j < blows.drops; j++) {
-        const drop = rig.drops[b * blows.drops + j];
+        const drop = rig.drops.all[b * blows.drops + j];
         const rise = Math.min(1, 1.5 * age) * ((j + 1) / blows.drops) * height * strength;
         drop.visible = true;
         drop.position.set(bx + Math.sin(2.1 * j + whale.phase) * 5 * age, by - rise);
