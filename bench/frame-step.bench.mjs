@@ -82,6 +82,7 @@ const families = {
     'owl',
     'swan',
     'hummingbird',
+    'moth',
   ],
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
   'plant-wood-fire-wind': [

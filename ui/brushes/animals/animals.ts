@@ -9,6 +9,7 @@ import { FrogView } from './frogView';
 import { JellyfishView } from './jellyfishView';
 import { KoiView } from './koiView';
 import { MagicalCreatureView } from './magicalCreatureView';
+import { MothView } from './mothView';
 import { OwlView } from './owlView';
 import { PhoenixView } from './phoenixView';
 import { HedgehogView } from './hedgehogView';
@@ -38,6 +39,7 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   jellyfish: viewFactory(JellyfishView),
   seahorse: viewFactory(SeahorseView),
   hummingbird: viewFactory(HummingbirdView),
+  moth: viewFactory(MothView),
   bird: viewFactory(BirdView),
   owl: viewFactory(OwlView),
   swan: viewFactory(SwanView),
