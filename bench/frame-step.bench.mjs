@@ -83,6 +83,7 @@ const families = {
     'swan',
     'hummingbird',
     'moth',
+    'bee',
   ],
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
   'plant-wood-fire-wind': [

@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory } from '../kit/viewFactory';
+import { BeeView } from './beeView';
 import { BirdView } from './birdView';
 import { CatView } from './catView';
 import { DeerView } from './deerView';
@@ -40,6 +41,7 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   seahorse: viewFactory(SeahorseView),
   hummingbird: viewFactory(HummingbirdView),
   moth: viewFactory(MothView),
+  bee: viewFactory(BeeView),
   bird: viewFactory(BirdView),
   owl: viewFactory(OwlView),
   swan: viewFactory(SwanView),

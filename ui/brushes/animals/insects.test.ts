@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, test } from 'vitest';
+import { beeForay, beePlace } from './beeView';
 import { mothFlight, mothGathering } from './mothView';
 import { lineStroke } from './testing';
 
@@ -24,5 +25,29 @@ describe('moth', () => {
     expect(mothFlight(moth, peak + moth.dart / 4).dash).toBeLessThan(1e-6);
     const reach = (t: number) => Math.hypot(mothFlight(moth, t).x, mothFlight(moth, t).y);
     expect(reach(peak)).toBeLessThan(0.2 * moth.orbit + 2.2 * 2 * moth.flutter + 1e-6);
+  });
+});
+
+describe('bee', () => {
+  test('a stroke under 40 px has one flower at its middle and no dance stop; a longer one ends at a dance stop', () => {
+    const short = beeForay(lineStroke('bee', 30))!;
+    expect(short.stops.map((stop) => [stop.d, stop.dance])).toEqual([[15, false]]);
+    const long = beeForay(lineStroke('bee', 300))!;
+    expect(long.stops.map((stop) => stop.d)).toEqual([22, 92, 162, 232, 300].map((d) => expect.closeTo(d, 6)));
+    expect(long.stops.map((stop) => stop.dance)).toEqual([false, false, false, false, true]);
+    // Each gap is 70 px (68 to the dance stop): a loop at every middle.
+    expect(long.loops).toEqual([57, 127, 197, 266].map((d) => expect.closeTo(d, 6)));
+  });
+
+  test('a bee waits out each dwell, flies each leg, gathers pollen flower by flower and drops it at the dance', () => {
+    const model = beeForay(lineStroke('bee', 160))!;
+    const [a, b, dance] = model.stops;
+    expect(dance.dance).toBe(true);
+    const at = (t: number) => beePlace(model, 0, t);
+    expect(at(a.dwell / 2)).toEqual({ from: 0, to: 1, u: null, load: 0 });
+    expect(at(a.dwell + model.legs[0] / 2)).toMatchObject({ from: 0, to: 1, u: expect.closeTo(0.5, 9), load: 0.5 });
+    const atDance = a.dwell + model.legs[0] + b.dwell + model.legs[1] + 0.1;
+    expect(at(atDance)).toMatchObject({ from: 2, u: null, load: 1 });
+    expect(at(atDance + dance.dwell)).toMatchObject({ from: 2, to: 1, load: 0 });
   });
 });
