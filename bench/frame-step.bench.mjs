@@ -84,6 +84,7 @@ const families = {
     'hummingbird',
     'moth',
     'bee',
+    'dragonfly',
   ],
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
   'plant-wood-fire-wind': [

@@ -5,6 +5,7 @@ import { BirdView } from './birdView';
 import { CatView } from './catView';
 import { DeerView } from './deerView';
 import { DragonView } from './dragonView';
+import { DragonflyView } from './dragonflyView';
 import { FoxView } from './foxView';
 import { FrogView } from './frogView';
 import { JellyfishView } from './jellyfishView';
@@ -42,6 +43,7 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   hummingbird: viewFactory(HummingbirdView),
   moth: viewFactory(MothView),
   bee: viewFactory(BeeView),
+  dragonfly: viewFactory(DragonflyView),
   bird: viewFactory(BirdView),
   owl: viewFactory(OwlView),
   swan: viewFactory(SwanView),

@@ -1,8 +1,10 @@
 // @vitest-environment happy-dom
 import { describe, expect, test } from 'vitest';
 import { beeForay, beePlace } from './beeView';
+import { dragonflyPatrol, simplifyPath } from './dragonflyView';
 import { mothFlight, mothGathering } from './mothView';
-import { lineStroke } from './testing';
+import { fixtureStroke, tapPoints, zigzagPoints } from '../../../tests/fixtures/strokes';
+import { lineStroke, run, shownCreatures, viewRunTo } from './testing';
 
 describe('moth', () => {
   test.each([
@@ -49,5 +51,38 @@ describe('bee', () => {
     const atDance = a.dwell + model.legs[0] + b.dwell + model.legs[1] + 0.1;
     expect(at(atDance)).toMatchObject({ from: 2, u: null, load: 1 });
     expect(at(atDance + dance.dwell)).toMatchObject({ from: 2, to: 1, load: 0 });
+  });
+});
+
+describe('dragonfly', () => {
+  test('the path is simplified to its turning points: the ends, and the farthest point of each span beyond the tolerance', () => {
+    const path = [
+      [0, 0],
+      [10, 1],
+      [20, 0],
+      [30, 30],
+      [40, 0],
+      [50, 1],
+    ].map(([x, y]) => ({ x, y }));
+    expect(simplifyPath(path, 5)).toEqual([path[0], path[2], path[3], path[4], path[5]]);
+    expect(simplifyPath(path, 40)).toEqual([path[0], path[5]]);
+  });
+
+  test('a long winding stroke keeps at most 12 perches', () => {
+    const { posts, legs } = dragonflyPatrol(fixtureStroke('dragonfly', zigzagPoints(40, 100, 900, 90, 20)))!;
+    expect(posts.length).toBeLessThanOrEqual(12);
+    expect(legs).toHaveLength(posts.length - 1);
+    for (const leg of legs) expect(leg).toBeGreaterThanOrEqual(0.14);
+  });
+
+  test('a tap has one perch, and the flies hover there for ever', () => {
+    const stroke = fixtureStroke('dragonfly', tapPoints(100, 100));
+    expect(dragonflyPatrol(stroke)!.posts).toHaveLength(1);
+    const view = viewRunTo(stroke, 2000);
+    for (let clock = 2000; clock < 60000; clock += 5000) {
+      run(view, clock + 16, clock + 5000);
+      const [fly] = shownCreatures(view);
+      expect(Math.hypot(fly.x - 100, fly.y - (100 - 8))).toBeLessThan(4);
+    }
   });
 });
