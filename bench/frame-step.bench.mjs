@@ -85,6 +85,7 @@ const families = {
     'moth',
     'bee',
     'dragonfly',
+    'firefly',
   ],
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
   'plant-wood-fire-wind': [

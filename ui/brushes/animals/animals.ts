@@ -6,6 +6,7 @@ import { CatView } from './catView';
 import { DeerView } from './deerView';
 import { DragonView } from './dragonView';
 import { DragonflyView } from './dragonflyView';
+import { FireflyView } from './fireflyView';
 import { FoxView } from './foxView';
 import { FrogView } from './frogView';
 import { JellyfishView } from './jellyfishView';
@@ -44,6 +45,7 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   moth: viewFactory(MothView),
   bee: viewFactory(BeeView),
   dragonfly: viewFactory(DragonflyView),
+  firefly: viewFactory(FireflyView),
   bird: viewFactory(BirdView),
   owl: viewFactory(OwlView),
   swan: viewFactory(SwanView),

@@ -2,6 +2,7 @@
 import { describe, expect, test } from 'vitest';
 import { beeForay, beePlace } from './beeView';
 import { dragonflyPatrol, simplifyPath } from './dragonflyView';
+import { fireflySwarm, flashLevel } from './fireflyView';
 import { mothFlight, mothGathering } from './mothView';
 import { fixtureStroke, tapPoints, zigzagPoints } from '../../../tests/fixtures/strokes';
 import { lineStroke, run, shownCreatures, viewRunTo } from './testing';
@@ -84,5 +85,29 @@ describe('dragonfly', () => {
       const [fly] = shownCreatures(view);
       expect(Math.hypot(fly.x - 100, fly.y - (100 - 8))).toBeLessThan(4);
     }
+  });
+});
+
+describe('firefly', () => {
+  test.each([
+    [10, 4],
+    [48, 6],
+    [2000, 26],
+  ])('a stroke of %i px releases %i fireflies', (length, count) => {
+    expect(fireflySwarm(lineStroke('firefly', length))!.flies).toHaveLength(count);
+  });
+
+  test('the swarm flashes at scattered times at first and in near unison after about a minute', () => {
+    const { flies, period } = fireflySwarm(lineStroke('firefly', 400))!;
+    // When in its period each fly's pulse peaks: the pulse is centred 0.16 of a period after its start.
+    const peakShift = (t: number) => flies.map((fly) => (((t / period + fly.offset * Math.exp(-t / 22)) % 1) + 1) % 1);
+    const spread = (shifts: number[]) => Math.max(...shifts) - Math.min(...shifts);
+    expect(spread(peakShift(0))).toBeGreaterThan(0.5);
+    expect(spread(peakShift(66))).toBeLessThan(0.06);
+    // At a moment after 70 s nearly all lanterns are lit together, or nearly all dark.
+    const lit = (t: number) => flies.filter((fly) => flashLevel(fly, period, t) > 0.5).length;
+    const counts = Array.from({ length: 40 }, (_, i) => lit(70 + (i * period) / 40));
+    expect(Math.max(...counts)).toBeGreaterThan(0.8 * flies.length);
+    expect(Math.min(...counts)).toBe(0);
   });
 });

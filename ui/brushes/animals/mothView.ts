@@ -6,7 +6,7 @@ import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
 import { oval } from './rig';
-import { printsAlong, revealedCount } from './traces';
+import { DotRow } from './dotRow';
 
 const gathering = { most: 4, first: 60, step: 140, stream: 15485863, mothsEach: 2, mothsMost: 9 };
 const lampModel = {
@@ -197,7 +197,7 @@ export class MothView extends AnimalView {
     heading: 0,
     last: null,
   }));
-  private readonly dots: Graphics[] = [];
+  private readonly dust = new DotRow(this.dustLayer, dust, dust.colour);
   private readonly lamps: Container[] = [];
   private lampKey = '';
   private model: MothGathering | null = null;
@@ -223,16 +223,9 @@ export class MothView extends AnimalView {
 
   /** Dust dots every 9 px along the revealed path, twinkling with the world. */
   private drawDust(): void {
-    const prints = printsAlong(this.stroke, revealedCount(this.stroke, this.age), dust);
-    while (this.dots.length < prints.length) this.dots.push(this.dustLayer.addChild(oval(1, 1, dust.colour)));
-    this.dots.forEach((dot, i) => {
-      const at = prints[i];
-      dot.visible = at !== undefined;
-      if (!at) return;
+    this.dust.place(this.stroke, this.age, (at) => {
       const twinkle = this.reducedMotion ? 0.7 : 0.45 + 0.45 * Math.sin(1.8 * this.worldSeconds + 0.31 * at.distance);
-      dot.position.set(at.x, at.y);
-      dot.scale.set(0.8 + 0.6 * twinkle);
-      dot.alpha = 0.35 + 0.4 * twinkle;
+      return { radius: 0.8 + 0.6 * twinkle, alpha: 0.35 + 0.4 * twinkle };
     });
   }
 
