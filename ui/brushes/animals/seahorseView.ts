@@ -6,7 +6,8 @@ import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
 import { BandMesh } from './bandMesh';
 import { oval } from './rig';
-import { lineThrough, revealedCount, TraceLayer } from './traces';
+import { sideLeavesOf, SideLeafPieces, type SideLeaf } from './sideLeaves';
+import { lineThrough, TraceLayer } from './traces';
 
 const reef = { most: 6, base: 1, per: 75, bodyStream: 104729, pairStream: 7919, pairOffset: 13 };
 const horseModel = {
@@ -58,16 +59,9 @@ export interface Seahorse {
   readonly bornAt: number;
 }
 
-export interface SeagrassBlade {
-  readonly d: number;
-  readonly side: 1 | -1;
-  readonly length: number;
-  readonly phase: number;
-}
-
 export interface SeahorseReef {
   readonly horses: readonly Seahorse[];
-  readonly blades: readonly SeagrassBlade[];
+  readonly blades: readonly SideLeaf[];
 }
 
 /** Seahorses in facing pairs along the strand, and its seagrass blades; null without points. */
@@ -98,13 +92,7 @@ export function seahorseReef(stroke: StrokeRecord): SeahorseReef | null {
       bornAt: pointAtDistance(stroke, anchor).time + m.bornDelay,
     };
   });
-  const r = seededRandom((stroke.seed ^ blades.stream) >>> 0);
-  const grass: SeagrassBlade[] = [];
-  for (let d = blades.from; d <= L; d += blades.gap) {
-    const side = r() < 0.5 ? -1 : 1;
-    grass.push({ d, side, length: blades.lengthBase + blades.lengthRandom * r(), phase: 2 * Math.PI * r() });
-  }
-  return { horses, blades: grass };
+  return { horses, blades: sideLeavesOf(stroke, L, blades) };
 }
 
 /** Which way a seahorse faces: toward its partner when they stand more than 2 px apart, else by its side. */
@@ -171,7 +159,17 @@ export class SeahorseView extends AnimalView {
   private readonly strandLine = new TraceLayer(this.line, (g, revealed) =>
     lineThrough(g, this.stroke.points.slice(0, revealed), { color: strand.colour, width: strand.width, alpha: strand.alpha }),
   );
-  private readonly blades: Graphics[] = [];
+  private readonly blades = new SideLeafPieces(
+    this.grass,
+    () =>
+      new Graphics()
+        // A ribbon of seagrass bowing to one side toward its tip.
+        .moveTo(0, -0.11)
+        .quadraticCurveTo(0.5, -0.2, 1, -0.12)
+        .quadraticCurveTo(0.55, 0, 0, 0.11)
+        .fill(strand.blade),
+    blades.lean,
+  );
   private model: SeahorseReef | null = null;
 
   constructor(stroke: StrokeRecord) {
@@ -184,17 +182,6 @@ export class SeahorseView extends AnimalView {
   protected rebuild(): void {
     this.model = seahorseReef(this.stroke);
     this.frames.grow(this.model?.horses.length ?? 0);
-    const count = this.model?.blades.length ?? 0;
-    while (this.blades.length < count) {
-      const blade = new Graphics()
-        // A ribbon of seagrass bowing to one side toward its tip.
-        .moveTo(0, -0.11)
-        .quadraticCurveTo(0.5, -0.2, 1, -0.12)
-        .quadraticCurveTo(0.55, 0, 0, 0.11)
-        .fill(strand.blade);
-      this.blades.push(this.grass.addChild(blade));
-    }
-    this.blades.forEach((blade, i) => (blade.visible = i < count));
   }
 
   protected draw(): void {
@@ -210,20 +197,11 @@ export class SeahorseView extends AnimalView {
   }
 
   /** Blades show once the revealed strand passes them, lengthen over the next 40 px and sway with the world. */
-  private placeBlades(grass: readonly SeagrassBlade[]): void {
-    const revealed = revealedCount(this.stroke, this.age);
-    const end = revealed > 0 ? this.stroke.points[revealed - 1].distance : -1;
-    grass.forEach((blade, i) => {
-      const piece = this.blades[i];
-      piece.visible = end >= blade.d;
-      if (!piece.visible) return;
-      const at = pointAtDistance(this.stroke, blade.d);
-      const length = (1 + 0.5 * this.wetAt(at.x, at.y)) * blade.length * (0.4 + 0.6 * clamp((end - blade.d) / blades.grow));
-      const sway = this.reducedMotion ? 0 : Math.sin(1.1 * this.worldSeconds + blade.phase + 0.04 * blade.d) * blades.sway;
-      piece.position.set(at.x, at.y);
-      piece.rotation = at.angle - blade.side * blades.lean + Math.atan(sway);
-      piece.scale.set(length);
-    });
+  private placeBlades(grass: readonly SideLeaf[]): void {
+    this.blades.place(this.stroke, this.age, grass, (blade, past, at) => ({
+      length: (1 + 0.5 * this.wetAt(at.x, at.y)) * blade.length * (0.4 + 0.6 * clamp(past / blades.grow)),
+      sway: this.reducedMotion ? 0 : Math.sin(1.1 * this.worldSeconds + blade.phase + 0.04 * blade.d) * blades.sway,
+    }));
   }
 
   private drawHorse(horse: Seahorse, at: { x: number; y: number }, facing: 1 | -1, frame: CreatureFrame<SeahorseShape>): void {
