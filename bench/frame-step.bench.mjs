@@ -86,6 +86,7 @@ const families = {
     'bee',
     'dragonfly',
     'firefly',
+    'ladybird',
   ],
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
   'plant-wood-fire-wind': [

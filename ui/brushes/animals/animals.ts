@@ -11,6 +11,7 @@ import { FoxView } from './foxView';
 import { FrogView } from './frogView';
 import { JellyfishView } from './jellyfishView';
 import { KoiView } from './koiView';
+import { LadybirdView } from './ladybirdView';
 import { MagicalCreatureView } from './magicalCreatureView';
 import { MothView } from './mothView';
 import { OwlView } from './owlView';
@@ -46,6 +47,7 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   bee: viewFactory(BeeView),
   dragonfly: viewFactory(DragonflyView),
   firefly: viewFactory(FireflyView),
+  ladybird: viewFactory(LadybirdView),
   bird: viewFactory(BirdView),
   owl: viewFactory(OwlView),
   swan: viewFactory(SwanView),

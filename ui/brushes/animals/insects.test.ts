@@ -3,6 +3,7 @@ import { describe, expect, test } from 'vitest';
 import { beeForay, beePlace } from './beeView';
 import { dragonflyPatrol, simplifyPath } from './dragonflyView';
 import { fireflySwarm, flashLevel } from './fireflyView';
+import { flightOf, ladybirdGarden } from './ladybirdView';
 import { mothFlight, mothGathering } from './mothView';
 import { fixtureStroke, tapPoints, zigzagPoints } from '../../../tests/fixtures/strokes';
 import { lineStroke, run, shownCreatures, viewRunTo } from './testing';
@@ -109,5 +110,35 @@ describe('firefly', () => {
     const counts = Array.from({ length: 40 }, (_, i) => lit(70 + (i * period) / 40));
     expect(Math.max(...counts)).toBeGreaterThan(0.8 * flies.length);
     expect(Math.min(...counts)).toBe(0);
+  });
+});
+
+describe('ladybird', () => {
+  test.each([
+    [20, 1],
+    [131, 2],
+    [2000, 3],
+  ])('a stalk of %i px carries %i ladybirds', (length, count) => {
+    expect(ladybirdGarden(lineStroke('ladybird', length))!.ladies).toHaveLength(count);
+  });
+
+  test('a short stalk keeps its ladybird resting; on a long one they walk, rest and fly and come home', () => {
+    const [resting] = ladybirdGarden(lineStroke('ladybird', 20))!.ladies;
+    expect(resting.script.steps.map((step) => step.kind)).toEqual(['rest']);
+    const kinds = new Set<string>();
+    for (let seed = 1; seed <= 20; seed++)
+      for (const lady of ladybirdGarden(lineStroke('ladybird', 600, seed))!.ladies) {
+        const { steps } = lady.script;
+        for (const step of steps) kinds.add(step.kind);
+        expect(steps.at(-1)!.kind).toBe('rest');
+        for (const step of steps.filter((s) => s.kind === 'fly')) expect(Math.abs(step.to - step.from)).toBeGreaterThan(40);
+      }
+    expect([...kinds].sort()).toEqual(['fly', 'rest', 'walk']);
+  });
+
+  test('in flight the elytra open after take-off and close before landing, and the ladybird grows by up to 12 %', () => {
+    expect(flightOf(0)).toEqual({ lift: 0, grow: 1, open: 0 });
+    expect(flightOf(0.5)).toEqual({ lift: 1, grow: 1.12, open: 0.8 });
+    expect(flightOf(0.1).open).toBeCloseTo(0.48, 9);
   });
 });
