@@ -87,6 +87,7 @@ const families = {
     'dragonfly',
     'firefly',
     'ladybird',
+    'snail',
   ],
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
   'plant-wood-fire-wind': [

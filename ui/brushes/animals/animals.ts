@@ -20,6 +20,7 @@ import { HedgehogView } from './hedgehogView';
 import { HummingbirdView } from './hummingbirdView';
 import { RabbitView } from './rabbitView';
 import { SeahorseView } from './seahorseView';
+import { SnailView } from './snailView';
 import { SwanView } from './swanView';
 import { TurtleView } from './turtleView';
 import { WhaleView } from './whaleView';
@@ -48,6 +49,7 @@ export const animalViews: Readonly<Record<string, BrushViewFactory>> = {
   dragonfly: viewFactory(DragonflyView),
   firefly: viewFactory(FireflyView),
   ladybird: viewFactory(LadybirdView),
+  snail: viewFactory(SnailView),
   bird: viewFactory(BirdView),
   owl: viewFactory(OwlView),
   swan: viewFactory(SwanView),

@@ -4,6 +4,7 @@ import { beeForay, beePlace } from './beeView';
 import { dragonflyPatrol, simplifyPath } from './dragonflyView';
 import { fireflySwarm, flashLevel } from './fireflyView';
 import { flightOf, ladybirdGarden } from './ladybirdView';
+import { crawlOn, hiddenOf, snailsOf, type SnailPlace } from './snailView';
 import { mothFlight, mothGathering } from './mothView';
 import { fixtureStroke, tapPoints, zigzagPoints } from '../../../tests/fixtures/strokes';
 import { lineStroke, run, shownCreatures, viewRunTo } from './testing';
@@ -140,5 +141,40 @@ describe('ladybird', () => {
     expect(flightOf(0)).toEqual({ lift: 0, grow: 1, open: 0 });
     expect(flightOf(0.5)).toEqual({ lift: 1, grow: 1.12, open: 0.8 });
     expect(flightOf(0.1).open).toBeCloseTo(0.48, 9);
+  });
+});
+
+describe('snail', () => {
+  test('a snail that reaches an end stops, turns round, waits 1.4 s and crawls back', () => {
+    const place: SnailPlace = { d: 95, direction: 1, turning: 0, ripple: 0, seeded: true };
+    crawlOn(place, 10, 100, 0.016);
+    expect(place).toMatchObject({ d: 100, direction: -1, turning: 1.4 });
+    for (let i = 0; i < 14; i++) {
+      crawlOn(place, 10, 100, 0.1);
+      expect(place.d).toBe(100);
+    }
+    crawlOn(place, 10, 100, 0.1);
+    expect(place.d).toBe(90);
+  });
+
+  test('on dry ground a snail hides for 1.35 x its hide time, on ground wetter than 0.625 for 0.15 x', () => {
+    const [snail] = snailsOf(lineStroke('snail', 100));
+    const inside = (moisture: number) => {
+      let total = 0;
+      for (let l = 0; l < snail.hideEvery; l += 0.001) if (hiddenOf(snail, l, moisture) === 1) total += 0.001;
+      return total;
+    };
+    expect(inside(0)).toBeCloseTo(1.35 * snail.hideFor, 1);
+    expect(inside(0.7)).toBeCloseTo(0.15 * snail.hideFor, 1);
+  });
+
+  test('snails crawl by the frame time: a new view of the same stroke starts them again from their starts', () => {
+    const stroke = lineStroke('snail', 400);
+    const starts = snailsOf(stroke).map((snail) => 40 + snail.start);
+    const long = viewRunTo(stroke, 20000);
+    const fresh = viewRunTo({ ...stroke, startedAt: 19000 }, 20000);
+    const xs = (view: ReturnType<typeof viewRunTo>) => shownCreatures(view).map((c) => c.x);
+    for (const [k, x] of xs(fresh).entries()) expect(Math.abs(x - starts[k])).toBeLessThan(12);
+    expect(xs(long).some((x, k) => Math.abs(x - starts[k]) > 30)).toBe(true);
   });
 });
