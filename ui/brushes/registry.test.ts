@@ -115,11 +115,11 @@ describe('the placeholder view', () => {
       [0, 0],
       [10, 0],
     ]);
-    const view = brushRegistry.get('whale')!.view(strokeOf('whale', [], { points }));
+    const view = brushRegistry.get('boulder')!.view(strokeOf('boulder', [], { points }));
     view.update(0, 0, false);
     const trace = view.container.children[0] as Graphics;
     expect(trace.context.instructions.map((instruction) => instruction.action)).toEqual(['stroke']);
-    expect((trace.context.instructions[0].data.style as { color: number }).color).toBe(0x6c88a0);
+    expect((trace.context.instructions[0].data.style as { color: number }).color).toBe(0x9d958a);
     expect(trace.getLocalBounds().maxX).toBeLessThan(20);
 
     points.push(

@@ -7,6 +7,10 @@ import { pingPongRoute } from './pingPongRoute';
 import { hummingbirdGarden, routePlace } from './hummingbirdView';
 import { koiSchool } from './koiView';
 import { birdFlock } from './birdView';
+import { dipOf, swanFacing, swanFamily } from './swanView';
+import { owlParliament, owlPlace } from './owlView';
+import { facingOf, seahorseReef } from './seahorseView';
+import { activeBlows, diveDepth, whalePod } from './whaleView';
 import { frameStep, lineStroke, run, shownCreatures, viewOf, viewRunTo } from './testing';
 
 describe('koi', () => {
@@ -87,5 +91,126 @@ describe('bird', () => {
     const now = hovering();
     expect(now[0]).toBe(false);
     expect(now.at(-1)).toBe(true);
+  });
+});
+
+describe('whale', () => {
+  test.each([
+    [200, 1, 0],
+    [201, 2, 1],
+    [480, 2, 1],
+    [481, 3, 1],
+    [3000, 3, 1],
+  ])('a stroke of %i px calls %i whales, %i of them a calf', (length, count, calves) => {
+    const { whales } = whalePod(lineStroke('whale', length))!;
+    expect(whales).toHaveLength(count);
+    expect(whales.filter((w) => w.calf)).toHaveLength(calves);
+    for (const calf of whales.filter((w) => w.calf)) expect(calf.size).toBeLessThan(whales[0].size);
+  });
+
+  test('a whale stays up for 60 % of its cycle, dives, stays under and comes up; it blows four times while up', () => {
+    const period = 25;
+    const depth = (n: number) => diveDepth(n * period, 0, period);
+    expect([0, 0.3, 0.59].map(depth)).toEqual([0, 0, 0]);
+    expect(depth(0.66)).toBeGreaterThan(0);
+    expect(depth(0.66)).toBeLessThan(1);
+    expect([0.72, 0.8, 0.89].map(depth)).toEqual([1, 1, 1]);
+    expect(depth(0.999)).toBeCloseTo(0, 2);
+    const blowing = [0.15, 0.31, 0.47, 0.59].map((n) => activeBlows(n * period, 0, period));
+    expect(blowing.map((b) => b.map((blow) => blow.strength))).toEqual([[0.7], [0.7], [0.7], [1]]);
+    expect(activeBlows(0.7 * period, 0, period)).toEqual([]);
+  });
+
+  test('the calf swims beside the first whale, on its dive cycle', () => {
+    const view = viewRunTo(lineStroke('whale', 300), 20000);
+    const centre = (c: { getBounds(): { x: number; y: number; width: number; height: number } }) => {
+      const b = c.getBounds();
+      return [b.x + b.width / 2, b.y + b.height / 2];
+    };
+    for (let clock = 20000; clock < 50000; clock += 1000) {
+      run(view, clock + frameStep, clock + 1000);
+      const [first, calf] = shownCreatures(view);
+      expect(Math.abs(first.alpha - calf.alpha)).toBeLessThan(0.15);
+      const [a, b] = [centre(first), centre(calf)];
+      expect(Math.hypot(a[0] - b[0], a[1] - b[1])).toBeLessThan(120);
+    }
+  });
+});
+
+describe('seahorse', () => {
+  test.each([
+    [60, 1],
+    [76, 2],
+    [300, 5],
+    [2000, 6],
+  ])('a strand of %i px holds %i seahorses, in pairs that share their sway', (length, count) => {
+    const { horses } = seahorseReef(lineStroke('seahorse', length))!;
+    expect(horses).toHaveLength(count);
+    horses.forEach((horse, a) => {
+      const pairs = a % 2 === 1 || a + 1 < count;
+      expect(horse.partner).toBe(pairs ? (a % 2 === 1 ? a - 1 : a + 1) : null);
+      if (horse.partner !== null) expect([horse.phase, horse.sway]).toEqual([horses[horse.partner].phase, horses[horse.partner].sway]);
+    });
+  });
+
+  test('pairs face each other; a lone last one, or one on top of its partner, faces by its side', () => {
+    expect(facingOf(100, 130, -1)).toBe(1);
+    expect(facingOf(130, 100, 1)).toBe(-1);
+    expect(facingOf(100, 101.5, -1)).toBe(-1);
+    expect(facingOf(100, null, 1)).toBe(1);
+    const view = viewRunTo(lineStroke('seahorse', 160), 4000);
+    const [first, second, lone] = shownCreatures(view);
+    expect([Math.sign(first.scale.x), Math.sign(second.scale.x), Math.sign(lone.scale.x)]).toEqual([1, -1, 1]);
+  });
+});
+
+describe('owl', () => {
+  test.each([
+    [149, 1],
+    [151, 2],
+    [2000, 4],
+  ])('a bough of %i px seats %i owls, one to a 150 px zone', (length, count) => {
+    expect(owlParliament(lineStroke('owl', length))!.owls).toHaveLength(count);
+  });
+
+  test('an owl zone of 24 px or less has one perch, and its owl never glides', () => {
+    const [first, short] = owlParliament(lineStroke('owl', 170))!.owls;
+    expect(first.perches.length).toBeGreaterThanOrEqual(3);
+    expect(short.perches).toHaveLength(1);
+    for (let t = 0; t < 120; t += 0.25) expect(owlPlace(short, t).glide).toBeNull();
+  });
+
+  test('an owl sits at each perch for its dwell, then glides to the next in its glide time, and round again', () => {
+    const [owl] = owlParliament(lineStroke('owl', 150))!.owls;
+    const [a, b] = owl.perches;
+    expect(owlPlace(owl, a.dwell - 0.01)).toEqual({ from: 0, to: 1, glide: null });
+    expect(owlPlace(owl, a.dwell + owl.glide / 2)).toMatchObject({ from: 0, to: 1, glide: expect.closeTo(0.5, 9) });
+    expect(owlPlace(owl, a.dwell + owl.glide + b.dwell / 2)).toEqual({ from: 1, to: 2, glide: null });
+    const round = owl.perches.reduce((sum, perch) => sum + perch.dwell + owl.glide, 0);
+    expect(owlPlace(owl, round + 0.01)).toEqual({ from: 0, to: 1, glide: null });
+  });
+});
+
+describe('swan', () => {
+  test.each([
+    [80, 1, 0],
+    [200, 1, 2],
+    [261, 2, 2],
+    [2000, 2, 4],
+  ])('a pool of %i px holds %i adults and %i cygnets', (length, adults, cygnets) => {
+    const { swans } = swanFamily(lineStroke('swan', length))!;
+    expect(swans.filter((s) => !s.cygnet)).toHaveLength(adults);
+    expect(swans.filter((s) => s.cygnet)).toHaveLength(cygnets);
+    // Cygnets follow in a line, each further behind.
+    const lags = swans.filter((s) => s.cygnet).map((s) => s.lag);
+    expect(lags).toEqual([...lags].sort((a, b) => a - b));
+  });
+
+  test('a swan turns only when its heading points clearly left or right, and dips its head for 16 % of its dip time', () => {
+    expect(swanFacing(1, Math.PI)).toBe(-1);
+    expect(swanFacing(1, Math.PI / 2 + 0.2)).toBe(1);
+    expect(swanFacing(-1, 0.1)).toBe(1);
+    expect(dipOf(0.08 * 10, 0, 10)).toBeCloseTo(1, 9);
+    expect(dipOf(0.2 * 10, 0, 10)).toBe(0);
   });
 });

@@ -5,7 +5,7 @@ import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
 import { BandMesh } from './bandMesh';
 import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
-import { TraceLayer } from './traces';
+import { poolThrough, TraceLayer } from './traces';
 
 const school = { most: 5, base: 1, per: 120 };
 const courseRule = { radiusBase: 18, radiusLength: 0.06, radiusMost: 52, speedBase: 34, speedDrawn: 34 };
@@ -152,20 +152,9 @@ export class KoiView extends AnimalView {
   private readonly rings = new Graphics();
   private readonly swimmers = new Container();
   private readonly frames = new FrameRecords<KoiShape>(this.swimmers);
-  private readonly pool = new TraceLayer(this.poolLayer, (g, revealed) => {
-    const points = this.stroke.points.slice(0, revealed);
-    if (points.length < 2) return;
-    const middle = points[Math.floor((points.length - 1) / 2)];
-    g.moveTo(points[0].x, points[0].y);
-    for (const point of points.slice(1)) g.lineTo(point.x, point.y);
-    g.stroke({
-      color: pool.colour,
-      width: pool.widthBase + pool.widthPressure * points[0].pressure,
-      alpha: pool.alpha * (1 - pool.wetFade * this.wetAt(middle.x, middle.y)),
-      cap: 'round',
-      join: 'round',
-    });
-  });
+  private readonly pool = new TraceLayer(this.poolLayer, (g, revealed) =>
+    poolThrough(g, this.stroke.points.slice(0, revealed), pool, (x, y) => this.wetAt(x, y)),
+  );
   private model: KoiSchool | null = null;
   private ringsShown = false;
 

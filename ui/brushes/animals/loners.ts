@@ -11,6 +11,8 @@ export interface Loner {
   readonly coat: number;
   readonly phase: number;
   readonly bornAt: number;
+  /** Its first four draws (o, s, c, l), for members that read them their own way. */
+  readonly draws: readonly number[];
 }
 
 /** How a member counts, places and sizes its creatures. */
@@ -44,7 +46,7 @@ export function lonersOf(
   stroke: StrokeRecord,
   rule: LonerRule,
   behave: (b: ScriptBuilder, r: () => number, length: number, start: number) => void,
-  inPlace: (b: ScriptBuilder) => void,
+  inPlace: (b: ScriptBuilder, r: () => number) => void,
   sizeFactor: (k: number) => number = () => 1,
 ): Loner[] {
   if (stroke.points.length === 0) return [];
@@ -55,7 +57,7 @@ export function lonersOf(
     const [o, s, c, l] = [r(), r(), r(), r()];
     const s0 = Math.min(L, rule.startBase + rule.startStep * k + rule.startRandom * r());
     const b = new ScriptBuilder(stroke, L, s0, rule.gait, l < 0.5 ? 1 : -1);
-    if (L < rule.short) inPlace(b);
+    if (L < rule.short) inPlace(b, r);
     else behave(b, r, L, s0);
     return {
       script: b.script(),
@@ -63,6 +65,7 @@ export function lonersOf(
       coat: Math.floor(rule.coats * s),
       phase: 2 * Math.PI * c,
       bornAt: pointAtDistance(stroke, s0).time + rule.bornDelay,
+      draws: [o, s, c, l],
     };
   });
 }

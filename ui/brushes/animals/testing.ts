@@ -45,9 +45,10 @@ export function wetOf(moisture: number): BrushEnvironment {
   return { moisture: () => moisture, wind: () => ({ x: 0, y: 0 }) };
 }
 
-/** The creatures' display objects of a view: the children of its last layer (one per creature). */
+/** The creatures' display objects of a view: the children of its layer labelled "creatures", else of its last layer. */
 export function creaturesOf(view: BrushView): Container[] {
-  const holder = view.container.children[view.container.children.length - 1] as Container;
+  const layers = view.container.children;
+  const holder = (layers.find((layer) => layer.label === 'creatures') ?? layers[layers.length - 1]) as Container;
   return holder.children as Container[];
 }
 

@@ -22,6 +22,45 @@ export interface PrintRow {
   readonly ahead: number;
 }
 
+/** A round-capped line through points (a pool, a bough, a strand); nothing with fewer than two. */
+export function lineThrough(g: Graphics, points: readonly { readonly x: number; readonly y: number }[], style: LineLook): void {
+  if (points.length < 2) return;
+  g.moveTo(points[0].x, points[0].y);
+  for (const point of points.slice(1)) g.lineTo(point.x, point.y);
+  g.stroke({ ...style, cap: 'round', join: 'round' });
+}
+
+/** A pool along points: width from the first point's pressure, fainter where the middle point is wet. */
+export interface PoolLook {
+  readonly colour: number;
+  readonly widthBase: number;
+  readonly widthPressure: number;
+  readonly alpha: number;
+  readonly wetFade: number;
+}
+
+/** Lays a pool through the revealed points; `wetAt` reads the moisture 0..1 at a point. */
+export function poolThrough(
+  g: Graphics,
+  points: readonly { readonly x: number; readonly y: number; readonly pressure: number }[],
+  look: PoolLook,
+  wetAt: (x: number, y: number) => number,
+): void {
+  if (points.length < 2) return;
+  const middle = points[Math.floor((points.length - 1) / 2)];
+  lineThrough(g, points, {
+    color: look.colour,
+    width: look.widthBase + look.widthPressure * points[0].pressure,
+    alpha: look.alpha * (1 - look.wetFade * wetAt(middle.x, middle.y)),
+  });
+}
+
+export interface LineLook {
+  readonly color: number;
+  readonly width: number;
+  readonly alpha: number;
+}
+
 /** How many stroke points are revealed at an age. */
 export function revealedCount(stroke: StrokeRecord, age: number): number {
   return reachedCount(stroke.points, age, revealLag);

@@ -6,7 +6,7 @@ import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { oval } from './rig';
-import { printsAlong, TraceLayer } from './traces';
+import { lineThrough, printsAlong, TraceLayer } from './traces';
 import { slopeTilt, walkScript } from './walking';
 
 const family = { most: 6, base: 1, per: 60, stream: 198491317 };
@@ -172,11 +172,7 @@ export class TurtleView extends AnimalView {
   }));
   private readonly tracks = new TraceLayer(this.trail, (g, revealed) => {
     const points = this.stroke.points.slice(0, revealed);
-    if (points.length >= 2) {
-      g.moveTo(points[0].x, points[0].y);
-      for (const point of points.slice(1)) g.lineTo(point.x, point.y);
-      g.stroke({ color: track.colour, width: track.lineWidth, alpha: track.lineAlpha, cap: 'round', join: 'round' });
-    }
+    lineThrough(g, points, { color: track.colour, width: track.lineWidth, alpha: track.lineAlpha });
     for (const at of printsAlong(this.stroke, revealed, tracks)) {
       for (const side of [-1, 1])
         g.ellipse(at.x - side * track.apart * Math.sin(at.angle), at.y + side * track.apart * Math.cos(at.angle), track.rx, track.ry);

@@ -1,0 +1,250 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { steppedSeed } from '../kit/seeds';
+import { cycle, meanOf } from '../kit/timing';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { BandMesh } from './bandMesh';
+import { oval } from './rig';
+import { sideLeavesOf, SideLeafPieces, type SideLeaf } from './sideLeaves';
+import { lineThrough, TraceLayer } from './traces';
+
+const reef = { most: 6, base: 1, per: 75, bodyStream: 104729, pairStream: 7919, pairOffset: 13 };
+const horseModel = {
+  anchorBase: 18,
+  anchorStep: 150,
+  anchorRandom: 30,
+  anchorSecond: 30,
+  sizeBase: 6.5,
+  sizeRandom: 3,
+  pressureBase: 0.8,
+  pressureScale: 0.5,
+  coats: 4,
+  swayBase: 0.7,
+  swayRandom: 0.35,
+  bubbleBase: 6,
+  bubbleRandom: 5,
+  bornDelay: 140,
+  appear: 700,
+};
+/** The body from the crown down to the start of the tail, in sizes, with its half-widths. */
+const chain = {
+  x: [0.12, 0.02, 0.4, 0.58, 0.52, 0.2, -0.35],
+  y: [-4.25, -3.75, -3.1, -2.35, -1.55, -0.85, -0.25],
+  halves: [0.3, 0.32, 0.55, 0.62, 0.52, 0.36, 0.28],
+  bend: 0.22,
+};
+const tail = { points: 26, turns: 3.4 * Math.PI, radius: 0.95, shrink: 0.85, widest: 0.26, narrowest: 0.06 };
+const bubbles = { each: 3, apart: 0.6, lasts: 2.8, rise: 5 };
+const blades = { stream: 31249, from: 12, gap: 20, lengthBase: 9, lengthRandom: 8, grow: 40, lean: Math.PI / 2 - 0.35, sway: 0.25 };
+const strand = { colour: 0x5f9f78, width: 2.6, alpha: 0.9, blade: 0x7ab890 };
+const colours = { eye: 0x2a2a30, mark: 0x6a4a40 };
+const coats: readonly (readonly [number, number])[] = [
+  [0xf0a35e, 0xf6d28a],
+  [0xe39ab6, 0xf6c7d6],
+  [0x8fc4bc, 0xd6efe0],
+  [0xe8c35e, 0xf4e3a2],
+];
+
+export interface Seahorse {
+  readonly anchor: number;
+  /** The other of its pair; null for a lone last one. */
+  readonly partner: number | null;
+  readonly side: 1 | -1;
+  readonly size: number;
+  readonly coat: number;
+  readonly sway: number;
+  readonly phase: number;
+  readonly bubbleEvery: number;
+  readonly bornAt: number;
+}
+
+export interface SeahorseReef {
+  readonly horses: readonly Seahorse[];
+  readonly blades: readonly SideLeaf[];
+}
+
+/** Seahorses in facing pairs along the strand, and its seagrass blades; null without points. */
+export function seahorseReef(stroke: StrokeRecord): SeahorseReef | null {
+  if (stroke.points.length === 0) return null;
+  const L = strokeLength(stroke);
+  const p = meanOf(stroke.points, 'pressure');
+  const count = Math.min(reef.most, reef.base + Math.floor(L / reef.per));
+  const m = horseModel;
+  const horses = Array.from({ length: count }, (_, a): Seahorse => {
+    const o = Math.floor(a / 2);
+    const second = a % 2 === 1;
+    const body = seededRandom(steppedSeed(stroke.seed, a, reef.bodyStream));
+    const pair = seededRandom(steppedSeed(stroke.seed + reef.pairOffset, o, reef.pairStream));
+    const [f, q, n, h] = [body(), body(), body(), body()];
+    const [u, d] = [pair(), pair()];
+    const anchor = Math.min(L, m.anchorBase + m.anchorStep * o + m.anchorRandom * f + (second ? m.anchorSecond : 0));
+    const partner = second ? a - 1 : a + 1 < count ? a + 1 : null;
+    return {
+      anchor,
+      partner,
+      side: second ? -1 : 1,
+      size: (m.sizeBase + m.sizeRandom * q) * (m.pressureBase + m.pressureScale * p),
+      coat: Math.floor(m.coats * n),
+      sway: m.swayBase + m.swayRandom * d,
+      phase: 2 * Math.PI * u,
+      bubbleEvery: m.bubbleBase + m.bubbleRandom * h,
+      bornAt: pointAtDistance(stroke, anchor).time + m.bornDelay,
+    };
+  });
+  return { horses, blades: sideLeavesOf(stroke, L, blades) };
+}
+
+/** Which way a seahorse faces: toward its partner when they stand more than 2 px apart, else by its side. */
+export function facingOf(x: number, partnerX: number | null, side: 1 | -1): 1 | -1 {
+  if (partnerX === null || Math.abs(partnerX - x) <= 2) return side;
+  return partnerX > x ? 1 : -1;
+}
+
+/** The body's centre line and half-widths (in sizes), bent sideways by `bend`: the chain, then the curled tail. */
+export function seahorseSpine(bend: number): { centre: number[]; halves: number[] } {
+  const centre: number[] = [];
+  const halves: number[] = [...chain.halves];
+  chain.x.forEach((x, j) => centre.push(x + bend * chain.bend * (1 - j / 6) ** 1.5, chain.y[j]));
+  const [sx, sy] = [chain.x[6], chain.y[6]];
+  const [cx, cy] = [sx + tail.radius, sy];
+  for (let i = 1; i <= tail.points; i++) {
+    const turn = (tail.turns * i) / tail.points;
+    const radius = tail.radius * (1 - (tail.shrink * turn) / tail.turns);
+    centre.push(cx + radius * Math.cos(Math.PI - turn), cy + radius * Math.sin(Math.PI - turn));
+    halves.push(tail.widest + ((tail.narrowest - tail.widest) * i) / tail.points);
+  }
+  return { centre, halves };
+}
+
+/** A seahorse drawn once in sizes, white where its coat colour drifts (tinted each frame). */
+class SeahorseShape extends Container {
+  readonly body = new BandMesh(chain.x.length + tail.points, 0xffffff);
+  readonly belly = new BandMesh(4, 0xffffff);
+  readonly fin: Graphics;
+  readonly head: Graphics;
+  readonly marks: Graphics[];
+  readonly bubbles: Graphics[];
+
+  constructor() {
+    super();
+    this.fin = this.addChild(new Graphics().poly([0, -0.35, -0.55, -0.15, -0.6, 0.2, 0, 0.35]).fill(0xffffff));
+    this.fin.alpha = 0.75;
+    this.addChild(this.body, this.belly);
+    this.marks = [0, 1, 2].map(() => this.addChild(oval(0.08, 0.08, 0xffffff)));
+    // The crown, the snout reaching forward and the eye, about the top of the chain.
+    this.head = this.addChild(
+      new Graphics()
+        .poly([-0.25, -0.15, -0.15, -0.5, 0, -0.3, 0.1, -0.55, 0.2, -0.2])
+        .fill(0xffffff)
+        .roundRect(0.1, 0.12, 0.85, 0.2, 0.1)
+        .fill(0xffffff),
+    );
+    this.head.addChild(oval(0.08, 0.08, colours.eye)).position.set(0.12, 0.05);
+    this.bubbles = Array.from({ length: bubbles.each }, () => {
+      const bubble = this.addChild(new Graphics().circle(0, 0, 0.22).stroke({ color: 0xffffff, width: 0.06 }));
+      bubble.visible = false;
+      return bubble;
+    });
+  }
+}
+
+/** Pairs of seahorses clinging face to face on a seagrass strand, swaying, with bubbles now and then. */
+export class SeahorseView extends AnimalView {
+  private readonly strandLayer = new Container();
+  private readonly line = new Graphics();
+  private readonly grass = new Container();
+  private readonly horses = new Container({ label: 'creatures' });
+  private readonly frames = new FrameRecords<SeahorseShape>(this.horses);
+  private readonly strandLine = new TraceLayer(this.line, (g, revealed) =>
+    lineThrough(g, this.stroke.points.slice(0, revealed), { color: strand.colour, width: strand.width, alpha: strand.alpha }),
+  );
+  private readonly blades = new SideLeafPieces(
+    this.grass,
+    () =>
+      new Graphics()
+        // A ribbon of seagrass bowing to one side toward its tip.
+        .moveTo(0, -0.11)
+        .quadraticCurveTo(0.5, -0.2, 1, -0.12)
+        .quadraticCurveTo(0.55, 0, 0, 0.11)
+        .fill(strand.blade),
+    blades.lean,
+  );
+  private model: SeahorseReef | null = null;
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke);
+    this.strandLayer.addChild(this.line, this.grass);
+    this.container.addChild(this.strandLayer, this.horses);
+    this.stillLayers.add(this.line);
+  }
+
+  protected rebuild(): void {
+    this.model = seahorseReef(this.stroke);
+    this.frames.grow(this.model?.horses.length ?? 0);
+  }
+
+  protected draw(): void {
+    this.strandLine.draw(this.stroke, this.age, this.environments);
+    const model = this.model;
+    if (!model) return;
+    this.placeBlades(model.blades);
+    const places = model.horses.map((horse) => pointAtDistance(this.stroke, horse.anchor));
+    model.horses.forEach((horse, a) => {
+      const partnerX = horse.partner === null ? null : places[horse.partner].x;
+      this.drawHorse(horse, places[a], facingOf(places[a].x, partnerX, horse.side), this.frames.all[a]);
+    });
+  }
+
+  /** Blades show once the revealed strand passes them, lengthen over the next 40 px and sway with the world. */
+  private placeBlades(grass: readonly SideLeaf[]): void {
+    this.blades.place(this.stroke, this.age, grass, (blade, past, at) => ({
+      length: (1 + 0.5 * this.wetAt(at.x, at.y)) * blade.length * (0.4 + 0.6 * clamp(past / blades.grow)),
+      sway: this.reducedMotion ? 0 : Math.sin(1.1 * this.worldSeconds + blade.phase + 0.04 * blade.d) * blades.sway,
+    }));
+  }
+
+  private drawHorse(horse: Seahorse, at: { x: number; y: number }, facing: 1 | -1, frame: CreatureFrame<SeahorseShape>): void {
+    const g = this.grownOf(horse.bornAt, horseModel.appear);
+    frame.shape.visible = g > 0;
+    if (g <= 0) return;
+    const rig = rigFor(frame, 0, () => new SeahorseShape());
+    const l = this.lifeOf(horse.bornAt);
+    const swing = Math.sin(0.9 * horse.sway * l + horse.phase);
+    placeCreature(frame.shape, at.x, at.y, facing, horse.size * (0.55 + 0.45 * g), facing * swing * 0.1, g);
+    const { centre, halves } = seahorseSpine(Math.sin(0.9 * horse.sway * l + horse.phase - 0.7));
+    rig.body.lay(centre, halves);
+    const [a, b] = coats[horse.coat];
+    const colour = mixColour(a, b, 0.5 + 0.5 * Math.sin(0.25 * l + horse.phase));
+    rig.body.tint = colour;
+    rig.belly.lay(
+      centre.slice(4, 12).map((v, i) => (i % 2 === 0 ? v + 0.22 * halves[2 + i / 2] : v)),
+      halves.slice(2, 6).map((h) => 0.4 * h),
+    );
+    rig.belly.tint = mixColour(colour, 0xffffff, 0.45);
+    rig.marks.forEach((mark, i) => {
+      mark.position.set(centre[4 + 2 * i] - 0.2 * halves[2 + i], centre[5 + 2 * i]);
+      mark.tint = mixColour(colour, colours.mark, 0.35);
+    });
+    rig.head.position.set(centre[0], centre[1]);
+    rig.head.tint = colour;
+    rig.fin.position.set(centre[6] - 0.55 * halves[3], centre[7]);
+    rig.fin.scale.x = 0.75 + 0.25 * Math.sin(17 * l + horse.phase);
+    rig.fin.tint = mixColour(colour, 0xffffff, 0.45);
+    this.placeBubbles(rig, horse, l, centre[0] + 0.95, centre[1] + 0.22);
+  }
+
+  /** Three bubbles every `bubbleEvery` seconds, each rising five sizes from the snout over 2.8 s. */
+  private placeBubbles(rig: SeahorseShape, horse: Seahorse, l: number, x: number, y: number): void {
+    const since = cycle(l, horse.bubbleEvery);
+    rig.bubbles.forEach((bubble, i) => {
+      const age = since - i * bubbles.apart;
+      bubble.visible = !this.reducedMotion && age >= 0 && age < bubbles.lasts;
+      if (!bubble.visible) return;
+      const u = age / bubbles.lasts;
+      bubble.position.set(x + 0.3 * Math.sin(5 * age + i), y - bubbles.rise * u);
+      bubble.scale.set(0.7 + 0.6 * u);
+      bubble.alpha = 0.8 * (1 - u);
+    });
+  }
+}

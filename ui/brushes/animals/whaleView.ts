@@ -1,0 +1,331 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, mixColour, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { cycle, meanOf } from '../kit/timing';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { BandMesh } from './bandMesh';
+import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
+import { LayerPieces } from './layerPieces';
+import { oval } from './rig';
+import { lineThrough, TraceLayer } from './traces';
+
+const pod = { most: 3, pairAfter: 480, calfAfter: 200 };
+const courseRule = { radiusBase: 30, radiusLength: 0.07, radiusMost: 70, speedBase: 24, speedDrawn: 26 };
+const whaleModel = {
+  firstSlot: 24,
+  calfShare: 0.5,
+  sizeBase: 6,
+  sizePer: 14,
+  sizeLeast: 8,
+  sizeMost: 15,
+  pressureBase: 0.85,
+  pressureScale: 0.3,
+  waveBase: 1.1,
+  waveRandom: 0.4,
+  cycleBase: 22,
+  cycleRandom: 8,
+  bornDelay: 160,
+  bornStep: 120,
+  appear: 900,
+};
+const calfPlace = { lag: 0.8, behind: 3.6, aside: 1.7 };
+const spine = {
+  points: 12,
+  spacing: 0.95,
+  step: 0.5,
+  swayBase: 0.04,
+  swayTail: 0.5,
+  halves: [0.3, 0.58, 0.82, 0.98, 1.05, 1.05, 0.98, 0.85, 0.7, 0.54, 0.4, 0.3],
+};
+/** Dive phases of the cycle: at the surface, going down, under, coming up. */
+const dive = { down: 0.6, downFor: 0.12, under: 0.72, up: 0.9, upFor: 0.1, fade: 0.62 };
+const blows = { at: [0.14, 0.3, 0.46, 0.58], strengths: [0.7, 0.7, 0.7, 1], lasts: 2.4, ringLasts: 1.4, drops: 7 };
+const wake = { ellipses: 8, band: 52, bandAlpha: 0.09 };
+const colours = {
+  back: 0x6c88a0,
+  band: 0x8ba6ba,
+  deep: 0x3d607a,
+  pale: 0xdfe9ef,
+  fluke: 0x5f7b94,
+  spray: 0xf2f9fc,
+  eye: 0x3a4a58,
+  shadow: 0x2f5870,
+};
+
+export interface Whale {
+  readonly calf: boolean;
+  readonly slot: number;
+  readonly size: number;
+  readonly wave: number;
+  readonly phase: number;
+  /** Seconds of one dive cycle. */
+  readonly cycle: number;
+  readonly bornAt: number;
+}
+
+export interface WhalePod {
+  readonly whales: readonly Whale[];
+  readonly course: RacetrackCourse;
+}
+
+/** How many whales a stroke of `length` px calls: adults, and a calf over longer strokes. */
+export function podSize(length: number): { adults: number; whales: number } {
+  const adults = length > pod.pairAfter ? 2 : 1;
+  return { adults, whales: Math.min(pod.most, adults + (length > pod.calfAfter ? 1 : 0)) };
+}
+
+/** One or two whales with a calf over longer strokes, and the loop they swim; null without points. */
+export function whalePod(stroke: StrokeRecord): WhalePod | null {
+  if (stroke.points.length === 0) return null;
+  const L = strokeLength(stroke);
+  const course = memberCourse(stroke, courseRule);
+  const p = meanOf(stroke.points, 'pressure');
+  const r = seededRandom(stroke.seed);
+  const m = whaleModel;
+  const { adults, whales: count } = podSize(L);
+  const whales = Array.from({ length: count }, (_, k): Whale => {
+    const [s, c, l, u] = [r(), r(), r(), r()];
+    const calf = k >= adults;
+    const slot = k === 0 ? Math.min(L, m.firstSlot) : L / 2;
+    return {
+      calf,
+      slot,
+      size:
+        (calf ? m.calfShare : 1) *
+        clamp(m.sizeBase + L / m.sizePer, m.sizeLeast, m.sizeMost) *
+        (0.85 + 0.15 * s) *
+        (m.pressureBase + m.pressureScale * p),
+      wave: m.waveBase + m.waveRandom * c,
+      phase: 2 * Math.PI * l,
+      cycle: m.cycleBase + m.cycleRandom * u,
+      bornAt: pointAtDistance(stroke, slot).time + m.bornDelay + m.bornStep * k,
+    };
+  });
+  return { whales, course };
+}
+
+/** How far under a whale is (0 at the surface, 1 under) at course time t of its cycle. */
+export function diveDepth(t: number, phase: number, period: number): number {
+  const n = cycle(t + 3 * phase, period) / period;
+  if (n < dive.down) return 0;
+  if (n < dive.under) return smoothstep((n - dive.down) / dive.downFor);
+  if (n < dive.up) return 1;
+  return 1 - smoothstep((n - dive.up) / dive.upFor);
+}
+
+/** The blows active at course time t: seconds since each began and its strength. */
+export function activeBlows(t: number, phase: number, period: number): { age: number; strength: number }[] {
+  const n = cycle(t + 3 * phase, period);
+  return blows.at
+    .map((at, i) => ({ age: n - at * period, strength: blows.strengths[i] }))
+    .filter((blow) => blow.age >= 0 && blow.age < blows.lasts);
+}
+
+/**
+ * A whale drawn once, all in white and tinted each frame (its colours darken toward deep water
+ * as it dives): bands along its spine for the shadow, body, back band and ridge, and pieces
+ * placed on it (fluke, fins, dots, blowhole, eyes).
+ */
+class WhaleShape extends Container {
+  readonly shadow = new BandMesh(spine.points, colours.shadow, 0.12);
+  readonly fluke: Graphics;
+  readonly fins: Graphics[];
+  readonly body = new BandMesh(spine.points, colours.back);
+  readonly band = new BandMesh(9, colours.band);
+  readonly ridge = new BandMesh(8, colours.back);
+  readonly dots: Graphics[];
+  readonly blowhole = oval(0.12, 0.07, 0xffffff);
+  readonly eyes: Graphics;
+  /** Wake ellipses trailing behind and spray drops over the blowhole: unit shapes in the view's layers, placed each frame. */
+  readonly wake: LayerPieces;
+  readonly drops: LayerPieces;
+
+  constructor(wakeLayer: Container, sprayLayer: Container) {
+    super();
+    this.addChild(this.shadow);
+    this.fluke = this.addChild(
+      new Graphics().poly([0.2, 0, -0.4, 0.5, -0.7, 1, -0.5, 0.25, -0.25, 0, -0.5, -0.25, -0.7, -1, -0.4, -0.5]).fill(0xffffff),
+    );
+    this.fins = [1, -1].map((side) =>
+      this.addChild(new Graphics().poly([0, 0, -0.4, side * 1.1, -0.9, side * 0.9, -0.6, 0]).fill(0xffffff)),
+    );
+    this.addChild(this.body, this.band, this.ridge);
+    this.dots = Array.from({ length: 5 }, () => this.addChild(oval(0.1, 0.1, 0xffffff)));
+    this.addChild(this.blowhole);
+    this.eyes = this.addChild(new Graphics().circle(0, 0.55, 0.09).circle(0, -0.55, 0.09).fill(0xffffff));
+    this.wake = new LayerPieces(wakeLayer, wake.ellipses, () => oval(1, 1, 0xffffff));
+    this.drops = new LayerPieces(sprayLayer, blows.at.length * blows.drops, () => oval(1, 1, colours.spray));
+  }
+
+  /** Hides the pieces that lie outside the whale's own container. */
+  hideAround(): void {
+    this.wake.hide();
+    this.drops.hide();
+  }
+
+  override destroy(options?: Parameters<Container['destroy']>[0]): void {
+    this.wake.destroy();
+    this.drops.destroy();
+    super.destroy(options);
+  }
+}
+
+/** One or two whales, with a calf over longer strokes, swimming round the stroke, diving and blowing. */
+export class WhaleView extends AnimalView {
+  private readonly wakeLayer = new Container();
+  private readonly band = new Graphics();
+  private readonly whales = new Container({ label: 'creatures' });
+  private readonly sprayLayer = new Container();
+  private readonly rings = new Graphics();
+  private ringsShown = false;
+  private readonly frames = new FrameRecords<WhaleShape>(this.whales);
+  private readonly wakeBand = new TraceLayer(this.band, (g, revealed) =>
+    lineThrough(g, this.stroke.points.slice(0, revealed), { color: colours.deep, width: wake.band, alpha: wake.bandAlpha }),
+  );
+  private model: WhalePod | null = null;
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke);
+    this.wakeLayer.addChild(this.band);
+    this.sprayLayer.addChild(this.rings);
+    this.container.addChild(this.wakeLayer, this.whales, this.sprayLayer);
+    this.stillLayers.add(this.band);
+  }
+
+  protected rebuild(): void {
+    this.model = whalePod(this.stroke);
+    const count = this.model?.whales.length ?? 0;
+    this.frames.grow(count);
+    this.frames.all.slice(count).forEach((frame) => frame.rig?.hideAround());
+  }
+
+  protected draw(): void {
+    this.wakeBand.draw(this.stroke, this.age, this.environments);
+    if (this.ringsShown) this.rings.clear();
+    this.ringsShown = false;
+    const model = this.model;
+    model?.whales.forEach((whale, k) => this.drawWhale(model, whale, this.frames.all[k]));
+  }
+
+  private drawWhale(model: WhalePod, whale: Whale, frame: CreatureFrame<WhaleShape>): void {
+    const g = this.grownOf(whale.bornAt, whaleModel.appear);
+    frame.shape.visible = g > 0;
+    const rig = rigFor(frame, 0, () => new WhaleShape(this.wakeLayer, this.sprayLayer));
+    rig.hideAround();
+    if (g <= 0) return;
+    const { course } = model;
+    const first = model.whales[0];
+    // A calf keeps beside the first whale on its clock and its dive cycle.
+    const lead = whale.calf ? first : whale;
+    const l = whale.calf ? this.lifeOf(first.bornAt) - (this.reducedMotion ? 0 : calfPlace.lag) : this.lifeOf(whale.bornAt);
+    const D = courseDistanceAt(course, courseTimeAt(course, lead.slot) + l) - (whale.calf ? calfPlace.behind * first.size : 0);
+    const aside = whale.calf ? calfPlace.aside * first.size : 0;
+    // Dives and blows follow the lead's own course time, so a calf goes down and up with it.
+    const t = courseTimeAt(course, lead.slot) + this.lifeOf(lead.bornAt);
+    const under = this.reducedMotion ? 0 : diveDepth(t, lead.phase, lead.cycle);
+    const z = whale.size * (0.55 + 0.45 * g);
+    const centre: number[] = [];
+    for (let j = 0; j < spine.points; j++) {
+      const at = coursePointAt(course, D - spine.spacing * z * j);
+      const sway = (j / (spine.points - 1)) ** 2;
+      const push =
+        aside +
+        (this.reducedMotion ? 0 : Math.sin(l * whale.wave - spine.step * j + whale.phase) * z * (spine.swayBase + spine.swayTail * sway));
+      centre.push(at.x - push * Math.sin(at.heading), at.y + push * Math.cos(at.heading));
+    }
+    const x = (j: number) => centre[2 * j];
+    const y = (j: number) => centre[2 * j + 1];
+    const along = (j: number) =>
+      Math.atan2(
+        y(Math.max(0, j - 1)) - y(Math.min(spine.points - 1, j + 1)),
+        x(Math.max(0, j - 1)) - x(Math.min(spine.points - 1, j + 1)),
+      );
+    const halves = spine.halves.map((h) => h * z);
+    const tint = (colour: number) => mixColour(colour, colours.deep, under);
+    frame.shape.alpha = g * (1 - dive.fade * under);
+    rig.body.lay(centre, halves);
+    rig.body.tint = tint(colours.back);
+    rig.shadow.lay(
+      centre.map((v, i) => v + (i % 2 === 0 ? 4 : 7)),
+      halves,
+    );
+    rig.band.lay(
+      centre.slice(2, 20),
+      halves.slice(1, 10).map((h) => 0.62 * h),
+    );
+    rig.band.tint = tint(colours.band);
+    rig.ridge.lay(
+      centre.slice(2, 18),
+      halves.slice(1, 9).map((h) => 0.28 * h),
+    );
+    rig.ridge.tint = tint(colours.fluke);
+    const last = spine.points - 1;
+    const span = 1.6 * z * (0.8 + 0.2 * Math.cos(1.1 * l * whale.wave - 5.5 + whale.phase));
+    rig.fluke.position.set(x(last), y(last));
+    rig.fluke.rotation = along(last);
+    rig.fluke.scale.set(1.1 * z, span / 2);
+    rig.fluke.tint = tint(colours.fluke);
+    rig.fins.forEach((fin, i) => {
+      const side = i === 0 ? 1 : -1;
+      const a = along(3);
+      const edge = 0.9 * halves[3] * side;
+      fin.position.set(x(3) - edge * Math.sin(a), y(3) + edge * Math.cos(a));
+      fin.rotation = a;
+      const o = 0.75 + 0.25 * Math.sin(0.9 * l + whale.phase + (i === 0 ? 0 : 1.7));
+      fin.scale.set(z, z * o);
+      fin.tint = tint(colours.pale);
+    });
+    rig.dots.forEach((dot, i) => {
+      const j = 3 + i;
+      const a = along(j);
+      const off = (i % 2 === 0 ? 0.45 : -0.45) * halves[j];
+      dot.position.set(x(j) - off * Math.sin(a), y(j) + off * Math.cos(a));
+      dot.scale.set(z);
+      dot.tint = tint(colours.pale);
+    });
+    rig.blowhole.position.set(x(2), y(2));
+    rig.blowhole.rotation = along(2);
+    rig.blowhole.scale.set(z);
+    rig.blowhole.tint = tint(colours.eye);
+    rig.eyes.position.set(x(1), y(1));
+    rig.eyes.rotation = along(1);
+    rig.eyes.scale.set(z);
+    rig.eyes.tint = tint(colours.eye);
+    if (this.reducedMotion) return;
+    this.placeWake(rig, course, D - spine.spacing * z * last, whale.size, under, g);
+    this.placeBlows(rig, activeBlows(t, lead.phase, lead.cycle), x(2), y(2), whale, g);
+  }
+
+  /** Eight wake ellipses behind the tail along the course. */
+  private placeWake(rig: WhaleShape, course: RacetrackCourse, tail: number, size: number, under: number, g: number): void {
+    rig.wake.all.forEach((ellipse, j) => {
+      const r = size * (0.8 + 0.45 * j);
+      const at = coursePointAt(course, tail - 0.9 * size * (j + 1));
+      ellipse.visible = true;
+      ellipse.position.set(at.x, at.y);
+      ellipse.rotation = at.heading;
+      ellipse.scale.set(r, 0.55 * r);
+      ellipse.alpha = (1 - j / 9) * 0.35 * (1 - 0.85 * under) * g;
+    });
+  }
+
+  /** Each active blow: seven drops rising from the blowhole, and a ring spreading round it at first. */
+  private placeBlows(rig: WhaleShape, active: { age: number; strength: number }[], bx: number, by: number, whale: Whale, g: number): void {
+    const height = (14 + 1.7 * whale.size) * (1 + 0.4 * this.wetAt(bx, by));
+    active.forEach(({ age, strength }, b) => {
+      for (let j = 0; j < blows.drops; j++) {
+        const drop = rig.drops.all[b * blows.drops + j];
+        const rise = Math.min(1, 1.5 * age) * ((j + 1) / blows.drops) * height * strength;
+        drop.visible = true;
+        drop.position.set(bx + Math.sin(2.1 * j + whale.phase) * 5 * age, by - rise);
+        drop.scale.set((1.6 + 0.5 * j) * (1 + 0.5 * age) * (whale.calf ? 0.6 : 1));
+        drop.alpha = (1 - age / blows.lasts) * (1 - j / 9) * 0.55 * g;
+      }
+      if (age >= blows.ringLasts) return;
+      this.rings
+        .circle(bx, by, 3 + 1.2 * age * whale.size)
+        .stroke({ color: colours.spray, width: 1, alpha: (1 - age / blows.ringLasts) * 0.5 * g });
+      this.ringsShown = true;
+    });
+  }
+}
