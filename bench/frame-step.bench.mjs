@@ -82,6 +82,7 @@ const families = {
   light: ['torch', 'lamp', 'bulb', 'flash', 'candelabra', 'neon', 'streetlamp', 'sunbeam', 'moonbeam', 'glowstick', 'strobe'],
   'plant-wood-fire-wind': [
     'seaweed',
+    'ivy',
     'moss',
     'grass',
     'reeds',

@@ -8,6 +8,7 @@ import { bambooModelOf } from './bambooView';
 import { bushesModelOf } from './bushesView';
 import { cactiModelOf } from './cactiView';
 import { grassModelOf } from './grassView';
+import { ivyModelOf } from './ivyView';
 import { mossModelOf } from './mossView';
 import { reedsModelOf } from './reedsView';
 import { seaweedModelOf } from './seaweedView';
@@ -243,5 +244,43 @@ describe('bushes', () => {
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     for (let clock = 3000; clock < 5000; clock += 16) view.update(clock, clock / 1000, false);
     expect(clears.some((c) => c.mock.calls.length > 0)).toBe(true);
+  });
+});
+
+describe('ivy', () => {
+  test('a tap is a spray of five to seven leaves fanned 0.62 rad apart on a five-node shoot', () => {
+    for (let seed = 1; seed <= 8; seed++) {
+      const model = ivyModelOf(fixtureStroke('ivy', tapPoints(100, 100), seed));
+      expect(model.spray).toBe(true);
+      expect(model.stem).toHaveLength(5);
+      expect(model.leaves.length).toBeGreaterThanOrEqual(5);
+      expect(model.leaves.length).toBeLessThanOrEqual(7);
+      expect(model.leaves[1].angle - model.leaves[0].angle).toBeCloseTo(0.62, 9);
+    }
+  });
+
+  test('at most 320 leaves, and they share one drawing per lobe count and shade', () => {
+    const stroke = fixtureStroke('ivy', line(9000, 0, 1));
+    expect(ivyModelOf(stroke).leaves).toHaveLength(320);
+    const view = viewOf(stroke, calm);
+    view.update(settled, 1, false);
+    const contexts = new Set(view.container.children[1].children.map((g) => (g as Graphics).context));
+    expect(contexts.size).toBeLessThanOrEqual(12);
+    view.destroy();
+  });
+
+  test('moisture is read every 250 ms and eased toward; a new environment is read at once', () => {
+    let moisture = 0;
+    const view = viewOf(fixtureStroke('ivy', tapPoints(100, 100)), { moisture: () => moisture, wind: () => ({ x: 0, y: 0 }) });
+    const leaf = () => view.container.children[1].children[0].scale.x;
+    view.update(1000, 1, false);
+    const dry = leaf();
+    moisture = 1;
+    view.update(1016, 1, false);
+    expect(leaf()).toBe(dry);
+    for (let clock = 1032; clock <= 1300; clock += 16) view.update(clock, 1, false);
+    expect(leaf()).toBeGreaterThan(dry);
+    for (let clock = 1316; clock <= 6000; clock += 16) view.update(clock, 1, false);
+    expect(leaf() / dry).toBeCloseTo(1.35, 2);
   });
 });

@@ -7,6 +7,7 @@ import { CampfireView } from './campfireView';
 import { FloatingView } from './floatingView';
 import { GrassView } from './grassView';
 import { GustView } from './gustView';
+import { IvyView } from './ivyView';
 import { LogView } from './logView';
 import { MossView } from './mossView';
 import { PlanksView } from './planksView';
@@ -25,6 +26,7 @@ const factory =
 /** The views of the plant, wood, fire and wind brushes, by material id. */
 export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> = {
   seaweed: factory(SeaweedView),
+  ivy: factory(IvyView),
   moss: factory(MossView),
   grass: factory(GrassView),
   reeds: factory(ReedsView),
