@@ -87,6 +87,7 @@ const families = {
     'grass',
     'reeds',
     'bamboo',
+    'ferns',
     'bushes',
     'cacti',
     'log',

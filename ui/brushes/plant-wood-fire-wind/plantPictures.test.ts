@@ -7,6 +7,7 @@ import { environmentOf, expectSame, graphicsUnder, instructionsOf, pictureAt, se
 import { bambooModelOf } from './bambooView';
 import { bushesModelOf } from './bushesView';
 import { cactiModelOf } from './cactiView';
+import { fernsModelOf } from './fernsView';
 import { grassModelOf } from './grassView';
 import { ivyModelOf } from './ivyView';
 import { mossModelOf } from './mossView';
@@ -282,5 +283,32 @@ describe('ivy', () => {
     expect(leaf()).toBeGreaterThan(dry);
     for (let clock = 1316; clock <= 6000; clock += 16) view.update(clock, 1, false);
     expect(leaf() / dry).toBeCloseTo(1.35, 2);
+  });
+});
+
+describe('ferns', () => {
+  test('a tap grows the fronds of one sample: a main frond and, with vigour, one or two smaller ones', () => {
+    const { fronds } = fernsModelOf(fixtureStroke('ferns', tapPoints(100, 100)));
+    expect(fronds.length).toBeGreaterThanOrEqual(1);
+    expect(fronds.length).toBeLessThanOrEqual(3);
+    expect(fronds.every((f) => f.x >= 94 && f.x <= 106 && f.y === 100)).toBe(true);
+  });
+
+  test('at most 48 fronds, each with seven to twelve leaflet pairs', () => {
+    const { fronds } = fernsModelOf(fixtureStroke('ferns', line(9000, 0, 1)));
+    expect(fronds).toHaveLength(48);
+    expect(fronds.every((f) => f.pairs >= 7 && f.pairs <= 12)).toBe(true);
+  });
+
+  test('a frond is drawn while it uncurls, then again only when its wetness passes a quarter step', () => {
+    const view = viewOf(fixtureStroke('ferns', line(200, 0.2, 0.6)), calm);
+    view.update(settled, 1, false);
+    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+    for (let clock = settled + 16; clock < settled + 800; clock += 16) view.update(clock, clock / 1000, false);
+    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    view.environment!(environmentOf(1, { x: 0, y: 0 }));
+    for (let clock = settled + 800; clock < settled + 3000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(clears.filter((c) => c.mock.calls.length > 0).length).toBeGreaterThan(0);
+    expect(Math.max(...clears.map((c) => c.mock.calls.length))).toBeLessThanOrEqual(4);
   });
 });

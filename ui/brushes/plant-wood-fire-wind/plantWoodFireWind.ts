@@ -4,6 +4,7 @@ import { BambooView } from './bambooView';
 import { BushesView } from './bushesView';
 import { CactiView } from './cactiView';
 import { CampfireView } from './campfireView';
+import { FernsView } from './fernsView';
 import { FloatingView } from './floatingView';
 import { GrassView } from './grassView';
 import { GustView } from './gustView';
@@ -31,6 +32,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   grass: factory(GrassView),
   reeds: factory(ReedsView),
   bamboo: factory(BambooView),
+  ferns: factory(FernsView),
   bushes: factory(BushesView),
   cacti: factory(CactiView),
   log: factory(LogView),
