@@ -88,6 +88,7 @@ const families = {
     'reeds',
     'bamboo',
     'ferns',
+    'roses',
     'bushes',
     'cacti',
     'log',

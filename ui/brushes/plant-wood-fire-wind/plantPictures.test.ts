@@ -12,6 +12,7 @@ import { grassModelOf } from './grassView';
 import { ivyModelOf } from './ivyView';
 import { mossModelOf } from './mossView';
 import { reedsModelOf } from './reedsView';
+import { rosesModelOf } from './rosesView';
 import { seaweedModelOf } from './seaweedView';
 import { WetnessTracker } from './wetnessTracker';
 
@@ -310,5 +311,42 @@ describe('ferns', () => {
     for (let clock = settled + 800; clock < settled + 3000; clock += 16) view.update(clock, clock / 1000, false);
     expect(clears.filter((c) => c.mock.calls.length > 0).length).toBeGreaterThan(0);
     expect(Math.max(...clears.map((c) => c.mock.calls.length))).toBeLessThanOrEqual(4);
+  });
+});
+
+describe('roses', () => {
+  test('at most 36 canes; each ends in a bloom or bud, the first always open, with up to two side stems', () => {
+    const { canes } = rosesModelOf(fixtureStroke('roses', line(9000, 0.3, 0.6)));
+    expect(canes).toHaveLength(36);
+    expect(canes[0].stems[0].bloom.opens).toBe(1);
+    for (const cane of canes) {
+      expect(cane.stems.length).toBeLessThanOrEqual(3);
+      expect(cane.stems[0].leaves.length).toBeGreaterThanOrEqual(2);
+      expect(cane.stems[0].leaves.length).toBeLessThanOrEqual(4);
+      for (const { bloom } of cane.stems) expect(bloom.opens === 1 || (bloom.opens >= 0.03 && bloom.opens <= 0.11)).toBe(true);
+    }
+  });
+
+  test('the first cane reads the pen from the fourth point', () => {
+    const points = line(300, 0.2, 0.6);
+    const first = (speed: number) =>
+      rosesModelOf(
+        fixtureStroke(
+          'roses',
+          points.map((p, i) => (i === 3 ? { ...p, speed } : p)),
+        ),
+      ).canes[0].height;
+    expect(first(0)).toBeGreaterThan(first(1));
+  });
+
+  test('a bloom is drawn again only when its openness passes a step of 1/40', () => {
+    const stroke = fixtureStroke('roses', tapPoints(100, 100));
+    const view = viewOf(stroke, calm);
+    view.update(0, 0, false);
+    const clears = vi.spyOn(view.container.children[3].children[0].children[0] as Graphics, 'clear');
+    // A thousand frames while it opens: one drawing a step of openness, 40 steps and the closed bud.
+    for (let clock = 4; clock < 4000; clock += 4) view.update(clock, 0, false);
+    expect(clears.mock.calls.length).toBeGreaterThan(10);
+    expect(clears.mock.calls.length).toBeLessThanOrEqual(41);
   });
 });

@@ -13,6 +13,7 @@ import { LogView } from './logView';
 import { MossView } from './mossView';
 import { PlanksView } from './planksView';
 import { ReedsView } from './reedsView';
+import { RosesView } from './rosesView';
 import { SeaweedView } from './seaweedView';
 import { SparksView } from './sparksView';
 import { StumpView } from './stumpView';
@@ -33,6 +34,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   reeds: factory(ReedsView),
   bamboo: factory(BambooView),
   ferns: factory(FernsView),
+  roses: factory(RosesView),
   bushes: factory(BushesView),
   cacti: factory(CactiView),
   log: factory(LogView),
