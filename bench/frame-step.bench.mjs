@@ -89,6 +89,7 @@ const families = {
     'bamboo',
     'ferns',
     'roses',
+    'lilies',
     'bushes',
     'cacti',
     'log',

@@ -10,6 +10,7 @@ import { cactiModelOf } from './cactiView';
 import { fernsModelOf } from './fernsView';
 import { grassModelOf } from './grassView';
 import { ivyModelOf } from './ivyView';
+import { liliesModelOf } from './liliesView';
 import { mossModelOf } from './mossView';
 import { reedsModelOf } from './reedsView';
 import { rosesModelOf } from './rosesView';
@@ -348,5 +349,37 @@ describe('roses', () => {
     for (let clock = 4; clock < 4000; clock += 4) view.update(clock, 0, false);
     expect(clears.mock.calls.length).toBeGreaterThan(10);
     expect(clears.mock.calls.length).toBeLessThanOrEqual(41);
+  });
+});
+
+describe('lilies', () => {
+  test('a tap is one lily; a long stroke stops at 24, each with one to four blooms, the last at the top', () => {
+    expect(liliesModelOf(fixtureStroke('lilies', tapPoints(100, 100))).lilies).toHaveLength(1);
+    const { lilies } = liliesModelOf(fixtureStroke('lilies', line(9000, 0.2, 0.7)));
+    expect(lilies).toHaveLength(24);
+    for (const lily of lilies) {
+      expect(lily.blooms.length).toBeGreaterThanOrEqual(1);
+      expect(lily.blooms.length).toBeLessThanOrEqual(4);
+      expect(lily.blooms.at(-1)!.at).toBe(1);
+    }
+  });
+
+  test('lilies stand further apart with every gap', () => {
+    const { lilies } = liliesModelOf(fixtureStroke('lilies', line(2000, 0.5, 0.5)));
+    const gaps = lilies.slice(1).map((lily, i) => lily.x - lilies[i].x);
+    expect(gaps.every((gap, i) => i === 0 || gap > gaps[i - 1])).toBe(true);
+  });
+
+  test('a lily body is frozen 1700 ms after its birth; its blooms stop drawing once open', () => {
+    const view = viewOf(fixtureStroke('lilies', tapPoints(100, 100)), calm);
+    view.update(0, 0, false);
+    view.update(100, 0, false);
+    const piece = view.container.children[1] as Container;
+    const bodyClears = vi.spyOn(piece.children[0] as Graphics, 'clear');
+    for (let clock = 116; clock < 8000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(bodyClears.mock.calls.length).toBeLessThanOrEqual(Math.ceil((1760 - 100) / 16) + 1);
+    const bloomClears = (piece.children.slice(1) as Graphics[]).map((g) => vi.spyOn(g, 'clear'));
+    for (let clock = 8000; clock < 9000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(bloomClears.every((c) => c.mock.calls.length === 0)).toBe(true);
   });
 });

@@ -9,6 +9,7 @@ import { FloatingView } from './floatingView';
 import { GrassView } from './grassView';
 import { GustView } from './gustView';
 import { IvyView } from './ivyView';
+import { LiliesView } from './liliesView';
 import { LogView } from './logView';
 import { MossView } from './mossView';
 import { PlanksView } from './planksView';
@@ -35,6 +36,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   bamboo: factory(BambooView),
   ferns: factory(FernsView),
   roses: factory(RosesView),
+  lilies: factory(LiliesView),
   bushes: factory(BushesView),
   cacti: factory(CactiView),
   log: factory(LogView),
