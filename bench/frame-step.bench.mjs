@@ -90,6 +90,7 @@ const families = {
     'ferns',
     'roses',
     'lilies',
+    'sunflowers',
     'bushes',
     'cacti',
     'log',

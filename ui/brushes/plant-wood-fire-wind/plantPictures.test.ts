@@ -15,6 +15,7 @@ import { mossModelOf } from './mossView';
 import { reedsModelOf } from './reedsView';
 import { rosesModelOf } from './rosesView';
 import { seaweedModelOf } from './seaweedView';
+import { sunflowersModelOf } from './sunflowersView';
 import { WetnessTracker } from './wetnessTracker';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
@@ -381,5 +382,38 @@ describe('lilies', () => {
     const bloomClears = (piece.children.slice(1) as Graphics[]).map((g) => vi.spyOn(g, 'clear'));
     for (let clock = 8000; clock < 9000; clock += 16) view.update(clock, clock / 1000, false);
     expect(bloomClears.every((c) => c.mock.calls.length === 0)).toBe(true);
+  });
+});
+
+describe('sunflowers', () => {
+  test('a tap is one plant 76 to 88 tall before the pressure; a long stroke about 26 at most', () => {
+    const [plant] = sunflowersModelOf(fixtureStroke('sunflowers', tapPoints(100, 100))).plants;
+    // Pressure 0.5: times 1.
+    expect(plant.height).toBeGreaterThanOrEqual(76);
+    expect(plant.height).toBeLessThanOrEqual(88);
+    expect(plant.radius).toBeGreaterThanOrEqual(15);
+    expect(plant.radius).toBeLessThanOrEqual(17);
+    const { plants } = sunflowersModelOf(fixtureStroke('sunflowers', line(9000, 0, 0.5)));
+    expect(plants.length).toBeGreaterThanOrEqual(25);
+    expect(plants.length).toBeLessThanOrEqual(27);
+    expect(plants.every((p) => p.seeds <= 110 && p.petals >= 13 && p.petals <= 17)).toBe(true);
+  });
+
+  test("every head faces the stroke's one way, narrowed by the cosine of its turn", () => {
+    const stroke = fixtureStroke('sunflowers', line(600, 0.3, 0.6));
+    const { facing, plants } = sunflowersModelOf(stroke);
+    const view = viewOf(stroke, calm);
+    view.update(settled, 0, true);
+    const heads = view.container.children[2].children as Container[];
+    heads.forEach((head, i) => {
+      const turn = plants[i].turn + facing;
+      expect(head.scale.x / head.scale.y).toBeCloseTo(Math.cos(turn), 6);
+      expect(Math.sign(head.children[2].position.x)).toBe(Math.sign(turn));
+    });
+  });
+
+  test('under reduced motion they still grow over their growth time', () => {
+    const stroke = fixtureStroke('sunflowers', tapPoints(100, 100));
+    expect(pictureAt(stroke, 400, true)).not.toBe(pictureAt(stroke, 900, true));
   });
 });

@@ -17,6 +17,7 @@ import { ReedsView } from './reedsView';
 import { RosesView } from './rosesView';
 import { SeaweedView } from './seaweedView';
 import { SparksView } from './sparksView';
+import { SunflowersView } from './sunflowersView';
 import { StumpView } from './stumpView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
@@ -37,6 +38,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   ferns: factory(FernsView),
   roses: factory(RosesView),
   lilies: factory(LiliesView),
+  sunflowers: factory(SunflowersView),
   bushes: factory(BushesView),
   cacti: factory(CactiView),
   log: factory(LogView),

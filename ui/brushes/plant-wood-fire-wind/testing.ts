@@ -2,7 +2,7 @@ import { pathPoints, straightPath } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 
 /** The family's brushes built so far, by Part: plants, wood, fire, wind. */
-export const plants = ['seaweed', 'ivy', 'moss', 'grass', 'reeds', 'bamboo', 'ferns', 'roses', 'lilies', 'bushes', 'cacti'];
+export const plants = ['seaweed', 'ivy', 'moss', 'grass', 'reeds', 'bamboo', 'ferns', 'roses', 'lilies', 'sunflowers', 'bushes', 'cacti'];
 export const woods = ['log', 'stump', 'planks'];
 export const fires = ['campfire', 'floating', 'sparks'];
 export const winds = ['gust'];
