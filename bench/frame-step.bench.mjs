@@ -91,6 +91,7 @@ const families = {
     'roses',
     'lilies',
     'sunflowers',
+    'sprouts',
     'bushes',
     'cacti',
     'log',

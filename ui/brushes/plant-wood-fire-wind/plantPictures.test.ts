@@ -15,6 +15,7 @@ import { mossModelOf } from './mossView';
 import { reedsModelOf } from './reedsView';
 import { rosesModelOf } from './rosesView';
 import { seaweedModelOf } from './seaweedView';
+import { sproutsModelOf } from './sproutsView';
 import { sunflowersModelOf } from './sunflowersView';
 import { WetnessTracker } from './wetnessTracker';
 
@@ -415,5 +416,38 @@ describe('sunflowers', () => {
   test('under reduced motion they still grow over their growth time', () => {
     const stroke = fixtureStroke('sunflowers', tapPoints(100, 100));
     expect(pictureAt(stroke, 400, true)).not.toBe(pictureAt(stroke, 900, true));
+  });
+});
+
+describe('sprouts', () => {
+  test('a tap is one sprout of scale 1.15 at stage 0.6 to 0.95; a long stroke stops at 170', () => {
+    const { sprouts } = sproutsModelOf(fixtureStroke('sprouts', tapPoints(100, 100)));
+    expect(sprouts).toHaveLength(1);
+    expect(sprouts[0].scale).toBe(1.15);
+    expect(sprouts[0].stage).toBeGreaterThanOrEqual(0.6);
+    expect(sprouts[0].stage).toBeLessThanOrEqual(0.95);
+    expect(sproutsModelOf(fixtureStroke('sprouts', line(20000, 0, 1))).sprouts).toHaveLength(170);
+  });
+
+  test('true leaves keep maturing for minutes', () => {
+    const view = viewOf(fixtureStroke('sprouts', tapPoints(100, 100)), calm);
+    const trueLeaf = () => (view.container.children[1] as Container).children[1] as Container;
+    const sizes = [3000, 20_000, 120_000].map((clock) => {
+      view.update(clock, 0, false);
+      return (trueLeaf().children[1] as Container).scale.x;
+    });
+    expect(sizes[0]).toBeGreaterThan(0);
+    expect(sizes[1]).toBeGreaterThan(sizes[0]);
+    expect(sizes[2]).toBeGreaterThan(sizes[1]);
+  });
+
+  test('the soil trail fades out over 1300 ms from 250 ms after the last point', () => {
+    const stroke = fixtureStroke('sprouts', line(200, 0.3, 0.5));
+    const last = stroke.points.at(-1)!.time;
+    const view = viewOf(stroke, calm);
+    const alphaAt = (clock: number) => (view.update(clock, 0, false), view.container.children[0].alpha);
+    expect(alphaAt(last + 200)).toBe(1);
+    expect(alphaAt(last + 250 + 650)).toBeCloseTo(0.5, 6);
+    expect(alphaAt(last + 1600)).toBe(0);
   });
 });

@@ -18,6 +18,7 @@ import { RosesView } from './rosesView';
 import { SeaweedView } from './seaweedView';
 import { SparksView } from './sparksView';
 import { SunflowersView } from './sunflowersView';
+import { SproutsView } from './sproutsView';
 import { StumpView } from './stumpView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
@@ -39,6 +40,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   roses: factory(RosesView),
   lilies: factory(LiliesView),
   sunflowers: factory(SunflowersView),
+  sprouts: factory(SproutsView),
   bushes: factory(BushesView),
   cacti: factory(CactiView),
   log: factory(LogView),

@@ -2,7 +2,21 @@ import { pathPoints, straightPath } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 
 /** The family's brushes built so far, by Part: plants, wood, fire, wind. */
-export const plants = ['seaweed', 'ivy', 'moss', 'grass', 'reeds', 'bamboo', 'ferns', 'roses', 'lilies', 'sunflowers', 'bushes', 'cacti'];
+export const plants = [
+  'seaweed',
+  'ivy',
+  'moss',
+  'grass',
+  'reeds',
+  'bamboo',
+  'ferns',
+  'roses',
+  'lilies',
+  'sunflowers',
+  'sprouts',
+  'bushes',
+  'cacti',
+];
 export const woods = ['log', 'stump', 'planks'];
 export const fires = ['campfire', 'floating', 'sparks'];
 export const winds = ['gust'];
