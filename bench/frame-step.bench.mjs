@@ -93,6 +93,7 @@ const families = {
     'sunflowers',
     'sprouts',
     'bushes',
+    'brambles',
     'cacti',
     'log',
     'stump',

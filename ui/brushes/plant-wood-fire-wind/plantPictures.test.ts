@@ -5,6 +5,7 @@ import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tes
 import { line } from './testing';
 import { environmentOf, expectSame, graphicsUnder, instructionsOf, pictureAt, settled, viewOf } from '../first/testing';
 import { bambooModelOf } from './bambooView';
+import { bramblesModelOf } from './bramblesView';
 import { bushesModelOf } from './bushesView';
 import { cactiModelOf } from './cactiView';
 import { fernsModelOf } from './fernsView';
@@ -449,5 +450,46 @@ describe('sprouts', () => {
     expect(alphaAt(last + 200)).toBe(1);
     expect(alphaAt(last + 250 + 650)).toBeCloseTo(0.5, 6);
     expect(alphaAt(last + 1600)).toBe(0);
+  });
+});
+
+describe('brambles', () => {
+  test('a tap is one arching cane 34 to 50 px long', () => {
+    const { canes } = bramblesModelOf(fixtureStroke('brambles', tapPoints(100, 100)));
+    expect(canes).toHaveLength(1);
+    expect(canes[0].length).toBeGreaterThanOrEqual(34);
+    expect(canes[0].length).toBeLessThanOrEqual(50);
+  });
+
+  test('a long stroke keeps its caps, the main cane its own', () => {
+    const model = bramblesModelOf(fixtureStroke('brambles', line(20000, 0, 1)));
+    expect(model.canes.length).toBeLessThanOrEqual(40);
+    expect(
+      [model.thorns.length, model.leaves.length, model.blossoms.length, model.berries.length].every((n, i) => n <= [190, 120, 18, 36][i]),
+    ).toBe(true);
+    const onMain = (pieces: readonly { cane: number }[]) => pieces.filter((p) => p.cane === 0).length;
+    expect(onMain(model.thorns)).toBe(130);
+    expect(onMain(model.leaves)).toBe(70);
+  });
+
+  test('each cane draws its decorations from its own generators: more stroke never changes those of the side canes drawn', () => {
+    const short = bramblesModelOf(fixtureStroke('brambles', line(150, 0.4, 0.5)));
+    const long = bramblesModelOf(fixtureStroke('brambles', line(260, 0.4, 0.5)));
+    expect(short.canes.length).toBeGreaterThan(2);
+    expect(long.leaves.length).toBeLessThan(120);
+    const side = (model: typeof short, cane: number) => model.leaves.filter((leaf) => leaf.cane === cane);
+    for (let cane = 1; cane < short.canes.length; cane++) expect(side(long, cane)).toEqual(side(short, cane));
+  });
+
+  test('the wind turns the side canes to its side; the main cane lies still', () => {
+    const stroke = fixtureStroke('brambles', line(300, 0.1, 0.8));
+    const turns = (wind: number) => {
+      const view = viewOf(stroke, environmentOf(0, { x: wind, y: 0 }));
+      view.update(settled, 0, false);
+      return view.container.children[0].children.map((g) => g.rotation);
+    };
+    const [calmTurns, windy] = [turns(0), turns(1)];
+    expect(windy[0]).toBe(0);
+    expect(windy.slice(1).every((turn, i) => turn > calmTurns[i + 1])).toBe(true);
   });
 });

@@ -1,6 +1,7 @@
 import type { StrokeRecord } from '../../document/types';
 import type { BrushView, BrushViewFactory } from '../../surface/brushView';
 import { BambooView } from './bambooView';
+import { BramblesView } from './bramblesView';
 import { BushesView } from './bushesView';
 import { CactiView } from './cactiView';
 import { CampfireView } from './campfireView';
@@ -42,6 +43,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   sunflowers: factory(SunflowersView),
   sprouts: factory(SproutsView),
   bushes: factory(BushesView),
+  brambles: factory(BramblesView),
   cacti: factory(CactiView),
   log: factory(LogView),
   stump: factory(StumpView),

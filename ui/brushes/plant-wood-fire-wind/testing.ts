@@ -15,6 +15,7 @@ export const plants = [
   'sunflowers',
   'sprouts',
   'bushes',
+  'brambles',
   'cacti',
 ];
 export const woods = ['log', 'stump', 'planks'];
