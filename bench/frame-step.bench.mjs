@@ -97,6 +97,8 @@ const families = {
     'cacti',
     'log',
     'stump',
+    'driftwood',
+    'twigs',
     'planks',
     'campfire',
     'floating',

@@ -5,6 +5,7 @@ import { BramblesView } from './bramblesView';
 import { BushesView } from './bushesView';
 import { CactiView } from './cactiView';
 import { CampfireView } from './campfireView';
+import { DriftwoodView } from './driftwoodView';
 import { FernsView } from './fernsView';
 import { FloatingView } from './floatingView';
 import { GrassView } from './grassView';
@@ -21,6 +22,7 @@ import { SparksView } from './sparksView';
 import { SunflowersView } from './sunflowersView';
 import { SproutsView } from './sproutsView';
 import { StumpView } from './stumpView';
+import { TwigsView } from './twigsView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
 
@@ -47,6 +49,8 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   cacti: factory(CactiView),
   log: factory(LogView),
   stump: factory(StumpView),
+  driftwood: factory(DriftwoodView),
+  twigs: factory(TwigsView),
   planks: factory(PlanksView),
   campfire: factory(CampfireView),
   floating: factory(FloatingView),

@@ -18,7 +18,7 @@ export const plants = [
   'brambles',
   'cacti',
 ];
-export const woods = ['log', 'stump', 'planks'];
+export const woods = ['log', 'stump', 'driftwood', 'twigs', 'planks'];
 export const fires = ['campfire', 'floating', 'sparks'];
 export const winds = ['gust'];
 export const family = [...plants, ...woods, ...fires, ...winds];
