@@ -101,6 +101,7 @@ const families = {
     'twigs',
     'planks',
     'campfire',
+    'roaring',
     'floating',
     'sparks',
     'gust',

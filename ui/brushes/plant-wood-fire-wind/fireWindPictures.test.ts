@@ -7,6 +7,7 @@ import { environmentOf, graphicsUnder, pathXs, settled, viewOf } from '../first/
 import { campfireModelOf } from './campfireView';
 import { floatingModelOf } from './floatingView';
 import { gustModelOf } from './gustView';
+import { roaringModelOf } from './roaringView';
 import { sparkColour, sparksModelOf } from './sparksView';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
@@ -160,5 +161,45 @@ describe('sparks', () => {
     expect(sparksModelOf(stroke).sparks.length).toBeGreaterThan(240);
     expect(shown).toBeGreaterThan(100);
     expect(shown).toBeLessThanOrEqual(240);
+  });
+});
+
+describe('roaring', () => {
+  test('about 47 tongues at most, 1 to 4 sparks each and 90 in all, none taller than 240 px', () => {
+    for (const length of [60, 400, 3000, 20000]) {
+      const { tongues, sparks } = roaringModelOf(fixtureStroke('roaring', line(length, 0, 1)));
+      expect(tongues.length).toBeLessThanOrEqual(48);
+      expect(sparks.length).toBeLessThanOrEqual(90);
+      expect(sparks.length / tongues.length).toBeGreaterThanOrEqual(1);
+      expect(sparks.length / tongues.length).toBeLessThanOrEqual(4);
+      expect(Math.max(...tongues.map((t) => t.height))).toBeLessThanOrEqual(240);
+    }
+  });
+
+  test('it dies down by 14 % over the 3.5 s after the pen stops, then holds; under reduced motion too', () => {
+    const stroke = fixtureStroke('roaring', tapPoints(100, 300));
+    const heightAt = (clock: number) => {
+      const view = viewOf(stroke, calm);
+      view.update(clock, 0, true);
+      const shape = (view.container.children[3].children[0] as Container).children[1];
+      // The stretch along the leaning axis, upright.
+      return shape.scale.y * Math.cos(shape.skew.x);
+    };
+    // Grown by 860 ms; the shown height is the share of the full one.
+    expect(heightAt(900)).toBeGreaterThan(0.98);
+    expect(heightAt(600 + 3500)).toBeCloseTo(0.86, 9);
+    expect(heightAt(20000)).toBeCloseTo(0.86, 9);
+  });
+
+  test('the wind leans the tongues and carries the sparks to its side', () => {
+    const stroke = fixtureStroke('roaring', line(300, 0.2, 0.6));
+    const lean = (environment: typeof calm) => {
+      const view = viewOf(stroke, environment);
+      view.update(2500, 0, false);
+      const tongues = view.container.children[3].children as Container[];
+      return tongues.reduce((sum, t) => sum + t.children[1].skew.x, 0) / tongues.length;
+    };
+    // A skew to the left of the vertical axis leans a tip right.
+    expect(lean(windy)).toBeLessThan(lean(calm) - 0.2);
   });
 });

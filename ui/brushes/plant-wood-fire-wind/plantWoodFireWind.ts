@@ -16,6 +16,7 @@ import { LogView } from './logView';
 import { MossView } from './mossView';
 import { PlanksView } from './planksView';
 import { ReedsView } from './reedsView';
+import { RoaringView } from './roaringView';
 import { RosesView } from './rosesView';
 import { SeaweedView } from './seaweedView';
 import { SparksView } from './sparksView';
@@ -53,6 +54,7 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   twigs: factory(TwigsView),
   planks: factory(PlanksView),
   campfire: factory(CampfireView),
+  roaring: factory(RoaringView),
   floating: factory(FloatingView),
   sparks: factory(SparksView),
   gust: factory(GustView),

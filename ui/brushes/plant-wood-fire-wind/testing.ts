@@ -19,7 +19,7 @@ export const plants = [
   'cacti',
 ];
 export const woods = ['log', 'stump', 'driftwood', 'twigs', 'planks'];
-export const fires = ['campfire', 'floating', 'sparks'];
+export const fires = ['campfire', 'roaring', 'floating', 'sparks'];
 export const winds = ['gust'];
 export const family = [...plants, ...woods, ...fires, ...winds];
 /** Plants that take no wind (seaweed, ivy, moss) or no environment at all (cacti). */
