@@ -105,6 +105,7 @@ const families = {
     'floating',
     'sparks',
     'gust',
+    'gale',
   ],
 };
 const familyName = args[0] === 'family' ? args[1] : null;

@@ -1,11 +1,12 @@
 // @vitest-environment happy-dom
-import type { Container } from 'pixi.js';
+import type { Container, Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
 import { environmentOf, graphicsUnder, pathXs, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
 import { floatingModelOf } from './floatingView';
+import { galeModelOf } from './galeView';
 import { gustModelOf } from './gustView';
 import { roaringModelOf } from './roaringView';
 import { sparkColour, sparksModelOf } from './sparksView';
@@ -201,5 +202,36 @@ describe('roaring', () => {
     };
     // A skew to the left of the vertical axis leans a tip right.
     expect(lean(windy)).toBeLessThan(lean(calm) - 0.2);
+  });
+});
+
+describe('gale', () => {
+  test('a tap blows a gale 92 to 126 px long whose half width narrows to 60 %', () => {
+    const { path, period, gate } = galeModelOf(fixtureStroke('gale', tapPoints(200, 200)));
+    const length = path.at(-1)!.distance;
+    expect(length).toBeGreaterThanOrEqual(90);
+    expect(length).toBeLessThanOrEqual(126);
+    expect(path.at(-1)!.radius / path[0].radius).toBeCloseTo(0.6, 1);
+    expect([period, gate]).toEqual([Math.max(100, length + 40), 0.8]);
+  });
+
+  test('a long gale is resampled to about 300 samples and keeps its last point', () => {
+    const stroke = fixtureStroke('gale', line(6000, 0.4, 0.5));
+    const { path } = galeModelOf(stroke);
+    expect(path.length).toBeLessThanOrEqual(302);
+    expect([path.at(-1)!.x, path.at(-1)!.y]).toEqual([stroke.points.at(-1)!.x, stroke.points.at(-1)!.y]);
+  });
+
+  test('its body is frozen once drawn 300 ms after the last point, while the air keeps moving', () => {
+    const stroke = fixtureStroke('gale', line(400, 0.4, 0.5));
+    const view = viewOf(stroke);
+    const last = stroke.points.at(-1)!.time;
+    view.update(last + 400, 0, false);
+    const [body, , , streaks] = view.container.children as Graphics[];
+    const bodyClears = vi.spyOn(body, 'clear');
+    const streakClears = vi.spyOn(streaks, 'clear');
+    for (let clock = last + 416; clock < last + 1400; clock += 16) view.update(clock, 0, false);
+    expect(bodyClears).not.toHaveBeenCalled();
+    expect(streakClears.mock.calls.length).toBeGreaterThan(50);
   });
 });

@@ -8,6 +8,7 @@ import { CampfireView } from './campfireView';
 import { DriftwoodView } from './driftwoodView';
 import { FernsView } from './fernsView';
 import { FloatingView } from './floatingView';
+import { GaleView } from './galeView';
 import { GrassView } from './grassView';
 import { GustView } from './gustView';
 import { IvyView } from './ivyView';
@@ -58,4 +59,5 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   floating: factory(FloatingView),
   sparks: factory(SparksView),
   gust: factory(GustView),
+  gale: factory(GaleView),
 };
