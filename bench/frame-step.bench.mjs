@@ -106,6 +106,7 @@ const families = {
     'sparks',
     'gust',
     'gale',
+    'whirlwind',
   ],
 };
 const familyName = args[0] === 'family' ? args[1] : null;

@@ -10,6 +10,7 @@ import { galeModelOf } from './galeView';
 import { gustModelOf } from './gustView';
 import { roaringModelOf } from './roaringView';
 import { sparkColour, sparksModelOf } from './sparksView';
+import { whirlwindModelOf } from './whirlwindView';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
 const windy = environmentOf(0, { x: 1, y: 0 });
@@ -233,5 +234,41 @@ describe('gale', () => {
     for (let clock = last + 416; clock < last + 1400; clock += 16) view.update(clock, 0, false);
     expect(bodyClears).not.toHaveBeenCalled();
     expect(streakClears.mock.calls.length).toBeGreaterThan(50);
+  });
+});
+
+describe('whirlwind', () => {
+  test('a tap is one whirl 0.66 as tall with seven streaks; a long stroke stands at most ten', () => {
+    const { whirls } = whirlwindModelOf(fixtureStroke('whirlwind', tapPoints(100, 100)));
+    expect(whirls).toHaveLength(1);
+    expect(whirls[0].streaks).toHaveLength(7);
+    // Speed 0, pressure 0.5: (74 + 17 + 8 r) x 0.66.
+    expect(whirls[0].height).toBeGreaterThanOrEqual(91 * 0.66);
+    expect(whirls[0].height).toBeLessThanOrEqual(99 * 0.66);
+    const long = whirlwindModelOf(fixtureStroke('whirlwind', line(9000, 0.3, 0.5))).whirls;
+    expect(long).toHaveLength(10);
+    expect(long.every((whirl) => whirl.streaks.length === 10 && Math.abs(whirl.lean) <= 0.5)).toBe(true);
+  });
+
+  test('whirls stand from 22 px along the path, then every 100 + 0.6 x height + up to 40 px', () => {
+    const { whirls } = whirlwindModelOf(fixtureStroke('whirlwind', line(1200, 0.3, 0.5)));
+    expect(whirls[0].x).toBeCloseTo(122, 6);
+    whirls.slice(1).forEach((whirl, i) => {
+      const gap = whirl.x - whirls[i].x - 100 - 0.6 * whirls[i].height;
+      expect(gap).toBeGreaterThanOrEqual(-1e-6);
+      expect(gap).toBeLessThanOrEqual(40);
+    });
+  });
+
+  test('each whirl rises over 900 ms from its point, and all spin one way', () => {
+    const stroke = fixtureStroke('whirlwind', line(600, 0.3, 0.5));
+    const { whirls } = whirlwindModelOf(stroke);
+    expect(new Set(whirls.map((w) => Math.sign(w.spin))).size).toBe(1);
+    const view = viewOf(stroke);
+    const tallness = (clock: number) => {
+      view.update(clock, 0, false);
+      return view.container.children[1].getLocalBounds().height;
+    };
+    expect(tallness(whirls[0].bornAt + 300)).toBeLessThan(tallness(whirls[0].bornAt + 900));
   });
 });

@@ -25,6 +25,7 @@ import { SunflowersView } from './sunflowersView';
 import { SproutsView } from './sproutsView';
 import { StumpView } from './stumpView';
 import { TwigsView } from './twigsView';
+import { WhirlwindView } from './whirlwindView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
 
@@ -60,4 +61,5 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   sparks: factory(SparksView),
   gust: factory(GustView),
   gale: factory(GaleView),
+  whirlwind: factory(WhirlwindView),
 };
