@@ -107,6 +107,7 @@ const families = {
     'gust',
     'gale',
     'whirlwind',
+    'twister',
   ],
 };
 const familyName = args[0] === 'family' ? args[1] : null;

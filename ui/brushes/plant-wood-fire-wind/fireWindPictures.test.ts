@@ -10,6 +10,7 @@ import { galeModelOf } from './galeView';
 import { gustModelOf } from './gustView';
 import { roaringModelOf } from './roaringView';
 import { sparkColour, sparksModelOf } from './sparksView';
+import { twisterModelOf } from './twisterView';
 import { whirlwindModelOf } from './whirlwindView';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
@@ -270,5 +271,36 @@ describe('whirlwind', () => {
       return view.container.children[1].getLocalBounds().height;
     };
     expect(tallness(whirls[0].bornAt + 300)).toBeLessThan(tallness(whirls[0].bornAt + 900));
+  });
+});
+
+describe('twister', () => {
+  test('a tap is the first point alone, 52 + 36 p tall and 0.3 as wide', () => {
+    const { points, curls, tap } = twisterModelOf(fixtureStroke('twister', tapPoints(100, 100)));
+    expect(tap).toBe(true);
+    expect(points).toHaveLength(1);
+    expect(points[0].height).toBeCloseTo(70, 9);
+    expect(points[0].width).toBeCloseTo(21, 9);
+    expect(curls).toHaveLength(0);
+  });
+
+  test('the funnel never comes before the pen, never travels faster than 140 px/s and lags a fast pen', () => {
+    const stroke = fixtureStroke('twister', line(800, 1, 0.5));
+    const { points } = twisterModelOf(stroke);
+    points.forEach((p, i) => {
+      expect(p.arrival).toBeGreaterThanOrEqual(p.time + 40 - 1e-6);
+      if (i > 0) expect(p.arrival).toBeGreaterThanOrEqual(points[i - 1].arrival);
+    });
+    const travel = points.at(-1)!.distance - points[0].distance;
+    expect((1000 * travel) / (points.at(-1)!.arrival - points[0].arrival)).toBeLessThanOrEqual(140);
+    expect(points.at(-1)!.arrival).toBeGreaterThan(stroke.points.at(-1)!.time + 1000);
+  });
+
+  test('ground curls lie every max(38, length / 80) px on alternate sides, each from its own generator', () => {
+    const short = twisterModelOf(fixtureStroke('twister', line(400, 0.3, 0.5))).curls;
+    const long = twisterModelOf(fixtureStroke('twister', line(800, 0.3, 0.5))).curls;
+    expect(short.slice(1).every((curl, i) => Math.abs(curl.distance - short[i].distance - 38) < 1e-6)).toBe(true);
+    expect(short.map((c) => Math.sign(c.y - 200))).toEqual(short.map((_, i) => (i % 2 === 0 ? 1 : -1)));
+    expect(long.slice(0, 5).map((c) => c.turn)).toEqual(short.slice(0, 5).map((c) => c.turn));
   });
 });

@@ -25,6 +25,7 @@ import { SunflowersView } from './sunflowersView';
 import { SproutsView } from './sproutsView';
 import { StumpView } from './stumpView';
 import { TwigsView } from './twigsView';
+import { TwisterView } from './twisterView';
 import { WhirlwindView } from './whirlwindView';
 
 type ViewClass = new (stroke: StrokeRecord) => BrushView;
@@ -62,4 +63,5 @@ export const plantWoodFireWindViews: Readonly<Record<string, BrushViewFactory>> 
   gust: factory(GustView),
   gale: factory(GaleView),
   whirlwind: factory(WhirlwindView),
+  twister: factory(TwisterView),
 };

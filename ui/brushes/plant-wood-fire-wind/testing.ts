@@ -20,7 +20,7 @@ export const plants = [
 ];
 export const woods = ['log', 'stump', 'driftwood', 'twigs', 'planks'];
 export const fires = ['campfire', 'roaring', 'floating', 'sparks'];
-export const winds = ['gust', 'gale', 'whirlwind'];
+export const winds = ['gust', 'gale', 'whirlwind', 'twister'];
 export const family = [...plants, ...woods, ...fires, ...winds];
 /** Plants that take no wind (seaweed, ivy, moss) or no environment at all (cacti). */
 export const windless = ['seaweed', 'ivy', 'moss', 'cacti'];
