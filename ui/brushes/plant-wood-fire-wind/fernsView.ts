@@ -4,8 +4,8 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ReachedTrace } from '../kit/reachedTrace';
 import { KeyGate } from '../kit/redrawGates';
-import { reachedCount } from '../kit/timing';
 
 /** Ferns rock with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -137,7 +137,7 @@ export class FernsView extends LivingView {
   private wetness: number[] = [];
   private drawnKeys: string[] = [];
   private readonly frondPieces = new PieceObjects(this.container, () => new Graphics());
-  private readonly stemGate = new KeyGate<string>();
+  private readonly stemTrace = new ReachedTrace(this.stem, timing.stemLag, [{ colour: colours.line, width: 1.4, alpha: 0.55 }], 'polyline');
   private readonly stillKey = new KeyGate<string>();
 
   constructor(stroke: StrokeRecord) {
@@ -169,15 +169,7 @@ export class FernsView extends LivingView {
   protected draw(): void {
     const { fronds, path } = this.model;
     const still = this.reducedMotion;
-    const reached = still ? path.length : reachedCount(path, this.age, timing.stemLag);
-    if (this.stemGate.changed(`${path.length}/${reached}`)) {
-      this.stem.clear();
-      if (reached > 1) {
-        this.stem.moveTo(path[0].x, path[0].y);
-        for (const p of path.slice(1, reached)) this.stem.lineTo(p.x, p.y);
-        this.stem.stroke({ color: colours.line, width: 1.4, alpha: 0.55, cap: 'round', join: 'round' });
-      }
-    }
+    this.stemTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
     let key = `${path.length}`;
     fronds.forEach((frond, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], frond.x, frond.y);

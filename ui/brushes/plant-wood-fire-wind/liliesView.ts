@@ -5,8 +5,8 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { ovalPoints } from '../kit/drawing';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ReachedTrace } from '../kit/reachedTrace';
 import { KeyGate } from '../kit/redrawGates';
-import { reachedCount } from '../kit/timing';
 
 /** Lilies rock with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -227,7 +227,12 @@ export class LiliesView extends LivingView {
     for (let k = 0; k < lily.blooms.length; k++) piece.addChild(new Graphics());
     return piece;
   });
-  private readonly traceGate = new KeyGate<string>();
+  private readonly traceLine = new ReachedTrace(
+    this.trace,
+    timing.traceLag,
+    [{ colour: colours.trace, width: 1.5, alpha: 0.4 }],
+    'polyline',
+  );
   private readonly stillKey = new KeyGate<string>();
 
   constructor(stroke: StrokeRecord) {
@@ -258,15 +263,7 @@ export class LiliesView extends LivingView {
   protected draw(): void {
     const { lilies, trace } = this.model;
     const still = this.reducedMotion;
-    const reached = still ? trace.length : reachedCount(trace, this.age, timing.traceLag);
-    if (this.traceGate.changed(`${trace.length}/${reached}`)) {
-      this.trace.clear();
-      if (reached > 1) {
-        this.trace.moveTo(trace[0].x, trace[0].y);
-        for (const p of trace.slice(1, reached)) this.trace.lineTo(p.x, p.y);
-        this.trace.stroke({ color: colours.trace, width: 1.5, alpha: 0.4, cap: 'round', join: 'round' });
-      }
-    }
+    this.traceLine.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
     let key = `${trace.length}`;
     lilies.forEach((lily, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], lily.x, lily.y);

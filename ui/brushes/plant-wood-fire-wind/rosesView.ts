@@ -5,8 +5,9 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { ovalPoints } from '../kit/drawing';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ReachedTrace } from '../kit/reachedTrace';
 import { KeyGate } from '../kit/redrawGates';
-import { cycle, reachedCount } from '../kit/timing';
+import { cycle } from '../kit/timing';
 
 /** Roses sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -314,7 +315,12 @@ export class RosesView extends LivingView {
     }
     return holder;
   });
-  private readonly trailGate = new KeyGate<string>();
+  private readonly trailTrace = new ReachedTrace(
+    this.trail,
+    timing.trailLag,
+    [{ colour: colours.trail, width: 1.5, alpha: 0.4 }],
+    'polyline',
+  );
   private readonly stillKey = new KeyGate<string>();
 
   constructor(stroke: StrokeRecord) {
@@ -346,15 +352,7 @@ export class RosesView extends LivingView {
   protected draw(): void {
     const { canes, trail } = this.model;
     const still = this.reducedMotion;
-    const reached = still ? trail.length : reachedCount(trail, this.age, timing.trailLag);
-    if (this.trailGate.changed(`${trail.length}/${reached}`)) {
-      this.trail.clear();
-      if (reached > 1) {
-        this.trail.moveTo(trail[0].x, trail[0].y);
-        for (const p of trail.slice(1, reached)) this.trail.lineTo(p.x, p.y);
-        this.trail.stroke({ color: colours.trail, width: 1.5, alpha: 0.4, cap: 'round', join: 'round' });
-      }
-    }
+    this.trailTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
     let key = `${trail.length}`;
     canes.forEach((cane, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], cane.x, cane.y);

@@ -4,9 +4,9 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ReachedTrace } from '../kit/reachedTrace';
 import { KeyGate } from '../kit/redrawGates';
 import { SharedShapes } from '../kit/sharedShapes';
-import { reachedCount } from '../kit/timing';
 
 /** Sprouts sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -173,7 +173,12 @@ export class SproutsView extends LivingView {
     drawLeafShape(context, kind === 'seed' ? palette[0] : palette[2], palette[1], kind === 'seed');
   });
   private readonly pieces = new PieceObjects(this.container, (i) => new SproutPiece(this.model.sprouts[i], this.shapes));
-  private readonly trailGate = new KeyGate<string>();
+  private readonly trailTrace = new ReachedTrace(
+    this.trail,
+    timing.trailLag,
+    [{ colour: colours.trail, width: 2.2, alpha: 0.5 }],
+    'polyline',
+  );
   private readonly stillKey = new KeyGate<string>();
 
   constructor(stroke: StrokeRecord) {
@@ -210,15 +215,7 @@ export class SproutsView extends LivingView {
     const { sprouts } = this.model;
     const points = this.stroke.points;
     const still = this.reducedMotion;
-    const reached = still ? points.length : reachedCount(points, this.age, timing.trailLag);
-    if (this.trailGate.changed(`${points.length}/${reached}`)) {
-      this.trail.clear();
-      if (reached > 1) {
-        this.trail.moveTo(points[0].x, points[0].y);
-        for (const p of points.slice(1, reached)) this.trail.lineTo(p.x, p.y);
-        this.trail.stroke({ color: colours.trail, width: 2.2, alpha: 0.5, cap: 'round', join: 'round' });
-      }
-    }
+    this.trailTrace.draw(points, this.reducedMotion ? Infinity : this.age);
     const fade = clamp((this.age - this.lastPointTime - timing.trailFrom) / timing.trailFade);
     this.trail.alpha = still ? 0 : 1 - fade;
     this.trail.visible = this.trail.alpha > 0;

@@ -5,6 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
 import { ovalPoints } from '../kit/drawing';
 import { LivingView, type ClockRule } from '../kit/livingView';
+import { ReachedTrace } from '../kit/reachedTrace';
 import { KeyGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
 
@@ -192,7 +193,7 @@ export class SunflowersView extends LivingView {
   private model: SunflowersModel = { plants: [], facing: 0, phase: 0 };
   private pieces: SunflowerPiece[] = [];
   private wetness: number[] = [];
-  private readonly pathGate = new KeyGate<string>();
+  private readonly pathTrace = new ReachedTrace(this.path, timing.pathLag, [{ colour: colours.path, width: 1.6, alpha: 0.4 }], 'polyline');
   private readonly stillKey = new KeyGate<string>();
 
   constructor(stroke: StrokeRecord) {
@@ -227,15 +228,8 @@ export class SunflowersView extends LivingView {
     const { plants } = this.model;
     const points = this.stroke.points;
     const still = this.reducedMotion;
+    this.pathTrace.draw(points, this.reducedMotion ? Infinity : this.age);
     const reached = reachedCount(points, this.age, timing.pathLag);
-    if (this.pathGate.changed(`${points.length}/${reached}`)) {
-      this.path.clear();
-      if (reached > 1) {
-        this.path.moveTo(points[0].x, points[0].y);
-        for (const p of points.slice(1, reached)) this.path.lineTo(p.x, p.y);
-        this.path.stroke({ color: colours.path, width: 1.6, alpha: 0.4, cap: 'round', join: 'round' });
-      }
-    }
     // Sunflowers grow over their time even under reduced motion; a still frame that changes nothing is skipped.
     let key = `${points.length}/${reached}`;
     plants.forEach((plant, i) => {
