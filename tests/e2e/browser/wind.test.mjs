@@ -69,3 +69,44 @@ test('a gust bends plants and fires to its side, and its picture fades about two
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a gale, a whirlwind and a twister show while drawn and fade about two seconds after the pen lifts', async () => {
+  const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${session.server.url}/?test`);
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  const winds = ['gale', 'whirlwind', 'twister'];
+  const shown = () =>
+    page.evaluate(
+      (materials) =>
+        materials.map((material) => {
+          const { surface } = window.__ovlaSurface;
+          const stroke = surface.engine.strokes.find((s) => s.material === material);
+          const view = stroke && surface.views.get(stroke.id);
+          return view ? { alpha: view.container.alpha, visible: view.container.visible } : null;
+        }),
+      winds,
+    );
+  let lifted = 0;
+  for (const [i, material] of winds.entries()) {
+    await page.evaluate((id) => window.__ovlaSurface.surface.setMaterial(id), material);
+    await drag(page, { x: 200, y: 200 + 150 * i }, { x: 900, y: 230 + 150 * i });
+    lifted = Date.now();
+    await nextFrames(page, 1);
+    const picture = (await shown())[i];
+    assert.ok(
+      picture.visible && picture.alpha > 0,
+      `${material} shown after the pen lifts: ${JSON.stringify(picture)} after ${Date.now() - lifted} ms`,
+    );
+  }
+  await wait(Math.max(0, 2300 - (Date.now() - lifted)));
+  await nextFrames(page, 3);
+  assert.deepEqual(
+    await shown(),
+    winds.map(() => ({ alpha: 0, visible: false })),
+  );
+  assert.deepEqual(errors, []);
+  await page.close();
+});

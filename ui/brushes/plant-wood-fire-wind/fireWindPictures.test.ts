@@ -1,13 +1,17 @@
 // @vitest-environment happy-dom
-import type { Container } from 'pixi.js';
+import type { Container, Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
 import { environmentOf, graphicsUnder, pathXs, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
 import { floatingModelOf } from './floatingView';
+import { galeModelOf } from './galeView';
 import { gustModelOf } from './gustView';
+import { roaringModelOf } from './roaringView';
 import { sparkColour, sparksModelOf } from './sparksView';
+import { twisterModelOf } from './twisterView';
+import { whirlwindModelOf } from './whirlwindView';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
 const windy = environmentOf(0, { x: 1, y: 0 });
@@ -160,5 +164,143 @@ describe('sparks', () => {
     expect(sparksModelOf(stroke).sparks.length).toBeGreaterThan(240);
     expect(shown).toBeGreaterThan(100);
     expect(shown).toBeLessThanOrEqual(240);
+  });
+});
+
+describe('roaring', () => {
+  test('about 47 tongues at most, 1 to 4 sparks each and 90 in all, none taller than 240 px', () => {
+    for (const length of [60, 400, 3000, 20000]) {
+      const { tongues, sparks } = roaringModelOf(fixtureStroke('roaring', line(length, 0, 1)));
+      expect(tongues.length).toBeLessThanOrEqual(48);
+      expect(sparks.length).toBeLessThanOrEqual(90);
+      expect(sparks.length / tongues.length).toBeGreaterThanOrEqual(1);
+      expect(sparks.length / tongues.length).toBeLessThanOrEqual(4);
+      expect(Math.max(...tongues.map((t) => t.height))).toBeLessThanOrEqual(240);
+    }
+  });
+
+  test('it dies down by 14 % over the 3.5 s after the pen stops, then holds; under reduced motion too', () => {
+    const stroke = fixtureStroke('roaring', tapPoints(100, 300));
+    const heightAt = (clock: number) => {
+      const view = viewOf(stroke, calm);
+      view.update(clock, 0, true);
+      const shape = (view.container.children[3].children[0] as Container).children[1];
+      // The stretch along the leaning axis, upright.
+      return shape.scale.y * Math.cos(shape.skew.x);
+    };
+    // Grown by 860 ms; the shown height is the share of the full one.
+    expect(heightAt(900)).toBeGreaterThan(0.98);
+    expect(heightAt(600 + 3500)).toBeCloseTo(0.86, 9);
+    expect(heightAt(20000)).toBeCloseTo(0.86, 9);
+  });
+
+  test('the wind leans the tongues and carries the sparks to its side', () => {
+    const stroke = fixtureStroke('roaring', line(300, 0.2, 0.6));
+    const lean = (environment: typeof calm) => {
+      const view = viewOf(stroke, environment);
+      view.update(2500, 0, false);
+      const tongues = view.container.children[3].children as Container[];
+      return tongues.reduce((sum, t) => sum + t.children[1].skew.x, 0) / tongues.length;
+    };
+    // A skew to the left of the vertical axis leans a tip right.
+    expect(lean(windy)).toBeLessThan(lean(calm) - 0.2);
+  });
+});
+
+describe('gale', () => {
+  test('a tap blows a gale 92 to 126 px long whose half width narrows to 60 %', () => {
+    const { path, period, gate } = galeModelOf(fixtureStroke('gale', tapPoints(200, 200)));
+    const length = path.at(-1)!.distance;
+    expect(length).toBeGreaterThanOrEqual(90);
+    expect(length).toBeLessThanOrEqual(126);
+    expect(path.at(-1)!.radius / path[0].radius).toBeCloseTo(0.6, 1);
+    expect([period, gate]).toEqual([Math.max(100, length + 40), 0.8]);
+  });
+
+  test('a long gale is resampled to about 300 samples and keeps its last point', () => {
+    const stroke = fixtureStroke('gale', line(6000, 0.4, 0.5));
+    const { path } = galeModelOf(stroke);
+    expect(path.length).toBeLessThanOrEqual(302);
+    expect([path.at(-1)!.x, path.at(-1)!.y]).toEqual([stroke.points.at(-1)!.x, stroke.points.at(-1)!.y]);
+  });
+
+  test('its body is frozen once drawn 300 ms after the last point, while the air keeps moving', () => {
+    const stroke = fixtureStroke('gale', line(400, 0.4, 0.5));
+    const view = viewOf(stroke);
+    const last = stroke.points.at(-1)!.time;
+    view.update(last + 400, 0, false);
+    const [body, , , streaks] = view.container.children as Graphics[];
+    const bodyClears = vi.spyOn(body, 'clear');
+    const streakClears = vi.spyOn(streaks, 'clear');
+    for (let clock = last + 416; clock < last + 1400; clock += 16) view.update(clock, 0, false);
+    expect(bodyClears).not.toHaveBeenCalled();
+    expect(streakClears.mock.calls.length).toBeGreaterThan(50);
+  });
+});
+
+describe('whirlwind', () => {
+  test('a tap is one whirl 0.66 as tall with seven streaks; a long stroke stands at most ten', () => {
+    const { whirls } = whirlwindModelOf(fixtureStroke('whirlwind', tapPoints(100, 100)));
+    expect(whirls).toHaveLength(1);
+    expect(whirls[0].streaks).toHaveLength(7);
+    // Speed 0, pressure 0.5: (74 + 17 + 8 r) x 0.66.
+    expect(whirls[0].height).toBeGreaterThanOrEqual(91 * 0.66);
+    expect(whirls[0].height).toBeLessThanOrEqual(99 * 0.66);
+    const long = whirlwindModelOf(fixtureStroke('whirlwind', line(9000, 0.3, 0.5))).whirls;
+    expect(long).toHaveLength(10);
+    expect(long.every((whirl) => whirl.streaks.length === 10 && Math.abs(whirl.lean) <= 0.5)).toBe(true);
+  });
+
+  test('whirls stand from 22 px along the path, then every 100 + 0.6 x height + up to 40 px', () => {
+    const { whirls } = whirlwindModelOf(fixtureStroke('whirlwind', line(1200, 0.3, 0.5)));
+    expect(whirls[0].x).toBeCloseTo(122, 6);
+    whirls.slice(1).forEach((whirl, i) => {
+      const gap = whirl.x - whirls[i].x - 100 - 0.6 * whirls[i].height;
+      expect(gap).toBeGreaterThanOrEqual(-1e-6);
+      expect(gap).toBeLessThanOrEqual(40);
+    });
+  });
+
+  test('each whirl rises over 900 ms from its point, and all spin one way', () => {
+    const stroke = fixtureStroke('whirlwind', line(600, 0.3, 0.5));
+    const { whirls } = whirlwindModelOf(stroke);
+    expect(new Set(whirls.map((w) => Math.sign(w.spin))).size).toBe(1);
+    const view = viewOf(stroke);
+    const tallness = (clock: number) => {
+      view.update(clock, 0, false);
+      return view.container.children[1].getLocalBounds().height;
+    };
+    expect(tallness(whirls[0].bornAt + 300)).toBeLessThan(tallness(whirls[0].bornAt + 900));
+  });
+});
+
+describe('twister', () => {
+  test('a tap is the first point alone, 52 + 36 p tall and 0.3 as wide', () => {
+    const { points, curls, tap } = twisterModelOf(fixtureStroke('twister', tapPoints(100, 100)));
+    expect(tap).toBe(true);
+    expect(points).toHaveLength(1);
+    expect(points[0].height).toBeCloseTo(70, 9);
+    expect(points[0].width).toBeCloseTo(21, 9);
+    expect(curls).toHaveLength(0);
+  });
+
+  test('the funnel never comes before the pen, never travels faster than 140 px/s and lags a fast pen', () => {
+    const stroke = fixtureStroke('twister', line(800, 1, 0.5));
+    const { points } = twisterModelOf(stroke);
+    points.forEach((p, i) => {
+      expect(p.arrival).toBeGreaterThanOrEqual(p.time + 40 - 1e-6);
+      if (i > 0) expect(p.arrival).toBeGreaterThanOrEqual(points[i - 1].arrival);
+    });
+    const travel = points.at(-1)!.distance - points[0].distance;
+    expect((1000 * travel) / (points.at(-1)!.arrival - points[0].arrival)).toBeLessThanOrEqual(140);
+    expect(points.at(-1)!.arrival).toBeGreaterThan(stroke.points.at(-1)!.time + 1000);
+  });
+
+  test('ground curls lie every max(38, length / 80) px on alternate sides, each from its own generator', () => {
+    const short = twisterModelOf(fixtureStroke('twister', line(400, 0.3, 0.5))).curls;
+    const long = twisterModelOf(fixtureStroke('twister', line(800, 0.3, 0.5))).curls;
+    expect(short.slice(1).every((curl, i) => Math.abs(curl.distance - short[i].distance - 38) < 1e-6)).toBe(true);
+    expect(short.map((c) => Math.sign(c.y - 200))).toEqual(short.map((_, i) => (i % 2 === 0 ? 1 : -1)));
+    expect(long.slice(0, 5).map((c) => c.turn)).toEqual(short.slice(0, 5).map((c) => c.turn));
   });
 });

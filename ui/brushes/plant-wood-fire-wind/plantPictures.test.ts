@@ -5,12 +5,19 @@ import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tes
 import { line } from './testing';
 import { environmentOf, expectSame, graphicsUnder, instructionsOf, pictureAt, settled, viewOf } from '../first/testing';
 import { bambooModelOf } from './bambooView';
+import { bramblesModelOf } from './bramblesView';
 import { bushesModelOf } from './bushesView';
 import { cactiModelOf } from './cactiView';
+import { fernsModelOf } from './fernsView';
 import { grassModelOf } from './grassView';
+import { ivyModelOf } from './ivyView';
+import { liliesModelOf } from './liliesView';
 import { mossModelOf } from './mossView';
 import { reedsModelOf } from './reedsView';
+import { rosesModelOf } from './rosesView';
 import { seaweedModelOf } from './seaweedView';
+import { sproutsModelOf } from './sproutsView';
+import { sunflowersModelOf } from './sunflowersView';
 import { WetnessTracker } from './wetnessTracker';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
@@ -243,5 +250,246 @@ describe('bushes', () => {
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     for (let clock = 3000; clock < 5000; clock += 16) view.update(clock, clock / 1000, false);
     expect(clears.some((c) => c.mock.calls.length > 0)).toBe(true);
+  });
+});
+
+describe('ivy', () => {
+  test('a tap is a spray of five to seven leaves fanned 0.62 rad apart on a five-node shoot', () => {
+    for (let seed = 1; seed <= 8; seed++) {
+      const model = ivyModelOf(fixtureStroke('ivy', tapPoints(100, 100), seed));
+      expect(model.spray).toBe(true);
+      expect(model.stem).toHaveLength(5);
+      expect(model.leaves.length).toBeGreaterThanOrEqual(5);
+      expect(model.leaves.length).toBeLessThanOrEqual(7);
+      expect(model.leaves[1].angle - model.leaves[0].angle).toBeCloseTo(0.62, 9);
+    }
+  });
+
+  test('at most 320 leaves, and they share one drawing per lobe count and shade', () => {
+    const stroke = fixtureStroke('ivy', line(9000, 0, 1));
+    expect(ivyModelOf(stroke).leaves).toHaveLength(320);
+    const view = viewOf(stroke, calm);
+    view.update(settled, 1, false);
+    const contexts = new Set(view.container.children[1].children.map((g) => (g as Graphics).context));
+    expect(contexts.size).toBeLessThanOrEqual(12);
+    view.destroy();
+  });
+
+  test('moisture is read every 250 ms and eased toward; a new environment is read at once', () => {
+    let moisture = 0;
+    const view = viewOf(fixtureStroke('ivy', tapPoints(100, 100)), { moisture: () => moisture, wind: () => ({ x: 0, y: 0 }) });
+    const leaf = () => view.container.children[1].children[0].scale.x;
+    view.update(1000, 1, false);
+    const dry = leaf();
+    moisture = 1;
+    view.update(1016, 1, false);
+    expect(leaf()).toBe(dry);
+    for (let clock = 1032; clock <= 1300; clock += 16) view.update(clock, 1, false);
+    expect(leaf()).toBeGreaterThan(dry);
+    for (let clock = 1316; clock <= 6000; clock += 16) view.update(clock, 1, false);
+    expect(leaf() / dry).toBeCloseTo(1.35, 2);
+  });
+});
+
+describe('ferns', () => {
+  test('a tap grows the fronds of one sample: a main frond and, with vigour, one or two smaller ones', () => {
+    const { fronds } = fernsModelOf(fixtureStroke('ferns', tapPoints(100, 100)));
+    expect(fronds.length).toBeGreaterThanOrEqual(1);
+    expect(fronds.length).toBeLessThanOrEqual(3);
+    expect(fronds.every((f) => f.x >= 94 && f.x <= 106 && f.y === 100)).toBe(true);
+  });
+
+  test('at most 48 fronds, each with seven to twelve leaflet pairs', () => {
+    const { fronds } = fernsModelOf(fixtureStroke('ferns', line(9000, 0, 1)));
+    expect(fronds).toHaveLength(48);
+    expect(fronds.every((f) => f.pairs >= 7 && f.pairs <= 12)).toBe(true);
+  });
+
+  test('a frond is drawn while it uncurls, then again only when its wetness passes a quarter step', () => {
+    const view = viewOf(fixtureStroke('ferns', line(200, 0.2, 0.6)), calm);
+    view.update(settled, 1, false);
+    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+    for (let clock = settled + 16; clock < settled + 800; clock += 16) view.update(clock, clock / 1000, false);
+    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    view.environment!(environmentOf(1, { x: 0, y: 0 }));
+    for (let clock = settled + 800; clock < settled + 3000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(clears.filter((c) => c.mock.calls.length > 0).length).toBeGreaterThan(0);
+    expect(Math.max(...clears.map((c) => c.mock.calls.length))).toBeLessThanOrEqual(4);
+  });
+});
+
+describe('roses', () => {
+  test('at most 36 canes; each ends in a bloom or bud, the first always open, with up to two side stems', () => {
+    const { canes } = rosesModelOf(fixtureStroke('roses', line(9000, 0.3, 0.6)));
+    expect(canes).toHaveLength(36);
+    expect(canes[0].stems[0].bloom.opens).toBe(1);
+    for (const cane of canes) {
+      expect(cane.stems.length).toBeLessThanOrEqual(3);
+      expect(cane.stems[0].leaves.length).toBeGreaterThanOrEqual(2);
+      expect(cane.stems[0].leaves.length).toBeLessThanOrEqual(4);
+      for (const { bloom } of cane.stems) expect(bloom.opens === 1 || (bloom.opens >= 0.03 && bloom.opens <= 0.11)).toBe(true);
+    }
+  });
+
+  test('the first cane reads the pen from the fourth point', () => {
+    const points = line(300, 0.2, 0.6);
+    const first = (speed: number) =>
+      rosesModelOf(
+        fixtureStroke(
+          'roses',
+          points.map((p, i) => (i === 3 ? { ...p, speed } : p)),
+        ),
+      ).canes[0].height;
+    expect(first(0)).toBeGreaterThan(first(1));
+  });
+
+  test('a bloom is drawn again only when its openness passes a step of 1/40', () => {
+    const stroke = fixtureStroke('roses', tapPoints(100, 100));
+    const view = viewOf(stroke, calm);
+    view.update(0, 0, false);
+    const clears = vi.spyOn(view.container.children[3].children[0].children[0] as Graphics, 'clear');
+    // A thousand frames while it opens: one drawing a step of openness, 40 steps and the closed bud.
+    for (let clock = 4; clock < 4000; clock += 4) view.update(clock, 0, false);
+    expect(clears.mock.calls.length).toBeGreaterThan(10);
+    expect(clears.mock.calls.length).toBeLessThanOrEqual(41);
+  });
+});
+
+describe('lilies', () => {
+  test('a tap is one lily; a long stroke stops at 24, each with one to four blooms, the last at the top', () => {
+    expect(liliesModelOf(fixtureStroke('lilies', tapPoints(100, 100))).lilies).toHaveLength(1);
+    const { lilies } = liliesModelOf(fixtureStroke('lilies', line(9000, 0.2, 0.7)));
+    expect(lilies).toHaveLength(24);
+    for (const lily of lilies) {
+      expect(lily.blooms.length).toBeGreaterThanOrEqual(1);
+      expect(lily.blooms.length).toBeLessThanOrEqual(4);
+      expect(lily.blooms.at(-1)!.at).toBe(1);
+    }
+  });
+
+  test('lilies stand further apart with every gap', () => {
+    const { lilies } = liliesModelOf(fixtureStroke('lilies', line(2000, 0.5, 0.5)));
+    const gaps = lilies.slice(1).map((lily, i) => lily.x - lilies[i].x);
+    expect(gaps.every((gap, i) => i === 0 || gap > gaps[i - 1])).toBe(true);
+  });
+
+  test('a lily body is frozen 1700 ms after its birth; its blooms stop drawing once open', () => {
+    const view = viewOf(fixtureStroke('lilies', tapPoints(100, 100)), calm);
+    view.update(0, 0, false);
+    view.update(100, 0, false);
+    const piece = view.container.children[1] as Container;
+    const bodyClears = vi.spyOn(piece.children[0] as Graphics, 'clear');
+    for (let clock = 116; clock < 8000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(bodyClears.mock.calls.length).toBeLessThanOrEqual(Math.ceil((1760 - 100) / 16) + 1);
+    const bloomClears = (piece.children.slice(1) as Graphics[]).map((g) => vi.spyOn(g, 'clear'));
+    for (let clock = 8000; clock < 9000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(bloomClears.every((c) => c.mock.calls.length === 0)).toBe(true);
+  });
+});
+
+describe('sunflowers', () => {
+  test('a tap is one plant 76 to 88 tall before the pressure; a long stroke about 26 at most', () => {
+    const [plant] = sunflowersModelOf(fixtureStroke('sunflowers', tapPoints(100, 100))).plants;
+    // Pressure 0.5: times 1.
+    expect(plant.height).toBeGreaterThanOrEqual(76);
+    expect(plant.height).toBeLessThanOrEqual(88);
+    expect(plant.radius).toBeGreaterThanOrEqual(15);
+    expect(plant.radius).toBeLessThanOrEqual(17);
+    const { plants } = sunflowersModelOf(fixtureStroke('sunflowers', line(9000, 0, 0.5)));
+    expect(plants.length).toBeGreaterThanOrEqual(25);
+    expect(plants.length).toBeLessThanOrEqual(27);
+    expect(plants.every((p) => p.seeds <= 110 && p.petals >= 13 && p.petals <= 17)).toBe(true);
+  });
+
+  test("every head faces the stroke's one way, narrowed by the cosine of its turn", () => {
+    const stroke = fixtureStroke('sunflowers', line(600, 0.3, 0.6));
+    const { facing, plants } = sunflowersModelOf(stroke);
+    const view = viewOf(stroke, calm);
+    view.update(settled, 0, true);
+    const heads = view.container.children[2].children as Container[];
+    heads.forEach((head, i) => {
+      const turn = plants[i].turn + facing;
+      expect(head.scale.x / head.scale.y).toBeCloseTo(Math.cos(turn), 6);
+      expect(Math.sign(head.children[2].position.x)).toBe(Math.sign(turn));
+    });
+  });
+
+  test('under reduced motion they still grow over their growth time', () => {
+    const stroke = fixtureStroke('sunflowers', tapPoints(100, 100));
+    expect(pictureAt(stroke, 400, true)).not.toBe(pictureAt(stroke, 900, true));
+  });
+});
+
+describe('sprouts', () => {
+  test('a tap is one sprout of scale 1.15 at stage 0.6 to 0.95; a long stroke stops at 170', () => {
+    const { sprouts } = sproutsModelOf(fixtureStroke('sprouts', tapPoints(100, 100)));
+    expect(sprouts).toHaveLength(1);
+    expect(sprouts[0].scale).toBe(1.15);
+    expect(sprouts[0].stage).toBeGreaterThanOrEqual(0.6);
+    expect(sprouts[0].stage).toBeLessThanOrEqual(0.95);
+    expect(sproutsModelOf(fixtureStroke('sprouts', line(20000, 0, 1))).sprouts).toHaveLength(170);
+  });
+
+  test('true leaves keep maturing for minutes', () => {
+    const view = viewOf(fixtureStroke('sprouts', tapPoints(100, 100)), calm);
+    const trueLeaf = () => (view.container.children[1] as Container).children[1] as Container;
+    const sizes = [3000, 20_000, 120_000].map((clock) => {
+      view.update(clock, 0, false);
+      return (trueLeaf().children[1] as Container).scale.x;
+    });
+    expect(sizes[0]).toBeGreaterThan(0);
+    expect(sizes[1]).toBeGreaterThan(sizes[0]);
+    expect(sizes[2]).toBeGreaterThan(sizes[1]);
+  });
+
+  test('the soil trail fades out over 1300 ms from 250 ms after the last point', () => {
+    const stroke = fixtureStroke('sprouts', line(200, 0.3, 0.5));
+    const last = stroke.points.at(-1)!.time;
+    const view = viewOf(stroke, calm);
+    const alphaAt = (clock: number) => (view.update(clock, 0, false), view.container.children[0].alpha);
+    expect(alphaAt(last + 200)).toBe(1);
+    expect(alphaAt(last + 250 + 650)).toBeCloseTo(0.5, 6);
+    expect(alphaAt(last + 1600)).toBe(0);
+  });
+});
+
+describe('brambles', () => {
+  test('a tap is one arching cane 34 to 50 px long', () => {
+    const { canes } = bramblesModelOf(fixtureStroke('brambles', tapPoints(100, 100)));
+    expect(canes).toHaveLength(1);
+    expect(canes[0].length).toBeGreaterThanOrEqual(34);
+    expect(canes[0].length).toBeLessThanOrEqual(50);
+  });
+
+  test('a long stroke keeps its caps, the main cane its own', () => {
+    const model = bramblesModelOf(fixtureStroke('brambles', line(20000, 0, 1)));
+    expect(model.canes.length).toBeLessThanOrEqual(40);
+    expect(
+      [model.thorns.length, model.leaves.length, model.blossoms.length, model.berries.length].every((n, i) => n <= [190, 120, 18, 36][i]),
+    ).toBe(true);
+    const onMain = (pieces: readonly { cane: number }[]) => pieces.filter((p) => p.cane === 0).length;
+    expect(onMain(model.thorns)).toBe(130);
+    expect(onMain(model.leaves)).toBe(70);
+  });
+
+  test('each cane draws its decorations from its own generators: more stroke never changes those of the side canes drawn', () => {
+    const short = bramblesModelOf(fixtureStroke('brambles', line(150, 0.4, 0.5)));
+    const long = bramblesModelOf(fixtureStroke('brambles', line(260, 0.4, 0.5)));
+    expect(short.canes.length).toBeGreaterThan(2);
+    expect(long.leaves.length).toBeLessThan(120);
+    const side = (model: typeof short, cane: number) => model.leaves.filter((leaf) => leaf.cane === cane);
+    for (let cane = 1; cane < short.canes.length; cane++) expect(side(long, cane)).toEqual(side(short, cane));
+  });
+
+  test('the wind turns the side canes to its side; the main cane lies still', () => {
+    const stroke = fixtureStroke('brambles', line(300, 0.1, 0.8));
+    const turns = (wind: number) => {
+      const view = viewOf(stroke, environmentOf(0, { x: wind, y: 0 }));
+      view.update(settled, 0, false);
+      return view.container.children[0].children.map((g) => g.rotation);
+    };
+    const [calmTurns, windy] = [turns(0), turns(1)];
+    expect(windy[0]).toBe(0);
+    expect(windy.slice(1).every((turn, i) => turn > calmTurns[i + 1])).toBe(true);
   });
 });

@@ -1,14 +1,16 @@
 // @vitest-environment happy-dom
 import type { Container } from 'pixi.js';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints } from '../../../tests/fixtures/strokes';
 import { strokeLength } from '../../document/brushHelpers';
 import { drawingFingerprint } from '../kit/drawingRecord';
-import { environmentOf, settled, viewOf } from '../first/testing';
+import { environmentOf, graphicsUnder, settled, viewOf } from '../first/testing';
+import { driftwoodModelOf } from './driftwoodView';
 import { logDrop, logModelOf } from './logView';
 import { planksModelOf } from './planksView';
 import { stumpModelOf } from './stumpView';
 import { line } from './testing';
+import { twigPose, twigsModelOf } from './twigsView';
 
 describe('log', () => {
   test('a tap is one log at the point', () => {
@@ -121,5 +123,62 @@ describe('planks', () => {
     const rows = new Set(planksModelOf(fixtureStroke('planks', line(600, 0.3, 0.5))).planks.map((p) => Math.sign(p.y - 200)));
     expect([...rows].sort()).toEqual([-1, 1]);
     expect(planksModelOf(fixtureStroke('planks', tapPoints(5, 5))).planks).toHaveLength(1);
+  });
+});
+
+describe('driftwood', () => {
+  test('at most 36 pieces, 44 to 100 px long, none when less than 0.4 of a length remains; numbers in hundredths', () => {
+    expect(driftwoodModelOf(fixtureStroke('driftwood', line(20000, 0.3, 0.5))).pieces).toHaveLength(36);
+    for (const length of [60, 150, 333, 500]) {
+      const { pieces } = driftwoodModelOf(fixtureStroke('driftwood', line(length, 0.3, 0.5)));
+      expect(pieces.length).toBeGreaterThan(0);
+      for (const piece of pieces) {
+        expect(piece.length).toBeLessThanOrEqual(100);
+        for (const value of [piece.x, piece.y, piece.length, piece.thickness]) expect(Math.round(value * 100) / 100).toBe(value);
+      }
+    }
+  });
+
+  test('every piece drifts in from the one side of the stroke and comes to rest at its place', () => {
+    const stroke = fixtureStroke('driftwood', line(400, 0.3, 0.5));
+    const { pieces } = driftwoodModelOf(stroke);
+    expect(new Set(pieces.map((p) => Math.sign(p.fromX))).size).toBe(1);
+    const view = viewOf(stroke);
+    view.update(settled, 0, false);
+    const bodies = view.container.children[1].children;
+    bodies.forEach((body, i) => expect([body.x, body.y, body.rotation]).toEqual([pieces[i].x, pieces[i].y, pieces[i].angle]));
+  });
+});
+
+describe('twigs', () => {
+  test('a one-point stroke drops three to five twigs 55 ms apart; a long stroke at most 260', () => {
+    const { twigs } = twigsModelOf(fixtureStroke('twigs', tapPoints(100, 100)));
+    expect(twigs.length).toBeGreaterThanOrEqual(3);
+    expect(twigs.length).toBeLessThanOrEqual(5);
+    expect(twigs.map((t) => t.bornAt)).toEqual(twigs.map((_, i) => 55 * i));
+    expect(twigsModelOf(fixtureStroke('twigs', line(20000, 0, 1))).twigs).toHaveLength(260);
+  });
+
+  test('a thrown twig lands at its place in 480 ms, bounces and rocks, then lies still', () => {
+    const [twig] = twigsModelOf(fixtureStroke('twigs', line(300, 0.4, 0.6))).twigs;
+    const start = twigPose(twig, 0);
+    expect([start.x, start.y, start.scale]).toEqual([twig.x + twig.fromX, twig.y + twig.fromY, 0.6]);
+    expect(twigPose(twig, 480)).toEqual({ x: twig.x, y: twig.y, angle: twig.angle, scale: 1 });
+    expect(twigPose(twig, 480 + 150).y).toBeLessThan(twig.y);
+    expect(twigPose(twig, 480 + 800)).toEqual({ x: twig.x, y: twig.y, angle: twig.angle, scale: 1 });
+  });
+
+  test('pages of 32 twigs freeze once their twigs have settled; wet ground darkens them at once', () => {
+    const stroke = fixtureStroke('twigs', line(1200, 0.2, 0.8));
+    const view = viewOf(stroke, environmentOf(0, { x: 0, y: 0 }));
+    view.update(settled, 0, false);
+    const pages = view.container.children[0].children;
+    expect(pages.length).toBeGreaterThan(1);
+    const clears = graphicsUnder(view.container.children[0] as Container).map((g) => vi.spyOn(g, 'clear'));
+    for (let clock = settled + 16; clock < settled + 500; clock += 16) view.update(clock, 0, false);
+    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    view.environment!(environmentOf(1, { x: 0, y: 0 }));
+    view.update(settled + 600, 0, false);
+    expect(clears.every((c) => c.mock.calls.length === 1)).toBe(true);
   });
 });

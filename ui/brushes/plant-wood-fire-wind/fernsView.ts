@@ -1,0 +1,203 @@
+import { Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { LivingView, type ClockRule } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
+import { ReachedTrace } from '../kit/reachedTrace';
+import { KeyGate } from '../kit/redrawGates';
+
+/** Ferns rock with the world's time. */
+const clockRule: ClockRule = { ambient: 'world', still: 0 };
+
+const caps = { fronds: 48 };
+const timing = { after: [40, 120, 230], uncurl: 1000, uncurlPerPx: 9, stemLag: 30 };
+const colours = { base: 0x9bd184, deep: 0x58a269, light: 0xbcdc8e, stem: 0x6b9d62, pale: 0xdff1c6, wet: 0x5cc28c, line: 0x88a566 };
+/** The fronds a sample grows: length factor, side (1: the main side) and the vigour above which it grows. */
+const sampleFronds = [
+  { length: 1, side: 1, above: -1 },
+  { length: 0.72, side: -1, above: 0.5 },
+  { length: 0.55, side: 1, above: 0.78 },
+];
+const wetLarger = 0.3;
+
+export interface Frond {
+  readonly x: number;
+  readonly y: number;
+  readonly length: number;
+  readonly side: number;
+  readonly lean: number;
+  readonly arch: number;
+  readonly pairs: number;
+  readonly shade: number;
+  readonly dew: boolean;
+  readonly phase: number;
+  readonly bornAt: number;
+  readonly uncurl: number;
+}
+
+export interface FernsModel {
+  readonly path: readonly { readonly x: number; readonly y: number; readonly time: number }[];
+  readonly fronds: readonly Frond[];
+}
+
+/** Fronds along the stroke, up to three a sample, each uncurling from a fiddlehead. */
+export function fernsModelOf(stroke: StrokeRecord): FernsModel {
+  const r = seededRandom(stroke.seed);
+  const reach = clamp(strokeLength(stroke) / 60);
+  const secondSpeed = stroke.points[1]?.speed;
+  const fronds: Frond[] = [];
+  resampleStroke(stroke, (s) => 36 + 36 * s.speed).forEach((s, i) => {
+    const speed = i === 0 && secondSpeed !== undefined ? secondSpeed : s.speed;
+    const v = clamp(0.12 + 0.5 * s.pressure + 0.5 * (1 - speed), 0.1, 1);
+    const length = (24 + 56 * v) * (1 - 0.4 * (1 - Math.exp(-s.distance / 450))) * (0.6 + 0.4 * reach);
+    // The main side follows the stroke's horizontal direction where it has one.
+    const cos = Math.cos(s.angle);
+    const main = Math.abs(cos) > 0.2 ? Math.sign(cos) : r() < 0.5 ? -1 : 1;
+    sampleFronds.forEach((kind, k) => {
+      if (v <= kind.above || fronds.length >= caps.fronds) return;
+      const full = length * kind.length * (0.9 + 0.2 * r());
+      fronds.push({
+        x: s.x + kind.side * main * 3 * k,
+        y: s.y,
+        length: full,
+        side: kind.side * main,
+        lean: kind.side * main * (0.25 + 0.35 * r()) * (k === 0 ? 1 : 1.4),
+        arch: 0.5 + 0.5 * r(),
+        pairs: Math.round(clamp(6 + full / 12, 7, 12)),
+        shade: r(),
+        dew: k === 0 && r() < 0.35,
+        phase: 2 * Math.PI * r(),
+        bornAt: s.time + timing.after[k],
+        uncurl: timing.uncurl + timing.uncurlPerPx * full,
+      });
+    });
+  });
+  return { path: stroke.points, fronds };
+}
+
+/** The rachis of a frond at uncurling u: it arches to its side and, while young, rolls up at its tip. */
+function rachisOf(frond: Frond, u: number, scale: number): { x: number; y: number; a: number }[] {
+  const steps = frond.pairs + 2;
+  const segment = (frond.length * scale) / steps;
+  const points = [{ x: 0, y: 0, a: frond.lean }];
+  for (let k = 0; k < steps; k++) {
+    const s = (k + 0.5) / steps;
+    const a = frond.lean + frond.side * (frond.arch * 0.9 * s ** 1.5 + (1 - u) * 5.2 * s ** 2);
+    const last = points[points.length - 1];
+    points.push({ x: last.x + segment * Math.sin(a), y: last.y - segment * Math.cos(a), a });
+  }
+  return points;
+}
+
+function drawFrond(g: Graphics, frond: Frond, u: number, wet: number): void {
+  g.clear();
+  const rachis = rachisOf(frond, u, 1 + wetLarger * wet);
+  const body = mixColour(mixColour(colours.base, colours.deep, frond.shade), colours.wet, 0.5 * wet);
+  const light = mixColour(colours.light, colours.wet, 0.3 * wet);
+  const segment = (frond.length * (1 + wetLarger * wet)) / (frond.pairs + 2);
+  // Leaflets open from the base as the frond uncurls.
+  for (let i = 1; i <= frond.pairs; i++) {
+    const s = i / (frond.pairs + 1);
+    const open = clamp(1.6 * u - 0.9 * s + 0.1);
+    if (open <= 0) continue;
+    const at = rachis[i];
+    const size = segment * (2.8 - 2 * s) * (0.35 + 0.65 * open);
+    for (const side of [-1, 1]) {
+      const a = at.a + side * (0.3 + 0.95 * open);
+      const ux = Math.sin(a);
+      const uy = -Math.cos(a);
+      const tipX = at.x + size * ux;
+      const tipY = at.y + size * uy;
+      const w = 0.36 * size;
+      g.moveTo(at.x, at.y)
+        .quadraticCurveTo(at.x + 0.5 * size * ux - w * uy, at.y + 0.5 * size * uy + w * ux, tipX, tipY)
+        .quadraticCurveTo(at.x + 0.5 * size * ux + w * uy, at.y + 0.5 * size * uy - w * ux, at.x, at.y)
+        .fill({ color: side < 0 ? body : mixColour(body, light, 0.35) });
+    }
+  }
+  g.moveTo(0, 0);
+  for (const p of rachis.slice(1)) g.lineTo(p.x, p.y);
+  g.stroke({ color: colours.stem, width: 1.3, cap: 'round', join: 'round' });
+  const tip = rachis[rachis.length - 1];
+  if (u < 1) g.circle(tip.x, tip.y, 1.6 + 1.4 * (1 - u)).fill({ color: light });
+  if (frond.dew && u >= 1) {
+    g.circle(tip.x, tip.y + 1.5, 1.6).fill({ color: colours.pale, alpha: 0.9 });
+    g.circle(tip.x - 0.5, tip.y + 1, 0.55).fill({ color: 0xffffff });
+  }
+}
+
+/**
+ * Fronds that uncurl from fiddleheads along the stroke. A frond is drawn only while it uncurls
+ * or when its wetness, in quarters, changes; rocking and the wind turn and skew it.
+ */
+export class FernsView extends LivingView {
+  private readonly stem = new Graphics();
+  private model: FernsModel = { path: [], fronds: [] };
+  private wetness: number[] = [];
+  private drawnKeys: string[] = [];
+  private readonly frondPieces = new PieceObjects(this.container, () => new Graphics());
+  private readonly stemTrace = new ReachedTrace(this.stem, timing.stemLag, [{ colour: colours.line, width: 1.4, alpha: 0.55 }], 'polyline');
+  private readonly stillKey = new KeyGate<string>();
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, clockRule);
+    this.container.addChild(this.stem);
+    this.stillLayers.add(this.stem);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+  }
+
+  protected rebuild(): void {
+    const before = this.model.fronds;
+    this.model = fernsModelOf(this.stroke);
+    const { fronds } = this.model;
+    // A frond keeps its drawing while its length, lean, arch and place are unchanged.
+    this.frondPieces.grow(fronds.length);
+    this.drawnKeys = fronds.map((frond, i) => {
+      const old = before[i];
+      const same =
+        old && old.length === frond.length && old.lean === frond.lean && old.arch === frond.arch && old.x === frond.x && old.y === frond.y;
+      return same ? (this.drawnKeys[i] ?? '') : '';
+    });
+    this.wetness.length = Math.min(this.wetness.length, fronds.length);
+    while (this.wetness.length < fronds.length) this.wetness.push(0);
+  }
+
+  protected draw(): void {
+    const { fronds, path } = this.model;
+    const still = this.reducedMotion;
+    this.stemTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
+    let key = `${path.length}`;
+    fronds.forEach((frond, i) => {
+      this.wetness[i] = this.wetnessToward(this.wetness[i], frond.x, frond.y);
+      key += `/${Math.round(4 * this.wetness[i])}`;
+    });
+    if (still && !this.stillKey.changed(key)) return;
+    fronds.forEach((frond, i) => this.showFrond(frond, i));
+  }
+
+  private showFrond(frond: Frond, i: number): void {
+    const g = this.frondPieces.all[i];
+    const still = this.reducedMotion;
+    const age = still ? Infinity : this.age - frond.bornAt;
+    g.visible = age > 0;
+    if (!g.visible) return;
+    const u = still ? 1 : easeOutCubic(clamp(age / frond.uncurl));
+    const quarter = Math.round(4 * this.wetness[i]) / 4;
+    const drawnKey = u < 1 ? `${u}/${quarter}` : `done/${quarter}`;
+    if (drawnKey !== this.drawnKeys[i]) {
+      this.drawnKeys[i] = drawnKey;
+      drawFrond(g, frond, u, quarter);
+    }
+    const world = this.ambient;
+    const wind = this.windAt(frond.x, frond.y);
+    const rock = still ? 0 : 0.04 * Math.sin(0.8 * world + frond.phase) * (0.6 + frond.length / 100);
+    const skew = still ? 0 : 0.035 * Math.sin(0.55 * world + 1.7 * frond.phase);
+    g.position.set(frond.x, frond.y);
+    g.rotation = rock + 0.18 * wind.x;
+    g.skew.x = skew - 0.08 * wind.x;
+  }
+}

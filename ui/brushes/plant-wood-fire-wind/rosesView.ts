@@ -1,0 +1,432 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { ovalPoints } from '../kit/drawing';
+import { LivingView, type ClockRule } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
+import { ReachedTrace } from '../kit/reachedTrace';
+import { KeyGate } from '../kit/redrawGates';
+import { cycle } from '../kit/timing';
+
+/** Roses sway with the world's time. */
+const clockRule: ClockRule = { ambient: 'world', still: 0 };
+
+const caps = { canes: 36 };
+const timing = { after: 40, grow: 420, growPerPx: 4.5, open: 700, openPerPx: 45, trailLag: 30 };
+/** Rose colours (outer, inner, edge) and the odds of each. */
+const roseColours = [
+  { weight: 0.38, outer: 0xf6c1cd, inner: 0xe0829d, edge: 0xc2617f },
+  { weight: 0.24, outer: 0xeba0b4, inner: 0xcc5d82, edge: 0xa84568 },
+  { weight: 0.2, outer: 0xfcf3dc, inner: 0xeed3a2, edge: 0xcdb078 },
+  { weight: 0.18, outer: 0xfbd2b8, inner: 0xea8f75, edge: 0xcb7258 },
+];
+const colours = {
+  stems: [0x8d9c63, 0x78a15e, 0x7fae68],
+  leaf: 0x6f9d58,
+  leafLight: 0x8fb76c,
+  thorns: 0xd8a09a,
+  trail: 0xa98772,
+  dry: 0xe4e2c8,
+  sepal: 0x6f9a57,
+};
+const wetLarger = 0.3;
+/** A petal drops every 9 to 15 s from a full bloom this large, and falls during this share of its cycle. */
+const petals = { radius: 9, fall: 0.38, drop: 36 };
+/** The main stem's steps; a side stem's. */
+const steps = { main: 9, side: 5 };
+
+export interface RoseBloom {
+  readonly radius: number;
+  readonly colour: number;
+  readonly rows: 3 | 4;
+  /** How far it opens: 1 for an open bloom, 0.03 to 0.11 for a bud. */
+  readonly opens: number;
+  readonly delay: number;
+  readonly cycle: number;
+  readonly phase: number;
+}
+
+export interface RoseStem {
+  /** Where it leaves the main stem (a fraction of it); 0 for the main stem. */
+  readonly from: number;
+  readonly angle: number;
+  readonly bend: number;
+  readonly length: number;
+  /** Its window of the cane's growth. */
+  readonly start: number;
+  readonly end: number;
+  readonly leaves: readonly { readonly at: number; readonly side: number; readonly size: number; readonly leaflets: 3 | 5 }[];
+  readonly thorns: readonly { readonly at: number; readonly side: number }[];
+  readonly bloom: RoseBloom;
+}
+
+export interface RoseCane {
+  readonly x: number;
+  readonly y: number;
+  readonly height: number;
+  readonly stems: readonly RoseStem[];
+  readonly stemColour: number;
+  readonly bornAt: number;
+  readonly grow: number;
+}
+
+export interface RosesModel {
+  readonly trail: readonly { readonly x: number; readonly y: number; readonly time: number }[];
+  readonly canes: readonly RoseCane[];
+  readonly phase: number;
+}
+
+function pickColour(r: () => number): number {
+  let u = r();
+  const index = roseColours.findIndex((c) => (u -= c.weight) < 0);
+  return index === -1 ? roseColours.length - 1 : index;
+}
+
+function bloomOf(r: () => number, strokeColour: number, open: boolean, slow: number, p: number): RoseBloom {
+  const colour = r() < 0.45 ? strokeColour : pickColour(r);
+  const radius = clamp((5 + 5.5 * slow + 2.5 * r()) * (0.75 + 0.55 * p), 3, 15);
+  return {
+    radius,
+    colour,
+    rows: open && radius > 8.5 ? 4 : 3,
+    opens: open ? 1 : 0.03 + 0.08 * r(),
+    delay: 120 + 160 * r(),
+    cycle: 9000 + 6000 * r(),
+    phase: r(),
+  };
+}
+
+/** Rose canes along the stroke, each a curving stem ending in a bloom or bud, with leaves, thorns and up to two side stems. */
+export function rosesModelOf(stroke: StrokeRecord): RosesModel {
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const strokeColour = pickColour(r);
+  // The first cane reads the pen from the fourth point: the first has no speed of its own yet.
+  const fourth = stroke.points[Math.min(3, stroke.points.length - 1)];
+  const canes = resampleStroke(stroke, (s) => 26 + 30 * s.speed)
+    .slice(0, caps.canes)
+    .map((s, i): RoseCane => {
+      const pen = i === 0 && fourth ? fourth : s;
+      const slow = 1 - pen.speed;
+      const p = pen.pressure;
+      const height = (26 + 34 * slow + 16 * r()) * (0.7 + 0.6 * p) * (i === 0 ? 0.8 : 1);
+      const open = i === 0 || r() < clamp(0.7 * slow + 0.2 * p - 0.03, 0.05, 0.85);
+      const leafCount = clamp(Math.round(height / 24), 2, 4);
+      const leafOf = (at: number, side: number, size: number) => ({ at, side, size, leaflets: (size > 13 ? 5 : 3) as 3 | 5 });
+      const main: RoseStem = {
+        from: 0,
+        angle: 0.3 * (r() - 0.5),
+        bend: 0.5 * (r() - 0.5),
+        length: height,
+        start: 0,
+        end: 0.75,
+        leaves: Array.from({ length: leafCount }, (_, k) => leafOf(0.22 + (0.55 * k) / leafCount, k % 2 === 0 ? -1 : 1, 9 + 8 * r())),
+        thorns: Array.from({ length: 2 + Math.floor(3 * r()) }, (_, k) => ({ at: 0.12 + 0.6 * r(), side: k % 2 === 0 ? 1 : -1 })),
+        bloom: bloomOf(r, strokeColour, open, slow, p),
+      };
+      const sideOdds = 0.18 + 0.4 * slow + 0.15 * p;
+      const sides: RoseStem[] = [];
+      for (const odds of [sideOdds, 0.6 * sideOdds]) {
+        if (r() >= odds) break;
+        const from = 0.4 + 0.25 * r();
+        const side = sides.length === 0 ? (r() < 0.5 ? -1 : 1) : -Math.sign(sides[0].angle);
+        sides.push({
+          from,
+          angle: side * (0.5 + 0.4 * r()),
+          bend: -side * 0.3 * r(),
+          length: height * (0.35 + 0.2 * r()),
+          start: 0.75 * from,
+          end: 1,
+          leaves: Array.from({ length: 1 + Math.floor(2 * r()) }, (_, k) =>
+            leafOf(0.35 + 0.3 * k, k % 2 === 0 ? side : -side, 7 + 6 * r()),
+          ),
+          thorns: [{ at: 0.3 + 0.3 * r(), side: -side }],
+          bloom: bloomOf(r, strokeColour, r() < 0.6, slow, p * 0.85),
+        });
+      }
+      return {
+        x: s.x,
+        y: s.y,
+        height,
+        stems: [main, ...sides],
+        stemColour: colours.stems[Math.floor(3 * r())],
+        bornAt: s.time + timing.after,
+        grow: timing.grow + timing.growPerPx * height,
+      };
+    });
+  return { trail: stroke.points, canes, phase };
+}
+
+type Spine = { x: number; y: number; a: number }[];
+
+/** A stem's points about the cane's root, the side stems starting on the main stem. */
+function spineOf(stem: RoseStem, main: Spine | null): Spine {
+  const count = main ? steps.side : steps.main;
+  const base = main ? main[Math.round(stem.from * steps.main)] : { x: 0, y: 0, a: 0 };
+  const points: Spine = [{ x: base.x, y: base.y, a: base.a + stem.angle }];
+  for (let k = 0; k < count; k++) {
+    const a = base.a + stem.angle + stem.bend * ((k + 1) / count) + 0.12 * Math.sin(2.2 * k + stem.angle * 7);
+    const last = points[points.length - 1];
+    points.push({ x: last.x + (stem.length / count) * Math.sin(a), y: last.y - (stem.length / count) * Math.cos(a), a });
+  }
+  return points;
+}
+
+/** The point a share `f` along a spine. */
+function along(spine: Spine, f: number): { x: number; y: number; a: number } {
+  const at = clamp(f) * (spine.length - 1);
+  const i = Math.min(spine.length - 2, Math.floor(at));
+  const u = at - i;
+  const a = spine[i];
+  const b = spine[i + 1];
+  return { x: a.x + (b.x - a.x) * u, y: a.y + (b.y - a.y) * u, a: b.a };
+}
+
+const stemGrowth = (stem: RoseStem, c: number) => {
+  const x = clamp((c - stem.start) / (stem.end - stem.start));
+  return 1 - (1 - x) ** 2;
+};
+
+function drawCane(stemsG: Graphics, leavesG: Graphics, cane: RoseCane, c: number): Spine[] {
+  stemsG.clear();
+  leavesG.clear();
+  const main = spineOf(cane.stems[0], null);
+  const spines = cane.stems.map((stem, k) => (k === 0 ? main : spineOf(stem, main)));
+  cane.stems.forEach((stem, k) => {
+    const g = stemGrowth(stem, c);
+    if (g <= 0) return;
+    const spine = spines[k];
+    const shown = Math.max(1, Math.ceil(g * (spine.length - 1)));
+    stemsG.moveTo(spine[0].x, spine[0].y);
+    for (let i = 1; i < shown; i++) stemsG.lineTo(spine[i].x, spine[i].y);
+    const tip = along(spine, g);
+    stemsG.lineTo(tip.x, tip.y).stroke({ color: cane.stemColour, width: k === 0 ? 1.8 : 1.3, cap: 'round', join: 'round' });
+    for (const thorn of stem.thorns) {
+      if (thorn.at > g) continue;
+      const at = along(spine, thorn.at);
+      const nx = Math.cos(at.a) * thorn.side;
+      const ny = Math.sin(at.a) * thorn.side;
+      stemsG
+        .poly([
+          at.x + 0.9 * Math.sin(at.a),
+          at.y - 0.9 * Math.cos(at.a),
+          at.x + 2.6 * nx,
+          at.y + 2.6 * ny - 1.2,
+          at.x - 0.9 * Math.sin(at.a),
+          at.y + 0.9 * Math.cos(at.a),
+        ])
+        .fill({ color: colours.thorns });
+    }
+    for (const leaf of stem.leaves) {
+      const grown = clamp((g - leaf.at) / 0.25);
+      if (grown <= 0) continue;
+      const at = along(spine, leaf.at);
+      const a = at.a + leaf.side * 1.05;
+      const size = leaf.size * grown;
+      const ux = Math.sin(a);
+      const uy = -Math.cos(a);
+      leavesG
+        .moveTo(at.x, at.y)
+        .lineTo(at.x + size * ux, at.y + size * uy)
+        .stroke({ color: cane.stemColour, width: 0.8 });
+      const pairs = (leaf.leaflets - 1) / 2;
+      const leaflet = 0.3 * size;
+      for (let j = 0; j <= pairs; j++) {
+        const f = j === pairs ? 1 : 0.45 + (0.5 * j) / pairs;
+        const cx = at.x + size * f * ux;
+        const cy = at.y + size * f * uy;
+        const sides = j === pairs ? [0] : [-1, 1];
+        for (const side of sides) {
+          const la = a + side * 1.1;
+          const x = cx + 0.55 * leaflet * Math.sin(la);
+          const y = cy - 0.55 * leaflet * Math.cos(la);
+          leavesG
+            .poly(ovalPoints(x, y, 0.38 * leaflet, 0.62 * leaflet, la, 10))
+            .fill({ color: j % 2 === 0 ? colours.leaf : colours.leafLight });
+        }
+      }
+    }
+  });
+  return spines;
+}
+
+/** A bloom at openness o about its centre: a closed bud with sepals, or rows of petals opening outward. */
+function drawBloom(g: Graphics, bloom: RoseBloom, o: number): void {
+  g.clear();
+  const { outer, inner, edge } = roseColours[bloom.colour];
+  const R = bloom.radius;
+  if (o < 0.2) {
+    const s = 0.55 + 1.5 * o;
+    for (const side of [-1, 0, 1])
+      g.poly(ovalPoints(0.35 * R * side * s, 0.1 * R, 0.18 * R, 0.42 * R * s, 0.5 * side, 8)).fill({ color: colours.sepal });
+    g.poly(ovalPoints(0, -0.3 * R * s, 0.34 * R * s, 0.55 * R * s, 0, 14)).fill({ color: outer });
+    g.poly(ovalPoints(0.05 * R, -0.4 * R * s, 0.14 * R * s, 0.36 * R * s, 0.2, 10)).fill({ color: inner, alpha: 0.8 });
+    return;
+  }
+  for (let k = 0; k < bloom.rows; k++) {
+    const ok = clamp(1.25 * o - 0.12 * k);
+    const rk = R * (1 - 0.2 * k) * (0.45 + 0.55 * ok);
+    const count = 5 - Math.min(2, k);
+    const colour = mixColour(outer, inner, k / (bloom.rows - 1));
+    for (let i = 0; i < count; i++) {
+      const a = (2 * Math.PI * i) / count + 0.6 * k;
+      const x = 0.42 * rk * Math.cos(a);
+      const y = 0.42 * rk * Math.sin(a) * 0.85;
+      const petal = ovalPoints(x, y, 0.56 * rk, 0.42 * rk, a, 12);
+      g.poly(petal).fill({ color: colour });
+      g.poly(petal).stroke({ color: edge, width: 0.6, alpha: 0.35 });
+    }
+  }
+  g.circle(0, 0, 0.22 * R).fill({ color: mixColour(inner, edge, 0.4) });
+  g.circle(-0.06 * R, -0.06 * R, 0.09 * R).fill({ color: roseColours[bloom.colour].outer, alpha: 0.6 });
+}
+
+/**
+ * Rose canes with leaves, thorns, buds and blooms; petals drop from full blooms. A cane is drawn
+ * while it grows; afterwards it sways and swells through a shear and a scale about its root, and
+ * a bloom is drawn again only when its openness passes a step of 1/40.
+ */
+export class RosesView extends LivingView {
+  private readonly trail = new Graphics();
+  private readonly stems = new Container();
+  private readonly leafLayer = new Container();
+  private readonly bloomLayer = new Container();
+  private readonly petals = new Container();
+  private model: RosesModel = { trail: [], canes: [], phase: 0 };
+  private wetness: number[] = [];
+  private spines: Spine[][] = [];
+  private grownDrawn: boolean[] = [];
+  private bloomSteps: number[][] = [];
+  private readonly stemPieces = new PieceObjects(this.stems, () => new Graphics());
+  private readonly leafPieces = new PieceObjects(this.leafLayer, () => new Graphics());
+  private readonly bloomPieces = new PieceObjects(this.bloomLayer, (i) => {
+    const holder = new Container();
+    for (let k = 0; k < this.model.canes[i].stems.length; k++) holder.addChild(new Graphics());
+    return holder;
+  });
+  private readonly petalPieces = new PieceObjects(this.petals, (i) => {
+    const holder = new Container();
+    for (const stem of this.model.canes[i].stems) {
+      const { radius, colour } = stem.bloom;
+      holder.addChild(
+        new Graphics().poly(ovalPoints(0, 0, 0.4 * radius, 0.28 * radius, 0.4, 10)).fill({ color: roseColours[colour].outer }),
+      );
+    }
+    return holder;
+  });
+  private readonly trailTrace = new ReachedTrace(
+    this.trail,
+    timing.trailLag,
+    [{ colour: colours.trail, width: 1.5, alpha: 0.4 }],
+    'polyline',
+  );
+  private readonly stillKey = new KeyGate<string>();
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, clockRule);
+    this.container.addChild(this.trail, this.stems, this.leafLayer, this.bloomLayer, this.petals);
+    this.stillLayers.add(this.trail);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+  }
+
+  protected rebuild(): void {
+    this.model = rosesModelOf(this.stroke);
+    const count = this.model.canes.length;
+    // Canes are kept by count; while the stroke has fewer than four points every cane starts afresh.
+    const kept = this.stroke.points.length < 4 ? 0 : Math.min(this.grownDrawn.length, count);
+    for (const pieces of [this.stemPieces, this.leafPieces, this.bloomPieces, this.petalPieces]) {
+      pieces.grow(kept);
+      pieces.grow(count);
+    }
+    this.grownDrawn = this.model.canes.map((_, i) => (i < kept ? this.grownDrawn[i] : false));
+    this.bloomSteps = this.model.canes.map((cane, i) => (i < kept ? this.bloomSteps[i] : cane.stems.map(() => -1)));
+    this.spines = this.model.canes.map((_, i) => (i < kept ? this.spines[i] : []));
+    this.wetness.length = Math.min(this.wetness.length, count);
+    while (this.wetness.length < count) this.wetness.push(0);
+  }
+
+  protected draw(): void {
+    const { canes, trail } = this.model;
+    const still = this.reducedMotion;
+    this.trailTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
+    let key = `${trail.length}`;
+    canes.forEach((cane, i) => {
+      this.wetness[i] = this.wetnessToward(this.wetness[i], cane.x, cane.y);
+      key += `/${Math.round(50 * this.wetness[i])}`;
+    });
+    if (still && !this.stillKey.changed(key)) return;
+    canes.forEach((cane, i) => this.showCane(cane, i));
+  }
+
+  private showCane(cane: RoseCane, i: number): void {
+    const still = this.reducedMotion;
+    const age = still ? Infinity : this.age - cane.bornAt;
+    const stemsG = this.stemPieces.all[i];
+    const leavesG = this.leafPieces.all[i];
+    const blooms = this.bloomPieces.all[i];
+    const fallen = this.petalPieces.all[i];
+    const shown = age > 0;
+    for (const node of [stemsG, leavesG, blooms, fallen]) node.visible = shown;
+    if (!shown) return;
+    const c = clamp(age / cane.grow);
+    if (c < 1 || !this.grownDrawn[i]) {
+      this.spines[i] = drawCane(stemsG, leavesG, cane, c);
+      this.grownDrawn[i] = c >= 1;
+    }
+    const wet = this.wetness[i];
+    const scale = 1 + wetLarger * wet;
+    const world = this.ambient;
+    const t = age / 1000;
+    const wind = this.windAt(cane.x, cane.y);
+    const sway = still
+      ? 0
+      : 1.5 * Math.sin(1.05 * world + this.model.phase) +
+        0.8 * Math.sin(0.57 * world + 1.7 * this.model.phase) +
+        2.2 * Math.exp(-2.2 * t) * Math.sin(7 * t) +
+        0.22 * cane.height * wind.x;
+    // The sway shifts each point in proportion to its height above the root: a shear.
+    const shear = clamp(sway / (cane.height * scale), -0.9, 0.9);
+    const skew = -Math.asin(shear);
+    for (const g of [stemsG, leavesG]) {
+      g.position.set(cane.x, cane.y);
+      g.scale.set(scale);
+      g.skew.x = skew;
+    }
+    leavesG.tint = mixColour(colours.dry, 0xffffff, wet);
+    const place = (x: number, y: number) => ({ x: cane.x + scale * (x - y * shear), y: cane.y + scale * y * Math.sqrt(1 - shear * shear) });
+    cane.stems.forEach((stem, k) => {
+      const bloomG = blooms.children[k] as Graphics;
+      const petal = fallen.children[k];
+      const grown = stemGrowth(stem, c);
+      const openAge = still ? Infinity : age - cane.grow - stem.bloom.delay;
+      const o = grown < 1 ? 0 : stem.bloom.opens * clamp(openAge / (timing.open + timing.openPerPx * stem.bloom.radius));
+      bloomG.visible = grown > 0.6;
+      if (!bloomG.visible) {
+        petal.visible = false;
+        return;
+      }
+      const step = Math.round(40 * o);
+      if (step !== this.bloomSteps[i][k]) {
+        this.bloomSteps[i][k] = step;
+        drawBloom(bloomG, stem.bloom, step / 40);
+      }
+      const tip = along(this.spines[i][k], grown);
+      const at = place(tip.x, tip.y);
+      bloomG.position.set(at.x, at.y);
+      bloomG.scale.set(scale * (0.5 + 0.5 * clamp((grown - 0.6) / 0.4)));
+      // A full bloom drops a petal now and then, on the world's time.
+      const u = cycle((world * 1000) / stem.bloom.cycle + stem.bloom.phase, 1);
+      petal.visible = !still && o >= 1 && stem.bloom.radius >= petals.radius && u < petals.fall;
+      if (petal.visible) {
+        const f = u / petals.fall;
+        petal.position.set(at.x + 6 * Math.sin(5 * f + stem.bloom.phase * 6) + 8 * f * wind.x, at.y + petals.drop * f);
+        petal.rotation = 2.5 * f;
+        petal.alpha = 1 - f * f;
+      }
+    });
+  }
+}
