@@ -66,7 +66,7 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
         const invitation = { type: 'session.invited', session: room.id, from: entry.user, world: room.frame.world };
         for (const c of onlineAs(user)) send(c, invitation);
       }
-      send(entry, { type: 'session.invite-result', user, status });
+      send(entry, { type: 'session.invite-result', session: room.id, user, status });
     }
   }
 
@@ -79,7 +79,7 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
     }
     room.invited.delete(key);
     if (!accepted) {
-      for (const m of room.members) if (m === room.host) send(m, { type: 'session.invite-result', user: entry.user, status: 'declined' });
+      send(room.host, { type: 'session.invite-result', session: room.id, user: entry.user, status: 'declined' });
       return;
     }
     if (roomOf(entry)) leave(entry);
@@ -110,18 +110,19 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
     relay(room, entry.user, event);
   }
 
-  function endVote(room, status) {
+  /** Ends the vote: `cleared` names who asked, `refused` who said no; a time-out names nobody. */
+  function endVote(room, status, by) {
     const vote = room.vote;
     if (!vote) return;
     clearTimeout(vote.timer);
     room.vote = null;
     if (status === 'cleared') relay(room, vote.by, { kind: 'clear' });
-    toAll(room, { type: 'session.clear-result', session: room.id, status, by: vote.by });
+    toAll(room, { type: 'session.clear-result', session: room.id, status, ...(by ? { by } : {}) });
   }
 
   function checkVote(room) {
     const vote = room.vote;
-    if (vote && room.members.every((m) => m.user === vote.by || vote.yes.has(m))) endVote(room, 'cleared');
+    if (vote && room.members.every((m) => m.user === vote.by || vote.yes.has(m))) endVote(room, 'cleared', vote.by);
   }
 
   function clearRequest(entry) {
@@ -139,7 +140,7 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
   function clearAnswer(entry, message) {
     const room = roomOf(entry);
     if (!room?.vote || message.id !== room.vote.id || typeof message.yes !== 'boolean') return;
-    if (!message.yes) return endVote(room, 'refused');
+    if (!message.yes) return endVote(room, 'refused', entry.user);
     room.vote.yes.add(entry);
     checkVote(room);
   }

@@ -119,10 +119,10 @@ describe('painting together on the local service', () => {
   });
 
   it.each([
-    ['everyone agrees', [true], 'cleared'],
-    ['one keeps it', [false], 'refused'],
-    ['nobody answers in time', [], 'timed-out'],
-  ])('runs the clear vote: %s', async (_case, answers, status) => {
+    ['everyone agrees', [true], 'cleared', 'jo'],
+    ['one keeps it', [false], 'refused', 'kai'],
+    ['nobody answers in time', [], 'timed-out', undefined],
+  ])('runs the clear vote: %s', async (_case, answers, status, by) => {
     const [jo, kai] = await Promise.all([painter(`jo-${status}`), painter(`kai-${status}`)]);
     const session = await world(jo, kai);
     jo.send({ type: 'session.clear-request' });
@@ -130,7 +130,7 @@ describe('painting together on the local service', () => {
     expect(asked).toMatchObject({ session, by: jo.user, id: expect.any(Number) });
     const result = kai.next('session.clear-result', { timeout: 2000 });
     for (const yes of answers) kai.send({ type: 'session.clear-answer', id: asked.id, yes });
-    expect(await result).toEqual({ type: 'session.clear-result', session, status, by: jo.user });
+    expect(await result).toEqual({ type: 'session.clear-result', session, status, ...(by ? { by: `${by}-${status}` } : {}) });
     const cleared = kai.heard.filter((m) => m.type === 'paint');
     expect(cleared.map((m) => [m.author, m.event])).toEqual(status === 'cleared' ? [[jo.user, { kind: 'clear' }]] : []);
     jo.send({ type: 'session.leave' });

@@ -55,7 +55,7 @@ function setup({ stored = null as string | null, approveAs = 'ana', every = unde
     every,
   });
   const surface = fakeSurfaceController();
-  const seen = { gift: undefined as GiftDialogState | null | undefined, worldsChanged: 0 };
+  const seen = { gift: undefined as GiftDialogState | null | undefined, worldsChanged: 0, invite: false };
   const worlds = createWorldFlows({
     surface: () => surface.controller,
     ready: () => true,
@@ -71,6 +71,8 @@ function setup({ stored = null as string | null, approveAs = 'ana', every = unde
   const flows = createOnlineFlows(hub, worlds, {
     notice: (text, hold) => notices.push({ text, hold }),
     showGift: (state) => (seen.gift = state),
+    showInvite: (open) => (seen.invite = open),
+    scope: () => surface.controller.engine.historyScope,
   });
   return { hub, flows, worlds, surface, notices, seen, stored: () => kept };
 }
