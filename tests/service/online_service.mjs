@@ -70,7 +70,8 @@ export async function startOnlineService({ port = 0, interval = 2, waitForPort =
   let origin = '';
   const rooms = togetherRooms({
     ...together,
-    send: (entry, message) => entry.socket.readyState === 1 && entry.socket.send(JSON.stringify(message)),
+    send: (entry, message) =>
+      entry.socket.readyState === 1 && entry.socket.send(typeof message === 'string' ? message : JSON.stringify(message)),
     connections: () => [...sockets],
     isUser: (id) => [...users].some((u) => u.toLowerCase() === id.toLowerCase()),
   });

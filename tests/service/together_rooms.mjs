@@ -7,7 +7,8 @@ const userIdPattern = /^[A-Za-z0-9_.-]{1,40}$/;
 const same = (a, b) => a.toLowerCase() === b.toLowerCase();
 
 /**
- * Rooms over the service's signed-in connections. `send(entry, message)` writes to one connection;
+ * Rooms over the service's signed-in connections. `send(entry, message)` writes a message (or its
+ * JSON text) to one connection;
  * `connections()` lists the open ones as { user, ... } entries; `isUser(id)` tells a known user. Options: `mostPainters` (a world
  * is `full` beyond it), `clearWait` (ms before a clear vote is `timed-out`), `versions` (the
  * feature versions the service offers).
@@ -19,7 +20,11 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
 
   const roomOf = (entry) => (entry.session ? rooms.get(entry.session) : undefined);
   const usersOf = (room) => room.members.map((m) => m.user);
-  const toAll = (room, message) => room.members.forEach((m) => send(m, message));
+  // One text for every member: the relay's cost is mostly writing the message out.
+  const toAll = (room, message) => {
+    const text = JSON.stringify(message);
+    room.members.forEach((m) => send(m, text));
+  };
   const onlineAs = (user) => connections().filter((c) => c.user && same(c.user, user));
 
   function start(entry, message) {

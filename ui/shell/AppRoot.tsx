@@ -54,6 +54,7 @@ import { TogetherPanel } from '../online/TogetherPanel';
 import { ClearPrompt, InvitationPrompt } from '../online/TogetherPrompts';
 import { quietSnapshot, togetherNotices } from '../online/togetherNotices';
 import { useTogether } from '../online/useTogether';
+import { exposeOnlineForTests } from '../online/onlineTestHook';
 import { libraryLayer, libraryWorlds } from '../library/libraryOperations';
 import { createOnlineFlows, type GiftDialogState } from './onlineFlows';
 import type { LibraryWorld } from '../library/catalogFile';
@@ -174,9 +175,11 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   useEffect(() => {
     const stopChanges = online.onChange(() => setAccount(online.view()));
     const stop = online.start();
+    const hidden = exposeOnlineForTests(online);
     return () => {
       stopChanges();
       stop();
+      hidden();
     };
   }, [online]);
   const onlineFlows = useMemo(
