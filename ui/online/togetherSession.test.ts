@@ -173,6 +173,21 @@ describe('TogetherSession echoes', () => {
     expect(r.engine.strokes.map((s) => [s.author, s.serial])).toEqual([['ana', 9]]);
   });
 
+  it('holds a stroke drawn while the seeded world is still echoing until its own end comes back', () => {
+    const r = rig();
+    draw(r.session, 3);
+    r.session.end();
+    host(r);
+    draw(r.session, 3, { material: 'rain' });
+    r.session.end();
+    r.hear('ana', { kind: 'end' });
+    expect([r.engine.strokes.map((s) => s.material), r.engine.held.length]).toEqual([['vine'], 1]);
+    r.hear('bo', { kind: 'begin', serial: 1, stroke: { material: 'flowers', seed: 1, recipe: 1, points: [pt(0)] } });
+    r.hear('bo', { kind: 'end' });
+    r.hear('ana', { kind: 'end' });
+    expect(r.engine.strokes.map((s) => s.material)).toEqual(['vine', 'flowers', 'rain']);
+  });
+
   it('keeps the own stroke being drawn while an echoed step of the user applies', () => {
     const r = rig();
     host(r);

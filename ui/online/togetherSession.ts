@@ -84,6 +84,8 @@ export class TogetherSession implements Together {
 
   /** The session an accepted invitation names, until the service says it joined. */
   private accepted: string | null = null;
+  /** Echoes of seeded strokes' ends still to come: they commit nothing, the strokes are in the document. */
+  private seededEnds = 0;
   /** Who asked for the clear vote that is open: a `clear` from the service is honoured only then. */
   private openVote: string | null = null;
   private readonly changes = new Set<() => void>();
@@ -434,6 +436,7 @@ export class TogetherSession implements Together {
     engine.forgetHistory();
     for (const event of seedEvents(engine, this.newGesture)) {
       if (event.kind === 'finish-paint') this.seededFinishes.add(event.gesture);
+      if (event.kind === 'end') this.seededEnds += 1;
       this.queue(event);
     }
     this.queued = Math.min(engine.active?.points.length ?? 0, sendLimits.pointsPerEvent);
@@ -532,7 +535,8 @@ export class TogetherSession implements Together {
       if (event.more !== true) this.seededFinishes.delete(event.gesture);
       return true;
     }
-    if (event.kind === 'end' && this.engine.release(this.user ?? '')) this.paintedNow();
+    if (event.kind === 'end' && this.seededEnds > 0) this.seededEnds -= 1;
+    else if (event.kind === 'end' && this.engine.release(this.user ?? '')) this.paintedNow();
     return ['begin', 'points', 'end', 'cancel'].includes(event.kind as string);
   }
 
@@ -664,6 +668,7 @@ export class TogetherSession implements Together {
       invitation: null,
       versions: noFeatures,
       toInvite: null,
+      seededEnds: 0,
       accepted: null,
       openVote: null,
     });
