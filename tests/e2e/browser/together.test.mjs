@@ -115,14 +115,15 @@ test('two painters paint one world, a late third replays it, and forged clears c
   await ana.page.screenshot({ path: join(artifacts, 'browser-together-host.png') });
 
   // A peer's own clear is refused by the service; a message naming another world is ignored.
+  // The page's side is slow on a loaded machine: the scripted peer waits as long as the pages do.
+  const slow = { timeout: 60_000 };
   const rogue = await scriptedPainter(service, 'rogue');
-  const invited = rogue.next('session.invited');
   await invite(ana, 'rogue');
   await ana.page.keyboard.press('Escape');
-  rogue.send({ type: 'session.accept', session: (await invited).session });
-  await rogue.next('session.replay-end');
+  rogue.send({ type: 'session.accept', session: (await rogue.next('session.invited', { past: true, ...slow })).session });
+  await rogue.next('session.replay-end', { past: true, ...slow });
   rogue.send({ type: 'paint', event: { kind: 'clear' } });
-  assert.equal((await rogue.next('error')).error, 'Only everyone together can clear the world.');
+  assert.equal((await rogue.next('error', slow)).error, 'Only everyone together can clear the world.');
   await bo.page.evaluate(() =>
     window.__ovlaOnline.together().handle({ type: 'paint', session: 'another-world', author: 'rogue', seq: 99, event: { kind: 'undo' } }),
   );
