@@ -23,10 +23,12 @@ after(() => service?.close());
 async function painterPage(user) {
   const context = await session.browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
+  // Three pages draw in software at once: on a loaded machine each step may take a while.
+  page.setDefaultTimeout(90_000);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 30000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   await page.evaluate((token) => window.__ovlaOnline.signIn(token), service.tokenFor(user));
   await page.waitForFunction((name) => window.__ovlaOnline.together()?.user === name, user);
   return { page, context, errors };
@@ -116,7 +118,7 @@ test('two painters paint one world, a late third replays it, and forged clears c
 
   // A peer's own clear is refused by the service; a message naming another world is ignored.
   // The page's side is slow on a loaded machine: the scripted peer waits as long as the pages do.
-  const slow = { timeout: 60_000 };
+  const slow = { timeout: 90_000 };
   const rogue = await scriptedPainter(service, 'rogue');
   await invite(ana, 'rogue');
   await ana.page.keyboard.press('Escape');
