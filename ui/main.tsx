@@ -14,13 +14,14 @@ import { PaintingSurface } from './surface/paintingSurface';
 import { exposeForTests } from './surface/surfaceTestHook';
 import './shell/theme.css';
 
-const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile) =>
+const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile, together) =>
   new PaintingSurface(host, onChange, link, recoveryFile, {
     registry: wrappedBrushRegistry,
     sound: new SoundEngine(),
     letters: letterParts,
     effects: new SurfaceFinishes(),
     autosave: pageAutosave,
+    ...(together ? { together } : {}),
   });
 const brushStatus = (material: string) => brushRegistry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);

@@ -29,8 +29,20 @@ export interface OnlineService {
   revokeAll(user: string): void;
   dropConnections(): void;
   connections(): number;
+  readonly rooms: Map<string, { id: string; members: { user: string }[]; host: { user: string }; events: unknown[] }>;
   close(): Promise<void>;
 }
 
-export function startOnlineService(options?: { port?: number; interval?: number; waitForPort?: number }): Promise<OnlineService>;
+export function startOnlineService(options?: {
+  port?: number;
+  interval?: number;
+  waitForPort?: number;
+  together?: TogetherOptions;
+}): Promise<OnlineService>;
 export function builtServicePort(): number;
+
+export interface TogetherOptions {
+  mostPainters?: number;
+  clearWait?: number;
+  versions?: Partial<Record<'finishVersion' | 'brushSizeVersion' | 'brushOpacityVersion', unknown>>;
+}

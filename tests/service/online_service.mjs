@@ -11,6 +11,7 @@ import { createServer } from 'node:http';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { WebSocketServer } from 'ws';
+import { togetherRooms } from './together_rooms.mjs';
 
 const userIdPattern = /^[A-Za-z0-9_.-]{1,40}$/;
 const maxWorldBytes = 8 * 1024 * 1024;
@@ -55,9 +56,10 @@ function signInPage(id, message = '') {
 /**
  * Starts the service. Answers its `origin` and the test hooks; `close` ends it.
  * Options: `port` (0 picks a free one), `interval` (the sign-in poll interval it asks for, s),
- * `waitForPort` (how long to wait for a taken port, ms).
+ * `waitForPort` (how long to wait for a taken port, ms), `together` (options of the shared
+ * worlds: `mostPainters`, `clearWait` ms, `versions`).
  */
-export async function startOnlineService({ port = 0, interval = 2, waitForPort = 0 } = {}) {
+export async function startOnlineService({ port = 0, interval = 2, waitForPort = 0, together = {} } = {}) {
   const users = new Set();
   const signIns = new Map(); // id -> { state, user?, token? }
   const tokens = new Map(); // token -> user
@@ -66,6 +68,13 @@ export async function startOnlineService({ port = 0, interval = 2, waitForPort =
   const failures = []; // { method, path, status, body, times }
   const sockets = new Set(); // { socket, user }
   let origin = '';
+  const rooms = togetherRooms({
+    ...together,
+    send: (entry, message) =>
+      entry.socket.readyState === 1 && entry.socket.send(typeof message === 'string' ? message : JSON.stringify(message)),
+    connections: () => [...sockets],
+    isUser: (id) => [...users].some((u) => u.toLowerCase() === id.toLowerCase()),
+  });
 
   const notify = (user, type) => {
     for (const s of sockets) if (s.user && s.user.toLowerCase() === user.toLowerCase()) s.socket.send(JSON.stringify({ type }));
@@ -360,12 +369,20 @@ export async function startOnlineService({ port = 0, interval = 2, waitForPort =
       return;
     }
     sockets_.handleUpgrade(request, socket, head, (ws) => {
-      const entry = { socket: ws, user: null };
+      const entry = { socket: ws, user: null, session: null };
       sockets.add(entry);
-      ws.on('close', () => sockets.delete(entry));
+      ws.on('close', () => {
+        sockets.delete(entry);
+        rooms.closed(entry);
+      });
       ws.on('message', (data, binary) => {
         const message = binary ? undefined : parse(data.toString('utf8'));
-        if (message?.type !== 'hello') return;
+        if (typeof message?.type !== 'string') return;
+        if (message.type !== 'hello') {
+          rooms.handle(entry, message);
+          return;
+        }
+        if (entry.session) rooms.closed(entry);
         const user = typeof message.token === 'string' ? tokens.get(message.token) : undefined;
         if (user) {
           entry.user = user;
@@ -410,7 +427,10 @@ export async function startOnlineService({ port = 0, interval = 2, waitForPort =
       for (const { socket } of sockets) socket.terminate();
     },
     connections: () => sockets.size,
+    /** The shared worlds: id -> { host, members, events, … }. */
+    rooms: rooms.rooms,
     async close() {
+      rooms.close();
       for (const { socket } of sockets) socket.terminate();
       sockets_.close();
       server.closeAllConnections?.();

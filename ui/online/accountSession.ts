@@ -198,6 +198,11 @@ export class AccountSession {
     return this.saved;
   }
 
+  /** Holds a token for this run only, never stored (the browser tests' sign-in). */
+  holdForRun(token: string): void {
+    if (token !== '') this.saved = token;
+  }
+
   async signIn(): Promise<SignInResult> {
     if (!this.available) return texts.unavailable();
     this.under?.abort();

@@ -1,5 +1,6 @@
-// The root component's online parts: one service connection, the account, and the gift passes,
-// wired as the page starts. Painting together joins here when it is built.
+// The root component's online parts: one service connection, the account, the gift passes and
+// the painting-together client, wired as the page starts.
+import type { PaintingEngine } from '../document/paintingEngine';
 import { isUserId } from '../document/patterns';
 import { translate } from '../shell/i18n';
 import { AccountSession } from './accountSession';
@@ -8,6 +9,8 @@ import { desktopGiftFiles, type GiftFiles } from './giftFiles';
 import { GiftSync, giftSyncInterval, type GiftsHeard } from './giftSync';
 import { carriesSecrets, serviceAddresses, serviceBaseUrl } from './serviceBase';
 import { ServiceConnection } from './serviceConnection';
+import type { TogetherLink } from '../surface/collaborators';
+import { TogetherSession } from './togetherSession';
 
 export interface OnlineOptions {
   readonly connection: ServiceConnection;
@@ -40,7 +43,9 @@ export class OnlineHub {
   readonly account: AccountSession;
   readonly gifts: GiftClient;
   readonly files: GiftFiles;
-  /** The user the service confirmed on the connection (until painting together keeps it). */
+  /** The painting-together client of the on-screen surface, once it exists. */
+  session: TogetherSession | null = null;
+  /** The user the service confirmed on the connection. */
   private confirmed: string | null = null;
   private sync: GiftSync | null = null;
   private readonly changes = new Set<() => void>();
@@ -52,9 +57,18 @@ export class OnlineHub {
     this.gifts = new GiftClient(options.giftsBase ?? serviceAddresses(serviceBaseUrl).gifts, () => this.account.token());
   }
 
-  /** The signed-in user: the one the service confirmed, else the account's. */
+  /** The signed-in user: the painting-together user, the one the service confirmed, else the account's. */
   user(): string | null {
-    return this.confirmed ?? this.account.user;
+    return this.session?.user ?? this.confirmed ?? this.account.user;
+  }
+
+  /** Makes the surface's painting-together client; it hears every message of the connection. */
+  together(engine: PaintingEngine, link: TogetherLink): TogetherSession {
+    const session = new TogetherSession(engine, link);
+    if (this.confirmed) session.signedIn(this.confirmed);
+    this.session = session;
+    this.changed();
+    return session;
   }
 
   view(): AccountView {
@@ -90,6 +104,7 @@ export class OnlineHub {
   /** After signing out: the connection closes and nobody is confirmed. */
   signedOut(): void {
     this.confirmed = null;
+    this.session?.signedOut();
     this.connection.disconnect();
     this.changed();
   }
@@ -108,7 +123,8 @@ export class OnlineHub {
         // After every other listener of this message, so this notice is the one that stays.
         setTimeout(() => running && this.options.notice(translate('Your sign-in has run out. Sign in again in Settings.')));
       }),
-      connection.onState((state) => state === 'open' && this.hello()),
+      connection.onState((state) => (state === 'open' ? this.hello() : state === 'closed' && this.session?.connectionLost())),
+      connection.on('*', (message) => this.session?.handle(message)),
       connection.on('signed-in', (message) => {
         if (isUserId(message.user)) this.confirmed = message.user;
         this.changed();

@@ -50,6 +50,12 @@ import { ReportDialog } from '../online/ReportDialog';
 import '../online/online.css';
 import type { ReportKind } from '../online/reports';
 import { ServiceConnection } from '../online/serviceConnection';
+import { InviteDialog } from '../online/InviteDialog';
+import { TogetherPanel } from '../online/TogetherPanel';
+import { ClearPrompt, InvitationPrompt } from '../online/TogetherPrompts';
+import { quietSnapshot, togetherNotices } from '../online/togetherNotices';
+import { useTogether } from '../online/useTogether';
+import { exposeOnlineForTests } from '../online/onlineTestHook';
 import { libraryLayer, libraryWorlds } from '../library/libraryOperations';
 import { createOnlineFlows, type GiftDialogState } from './onlineFlows';
 import type { LibraryWorld } from '../library/catalogFile';
@@ -107,6 +113,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const [report, setReport] = useState<ReportKind | null>(null);
   const [giftDialog, setGiftDialog] = useState<GiftDialogState | null>(null);
   const [giftWorlds, setGiftWorlds] = useState<readonly LibraryWorld[] | null>(null);
+  const [inviteOpen, setInviteOpen] = useState(false);
   const live = useRef({ ready: false, recent: [] as readonly RecentWorld[], mounted: true, libraryOpen: false });
   live.current.ready = ready && !failed;
   live.current.libraryOpen = panels.library;
@@ -169,9 +176,11 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   useEffect(() => {
     const stopChanges = online.onChange(() => setAccount(online.view()));
     const stop = online.start();
+    const hidden = exposeOnlineForTests(online);
     return () => {
       stopChanges();
       stop();
+      hidden();
     };
   }, [online]);
   const onlineFlows = useMemo(
@@ -184,9 +193,23 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
           setGiftWorlds(null);
           if (dialog) void libraryWorlds(libraryLayer).then((list) => live.current.mounted && setGiftWorlds(list ?? []));
         },
+        showInvite: (open) => live.current.mounted && setInviteOpen(open),
+        scope: () => surface.current?.engine.historyScope ?? null,
       }),
     [online, flows, showNotice],
   );
+  const together = useTogether(online.session);
+  // The notices of painting together, each change compared with the one before.
+  useEffect(() => {
+    if (!together) return undefined;
+    let snapshot = quietSnapshot;
+    return together.onChange(() => {
+      const { user, host, inSession, participants, error, clearResult, phase } = together;
+      const next = togetherNotices(snapshot, { user, host, inSession, people: participants, error, clearResult, phase });
+      snapshot = next.snapshot;
+      for (const text of next.notices) showNotice(text);
+    });
+  }, [together, showNotice]);
   const dirty = useRef(false);
   dirty.current = state.dirty;
   // An update restarts Ovla: a world with changes is asked about first, as Exit does.
@@ -224,6 +247,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       },
       { send: (message) => online.connection.send(message as { type: string }) },
       () => openFile.fileIn(controller.engine.historyScope),
+      (engine, link) => online.together(engine, link),
     );
     surface.current = controller;
     const settings = startSettings.current;
@@ -270,7 +294,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const takeScreenshot = () => canvasReady && void captures.takeScreenshot();
   useShortcuts({ save: () => void flows.save(), saveAs: () => void flows.saveAs(), open: flows.open, screenshot: takeScreenshot });
 
-  const shared = surface.current ? !surface.current.together.alone : false;
+  const shared = together ? !together.alone : false;
   // Palette choices and menu items act on the canvas only once it has started.
   const whenReady =
     <A extends unknown[]>(act: (surface: SurfaceController, ...args: A) => void) =>
@@ -317,6 +341,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
     screenshot: takeScreenshot,
     video: () => canvasReady && void captures.recordVideo(),
     gift: () => void onlineFlows.gift(),
+    invite: () => void onlineFlows.invite(),
     report: setReport,
   };
   const menus = buildMenus({
@@ -397,6 +422,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
           worldsRefresh={worldsRefresh}
           onOpenWorld={flows.openLibraryWorld}
           onGiftWorld={(world) => void onlineFlows.gift(world)}
+          onPaintTogether={onlineFlows.paintTogether}
           onWorldFileChanged={(world, next) => void flows.worldFileChanged(worldFileOf(world), next)}
           onClose={closePanel('library')}
           onNotice={showNotice}
@@ -441,6 +467,29 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       {giftDialog && (
         <GiftDialog worlds={giftWorlds} chosen={giftDialog.chosen} onSend={onlineFlows.sendGift} onClose={() => setGiftDialog(null)} />
       )}
+      {together?.inSession && (
+        <TogetherPanel
+          user={together.user}
+          host={together.host}
+          participants={together.participants}
+          joining={together.phase === 'joining'}
+          onRemove={(user) => together.remove(user)}
+          onLeave={() => together.leave()}
+        />
+      )}
+      {inviteOpen && together && (
+        <InviteDialog
+          sharing={together.phase === 'starting'}
+          results={together.inviteResults}
+          error={together.error}
+          onInvite={(ids) => together.invite(ids)}
+          onClose={() => setInviteOpen(false)}
+        />
+      )}
+      {together?.invitation && (
+        <InvitationPrompt invitation={together.invitation} onDecline={() => together.decline()} onJoin={onlineFlows.join} />
+      )}
+      {together?.clearAsk && <ClearPrompt ask={together.clearAsk} onAnswer={(yes) => together.answerClear(yes)} />}
       {question && <UnsavedChangesDialog what={unsavedSentences[question.what]()} onAnswer={(answer) => flows.answer(question, answer)} />}
       {state.recovery && <RecoveryDialog checkpoint={state.recovery} onRecover={flows.recover} onDiscard={flows.discardRecovery} />}
       {updates.view && !updates.view.hidden && <UpdateDialog view={updates.view} actions={updates} />}

@@ -54,6 +54,7 @@ export interface MenuActions {
   screenshot(): void;
   video(): void;
   gift(): void;
+  invite(): void;
   report(kind: 'bug' | 'feature'): void;
 }
 
@@ -216,12 +217,11 @@ export function buildMenus(context: MenuContext): Menu[] {
       ],
     },
     {
-      // Painting together comes with its own part of the online service.
       id: 'share',
       title: translate('Share'),
       items: [
         item('paint-together', translate('Paint Together'), true, undefined, {
-          children: [item('invite', translate('Invite Others…'), false)],
+          children: [item('invite', translate('Invite Others…'), ready, a.invite)],
         }),
         item('gift', translate('Gift a World…'), ready, a.gift),
       ],

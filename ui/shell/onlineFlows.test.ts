@@ -5,6 +5,7 @@ import { startOnlineService, type OnlineService } from '../../tests/service/onli
 import { fakeSurfaceController } from '../../tests/fixtures/fakeSurfaceController';
 import { fakeDesktop, worldsFolder, type FakeDesktop } from '../files/fakeDesktop';
 import { AccountSession, type SignInEnvironment, type TokenStore } from '../online/accountSession';
+import { PaintingEngine } from '../document/paintingEngine';
 import { OnlineHub, type OnlineOptions } from '../online/onlineHub';
 import { pageFetch } from '../online/serviceRequest';
 import { ServiceConnection, type ConnectionSocket } from '../online/serviceConnection';
@@ -55,7 +56,7 @@ function setup({ stored = null as string | null, approveAs = 'ana', every = unde
     every,
   });
   const surface = fakeSurfaceController();
-  const seen = { gift: undefined as GiftDialogState | null | undefined, worldsChanged: 0 };
+  const seen = { gift: undefined as GiftDialogState | null | undefined, worldsChanged: 0, invite: false };
   const worlds = createWorldFlows({
     surface: () => surface.controller,
     ready: () => true,
@@ -71,6 +72,8 @@ function setup({ stored = null as string | null, approveAs = 'ana', every = unde
   const flows = createOnlineFlows(hub, worlds, {
     notice: (text, hold) => notices.push({ text, hold }),
     showGift: (state) => (seen.gift = state),
+    showInvite: (open) => (seen.invite = open),
+    scope: () => surface.controller.engine.historyScope,
   });
   return { hub, flows, worlds, surface, notices, seen, stored: () => kept };
 }
@@ -108,6 +111,26 @@ describe('the sign-in and sign-out flows', () => {
     const stop = hub.start();
     expect(hub.user()).toBeNull();
     await expect.poll(() => hub.user()).toBe('bo');
+    stop();
+  });
+});
+
+describe('the invite flow', () => {
+  it('signs in first, opens the dialog only with a together client, and not once the world it was for is gone', async () => {
+    const { hub, flows, seen, surface } = setup();
+    const stop = hub.start();
+    await flows.invite();
+    expect([seen.invite, hub.account.token() !== null]).toEqual([false, true]);
+    const session = hub.together(new PaintingEngine(800, 600), { send: (m) => hub.connection.send(m as { type: string }) });
+    await expect.poll(() => session.user).toBe('ana');
+    const scope = surface.controller.engine.historyScope;
+    surface.controller.newPainting('lake');
+    await flows.invite(scope);
+    expect(seen.invite).toBe(false);
+    await flows.invite(surface.controller.engine.historyScope);
+    expect(seen.invite).toBe(true);
+    await flows.signOut();
+    expect(session.user).toBeNull();
     stop();
   });
 });

@@ -14,9 +14,14 @@ export interface GiftDialogState {
 export interface OnlineFlowShell {
   notice(text: string, hold?: boolean): void;
   showGift(state: GiftDialogState | null): void;
+  showInvite(open: boolean): void;
+  /** The history scope of the world on the canvas, or null without one. */
+  scope(): number | null;
 }
 
-export function createOnlineFlows(hub: OnlineHub, worlds: Pick<WorldFlows, 'saveIfOpen' | 'worldGiven'>, shell: OnlineFlowShell) {
+type WorldPart = Pick<WorldFlows, 'saveIfOpen' | 'worldGiven' | 'guardUnsaved' | 'openLibraryWorld'>;
+
+export function createOnlineFlows(hub: OnlineHub, worlds: WorldPart, shell: OnlineFlowShell) {
   const { account } = hub;
 
   /** Settings' Sign in: pressed again while it runs, it cancels. True once signed in. */
@@ -69,7 +74,24 @@ export function createOnlineFlows(hub: OnlineHub, worlds: Pick<WorldFlows, 'save
     return null;
   }
 
-  return { signIn, signOut, gift, sendGift };
+  /** Share > Paint Together > Invite Others…: signs in first; with a scope, only while that world is still open. */
+  async function invite(scope?: number): Promise<void> {
+    if (!account.token() && !(await signIn())) return;
+    if (!hub.session || (scope !== undefined && shell.scope() !== scope)) return;
+    shell.showInvite(true);
+  }
+
+  /** The Library's Paint Together: the world opens, then the invite flow runs for it. */
+  function paintTogether(world: LibraryWorld): void {
+    worlds.openLibraryWorld(world, (scope) => void invite(scope));
+  }
+
+  /** The invitation prompt's Join: past the unsaved-world question, then accepted. */
+  function join(): void {
+    worlds.guardUnsaved('joining', () => void hub.session?.accept());
+  }
+
+  return { signIn, signOut, gift, sendGift, invite, paintTogether, join };
 }
 
 export type OnlineFlows = ReturnType<typeof createOnlineFlows>;

@@ -1,7 +1,7 @@
 import type { PaintStyle } from '../document/types';
 import type { readWorldNotes } from '../document/worldNotes';
 import type { VideoRecording } from '../surface/captureTwin';
-import type { TogetherLink } from '../surface/collaborators';
+import type { SurfaceParts, TogetherLink } from '../surface/collaborators';
 import type { ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from '../surface/surfaceTypes';
 
 export type { SurfaceState } from '../surface/surfaceTypes';
@@ -91,11 +91,13 @@ export interface SurfaceController {
 
 /**
  * Makes the surface on the canvas host: the root hands it its change callback, the link a
- * painting-together session sends through, and the file an autosave checkpoint belongs to.
+ * painting-together session sends through, the file an autosave checkpoint belongs to, and the
+ * maker of its painting-together client.
  */
 export type SurfaceFactory = (
   host: HTMLElement,
   onChange: (state: SurfaceState) => void,
   link?: TogetherLink,
   recoveryFile?: () => FileRef | null,
+  together?: SurfaceParts['together'],
 ) => SurfaceController;

@@ -44,6 +44,7 @@ export const unsavedSentences = {
   starting: () => translate('Starting a new world will replace this world'),
   exiting: () => translate('Exiting will close Ovla'),
   updating: () => translate('Updating Ovla will restart Ovla'),
+  joining: () => translate('Joining a shared world will replace this world with the shared one'),
 } as const;
 
 export type UnsavedReason = keyof typeof unsavedSentences;
@@ -267,11 +268,18 @@ export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = world
     return false;
   }
 
-  /** The Library's Open: as a world chosen in the Open a World list; one that did not open makes the Library look again. */
-  function openLibraryWorld(world: SavedWorldEntry): void {
+  /**
+   * The Library's Open: as a world chosen in the Open a World list; one that did not open makes
+   * the Library look again. `opened` hears the scope the opened world started (Paint Together).
+   */
+  function openLibraryWorld(world: SavedWorldEntry, opened?: (scope: number) => void): void {
     if (refuseWhileShared()) return;
     guardUnsaved('opening', async () => {
       if (!(await openListed(world))) shell.worldsChanged();
+      else if (opened) {
+        const surface = shell.surface();
+        if (surface) opened(scopeNow(surface));
+      }
     });
   }
 
