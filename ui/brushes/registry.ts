@@ -3,6 +3,7 @@ import { letterViews } from '../letters/letterViews';
 import { animalViews } from './animals/animals';
 import { firstSeriesViews } from './first/firstSeries';
 import { lightViews } from './light/lightViews';
+import { mineralViews } from './mineral/mineralViews';
 import { placeholderView } from './placeholderView';
 import { waterMetalViews } from './water-metal/waterMetal';
 import { plantWoodFireWindViews } from './plant-wood-fire-wind/plantWoodFireWind';
@@ -16,6 +17,7 @@ const familyViews: BrushViews = {
   ...plantWoodFireWindViews,
   ...animalViews,
   ...lightViews,
+  ...mineralViews,
   ...letterViews,
 };
 
