@@ -43,6 +43,13 @@ export function glint(phase: number, power: number, threshold: number): number {
   return strength > threshold ? strength : 0;
 }
 
+/** The pure colour at `turn` round the colour wheel (0..1, wrapping), as a 24-bit colour. */
+export function hueColour(turn: number): number {
+  const h = (((turn % 1) + 1) % 1) * 6;
+  const channel = (offset: number) => Math.round(255 * clamp(Math.abs(((h + offset) % 6) - 3) - 1));
+  return (channel(0) << 16) | (channel(4) << 8) | channel(2);
+}
+
 /** A four-pointed sparkle: a cross of two lines, `reach` each way, with an optional diagonal cross at half the reach. */
 export function sparkleCross(g: Graphics, x: number, y: number, reach: number, colour: number, alpha: number, diagonal = false): void {
   g.moveTo(x - reach, y)
