@@ -2,7 +2,17 @@ import { Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import { bounceGrowth, glint, isOnePoint, MineralView, pieceSamples, sparkleCross, sparkleLayer } from './mineralKit';
+import {
+  type PointedPiece,
+  bounceGrowth,
+  glint,
+  isOnePoint,
+  PieceMineralView,
+  pieceSamples,
+  pointedPrism,
+  pointingFrame,
+  sparkleCross,
+} from './mineralKit';
 
 const spacing = { base: 13, speed: 11 };
 const mostNeedles = 100;
@@ -15,18 +25,8 @@ const palettes = [
   { dark: 0x5a96c8, main: 0xa8d2f0, light: 0xe0f0fc, clear: 0xf4faff },
 ];
 
-export interface Needle {
-  readonly x: number;
-  readonly y: number;
-  /** Direction of the needle from its foot, in radians (straight up is -pi/2). */
-  readonly angle: number;
-  readonly length: number;
-  readonly width: number;
-  readonly tone: number;
-  readonly rate: number;
-  readonly phase: number;
-  readonly bornAt: number;
-}
+/** A needle: a pointed prism from its foot. */
+export type Needle = PointedPiece;
 
 export function needlesOf(stroke: StrokeRecord): Needle[] {
   const r = seededRandom(stroke.seed);
@@ -55,35 +55,19 @@ export function needlesOf(stroke: StrokeRecord): Needle[] {
   return needles.slice(0, mostNeedles);
 }
 
-/** A needle's frame: local (along, across) to canvas. */
-const along = (n: Needle) => (u: number, v: number) =>
-  [n.x + u * Math.cos(n.angle) - v * Math.sin(n.angle), n.y + u * Math.sin(n.angle) + v * Math.cos(n.angle)] as const;
+const along = (n: Needle) => pointingFrame(n.x, n.y, n.angle);
 
 /**
  * Slender aquamarine needles, each a two-faced prism with a pointed tip. Needles are drawn while
  * they grow and then left; bands of light run up them and their tips sparkle in the additive layer.
  */
-export class AquamarineView extends MineralView<Needle[]> {
-  private readonly body = new Graphics();
-  private readonly light = sparkleLayer();
-  private readonly bands = this.light.addChild(new Graphics());
-
+export class AquamarineView extends PieceMineralView<Needle> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, []);
-    this.holdBodies(this.body);
-    this.container.addChild(this.body, this.light);
+    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
   }
 
   protected build(): Needle[] {
     return needlesOf(this.stroke);
-  }
-
-  protected grownAt(): number {
-    return Math.max(0, ...this.model.map((n) => n.bornAt + growth.time));
-  }
-
-  private grownOf(n: Needle): number {
-    return this.reducedMotion ? 1 : bounceGrowth(this.age, n.bornAt, growth.time, growth.bounce);
   }
 
   protected drawBody(): void {
@@ -91,19 +75,12 @@ export class AquamarineView extends MineralView<Needle[]> {
       const g = this.grownOf(n);
       if (g <= 0) continue;
       const { dark, main, light } = palettes[n.tone];
-      const at = along(n);
-      const w = n.width / 2;
-      const length = n.length * g;
-      const shaft = Math.max(0, length - 1.5 * n.width);
-      // The lit face on the left of the needle, the shaded one on the right, meeting at the tip.
-      this.body.poly([...at(0, -w), ...at(shaft, -w), ...at(length, 0), ...at(0, 0)]).fill({ color: light });
-      this.body.poly([...at(0, 0), ...at(length, 0), ...at(shaft, w), ...at(0, w)]).fill({ color: main });
-      this.body.poly([...at(0, -w), ...at(shaft, -w), ...at(length, 0), ...at(shaft, w), ...at(0, w)]).stroke({ color: dark, width: 0.7 });
+      pointedPrism(this.body, along(n), n.length * g, n.width / 2, 1.5 * n.width, { lit: light, shade: main, edge: dark });
     }
   }
 
   protected drawSparkle(): void {
-    const g = this.bands.clear();
+    const g = this.sparkle.clear();
     for (const n of this.model) {
       if (this.grownOf(n) < 1) continue;
       const t = this.secondsOf(n.bornAt);

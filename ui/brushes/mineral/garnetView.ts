@@ -1,17 +1,7 @@
 import { Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import {
-  glint,
-  isOnePoint,
-  litFace,
-  MineralView,
-  pieceSamples,
-  polygonPoints,
-  sparkleCross,
-  sparkleLayer,
-  springGrowth,
-} from './mineralKit';
+import { glint, isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, sparkleCross, springGrowth } from './mineralKit';
 
 const spacing = { base: 44, speed: 24 };
 const mostGrains = 190;
@@ -67,27 +57,13 @@ export function garnetGrainsOf(stroke: StrokeRecord): GarnetGrain[] {
  * Packed clusters of round garnet grains, each a hexagon of three rhombic faces lit from the upper
  * left. Grains are drawn while they grow and then left; glints slide over them in the additive layer.
  */
-export class GarnetView extends MineralView<GarnetGrain[]> {
-  private readonly body = new Graphics();
-  private readonly glints = sparkleLayer();
-  private readonly shine = this.glints.addChild(new Graphics());
-
+export class GarnetView extends PieceMineralView<GarnetGrain> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, []);
-    this.holdBodies(this.body);
-    this.container.addChild(this.body, this.glints);
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
   }
 
   protected build(): GarnetGrain[] {
     return garnetGrainsOf(this.stroke);
-  }
-
-  protected grownAt(): number {
-    return Math.max(0, ...this.model.map((g) => g.bornAt + growth.time));
-  }
-
-  private grownOf(grain: GarnetGrain): number {
-    return this.reducedMotion ? 1 : springGrowth(this.age, grain.bornAt, growth.time, growth.overshoot, growth.most);
   }
 
   protected drawBody(): void {
@@ -118,7 +94,7 @@ export class GarnetView extends MineralView<GarnetGrain[]> {
   }
 
   protected drawSparkle(): void {
-    const g = this.shine.clear();
+    const g = this.sparkle.clear();
     this.model.forEach((grain, i) => {
       if (this.grownOf(grain) < 1) return;
       const t = this.secondsOf(grain.bornAt);

@@ -2,6 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
+import { cycle } from '../kit/timing';
 
 /** Spacing of a mineral's pieces: `base` + `speed` x the sample's speed. */
 export interface PieceSpacing {
@@ -76,6 +77,56 @@ export function polygonPoints(x: number, y: number, radius: number, count: numbe
   return points;
 }
 
+/**
+ * A light travelling along a stroke of `length` px at `speed` px a second: at `start` px at first,
+ * and round again every `length + gap` px, entering and leaving half a gap beyond the ends.
+ */
+export function travellingLight(start: number, speed: number, seconds: number, length: number, gap: number): number {
+  return cycle(start + speed * seconds + gap / 2, length + gap) - gap / 2;
+}
+
+/** A long piece pointing from its foot (a needle, a prism of a fan). */
+export interface PointedPiece {
+  readonly x: number;
+  readonly y: number;
+  /** Direction from its foot, in radians (straight up is -pi/2). */
+  readonly angle: number;
+  readonly length: number;
+  readonly width: number;
+  readonly tone: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+
+/** Local (along, across) coordinates of a piece at (x, y) pointing at `angle`, mapped to the canvas. */
+export type PieceFrame = (along: number, across: number) => readonly [number, number];
+
+/** The frame of a piece at (x, y) pointing at `angle`. */
+export function pointingFrame(x: number, y: number, angle: number): PieceFrame {
+  const cos = Math.cos(angle);
+  const sin = Math.sin(angle);
+  return (u, v) => [x + u * cos - v * sin, y + u * sin + v * cos] as const;
+}
+
+/** A two-faced prism from its foot along its frame: `length` long, `half` wide each side, pointed over its last `tip` px; the lit face on the -across side. */
+export function pointedPrism(
+  g: Graphics,
+  at: PieceFrame,
+  length: number,
+  half: number,
+  tip: number,
+  colours: { readonly lit: number; readonly shade: number; readonly edge: number },
+): void {
+  const shaft = Math.max(0, length - tip);
+  g.poly([...at(0, -half), ...at(shaft, -half), ...at(length, 0), ...at(0, 0)]).fill({ color: colours.lit });
+  g.poly([...at(0, 0), ...at(length, 0), ...at(shaft, half), ...at(0, half)]).fill({ color: colours.shade });
+  g.poly([...at(0, -half), ...at(shaft, -half), ...at(length, 0), ...at(shaft, half), ...at(0, half)]).stroke({
+    color: colours.edge,
+    width: 0.6,
+  });
+}
+
 /** A layer whose sparkle adds to what lies beneath it. */
 export function sparkleLayer(): Container {
   const layer = new Container();
@@ -146,4 +197,37 @@ export abstract class MineralView<Model> extends LivingView {
   protected abstract grownAt(): number;
   protected abstract drawBody(): void;
   protected abstract drawSparkle(): void;
+}
+
+/** How far a piece born at `bornAt` has grown at `age` (0 before its birth). */
+export type PieceGrowth = (age: number, bornAt: number) => number;
+
+/**
+ * A mineral of pieces that each grow over the same time: one body layer below one additive
+ * sparkle layer. Its body is done when the latest-born piece has grown.
+ */
+export abstract class PieceMineralView<Piece extends { readonly bornAt: number }> extends MineralView<Piece[]> {
+  protected readonly body = new Graphics();
+  protected readonly sparkle = new Graphics();
+
+  protected constructor(
+    stroke: StrokeRecord,
+    private readonly growTime: number,
+    private readonly growth: PieceGrowth,
+  ) {
+    super(stroke, []);
+    this.holdBodies(this.body);
+    const layer = sparkleLayer();
+    layer.addChild(this.sparkle);
+    this.container.addChild(this.body, layer);
+  }
+
+  protected grownAt(): number {
+    return Math.max(0, ...this.model.map((piece) => piece.bornAt + this.growTime));
+  }
+
+  /** A piece's growth; full under reduced motion. */
+  protected grownOf(piece: Piece): number {
+    return this.reducedMotion ? 1 : this.growth(this.age, piece.bornAt);
+  }
 }

@@ -18,7 +18,12 @@ import {
   waveStroke,
 } from '../first/testing';
 import { mineralViews } from './mineralViews';
+import { needlesOf } from './aquamarineView';
+import { garnetGrainsOf } from './garnetView';
+import { malachiteOf } from './malachiteView';
+import { pyriteCubesOf } from './pyriteView';
 import { rubyStacksOf, stackGrownAt } from './rubyView';
+import { sapphireDomesOf } from './sapphireView';
 
 const minerals = Object.keys(mineralViews);
 const calm = environmentOf(0, { x: 0, y: 0 });
@@ -117,5 +122,43 @@ describe('ruby', () => {
     live.update(settled, 0, false);
     expectSame(drawingFingerprint(live.container), settledPicture);
     live.destroy();
+  });
+});
+
+describe('clusters and caps', () => {
+  const straight = (material: string, length: number, seed = 7) =>
+    fixtureStroke(material, pathPoints(Array.from({ length: length / 4 + 1 }, (_, i) => [4 * i, 200] as const)), seed);
+  const tap = (material: string) => fixtureStroke(material, tapPoints(100, 100));
+
+  test.each([
+    ['sapphire', () => sapphireDomesOf(tap('sapphire')).length, 3],
+    ['garnet', () => garnetGrainsOf(tap('garnet')).length, 8],
+    ['pyrite', () => pyriteCubesOf(tap('pyrite')).length, 2],
+    ['aquamarine', () => needlesOf(tap('aquamarine')).length, 7],
+    ['malachite', () => malachiteOf(tap('malachite'))[0].lobes.length, 3],
+  ] as const)('a tap with %s grows one enlarged cluster', (_, count, expected) => expect(count()).toBe(expected));
+
+  test.each([
+    ['sapphire', () => sapphireDomesOf(straight('sapphire', 8000)).length, 60],
+    ['garnet', () => garnetGrainsOf(straight('garnet', 8000)).length, 190],
+    ['pyrite', () => pyriteCubesOf(straight('pyrite', 8000)).length, 70],
+    ['aquamarine', () => needlesOf(straight('aquamarine', 8000)).length, 100],
+    ['malachite', () => malachiteOf(straight('malachite', 8000)).length, 18],
+  ] as const)('a long %s stroke stops at its cap', (_, count, most) => expect(count()).toBe(most));
+
+  test('malachite redraws every 16 ms while swelling, then at most 14 times a second of world time', () => {
+    const stroke = straight('malachite', 200);
+    const view = viewOf(stroke);
+    const body = graphicsUnder(view.container)[0];
+    const clears = vi.spyOn(body, 'clear');
+    // Frames of 8 ms while growing: a redraw every other frame.
+    for (let clock = 0; clock < 400; clock += 8) view.update(clock, clock / 1000, false);
+    expect(clears.mock.calls.length).toBeGreaterThanOrEqual(20);
+    expect(clears.mock.calls.length).toBeLessThanOrEqual(26);
+    clears.mockClear();
+    for (let frame = 0; frame < 120; frame++) view.update(settled + 16 * frame, 10 + frame / 60, false);
+    expect(clears.mock.calls.length).toBeLessThanOrEqual(29);
+    expect(clears.mock.calls.length).toBeGreaterThanOrEqual(26);
+    view.destroy();
   });
 });

@@ -1,17 +1,7 @@
 import { Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import {
-  glint,
-  isOnePoint,
-  litFace,
-  MineralView,
-  pieceSamples,
-  polygonPoints,
-  sparkleCross,
-  sparkleLayer,
-  springGrowth,
-} from './mineralKit';
+import { glint, isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, sparkleCross, springGrowth } from './mineralKit';
 
 const spacing = { base: 34, speed: 28 };
 const mostCubes = 70;
@@ -79,27 +69,13 @@ function cubeFrame(cube: PyriteCube, g: number) {
  * Clusters of brassy cubes with striated faces. Cubes are drawn while they grow and then left;
  * their tops and front faces flash in the additive sheen layer.
  */
-export class PyriteView extends MineralView<PyriteCube[]> {
-  private readonly body = new Graphics();
-  private readonly sheen = sparkleLayer();
-  private readonly flashes = this.sheen.addChild(new Graphics());
-
+export class PyriteView extends PieceMineralView<PyriteCube> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, []);
-    this.holdBodies(this.body);
-    this.container.addChild(this.body, this.sheen);
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
   }
 
   protected build(): PyriteCube[] {
     return pyriteCubesOf(this.stroke);
-  }
-
-  protected grownAt(): number {
-    return Math.max(0, ...this.model.map((c) => c.bornAt + growth.time));
-  }
-
-  private grownOf(cube: PyriteCube): number {
-    return this.reducedMotion ? 1 : springGrowth(this.age, cube.bornAt, growth.time, growth.overshoot, growth.most);
   }
 
   protected drawBody(): void {
@@ -129,7 +105,7 @@ export class PyriteView extends MineralView<PyriteCube[]> {
   }
 
   protected drawSparkle(): void {
-    const g = this.flashes.clear();
+    const g = this.sparkle.clear();
     this.model.forEach((cube, i) => {
       if (this.grownOf(cube) < 1) return;
       const t = this.secondsOf(cube.bornAt);

@@ -1,7 +1,7 @@
 import { Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { bounceGrowth, isOnePoint, MineralView, pieceSamples, sparkleLayer } from './mineralKit';
+import { bounceGrowth, isOnePoint, PieceMineralView, pieceSamples } from './mineralKit';
 
 const spacing = { base: 34, speed: 30 };
 const mostDomes = 60;
@@ -63,27 +63,13 @@ export function sapphireDomesOf(stroke: StrokeRecord): SapphireDome[] {
  * Heaps of domed sapphires. The domes are drawn while they grow and then left; each dome's
  * six-rayed star wanders over it in the additive layer, redrawn each frame.
  */
-export class SapphireView extends MineralView<SapphireDome[]> {
-  private readonly body = new Graphics();
-  private readonly stars = sparkleLayer();
-  private readonly rays = this.stars.addChild(new Graphics());
-
+export class SapphireView extends PieceMineralView<SapphireDome> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, []);
-    this.holdBodies(this.body);
-    this.container.addChild(this.body, this.stars);
+    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
   }
 
   protected build(): SapphireDome[] {
     return sapphireDomesOf(this.stroke);
-  }
-
-  protected grownAt(): number {
-    return Math.max(0, ...this.model.map((d) => d.bornAt + growth.time));
-  }
-
-  private grownOf(d: SapphireDome): number {
-    return this.reducedMotion ? 1 : bounceGrowth(this.age, d.bornAt, growth.time, growth.bounce);
   }
 
   protected drawBody(): void {
@@ -104,7 +90,7 @@ export class SapphireView extends MineralView<SapphireDome[]> {
   }
 
   protected drawSparkle(): void {
-    const g = this.rays.clear();
+    const g = this.sparkle.clear();
     for (const d of this.model) {
       if (this.grownOf(d) < asterism.from) continue;
       const t = this.secondsOf(d.bornAt);
