@@ -114,6 +114,7 @@ const families = {
     'malachite',
     'pyrite',
   ],
+  ground: ['dust', 'cliff', 'ridge', 'hill', 'dunes'],
   'plant-wood-fire-wind': [
     'seaweed',
     'moss',

@@ -2,6 +2,7 @@ import { makeBrushRegistry, type BrushRegistry, type BrushViews } from '../surfa
 import { letterViews } from '../letters/letterViews';
 import { animalViews } from './animals/animals';
 import { firstSeriesViews } from './first/firstSeries';
+import { groundViews } from './ground/groundViews';
 import { lightViews } from './light/lightViews';
 import { mineralViews } from './mineral/mineralViews';
 import { placeholderView } from './placeholderView';
@@ -18,6 +19,7 @@ const familyViews: BrushViews = {
   ...animalViews,
   ...lightViews,
   ...mineralViews,
+  ...groundViews,
   ...letterViews,
 };
 

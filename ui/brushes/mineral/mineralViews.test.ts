@@ -9,6 +9,8 @@ import {
   expectFiniteFuzz,
   expectFiniteThroughWrappers,
   expectLiveEqualsReplay,
+  expectSeededPictures,
+  expectStillUnderReducedMotion,
   expectSame,
   expectWholeDestroy,
   graphicsUnder,
@@ -47,26 +49,11 @@ function clearsOver(stroke: StrokeRecord, from: number, reduced = false) {
 }
 
 describe.each(minerals)('%s', (material) => {
-  test('the same stroke and seed draw the same picture; another seed another one', () => {
-    const stroke = waveStroke(material);
-    for (const clock of [0, 300, 900, settled]) expectSame(pictureAt(stroke, clock), pictureAt(stroke, clock));
-    const picture = pictureAt(stroke, settled);
-    expect([2, 3, 4].some((seed) => pictureAt(waveStroke(material, seed), settled) !== picture)).toBe(true);
-  });
+  test('the same stroke and seed draw the same picture; another seed another one', () => expectSeededPictures(material));
 
   test('a view grown live equals a replayed one once both settle', () => expectLiveEqualsReplay(material, settled));
 
-  test('under reduced motion the grown picture is drawn at once and stands still', () => {
-    const view = viewOf(waveStroke(material));
-    view.update(settled, 3, true);
-    const picture = drawingFingerprint(view.container);
-    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
-    for (let clock = settled + 16; clock < settled + 1000; clock += 16) view.update(clock, clock / 1000, true);
-    expect(clears.filter((c) => c.mock.calls.length > 0)).toHaveLength(0);
-    expectSame(drawingFingerprint(view.container), picture);
-    expect(pictureAt(waveStroke(material), 0, true, 3)).toBe(picture);
-    view.destroy();
-  });
+  test('under reduced motion the grown picture is drawn at once and stands still', () => expectStillUnderReducedMotion(material));
 
   test('sparkle is added light: it sits in additive layers and no filter blurs anything', () => {
     const view = viewOf(waveStroke(material));

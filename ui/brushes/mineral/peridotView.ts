@@ -1,4 +1,3 @@
-import { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { glint, isOnePoint, PieceMineralView, pieceSamples, polygonPoints, sparkleCross } from './mineralKit';

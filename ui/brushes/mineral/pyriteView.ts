@@ -1,4 +1,3 @@
-import { Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { glint, isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, sparkleCross, springGrowth } from './mineralKit';

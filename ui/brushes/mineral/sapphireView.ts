@@ -1,4 +1,3 @@
-import { Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { bounceGrowth, isOnePoint, PieceMineralView, pieceSamples } from './mineralKit';
