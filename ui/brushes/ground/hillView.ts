@@ -1,6 +1,8 @@
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
 import { GroundView, type LandColumn, risen, shownCrest, skylineSamples, stackedBands, traceLine } from './groundKit';
 
@@ -90,12 +92,33 @@ export function hillOf(stroke: StrokeRecord): Hill {
 
 /**
  * A grassy hill rising to the stroke, with furrows, flowers, tufts and a passing cloud shadow.
- * Its slope is redrawn while it rises and then ten times a second as the shadow drifts; only the
- * swaying tufts are drawn every frame.
+ * Its slope is redrawn while it rises and then ten times a second as the shadow drifts; each tuft
+ * is drawn once and swayed by turning it.
  */
 export class HillView extends GroundView<Hill> {
+  private readonly tuftPieces = new PieceObjects(this.container.addChild(new Container()), () =>
+    this.keptPiece(new Graphics(), 1 + lush.grow),
+  );
+
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyHill, { stepped: true });
+  }
+
+  protected override rebuild(): void {
+    super.rebuild();
+    const { tufts } = this.model;
+    this.tuftPieces.grow(tufts.length);
+    // Each tuft is drawn once, standing at its foot, and swayed by turning it.
+    tufts.forEach((tuftPiece, i) => {
+      const g = this.tuftPieces.all[i].clear();
+      const size = tuftPiece.size;
+      tuft.blades.forEach((colour, k) => {
+        const lean = (k - 1) * 0.45;
+        g.moveTo((k - 1) * 1.2, 0)
+          .quadraticCurveTo((k - 1) * 1.2 + 0.4 * size * lean, -0.6 * size, (k - 1) * 1.5 + size * Math.sin(lean), -size * Math.cos(lean))
+          .stroke({ color: colour, width: 1.2, cap: 'round' });
+      });
+    });
   }
 
   environment(environment: BrushEnvironment): void {
@@ -190,29 +213,17 @@ export class HillView extends GroundView<Hill> {
 
   protected drawMoving(): void {
     const { crest, tufts, phase } = this.model;
-    if (crest.length < 2) return;
     const t = this.ambient;
     const bigger = 1 + lush.grow * this.wetness;
-    for (const tuftPiece of tufts) {
+    tufts.forEach((tuftPiece, i) => {
+      const piece = this.tuftPieces.all[i];
       const c = crest[tuftPiece.col];
       const grown = this.grownAfter(c.bornAt, tuft.from, tuft.grow);
-      if (grown <= 0) continue;
-      const x = c.x;
-      const y = shownCrest(c, risen(this.age, c.bornAt, riseMs, this.reducedMotion)) + 1;
-      const size = tuftPiece.size * grown * bigger;
-      const sway = 0.55 * Math.sin(1.5 * t - 0.035 * x + 0.3 * phase);
-      tuft.blades.forEach((colour, k) => {
-        const lean = (k - 1) * 0.45 + sway;
-        this.moving
-          .moveTo(x + (k - 1) * 1.2, y)
-          .quadraticCurveTo(
-            x + (k - 1) * 1.2 + 0.4 * size * lean,
-            y - 0.6 * size,
-            x + (k - 1) * 1.5 + size * Math.sin(lean),
-            y - size * Math.cos(lean),
-          )
-          .stroke({ color: colour, width: 1.2, cap: 'round' });
-      });
-    }
+      piece.visible = grown > 0;
+      if (!piece.visible) return;
+      piece.position.set(c.x, shownCrest(c, risen(this.age, c.bornAt, riseMs, this.reducedMotion)) + 1);
+      piece.scale.set(grown * bigger);
+      piece.rotation = 0.55 * Math.sin(1.5 * t - 0.035 * c.x + 0.3 * phase);
+    });
   }
 }
