@@ -1,6 +1,8 @@
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
 import { GroundView, skylineSamples, traceLine } from './groundKit';
 
@@ -100,12 +102,30 @@ export function cliffOf(stroke: StrokeRecord): Cliff {
 
 /**
  * A rock face hanging down from the stroke, with strata, cracks, ledges, scree and falling stones.
- * The face is redrawn while its columns grow, once after, and when its wetness changes; the
- * tufts on its lip and the falling stones are drawn every frame.
+ * The face is redrawn while its columns grow, once after, and when its wetness changes; the tufts
+ * on its lip are drawn once and swayed by turning them, and only the falling stones are drawn every frame.
  */
 export class CliffView extends GroundView<Cliff> {
+  private readonly tuftPieces = new PieceObjects(this.container.addChild(new Container()), () => this.keptPiece(new Graphics()));
+
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyCliff);
+  }
+
+  protected override rebuild(): void {
+    super.rebuild();
+    const { tufts } = this.model;
+    this.tuftPieces.grow(tufts.length);
+    // Each tuft on the lip is drawn once, standing at its foot, and swayed by turning it.
+    tufts.forEach((tuft, i) => {
+      const g = this.tuftPieces.all[i].clear();
+      for (let k = -1; k <= 1; k++) {
+        const lean = tuft.lean + 0.4 * k;
+        g.moveTo(k, 0)
+          .lineTo(k + tuft.size * Math.sin(lean), -tuft.size * Math.cos(lean))
+          .stroke({ color: k === 0 ? grass.light : grass.dark, width: 1, cap: 'round' });
+      }
+    });
   }
 
   environment(environment: BrushEnvironment): void {
@@ -223,18 +243,13 @@ export class CliffView extends GroundView<Cliff> {
     const { columns, tufts, fallers, phase } = this.model;
     if (columns.length < 2) return;
     const elapsed = this.reducedMotion ? 0 : this.age;
-    for (const tuft of tufts) {
+    tufts.forEach((tuft, i) => {
       const c = columns[tuft.col];
-      if (this.grownOf(c) <= 0) continue;
-      const sway = 0.6 * Math.sin(elapsed / 900 + 0.05 * c.x + phase);
-      for (let k = -1; k <= 1; k++) {
-        const lean = tuft.lean + 0.4 * k + sway * 0.3;
-        this.moving
-          .moveTo(c.x + k, c.y - 1)
-          .lineTo(c.x + k + tuft.size * Math.sin(lean), c.y - 1 - tuft.size * Math.cos(lean))
-          .stroke({ color: k === 0 ? grass.light : grass.dark, width: 1, cap: 'round' });
-      }
-    }
+      const piece = this.tuftPieces.all[i];
+      piece.visible = this.grownOf(c) > 0;
+      piece.position.set(c.x, c.y - 1);
+      piece.rotation = 0.18 * Math.sin(elapsed / 900 + 0.05 * c.x + phase);
+    });
     if (this.reducedMotion) return;
     for (const stone of fallers) {
       const c = columns[stone.col];
