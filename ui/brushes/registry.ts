@@ -2,7 +2,9 @@ import { makeBrushRegistry, type BrushRegistry, type BrushViews } from '../surfa
 import { letterViews } from '../letters/letterViews';
 import { animalViews } from './animals/animals';
 import { firstSeriesViews } from './first/firstSeries';
+import { groundViews } from './ground/groundViews';
 import { lightViews } from './light/lightViews';
+import { mineralViews } from './mineral/mineralViews';
 import { placeholderView } from './placeholderView';
 import { waterMetalViews } from './water-metal/waterMetal';
 import { plantWoodFireWindViews } from './plant-wood-fire-wind/plantWoodFireWind';
@@ -16,6 +18,8 @@ const familyViews: BrushViews = {
   ...plantWoodFireWindViews,
   ...animalViews,
   ...lightViews,
+  ...mineralViews,
+  ...groundViews,
   ...letterViews,
 };
 

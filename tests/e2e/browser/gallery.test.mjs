@@ -12,6 +12,11 @@ const plants = 'seaweed,moss,grass,reeds,bamboo,bushes,cacti';
 const woods = 'log,stump,planks';
 const fires = 'campfire,floating,sparks';
 const winds = 'gust';
+// The light, mineral and ground brushes, one line a Part.
+const lights = 'torch,lamp,oillamp,bulb,flash,spot,chandelier,candelabra,neon,streetlamp,beacon,sunbeam,moonbeam,glowstick,strobe';
+const minerals =
+  'diamond,ruby,emerald,sapphire,amethyst,topaz,opal,garnet,turquoise,aquamarine,citrine,peridot,onyx,lapis,malachite,pyrite';
+const lands = 'dust,cliff,ridge,hill,dunes';
 
 let server;
 let browser;
@@ -40,6 +45,14 @@ for (const [name, query] of [
   ['fire', `brushes=${fires}&clock=1200&wind=0.5&columns=3`],
   ['wind', `brushes=${winds},${winds}&clock=1500&columns=2`],
   ['wind-tap', `brushes=${winds}&clock=400&tap=1&columns=2`],
+  ['lights', `brushes=${lights}&clock=4000&columns=5`],
+  ['lights-taps', `brushes=${lights}&clock=4000&tap=1&columns=5`],
+  ['minerals', `brushes=${minerals}&clock=4000&columns=4`],
+  ['minerals-taps', `brushes=${minerals}&clock=4000&tap=1&columns=4`],
+  ['minerals-reduced', `brushes=${minerals}&clock=4000&reduced=1&columns=4`],
+  ['lands', `brushes=${lands}&clock=4000&columns=5`],
+  ['lands-taps', `brushes=${lands}&clock=600&tap=1&columns=5`],
+  ['lands-wet-reduced', `brushes=${lands}&clock=4000&wet=1&reduced=1&columns=5`],
 ]) {
   test(`the gallery paints every brush on its fixture (${name})`, async () => {
     const page = await openGallery(browser, server.url, query);

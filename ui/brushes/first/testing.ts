@@ -1,5 +1,5 @@
 import { Graphics, type Container } from 'pixi.js';
-import { expect } from 'vitest';
+import { expect, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
@@ -182,4 +182,26 @@ export function expectWholeDestroy(view: BrushView, settledAt: number): void {
   expect(view.container.destroyed).toBe(true);
   expect(graphics.every((g) => g.destroyed)).toBe(true);
   expect(contexts.every((c) => c.destroyed)).toBe(true);
+}
+
+/** A stroke and seed always draw the same picture, and some other seed draws another one. */
+export function expectSeededPictures(material: string, environment?: BrushEnvironment): void {
+  const stroke = waveStroke(material);
+  for (const clock of [0, 300, 900, settled])
+    expectSame(pictureAt(stroke, clock, false, 1, environment), pictureAt(stroke, clock, false, 1, environment));
+  const picture = pictureAt(stroke, settled, false, 1, environment);
+  expect([2, 3, 4].some((seed) => pictureAt(waveStroke(material, seed), settled, false, 1, environment) !== picture)).toBe(true);
+}
+
+/** Under reduced motion the grown picture is drawn at once and then stands still, clearing nothing. */
+export function expectStillUnderReducedMotion(material: string, environment?: BrushEnvironment): void {
+  const view = viewOf(waveStroke(material), environment);
+  view.update(settled, 3, true);
+  const picture = drawingFingerprint(view.container);
+  const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+  for (let clock = settled + 16; clock < settled + 1000; clock += 16) view.update(clock, clock / 1000, true);
+  expect(clears.filter((c) => c.mock.calls.length > 0)).toHaveLength(0);
+  expectSame(drawingFingerprint(view.container), picture);
+  expect(pictureAt(waveStroke(material), 0, true, 3, environment)).toBe(picture);
+  view.destroy();
 }

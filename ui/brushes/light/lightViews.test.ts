@@ -7,10 +7,14 @@ import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { wrappedBrushRegistry } from '../registry';
 import { expectLiveEqualsReplay, expectSame, graphicsUnder, settled } from '../first/testing';
 import { lightViews } from './lightViews';
+import { beaconsOf, hopProgress, relayPeriod } from './beaconView';
 import { bulbStringOf } from './bulbView';
+import { chandelierOf } from './chandelierView';
 import { flashPulse } from './flashView';
 import { neonOf } from './neonView';
+import { oilLampsOf } from './oilLampView';
 import { burstStrength, burstsOnPlacing } from './pulses';
+import { spotRailOf } from './spotView';
 import { strobePulse } from './strobeView';
 import { torchesOf } from './torchView';
 
@@ -122,6 +126,10 @@ describe('redraw budgets', () => {
     ['sunbeam', 0],
     ['moonbeam', 0],
     ['streetlamp', 1],
+    ['oillamp', 1],
+    ['spot', 1],
+    ['chandelier', 2],
+    ['beacon', 1],
   ] as const)('%s: a settled view clears at most %i graphics a frame, and never its kept pieces', (material, most) => {
     const { perFrame, cleared } = clearsPerFrame(material, settled);
     expect(perFrame).toBeLessThanOrEqual(most);
@@ -216,5 +224,61 @@ describe('lights that pulse in turn', () => {
     expect(burstStrength(flashPulse, 1.7)).toBe(0);
     expect(burstStrength(strobePulse, 1.41)).toBeGreaterThan(0);
     expect(burstStrength(strobePulse, 1.42)).toBe(0);
+  });
+});
+
+describe('rails, arms and relays', () => {
+  const straight = (material: string, length: number, seed = 7) =>
+    fixtureStroke(material, pathPoints(Array.from({ length: length / 4 + 1 }, (_, i) => [4 * i, 200] as const)), seed);
+
+  test('a tapped spot hangs from a short rail; spots and oil lamps stop at their caps', () => {
+    const tapped = spotRailOf(fixtureStroke('spot', tapPoints(100, 100)));
+    expect(tapped.spots).toHaveLength(1);
+    expect(tapped.rail[tapped.rail.length - 1].x - tapped.rail[0].x).toBeCloseTo(44);
+    expect(tapped.rail.every((p) => p.y < 100)).toBe(true);
+    expect(spotRailOf(straight('spot', 6000)).spots).toHaveLength(24);
+    expect(oilLampsOf(straight('oillamp', 6000))).toHaveLength(32);
+    const rightward = spotRailOf(straight('spot', 400)).spots;
+    expect(rightward.every((spot) => spot.aim >= 0.12 && spot.aim <= 0.42)).toBe(true);
+  });
+
+  test('a tapped chandelier is a small closed ring of six candles; an arm places candles every 44 px and hangs a chain above it', () => {
+    const ring = chandelierOf(fixtureStroke('chandelier', tapPoints(100, 100)));
+    expect(ring.closed).toBe(true);
+    expect(ring.arm).toHaveLength(29);
+    expect(ring.candles).toHaveLength(6);
+    const arm = chandelierOf(straight('chandelier', 300));
+    expect(arm.closed).toBe(false);
+    // From 22 px to 10 px before the end: 22, 66, ..., 286.
+    expect(arm.candles).toHaveLength(7);
+    expect(arm.drops.length).toBeGreaterThan(0);
+    expect(arm.drops.length).toBeLessThanOrEqual(44);
+    for (const drop of arm.drops) expect(arm.candles.every((c) => Math.abs(c.x - drop.x) >= 6.9)).toBe(true);
+    expect(arm.chain!.to).toBeLessThanOrEqual(200 - 56);
+    expect(chandelierOf(straight('chandelier', 4000)).candles).toHaveLength(14);
+    expect(chandelierOf(straight('chandelier', 30)).candles).toHaveLength(1);
+    // The candles of one chandelier do not shift as its arm grows longer.
+    expect(
+      chandelierOf(straight('chandelier', 600))
+        .candles.slice(0, 7)
+        .map((c) => c.height),
+    ).toEqual(arm.candles.map((c) => c.height));
+  });
+
+  test('beacon towers stop at eight; the signal hops tower to tower and the relay repeats', () => {
+    expect(beaconsOf(straight('beacon', 6000)).towers).toHaveLength(8);
+    expect(relayPeriod(4)).toBeCloseTo(3 * 1.7 + 1.5);
+    expect(hopProgress(0, 0.75)).toBeCloseTo(0.5);
+    expect(hopProgress(1, 1.6)).toBeNull();
+    expect(hopProgress(1, 1.7 + 0.75)).toBeCloseTo(0.5);
+    const view = viewOf(straight('beacon', 700));
+    const signal = view.container.children[4];
+    const drawnAt = (clock: number, reduced: boolean) => {
+      view.update(clock, 0, reduced);
+      return graphicsUnder(signal)[0].context.instructions.length;
+    };
+    expect(drawnAt(8000 + 500, false)).toBeGreaterThan(0);
+    expect(drawnAt(8000 + 500, true)).toBe(0);
+    view.destroy();
   });
 });

@@ -1,0 +1,213 @@
+import { clamp, seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { steppedSeed } from '../kit/seeds';
+import { cycle } from '../kit/timing';
+import { GroundView, type LandColumn, risen, shownCrest, skylineSamples, stackedBands, traceLine } from './groundKit';
+
+const sampleStep = 6;
+const mostSamples = 220;
+const riseMs = 700;
+const bornDelay = 10;
+const tapRow = { samples: 16, step: 6, apart: 20 };
+const bands = [1, 0.8, 0.62, 0.46, 0.3];
+const summitAt = 0.76;
+const lee = { alpha: 0.42, down: 0.88 };
+const ripple = { drift: 0.25 };
+const streamer = { width: 3, alpha: 0.16 };
+/** The body is redrawn ten times a second as its ripples shift. */
+const stepsPerSecond = 10;
+const tones = [
+  { sand: 0xe2c58f, light: 0xf6e6bd, shade: 0xb9895a },
+  { sand: 0xe3b79a, light: 0xf7dccb, shade: 0xb88470 },
+  { sand: 0xeadab4, light: 0xfaf0d6, shade: 0xbfa57e },
+  { sand: 0xd9b070, light: 0xf0d197, shade: 0xa87c44 },
+];
+
+export interface DuneSummit {
+  /** Index of the summit's crest column, and the dune's first and last columns. */
+  readonly col: number;
+  readonly from: number;
+  readonly to: number;
+  /** +1 when the wind (and the lee face) goes toward +x. */
+  readonly facing: number;
+  readonly height: number;
+  readonly grains: number;
+  readonly pace: number;
+  readonly length: number;
+  readonly ripples: readonly { readonly at: number; readonly wave: number }[];
+  readonly phase: number;
+}
+
+export interface Dunes {
+  readonly crest: readonly LandColumn[];
+  readonly summits: readonly DuneSummit[];
+  readonly tone: number;
+  readonly phase: number;
+}
+
+const emptyDunes: Dunes = { crest: [], summits: [], tone: 0, phase: 0 };
+
+/** A dune's profile at fraction u of its length: a long windward slope up to its summit, then a short steep lee face. */
+export function duneProfile(u: number): number {
+  return u < summitAt ? Math.sin(((u / summitAt) * Math.PI) / 2) ** 1.25 : 1 - ((u - summitAt) / (1 - summitAt)) ** 0.85;
+}
+
+export function dunesOf(stroke: StrokeRecord): Dunes {
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const tone = Math.floor(4 * r());
+  let samples = skylineSamples(stroke, sampleStep, mostSamples);
+  if (samples.length === 0) return emptyDunes;
+  if (samples.length < 2) {
+    const p = samples[0];
+    samples = Array.from({ length: tapRow.samples }, (_, k) => ({
+      ...p,
+      x: p.x + (k - (tapRow.samples - 1) / 2) * tapRow.step,
+      time: p.time + tapRow.apart * k,
+      angle: 0,
+    }));
+  }
+  const crest: LandColumn[] = [];
+  const summits: DuneSummit[] = [];
+  for (let start = 0; start < samples.length;) {
+    const count = Math.min(samples.length - start, 9 + Math.floor(9 * r()));
+    const factor = 0.6 + 0.6 * r();
+    for (let k = 0; k < count; k++) {
+      const s = samples[start + k];
+      const height = (10 + 18 * s.pressure + 10 * (1 - clamp(s.speed))) * factor;
+      const u = count > 1 ? k / (count - 1) : summitAt;
+      crest.push({
+        x: s.x,
+        crest: s.y - duneProfile(u) * height + 0.42 * height,
+        foot: s.y + 0.6 * height + 20 + 12 * s.pressure,
+        bornAt: s.time + bornDelay,
+      });
+    }
+    const col = start + Math.round(summitAt * (count - 1));
+    const s = samples[col];
+    const height = (10 + 18 * s.pressure + 10 * (1 - clamp(s.speed))) * factor;
+    const own = seededRandom(steppedSeed(stroke.seed * 53, summits.length, 1));
+    const last = samples[start + count - 1];
+    summits.push({
+      col,
+      from: start,
+      to: start + count - 1,
+      facing: last.x >= samples[start].x ? 1 : -1,
+      height,
+      grains: 5 + Math.floor(4 * own()),
+      pace: 0.22 + 0.2 * own(),
+      length: 22 + 1.2 * height,
+      ripples: [0.28, 0.48, 0.68].map((at) => ({ at: at + 0.06 * own(), wave: 0.3 + 0.5 * own() })),
+      phase: own(),
+    });
+    start += count;
+  }
+  return { crest, summits, tone, phase };
+}
+
+/**
+ * Sand dunes with lee faces, ripples and sand blowing off their crests. The sand is redrawn while
+ * it rises and then ten times a second as the ripples shift; the streamers and grains blowing off
+ * the summits are drawn every frame.
+ */
+export class DunesView extends GroundView<Dunes> {
+  constructor(stroke: StrokeRecord) {
+    super(stroke, emptyDunes, { stepped: true });
+  }
+
+  protected build(): Dunes {
+    return dunesOf(this.stroke);
+  }
+
+  protected risenAt(): number {
+    return Math.max(0, ...this.model.crest.map((c) => c.bornAt)) + riseMs;
+  }
+
+  protected override restingKey(): string {
+    return `${Math.floor((this.age / 1000) * stepsPerSecond)}`;
+  }
+
+  private topsOf(): number[] {
+    return this.model.crest.map((c) => shownCrest(c, risen(this.age, c.bornAt, riseMs, this.reducedMotion)));
+  }
+
+  protected drawBody(): void {
+    const { crest, summits, tone, phase } = this.model;
+    if (crest.length < 2) return;
+    const colours = tones[tone];
+    const xs = crest.map((c) => c.x);
+    const tops = this.topsOf();
+    const feet = crest.map((c) => c.foot);
+    const g = this.body;
+    stackedBands(g, xs, tops, feet, bands, colours.sand, 0.265);
+    stackedBands(
+      g,
+      xs,
+      tops,
+      tops.map((t, i) => t + 0.12 * (feet[i] - t)),
+      [1],
+      colours.light,
+      0.45,
+    );
+    const seconds = this.reducedMotion ? 0 : Math.floor((this.age / 1000) * stepsPerSecond) / stepsPerSecond;
+    for (const summit of summits) {
+      // The lee face, from the summit to the dune's end, shaded down toward its foot.
+      const range = (a: number, b: number) => Array.from({ length: b - a + 1 }, (_, k) => a + k);
+      const leeCols = range(summit.col, summit.to);
+      if (leeCols.length > 1)
+        stackedBands(
+          g,
+          leeCols.map((i) => xs[i]),
+          leeCols.map((i) => tops[i]),
+          leeCols.map((i) => feet[i]),
+          [lee.down],
+          colours.shade,
+          lee.alpha,
+        );
+      const windward = range(summit.from, summit.col);
+      for (const line of summit.ripples) {
+        const ys = windward.map(
+          (i) => tops[i] + line.at * (feet[i] - tops[i]) + line.wave * 2 * Math.sin(0.3 * xs[i] + phase + ripple.drift * seconds),
+        );
+        if (
+          traceLine(
+            g,
+            windward.map((i) => xs[i]),
+            ys,
+          )
+        )
+          g.stroke({ color: colours.shade, width: 0.8, alpha: 0.35 });
+      }
+      const x = xs[summit.col];
+      g.moveTo(x, tops[summit.col])
+        .lineTo(x + summit.facing * 2, tops[summit.col] + 0.5 * (feet[summit.col] - tops[summit.col]))
+        .stroke({ color: colours.shade, width: 1, alpha: 0.5 });
+    }
+    if (traceLine(g, xs, tops)) g.stroke({ color: colours.light, width: 1.4, alpha: 0.85, join: 'round' });
+  }
+
+  protected drawMoving(): void {
+    if (this.reducedMotion) return;
+    const { crest, summits } = this.model;
+    const colours = tones[this.model.tone];
+    const t = this.age / 1000;
+    const tops = this.topsOf();
+    for (const summit of summits) {
+      const c = crest[summit.col];
+      if (risen(this.age, c.bornAt, riseMs, false) < 1) continue;
+      const x = c.x;
+      const y = tops[summit.col];
+      const reach = summit.facing * summit.length;
+      this.moving
+        .moveTo(x, y)
+        .quadraticCurveTo(x + 0.5 * reach, y - 5, x + reach, y + 6)
+        .stroke({ color: colours.light, width: streamer.width, alpha: streamer.alpha, cap: 'round' });
+      for (let i = 0; i < summit.grains; i++) {
+        const v = cycle(t * summit.pace + i / summit.grains + summit.phase, 1);
+        this.moving
+          .circle(x + v * reach, y - 6 * Math.sin(Math.PI * v) + 14 * v * v, 0.8)
+          .fill({ color: colours.light, alpha: 0.85 * Math.sin(Math.PI * v) });
+      }
+    }
+  }
+}

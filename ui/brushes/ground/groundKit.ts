@@ -1,0 +1,116 @@
+import { Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, resampleStroke } from '../../document/brushHelpers';
+import type { StrokeRecord, StrokeSample } from '../../document/types';
+import { ageClock, LivingView } from '../kit/livingView';
+
+/** One column of land: its crest (where the pen drew), its foot, when it starts to rise. */
+export interface LandColumn {
+  readonly x: number;
+  readonly crest: number;
+  readonly foot: number;
+  readonly bornAt: number;
+}
+
+/** The stroke's samples at a fixed spacing, at most `cap`; fewer than two is a tap. */
+export function skylineSamples(stroke: StrokeRecord, spacing: number, cap: number): StrokeSample[] {
+  return resampleStroke(stroke, () => spacing).slice(0, cap);
+}
+
+/** How far a column has risen (0..1) at `age`: `easeOutCubic` over `riseMs` from its birth; risen under reduced motion. */
+export function risen(age: number, bornAt: number, riseMs: number, reduced: boolean): number {
+  return reduced ? 1 : easeOutCubic(clamp((age - bornAt) / riseMs));
+}
+
+/** The crest a column shows at rise g: grown up from its foot. */
+export const shownCrest = (column: LandColumn, g: number) => column.foot + (column.crest - column.foot) * g;
+
+/**
+ * Stacked translucent bands from the crest down to each fraction of the way to the foot, so the
+ * land is densest near its crest line. `crest` and `foot` are the shown heights per column.
+ */
+export function stackedBands(
+  g: Graphics,
+  xs: readonly number[],
+  crest: readonly number[],
+  foot: readonly number[],
+  fractions: readonly number[],
+  colour: number,
+  alpha: number,
+): void {
+  if (xs.length < 2) return;
+  for (const fraction of fractions) {
+    const points: number[] = [];
+    xs.forEach((x, i) => points.push(x, crest[i]));
+    for (let i = xs.length - 1; i >= 0; i--) points.push(xs[i], crest[i] + (foot[i] - crest[i]) * fraction);
+    g.poly(points).fill({ color: colour, alpha });
+  }
+}
+
+/** A line through points given as parallel x and y lists. */
+export function traceLine(g: Graphics, xs: readonly number[], ys: readonly number[]): boolean {
+  if (xs.length < 2) return false;
+  g.moveTo(xs[0], ys[0]);
+  for (let i = 1; i < xs.length; i++) g.lineTo(xs[i], ys[i]);
+  return true;
+}
+
+/**
+ * The life every ground shares: a body layer redrawn while its last column rises, once more
+ * after, and whenever its resting key (points, wetness, reduced motion and what the member adds)
+ * changes; and an animated layer drawn every frame. The land lies in `body`, its motion in `moving`.
+ */
+export abstract class GroundView<Model> extends LivingView {
+  protected readonly body = new Graphics();
+  protected readonly moving = new Graphics();
+  protected model: Model;
+  /** The key of what the body layer last showed. */
+  protected drawn = '';
+  /** Moisture read from the environment, once per model and per environment. */
+  protected wetness = 0;
+
+  protected constructor(stroke: StrokeRecord, empty: Model, { stepped = false } = {}) {
+    super(stroke, ageClock);
+    this.model = empty;
+    this.container.addChild(this.body, this.moving);
+    if (stepped) this.stillLayers.addStepped(this.body);
+    else this.stillLayers.add(this.body);
+  }
+
+  protected rebuild(): void {
+    this.model = this.build();
+    this.wetness = this.readWetness();
+  }
+
+  protected draw(): void {
+    if (this.environmentChanged) this.wetness = this.readWetness();
+    const risenAt = this.risenAt();
+    if (this.standsStill(risenAt)) return;
+    const rising = !this.reducedMotion && this.age < risenAt;
+    const key = rising
+      ? `rising ${this.age}`
+      : `${this.stroke.points.length} ${this.wetness.toFixed(2)} ${this.reducedMotion} ${this.reducedMotion ? '' : this.restingKey()}`;
+    if (key !== this.drawn) {
+      this.drawn = key;
+      this.body.clear();
+      this.drawBody();
+    }
+    this.moving.clear();
+    this.drawMoving();
+  }
+
+  /** What more than points, wetness and reduced motion the resting body shows; nothing by default. */
+  protected restingKey(): string {
+    return '';
+  }
+
+  /** The moisture the land reads; dry by default (for grounds that take no environment). */
+  protected readWetness(): number {
+    return 0;
+  }
+
+  protected abstract build(): Model;
+  /** When the last column has risen, on the stroke's age. */
+  protected abstract risenAt(): number;
+  protected abstract drawBody(): void;
+  protected abstract drawMoving(): void;
+}

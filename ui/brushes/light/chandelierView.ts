@@ -1,0 +1,393 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, smoothPasses } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { pointNormals } from '../kit/geometry';
+import { ageClock, LivingView } from '../kit/livingView';
+import { fillBand } from '../kit/outlineFill';
+import { PieceObjects } from '../kit/pieceObjects';
+import { KeyGate } from '../kit/redrawGates';
+import { steppedSeed } from '../kit/seeds';
+import { reachedCount } from '../kit/timing';
+import { candleFlame } from './candelabraView';
+import { additiveLayer, flameShape, glowDiscs, waver } from './lightKit';
+
+const armStep = { least: 6, along: 300 };
+const ring = { under: 24, points: 29, step: 14, flat: 0.3, candles: 6 };
+const candlePlaces = { every: 44, from: 22, beforeEnd: 10, most: 14 };
+const dropPlaces = { every: 19, clear: 7, most: 44 };
+/** The step between the sub-seeds of candles, drops and the chain. */
+const seedStep = 2654435761;
+const timing = { candleBorn: 120, candle: 380, flameFrom: 280, flame: 650, dropBorn: 90, drop: 420, chainAfter: 260, chain: 600 };
+const brass = { dark: 0x8c6628, main: 0xd4a748, light: 0xfff0b8 };
+const wax = { body: 0xf6ecd2, shade: 0xd9ccb0 };
+const glass = { colour: mixColour(0xe0f0ff, 0xfff1cc, 0.35), alpha: 0.72, edge: 0x8fb2d4 };
+const sparkleHalos = [0xff9fc0, 0xffd875, 0x9fd0ff];
+const glow = { discs: 7, colour: 0xffd27a, alpha: 0.035, reach: 2.2 };
+
+interface ArmPoint {
+  readonly x: number;
+  readonly y: number;
+  readonly time: number;
+  readonly distance: number;
+  readonly half: number;
+}
+
+export interface ChandelierCandle {
+  readonly x: number;
+  readonly y: number;
+  readonly height: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+
+export interface ChandelierDrop {
+  readonly x: number;
+  readonly y: number;
+  readonly length: number;
+  readonly size: number;
+  readonly cut: number;
+  readonly sway: number;
+  readonly twinkle: number;
+  readonly phase: number;
+  readonly halo: number;
+  readonly bornAt: number;
+}
+
+export interface Chandelier {
+  readonly arm: readonly ArmPoint[];
+  readonly candles: readonly ChandelierCandle[];
+  readonly drops: readonly ChandelierDrop[];
+  /** The chain from the arm's middle up to its hook, and when it starts to rise. */
+  readonly chain: { readonly x: number; readonly from: number; readonly to: number; readonly startsAt: number } | null;
+  readonly closed: boolean;
+}
+
+/** The arm point at a distance along the arm, interpolated. */
+function armAt(arm: readonly ArmPoint[], d: number): ArmPoint {
+  const i = arm.findIndex((p) => p.distance >= d);
+  if (i <= 0) return i === 0 ? arm[0] : arm[arm.length - 1];
+  const a = arm[i - 1];
+  const b = arm[i];
+  const u = (d - a.distance) / Math.max(1e-6, b.distance - a.distance);
+  return {
+    x: a.x + (b.x - a.x) * u,
+    y: a.y + (b.y - a.y) * u,
+    time: a.time + (b.time - a.time) * u,
+    distance: d,
+    half: a.half + (b.half - a.half) * u,
+  };
+}
+
+function armOf(stroke: StrokeRecord): { arm: ArmPoint[]; closed: boolean } {
+  const points = stroke.points;
+  const length = points[points.length - 1].distance - points[0].distance;
+  if (!(length >= ring.under)) {
+    const p = points[0];
+    const radius = 22 + 10 * p.pressure;
+    const half = 0.5 * (2.6 + 1.8 * p.pressure);
+    const arm: ArmPoint[] = [];
+    for (let k = 0; k < ring.points; k++) {
+      const a = (2 * Math.PI * k) / (ring.points - 1);
+      const x = p.x + radius * Math.cos(a);
+      const y = p.y + ring.flat * radius * Math.sin(a);
+      const distance = k === 0 ? 0 : arm[k - 1].distance + Math.hypot(x - arm[k - 1].x, y - arm[k - 1].y);
+      arm.push({ x, y, time: p.time + ring.step * k, distance, half });
+    }
+    return { arm, closed: true };
+  }
+  const samples = resampleStroke(stroke, () => Math.max(armStep.least, length / armStep.along));
+  const xs = smoothPasses(
+    samples.map((s) => s.x),
+    3,
+  );
+  const ys = smoothPasses(
+    samples.map((s) => s.y),
+    3,
+  );
+  const widths = smoothPasses(
+    samples.map((s) => 2.6 + 1.8 * s.pressure),
+    6,
+  );
+  let distance = 0;
+  const arm = samples.map((s, i) => {
+    if (i > 0) distance += Math.hypot(xs[i] - xs[i - 1], ys[i] - ys[i - 1]);
+    return { x: xs[i], y: ys[i], time: s.time, distance, half: 0.5 * widths[i] };
+  });
+  return { arm, closed: false };
+}
+
+export function chandelierOf(stroke: StrokeRecord): Chandelier {
+  if (stroke.points.length === 0) return { arm: [], candles: [], drops: [], chain: null, closed: false };
+  const { arm, closed } = armOf(stroke);
+  const length = arm[arm.length - 1].distance;
+  const pressure = stroke.points[0].pressure;
+  const slowness = 1 - clamp(stroke.points[0].speed);
+  const candleAt: number[] = [];
+  if (closed) for (let i = 0; i < ring.candles; i++) candleAt.push((length * (i + 0.25)) / ring.candles);
+  else {
+    for (let d = candlePlaces.from; d <= length - candlePlaces.beforeEnd && candleAt.length < candlePlaces.most; d += candlePlaces.every)
+      candleAt.push(d);
+    if (candleAt.length === 0) candleAt.push(length / 2);
+  }
+  const candles = candleAt.map((d, i) => {
+    const r = seededRandom(steppedSeed(stroke.seed, i + 1, seedStep));
+    const p = armAt(arm, d);
+    return {
+      x: p.x,
+      y: p.y - p.half,
+      height: (13 + 6 * slowness + 5 * r()) * (0.85 + 0.4 * pressure),
+      rate: 5 + 3 * r(),
+      phase: 2 * Math.PI * r(),
+      bornAt: p.time + timing.candleBorn,
+    };
+  });
+  // A ring hangs a drop between each two candles.
+  const dropAt: number[] = [];
+  if (closed) for (let i = 0; i < ring.candles; i++) dropAt.push((length * (i + 0.75)) / ring.candles);
+  else
+    for (let d = dropPlaces.every / 2; d <= length && dropAt.length < dropPlaces.most; d += dropPlaces.every)
+      if (!candleAt.some((c) => Math.abs(c - d) < dropPlaces.clear)) dropAt.push(d);
+  const drops = dropAt.map((d, i) => {
+    const r = seededRandom(steppedSeed(stroke.seed, 100 + i, seedStep));
+    const p = armAt(arm, d);
+    return {
+      x: p.x,
+      y: p.y + p.half,
+      length: (10 + 5 * slowness + 6 * r()) * (0.85 + 0.5 * pressure),
+      size: 3.2 + 1.6 * r() + 1.2 * pressure,
+      cut: Math.floor(3 * r()),
+      sway: 2 * Math.PI * r(),
+      twinkle: 0.55 + 0.35 * r(),
+      phase: 2 * Math.PI * r(),
+      halo: sparkleHalos[Math.floor(3 * r())],
+      bornAt: p.time + timing.dropBorn,
+    };
+  });
+  const r = seededRandom(steppedSeed(stroke.seed, 9999, seedStep));
+  // A ring hangs from its centre, an arm from its middle.
+  const middle = closed ? { x: stroke.points[0].x, y: stroke.points[0].y } : armAt(arm, length / 2);
+  const top = Math.min(...arm.map((p) => p.y));
+  const chain = {
+    x: middle.x,
+    from: middle.y,
+    to: Math.min(middle.y - 40, top - (56 + 14 * r())),
+    startsAt: arm[arm.length - 1].time + timing.chainAfter,
+  };
+  return { arm, candles, drops, chain, closed };
+}
+
+/** Milliseconds after which everything of a chandelier has grown and lit. */
+function grownAt(made: Chandelier): number {
+  const times = [
+    ...made.candles.map((c) => c.bornAt + timing.flameFrom + timing.flame),
+    ...made.drops.map((d) => d.bornAt + timing.drop),
+    (made.chain?.startsAt ?? 0) + timing.chain,
+  ];
+  return Math.max(0, ...times);
+}
+
+/** A crystal drop of one of three cuts hanging from (0, 0), `length` of hanger then the glass. */
+function drawDrop(g: Graphics, drop: ChandelierDrop): void {
+  const { length, size, cut } = drop;
+  g.moveTo(0, 0).lineTo(0, length).stroke({ color: brass.main, width: 0.7 });
+  const top = length;
+  const outline =
+    cut === 0
+      ? [0, top, 0.55 * size, top + 0.9 * size, 0, top + 2.6 * size, -0.55 * size, top + 0.9 * size]
+      : cut === 1
+        ? [
+            0,
+            top,
+            0.7 * size,
+            top + 0.6 * size,
+            0.7 * size,
+            top + 1.4 * size,
+            0,
+            top + 2 * size,
+            -0.7 * size,
+            top + 1.4 * size,
+            -0.7 * size,
+            top + 0.6 * size,
+          ]
+        : [
+            0,
+            top,
+            0.4 * size,
+            top + 0.5 * size,
+            0.75 * size,
+            top + 1.7 * size,
+            0,
+            top + 2.4 * size,
+            -0.75 * size,
+            top + 1.7 * size,
+            -0.4 * size,
+            top + 0.5 * size,
+          ];
+  g.poly(outline).fill({ color: glass.colour, alpha: glass.alpha }).stroke({ color: glass.edge, width: 0.7 });
+  g.moveTo(-0.25 * size, top + 0.6 * size)
+    .lineTo(-0.3 * size, top + 1.4 * size)
+    .stroke({ color: 0xffffff, width: 0.8, alpha: 0.8 });
+}
+
+/**
+ * One chandelier: the stroke is its brass arm, redrawn as the pen reaches more of it. Candles and
+ * chain are drawn while they grow and then kept; each crystal drop and candle glow is drawn once
+ * and hung, swung and faded through its display object; flames and sparkles are redrawn each frame.
+ */
+export class ChandelierView extends LivingView {
+  private readonly light = additiveLayer();
+  private readonly chain = new Graphics();
+  private readonly arm = new Graphics();
+  private readonly wax = new Graphics();
+  private readonly crystal = new Container();
+  private readonly fire = new Graphics();
+  private readonly glints = additiveLayer();
+  private readonly sparkles = this.glints.addChild(new Graphics());
+  private readonly glows = new PieceObjects(this.light, () => this.keptPiece(new Graphics(), 1.2));
+  private readonly drops = new PieceObjects(this.crystal, () => this.keptPiece(new Graphics()));
+  private readonly armReached = new KeyGate<string>();
+  private made: Chandelier = { arm: [], candles: [], drops: [], chain: null, closed: false };
+  private drawnDrops: readonly ChandelierDrop[] = [];
+  private bodyKey = '';
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.light, this.chain, this.arm, this.wax, this.crystal, this.fire, this.glints);
+    for (const layer of [this.chain, this.arm, this.wax]) this.stillLayers.add(layer);
+  }
+
+  protected rebuild(): void {
+    this.made = chandelierOf(this.stroke);
+    this.glows.grow(this.made.candles.length);
+    this.made.candles.forEach((candle, i) => {
+      glowDiscs(this.glows.all[i].clear(), 0, 0, glow.reach * candle.height, glow.discs, glow.colour, glow.alpha);
+      this.glows.all[i].position.set(candle.x, candle.y - candle.height - 3);
+    });
+    // Drops keep their drawings as the arm grows; a drop is redrawn only when its cut changes.
+    const before = this.drawnDrops;
+    this.drops.grow(this.made.drops.length);
+    this.made.drops.forEach((drop, i) => {
+      const old = before[i];
+      if (!old || old.length !== drop.length || old.size !== drop.size || old.cut !== drop.cut) drawDrop(this.drops.all[i].clear(), drop);
+      this.drops.all[i].position.set(drop.x, drop.y);
+    });
+    this.drawnDrops = this.made.drops;
+  }
+
+  protected draw(): void {
+    if (this.standsStill(grownAt(this.made))) return;
+    const { arm, candles, drops } = this.made;
+    const shown = this.reducedMotion ? arm.length : reachedCount(arm, this.age, 0);
+    if (this.armReached.changed(`${arm.length} ${shown}`)) this.drawArm(arm.slice(0, shown));
+    const growing =
+      !this.reducedMotion &&
+      (candles.some((c) => this.age - c.bornAt < timing.candle) ||
+        (this.made.chain !== null && this.age - this.made.chain.startsAt < timing.chain));
+    const key = growing ? `growing ${this.age}` : `${arm.length} ${this.reducedMotion} ${this.age >= (this.made.chain?.startsAt ?? 0)}`;
+    if (key !== this.bodyKey) {
+      this.bodyKey = key;
+      this.wax.clear();
+      for (const candle of candles) this.drawCandle(candle);
+      this.drawChain();
+    }
+    this.fire.clear();
+    this.sparkles.clear();
+    candles.forEach((candle, i) => this.drawFlame(candle, this.glows.all[i]));
+    drops.forEach((drop, i) => this.hang(drop, this.drops.all[i]));
+  }
+
+  private drawArm(arm: readonly ArmPoint[]): void {
+    this.arm.clear();
+    if (arm.length < 2) return;
+    const normals = pointNormals(arm);
+    const band = (grow: number, lift = 0) =>
+      arm.map((p, i) => ({ x: p.x, y: p.y + lift, nx: normals[i].x, ny: normals[i].y, half: Math.max(0.3, p.half * grow) }));
+    fillBand(this.arm, band(1.35), { color: brass.dark });
+    fillBand(this.arm, band(1), { color: brass.main });
+    fillBand(this.arm, band(0.35, -0.5), { color: brass.light, alpha: 0.85 });
+  }
+
+  private drawChain(): void {
+    const chain = this.made.chain;
+    if (!chain) return;
+    const g = this.chain.clear();
+    const grown = this.reducedMotion ? 1 : easeOutCubic(clamp((this.age - chain.startsAt) / timing.chain));
+    if (grown <= 0) return;
+    const top = chain.from + (chain.to - chain.from) * grown;
+    for (let y = chain.from, k = 0; y - 4 >= top; y -= 4, k++) {
+      if (k % 2 === 0) g.ellipse(chain.x, y - 2, 1.3, 2.4);
+      else g.ellipse(chain.x, y - 2, 0.6, 2.6);
+    }
+    g.stroke({ color: brass.dark, width: 0.9 });
+    if (grown >= 1) g.circle(chain.x, top - 2, 2.2).stroke({ color: brass.main, width: 1.2 });
+  }
+
+  private drawCandle(candle: ChandelierCandle): void {
+    const age = this.age - candle.bornAt;
+    if (!this.reducedMotion && age < 0) return;
+    const s = this.reducedMotion ? 1 : easeOutCubic(clamp(age / timing.candle));
+    const { x, y } = candle;
+    const h = candle.height * s;
+    const w = 2.2 + 0.08 * candle.height;
+    this.wax
+      .ellipse(x, y, 1.1 * w, 0.35 * w)
+      .fill({ color: brass.main })
+      .stroke({ color: brass.dark, width: 0.7 });
+    this.wax.rect(x - w / 2, y - h, w, h).fill({ color: wax.body });
+    this.wax.rect(x + 0.15 * w, y - h, 0.35 * w, h).fill({ color: wax.shade, alpha: 0.6 });
+    this.wax.roundRect(x - w / 2, y - h, 1.1, 0.4 * h, 0.55).fill({ color: 0xfffaf0 });
+    if (s >= 1)
+      this.wax
+        .moveTo(x, y - h)
+        .lineTo(x, y - h - 2.2)
+        .stroke({ color: 0x3a2c20, width: 0.8 });
+  }
+
+  private drawFlame(candle: ChandelierCandle, glowPiece: Graphics): void {
+    const age = this.age - candle.bornAt;
+    const lit = this.reducedMotion ? 1 : easeOutCubic(clamp((age - timing.flameFrom) / timing.flame));
+    glowPiece.visible = lit > 0;
+    if (lit <= 0) return;
+    const t = this.reducedMotion ? 0 : age / 1000;
+    const flicker = waver(t, candle.rate, candle.phase, 0.08, 0.05, 2.3, 1.3);
+    const base = candle.y - candle.height - 1.5;
+    const h = (5 + 0.2 * candle.height) * lit * flicker;
+    const w = 1.5 + 0.04 * candle.height;
+    const tip = candle.x + (this.reducedMotion ? 0 : 0.7 * Math.sin(0.7 * t * candle.rate + candle.phase));
+    for (const tongue of candleFlame) {
+      flameShape(this.fire, candle.x, base, candle.x + (tip - candle.x) * tongue.height, h * tongue.height, w * tongue.width).fill({
+        color: tongue.colour,
+        alpha: tongue.alpha * lit,
+      });
+    }
+    glowPiece.alpha = lit;
+    glowPiece.scale.set(flicker);
+  }
+
+  private hang(drop: ChandelierDrop, piece: Graphics): void {
+    const age = this.age - drop.bornAt;
+    piece.visible = this.reducedMotion || age >= 0;
+    if (!piece.visible) return;
+    const t = this.reducedMotion ? 0 : age / 1000;
+    const dropped = this.reducedMotion ? 1 : easeOutCubic(clamp(age / timing.drop));
+    const settle = this.reducedMotion ? 0 : Math.exp(-t / 1.4) * 0.35 * Math.cos(6 * t);
+    piece.rotation = settle + 0.05 * Math.sin(0.9 * t + drop.sway);
+    piece.scale.set(dropped);
+    if (this.reducedMotion || dropped < 1) return;
+    const shine = Math.sin(t * drop.twinkle + drop.phase);
+    if (shine <= 0.82) return;
+    const strength = (shine - 0.82) / 0.18;
+    const along = drop.length + 1.2 * drop.size;
+    const x = drop.x - Math.sin(piece.rotation) * along;
+    const y = drop.y + Math.cos(piece.rotation) * along;
+    const reach = (2 + 2.5 * drop.size) * strength;
+    this.sparkles.circle(x, y, 1.6 * drop.size).fill({ color: drop.halo, alpha: 0.25 * strength });
+    this.sparkles
+      .moveTo(x - reach, y)
+      .lineTo(x + reach, y)
+      .moveTo(x, y - reach)
+      .lineTo(x, y + reach)
+      .stroke({ color: 0xffffff, width: 1, alpha: 0.9 * strength });
+  }
+}

@@ -1,0 +1,208 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, seededRandom } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { ovalPoints } from '../kit/drawing';
+import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
+import { additiveLayer, fixtureSamples, fixtureState, flameShape, glowDiscs, lightPool, waver } from './lightKit';
+
+const spacing = { base: 40, speed: 36 };
+const mostLamps = 32;
+const bornDelay = 60;
+const timing = { build: 380, onFrom: 320, on: 700 };
+const grownAfter = bornDelay + timing.onFrom + timing.on;
+const oils = [0xe9a73c, 0xd98b32, 0xe08f58];
+const brass = { dark: 0x7d5a28, main: 0xc99b48, light: 0xf6dfa2 };
+const chimneyGlass = 0xe9f2f4;
+const flameTongues = [
+  { height: 1, width: 1, colour: 0xff9a2e, alpha: 0.85 },
+  { height: 0.7, width: 0.62, colour: 0xffd24f, alpha: 0.92 },
+  { height: 0.4, width: 0.34, colour: 0xfff3c0, alpha: 0.96 },
+];
+const flameBase = 0x6f9bd1;
+const glow = { discs: 18, colour: 0xffbc58, alpha: 0.015, reach: 3.2, poolRings: 7, poolColour: 0xffb54c, poolAlpha: 0.24 };
+/** The flame at its tallest: the strongest draught (1.4^0.3) times the flicker at its peak (1.1). */
+const largestFlame = 1.25;
+
+export interface OilLamp {
+  readonly x: number;
+  readonly y: number;
+  readonly size: number;
+  readonly oil: number;
+  readonly chimney: number;
+  readonly handle: number;
+  readonly oilColour: number;
+  readonly draught: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+
+export function oilLampsOf(stroke: StrokeRecord): OilLamp[] {
+  const r = seededRandom(stroke.seed);
+  return fixtureSamples(stroke, spacing, mostLamps).map((s) => {
+    const slow = 1 - clamp(s.speed);
+    return {
+      x: s.x,
+      y: s.y,
+      size: 6.5 + 3.5 * s.pressure + 3 * slow + 1.5 * r(),
+      oil: 0.38 + 0.22 * s.pressure + 0.15 * slow + 0.12 * r(),
+      chimney: 0.9 + 0.3 * r() + 0.2 * slow,
+      handle: r() < 0.5 ? -1 : 1,
+      oilColour: oils[Math.floor(3 * r())],
+      draught: 0.6 + 0.8 * r(),
+      rate: 3.5 + 2.5 * r(),
+      phase: 2 * Math.PI * r(),
+      bornAt: s.time + bornDelay,
+    };
+  });
+}
+
+/** Heights of a lamp's parts above its foot, in its sizes: the fount's centre, the burner, the chimney's top. */
+function lampFrame(lamp: OilLamp, built: number) {
+  const s = lamp.size * built;
+  return { fount: lamp.y - 1.25 * s, burner: lamp.y - 2.1 * s, top: lamp.y - (2.3 + 2.4 * lamp.chimney) * s, s };
+}
+
+/**
+ * Glass oil lamps with chimneys. Foot, fount and chimney are drawn while the lamps stand up and
+ * then kept; the flames and the rippling oil surface are redrawn each frame; each lamp's glow
+ * and floor pool is drawn once and scaled and faded with its flame.
+ */
+export class OilLampView extends LivingView {
+  private readonly light = additiveLayer();
+  private readonly glass = new Graphics();
+  private readonly metal = new Graphics();
+  private readonly fire = new Graphics();
+  private readonly pools = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
+  private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), largestFlame));
+  private lamps: OilLamp[] = [];
+  private bodyKey = '';
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.light, this.glass, this.metal, this.fire);
+    this.stillLayers.add(this.glass);
+    this.stillLayers.add(this.metal);
+  }
+
+  protected rebuild(): void {
+    this.lamps = oilLampsOf(this.stroke);
+    this.pools.grow(this.lamps.length);
+    this.glows.grow(this.lamps.length);
+    this.lamps.forEach((lamp, i) => {
+      lightPool(this.pools.all[i].clear(), 0, 0, 3.4 * lamp.size, 0.7 * lamp.size, glow.poolRings, glow.poolColour, glow.poolAlpha);
+      this.pools.all[i].position.set(lamp.x, lamp.y);
+      glowDiscs(this.glows.all[i].clear(), 0, 0, glow.reach * 1.55 * lamp.size, glow.discs, glow.colour, glow.alpha);
+    });
+  }
+
+  protected draw(): void {
+    const last = this.lamps[this.lamps.length - 1];
+    if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
+    const building = !this.reducedMotion && this.lamps.some((lamp) => this.age - lamp.bornAt < timing.build);
+    const key = building ? `building ${this.age}` : `${this.lamps.length} ${this.reducedMotion}`;
+    if (key !== this.bodyKey) {
+      this.bodyKey = key;
+      this.glass.clear();
+      this.metal.clear();
+      for (const lamp of this.lamps) this.drawLamp(lamp);
+    }
+    this.fire.clear();
+    this.lamps.forEach((lamp, i) => this.drawFlame(lamp, this.pools.all[i], this.glows.all[i]));
+  }
+
+  private stateOf(lamp: OilLamp) {
+    const age = this.age - lamp.bornAt;
+    return { age, born: this.reducedMotion || age >= 0, ...fixtureState(age, timing.build, timing.onFrom, timing.on, this.reducedMotion) };
+  }
+
+  private drawLamp(lamp: OilLamp): void {
+    const { born, built } = this.stateOf(lamp);
+    if (!born) return;
+    const { x, y } = lamp;
+    const { fount, burner, top, s } = lampFrame(lamp, built);
+    const m = this.metal;
+    const g = this.glass;
+    // Foot and stem.
+    m.ellipse(x, y, 1.15 * s, 0.32 * s)
+      .fill({ color: brass.main })
+      .stroke({ color: brass.dark, width: 0.9 });
+    m.rect(x - 0.22 * s, fount + 0.6 * s, 0.44 * s, y - fount - 0.6 * s).fill({ color: brass.dark });
+    m.moveTo(x - 0.55 * s, y - 0.1 * s)
+      .lineTo(x - 0.2 * s, y - 0.2 * s)
+      .stroke({ color: brass.light, width: 0.8, alpha: 0.8 });
+    // The glass fount with its oil, the surface level at `oil` of the way up.
+    const rx = 1.2 * s;
+    const ry = 0.8 * s;
+    const level = fount + ry - 2 * ry * lamp.oil;
+    const outline = ovalPoints(x, fount, rx, ry, 0, 24);
+    g.poly(outline).fill({ color: chimneyGlass, alpha: 0.35 });
+    const oil = outline.map((v, k) => (k % 2 === 1 ? Math.max(v, level) : v));
+    g.poly(oil).fill({ color: lamp.oilColour, alpha: 0.85 });
+    g.poly(outline).stroke({ color: 0x9fb3b8, width: 0.8, alpha: 0.9 });
+    g.circle(x - 0.5 * rx, fount - 0.4 * ry, 0.18 * s).fill({ color: 0xffffff, alpha: 0.7 });
+    // Handle on one side, collar and burner.
+    const h = lamp.handle;
+    m.moveTo(x + h * 0.9 * rx, fount - 0.2 * ry)
+      .bezierCurveTo(x + h * 1.75 * rx, fount - 0.4 * ry, x + h * 1.75 * rx, fount + 0.7 * ry, x + h * 0.85 * rx, fount + 0.5 * ry)
+      .stroke({ color: brass.dark, width: 1.3 });
+    m.rect(x - 0.55 * s, burner, 1.1 * s, fount - ry - burner + 0.2 * s)
+      .fill({ color: brass.main })
+      .stroke({ color: brass.dark, width: 0.7 });
+    m.moveTo(x - 0.45 * s, burner + 0.15 * s)
+      .lineTo(x - 0.45 * s, fount - ry)
+      .stroke({ color: brass.light, width: 0.7 });
+    // The chimney: bulged above the burner, narrowing to its top.
+    const bulge = burner - 0.35 * (burner - top);
+    g.moveTo(x - 0.45 * s, burner)
+      .bezierCurveTo(x - 1.05 * s, burner - 0.3 * s, x - 0.95 * s, bulge, x - 0.42 * s, bulge - 0.3 * (bulge - top))
+      .lineTo(x - 0.38 * s, top)
+      .lineTo(x + 0.38 * s, top)
+      .lineTo(x + 0.42 * s, bulge - 0.3 * (bulge - top))
+      .bezierCurveTo(x + 0.95 * s, bulge, x + 1.05 * s, burner - 0.3 * s, x + 0.45 * s, burner)
+      .closePath()
+      .fill({ color: chimneyGlass, alpha: 0.28 })
+      .stroke({ color: 0xbcd0d6, width: 0.8, alpha: 0.8 });
+    g.moveTo(x - 0.6 * s, burner - 0.4 * s)
+      .lineTo(x - 0.3 * s, top + 0.3 * s)
+      .stroke({ color: 0xffffff, width: 0.9, alpha: 0.55 });
+  }
+
+  private drawFlame(lamp: OilLamp, pool: Graphics, glowPiece: Graphics): void {
+    const { age, born, built, lit } = this.stateOf(lamp);
+    pool.visible = glowPiece.visible = born && lit > 0;
+    if (!pool.visible) return;
+    const t = this.reducedMotion ? 0 : age / 1000;
+    const flicker = waver(t, lamp.rate, lamp.phase, 0.06, 0.04, 2.3, 1.6);
+    const { fount, burner, s } = lampFrame(lamp, built);
+    const height = 1.55 * lamp.size * lamp.draught ** 0.3 * lit * flicker;
+    const width = 0.36 * lamp.size;
+    const x = lamp.x;
+    const base = burner - 0.15 * s;
+    const tip = x + (this.reducedMotion ? 0 : 0.12 * lamp.size * Math.sin(0.8 * t * lamp.rate + lamp.phase));
+    this.fire.ellipse(x, base - 0.05 * height, 0.7 * width, 0.22 * height).fill({ color: flameBase, alpha: 0.7 * lit });
+    for (const tongue of flameTongues) {
+      flameShape(this.fire, x, base, x + (tip - x) * tongue.height, height * tongue.height, width * tongue.width).fill({
+        color: tongue.colour,
+        alpha: tongue.alpha * lit,
+      });
+    }
+    // The oil's surface ripples in the fount.
+    const ry = 0.8 * s;
+    const level = fount + ry - 2 * ry * lamp.oil;
+    const half = 1.2 * s * Math.sqrt(Math.max(0, 1 - ((level - fount) / ry) ** 2));
+    if (half > 1) {
+      this.fire.moveTo(x - half, level);
+      for (let k = 1; k <= 6; k++) {
+        const u = k / 6;
+        this.fire.lineTo(x - half + 2 * half * u, level + 0.6 * Math.sin(8 * u + 3 * t + lamp.phase) * Math.sin(Math.PI * u));
+      }
+      this.fire.stroke({ color: 0xfff0c8, width: 0.8, alpha: 0.6 });
+    }
+    pool.alpha = lit * flicker;
+    glowPiece.position.set(x, base - 0.5 * height);
+    glowPiece.alpha = lit;
+    glowPiece.scale.set(Math.max(0.01, height / (1.55 * lamp.size)));
+  }
+}

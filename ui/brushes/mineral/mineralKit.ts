@@ -1,0 +1,233 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, easeOutBack, mixColour, resampleStroke } from '../../document/brushHelpers';
+import type { StrokeRecord, StrokeSample } from '../../document/types';
+import { ageClock, LivingView } from '../kit/livingView';
+import { cycle } from '../kit/timing';
+
+/** Spacing of a mineral's pieces: `base` + `speed` x the sample's speed. */
+export interface PieceSpacing {
+  readonly base: number;
+  readonly speed: number;
+}
+
+/** The samples a mineral's pieces sit on, at most `cap` of them. */
+export function pieceSamples(stroke: StrokeRecord, spacing: PieceSpacing, cap: number): StrokeSample[] {
+  return resampleStroke(stroke, (s) => spacing.base + spacing.speed * clamp(s.speed)).slice(0, cap);
+}
+
+/** True when a stroke is a single point (or points that never move): it grows one larger cluster. */
+export function isOnePoint(stroke: StrokeRecord): boolean {
+  const points = stroke.points;
+  return points.length > 0 && !(points[points.length - 1].distance - points[0].distance > 0);
+}
+
+/** A springy growth 0..1+ through `easeOutBack` with `overshoot`, capped at `most` of full size. */
+export function springGrowth(age: number, bornAt: number, time: number, overshoot: number, most: number): number {
+  const g = clamp((age - bornAt) / time);
+  return g <= 0 ? 0 : Math.min(most, easeOutBack(g, overshoot));
+}
+
+/** The bounce 1 - (1 - g)^3 x (1 + k sin(pi g)) of a piece that grows over `time` ms. */
+export function bounceGrowth(age: number, bornAt: number, time: number, k: number): number {
+  const g = clamp((age - bornAt) / time);
+  return g <= 0 ? 0 : 1 - (1 - g) ** 3 * (1 + k * Math.sin(Math.PI * g));
+}
+
+/** A face lit from the upper left: its dark and light tones mixed by 0.5 + 0.5 cos(face angle - `light`). */
+export function litFace(dark: number, light: number, angle: number, lightAngle = 1.2 * Math.PI): number {
+  return mixColour(dark, light, 0.5 + 0.5 * Math.cos(angle - lightAngle));
+}
+
+/** A glint with strength max(0, sin(phase))^power, 0 below `threshold`. */
+export function glint(phase: number, power: number, threshold: number): number {
+  const strength = Math.max(0, Math.sin(phase)) ** power;
+  return strength > threshold ? strength : 0;
+}
+
+/** The pure colour at `turn` round the colour wheel (0..1, wrapping), as a 24-bit colour. */
+export function hueColour(turn: number): number {
+  const h = (((turn % 1) + 1) % 1) * 6;
+  const channel = (offset: number) => Math.round(255 * clamp(Math.abs(((h + offset) % 6) - 3) - 1));
+  return (channel(0) << 16) | (channel(4) << 8) | channel(2);
+}
+
+/** A four-pointed sparkle: a cross of two lines, `reach` each way, with an optional diagonal cross at half the reach. */
+export function sparkleCross(g: Graphics, x: number, y: number, reach: number, colour: number, alpha: number, diagonal = false): void {
+  g.moveTo(x - reach, y)
+    .lineTo(x + reach, y)
+    .moveTo(x, y - reach)
+    .lineTo(x, y + reach);
+  if (diagonal) {
+    const d = 0.35 * reach;
+    g.moveTo(x - d, y - d)
+      .lineTo(x + d, y + d)
+      .moveTo(x - d, y + d)
+      .lineTo(x + d, y - d);
+  }
+  g.stroke({ color: colour, width: 1, alpha, cap: 'round' });
+}
+
+/** The corners of a regular polygon of `count` corners, flattened by `flat` across y, turned by `turn`. */
+export function polygonPoints(x: number, y: number, radius: number, count: number, turn: number, flat = 1): number[] {
+  const points: number[] = [];
+  for (let k = 0; k < count; k++) {
+    const a = turn + (2 * Math.PI * k) / count;
+    points.push(x + radius * Math.cos(a), y + flat * radius * Math.sin(a));
+  }
+  return points;
+}
+
+/**
+ * A light travelling along a stroke of `length` px at `speed` px a second: at `start` px at first,
+ * and round again every `length + gap` px, entering and leaving half a gap beyond the ends.
+ */
+export function travellingLight(start: number, speed: number, seconds: number, length: number, gap: number): number {
+  return cycle(start + speed * seconds + gap / 2, length + gap) - gap / 2;
+}
+
+/** A long piece pointing from its foot (a needle, a prism of a fan). */
+export interface PointedPiece {
+  readonly x: number;
+  readonly y: number;
+  /** Direction from its foot, in radians (straight up is -pi/2). */
+  readonly angle: number;
+  readonly length: number;
+  readonly width: number;
+  readonly tone: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly bornAt: number;
+}
+
+/** Local (along, across) coordinates of a piece at (x, y) pointing at `angle`, mapped to the canvas. */
+export type PieceFrame = (along: number, across: number) => readonly [number, number];
+
+/** The frame of a piece at (x, y) pointing at `angle`. */
+export function pointingFrame(x: number, y: number, angle: number): PieceFrame {
+  const cos = Math.cos(angle);
+  const sin = Math.sin(angle);
+  return (u, v) => [x + u * cos - v * sin, y + u * sin + v * cos] as const;
+}
+
+/** A two-faced prism from its foot along its frame: `length` long, `half` wide each side, pointed over its last `tip` px; the lit face on the -across side. */
+export function pointedPrism(
+  g: Graphics,
+  at: PieceFrame,
+  length: number,
+  half: number,
+  tip: number,
+  colours: { readonly lit: number; readonly shade: number; readonly edge: number },
+): void {
+  const shaft = Math.max(0, length - tip);
+  g.poly([...at(0, -half), ...at(shaft, -half), ...at(length, 0), ...at(0, 0)]).fill({ color: colours.lit });
+  g.poly([...at(0, 0), ...at(length, 0), ...at(shaft, half), ...at(0, half)]).fill({ color: colours.shade });
+  g.poly([...at(0, -half), ...at(shaft, -half), ...at(length, 0), ...at(shaft, half), ...at(0, half)]).stroke({
+    color: colours.edge,
+    width: 0.6,
+  });
+}
+
+/** A layer whose sparkle adds to what lies beneath it. */
+export function sparkleLayer(): Container {
+  const layer = new Container();
+  layer.blendMode = 'add';
+  return layer;
+}
+
+/** Milliseconds a mineral's body keeps being redrawn after its last piece has grown. */
+const settleMargin = 40;
+
+/**
+ * The life every mineral shares: its body is redrawn every frame while a piece grows (until the
+ * latest finish of any piece, plus 40 ms), then once more, and left as drawn; a new point or a
+ * change of reduced motion draws it again. Only its sparkle, drawn by `drawSparkle`, moves after.
+ */
+export abstract class MineralView<Model> extends LivingView {
+  protected model: Model;
+  /** The body is complete and need not be redrawn. */
+  protected finished = false;
+  /** The reduced-motion flag of the last frame. */
+  protected reduced = false;
+  private bodyKey = '';
+  private bodies: Graphics[] = [];
+
+  protected constructor(stroke: StrokeRecord, empty: Model) {
+    super(stroke, ageClock);
+    this.model = empty;
+  }
+
+  /** The layers of the body: cleared before each redraw and kept as textures once it rests. */
+  protected holdBodies(...bodies: Graphics[]): void {
+    this.bodies = bodies;
+    for (const body of bodies) this.stillLayers.add(body);
+  }
+
+  protected rebuild(): void {
+    this.model = this.build();
+    this.finished = false;
+  }
+
+  protected draw(): void {
+    const done = this.grownAt() + settleMargin;
+    if (this.standsStill(done)) return;
+    const growing = !this.reducedMotion && this.age < done;
+    const key = growing ? `growing ${this.age}` : `${this.stroke.points.length} ${this.reducedMotion}`;
+    if (key !== this.bodyKey) {
+      this.bodyKey = key;
+      for (const body of this.bodies) body.clear();
+      this.drawBody();
+    }
+    this.finished = !growing;
+    this.reduced = this.reducedMotion;
+    this.drawSparkle();
+  }
+
+  /** Age in ms of a piece born at `bornAt`; all grown under reduced motion. */
+  protected ageOf(bornAt: number): number {
+    return this.reducedMotion ? Infinity : this.age - bornAt;
+  }
+
+  /** Seconds of a piece's own sparkle clock (0 under reduced motion). */
+  protected secondsOf(bornAt: number): number {
+    return this.reducedMotion ? 0 : Math.max(0, this.age - bornAt) / 1000;
+  }
+
+  protected abstract build(): Model;
+  /** The latest moment, on the stroke's age, at which a piece finishes growing. */
+  protected abstract grownAt(): number;
+  protected abstract drawBody(): void;
+  protected abstract drawSparkle(): void;
+}
+
+/** How far a piece born at `bornAt` has grown at `age` (0 before its birth). */
+export type PieceGrowth = (age: number, bornAt: number) => number;
+
+/**
+ * A mineral of pieces that each grow over the same time: one body layer below one additive
+ * sparkle layer. Its body is done when the latest-born piece has grown.
+ */
+export abstract class PieceMineralView<Piece extends { readonly bornAt: number }> extends MineralView<Piece[]> {
+  protected readonly body = new Graphics();
+  protected readonly sparkle = new Graphics();
+
+  protected constructor(
+    stroke: StrokeRecord,
+    private readonly growTime: number,
+    private readonly growth: PieceGrowth,
+  ) {
+    super(stroke, []);
+    this.holdBodies(this.body);
+    const layer = sparkleLayer();
+    layer.addChild(this.sparkle);
+    this.container.addChild(this.body, layer);
+  }
+
+  protected grownAt(): number {
+    return Math.max(0, ...this.model.map((piece) => piece.bornAt + this.growTime));
+  }
+
+  /** A piece's growth; full under reduced motion. */
+  protected grownOf(piece: Piece): number {
+    return this.reducedMotion ? 1 : this.growth(this.age, piece.bornAt);
+  }
+}
