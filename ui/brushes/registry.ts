@@ -1,6 +1,7 @@
 import { makeBrushRegistry, type BrushRegistry, type BrushViews } from '../surface/brushRegistry';
 import { letterViews } from '../letters/letterViews';
 import { animalViews } from './animals/animals';
+import { barkStoneTreeViews } from './bark-stone-tree/barkStoneTree';
 import { firstSeriesViews } from './first/firstSeries';
 import { lightViews } from './light/lightViews';
 import { placeholderView } from './placeholderView';
@@ -16,6 +17,7 @@ const familyViews: BrushViews = {
   ...plantWoodFireWindViews,
   ...animalViews,
   ...lightViews,
+  ...barkStoneTreeViews,
   ...letterViews,
 };
 
