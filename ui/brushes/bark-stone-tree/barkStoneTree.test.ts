@@ -14,7 +14,7 @@ import {
   waveStroke,
 } from '../first/testing';
 import { drawingFingerprint } from '../kit/drawingRecord';
-import { family, windy } from './testing';
+import { family, moist, windy } from './testing';
 
 /** Long after the fixture stroke: every piece has fallen, grown or landed. */
 const settled = 12000;
@@ -68,7 +68,7 @@ describe('environment', () => {
     expectSame(pictureAt(stroke, settled, true, 1, gusty), pictureAt(stroke, settled, true, 1, calm));
   });
 
-  test.each(family)('%s: wet ground changes the picture, at once when given late', (material) => {
+  test.each(moist)('%s: wet ground changes the picture, at once when given late', (material) => {
     const stroke = waveStroke(material);
     expect(pictureAt(stroke, settled, true, 1, wet)).not.toBe(pictureAt(stroke, settled, true, 1, calm));
     const view = viewOf(stroke, calm);

@@ -1,8 +1,16 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
+import { BarkView } from './barkView';
 import { LeavesView } from './leavesView';
+import { MushroomsView } from './mushroomsView';
+import { PetalsView } from './petalsView';
+import { SeedsView } from './seedsView';
 
 /** The views of the bark, plant-part, stone and tree brushes built so far, by material id. */
 export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
+  bark: factory(BarkView),
   leaves: factory(LeavesView),
+  petals: factory(PetalsView),
+  seeds: factory(SeedsView),
+  mushrooms: factory(MushroomsView),
 };

@@ -1,5 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
-import { PieceObjects } from '../kit/pieceObjects';
+import { destroyOwned } from '../kit/destroyOwned';
 
 /** Maps a piece's own coordinates (along, across, in sizes) to where they are drawn. */
 export interface PieceFrame {
@@ -52,7 +52,6 @@ export interface PiecePainter<P> {
 class MovingPiece extends Container {
   readonly shade = new Graphics();
   readonly body = new Graphics();
-  drawnFor = '';
 
   constructor() {
     super();
@@ -62,38 +61,51 @@ class MovingPiece extends Container {
 
 /**
  * The two layers of falling pieces: those at rest painted into one graphic, redrawn only when
- * the set of resting pieces or what they are drawn from changes; each moving piece one object
- * whose drawing is made once and then moved, turned, squashed and faded.
+ * the set of resting pieces or what they are drawn from changes; each moving piece one object,
+ * made when it starts to move and dropped when it comes to rest, whose drawing is made once and
+ * then moved, turned, squashed and faded.
  */
 export class FallingLayers<P> {
   readonly resting = new Graphics();
   readonly moving = new Container();
-  private readonly objects = new PieceObjects(this.moving, () => new MovingPiece());
+  private objects = new Map<string, MovingPiece>();
   private restingKey = '';
 
   constructor(private readonly painter: PiecePainter<P>) {}
 
   /**
    * Draws a frame: `resting` pieces with their rest poses when `key` differs from the last one
-   * drawn, and the moving ones at their poses. `look` names what a piece's drawing depends on
-   * (its wetness), so a moving piece is drawn again only when it changes.
+   * drawn, and the moving ones at their poses, in the order given. A moving piece's `look` names
+   * what its drawing depends on (its wetness): its object is made anew only when it changes.
+   * True when the resting layer was drawn anew.
    */
-  show(
-    key: string,
-    resting: readonly { readonly piece: P; readonly pose: Pose }[],
-    moving: readonly { readonly piece: P; readonly pose: Pose; readonly look: string }[],
-  ): void {
-    if (key !== this.restingKey) {
+  show(key: string, { resting, moving }: PiecesShown<P>): boolean {
+    const restingChanged = key !== this.restingKey;
+    if (restingChanged) {
       this.restingKey = key;
       this.resting.clear();
       for (const { piece, pose } of resting) this.paintPlaced(this.resting, piece, pose);
     }
-    this.objects.grow(Math.max(this.objects.count, moving.length));
-    this.objects.all.forEach((object, i) => {
-      const entry = moving[i];
-      object.visible = entry !== undefined;
-      if (entry) this.pose(object, entry.piece, entry.pose, entry.look);
+    const used = new Map<string, MovingPiece>();
+    moving.forEach(({ piece, pose, look }, i) => {
+      let name = `${this.painter.keyOf(piece)} ${look}`;
+      while (used.has(name)) name += '+';
+      const object = this.objects.get(name) ?? this.made(piece);
+      used.set(name, object);
+      if (this.moving.children[i] !== object) this.moving.addChildAt(object, Math.min(i, this.moving.children.length));
+      this.pose(object, piece, pose);
     });
+    for (const [name, object] of this.objects) if (!used.has(name)) destroyOwned(object);
+    this.objects = used;
+    return restingChanged;
+  }
+
+  private made(piece: P): MovingPiece {
+    const object = new MovingPiece();
+    const size = this.painter.size(piece);
+    this.painter.body(object.body, piece, pieceFrame(0, 0, 0, size));
+    this.painter.shadow(object.shade, piece, pieceFrame(0, 0, 0, size), 1);
+    return object;
   }
 
   private paintPlaced(g: Graphics, piece: P, pose: Pose): void {
@@ -110,17 +122,8 @@ export class FallingLayers<P> {
     this.painter.body(g, piece, pieceFrame(pose.x, pose.y, pose.angle, size, pose.flip));
   }
 
-  private pose(object: MovingPiece, piece: P, pose: Pose, look: string): void {
+  private pose(object: MovingPiece, piece: P, pose: Pose): void {
     const size = this.painter.size(piece);
-    // An object is redrawn only when another piece or another look takes it.
-    const drawnFor = `${this.painter.keyOf(piece)} ${look}`;
-    if (object.drawnFor !== drawnFor) {
-      object.drawnFor = drawnFor;
-      object.body.clear();
-      object.shade.clear();
-      this.painter.body(object.body, piece, pieceFrame(0, 0, 0, size));
-      this.painter.shadow(object.shade, piece, pieceFrame(0, 0, 0, size), 1);
-    }
     const grown = 1 + this.painter.liftGrowth * pose.lift;
     const shadow = this.painter.shadowAt(pose.lift);
     object.position.set(pose.x, pose.y);
@@ -132,4 +135,35 @@ export class FallingLayers<P> {
     object.shade.position.set(shadow.dx * size * grown, shadow.dy * size * grown);
     object.shade.alpha = Math.max(0, shadow.alpha);
   }
+}
+
+/** What a frame shows of a list of pieces: those lying still, and the others with their poses. */
+export interface PiecesShown<P> {
+  readonly resting: { readonly piece: P; readonly pose: Pose }[];
+  readonly moving: { readonly piece: P; readonly pose: Pose; readonly look: string }[];
+}
+
+/** Sorts pieces into those lying still at their rest poses and those moving (a piece not yet shown is left out). */
+export function piecesShown<P>(
+  pieces: readonly P[],
+  still: (piece: P) => boolean,
+  restPose: (piece: P) => Pose,
+  pose: (piece: P) => Pose | null,
+  look: string,
+): PiecesShown<P> {
+  const shown: PiecesShown<P> = { resting: [], moving: [] };
+  for (const piece of pieces) {
+    if (still(piece)) {
+      shown.resting.push({ piece, pose: restPose(piece) });
+      continue;
+    }
+    const moved = pose(piece);
+    if (moved) shown.moving.push({ piece, pose: moved, look });
+  }
+  return shown;
+}
+
+/** A piece lying flat at its place, face-on. */
+export function lyingAt(piece: { readonly x: number; readonly y: number; readonly angle: number }): Pose {
+  return { x: piece.x, y: piece.y, angle: piece.angle, flip: 1, lift: 0, alpha: 1 };
 }

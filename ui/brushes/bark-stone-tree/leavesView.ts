@@ -4,8 +4,8 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { cycle } from '../kit/timing';
-import { FallingLayers, placedOutline, type PieceFrame, type PiecePainter, type Pose } from './fallingPieces';
-import { lyingStill, offsetAcross, type Wind } from './plantParts';
+import { FallingLayers, lyingAt, piecesShown, placedOutline, type PieceFrame, type PiecePainter, type Pose } from './fallingPieces';
+import { dropAlong, lyingStill, offsetAcross, type Wind } from './plantParts';
 
 const most = 320;
 /** The tones each season draws from, summer to late autumn. */
@@ -131,21 +131,22 @@ export function leavesModelOf(stroke: { readonly seed: number; readonly points: 
       leaves.push(leafOf(p.x, p.y, reach * Math.cos(angle), 0.5 * reach * Math.sin(angle), size, bornAt, height, l, season));
     }
   } else {
-    for (const s of samples) {
-      const n = draws(4);
-      const p = s.pressure;
-      const speed = clamp(s.speed);
-      const count = Math.floor(line.count + line.countPressure * p + line.countSlow * (1 - speed) + n[0]);
-      for (let k = 0; k < count && leaves.length < most; k++) {
-        const l = draws(10);
-        const scatter = line.scatter + line.scatterSpeed * s.speed + line.scatterPressure * p;
-        const [dx, dy] = offsetAcross(s.angle, (l[0] + n[1] - 1) * scatter, (l[1] - 0.5) * line.along, line.vertical);
-        const size = line.size + line.sizePressure * p + line.sizeSlow * (1 - speed) + line.sizeRandom * l[2];
-        const height = line.fall + line.fallRandom * l[4];
-        leaves.push(leafOf(s.x, s.y, dx, dy, size, s.time + line.delay * l[3], height, l, season));
-      }
-      if (leaves.length >= most) break;
-    }
+    leaves.push(
+      ...dropAlong(samples, r, {
+        most,
+        sampleDraws: 4,
+        pieceDraws: 10,
+        count: ({ sample: s, n }) =>
+          Math.floor(line.count + line.countPressure * s.pressure + line.countSlow * (1 - clamp(s.speed)) + n[0]),
+        piece: ({ sample: s, n }, l) => {
+          const p = s.pressure;
+          const scatter = line.scatter + line.scatterSpeed * s.speed + line.scatterPressure * p;
+          const [dx, dy] = offsetAcross(s.angle, (l[0] + n[1] - 1) * scatter, (l[1] - 0.5) * line.along, line.vertical);
+          const size = line.size + line.sizePressure * p + line.sizeSlow * (1 - clamp(s.speed)) + line.sizeRandom * l[2];
+          return leafOf(s.x, s.y, dx, dy, size, s.time + line.delay * l[3], line.fall + line.fallRandom * l[4], l, season);
+        },
+      }),
+    );
   }
   leaves.sort((a, b) => a.y - b.y);
   return { leaves, season, phase };
@@ -279,17 +280,13 @@ export class LeavesView extends LivingView {
   }
 
   protected draw(): void {
-    const resting: { piece: Leaf; pose: Pose }[] = [];
-    const moving: { piece: Leaf; pose: Pose; look: string }[] = [];
-    for (const leaf of this.model.leaves) {
-      const wind = this.windAt(leaf.x, leaf.y);
-      if (this.reducedMotion || lyingStill(this.age >= leaf.bornAt + leaf.fallMs, leaf.gust > 0, wind)) {
-        resting.push({ piece: leaf, pose: { x: leaf.x, y: leaf.y, angle: leaf.angle, flip: 1, lift: 0, alpha: 1 } });
-        continue;
-      }
-      const pose = leafPose(leaf, this.age, this.worldSeconds, wind);
-      if (pose) moving.push({ piece: leaf, pose, look: `${this.wet}` });
-    }
-    this.layers.show(`${resting.length} ${this.rebuilds} ${this.wet}`, resting, moving);
+    const shown = piecesShown(
+      this.model.leaves,
+      (leaf) => this.reducedMotion || lyingStill(this.age >= leaf.bornAt + leaf.fallMs, leaf.gust > 0, this.windAt(leaf.x, leaf.y)),
+      lyingAt,
+      (leaf) => leafPose(leaf, this.age, this.worldSeconds, this.windAt(leaf.x, leaf.y)),
+      `${this.wet}`,
+    );
+    this.layers.show(`${shown.resting.length} ${this.rebuilds} ${this.wet}`, shown);
   }
 }
