@@ -1,6 +1,7 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
 import { BarkView } from './barkView';
+import { BoulderView } from './boulderView';
 import { LeavesView } from './leavesView';
 import { MushroomsView } from './mushroomsView';
 import { PetalsView } from './petalsView';
@@ -13,4 +14,5 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   petals: factory(PetalsView),
   seeds: factory(SeedsView),
   mushrooms: factory(MushroomsView),
+  boulder: factory(BoulderView),
 };

@@ -1,8 +1,8 @@
 /** The family's brushes built so far, by Part: bark and plant parts, stones, trees. */
 export const plantParts = ['bark', 'leaves', 'petals', 'seeds', 'mushrooms'];
-export const stones: string[] = [];
+export const stones = ['boulder'];
 export const trees: string[] = [];
 export const family = [...plantParts, ...stones, ...trees];
 /** Brushes that read the wind, and those that read the ground's moisture. */
 export const windy = ['leaves', 'petals', 'seeds'];
-export const moist = ['bark', 'leaves', 'mushrooms'];
+export const moist = ['bark', 'leaves', 'mushrooms', ...stones];
