@@ -2,6 +2,7 @@ import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
 import { BarkView } from './barkView';
 import { BoulderView } from './boulderView';
+import { GraniteView } from './graniteView';
 import { LeavesView } from './leavesView';
 import { MushroomsView } from './mushroomsView';
 import { PetalsView } from './petalsView';
@@ -15,4 +16,5 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   seeds: factory(SeedsView),
   mushrooms: factory(MushroomsView),
   boulder: factory(BoulderView),
+  granite: factory(GraniteView),
 };
