@@ -4,6 +4,7 @@ import { BarkView } from './barkView';
 import { BoulderView } from './boulderView';
 import { GraniteView } from './graniteView';
 import { LeavesView } from './leavesView';
+import { MarbleView } from './marbleView';
 import { MushroomsView } from './mushroomsView';
 import { PetalsView } from './petalsView';
 import { SeedsView } from './seedsView';
@@ -17,4 +18,5 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   mushrooms: factory(MushroomsView),
   boulder: factory(BoulderView),
   granite: factory(GraniteView),
+  marble: factory(MarbleView),
 };

@@ -92,7 +92,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
     };
     const rests = (p: P) => this.reducedMotion || this.age >= p.bornAt + rule.arrival;
     const restingCount = this.pieces.filter(rests).length;
-    if (this.drawn.changed(`${restingCount} ${this.rebuilds} ${this.environments} ${this.reducedMotion}`)) {
+    const changed = this.drawn.changed(`${restingCount} ${this.rebuilds} ${this.environments} ${this.reducedMotion}`);
+    if (changed) {
       this.resting.clear();
       this.pieces.forEach((p, i) => {
         if (rests(p)) rule.paint(this.resting, p, 1, this.wet[i], frame);
@@ -104,6 +105,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
         if (this.age >= p.bornAt && !rests(p)) rule.paint(this.arriving, p, (this.age - p.bornAt) / rule.arrival, this.wet[i], frame);
       });
     }
+    // Under reduced motion a still life is drawn once, with the resting stones.
+    if (this.reducedMotion && !changed) return;
     clearDrawn(this.life);
     if (rule.life && (!this.reducedMotion || rule.lifeWhenStill)) {
       this.pieces.forEach((p, i) => {
@@ -162,4 +165,20 @@ export function acrossPath(
   offset: number,
 ): { x: number; y: number } {
   return { x: s.x - Math.sin(s.angle) * offset, y: s.y + 0.5 * Math.cos(s.angle) * offset };
+}
+
+/** A convex polygon cut to the side of a line where a x + b y <= c (Sutherland-Hodgman, one edge). */
+export function clipHalfPlane(points: readonly [number, number][], a: number, b: number, c: number): [number, number][] {
+  const kept: [number, number][] = [];
+  points.forEach((p, i) => {
+    const q = points[(i + 1) % points.length];
+    const dp = a * p[0] + b * p[1] - c;
+    const dq = a * q[0] + b * q[1] - c;
+    if (dp <= 0) kept.push(p);
+    if (dp * dq < 0) {
+      const f = dp / (dp - dq);
+      kept.push([p[0] + (q[0] - p[0]) * f, p[1] + (q[1] - p[1]) * f]);
+    }
+  });
+  return kept;
 }
