@@ -4,10 +4,13 @@ import { BarkView } from './barkView';
 import { BoulderView } from './boulderView';
 import { GraniteView } from './graniteView';
 import { LeavesView } from './leavesView';
+import { LimestoneView } from './limestoneView';
 import { MarbleView } from './marbleView';
 import { MushroomsView } from './mushroomsView';
 import { PetalsView } from './petalsView';
+import { SandstoneView } from './sandstoneView';
 import { SeedsView } from './seedsView';
+import { SlateView } from './slateView';
 
 /** The views of the bark, plant-part, stone and tree brushes built so far, by material id. */
 export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
@@ -19,4 +22,7 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   boulder: factory(BoulderView),
   granite: factory(GraniteView),
   marble: factory(MarbleView),
+  limestone: factory(LimestoneView),
+  sandstone: factory(SandstoneView),
+  slate: factory(SlateView),
 };
