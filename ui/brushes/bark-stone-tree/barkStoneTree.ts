@@ -1,13 +1,16 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
 import { BarkView } from './barkView';
+import { BasaltView } from './basaltView';
 import { BoulderView } from './boulderView';
 import { GraniteView } from './graniteView';
 import { LeavesView } from './leavesView';
 import { LimestoneView } from './limestoneView';
 import { MarbleView } from './marbleView';
 import { MushroomsView } from './mushroomsView';
+import { ObsidianView } from './obsidianView';
 import { PetalsView } from './petalsView';
+import { QuartzView } from './quartzView';
 import { SandstoneView } from './sandstoneView';
 import { SeedsView } from './seedsView';
 import { SlateView } from './slateView';
@@ -25,4 +28,7 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   limestone: factory(LimestoneView),
   sandstone: factory(SandstoneView),
   slate: factory(SlateView),
+  basalt: factory(BasaltView),
+  obsidian: factory(ObsidianView),
+  quartz: factory(QuartzView),
 };
