@@ -3,6 +3,8 @@ import { viewFactory as factory } from '../kit/viewFactory';
 import { BarkView } from './barkView';
 import { BasaltView } from './basaltView';
 import { BoulderView } from './boulderView';
+import { ChalkView } from './chalkView';
+import { FlintView } from './flintView';
 import { GraniteView } from './graniteView';
 import { LeavesView } from './leavesView';
 import { LimestoneView } from './limestoneView';
@@ -31,4 +33,6 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   basalt: factory(BasaltView),
   obsidian: factory(ObsidianView),
   quartz: factory(QuartzView),
+  flint: factory(FlintView),
+  chalk: factory(ChalkView),
 };

@@ -28,6 +28,8 @@ export interface StoneFrame {
 export interface StoneRule<P extends StonePiece> {
   /** Milliseconds from a stone's `bornAt` until it rests. */
   readonly arrival: number;
+  /** The arrival of a piece that takes its own time (a flake among nodules); `arrival` by default. */
+  readonly arrivalOf?: (piece: P) => number;
   model(stroke: { readonly seed: number; readonly points: readonly StrokePoint[] }): {
     readonly pieces: readonly P[];
     readonly phase: number;
@@ -90,7 +92,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
       reduced: this.reducedMotion,
       phase: this.phase,
     };
-    const rests = (p: P) => this.reducedMotion || this.age >= p.bornAt + rule.arrival;
+    const arrivalOf = (p: P) => rule.arrivalOf?.(p) ?? rule.arrival;
+    const rests = (p: P) => this.reducedMotion || this.age >= p.bornAt + arrivalOf(p);
     const restingCount = this.pieces.filter(rests).length;
     const changed = this.drawn.changed(`${restingCount} ${this.rebuilds} ${this.environments} ${this.reducedMotion}`);
     if (changed) {
@@ -102,7 +105,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
     clearDrawn(this.arriving);
     if (!this.reducedMotion) {
       this.pieces.forEach((p, i) => {
-        if (this.age >= p.bornAt && !rests(p)) rule.paint(this.arriving, p, (this.age - p.bornAt) / rule.arrival, this.wet[i], frame);
+        if (this.age >= p.bornAt && !rests(p)) rule.paint(this.arriving, p, (this.age - p.bornAt) / arrivalOf(p), this.wet[i], frame);
       });
     }
     // Under reduced motion a still life is drawn once, with the resting stones.
