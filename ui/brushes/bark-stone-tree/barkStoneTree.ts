@@ -6,12 +6,14 @@ import { BoulderView } from './boulderView';
 import { ChalkView } from './chalkView';
 import { FlintView } from './flintView';
 import { GraniteView } from './graniteView';
+import { JadeView } from './jadeView';
 import { LeavesView } from './leavesView';
 import { LimestoneView } from './limestoneView';
 import { MarbleView } from './marbleView';
 import { MushroomsView } from './mushroomsView';
 import { ObsidianView } from './obsidianView';
 import { PetalsView } from './petalsView';
+import { PumiceView } from './pumiceView';
 import { QuartzView } from './quartzView';
 import { SandstoneView } from './sandstoneView';
 import { SeedsView } from './seedsView';
@@ -35,4 +37,6 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   quartz: factory(QuartzView),
   flint: factory(FlintView),
   chalk: factory(ChalkView),
+  pumice: factory(PumiceView),
+  jade: factory(JadeView),
 };

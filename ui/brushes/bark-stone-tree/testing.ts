@@ -1,6 +1,20 @@
 /** The family's brushes built so far, by Part: bark and plant parts, stones, trees. */
 export const plantParts = ['bark', 'leaves', 'petals', 'seeds', 'mushrooms'];
-export const stones = ['boulder', 'granite', 'marble', 'limestone', 'sandstone', 'slate', 'basalt', 'obsidian', 'quartz', 'flint', 'chalk'];
+export const stones = [
+  'boulder',
+  'granite',
+  'marble',
+  'limestone',
+  'sandstone',
+  'slate',
+  'basalt',
+  'obsidian',
+  'quartz',
+  'flint',
+  'chalk',
+  'pumice',
+  'jade',
+];
 export const trees: string[] = [];
 export const family = [...plantParts, ...stones, ...trees];
 /** Brushes that read the wind, and those that read the ground's moisture. */
