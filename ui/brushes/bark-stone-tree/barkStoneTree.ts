@@ -11,6 +11,7 @@ import { LeavesView } from './leavesView';
 import { LimestoneView } from './limestoneView';
 import { MarbleView } from './marbleView';
 import { MushroomsView } from './mushroomsView';
+import { OakView } from './oakView';
 import { ObsidianView } from './obsidianView';
 import { PetalsView } from './petalsView';
 import { PumiceView } from './pumiceView';
@@ -39,4 +40,5 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   chalk: factory(ChalkView),
   pumice: factory(PumiceView),
   jade: factory(JadeView),
+  oak: factory(OakView),
 };

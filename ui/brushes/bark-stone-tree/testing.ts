@@ -15,8 +15,8 @@ export const stones = [
   'pumice',
   'jade',
 ];
-export const trees: string[] = [];
+export const trees = ['oak'];
 export const family = [...plantParts, ...stones, ...trees];
 /** Brushes that read the wind, and those that read the ground's moisture. */
-export const windy = ['leaves', 'petals', 'seeds'];
-export const moist = ['bark', 'leaves', 'mushrooms', ...stones];
+export const windy = ['leaves', 'petals', 'seeds', ...trees];
+export const moist = ['bark', 'leaves', 'mushrooms', ...stones, ...trees];

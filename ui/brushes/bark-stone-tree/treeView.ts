@@ -1,0 +1,220 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, smoothstep } from '../../document/brushHelpers';
+import type { StrokePoint, StrokeRecord, StrokeSample } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { destroyOwned } from '../kit/destroyOwned';
+import { ageClock, LivingView } from '../kit/livingView';
+import { clearDrawn } from './plantParts';
+
+/** What every tree has. */
+export interface Tree {
+  readonly x: number;
+  readonly y: number;
+  readonly h: number;
+  readonly w: number;
+  readonly trunk: number;
+  readonly girth: number;
+  readonly tone: number;
+  readonly sway: number;
+  readonly phase: number;
+  readonly bornAt: number;
+  readonly distance: number;
+  /** The turn of the whole tree once grown (0 for species that stand straight). */
+  readonly lean: number;
+}
+
+/** A species: how it plants, grows, sways and paints. */
+export interface TreeRule<T extends Tree> {
+  readonly most: number;
+  readonly spacing: readonly [number, number, number];
+  readonly grow: {
+    readonly time: number;
+    readonly trunk: number;
+    readonly crownFrom: number;
+    readonly crownOver: number;
+    readonly lush: number;
+  };
+  readonly sway: { readonly a1: number; readonly f1: number; readonly a2: number; readonly f2: number; readonly wind: number };
+  /** Draws of the stroke after `phase`, before any tree. */
+  strokeDraws?(r: () => number): unknown;
+  /** A tapped tree at the point. */
+  tap(r: () => number, p: StrokeSample, shared: unknown): T;
+  /** A planted tree at a sample, the sample's draws σ and ω already taken and its foot placed. */
+  plant(
+    r: () => number,
+    s: StrokeSample,
+    foot: { readonly x: number; readonly y: number },
+    draws: { readonly sigma: number; readonly omega: number },
+    shared: unknown,
+  ): T;
+  /** Draws per sample before the tree's own: σ and ω, and any more the species takes. */
+  readonly sampleDraws?: number;
+  /** The fields that decide a tree's drawing. */
+  key(tree: T): string;
+  paintTrunk(g: Graphics, tree: T): void;
+  /** Paints the crown about the trunk's top. */
+  paintCrown(g: Graphics, tree: T): void;
+  /** Paints a grown tree's small life in canvas coordinates (t: the stroke's seconds). */
+  life?(g: Graphics, tree: T, t: number, trees: readonly T[]): void;
+}
+
+/** Plants trees along the stroke, one at each spacing step, each a little off the path. */
+export function plantTrees<T extends Tree>(
+  rule: TreeRule<T>,
+  stroke: { readonly seed: number; readonly points: readonly StrokePoint[] },
+): { trees: T[]; phase: number } {
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const shared = rule.strokeDraws?.(r);
+  const [a, b, c] = rule.spacing;
+  const samples = resampleStroke(stroke, (s) => a + b * s.pressure + c * (1 - clamp(s.speed)));
+  if (samples.length === 0) return { trees: [], phase };
+  if (samples.length === 1) return { trees: [rule.tap(r, samples[0], shared)], phase };
+  const trees: T[] = [];
+  for (const s of samples) {
+    if (trees.length >= rule.most) break;
+    const sigma = r();
+    const omega = r();
+    const foot = { x: s.x - Math.sin(s.angle) * (omega - 0.5) * 8, y: s.y + Math.cos(s.angle) * (omega - 0.5) * 4 };
+    trees.push(rule.plant(r, s, foot, { sigma, omega }, shared));
+  }
+  return { trees, phase };
+}
+
+/** One tree: its root at the foot, the trunk and the crown with its painted art. */
+class TreeSprite extends Container {
+  readonly ground = new Graphics();
+  readonly trunk = new Graphics();
+  readonly crown = new Container();
+  readonly art = new Graphics();
+  key = '';
+  lush = 0;
+
+  constructor() {
+    super();
+    this.crown.addChild(this.art);
+    this.addChild(this.ground, this.trunk, this.crown);
+  }
+}
+
+/** Paints the soft ground shadow of a tree about its foot. */
+export function groundShadow(g: Graphics, tree: Tree, alpha = 0.16): void {
+  g.ellipse(0.11 * tree.w, 1, 0.42 * tree.w, 0.06 * tree.w + 2).fill({ color: 0x3f3a30, alpha });
+}
+
+/**
+ * A tree brush: each tree is painted once per key into retained graphics at its foot and then only
+ * moved, scaled and turned as it grows and sways; trees lower on the canvas stand in front.
+ */
+export class TreeView<T extends Tree> extends LivingView {
+  protected trees: T[] = [];
+  protected phase = 0;
+  protected readonly grove = new Container();
+  protected readonly life = new Graphics();
+  private sprites: TreeSprite[] = [];
+
+  constructor(
+    stroke: StrokeRecord,
+    private readonly rule: TreeRule<T>,
+  ) {
+    super(stroke, ageClock);
+    this.grove.sortableChildren = true;
+    this.container.addChild(this.grove, this.life);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+    this.sprites.forEach((sprite, i) => {
+      const tree = this.trees[i];
+      sprite.lush = tree ? clamp(this.moistureAt(tree.x, tree.y)) : 0;
+    });
+  }
+
+  protected rebuild(): void {
+    const model = plantTrees(this.rule, this.stroke);
+    this.trees = model.trees;
+    this.phase = model.phase;
+    while (this.sprites.length > this.trees.length) destroyOwned(this.sprites.pop()!);
+    while (this.sprites.length < this.trees.length) this.sprites.push(this.grove.addChild(new TreeSprite()));
+    this.trees.forEach((tree, i) => {
+      const sprite = this.sprites[i];
+      sprite.lush = clamp(this.moistureAt(tree.x, tree.y));
+      const key = this.rule.key(tree);
+      if (sprite.key === key) return;
+      sprite.key = key;
+      for (const g of [sprite.ground, sprite.trunk, sprite.art]) g.clear();
+      groundShadow(sprite.ground, tree);
+      this.rule.paintTrunk(sprite.trunk, tree);
+      this.rule.paintCrown(sprite.art, tree);
+    });
+  }
+
+  /** Growth 0..1 of a tree now (1 under reduced motion). */
+  protected growthOf(tree: T): number {
+    return this.reducedMotion ? 1 : clamp((this.age - tree.bornAt) / this.rule.grow.time);
+  }
+
+  protected draw(): void {
+    const { grow, sway } = this.rule;
+    const t = this.reducedMotion ? 0 : this.age / 1000;
+    this.trees.forEach((tree, i) => {
+      const sprite = this.sprites[i];
+      const s = this.growthOf(tree);
+      sprite.visible = s > 0;
+      if (s <= 0) return;
+      const trunk = easeOutCubic(clamp(s / grow.trunk));
+      const crown = smoothstep(clamp((s - grow.crownFrom) / grow.crownOver));
+      sprite.position.set(tree.x, tree.y);
+      sprite.zIndex = tree.y;
+      sprite.rotation = tree.lean * trunk;
+      sprite.trunk.scale.set(1, trunk);
+      sprite.ground.scale.set(Math.max(0.01, crown));
+      sprite.crown.position.set(0, -tree.trunk * trunk);
+      sprite.crown.scale.set(Math.max(0.001, crown * (1 + grow.lush * sprite.lush)));
+      sprite.crown.alpha = clamp(3 * crown);
+      const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
+      sprite.crown.rotation = this.reducedMotion
+        ? 0
+        : sway.a1 * Math.sin(t * tree.sway * sway.f1 + tree.phase) +
+          sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
+          sway.wind * wind;
+    });
+    clearDrawn(this.life);
+    if (this.reducedMotion || !this.rule.life) return;
+    const grown = this.trees.filter((tree) => this.age >= tree.bornAt + this.rule.grow.time);
+    for (const tree of grown) this.rule.life(this.life, tree, t, grown);
+  }
+}
+
+/** A leafy lobe: a ring of circles in a darker mix, its centre, a highlight up and left and a glint. */
+export function paintLobe(
+  g: Graphics,
+  x: number,
+  y: number,
+  radius: number,
+  colours: {
+    readonly ring: number;
+    readonly body: number;
+    readonly highlight: number;
+    readonly highlightAlpha: number;
+    readonly glint?: number;
+    readonly glintAlpha?: number;
+  },
+  ring: { readonly count: number; readonly turn: number; readonly reach: readonly number[]; readonly size: number },
+): void {
+  for (let j = 0; j < ring.count; j++) {
+    const a = ((2 * Math.PI) / ring.count) * j + ring.turn;
+    const reach = ring.reach[j % ring.reach.length] * radius;
+    g.circle(x + Math.cos(a) * reach, y + Math.sin(a) * reach, ring.size * radius);
+  }
+  g.fill({ color: colours.ring });
+  g.circle(x, y, 0.85 * radius).fill({ color: colours.body });
+  g.circle(x - 0.22 * radius, y - 0.25 * radius, 0.52 * radius).fill({ color: colours.highlight, alpha: colours.highlightAlpha });
+  if (colours.glint !== undefined)
+    g.circle(x - 0.35 * radius, y - 0.4 * radius, 0.2 * radius).fill({ color: colours.glint, alpha: colours.glintAlpha ?? 0.3 });
+}
+
+/** The light line a trunk carries on its left: its bark colour mixed halfway toward 0xFFF0D8. */
+export function barkLight(bark: number): number {
+  return mixColour(bark, 0xfff0d8, 0.5);
+}
