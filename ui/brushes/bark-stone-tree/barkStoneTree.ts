@@ -9,6 +9,7 @@ import { GraniteView } from './graniteView';
 import { JadeView } from './jadeView';
 import { LeavesView } from './leavesView';
 import { LimestoneView } from './limestoneView';
+import { MapleView } from './mapleView';
 import { MarbleView } from './marbleView';
 import { MushroomsView } from './mushroomsView';
 import { OakView } from './oakView';
@@ -41,4 +42,5 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   pumice: factory(PumiceView),
   jade: factory(JadeView),
   oak: factory(OakView),
+  maple: factory(MapleView),
 };

@@ -54,8 +54,14 @@ export interface TreeRule<T extends Tree> {
   paintTrunk(g: Graphics, tree: T): void;
   /** Paints the crown about the trunk's top. */
   paintCrown(g: Graphics, tree: T): void;
-  /** Paints a grown tree's small life in canvas coordinates (t: the stroke's seconds). */
-  life?(g: Graphics, tree: T, t: number, trees: readonly T[]): void;
+  /** Paints what lies on the ground round the foot, under the trunk (litter, a carpet of petals). */
+  paintGround?(g: Graphics, tree: T): void;
+  /** Paints a grown tree's small life in canvas coordinates (t: the stroke's seconds; `crown` its crown's growth). */
+  life?(g: Graphics, tree: T, t: number, trees: readonly T[], crown: number): void;
+  /** The crown growth from which a tree shows its life (1: once grown). */
+  readonly lifeFrom?: number;
+  /** Life shown under reduced motion too, standing still. */
+  readonly lifeWhenStill?: boolean;
 }
 
 /** Plants trees along the stroke, one at each spacing step, each a little off the path. */
@@ -112,6 +118,8 @@ export class TreeView<T extends Tree> extends LivingView {
   protected readonly grove = new Container();
   protected readonly life = new Graphics();
   private sprites: TreeSprite[] = [];
+  /** Under reduced motion: the point count the still life was last drawn for; -1 while it moves. */
+  private stillLife = -1;
 
   constructor(
     stroke: StrokeRecord,
@@ -124,6 +132,7 @@ export class TreeView<T extends Tree> extends LivingView {
 
   environment(environment: BrushEnvironment): void {
     this.receive(environment);
+    this.stillLife = -1;
     this.sprites.forEach((sprite, i) => {
       const tree = this.trees[i];
       sprite.lush = tree ? clamp(this.moistureAt(tree.x, tree.y)) : 0;
@@ -134,6 +143,7 @@ export class TreeView<T extends Tree> extends LivingView {
     const model = plantTrees(this.rule, this.stroke);
     this.trees = model.trees;
     this.phase = model.phase;
+    this.stillLife = -1;
     while (this.sprites.length > this.trees.length) destroyOwned(this.sprites.pop()!);
     while (this.sprites.length < this.trees.length) this.sprites.push(this.grove.addChild(new TreeSprite()));
     this.trees.forEach((tree, i) => {
@@ -144,6 +154,7 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.key = key;
       for (const g of [sprite.ground, sprite.trunk, sprite.art]) g.clear();
       groundShadow(sprite.ground, tree);
+      this.rule.paintGround?.(sprite.ground, tree);
       this.rule.paintTrunk(sprite.trunk, tree);
       this.rule.paintCrown(sprite.art, tree);
     });
@@ -179,10 +190,14 @@ export class TreeView<T extends Tree> extends LivingView {
           sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
           sway.wind * wind;
     });
+    const { life, lifeFrom = 1, lifeWhenStill = false } = this.rule;
+    if (this.reducedMotion && this.stillLife === this.stroke.points.length) return;
     clearDrawn(this.life);
-    if (this.reducedMotion || !this.rule.life) return;
-    const grown = this.trees.filter((tree) => this.age >= tree.bornAt + this.rule.grow.time);
-    for (const tree of grown) this.rule.life(this.life, tree, t, grown);
+    this.stillLife = this.reducedMotion ? this.stroke.points.length : -1;
+    if ((this.reducedMotion && !lifeWhenStill) || !life) return;
+    const crownOf = (tree: T) => smoothstep(clamp((this.growthOf(tree) - grow.crownFrom) / grow.crownOver));
+    const showing = this.trees.filter((tree) => (lifeFrom >= 1 ? this.growthOf(tree) >= 1 : crownOf(tree) > lifeFrom));
+    for (const tree of showing) life(this.life, tree, t, showing, crownOf(tree));
   }
 }
 
