@@ -1,9 +1,11 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
+import { AppleView } from './appleView';
 import { BarkView } from './barkView';
 import { BasaltView } from './basaltView';
 import { BoulderView } from './boulderView';
 import { ChalkView } from './chalkView';
+import { CherryView } from './cherryView';
 import { FlintView } from './flintView';
 import { GraniteView } from './graniteView';
 import { JadeView } from './jadeView';
@@ -43,4 +45,6 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   jade: factory(JadeView),
   oak: factory(OakView),
   maple: factory(MapleView),
+  cherry: factory(CherryView),
+  apple: factory(AppleView),
 };
