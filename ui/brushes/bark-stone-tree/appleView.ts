@@ -124,10 +124,9 @@ const rule: TreeRule<AppleTree> = {
   // The apples hang in the crown once it has grown past 0.6, ripe and still under reduced motion.
   lifeFrom: 0.6,
   lifeWhenStill: true,
-  life(g, tree, t, _trees, crown) {
+  life(g, tree, t, _trees, crown, still) {
     const c = tree.h - tree.trunk;
     const half = tree.w / 2;
-    const still = t === 0;
     for (const a of tree.apples) {
       const hx = tree.x + a.u * half * crown;
       const hy = tree.y - tree.trunk - a.v * c * crown;

@@ -1,5 +1,6 @@
 import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
+import { AcaciaView } from './acaciaView';
 import { AppleView } from './appleView';
 import { BarkView } from './barkView';
 import { BasaltView } from './basaltView';
@@ -8,6 +9,7 @@ import { ChalkView } from './chalkView';
 import { CherryView } from './cherryView';
 import { FlintView } from './flintView';
 import { GraniteView } from './graniteView';
+import { TreesView } from './groveView';
 import { JadeView } from './jadeView';
 import { LeavesView } from './leavesView';
 import { LimestoneView } from './limestoneView';
@@ -43,8 +45,10 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   chalk: factory(ChalkView),
   pumice: factory(PumiceView),
   jade: factory(JadeView),
+  trees: factory(TreesView),
   oak: factory(OakView),
   maple: factory(MapleView),
   cherry: factory(CherryView),
   apple: factory(AppleView),
+  acacia: factory(AcaciaView),
 };

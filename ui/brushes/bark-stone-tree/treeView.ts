@@ -57,7 +57,7 @@ export interface TreeRule<T extends Tree> {
   /** Paints what lies on the ground round the foot, under the trunk (litter, a carpet of petals). */
   paintGround?(g: Graphics, tree: T): void;
   /** Paints a grown tree's small life in canvas coordinates (t: the stroke's seconds; `crown` its crown's growth). */
-  life?(g: Graphics, tree: T, t: number, trees: readonly T[], crown: number): void;
+  life?(g: Graphics, tree: T, t: number, trees: readonly T[], crown: number, reduced: boolean): void;
   /** The crown growth from which a tree shows its life (1: once grown). */
   readonly lifeFrom?: number;
   /** Life shown under reduced motion too, standing still. */
@@ -178,6 +178,8 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.position.set(tree.x, tree.y);
       sprite.zIndex = tree.y;
       sprite.rotation = tree.lean * trunk;
+      // The shadow lies on the ground however the tree leans.
+      sprite.ground.rotation = -sprite.rotation;
       sprite.trunk.scale.set(1, trunk);
       sprite.ground.scale.set(Math.max(0.01, crown));
       sprite.crown.position.set(0, -tree.trunk * trunk);
@@ -197,7 +199,7 @@ export class TreeView<T extends Tree> extends LivingView {
     if ((this.reducedMotion && !lifeWhenStill) || !life) return;
     const crownOf = (tree: T) => smoothstep(clamp((this.growthOf(tree) - grow.crownFrom) / grow.crownOver));
     const showing = this.trees.filter((tree) => (lifeFrom >= 1 ? this.growthOf(tree) >= 1 : crownOf(tree) > lifeFrom));
-    for (const tree of showing) life(this.life, tree, t, showing, crownOf(tree));
+    for (const tree of showing) life(this.life, tree, t, showing, crownOf(tree), this.reducedMotion);
   }
 }
 
