@@ -2,6 +2,7 @@ import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
 import { AcaciaView } from './acaciaView';
 import { AppleView } from './appleView';
+import { BaobabView } from './baobabView';
 import { BarkView } from './barkView';
 import { BasaltView } from './basaltView';
 import { BoulderView } from './boulderView';
@@ -21,6 +22,7 @@ import { ObsidianView } from './obsidianView';
 import { PetalsView } from './petalsView';
 import { PumiceView } from './pumiceView';
 import { QuartzView } from './quartzView';
+import { RedwoodView } from './redwoodView';
 import { SandstoneView } from './sandstoneView';
 import { SeedsView } from './seedsView';
 import { SlateView } from './slateView';
@@ -50,5 +52,7 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   maple: factory(MapleView),
   cherry: factory(CherryView),
   apple: factory(AppleView),
+  baobab: factory(BaobabView),
   acacia: factory(AcaciaView),
+  redwood: factory(RedwoodView),
 };
