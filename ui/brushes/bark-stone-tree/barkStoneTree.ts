@@ -20,6 +20,7 @@ import { MushroomsView } from './mushroomsView';
 import { OakView } from './oakView';
 import { ObsidianView } from './obsidianView';
 import { PetalsView } from './petalsView';
+import { PineView } from './pineView';
 import { PumiceView } from './pumiceView';
 import { QuartzView } from './quartzView';
 import { RedwoodView } from './redwoodView';
@@ -49,6 +50,7 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   jade: factory(JadeView),
   trees: factory(TreesView),
   oak: factory(OakView),
+  pine: factory(PineView),
   maple: factory(MapleView),
   cherry: factory(CherryView),
   apple: factory(AppleView),

@@ -54,6 +54,15 @@ export interface TreeRule<T extends Tree> {
   paintTrunk(g: Graphics, tree: T): void;
   /** Paints the crown about the trunk's top. */
   paintCrown(g: Graphics, tree: T): void;
+  /**
+   * A crown made of parts (tiers, layers, fronds), each its own graphic painted once and posed every
+   * frame: the crown itself then neither grows nor sways, its parts do.
+   */
+  readonly parts?: {
+    count(tree: T): number;
+    paint(g: Graphics, tree: T, k: number): void;
+    pose(g: Graphics, tree: T, k: number, pose: PartFrame): void;
+  };
   /** Paints what lies on the ground round the foot, under the trunk (litter, a carpet of petals). */
   paintGround?(g: Graphics, tree: T): void;
   /** Paints a grown tree's small life in canvas coordinates (t: the stroke's seconds; `crown` its crown's growth). */
@@ -62,6 +71,17 @@ export interface TreeRule<T extends Tree> {
   readonly lifeFrom?: number;
   /** Life shown under reduced motion too, standing still. */
   readonly lifeWhenStill?: boolean;
+}
+
+/** What a part of a crown is posed from. */
+export interface PartFrame {
+  /** The tree's growth 0..1. */
+  readonly growth: number;
+  /** Seconds on the stroke's clock (0 under reduced motion). */
+  readonly t: number;
+  /** The wind's x at the tree (0 under reduced motion). */
+  readonly wind: number;
+  readonly lush: number;
 }
 
 /** Plants trees along the stroke, one at each spacing step, each a little off the path. */
@@ -93,6 +113,7 @@ class TreeSprite extends Container {
   readonly trunk = new Graphics();
   readonly crown = new Container();
   readonly art = new Graphics();
+  parts: Graphics[] = [];
   key = '';
   lush = 0;
 
@@ -157,6 +178,10 @@ export class TreeView<T extends Tree> extends LivingView {
       this.rule.paintGround?.(sprite.ground, tree);
       this.rule.paintTrunk(sprite.trunk, tree);
       this.rule.paintCrown(sprite.art, tree);
+      for (const part of sprite.parts) destroyOwned(part);
+      const parts = this.rule.parts;
+      sprite.parts = parts ? Array.from({ length: parts.count(tree) }, (_, k) => sprite.crown.addChild(new Graphics())) : [];
+      sprite.parts.forEach((part, k) => parts!.paint(part, tree, k));
     });
   }
 
@@ -183,9 +208,15 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.trunk.scale.set(1, trunk);
       sprite.ground.scale.set(Math.max(0.01, crown));
       sprite.crown.position.set(0, -tree.trunk * trunk);
+      const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
+      const { parts } = this.rule;
+      if (parts) {
+        const frame = { growth: s, t, wind, lush: sprite.lush };
+        sprite.parts.forEach((part, k) => parts.pose(part, tree, k, frame));
+        return;
+      }
       sprite.crown.scale.set(Math.max(0.001, crown * (1 + grow.lush * sprite.lush)));
       sprite.crown.alpha = clamp(3 * crown);
-      const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
       sprite.crown.rotation = this.reducedMotion
         ? 0
         : sway.a1 * Math.sin(t * tree.sway * sway.f1 + tree.phase) +
