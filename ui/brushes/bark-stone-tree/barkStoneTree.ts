@@ -6,6 +6,7 @@ import { BaobabView } from './baobabView';
 import { BarkView } from './barkView';
 import { BasaltView } from './basaltView';
 import { BoulderView } from './boulderView';
+import { CedarView } from './cedarView';
 import { ChalkView } from './chalkView';
 import { CherryView } from './cherryView';
 import { FlintView } from './flintView';
@@ -54,6 +55,7 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   maple: factory(MapleView),
   cherry: factory(CherryView),
   apple: factory(AppleView),
+  cedar: factory(CedarView),
   baobab: factory(BaobabView),
   acacia: factory(AcaciaView),
   redwood: factory(RedwoodView),
