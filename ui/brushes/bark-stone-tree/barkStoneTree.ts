@@ -2,6 +2,7 @@ import type { BrushViewFactory } from '../../surface/brushView';
 import { viewFactory as factory } from '../kit/viewFactory';
 import { AcaciaView } from './acaciaView';
 import { AppleView } from './appleView';
+import { BanyanView } from './banyanView';
 import { BaobabView } from './baobabView';
 import { BarkView } from './barkView';
 import { BasaltView } from './basaltView';
@@ -59,4 +60,5 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   baobab: factory(BaobabView),
   acacia: factory(AcaciaView),
   redwood: factory(RedwoodView),
+  banyan: factory(BanyanView),
 };
