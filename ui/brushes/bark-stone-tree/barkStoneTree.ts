@@ -21,6 +21,7 @@ import { MarbleView } from './marbleView';
 import { MushroomsView } from './mushroomsView';
 import { OakView } from './oakView';
 import { ObsidianView } from './obsidianView';
+import { PalmView } from './palmView';
 import { PetalsView } from './petalsView';
 import { PineView } from './pineView';
 import { PumiceView } from './pumiceView';
@@ -53,6 +54,7 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   trees: factory(TreesView),
   oak: factory(OakView),
   pine: factory(PineView),
+  palm: factory(PalmView),
   maple: factory(MapleView),
   cherry: factory(CherryView),
   apple: factory(AppleView),

@@ -47,8 +47,10 @@ export interface TreeRule<T extends Tree> {
     draws: { readonly sigma: number; readonly omega: number },
     shared: unknown,
   ): T;
-  /** Draws per sample before the tree's own: σ and ω, and any more the species takes. */
-  readonly sampleDraws?: number;
+  /** How far a tree stands off the path, by (ω - 0.5): across in x and in y; (8, 4) by default. */
+  readonly offset?: readonly [number, number];
+  /** Where the crown sits on a grown trunk, about the foot; straight up at the trunk's height by default. */
+  crownAt?(tree: T): readonly [number, number];
   /** The fields that decide a tree's drawing. */
   key(tree: T): string;
   paintTrunk(g: Graphics, tree: T): void;
@@ -97,11 +99,12 @@ export function plantTrees<T extends Tree>(
   if (samples.length === 0) return { trees: [], phase };
   if (samples.length === 1) return { trees: [rule.tap(r, samples[0], shared)], phase };
   const trees: T[] = [];
+  const [across, vertical] = rule.offset ?? [8, 4];
   for (const s of samples) {
     if (trees.length >= rule.most) break;
     const sigma = r();
     const omega = r();
-    const foot = { x: s.x - Math.sin(s.angle) * (omega - 0.5) * 8, y: s.y + Math.cos(s.angle) * (omega - 0.5) * 4 };
+    const foot = { x: s.x - Math.sin(s.angle) * (omega - 0.5) * across, y: s.y + Math.cos(s.angle) * (omega - 0.5) * vertical };
     trees.push(rule.plant(r, s, foot, { sigma, omega }, shared));
   }
   return { trees, phase };
@@ -207,7 +210,8 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.ground.rotation = -sprite.rotation;
       sprite.trunk.scale.set(1, trunk);
       sprite.ground.scale.set(Math.max(0.01, crown));
-      sprite.crown.position.set(0, -tree.trunk * trunk);
+      const [crownX, crownY] = this.rule.crownAt?.(tree) ?? [0, -tree.trunk];
+      sprite.crown.position.set(crownX * trunk, crownY * trunk);
       const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
       const { parts } = this.rule;
       if (parts) {
