@@ -96,7 +96,7 @@ const families = {
     'sparks',
     'gust',
   ],
-  'bark-stone-tree': ['bark', 'leaves', 'petals', 'seeds', 'mushrooms', 'boulder', 'granite', 'marble', 'limestone', 'sandstone', 'slate', 'basalt', 'obsidian', 'quartz', 'flint', 'chalk', 'pumice', 'jade', 'trees', 'oak', 'pine', 'palm', 'maple', 'cherry', 'apple', 'cedar', 'baobab', 'acacia', 'redwood', 'banyan'],
+  'bark-stone-tree': ['bark', 'leaves', 'petals', 'seeds', 'mushrooms', 'boulder', 'granite', 'marble', 'limestone', 'sandstone', 'slate', 'basalt', 'obsidian', 'quartz', 'flint', 'chalk', 'pumice', 'jade', 'trees', 'oak', 'pine', 'willow', 'palm', 'maple', 'cherry', 'apple', 'cedar', 'baobab', 'acacia', 'redwood', 'banyan'],
 };
 const familyName = args[0] === 'family' ? args[1] : null;
 if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);

@@ -13,6 +13,7 @@ import { CherryView } from './cherryView';
 import { FlintView } from './flintView';
 import { GraniteView } from './graniteView';
 import { TreesView } from './groveView';
+import { WillowView } from './willowView';
 import { JadeView } from './jadeView';
 import { LeavesView } from './leavesView';
 import { LimestoneView } from './limestoneView';
@@ -54,6 +55,7 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   trees: factory(TreesView),
   oak: factory(OakView),
   pine: factory(PineView),
+  willow: factory(WillowView),
   palm: factory(PalmView),
   maple: factory(MapleView),
   cherry: factory(CherryView),

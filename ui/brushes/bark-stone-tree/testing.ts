@@ -15,7 +15,21 @@ export const stones = [
   'pumice',
   'jade',
 ];
-export const trees = ['trees', 'oak', 'pine', 'palm', 'maple', 'cherry', 'apple', 'cedar', 'baobab', 'acacia', 'redwood', 'banyan'];
+export const trees = [
+  'trees',
+  'oak',
+  'pine',
+  'willow',
+  'palm',
+  'maple',
+  'cherry',
+  'apple',
+  'cedar',
+  'baobab',
+  'acacia',
+  'redwood',
+  'banyan',
+];
 export const family = [...plantParts, ...stones, ...trees];
 /** Brushes that read the wind, and those that read the ground's moisture. */
 export const windy = ['leaves', 'petals', 'seeds', ...trees];

@@ -65,6 +65,8 @@ export interface TreeRule<T extends Tree> {
     paint(g: Graphics, tree: T, k: number): void;
     pose(g: Graphics, tree: T, k: number, pose: PartFrame): void;
   };
+  /** A crown layer drawn every frame (swinging strands, quivering leaves); once under reduced motion. */
+  drawFrame?(g: Graphics, tree: T, frame: PartFrame & { readonly reduced: boolean }): void;
   /** Paints what lies on the ground round the foot, under the trunk (litter, a carpet of petals). */
   paintGround?(g: Graphics, tree: T): void;
   /** Paints a grown tree's small life in canvas coordinates (t: the stroke's seconds; `crown` its crown's growth). */
@@ -116,13 +118,14 @@ class TreeSprite extends Container {
   readonly trunk = new Graphics();
   readonly crown = new Container();
   readonly art = new Graphics();
+  readonly moving = new Graphics();
   parts: Graphics[] = [];
   key = '';
   lush = 0;
 
   constructor() {
     super();
-    this.crown.addChild(this.art);
+    this.crown.addChild(this.art, this.moving);
     this.addChild(this.ground, this.trunk, this.crown);
   }
 }
@@ -194,8 +197,9 @@ export class TreeView<T extends Tree> extends LivingView {
   }
 
   protected draw(): void {
-    const { grow, sway } = this.rule;
+    const { grow, sway, drawFrame } = this.rule;
     const t = this.reducedMotion ? 0 : this.age / 1000;
+    const stillDone = this.reducedMotion && this.stillLife === this.stroke.points.length;
     this.trees.forEach((tree, i) => {
       const sprite = this.sprites[i];
       const s = this.growthOf(tree);
@@ -213,6 +217,10 @@ export class TreeView<T extends Tree> extends LivingView {
       const [crownX, crownY] = this.rule.crownAt?.(tree) ?? [0, -tree.trunk];
       sprite.crown.position.set(crownX * trunk, crownY * trunk);
       const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
+      if (drawFrame && !stillDone) {
+        clearDrawn(sprite.moving);
+        drawFrame(sprite.moving, tree, { growth: s, t, wind, lush: sprite.lush, reduced: this.reducedMotion });
+      }
       const { parts } = this.rule;
       if (parts) {
         const frame = { growth: s, t, wind, lush: sprite.lush };
