@@ -5,6 +5,7 @@ import { AppleView } from './appleView';
 import { BanyanView } from './banyanView';
 import { BaobabView } from './baobabView';
 import { BarkView } from './barkView';
+import { BirchView } from './birchView';
 import { BasaltView } from './basaltView';
 import { BoulderView } from './boulderView';
 import { CedarView } from './cedarView';
@@ -55,6 +56,7 @@ export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   trees: factory(TreesView),
   oak: factory(OakView),
   pine: factory(PineView),
+  birch: factory(BirchView),
   willow: factory(WillowView),
   palm: factory(PalmView),
   maple: factory(MapleView),

@@ -19,6 +19,7 @@ export const trees = [
   'trees',
   'oak',
   'pine',
+  'birch',
   'willow',
   'palm',
   'maple',

@@ -37,8 +37,8 @@ export interface TreeRule<T extends Tree> {
   readonly sway: { readonly a1: number; readonly f1: number; readonly a2: number; readonly f2: number; readonly wind: number };
   /** Draws of the stroke after `phase`, before any tree. */
   strokeDraws?(r: () => number): unknown;
-  /** A tapped tree at the point. */
-  tap(r: () => number, p: StrokeSample, shared: unknown): T;
+  /** The tree a tap plants at the point (or trees: the birch plants two). */
+  tap(r: () => number, p: StrokeSample, shared: unknown): T | T[];
   /** A planted tree at a sample, the sample's draws σ and ω already taken and its foot placed. */
   plant(
     r: () => number,
@@ -99,7 +99,7 @@ export function plantTrees<T extends Tree>(
   const [a, b, c] = rule.spacing;
   const samples = resampleStroke(stroke, (s) => a + b * s.pressure + c * (1 - clamp(s.speed)));
   if (samples.length === 0) return { trees: [], phase };
-  if (samples.length === 1) return { trees: [rule.tap(r, samples[0], shared)], phase };
+  if (samples.length === 1) return { trees: [rule.tap(r, samples[0], shared)].flat() as T[], phase };
   const trees: T[] = [];
   const [across, vertical] = rule.offset ?? [8, 4];
   for (const s of samples) {
