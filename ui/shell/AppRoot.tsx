@@ -34,6 +34,7 @@ import { initialSurfaceState, type SurfaceController, type SurfaceFactory, type 
 import { useSettings } from './useSettings';
 import { destroyWindow, minimizeWindow, onWindowCloseRequest, toggleFullscreen, useFullscreen } from './windowOperations';
 import { createWorldFlows, unsavedSentences, type SaveAsState, type UnsavedQuestion } from './worldFlows';
+import { defaultWorld } from '../document/materialIds';
 import type { PaintStyle } from '../document/types';
 import type { SavedWorldEntry } from '../library/worldFiles';
 import { UpdateDialog } from '../updates/UpdateDialog';
@@ -289,7 +290,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const failNotice = (text: () => string) => (done: boolean) => done || showNotice(text());
   const windowFailed = () => showNotice(t("Couldn't change the window"));
   const actions: MenuActions = {
-    newWorld: () => flows.newWorld('island', true),
+    newWorld: () => flows.newWorld(defaultWorld, true),
     open: flows.open,
     openRecent: flows.openRecent,
     save: () => void flows.save(),

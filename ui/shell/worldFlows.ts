@@ -13,6 +13,7 @@ import { stripWorldExtension, worldExtension } from '../library/worldNames';
 import { choiceLabel, findChoice } from '../palette/catalogue';
 import { translate } from './i18n';
 import { OpenWorldFile } from './openWorldFile';
+import { builtInWorldLabel } from './shellOperations';
 import type { SurfaceController } from './surfaceState';
 import { worldOverflowText } from './worldLimitText';
 
@@ -79,11 +80,6 @@ export interface FlowShell {
   worldsChanged(): void;
   /** Closes the desktop window at once. */
   closeWindow(): Promise<void>;
-}
-
-/** The English label of a built-in world's palette choice, else "World" (names new world files). */
-export function builtInWorldLabel(world: string): string {
-  return findChoice({ world })?.choice.label ?? 'World';
 }
 
 /** The translated palette label of a world; empty for a world the palette does not offer. */
