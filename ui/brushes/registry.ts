@@ -1,6 +1,7 @@
 import { makeBrushRegistry, type BrushRegistry, type BrushViews } from '../surface/brushRegistry';
 import { letterViews } from '../letters/letterViews';
 import { animalViews } from './animals/animals';
+import { barkStoneTreeViews } from './bark-stone-tree/barkStoneTree';
 import { firstSeriesViews } from './first/firstSeries';
 import { groundViews } from './ground/groundViews';
 import { lightViews } from './light/lightViews';
@@ -20,6 +21,7 @@ const familyViews: BrushViews = {
   ...lightViews,
   ...mineralViews,
   ...groundViews,
+  ...barkStoneTreeViews,
   ...letterViews,
 };
 

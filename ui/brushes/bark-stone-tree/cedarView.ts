@@ -1,0 +1,170 @@
+import type { Graphics } from 'pixi.js';
+import { clamp, easeOutBack, mixColour } from '../../document/brushHelpers';
+import type { StrokeRecord } from '../../document/types';
+import { cycle } from '../kit/timing';
+import { paintTaperedTrunk } from './crownParts';
+import { TreeView, type Tree, type TreeRule } from './treeView';
+
+/** Per tone: light, dark, highlight. */
+const tones = [
+  [0x5f9a8a, 0x3e7468, 0x8bc0ae],
+  [0x66a08c, 0x447a6c, 0x92c6b0],
+  [0x5a948c, 0x3a6c66, 0x84bab0],
+];
+const colours = { bark: 0x7a5e48, darkBark: 0x4a3a2e, underside: 0x1c3a38, pollen: 0xf2d870 };
+const layerGrowth = { from: 0.15, spread: 0.6, over: 0.25, rise: 8 };
+
+export interface CedarLayer {
+  readonly width: number;
+  readonly thick: number;
+  readonly shift: number;
+  readonly tilt: number;
+  readonly scallops: number;
+  readonly shade: number;
+  readonly phase: number;
+  /** Seconds between pollen puffs; 0 for a layer that puffs none. */
+  readonly puff: number;
+}
+
+export interface Cedar extends Tree {
+  readonly layers: readonly CedarLayer[];
+}
+
+function cedarOf(r: () => number, x: number, y: number, h: number, bornAt: number, distance: number): Cedar {
+  const n = clamp(Math.round(3 + h / 20), 4, 7);
+  const layers = Array.from({ length: n }, (_, k) => {
+    const f = k / (n - 1);
+    const width = (1 - 0.72 * f) * (0.82 + 0.3 * r());
+    const thick = 0.1 + 0.04 * r();
+    const shift = (k % 2 === 0 ? -1 : 1) * (0.05 + 0.12 * r()) * (1 - 0.5 * f);
+    const tilt = 0.3 + 0.5 * r();
+    const scallops = 5 + Math.floor(3 * r());
+    const shade = r();
+    const phase = 2 * Math.PI * r();
+    const puff = r() < 0.45 ? 7 + 9 * r() : 0;
+    return { width, thick, shift, tilt, scallops, shade, phase, puff };
+  });
+  return {
+    x,
+    y,
+    h,
+    w: h,
+    layers,
+    trunk: 0.2 * h,
+    girth: 3 + 0.035 * h,
+    tone: Math.floor(3 * r()),
+    lean: (r() - 0.5) * 0.04,
+    sway: 0.8 + 0.5 * r(),
+    phase: 2 * Math.PI * r(),
+    bornAt,
+    distance,
+  };
+}
+
+/** Where layer k sits above the crown's origin, and how wide and deep it is. */
+function layerPlace(cedar: Cedar, k: number): { y: number; x: number; half: number; depth: number } {
+  const layer = cedar.layers[k];
+  const c = cedar.h - cedar.trunk;
+  const f = k / (cedar.layers.length - 1);
+  return {
+    y: -c * (0.88 * f + 0.05),
+    x: layer.shift * cedar.w,
+    half: (layer.width * cedar.w) / 2,
+    depth: Math.max(8, cedar.h * layer.thick),
+  };
+}
+
+function paintLayer(g: Graphics, cedar: Cedar, k: number): void {
+  const layer = cedar.layers[k];
+  const { half, depth } = layerPlace(cedar, k);
+  const [light, dark, highlight] = tones[cedar.tone];
+  const colour = mixColour(dark, light, 0.5 * layer.shade + 0.2);
+  const curl = layer.tilt * depth * 0.6;
+  const top: number[] = [];
+  for (let j = 0; j <= 8; j++) {
+    const s = -1 + j / 4;
+    top.push(s * half, -0.5 * depth * (1 - 0.3 * s * s) - curl * s * s);
+  }
+  const bottom: number[] = [];
+  const segments = 2 * layer.scallops;
+  for (let j = segments; j >= 0; j--) {
+    const s = -1 + (2 * j) / segments;
+    bottom.push(s * half, (j % 2 === 0 ? 0.7 : 1.05) * 0.5 * depth - curl * s * s);
+  }
+  g.poly([...top, ...bottom]).fill({ color: colour });
+  // The lit top: a band under the upper edge.
+  const lit: number[] = [];
+  for (let j = top.length - 2; j >= 0; j -= 2) lit.push(top[j], top[j + 1] + 0.35 * depth);
+  g.poly([...top, ...lit]).fill({ color: highlight, alpha: 0.38 });
+  g.ellipse(0, 0.3 * depth, 0.8 * half, 0.2 * depth).fill({ color: colours.underside, alpha: 0.22 });
+  for (let j = 0; j < layer.scallops; j++) {
+    const s = -1 + (2 * j + 1) / layer.scallops;
+    g.moveTo(s * half, 0.45 * depth - curl * s * s).lineTo(s * half + 1, 0.62 * depth - curl * s * s);
+  }
+  g.stroke({ color: dark, width: 0.6, alpha: 0.6 });
+}
+
+const rule: TreeRule<Cedar> = {
+  most: 20,
+  spacing: [44, 20, 8],
+  grow: { time: 1200, trunk: 0.4, crownFrom: 0, crownOver: 1, lush: 0.05 },
+  sway: { a1: 0, f1: 0, a2: 0, f2: 0, wind: 0 },
+  tap: (r, p) => cedarOf(r, p.x, p.y, 84 + 28 * p.pressure, p.time, p.distance),
+  plant(r, s, foot, { sigma }) {
+    const h = (44 + 36 * s.pressure + 20 * (1 - clamp(s.speed))) * (0.85 + 0.3 * sigma);
+    return cedarOf(r, foot.x, foot.y, h, s.time + 25, s.distance);
+  },
+  key: (cedar) => `${cedar.x} ${cedar.h} ${cedar.tone} ${cedar.layers.length}`,
+  paintTrunk(g, cedar) {
+    paintTaperedTrunk(g, cedar.trunk + 0.6 * (cedar.h - cedar.trunk), cedar.girth, 1.2, 0.5, colours.bark, colours.darkBark);
+  },
+  paintCrown(g, cedar) {
+    cedar.layers.forEach((_, k) => {
+      const { x, y, half } = layerPlace(cedar, k);
+      g.moveTo(0, y + 2)
+        .lineTo(x + Math.sign(x || 1) * 0.6 * half, y)
+        .stroke({ color: colours.darkBark, width: 1.6, cap: 'round' });
+    });
+  },
+  parts: {
+    count: (cedar) => cedar.layers.length,
+    paint: paintLayer,
+    pose(g, cedar, k, { growth, t, wind, lush }) {
+      const n = cedar.layers.length;
+      const progress = clamp((growth - layerGrowth.from - (layerGrowth.spread * k) / n) / layerGrowth.over);
+      g.visible = progress > 0;
+      if (!g.visible) return;
+      const layer = cedar.layers[k];
+      const { x, y } = layerPlace(cedar, k);
+      g.position.set(x, y + layerGrowth.rise * (1 - progress));
+      g.scale.set(Math.max(0.05, easeOutBack(progress, 0.9)) * (1 + 0.05 * lush));
+      g.alpha = clamp(3 * progress);
+      g.rotation = (0.012 + 0.002 * k) * Math.sin(t * cedar.sway * 1.1 + layer.phase) + 0.08 * wind;
+      g.skew.set(0.01 * Math.sin(0.4 * t + cedar.phase + k), 0);
+    },
+  },
+  life(g, cedar, t) {
+    cedar.layers.forEach((layer, k) => {
+      if (layer.puff === 0) return;
+      const u = cycle(t + layer.phase, layer.puff);
+      if (u >= 3) return;
+      const q = u / 3;
+      const { x, y, half } = layerPlace(cedar, k);
+      const end = k % 2 === 0 ? -1 : 1;
+      const baseX = cedar.x + x + end * half;
+      const baseY = cedar.y - cedar.trunk + y;
+      for (let j = 0; j < 6; j++) {
+        const mx = baseX + end * (4 + 3 * j) * q + 2 * Math.sin(3 * q + j);
+        const my = baseY - (6 + 2 * j) * q;
+        g.circle(mx, my, j % 2 === 0 ? 0.9 : 1.4).fill({ color: colours.pollen, alpha: Math.sin(Math.PI * q) * 0.8 });
+      }
+    });
+  },
+};
+
+/** Cedars of flat, spreading layers that pop out one by one, now and then puffing pollen. */
+export class CedarView extends TreeView<Cedar> {
+  constructor(stroke: StrokeRecord) {
+    super(stroke, rule);
+  }
+}

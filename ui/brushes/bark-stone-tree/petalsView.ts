@@ -1,0 +1,284 @@
+import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
+import type { StrokePoint, StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { ageClock, LivingView } from '../kit/livingView';
+import { cycle } from '../kit/timing';
+import { FallingLayers, lyingAt, piecesShown, placedOutline, type PiecePainter, type Pose } from './fallingPieces';
+import { dropAlong, lyingStill, offsetAcross, type Wind } from './plantParts';
+
+const most = 340;
+/** Per kind: the two petal colours and the darker one (cherry, lilac, peach, white). */
+const kinds = [
+  [0xf6c3d0, 0xfbe3e8, 0xeba3bb],
+  [0xd9c3ec, 0xeadcf6, 0xbfa6e0],
+  [0xf8cdb4, 0xfbe0cf, 0xf2b393],
+  [0xfdf2e6, 0xffffff, 0xf0d9bd],
+];
+const colours = { shadow: 0x6b5560 };
+const look = { body: 0.95, outlineMix: 0.6, vein: 0.35, sheen: 0.35 };
+const tap = {
+  base: 10,
+  random: 5,
+  spread: 2.4,
+  reach: 8,
+  reachRandom: 26,
+  vertical: 0.45,
+  size: 5,
+  sizePressure: 3,
+  sizeRandom: 2.5,
+  apart: 70,
+};
+const tapFall = { base: 40, random: 40 };
+const line = {
+  spacing: 11,
+  spacingSpeed: 20,
+  count: 0.9,
+  countPressure: 1.6,
+  countSlow: 1.2,
+  scatter: 7,
+  scatterSpeed: 30,
+  scatterPressure: 4,
+  vertical: 0.55,
+  size: 3.6,
+  sizePressure: 3.4,
+  sizeSlow: 1.5,
+  sizeRandom: 2,
+  delay: 220,
+  fall: 36,
+  fallRandom: 54,
+};
+const drift = {
+  spread: 22,
+  loops: 1.5,
+  loopsRandom: 2,
+  sway: 10,
+  swayRandom: 20,
+  time: 2400,
+  timePerPx: 14,
+  timeRandom: 1800,
+  swirl: 16,
+  swirlRandom: 26,
+  lagPerPx: 0.006,
+  lagRandom: 0.5,
+  period: 11,
+  periodRandom: 7,
+  rise: 3.4,
+};
+
+export interface Petal {
+  readonly fromX: number;
+  readonly fromY: number;
+  readonly x: number;
+  readonly y: number;
+  readonly angle: number;
+  readonly size: number;
+  readonly tone: number;
+  readonly loops: number;
+  readonly sway: number;
+  readonly turn: number;
+  readonly bornAt: number;
+  readonly fallMs: number;
+  /** How far the petal swirls up with each wave; 0 for a petal that lies still. */
+  readonly swirl: number;
+  /** Seconds the swirl wave comes later to this petal, further along the stroke. */
+  readonly lag: number;
+  readonly phase: number;
+}
+
+export interface PetalsModel {
+  readonly petals: readonly Petal[];
+  readonly kind: number;
+  readonly period: number;
+  readonly phase: number;
+}
+
+function petalOf(
+  x: number,
+  y: number,
+  dx: number,
+  dy: number,
+  size: number,
+  bornAt: number,
+  height: number,
+  distance: number,
+  l: number[],
+): Petal {
+  return {
+    fromX: x + (l[0] - 0.5) * drift.spread,
+    fromY: y - height,
+    x: x + dx,
+    y: y + dy,
+    angle: 2 * Math.PI * l[1],
+    size,
+    tone: Math.floor(3 * l[2]),
+    loops: drift.loops + drift.loopsRandom * l[3],
+    sway: drift.sway + drift.swayRandom * l[4],
+    turn: 1 + Math.floor(3 * l[5]),
+    bornAt,
+    fallMs: drift.time + drift.timePerPx * height + drift.timeRandom * l[6],
+    swirl: l[7] < 0.5 ? drift.swirl + drift.swirlRandom * l[8] : 0,
+    lag: drift.lagPerPx * distance + drift.lagRandom * l[9],
+    phase: 2 * Math.PI * l[9],
+  };
+}
+
+/** Petals of one kind drifting down along the stroke; a tap drops a small cluster. */
+export function petalsModelOf(stroke: { readonly seed: number; readonly points: readonly StrokePoint[] }): PetalsModel {
+  const r = seededRandom(stroke.seed);
+  const draws = (n: number) => Array.from({ length: n }, () => r());
+  const phase = 2 * Math.PI * r();
+  const kind = Math.floor(4 * r());
+  const period = drift.period + drift.periodRandom * r();
+  const petals: Petal[] = [];
+  const samples = resampleStroke(stroke, (s) => line.spacing + line.spacingSpeed * s.speed);
+  if (samples.length === 1) {
+    const p = samples[0];
+    const count = tap.base + Math.floor(tap.random * r());
+    for (let j = 0; j < count; j++) {
+      const l = draws(10);
+      const angle = phase + tap.spread * j;
+      const reach = tap.reach + tap.reachRandom * l[0];
+      const size = tap.size + tap.sizePressure * p.pressure + tap.sizeRandom * l[1];
+      const height = tapFall.base + tapFall.random * l[2];
+      petals.push(
+        petalOf(
+          p.x,
+          p.y,
+          reach * Math.cos(angle),
+          tap.vertical * reach * Math.sin(angle),
+          size,
+          p.time + tap.apart * j,
+          height,
+          p.distance,
+          l,
+        ),
+      );
+    }
+  } else {
+    petals.push(
+      ...dropAlong(samples, r, {
+        most,
+        sampleDraws: 3,
+        pieceDraws: 10,
+        count: ({ sample: s, n }) =>
+          Math.floor(line.count + line.countPressure * s.pressure + line.countSlow * (1 - clamp(s.speed)) + n[0]),
+        piece: ({ sample: s, n }, l) => {
+          const p = s.pressure;
+          const scatter = (l[0] + n[1] - 1) * (line.scatter + line.scatterSpeed * s.speed + line.scatterPressure * p);
+          const [dx, dy] = offsetAcross(s.angle, scatter, 0, line.vertical);
+          const size = line.size + line.sizePressure * p + line.sizeSlow * (1 - clamp(s.speed)) + line.sizeRandom * l[2];
+          return petalOf(s.x, s.y, dx, dy, size, s.time + line.delay * l[3], line.fall + line.fallRandom * l[4], s.distance, l);
+        },
+      }),
+    );
+  }
+  petals.sort((a, b) => a.y - b.y);
+  return { petals, kind, period, phase };
+}
+
+/** A petal's outline, base at -0.5 and its notched tip at 0.5. */
+const petalShape: readonly (readonly [number, number])[] = (() => {
+  const half = (s: number) => Math.sin(Math.PI * Math.min(1, 1.02 * s)) ** 0.7 * 0.36 * (1 - 0.3 * s);
+  const side = Array.from({ length: 9 }, (_, k) => k / 8);
+  const tip = (s: number) => (s === 1 ? 0.91 : s) - 0.5;
+  return [
+    ...side.map((s) => [tip(s), -half(s)] as [number, number]),
+    [0.43, 0] as [number, number],
+    ...side
+      .slice(0, -1)
+      .reverse()
+      .map((s) => [tip(s), half(s)] as [number, number]),
+  ];
+})();
+
+function petalPainter(kind: () => number): PiecePainter<Petal> {
+  return {
+    size: (petal) => petal.size,
+    keyOf: (petal) => `${petal.x} ${petal.y} ${petal.size} ${petal.tone} ${kind()}`,
+    liftGrowth: 0.1,
+    shadowAt: (lift) => ({ dx: 0.2 + 0.6 * lift, dy: 0.25 + 0.9 * lift, alpha: 0.14 - 0.06 * lift }),
+    shadow(g, _petal, frame, alpha) {
+      g.poly(placedOutline(frame, petalShape)).fill({ color: colours.shadow, alpha });
+    },
+    body(g, petal, frame) {
+      const [first, second, dark] = kinds[kind()];
+      const colour = petal.tone % 2 === 0 ? first : second;
+      const width = Math.max(0.35, 0.05 * frame.scale);
+      g.poly(placedOutline(frame, petalShape))
+        .fill({ color: colour, alpha: look.body })
+        .stroke({ color: mixColour(colour, dark, look.outlineMix), width, alpha: 0.8 });
+      const [x0, y0] = frame.place(-0.46, 0);
+      const [x1, y1] = frame.place(0.2, 0);
+      g.moveTo(x0, y0)
+        .lineTo(x1, y1)
+        .stroke({ color: dark, width: 0.8 * width, alpha: look.vein });
+      const [sx, sy] = frame.place(-0.05, -0.1);
+      g.ellipse(sx, sy, 0.16 * frame.scale, 0.07 * frame.scale).fill({ color: 0xffffff, alpha: look.sheen });
+    },
+  };
+}
+
+/** Where a petal is this frame, or null before it starts to fall. */
+export function petalPose(petal: Petal, age: number, world: number, period: number, wind: Wind): Pose | null {
+  if (age < petal.bornAt) return null;
+  const windSize = Math.hypot(wind.x, wind.y);
+  if (age < petal.bornAt + petal.fallMs) {
+    const a = clamp((age - petal.bornAt) / petal.fallMs);
+    const sideways = Math.sin(2 * Math.PI * petal.loops * a + petal.phase) * petal.sway * (1 - 0.85 * a) + 65 * wind.x * a;
+    return {
+      x: petal.fromX + (petal.x - petal.fromX) * a + sideways,
+      y: petal.fromY + (petal.y - petal.fromY) * (0.35 * a * (2 - a) + 0.65 * a) + 45 * wind.y * a,
+      angle: petal.angle + 3 * petal.turn * a,
+      flip: Math.max(0.22, Math.abs(Math.cos(2 * Math.PI * petal.turn * a + petal.phase))),
+      lift: 1 - a,
+      alpha: clamp(8 * a),
+    };
+  }
+  // The swirl runs along the stroke as a wave: petals further along rise later.
+  const q = cycle(age / 1000 - petal.lag + 4 * period, period);
+  const o = q < drift.rise ? q / drift.rise : 0;
+  const c = Math.sin(Math.PI * o) + windSize * (0.7 + 0.3 * Math.sin(1.8 * world + petal.phase));
+  const turn = 2 * Math.PI * o + petal.phase;
+  return {
+    x: petal.x + Math.cos(turn) * petal.swirl * 0.5 * c + 60 * wind.x,
+    y: petal.y - c * (0.8 * petal.swirl + 14 * windSize) + 5 * Math.sin(turn) * c + 40 * wind.y,
+    angle: petal.angle + 5 * o + windSize * Math.sin(2.7 * world + petal.phase),
+    flip: Math.max(0.25, Math.abs(Math.cos(3 * Math.PI * o + petal.phase))),
+    lift: Math.min(1, c),
+    alpha: 1,
+  };
+}
+
+/** Petals of one kind that drift down slowly and swirl up in waves running along the stroke. */
+export class PetalsView extends LivingView {
+  private model: PetalsModel = { petals: [], kind: 0, period: 11, phase: 0 };
+  private readonly layers = new FallingLayers(petalPainter(() => this.model.kind));
+  private rebuilds = 0;
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.layers.resting, this.layers.moving);
+    this.stillLayers.add(this.layers.resting);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+  }
+
+  protected rebuild(): void {
+    this.model = petalsModelOf(this.stroke);
+    this.rebuilds++;
+  }
+
+  protected draw(): void {
+    const { petals, period } = this.model;
+    const shown = piecesShown(
+      petals,
+      (petal) => this.reducedMotion || lyingStill(this.age >= petal.bornAt + petal.fallMs, petal.swirl > 0, this.windAt(petal.x, petal.y)),
+      lyingAt,
+      (petal) => petalPose(petal, this.age, this.worldSeconds, period, this.windAt(petal.x, petal.y)),
+      '',
+    );
+    this.layers.show(`${shown.resting.length} ${this.rebuilds}`, shown);
+  }
+}

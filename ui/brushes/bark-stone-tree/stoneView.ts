@@ -1,0 +1,187 @@
+import { Graphics } from 'pixi.js';
+import { clamp } from '../../document/brushHelpers';
+import type { StrokePoint, StrokeRecord } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { ageClock, LivingView } from '../kit/livingView';
+import { KeyGate } from '../kit/redrawGates';
+import { clearDrawn } from './plantParts';
+
+/** What every stone has: its place and when it starts to arrive. */
+export interface StonePiece {
+  readonly x: number;
+  readonly y: number;
+  readonly bornAt: number;
+}
+
+/** The clocks a stone is painted at. */
+export interface StoneFrame {
+  /** Milliseconds on the stroke's clock. */
+  readonly age: number;
+  /** Seconds on the stroke's clock (0 under reduced motion). */
+  readonly t: number;
+  readonly reduced: boolean;
+  /** The model's phase. */
+  readonly phase: number;
+}
+
+/** One stone brush: its model, how long a stone takes to arrive, and how it is painted. */
+export interface StoneRule<P extends StonePiece> {
+  /** Milliseconds from a stone's `bornAt` until it rests. */
+  readonly arrival: number;
+  /** The arrival of a piece that takes its own time (a flake among nodules); `arrival` by default. */
+  readonly arrivalOf?: (piece: P) => number;
+  model(stroke: { readonly seed: number; readonly points: readonly StrokePoint[] }): {
+    readonly pieces: readonly P[];
+    readonly phase: number;
+  };
+  /** Paints a stone at its arrival 0..1 (1 at rest) on ground of wetness `wet`. */
+  paint(g: Graphics, piece: P, arrival: number, wet: number, frame: StoneFrame): void;
+  /** Paints a resting stone's small life; not under reduced motion unless `lifeWhenStill`. */
+  life?(g: Graphics, piece: P, wet: number, frame: StoneFrame, index: number): void;
+  readonly lifeWhenStill?: boolean;
+}
+
+/**
+ * A stone brush: stones at rest are painted into one layer, redrawn only when one more comes to
+ * rest or the point count, the environment or the motion setting changes; stones still arriving
+ * are painted on their own layer each frame, and a small life layer above them.
+ */
+export class StoneView<P extends StonePiece> extends LivingView {
+  protected pieces: readonly P[] = [];
+  protected phase = 0;
+  protected wet: number[] = [];
+  protected readonly resting = new Graphics();
+  protected readonly arriving = new Graphics();
+  protected readonly life = new Graphics();
+  private readonly drawn = new KeyGate<string>();
+  private rebuilds = 0;
+  private environments = 0;
+
+  constructor(
+    stroke: StrokeRecord,
+    private readonly rule: StoneRule<P>,
+  ) {
+    super(stroke, ageClock);
+    this.container.addChild(this.resting, this.arriving, this.life);
+    this.stillLayers.add(this.resting);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+    this.environments++;
+    this.measure();
+  }
+
+  protected rebuild(): void {
+    const model = this.rule.model(this.stroke);
+    this.pieces = model.pieces;
+    this.phase = model.phase;
+    this.rebuilds++;
+    this.measure();
+  }
+
+  private measure(): void {
+    this.wet = this.pieces.map((p) => clamp(this.moistureAt(p.x, p.y)));
+  }
+
+  protected draw(): void {
+    const { rule } = this;
+    const frame: StoneFrame = {
+      age: this.age,
+      t: this.reducedMotion ? 0 : this.age / 1000,
+      reduced: this.reducedMotion,
+      phase: this.phase,
+    };
+    const arrivalOf = (p: P) => rule.arrivalOf?.(p) ?? rule.arrival;
+    const rests = (p: P) => this.reducedMotion || this.age >= p.bornAt + arrivalOf(p);
+    const restingCount = this.pieces.filter(rests).length;
+    const changed = this.drawn.changed(`${restingCount} ${this.rebuilds} ${this.environments} ${this.reducedMotion}`);
+    if (changed) {
+      this.resting.clear();
+      this.pieces.forEach((p, i) => {
+        if (rests(p)) rule.paint(this.resting, p, 1, this.wet[i], frame);
+      });
+    }
+    clearDrawn(this.arriving);
+    if (!this.reducedMotion) {
+      this.pieces.forEach((p, i) => {
+        if (this.age >= p.bornAt && !rests(p)) rule.paint(this.arriving, p, (this.age - p.bornAt) / arrivalOf(p), this.wet[i], frame);
+      });
+    }
+    // Under reduced motion a still life is drawn once, with the resting stones.
+    if (this.reducedMotion && !changed) return;
+    clearDrawn(this.life);
+    if (rule.life && (!this.reducedMotion || rule.lifeWhenStill)) {
+      this.pieces.forEach((p, i) => {
+        if (rests(p)) rule.life!(this.life, p, this.wet[i], frame, i);
+      });
+    }
+  }
+}
+
+/** A ring of radii round a centre, squashed vertically: the outline of a rounded stone. */
+export function ringOutline(x: number, y: number, radius: number, ring: readonly number[], squash: number, tilt = 0): number[] {
+  const points: number[] = [];
+  ring.forEach((k, i) => {
+    const a = (2 * Math.PI * i) / ring.length + tilt;
+    points.push(x + Math.cos(a) * radius * k, y + Math.sin(a) * radius * k * squash);
+  });
+  return points;
+}
+
+/** The radii of a ring: `count` draws, each `low` + `spread` x r. */
+export function ringOf(r: () => number, count: number, low: number, spread: number): number[] {
+  return Array.from({ length: count }, () => low + spread * r());
+}
+
+/** The common look of a rounded stone: shadow, white halo, body outlined dark, shaded lower part and lit top. */
+export function paintRoundStone(
+  g: Graphics,
+  stone: { readonly x: number; readonly y: number; readonly r: number; readonly ring: readonly number[]; readonly squash: number },
+  colours: { readonly body: number; readonly dark: number; readonly light: number; readonly shadow: number },
+  scale = 1,
+): void {
+  const { x, y, ring, squash } = stone;
+  const r = stone.r * scale;
+  g.ellipse(x + 0.15 * r, y + 0.7 * r * squash, 1.02 * r, 0.3 * r).fill({ color: colours.shadow, alpha: 0.16 });
+  g.poly(ringOutline(x, y, 1.07 * r, ring, squash)).stroke({ color: 0xffffff, width: 1.6, alpha: 0.2 });
+  g.poly(ringOutline(x, y, r, ring, squash))
+    .fill({ color: colours.body })
+    .stroke({ color: colours.dark, width: 1, alpha: 0.5 });
+  g.poly(ringOutline(x + 0.1 * r, y + 0.2 * r * squash, 0.72 * r, ring, squash)).fill({ color: colours.dark, alpha: 0.22 });
+  g.poly(ringOutline(x - 0.18 * r, y - 0.24 * r * squash, 0.5 * r, ring, squash)).fill({ color: colours.light, alpha: 0.4 });
+}
+
+/** A white sparkle cross with a dot, of half-size `reach`. */
+export function sparkle(g: Graphics, x: number, y: number, reach: number, alpha: number): void {
+  g.moveTo(x - reach, y)
+    .lineTo(x + reach, y)
+    .moveTo(x, y - reach)
+    .lineTo(x, y + reach)
+    .stroke({ color: 0xffffff, width: 1, alpha, cap: 'round' });
+  g.circle(x, y, 0.8).fill({ color: 0xffffff, alpha });
+}
+
+/** A stone's offset across the path: `offset` along (-sin, cos) with half of it in y. */
+export function acrossPath(
+  s: { readonly x: number; readonly y: number; readonly angle: number },
+  offset: number,
+): { x: number; y: number } {
+  return { x: s.x - Math.sin(s.angle) * offset, y: s.y + 0.5 * Math.cos(s.angle) * offset };
+}
+
+/** A convex polygon cut to the side of a line where a x + b y <= c (Sutherland-Hodgman, one edge). */
+export function clipHalfPlane(points: readonly [number, number][], a: number, b: number, c: number): [number, number][] {
+  const kept: [number, number][] = [];
+  points.forEach((p, i) => {
+    const q = points[(i + 1) % points.length];
+    const dp = a * p[0] + b * p[1] - c;
+    const dq = a * q[0] + b * q[1] - c;
+    if (dp <= 0) kept.push(p);
+    if (dp * dq < 0) {
+      const f = dp / (dp - dq);
+      kept.push([p[0] + (q[0] - p[0]) * f, p[1] + (q[1] - p[1]) * f]);
+    }
+  });
+  return kept;
+}

@@ -1,0 +1,104 @@
+// @vitest-environment happy-dom
+import type { Container, Graphics } from 'pixi.js';
+import { describe, expect, test } from 'vitest';
+import { fixtureStroke, pathPoints, straightPath } from '../../../tests/fixtures/strokes';
+import type { StrokePoint } from '../../document/types';
+import { viewOf } from '../first/testing';
+import { basaltModelOf } from './basaltView';
+import { bouldersModelOf } from './boulderView';
+import { chalkModelOf } from './chalkView';
+import { flintModelOf } from './flintView';
+import { graniteModelOf } from './graniteView';
+import { jadeModelOf } from './jadeView';
+import { limestoneModelOf } from './limestoneView';
+import { marbleModelOf } from './marbleView';
+import { obsidianModelOf } from './obsidianView';
+import { pumiceModelOf } from './pumiceView';
+import { quartzModelOf } from './quartzView';
+import { sandstoneModelOf } from './sandstoneView';
+import { slateModelOf } from './slateView';
+
+const tap: StrokePoint[] = [{ x: 200, y: 150, time: 0, pressure: 0.5, speed: 0, distance: 0 }];
+const line = (length: number, speed = 0.3, pressure = 0.5) =>
+  pathPoints(straightPath(100, 100 + length, 200)).map((p) => ({ ...p, speed, pressure }));
+type Model = (stroke: { seed: number; points: readonly StrokePoint[] }) => { pieces: readonly object[] };
+const count = (model: Model, kind?: string) => (seed: number) =>
+  model({ seed, points: tap }).pieces.filter((p) => !kind || (p as { kind?: string }).kind === kind).length;
+
+describe('a tap lays the fixed group', () => {
+  test.each([
+    ['one boulder', count(bouldersModelOf), 1],
+    ['two granite blocks', count(graniteModelOf), 2],
+    ['one marble slab', count(marbleModelOf), 1],
+    ['two stacked limestone blocks', count(limestoneModelOf), 2],
+    ['two buttes', count(sandstoneModelOf), 2],
+    ['a fan of five slate plates', count(slateModelOf), 5],
+    ['a honeycomb of seven basalt columns', count(basaltModelOf), 7],
+    ['a fan of five obsidian shards', count(obsidianModelOf, 'shard'), 5],
+    ['five quartz crystals', count(quartzModelOf, 'crystal'), 5],
+    ['a lump under them', count(quartzModelOf, 'lump'), 1],
+    ['one flint nodule', count(flintModelOf, 'nodule'), 1],
+    ['three chalk lumps', count(chalkModelOf), 3],
+    ['three pumice pieces', count(pumiceModelOf), 3],
+    ['a jade pebble and a disc', count(jadeModelOf), 2],
+  ])('%s', (_, counted, expected) => {
+    for (const seed of [1, 99, 0xfeedface]) expect(counted(seed)).toBe(expected);
+  });
+
+  test('the tapped flint nodule is knapped open, and the jade group is a pebble and a disc', () => {
+    const nodule = flintModelOf({ seed: 4, points: tap }).pieces.find((p) => p.kind === 'nodule');
+    expect(nodule && 'scar' in nodule && nodule.scar).toBeTruthy();
+    expect(jadeModelOf({ seed: 4, points: tap }).pieces.map((s) => s.kind)).toEqual([0, 1]);
+  });
+});
+
+describe('marble slabs', () => {
+  test('are laid edge to edge and end where less than 0.7 of a slab is left', () => {
+    for (const length of [100, 137, 260, 401]) {
+      const { pieces } = marbleModelOf({ seed: 3, points: line(length) });
+      const ordered = [...pieces].sort((a, b) => a.distance - b.distance);
+      const last = ordered[ordered.length - 1];
+      // The last slab ends within the stroke, short of what a whole slab would need.
+      expect(last.distance + last.length + 1).toBeLessThanOrEqual(length + 1e-6);
+      expect(length - (last.distance + last.length + 1)).toBeLessThan(0.7 * 1.55 * last.w + 1.8 + 7);
+    }
+  });
+
+  test('a fast stroke leaves wider grout gaps than a slow one', () => {
+    const gaps = (speed: number) => {
+      const slabs = [...marbleModelOf({ seed: 3, points: line(400, speed) }).pieces].sort((a, b) => a.distance - b.distance);
+      return slabs.slice(1).map((s, i) => s.distance - slabs[i].distance - slabs[i].length - 1);
+    };
+    expect(Math.min(...gaps(0.9))).toBeGreaterThan(Math.max(...gaps(0.1)));
+  });
+});
+
+describe('arriving stones', () => {
+  test('boulders that landed stay in the static layer; one still falling is drawn over them until it settles', () => {
+    const stroke = fixtureStroke('boulder', line(300));
+    const { pieces } = bouldersModelOf(stroke);
+    const lastBorn = Math.max(...pieces.map((b) => b.bornAt));
+    const view = viewOf(stroke);
+    const [rocks, moving] = view.container.children as Graphics[];
+    view.update(lastBorn + 200, 1, false);
+    const landed = rocks.context.instructions.length;
+    expect(landed).toBeGreaterThan(0);
+    expect(moving.context.instructions.length).toBeGreaterThan(0);
+    view.update(lastBorn + 1300, 1.1, false);
+    expect(rocks.context.instructions.length).toBeGreaterThan(landed);
+    expect(moving.context.instructions).toHaveLength(0);
+    view.destroy();
+  });
+
+  test('without an environment pumice hardly bobs (0.9 px) and shows no ripples', () => {
+    const view = viewOf(fixtureStroke('pumice', line(200)));
+    const heights: number[] = [];
+    for (let clock = 3000; clock < 12000; clock += 250) {
+      view.update(clock, clock / 1000, false);
+      heights.push((view.container.children[2] as Container).children[0].position.y);
+    }
+    expect(Math.max(...heights) - Math.min(...heights)).toBeLessThanOrEqual(1.8 + 1e-9);
+    expect((view.container.children[1] as Graphics).context.instructions).toHaveLength(0);
+    view.destroy();
+  });
+});

@@ -1,0 +1,280 @@
+import { Container, Graphics } from 'pixi.js';
+import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, smoothstep } from '../../document/brushHelpers';
+import type { StrokePoint, StrokeRecord, StrokeSample } from '../../document/types';
+import type { BrushEnvironment } from '../../surface/brushView';
+import { destroyOwned } from '../kit/destroyOwned';
+import { ageClock, LivingView } from '../kit/livingView';
+import { clearDrawn } from './plantParts';
+
+/** What every tree has. */
+export interface Tree {
+  readonly x: number;
+  readonly y: number;
+  readonly h: number;
+  readonly w: number;
+  readonly trunk: number;
+  readonly girth: number;
+  readonly tone: number;
+  readonly sway: number;
+  readonly phase: number;
+  readonly bornAt: number;
+  readonly distance: number;
+  /** The turn of the whole tree once grown (0 for species that stand straight). */
+  readonly lean: number;
+}
+
+/** A species: how it plants, grows, sways and paints. */
+export interface TreeRule<T extends Tree> {
+  readonly most: number;
+  readonly spacing: readonly [number, number, number];
+  readonly grow: {
+    readonly time: number;
+    readonly trunk: number;
+    readonly crownFrom: number;
+    readonly crownOver: number;
+    readonly lush: number;
+  };
+  readonly sway: { readonly a1: number; readonly f1: number; readonly a2: number; readonly f2: number; readonly wind: number };
+  /** Draws of the stroke after `phase`, before any tree. */
+  strokeDraws?(r: () => number): unknown;
+  /** The tree a tap plants at the point (or trees: the birch plants two). */
+  tap(r: () => number, p: StrokeSample, shared: unknown): T | T[];
+  /** A planted tree at a sample, the sample's draws σ and ω already taken and its foot placed. */
+  plant(
+    r: () => number,
+    s: StrokeSample,
+    foot: { readonly x: number; readonly y: number },
+    draws: { readonly sigma: number; readonly omega: number },
+    shared: unknown,
+  ): T;
+  /** How far a tree stands off the path, by (ω - 0.5): across in x and in y; (8, 4) by default. */
+  readonly offset?: readonly [number, number];
+  /** Where the crown sits on a grown trunk, about the foot; straight up at the trunk's height by default. */
+  crownAt?(tree: T): readonly [number, number];
+  /** The fields that decide a tree's drawing. */
+  key(tree: T): string;
+  paintTrunk(g: Graphics, tree: T): void;
+  /** Paints the crown about the trunk's top. */
+  paintCrown(g: Graphics, tree: T): void;
+  /**
+   * A crown made of parts (tiers, layers, fronds), each its own graphic painted once and posed every
+   * frame: the crown itself then neither grows nor sways, its parts do.
+   */
+  readonly parts?: {
+    count(tree: T): number;
+    paint(g: Graphics, tree: T, k: number): void;
+    pose(g: Graphics, tree: T, k: number, pose: PartFrame): void;
+  };
+  /** A crown layer drawn every frame (swinging strands, quivering leaves); once under reduced motion. */
+  drawFrame?(g: Graphics, tree: T, frame: PartFrame & { readonly reduced: boolean }): void;
+  /** Paints what lies on the ground round the foot, under the trunk (litter, a carpet of petals). */
+  paintGround?(g: Graphics, tree: T): void;
+  /** Paints a grown tree's small life in canvas coordinates (t: the stroke's seconds; `crown` its crown's growth). */
+  life?(g: Graphics, tree: T, t: number, trees: readonly T[], crown: number, reduced: boolean): void;
+  /** The crown growth from which a tree shows its life (1: once grown). */
+  readonly lifeFrom?: number;
+  /** Life shown under reduced motion too, standing still. */
+  readonly lifeWhenStill?: boolean;
+}
+
+/** What a part of a crown is posed from. */
+export interface PartFrame {
+  /** The tree's growth 0..1. */
+  readonly growth: number;
+  /** Seconds on the stroke's clock (0 under reduced motion). */
+  readonly t: number;
+  /** The wind's x at the tree (0 under reduced motion). */
+  readonly wind: number;
+  readonly lush: number;
+}
+
+/** Plants trees along the stroke, one at each spacing step, each a little off the path. */
+export function plantTrees<T extends Tree>(
+  rule: TreeRule<T>,
+  stroke: { readonly seed: number; readonly points: readonly StrokePoint[] },
+): { trees: T[]; phase: number } {
+  const r = seededRandom(stroke.seed);
+  const phase = 2 * Math.PI * r();
+  const shared = rule.strokeDraws?.(r);
+  const [a, b, c] = rule.spacing;
+  const samples = resampleStroke(stroke, (s) => a + b * s.pressure + c * (1 - clamp(s.speed)));
+  if (samples.length === 0) return { trees: [], phase };
+  if (samples.length === 1) return { trees: [rule.tap(r, samples[0], shared)].flat() as T[], phase };
+  const trees: T[] = [];
+  const [across, vertical] = rule.offset ?? [8, 4];
+  for (const s of samples) {
+    if (trees.length >= rule.most) break;
+    const sigma = r();
+    const omega = r();
+    const foot = { x: s.x - Math.sin(s.angle) * (omega - 0.5) * across, y: s.y + Math.cos(s.angle) * (omega - 0.5) * vertical };
+    trees.push(rule.plant(r, s, foot, { sigma, omega }, shared));
+  }
+  return { trees, phase };
+}
+
+/** One tree: its root at the foot, the trunk and the crown with its painted art. */
+class TreeSprite extends Container {
+  readonly ground = new Graphics();
+  readonly trunk = new Graphics();
+  readonly crown = new Container();
+  readonly art = new Graphics();
+  readonly moving = new Graphics();
+  parts: Graphics[] = [];
+  key = '';
+  lush = 0;
+
+  constructor() {
+    super();
+    this.crown.addChild(this.art, this.moving);
+    this.addChild(this.ground, this.trunk, this.crown);
+  }
+}
+
+/** Paints the soft ground shadow of a tree about its foot. */
+export function groundShadow(g: Graphics, tree: Tree, alpha = 0.16): void {
+  g.ellipse(0.11 * tree.w, 1, 0.42 * tree.w, 0.06 * tree.w + 2).fill({ color: 0x3f3a30, alpha });
+}
+
+/**
+ * A tree brush: each tree is painted once per key into retained graphics at its foot and then only
+ * moved, scaled and turned as it grows and sways; trees lower on the canvas stand in front.
+ */
+export class TreeView<T extends Tree> extends LivingView {
+  protected trees: T[] = [];
+  protected phase = 0;
+  protected readonly grove = new Container();
+  protected readonly life = new Graphics();
+  private sprites: TreeSprite[] = [];
+  /** Under reduced motion: the point count the still life was last drawn for; -1 while it moves. */
+  private stillLife = -1;
+
+  constructor(
+    stroke: StrokeRecord,
+    private readonly rule: TreeRule<T>,
+  ) {
+    super(stroke, ageClock);
+    this.grove.sortableChildren = true;
+    this.container.addChild(this.grove, this.life);
+  }
+
+  environment(environment: BrushEnvironment): void {
+    this.receive(environment);
+    this.stillLife = -1;
+    this.sprites.forEach((sprite, i) => {
+      const tree = this.trees[i];
+      sprite.lush = tree ? clamp(this.moistureAt(tree.x, tree.y)) : 0;
+    });
+  }
+
+  protected rebuild(): void {
+    const model = plantTrees(this.rule, this.stroke);
+    this.trees = model.trees;
+    this.phase = model.phase;
+    this.stillLife = -1;
+    while (this.sprites.length > this.trees.length) destroyOwned(this.sprites.pop()!);
+    while (this.sprites.length < this.trees.length) this.sprites.push(this.grove.addChild(new TreeSprite()));
+    this.trees.forEach((tree, i) => {
+      const sprite = this.sprites[i];
+      sprite.lush = clamp(this.moistureAt(tree.x, tree.y));
+      const key = this.rule.key(tree);
+      if (sprite.key === key) return;
+      sprite.key = key;
+      for (const g of [sprite.ground, sprite.trunk, sprite.art]) g.clear();
+      groundShadow(sprite.ground, tree);
+      this.rule.paintGround?.(sprite.ground, tree);
+      this.rule.paintTrunk(sprite.trunk, tree);
+      this.rule.paintCrown(sprite.art, tree);
+      for (const part of sprite.parts) destroyOwned(part);
+      const parts = this.rule.parts;
+      sprite.parts = parts ? Array.from({ length: parts.count(tree) }, (_, k) => sprite.crown.addChild(new Graphics())) : [];
+      sprite.parts.forEach((part, k) => parts!.paint(part, tree, k));
+    });
+  }
+
+  /** Growth 0..1 of a tree now (1 under reduced motion). */
+  protected growthOf(tree: T): number {
+    return this.reducedMotion ? 1 : clamp((this.age - tree.bornAt) / this.rule.grow.time);
+  }
+
+  protected draw(): void {
+    const { grow, sway, drawFrame } = this.rule;
+    const t = this.reducedMotion ? 0 : this.age / 1000;
+    const stillDone = this.reducedMotion && this.stillLife === this.stroke.points.length;
+    this.trees.forEach((tree, i) => {
+      const sprite = this.sprites[i];
+      const s = this.growthOf(tree);
+      sprite.visible = s > 0;
+      if (s <= 0) return;
+      const trunk = easeOutCubic(clamp(s / grow.trunk));
+      const crown = smoothstep(clamp((s - grow.crownFrom) / grow.crownOver));
+      sprite.position.set(tree.x, tree.y);
+      sprite.zIndex = tree.y;
+      sprite.rotation = tree.lean * trunk;
+      // The shadow lies on the ground however the tree leans.
+      sprite.ground.rotation = -sprite.rotation;
+      sprite.trunk.scale.set(1, trunk);
+      sprite.ground.scale.set(Math.max(0.01, crown));
+      const [crownX, crownY] = this.rule.crownAt?.(tree) ?? [0, -tree.trunk];
+      sprite.crown.position.set(crownX * trunk, crownY * trunk);
+      const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
+      if (drawFrame && !stillDone) {
+        clearDrawn(sprite.moving);
+        drawFrame(sprite.moving, tree, { growth: s, t, wind, lush: sprite.lush, reduced: this.reducedMotion });
+      }
+      const { parts } = this.rule;
+      if (parts) {
+        const frame = { growth: s, t, wind, lush: sprite.lush };
+        sprite.parts.forEach((part, k) => parts.pose(part, tree, k, frame));
+        return;
+      }
+      sprite.crown.scale.set(Math.max(0.001, crown * (1 + grow.lush * sprite.lush)));
+      sprite.crown.alpha = clamp(3 * crown);
+      sprite.crown.rotation = this.reducedMotion
+        ? 0
+        : sway.a1 * Math.sin(t * tree.sway * sway.f1 + tree.phase) +
+          sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
+          sway.wind * wind;
+    });
+    const { life, lifeFrom = 1, lifeWhenStill = false } = this.rule;
+    if (this.reducedMotion && this.stillLife === this.stroke.points.length) return;
+    clearDrawn(this.life);
+    this.stillLife = this.reducedMotion ? this.stroke.points.length : -1;
+    if ((this.reducedMotion && !lifeWhenStill) || !life) return;
+    const crownOf = (tree: T) => smoothstep(clamp((this.growthOf(tree) - grow.crownFrom) / grow.crownOver));
+    const showing = this.trees.filter((tree) => (lifeFrom >= 1 ? this.growthOf(tree) >= 1 : crownOf(tree) > lifeFrom));
+    for (const tree of showing) life(this.life, tree, t, showing, crownOf(tree), this.reducedMotion);
+  }
+}
+
+/** A leafy lobe: a ring of circles in a darker mix, its centre, a highlight up and left and a glint. */
+export function paintLobe(
+  g: Graphics,
+  x: number,
+  y: number,
+  radius: number,
+  colours: {
+    readonly ring: number;
+    readonly body: number;
+    readonly highlight: number;
+    readonly highlightAlpha: number;
+    readonly glint?: number;
+    readonly glintAlpha?: number;
+  },
+  ring: { readonly count: number; readonly turn: number; readonly reach: readonly number[]; readonly size: number },
+): void {
+  for (let j = 0; j < ring.count; j++) {
+    const a = ((2 * Math.PI) / ring.count) * j + ring.turn;
+    const reach = ring.reach[j % ring.reach.length] * radius;
+    g.circle(x + Math.cos(a) * reach, y + Math.sin(a) * reach, ring.size * radius);
+  }
+  g.fill({ color: colours.ring });
+  g.circle(x, y, 0.85 * radius).fill({ color: colours.body });
+  g.circle(x - 0.22 * radius, y - 0.25 * radius, 0.52 * radius).fill({ color: colours.highlight, alpha: colours.highlightAlpha });
+  if (colours.glint !== undefined)
+    g.circle(x - 0.35 * radius, y - 0.4 * radius, 0.2 * radius).fill({ color: colours.glint, alpha: colours.glintAlpha ?? 0.3 });
+}
+
+/** The light line a trunk carries on its left: its bark colour mixed halfway toward 0xFFF0D8. */
+export function barkLight(bark: number): number {
+  return mixColour(bark, 0xfff0d8, 0.5);
+}

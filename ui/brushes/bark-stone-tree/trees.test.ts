@@ -1,0 +1,50 @@
+// @vitest-environment happy-dom
+import { Graphics, type Container } from 'pixi.js';
+import { describe, expect, test, vi } from 'vitest';
+import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
+import type { StrokePoint } from '../../document/types';
+import { viewOf } from '../first/testing';
+import { trees } from './testing';
+
+const tap: StrokePoint[] = [{ x: 200, y: 150, time: 0, pressure: 0.5, speed: 0, distance: 0 }];
+/** The trees' container of a tree view, and its sprites. */
+const spritesOf = (view: { container: Container }) => (view.container.children[0] as Container).children as Container[];
+
+describe('trees', () => {
+  test.each(trees)('%s: trees already planted keep their drawings while the pen moves on', (material) => {
+    const full = wavePoints({ width: 600, duration: 3000 });
+    const growing: StrokePoint[] = full.slice(0, Math.floor(full.length / 2));
+    const view = viewOf(fixtureStroke(material, growing));
+    view.update(1500, 1.5, false);
+    const before = spritesOf(view).length;
+    expect(before).toBeGreaterThan(1);
+    const graphics = spritesOf(view)
+      .slice(0, before - 1)
+      .flatMap((sprite) => sprite.children.filter((c): c is Graphics => c instanceof Graphics));
+    const clears = graphics.map((g) => vi.spyOn(g, 'clear'));
+    for (const point of full.slice(growing.length)) {
+      growing.push(point);
+      view.update(point.time, point.time / 1000, false);
+    }
+    expect(spritesOf(view).length).toBeGreaterThan(before);
+    expect(clears.filter((c) => c.mock.calls.length > 0)).toHaveLength(0);
+    view.destroy();
+  });
+
+  test.each(trees)('%s: a tree lower on the canvas stands in front, by its zIndex', (material) => {
+    const view = viewOf(fixtureStroke(material, wavePoints({ width: 500 })));
+    view.update(20000, 20, false);
+    for (const sprite of spritesOf(view)) expect(sprite.zIndex).toBe(sprite.position.y);
+    expect((view.container.children[0] as Container).sortableChildren).toBe(true);
+    view.destroy();
+  });
+
+  test('a tap plants one tree, the birch two', () => {
+    for (const material of trees) {
+      const view = viewOf(fixtureStroke(material, tap));
+      view.update(5000, 5, false);
+      expect(spritesOf(view), material).toHaveLength(material === 'birch' ? 2 : 1);
+      view.destroy();
+    }
+  });
+});
