@@ -1,9 +1,9 @@
 // @vitest-environment happy-dom
-import { Container, Graphics } from 'pixi.js';
+import { Container } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
-import { pathPoints, straightPath, strokeOf } from '../../tests/fixtures/strokes';
+import { straightPath, strokeOf } from '../../tests/fixtures/strokes';
 import { materialIds } from '../document/materialIds';
-import { brushRegistry, wrappedBrushRegistry } from './registry';
+import { brushRegistry, familyTables, wrappedBrushRegistry } from './registry';
 
 const underIds = [
   'river',
@@ -109,27 +109,14 @@ describe('wrappedBrushRegistry', () => {
   });
 });
 
-describe('the placeholder view', () => {
-  it('traces the stroke in the entry colour and follows it as points arrive', () => {
-    const points = pathPoints([
-      [0, 0],
-      [10, 0],
-    ]);
-    const view = brushRegistry.get('boulder')!.view(strokeOf('boulder', [], { points }));
-    view.update(0, 0, false);
-    const trace = view.container.children[0] as Graphics;
-    expect(trace.context.instructions.map((instruction) => instruction.action)).toEqual(['stroke']);
-    expect((trace.context.instructions[0].data.style as { color: number }).color).toBe(0x9d958a);
-    expect(trace.getLocalBounds().maxX).toBeLessThan(20);
-
-    points.push(
-      ...pathPoints([
-        [0, 0],
-        [10, 0],
-        [50, 0],
-      ]).slice(2),
-    );
-    view.update(16, 0, false);
-    expect(trace.getLocalBounds().maxX).toBeGreaterThan(50);
+describe('the family tables', () => {
+  it('give each of the 325 material ids the view of exactly one family', () => {
+    const owners = new Map<string, string[]>();
+    for (const [family, views] of Object.entries(familyTables)) {
+      for (const id of Object.keys(views)) owners.set(id, [...(owners.get(id) ?? []), family]);
+    }
+    expect(new Set(owners.keys())).toEqual(new Set(materialIds));
+    expect([...owners].filter(([, families]) => families.length > 1)).toEqual([]);
+    for (const [id, [family]] of owners) expect(brushRegistry.get(id)!.view, id).toBe(familyTables[family][id]);
   });
 });

@@ -6,27 +6,28 @@ import { firstSeriesViews } from './first/firstSeries';
 import { groundViews } from './ground/groundViews';
 import { lightViews } from './light/lightViews';
 import { mineralViews } from './mineral/mineralViews';
-import { placeholderView } from './placeholderView';
 import { waterMetalViews } from './water-metal/waterMetal';
 import { plantWoodFireWindViews } from './plant-wood-fire-wind/plantWoodFireWind';
 import { withBrushOpacity } from './withBrushOpacity';
 import { withBrushSize } from './withBrushSize';
 
-/** The views of the brush families by material id; a brush without one paints its placeholder. */
-const familyViews: BrushViews = {
-  ...firstSeriesViews,
-  ...waterMetalViews,
-  ...plantWoodFireWindViews,
-  ...animalViews,
-  ...lightViews,
-  ...mineralViews,
-  ...groundViews,
-  ...barkStoneTreeViews,
-  ...letterViews,
+/** Each family's views by material id; together they give every material id its view. */
+export const familyTables: Readonly<Record<string, BrushViews>> = {
+  firstSeries: firstSeriesViews,
+  waterMetal: waterMetalViews,
+  plantWoodFireWind: plantWoodFireWindViews,
+  animals: animalViews,
+  light: lightViews,
+  mineral: mineralViews,
+  ground: groundViews,
+  barkStoneTree: barkStoneTreeViews,
+  letters: letterViews,
 };
 
+const familyViews: BrushViews = Object.assign({}, ...Object.values(familyTables));
+
 /** Every material id's brush: letters, sounds, colour, effects, then the living brushes. */
-export const brushRegistry: BrushRegistry = makeBrushRegistry(familyViews, placeholderView);
+export const brushRegistry: BrushRegistry = makeBrushRegistry(familyViews);
 
 /** The registry with every view sized and faded; the painting surface looks brushes up here alone. */
 export const wrappedBrushRegistry: BrushRegistry = new Map(

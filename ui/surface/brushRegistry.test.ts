@@ -22,6 +22,12 @@ describe('makeBrushRegistry', () => {
     expect(made).toEqual(['vine', 'long tone', 'stand-in e8825a']);
   });
 
+  it('refuses an id without a view when no stand-in is given', () => {
+    expect(() => makeBrushRegistry({ vine: () => ({ container: new Container(), update: () => {}, destroy: () => {} }) })).toThrow(
+      'The brush "text-a" has no view.',
+    );
+  });
+
   it('leaves the quiet registry every text, colour and layer, with views that draw nothing', () => {
     expect(blankBrushes.get('river')).toMatchObject({ action: 'paint a river', colour: 0x8bc8de, layer: 'under' });
     const view = blankBrushes.get('vine')!.view(

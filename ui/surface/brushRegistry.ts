@@ -243,13 +243,19 @@ const soundTexts = new Map(soundBrushes.map(([id, action, status]) => [id, { act
 
 /**
  * Every material id's brush: letters, sounds, colour, effects, then the living brushes, each with
- * its view from `familyViews`, else the stand-in made for its colour.
+ * its view from `familyViews`, else the stand-in made for its colour. Without a stand-in, an id
+ * that has no view is an error.
  */
-export function makeBrushRegistry(familyViews: BrushViews, standIn: (colour: number) => BrushViewFactory): BrushRegistry {
-  const entry = (id: string, layer: BrushLayer, colour: number, action: string, status: string): [string, BrushEntry] => {
-    const view = Object.hasOwn(familyViews, id) ? familyViews[id] : standIn(colour);
-    return [id, { action, status, colour, layer, view }];
+export function makeBrushRegistry(familyViews: BrushViews, standIn?: (colour: number) => BrushViewFactory): BrushRegistry {
+  const viewOf = (id: string, colour: number): BrushViewFactory => {
+    if (Object.hasOwn(familyViews, id)) return familyViews[id];
+    if (standIn) return standIn(colour);
+    throw new Error(`The brush "${id}" has no view.`);
   };
+  const entry = (id: string, layer: BrushLayer, colour: number, action: string, status: string): [string, BrushEntry] => [
+    id,
+    { action, status, colour, layer, view: viewOf(id, colour) },
+  ];
   return new Map([
     ...letterBrushes.map((letter) => entry(letter.id, 'over', colourNumber(letter.colour), letterTexts.action, letterTexts.status)),
     ...SoundIds.map((id) => {
