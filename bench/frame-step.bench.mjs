@@ -12,12 +12,13 @@
 // `family NAME` instead: 300 mixed strokes of one brush family, live (growing) and settled, beside
 // as many settled first-series strokes.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
-//   node bench/frame-step.bench.mjs family NAME [--count N] [--base DIR] [--dist DIR] [--rounds N] [brush ...]
+//   node bench/frame-step.bench.mjs family NAME [--count N] [--frames N] [--base DIR] [--dist DIR] [--rounds N] [brush ...]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
 // `family NAME [brush ...]` paints N (300) strokes of the family's brushes (or of those named), in
-// turn, and times the frame step and the render while they grow and once they have settled.
+// turn, and times the frame step and the render while they grow and once they have settled;
+// `--frames N` renders N frames a row (60; fewer where a frame takes seconds).
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 
@@ -192,6 +193,7 @@ const families = {
 const familyName = args[0] === 'family' ? args[1] : null;
 if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);
 const familyStrokes = Number(option('--count', 300));
+const familyFrames = Number(option('--frames', 60));
 /** `family NAME brush ...` times only the brushes named, mixed as the family's strokes. */
 const familyBrushes = familyName && args.length > 2 ? args.slice(2) : familyName ? families[familyName] : [];
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
@@ -318,7 +320,7 @@ async function familyFigures(browser, url, materials, settled) {
   const page = await openApp(browser, url);
   try {
     return await page.evaluate(
-      ({ materials, count, settled }) => {
+      ({ materials, count, settled, renderFrames }) => {
         const { surface } = window.__ovlaSurface;
         const engine = surface.engine;
         const app = surface.app;
@@ -346,14 +348,18 @@ async function familyFigures(browser, url, materials, settled) {
         const gl = app.renderer.gl;
         const pixel = new Uint8Array(4);
         const step = time(() => surface.frameStep(), 120, 20);
-        const frame = time(() => {
-          surface.frameStep();
-          app.renderer.render(app.stage);
-          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-        });
+        const frame = time(
+          () => {
+            surface.frameStep();
+            app.renderer.render(app.stage);
+            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+          },
+          renderFrames,
+          Math.max(1, Math.min(10, Math.floor(renderFrames / 3))),
+        );
         return { step, render: frame - step, syncFps: 1000 / frame };
       },
-      { materials, count: familyStrokes, settled },
+      { materials, count: familyStrokes, settled, renderFrames: familyFrames },
     );
   } finally {
     await page.close();
