@@ -9,8 +9,8 @@
 // step (in a tight loop, and on the ticker's frames, where views that redraw in steps of their
 // clock pay once a step) and of the render apart, how many Graphics the views clear per frame, and the step's cost
 // per settled stroke over eight such strokes. Not a test: it prints.
-// `family NAME` instead: 300 mixed strokes of one brush family, live (growing) and settled, beside
-// as many settled first-series strokes.
+// `family NAME` instead: 300 mixed strokes of one brush family (`all`: every living brush), live
+// (growing) and settled, beside as many settled first-series strokes.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
 //   node bench/frame-step.bench.mjs family NAME [--count N] [--frames N] [--base DIR] [--dist DIR] [--rounds N] [brush ...]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
@@ -190,6 +190,8 @@ const families = {
     'banyan',
   ],
 };
+/** `family all`: every living brush, the first series and every family, mixed. */
+families.all = [...firstSeriesCreations, ...Object.values(families).flat()];
 const familyName = args[0] === 'family' ? args[1] : null;
 if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);
 const familyStrokes = Number(option('--count', 300));
