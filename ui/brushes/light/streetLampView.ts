@@ -1,5 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
-import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
+import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
