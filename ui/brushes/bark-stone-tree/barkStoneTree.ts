@@ -33,7 +33,7 @@ import { SandstoneView } from './sandstoneView';
 import { SeedsView } from './seedsView';
 import { SlateView } from './slateView';
 
-/** The views of the bark, plant-part, stone and tree brushes built so far, by material id. */
+/** The views of the bark, plant-part, stone and tree brushes by material id. */
 export const barkStoneTreeViews: Readonly<Record<string, BrushViewFactory>> = {
   bark: factory(BarkView),
   leaves: factory(LeavesView),

@@ -1,4 +1,4 @@
-/** The family's brushes built so far, by Part: bark and plant parts, stones, trees. */
+/** The family's brushes by Part: bark and plant parts, stones, trees. */
 export const plantParts = ['bark', 'leaves', 'petals', 'seeds', 'mushrooms'];
 export const stones = [
   'boulder',

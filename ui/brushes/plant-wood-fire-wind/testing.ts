@@ -1,7 +1,7 @@
 import { pathPoints, straightPath } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 
-/** The family's brushes built so far, by Part: plants, wood, fire, wind. */
+/** The family's brushes by Part: plants, wood, fire, wind. */
 export const plants = [
   'seaweed',
   'ivy',
