@@ -25,15 +25,17 @@ constexpr std::size_t name_max = 255;
 // The sweep at start looks at no more entries than this, so a huge tree cannot keep it busy.
 constexpr std::size_t sweep_limit = 100000;
 
-timespec realtime_now() {
+// The coarse clock is the one file timestamps are taken from: a file written in the same tick
+// as the start is not older than it.
+timespec coarse_realtime_now() {
   timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return now;
 }
 
 // Taken while the executable starts: a temporary last changed before this belongs to an
 // earlier run (or to another instance, whose running writes hold their temporaries locked).
-const timespec process_started = realtime_now();
+const timespec process_started = coarse_realtime_now();
 
 bool earlier(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
