@@ -23,6 +23,12 @@ export interface BrushView {
   environment?(environment: BrushEnvironment): void;
   /** Redraws for this frame: the stroke's clock in ms, the world time in s, the reduced-motion preference. */
   update(clock: number, worldSeconds: number, reducedMotion: boolean): void;
+  /**
+   * Read after `update`: true when the picture stands as drawn for every later clock and world
+   * time, until the view is given an environment, the reduced-motion preference changes or the
+   * stroke gains points. The surface may then leave its updates out and draw it from a texture.
+   */
+  readonly settled?: boolean;
   /** Destroys the container with its children and every renderer object the view made. */
   destroy(): void;
 }

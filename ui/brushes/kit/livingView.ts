@@ -37,6 +37,8 @@ export abstract class LivingView implements BrushView {
   protected worldSeconds = 0;
   protected reducedMotion = false;
   protected surroundings: BrushEnvironment | null = null;
+  /** Set by `draw` when the picture now stands for any later clock; cleared before every draw. */
+  settled = false;
   /** True on the frame after the environment was given anew. */
   protected environmentChanged = false;
   /** True on the frame the reduced-motion preference changed (and on the first frame). */
@@ -69,6 +71,7 @@ export abstract class LivingView implements BrushView {
       this.builtCount = count;
       this.rebuild(previous);
     }
+    this.settled = false;
     this.draw();
     this.stillLayers.settle();
     this.environmentChanged = false;
@@ -97,6 +100,7 @@ export abstract class LivingView implements BrushView {
    */
   protected standsStill(grownAt: number): boolean {
     const still = this.reducedMotion && this.age >= grownAt;
+    this.settled = still;
     if (still && this.stillDrawn) return true;
     this.stillDrawn = still;
     return false;
