@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 
 const configDir = fileURLToPath(new URL('./config/', import.meta.url));
@@ -8,6 +9,38 @@ const shellConfig = JSON.parse(readFileSync(`${configDir}shell.json`, 'utf8')) a
   productName: string;
   version: string;
 };
+
+/**
+ * Everything the page's entry imports statically goes into one chunk, so the start fetches two
+ * files (the entry and that chunk); only code reached through `import()` splits off, and code the
+ * start and a later part share stays in the start's chunk. A library's own lazy parts (PixiJS's
+ * renderers, which its index also re-exports) stay the library's chunks.
+ */
+function startChunk(): { plugin: Plugin; test: (id: string) => boolean } {
+  const atStart = new Set<string>();
+  const plugin: Plugin = {
+    name: 'ovla-start-chunk',
+    apply: 'build',
+    buildEnd() {
+      atStart.clear();
+      const ids = [...this.getModuleIds()];
+      const libraryLater = new Set(
+        ids.filter((id) => id.includes('/node_modules/')).flatMap((id) => this.getModuleInfo(id)?.dynamicallyImportedIds ?? []),
+      );
+      const queue = ids.filter((id) => this.getModuleInfo(id)?.isEntry);
+      for (let id = queue.pop(); id !== undefined; id = queue.pop()) {
+        if (atStart.has(id) || libraryLater.has(id)) continue;
+        atStart.add(id);
+        const info = this.getModuleInfo(id);
+        const later = new Set(info?.dynamicallyImportedIds);
+        queue.push(...(info?.importedIds ?? []).filter((imported) => !later.has(imported)));
+      }
+    },
+  };
+  return { plugin, test: (id) => atStart.has(id) };
+}
+
+const start = startChunk();
 
 // The page and the host read the product's identity from the one shell configuration.
 export default defineConfig({
@@ -20,12 +53,15 @@ export default defineConfig({
     // The online service's base address; empty means the development service or the production host.
     __OVLA_SERVICE_BASE__: JSON.stringify(process.env.OVLA_SERVICE_BASE ?? ''),
   },
-  plugins: [react()],
+  plugins: [react(), start.plugin],
   build: {
     outDir: '../dist',
     emptyOutDir: true,
     target: 'es2022',
     chunkSizeWarningLimit: 4096,
+    rolldownOptions: {
+      output: { codeSplitting: { groups: [{ name: 'start', test: start.test, includeDependenciesRecursively: false }] } },
+    },
   },
   server: { port: 1420, strictPort: true },
   preview: { port: 4173, strictPort: false },
@@ -33,6 +69,7 @@ export default defineConfig({
     root: '.',
     include: ['ui/**/*.test.ts', 'ui/**/*.test.tsx'],
     environment: 'node',
+    setupFiles: ['ui/testSetup.ts'],
     // Slow machines (two cores, other work) must not turn a correct test into a failure.
     testTimeout: 120_000,
   },

@@ -1,4 +1,4 @@
-import './shell/i18n';
+import { startLanguageReady } from './shell/i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { SurfaceFinishes } from './finishes/surfaceFinishes';
@@ -27,6 +27,8 @@ const brushStatus = (material: string) => brushRegistry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);
 
 exposeFilesForTests();
+// The start language's table is in before the first render, so no text shows in another language first.
+await startLanguageReady;
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <ContextMenuProvider>

@@ -4,14 +4,14 @@ import '../shell/i18n';
 import { StrictMode, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import type { PaintStyle } from '../document/types';
-import { setLanguage } from '../shell/i18n';
+import { loadLanguage, setLanguage } from '../shell/i18n';
 import { Palette } from '../palette/Palette';
 import { usePaletteVisibility } from '../palette/paletteVisibility';
 import type { ColourMode } from '../surface/surfaceTypes';
 import '../shell/theme.css';
 
 const params = new URLSearchParams(location.search);
-if (params.get('lang') === 'zh-CN') setLanguage('zh-CN');
+if (params.get('lang') === 'zh-CN') await loadLanguage('zh-CN').then(() => setLanguage('zh-CN'));
 
 function PalettePage() {
   const { hidden, setShown } = usePaletteVisibility();

@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from './i18nReact';
 import { isDesktopApp } from '../desktop/core';
-import { LibraryPanel } from '../library/LibraryPanel';
 import { worldFileOf } from '../library/libraryOperations';
 import { loadRecentWorlds, type RecentWorld } from '../library/recentWorlds';
+import { loadGlyphArt } from '../palette/glyphs/Glyph';
 import { Palette } from '../palette/Palette';
 import { usePaletteVisibility } from '../palette/paletteVisibility';
 import { appVersion } from './version';
@@ -11,14 +11,29 @@ import { BrushCursor, EraserCursor, type PointerSpot } from './BrushCursor';
 import { CanvasFailure } from './CanvasFailure';
 import { createCaptureFlows, type RecordingState } from './captureFlows';
 import { currentTool } from './currentTool';
-import { AboutDialog } from './dialogs/AboutDialog';
-import { HistoryDialog } from './dialogs/HistoryDialog';
-import { OpenWorldDialog } from './dialogs/OpenWorldDialog';
-import { RecoveryDialog } from './dialogs/RecoveryDialog';
-import { SaveAsDialog } from './dialogs/SaveAsDialog';
-import { UnsavedChangesDialog } from './dialogs/UnsavedChangesDialog';
 import { EditPanel } from './EditPanel';
 import { translate } from './i18n';
+import {
+  AboutDialog,
+  ClearPrompt,
+  GiftDialog,
+  HistoryDialog,
+  InvitationPrompt,
+  InviteDialog,
+  Later,
+  LibraryLoading,
+  LibraryPanel,
+  OpenWorldDialog,
+  preloadLaterParts,
+  RecoveryDialog,
+  ReportDialog,
+  SaveAsDialog,
+  SettingsDialog,
+  TogetherPanel,
+  UnsavedChangesDialog,
+  UpdateDialog,
+  whenIdle,
+} from './laterParts';
 import { MenuBar } from './MenuBar';
 import { buildMenus, type MenuActions, type PanelName } from './menuModel';
 import { Notice } from './Notice';
@@ -26,7 +41,6 @@ import { useNotice } from './notices';
 import { PropertiesPanel } from './PropertiesPanel';
 import { RecordingBadge } from './RecordingBadge';
 import { readStoredSettings, settingKeys, writePanel } from './settings';
-import { SettingsDialog } from './SettingsDialog';
 import { builtInWorldLabel, openInBrowser, openInspector, userManualUrl } from './shellOperations';
 import { useShortcuts } from './shortcuts';
 import { statusLine } from './statusLine';
@@ -37,22 +51,16 @@ import { createWorldFlows, unsavedSentences, type SaveAsState, type UnsavedQuest
 import { defaultWorld } from '../document/materialIds';
 import type { PaintStyle } from '../document/types';
 import type { SavedWorldEntry } from '../library/worldFiles';
-import { UpdateDialog } from '../updates/UpdateDialog';
 import { useUpdateController } from '../updates/useUpdateController';
 import { worldFullText } from './worldLimitText';
 import { WorldProgress } from './WorldProgress';
 import { worldBase } from '../worlds/backdrops';
 import { AccountSession, pageSignInEnvironment } from '../online/accountSession';
-import { GiftDialog } from '../online/GiftDialog';
 import { GiftNote } from '../online/GiftNote';
 import { OnlineHub, type AccountView } from '../online/onlineHub';
-import { ReportDialog } from '../online/ReportDialog';
 import '../online/online.css';
 import type { ReportKind } from '../online/reports';
 import { ServiceConnection } from '../online/serviceConnection';
-import { InviteDialog } from '../online/InviteDialog';
-import { TogetherPanel } from '../online/TogetherPanel';
-import { ClearPrompt, InvitationPrompt } from '../online/TogetherPrompts';
 import { quietSnapshot, togetherNotices } from '../online/togetherNotices';
 import { useTogether } from '../online/useTogether';
 import { exposeOnlineForTests } from '../online/onlineTestHook';
@@ -291,6 +299,14 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   }, [state.full, showNotice]);
 
   const canvasReady = ready && !failed;
+  // What the first frame does not show loads once the page is idle after it.
+  useEffect(() => {
+    if (!ready) return undefined;
+    return whenIdle(() => {
+      void preloadLaterParts();
+      loadGlyphArt().catch(() => undefined);
+    });
+  }, [ready]);
   const takeScreenshot = () => canvasReady && void captures.takeScreenshot();
   useShortcuts({ save: () => void flows.save(), saveAs: () => void flows.saveAs(), open: flows.open, screenshot: takeScreenshot });
 
@@ -416,83 +432,107 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
       {panels.properties && (
         <PropertiesPanel state={state} ready={canvasReady} withSurface={withSurface} onClose={closePanel('properties')} />
       )}
-      {panels.library && (
-        <LibraryPanel
-          refresh={capturesRefresh}
-          worldsRefresh={worldsRefresh}
-          onOpenWorld={flows.openLibraryWorld}
-          onGiftWorld={(world) => void onlineFlows.gift(world)}
-          onPaintTogether={onlineFlows.paintTogether}
-          onWorldFileChanged={(world, next) => void flows.worldFileChanged(worldFileOf(world), next)}
-          onClose={closePanel('library')}
-          onNotice={showNotice}
-        />
-      )}
+      <Later loading={panels.library && <LibraryLoading />}>
+        {panels.library && (
+          <LibraryPanel
+            refresh={capturesRefresh}
+            worldsRefresh={worldsRefresh}
+            onOpenWorld={flows.openLibraryWorld}
+            onGiftWorld={(world) => void onlineFlows.gift(world)}
+            onPaintTogether={onlineFlows.paintTogether}
+            onWorldFileChanged={(world, next) => void flows.worldFileChanged(worldFileOf(world), next)}
+            onClose={closePanel('library')}
+            onNotice={showNotice}
+          />
+        )}
+      </Later>
       {recording && <RecordingBadge recording={recording} />}
       {state.autosaveFailed && (
         <div className="autosave-alert" role="alert">
           {t("Autosave couldn't save your changes. Use Save to keep your world safe.")}
         </div>
       )}
-      {historyOpen && (
-        <HistoryDialog
-          history={state.history}
-          locked={shared}
-          onEdit={(kind, ids) => surface.current?.editHistory(kind, ids)}
-          onClose={() => setHistoryOpen(false)}
-        />
-      )}
-      {settingsOpen && (
-        <SettingsDialog
-          values={values}
-          onChange={change}
-          directUpdates={updates.directUpdates}
-          account={{ ...account, onSignIn: () => void onlineFlows.signIn(), onSignOut: () => void onlineFlows.signOut() }}
-          onClose={closeSettings}
-        />
-      )}
-      {openWorlds && (
-        <OpenWorldDialog worlds={openWorlds} onOpen={(entry) => void flows.openListed(entry)} onClose={() => setOpenWorlds(null)} />
-      )}
-      {saveAs && (
-        <SaveAsDialog
-          current={saveAs.current}
-          problem={saveAs.problem && saveAsProblems[saveAs.problem]()}
-          onSave={(name) => void flows.saveAsNamed(name)}
-          onClose={() => setSaveAs(null)}
-        />
-      )}
-      {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
-      {report && <ReportDialog kind={report} version={appVersion} onClose={() => setReport(null)} />}
-      {giftDialog && (
-        <GiftDialog worlds={giftWorlds} chosen={giftDialog.chosen} onSend={onlineFlows.sendGift} onClose={() => setGiftDialog(null)} />
-      )}
-      {together?.inSession && (
-        <TogetherPanel
-          user={together.user}
-          host={together.host}
-          participants={together.participants}
-          joining={together.phase === 'joining'}
-          onRemove={(user) => together.remove(user)}
-          onLeave={() => together.leave()}
-        />
-      )}
-      {inviteOpen && together && (
-        <InviteDialog
-          sharing={together.phase === 'starting'}
-          results={together.inviteResults}
-          error={together.error}
-          onInvite={(ids) => together.invite(ids)}
-          onClose={() => setInviteOpen(false)}
-        />
-      )}
-      {together?.invitation && (
-        <InvitationPrompt invitation={together.invitation} onDecline={() => together.decline()} onJoin={onlineFlows.join} />
-      )}
-      {together?.clearAsk && <ClearPrompt ask={together.clearAsk} onAnswer={(yes) => together.answerClear(yes)} />}
-      {question && <UnsavedChangesDialog what={unsavedSentences[question.what]()} onAnswer={(answer) => flows.answer(question, answer)} />}
-      {state.recovery && <RecoveryDialog checkpoint={state.recovery} onRecover={flows.recover} onDiscard={flows.discardRecovery} />}
-      {updates.view && !updates.view.hidden && <UpdateDialog view={updates.view} actions={updates} />}
+      <Later>
+        {historyOpen && (
+          <HistoryDialog
+            history={state.history}
+            locked={shared}
+            onEdit={(kind, ids) => surface.current?.editHistory(kind, ids)}
+            onClose={() => setHistoryOpen(false)}
+          />
+        )}
+      </Later>
+      <Later>
+        {settingsOpen && (
+          <SettingsDialog
+            values={values}
+            onChange={change}
+            directUpdates={updates.directUpdates}
+            account={{ ...account, onSignIn: () => void onlineFlows.signIn(), onSignOut: () => void onlineFlows.signOut() }}
+            onClose={closeSettings}
+          />
+        )}
+      </Later>
+      <Later>
+        {openWorlds && (
+          <OpenWorldDialog worlds={openWorlds} onOpen={(entry) => void flows.openListed(entry)} onClose={() => setOpenWorlds(null)} />
+        )}
+      </Later>
+      <Later>
+        {saveAs && (
+          <SaveAsDialog
+            current={saveAs.current}
+            problem={saveAs.problem && saveAsProblems[saveAs.problem]()}
+            onSave={(name) => void flows.saveAsNamed(name)}
+            onClose={() => setSaveAs(null)}
+          />
+        )}
+      </Later>
+      <Later>{aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}</Later>
+      <Later>{report && <ReportDialog kind={report} version={appVersion} onClose={() => setReport(null)} />}</Later>
+      <Later>
+        {giftDialog && (
+          <GiftDialog worlds={giftWorlds} chosen={giftDialog.chosen} onSend={onlineFlows.sendGift} onClose={() => setGiftDialog(null)} />
+        )}
+      </Later>
+      <Later>
+        {together?.inSession && (
+          <TogetherPanel
+            user={together.user}
+            host={together.host}
+            participants={together.participants}
+            joining={together.phase === 'joining'}
+            onRemove={(user) => together.remove(user)}
+            onLeave={() => together.leave()}
+          />
+        )}
+      </Later>
+      <Later>
+        {inviteOpen && together && (
+          <InviteDialog
+            sharing={together.phase === 'starting'}
+            results={together.inviteResults}
+            error={together.error}
+            onInvite={(ids) => together.invite(ids)}
+            onClose={() => setInviteOpen(false)}
+          />
+        )}
+      </Later>
+      <Later>
+        {together?.invitation && (
+          <InvitationPrompt invitation={together.invitation} onDecline={() => together.decline()} onJoin={onlineFlows.join} />
+        )}
+      </Later>
+      <Later>{together?.clearAsk && <ClearPrompt ask={together.clearAsk} onAnswer={(yes) => together.answerClear(yes)} />}</Later>
+      <Later>
+        {question && (
+          <UnsavedChangesDialog what={unsavedSentences[question.what]()} onAnswer={(answer) => flows.answer(question, answer)} />
+        )}
+      </Later>
+      <Later>
+        {state.recovery && <RecoveryDialog checkpoint={state.recovery} onRecover={flows.recover} onDiscard={flows.discardRecovery} />}
+      </Later>
+      <Later>{updates.view && !updates.view.hidden && <UpdateDialog view={updates.view} actions={updates} />}</Later>
       <WorldProgress share={state.preparing} />
       <Notice notice={notice} />
       <div className="status-line" role="status" aria-live="polite">

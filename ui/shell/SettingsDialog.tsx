@@ -1,7 +1,8 @@
+import { useEffect } from 'react';
 import type { AccountView } from '../online/onlineHub';
 import { useTranslation } from './i18nReact';
 import { ModalFrame } from './dialogs/ModalFrame';
-import { currentLanguage, languages, setLanguage, type LanguageCode } from './i18n';
+import { currentLanguage, languages, loadLanguage, setLanguage, type LanguageCode } from './i18n';
 import { clampVolume, outputResolutions, type OutputResolutionId, type StoredSettings } from './settings';
 
 /** The settings the dialog shows; the root keeps them and stores every change. */
@@ -65,6 +66,10 @@ function AccountRow({ account }: { account: NonNullable<SettingsDialogProps['acc
 
 export function SettingsDialog({ values, onChange, directUpdates, account, onClose }: SettingsDialogProps) {
   const { t } = useTranslation();
+  // The other languages' tables load while the dialog is open, so a switch shows at once.
+  useEffect(() => {
+    for (const { code } of languages) loadLanguage(code).catch(() => undefined);
+  }, []);
   return (
     <ModalFrame labelledBy="settings-title" onEscape={onClose} onBackdrop={onClose} className="settings-dialog">
       <h2 id="settings-title">{t('Settings')}</h2>

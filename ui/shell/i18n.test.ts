@@ -5,7 +5,7 @@ afterEach(() => {
   delete (globalThis as { localStorage?: Storage }).localStorage;
 });
 
-async function load(stored?: string | 'throws') {
+function storeLanguage(stored?: string | 'throws') {
   Object.defineProperty(globalThis, 'localStorage', {
     configurable: true,
     value: {
@@ -18,6 +18,10 @@ async function load(stored?: string | 'throws') {
       },
     },
   });
+}
+
+async function load(stored?: string | 'throws') {
+  storeLanguage(stored);
   const module = await import('./i18n');
   module.i18n.addResourceBundle('zh-CN', 'translation', {
     'Saved {{name}}': '已保存 {{name}}',
@@ -55,6 +59,30 @@ describe('localisation', () => {
     }
     setLanguage('en');
     expect(translateInContext('material', 'Bamboo')).toBe('Bamboo');
+  });
+
+  it('loads the Chinese table only when it is wanted, and switches once it is in', async () => {
+    storeLanguage();
+    const english = await import('./i18n');
+    expect(english.i18n.hasResourceBundle('zh-CN', 'translation')).toBe(false);
+    english.setLanguage('zh-CN');
+    expect(english.currentLanguage()).toBe('en');
+    await english.loadLanguage('zh-CN');
+    expect(english.currentLanguage()).toBe('zh-CN');
+    expect(english.translate('Settings')).toBe('设置');
+    // A later choice wins over a table still loading.
+    vi.resetModules();
+    const again = await import('./i18n');
+    again.setLanguage('zh-CN');
+    again.setLanguage('en');
+    await again.loadLanguage('zh-CN');
+    expect(again.currentLanguage()).toBe('en');
+
+    vi.resetModules();
+    storeLanguage('zh-CN');
+    const chinese = await import('./i18n');
+    await chinese.startLanguageReady;
+    expect(chinese.translate('Settings')).toBe('设置');
   });
 
   it('never escapes placeholder values', async () => {

@@ -1,5 +1,4 @@
 import i18next from 'i18next';
-import { translationsZhCN } from './locales/zhCN';
 import { readSetting, settingKeys, writeSetting } from './settings';
 
 /** The supported languages, in the order of the Settings list. */
@@ -22,10 +21,37 @@ function setDocumentLanguage(code: string): void {
  */
 export const i18n = i18next.createInstance();
 
-const startLanguage = readSetting(settingKeys.language, 'en');
+/** The languages with a table, each loaded only when first wanted. */
+const tables: Partial<Record<LanguageCode, () => Promise<Record<string, string>>>> = {
+  'zh-CN': () => import('./locales/zhCN').then((m) => m.translationsZhCN),
+};
+const loading = new Map<LanguageCode, Promise<void>>();
+
+/** Loads the language's table once; texts already present are kept. A failed load may be retried. */
+export function loadLanguage(code: LanguageCode): Promise<void> {
+  const table = tables[code];
+  if (!table || i18n.hasResourceBundle(code, 'translation')) return Promise.resolve();
+  let load = loading.get(code);
+  if (!load) {
+    load = table().then(
+      (entries) => void i18n.addResourceBundle(code, 'translation', entries, true, false),
+      (error: unknown) => {
+        loading.delete(code);
+        throw error;
+      },
+    );
+    loading.set(code, load);
+  }
+  return load;
+}
+
+const storedLanguage = readSetting(settingKeys.language, 'en');
+const startLanguage: LanguageCode = isSupported(storedLanguage) ? storedLanguage : 'en';
+/** The last language chosen: a table that loads after a later choice switches nothing. */
+let latestChoice: LanguageCode = startLanguage;
 void i18n.init({
-  resources: { 'zh-CN': { translation: translationsZhCN } },
-  lng: isSupported(startLanguage) ? startLanguage : 'en',
+  resources: {},
+  lng: startLanguage,
   fallbackLng: 'en',
   keySeparator: false,
   nsSeparator: false,
@@ -34,6 +60,11 @@ void i18n.init({
   initAsync: false,
 });
 setDocumentLanguage(currentLanguage());
+
+/** Settles once the start language's table is in (at once for English); the page renders after it. */
+export const startLanguageReady: Promise<void> = loadLanguage(startLanguage).catch((error: unknown) => {
+  console.error('Ovla could not load its texts:', error);
+});
 
 type Params = Record<string, string | number>;
 
@@ -53,9 +84,18 @@ export function currentLanguage(): LanguageCode {
   return code && isSupported(code) ? code : 'en';
 }
 
-/** Switches every text at once, stores the choice and sets the document's language. */
+/**
+ * Switches every text at once, stores the choice and sets the document's language: at once when
+ * the language's table is in, else as soon as it has loaded (`loadLanguage` first to wait for it).
+ */
 export function setLanguage(code: LanguageCode): void {
   writeSetting(settingKeys.language, code);
-  setDocumentLanguage(code);
-  void i18n.changeLanguage(code);
+  latestChoice = code;
+  const apply = () => {
+    if (latestChoice !== code) return;
+    setDocumentLanguage(code);
+    void i18n.changeLanguage(code);
+  };
+  if (!tables[code] || i18n.hasResourceBundle(code, 'translation')) apply();
+  else loadLanguage(code).then(apply, (error: unknown) => console.error('Ovla could not load its texts:', error));
 }

@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
-import { describe, expect, it } from 'vitest';
-import { Glyph } from './Glyph';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { Glyph, loadGlyphArt } from './Glyph';
 import { GlyphArt } from './glyphArt';
 import { scatteredGrains, sparkle, star } from './glyphParts';
 import { letterGlyph, placedLetterPath } from './letterGlyph';
@@ -19,6 +19,8 @@ function render(id: string, size?: number): SVGSVGElement {
 const numbers = (d: string) => (d.match(/-?\d+(\.\d+)?/g) ?? []).map(Number);
 
 describe('the glyph art', () => {
+  beforeAll(() => loadGlyphArt());
+
   it('holds 437 glyphs', () => {
     expect(Object.keys(GlyphArt)).toHaveLength(437);
   });

@@ -1,6 +1,44 @@
-import { createElement } from 'react';
-import { GlyphArt } from './glyphArt';
+import { createElement, useEffect, useSyncExternalStore } from 'react';
+import { categoryArt } from './artCategories';
 import type { GlyphParts } from './glyphParts';
+
+type Art = Readonly<Record<string, GlyphParts>>;
+
+// The strip's category glyphs are at hand from the start; every other glyph comes with the whole art.
+let art: Art | null = null;
+let loading: Promise<void> | null = null;
+const waiting = new Set<() => void>();
+
+/** Loads the whole glyph art once (trays, the brush cursor); a failed load may be retried. */
+export function loadGlyphArt(): Promise<void> {
+  loading ??= import('./glyphArt').then(
+    (module) => {
+      art = module.GlyphArt;
+      for (const changed of waiting) changed();
+    },
+    (error: unknown) => {
+      loading = null;
+      throw error;
+    },
+  );
+  return loading;
+}
+
+const subscribe = (changed: () => void) => {
+  waiting.add(changed);
+  return () => void waiting.delete(changed);
+};
+const currentArt = () => art;
+
+/** The art that draws `id`: the whole art once loaded, else the category glyphs while it loads. */
+function useGlyphArt(id: string): Art {
+  const loaded = useSyncExternalStore(subscribe, currentArt, currentArt);
+  const missing = loaded === null && !(id in categoryArt);
+  useEffect(() => {
+    if (missing) loadGlyphArt().catch((error: unknown) => console.error('Ovla could not load the palette glyphs:', error));
+  }, [missing]);
+  return loaded ?? categoryArt;
+}
 
 /** SVG attribute names (`fill-opacity`) as React spells them (`fillOpacity`). */
 function reactProps(attributes: Readonly<Record<string, string | number>>): Record<string, string | number> {
@@ -31,7 +69,8 @@ export function GlyphSvg({ parts, size = 24 }: { parts: GlyphParts; size?: numbe
   );
 }
 
-/** The glyph of an id; an unknown id draws an empty picture. */
+/** The glyph of an id; an unknown id (or one still loading) draws an empty picture. */
 export function Glyph({ id, size }: { id: string; size?: number }) {
-  return <GlyphSvg parts={GlyphArt[id] ?? []} size={size} />;
+  const table = useGlyphArt(id);
+  return <GlyphSvg parts={table[id] ?? []} size={size} />;
 }

@@ -1,5 +1,6 @@
 import { colourFinishId, paletteColours } from '../../document/colours';
 import { letterBrushes } from '../../document/letterBrushes';
+import { categoryArt } from './artCategories';
 import { animalArt, livingArt } from './artLiving';
 import { materialArt } from './artMaterials';
 import { moodArt } from './artMoods';
@@ -16,17 +17,10 @@ function colourSwatch(hex: string): GlyphParts {
   ];
 }
 
-const paletteOutline: GlyphParts = [
-  'M16 4C9 4 4 9 4 16s5 12 11 12c2 0 3-1 3-3s-2-3 0-5 4 0 6-1 4-3 4-7C28 8 23 4 16 4z',
-  ['circle', { cx: 10, cy: 14, r: 2, fill: '#d95763', stroke: 'none' }],
-  ['circle', { cx: 15, cy: 9, r: 2, fill: '#edcb67', stroke: 'none' }],
-  ['circle', { cx: 21, cy: 10, r: 2, fill: '#5d8fce', stroke: 'none' }],
-];
-
 /** Glyph id -> its drawing parts: every category, subcategory and choice of the catalogue. */
 export const GlyphArt: Readonly<Record<string, GlyphParts>> = {
+  ...categoryArt,
   ...sceneryArt,
-  'cat-colour': paletteOutline,
   ...materialArt,
   ...livingArt,
   ...animalArt,

@@ -1,0 +1,150 @@
+// Page start in headless Chromium (software WebGL): the built page's script time until it is
+// interactive, against a floor page that only starts a React 19 root and a PixiJS 8 Application,
+// built here with Vite. Interactive is the page's own ready marker (`main.app[data-ready="true"]`:
+// the canvas has started and the palette takes choices) followed by the next frame. Each round
+// opens a fresh browser context (empty cache and storage); figures are medians over the rounds,
+// in English and in Simplified Chinese. The built page comes from `npm run build` (`make bench`
+// builds it); PAGE_START_COMPARE=<folder> adds the rows of another built page (an older build) to
+// the same run. Not a test: it prints.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { build } from 'vite';
+import { launchBrowser, repoRoot, serveDist } from '../tests/e2e/browser/harness.mjs';
+
+const rounds = Number(process.env.PAGE_START_ROUNDS ?? 9);
+const goal = 1.5;
+
+const floorMain = `
+import { createElement, useEffect, useRef, useState } from 'react';
+import { createRoot } from 'react-dom/client';
+import { Application } from 'pixi.js';
+
+function Floor() {
+  const host = useRef(null);
+  const [ready, setReady] = useState(false);
+  useEffect(() => {
+    const app = new Application();
+    void app.init({ preference: 'webgl', backgroundAlpha: 0, antialias: true, width: host.current.clientWidth, height: host.current.clientHeight }).then(() => {
+      host.current.appendChild(app.canvas);
+      setReady(true);
+    });
+  }, []);
+  return createElement('main', { className: 'app', 'data-ready': String(ready) }, createElement('div', { ref: host, style: { position: 'absolute', inset: 0 } }));
+}
+
+createRoot(document.getElementById('root')).render(createElement(Floor));
+`;
+
+/** Builds the floor page into build/page-start-floor/dist and answers that folder. */
+async function buildFloor() {
+  const root = join(repoRoot, 'build/page-start-floor');
+  mkdirSync(root, { recursive: true });
+  writeFileSync(
+    join(root, 'index.html'),
+    '<!doctype html><html lang="en"><head><meta charset="UTF-8" /><title>floor</title></head>' +
+      '<body><div id="root"></div><script type="module" src="/main.js"></script></body></html>',
+  );
+  writeFileSync(join(root, 'main.js'), floorMain);
+  const outDir = join(root, 'dist');
+  await build({ root, configFile: false, logLevel: 'warn', build: { outDir, emptyOutDir: true, target: 'es2022' } });
+  return outDir;
+}
+
+// Waits for the ready marker, lets the next frame draw, then reports the script bytes loaded so far.
+const readyWatch = () => {
+  const report = () =>
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        const scripts = performance.getEntriesByType('resource').filter((entry) => /\.m?js(\?|$)/.test(new URL(entry.name).pathname));
+        const bytes = scripts.reduce((sum, entry) => sum + entry.encodedBodySize, 0);
+        window.__pageStartReady({ bytes, files: scripts.length, wall: performance.now() });
+      }),
+    );
+  const seen = () => document.querySelector('main.app[data-ready="true"]') !== null;
+  const observer = new MutationObserver(() => {
+    if (!seen()) return;
+    observer.disconnect();
+    report();
+  });
+  observer.observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-ready'] });
+};
+
+async function startOnce(browser, url, language) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  try {
+    if (language) await context.addInitScript((code) => localStorage.setItem('ovla.language', code), language);
+    await context.addInitScript(readyWatch);
+    const page = await context.newPage();
+    // Script time on the clock, and as the main thread's own CPU time (which other work on the
+    // machine does not stretch).
+    const clock = await context.newCDPSession(page);
+    const thread = await context.newCDPSession(page);
+    await clock.send('Performance.enable', { timeDomain: 'timeTicks' });
+    await thread.send('Performance.enable', { timeDomain: 'threadTicks' });
+    const scriptTime = async (cdp) =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value * 1000;
+    const ready = new Promise((resolveReady) =>
+      page.exposeFunction('__pageStartReady', async (figures) => {
+        const [script, cpu] = await Promise.all([scriptTime(clock), scriptTime(thread)]);
+        resolveReady({ ...figures, script, cpu });
+      }),
+    );
+    await page.goto(url);
+    return await Promise.race([
+      ready,
+      new Promise((_, reject) => setTimeout(() => reject(new Error(`${url} never became ready`)), 60_000)),
+    ]);
+  } finally {
+    await context.close();
+  }
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+
+const floorDist = await buildFloor();
+const floor = await serveDist(floorDist);
+const product = await serveDist();
+const compared = process.env.PAGE_START_COMPARE ? await serveDist(process.env.PAGE_START_COMPARE) : null;
+const browser = await launchBrowser();
+try {
+  const runs = [
+    ['floor (React + PixiJS)', floor.url, null],
+    ['Ovla, English', product.url, 'en'],
+    ['Ovla, Simplified Chinese', product.url, 'zh-CN'],
+    ...(compared
+      ? [
+          ['compared build, English', compared.url, 'en'],
+          ['compared build, Chinese', compared.url, 'zh-CN'],
+        ]
+      : []),
+  ];
+  const samples = runs.map(() => []);
+  // One warm-up start of each, then rounds taken in turn so load on the machine falls on all alike.
+  for (const [, url, language] of runs) await startOnce(browser, url, language);
+  for (let r = 0; r < rounds; r++) {
+    for (const [i, [, url, language]] of runs.entries()) samples[i].push(await startOnce(browser, url, language));
+  }
+  const figures = samples.map((list) => ({
+    script: median(list.map((s) => s.script)),
+    cpu: median(list.map((s) => s.cpu)),
+    wall: median(list.map((s) => s.wall)),
+    bytes: median(list.map((s) => s.bytes)),
+    files: median(list.map((s) => s.files)),
+  }));
+  const [base] = figures;
+  console.log(`page start, median of ${rounds} fresh starts; goal: script time at most ${goal} x the floor`);
+  for (const [i, [name]] of runs.entries()) {
+    const f = figures[i];
+    console.log(
+      `${name.padEnd(26)} script ${f.script.toFixed(0).padStart(5)} ms (${(f.script / base.script).toFixed(2)} x), ` +
+        `its CPU time ${f.cpu.toFixed(0).padStart(5)} ms (${(f.cpu / base.cpu).toFixed(2)} x), ` +
+        `ready at ${f.wall.toFixed(0).padStart(5)} ms, script loaded ${(f.bytes / 1024).toFixed(0).padStart(5)} KiB in ${f.files} files ` +
+        `(${(f.bytes / base.bytes).toFixed(2)} x)`,
+    );
+  }
+} finally {
+  await browser.close();
+  await floor.close();
+  await product.close();
+  await compared?.close();
+}
