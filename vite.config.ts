@@ -11,8 +11,8 @@ const shellConfig = JSON.parse(readFileSync(`${configDir}shell.json`, 'utf8')) a
 };
 
 /**
- * Everything the page's entry imports statically goes into one chunk, so the start fetches two
- * files (the entry and that chunk); only code reached through `import()` splits off, and code the
+ * Everything the page's entry imports statically goes into one chunk (beside the bundler's small
+ * runtime, which every chunk imports); only code reached through `import()` splits off, and code the
  * start and a later part share stays in the start's chunk. A library's own lazy parts (PixiJS's
  * renderers, which its index also re-exports) stay the library's chunks.
  */
@@ -60,7 +60,7 @@ export default defineConfig({
     target: 'es2022',
     chunkSizeWarningLimit: 4096,
     rolldownOptions: {
-      output: { codeSplitting: { groups: [{ name: 'start', test: start.test, includeDependenciesRecursively: false }] } },
+      output: { codeSplitting: { groups: [{ name: 'index', test: start.test, includeDependenciesRecursively: false }] } },
     },
   },
   server: { port: 1420, strictPort: true },
