@@ -96,6 +96,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
     const rests = (p: P) => this.reducedMotion || this.age >= p.bornAt + arrivalOf(p);
     const restingCount = this.pieces.filter(rests).length;
     const changed = this.drawn.changed(`${restingCount} ${this.rebuilds} ${this.environments} ${this.reducedMotion}`);
+    // Every stone at rest and no life moving over them: the picture stands.
+    this.settled = this.reducedMotion || (restingCount === this.pieces.length && !rule.life);
     if (changed) {
       this.resting.clear();
       this.pieces.forEach((p, i) => {

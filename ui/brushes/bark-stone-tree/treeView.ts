@@ -236,6 +236,8 @@ export class TreeView<T extends Tree> extends LivingView {
           sway.wind * wind;
     });
     const { life, lifeFrom = 1, lifeWhenStill = false } = this.rule;
+    // Under reduced motion every tree stands grown and calm: the picture stands once drawn.
+    this.settled = this.reducedMotion;
     if (this.reducedMotion && this.stillLife === this.stroke.points.length) return;
     clearDrawn(this.life);
     this.stillLife = this.reducedMotion ? this.stroke.points.length : -1;
