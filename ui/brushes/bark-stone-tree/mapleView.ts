@@ -113,6 +113,11 @@ function mapleOf(r: () => number, x: number, y: number, h: number, e: number, bo
   };
 }
 
+/** Where a falling leaf lands, at the tree's foot. */
+function landingX(maple: Maple, f: Maple['fallers'][number]): number {
+  return maple.x + (f.u * maple.w) / 2 + 0.4 * f.drift + 0.6 * f.drift * 0.5 * Math.sin(2.4 * Math.PI + f.phase);
+}
+
 const rule: TreeRule<Maple> = {
   most: 22,
   spacing: [42, 16, 8],
@@ -162,28 +167,33 @@ const rule: TreeRule<Maple> = {
       );
     }
   },
+  // Each falling leaf is two pieces: the leaf in the air, turned and flipped as it falls, and the
+  // same leaf lying where it lands, painted there and faded.
   lifePieces: {
-    count: (maple) => maple.fallers.length,
+    count: (maple) => 2 * maple.fallers.length,
     paint(g, maple, k) {
-      mapleLeaf(g, 0, 0, 4, 0, 1, rampColour(ramp, maple.fallers[k].tone), 1);
+      const f = maple.fallers[k >> 1];
+      const colour = rampColour(ramp, f.tone);
+      if (k % 2 === 0) mapleLeaf(g, 0, 0, 4, 0, 1, colour, 1);
+      else mapleLeaf(g, landingX(maple, f), maple.y, 4, 4 * f.spin + f.phase, 0.55, colour, 1);
     },
     place(g, maple, k, { t }) {
-      const f = maple.fallers[k];
-      const c = maple.h - maple.trunk;
-      const half = maple.w / 2;
+      const f = maple.fallers[k >> 1];
       const u = cycle(t + f.phase, f.period) / f.period;
-      const fromX = maple.x + f.u * half;
-      const fromY = maple.y - maple.trunk - f.v * c;
-      if (u < falling.share) {
-        const q = u / falling.share;
-        const x = fromX + 0.6 * f.drift * (1 - 0.5 * q) * Math.sin(2.4 * Math.PI * q + f.phase) + 0.4 * q * f.drift;
-        const y = fromY + (maple.y - fromY) * q ** 1.3;
-        placeMapleLeaf(g, x, y, 4 * q * f.spin + f.phase, Math.max(0.2, Math.abs(Math.cos(3 * q * f.spin + f.phase))), clamp(8 * q));
-      } else {
-        const q = (u - falling.share) / (1 - falling.share);
-        const x = fromX + 0.4 * f.drift + 0.6 * f.drift * 0.5 * Math.sin(2.4 * Math.PI + f.phase);
-        placeMapleLeaf(g, x, maple.y, 4 * f.spin + f.phase, 0.55, 1 - q);
+      const inAir = u < falling.share;
+      g.visible = inAir === (k % 2 === 0);
+      if (!g.visible) return;
+      if (!inAir) {
+        g.alpha = 1 - (u - falling.share) / (1 - falling.share);
+        return;
       }
+      const c = maple.h - maple.trunk;
+      const fromX = maple.x + (f.u * maple.w) / 2;
+      const fromY = maple.y - maple.trunk - f.v * c;
+      const q = u / falling.share;
+      const x = fromX + 0.6 * f.drift * (1 - 0.5 * q) * Math.sin(2.4 * Math.PI * q + f.phase) + 0.4 * q * f.drift;
+      const y = fromY + (maple.y - fromY) * q ** 1.3;
+      placeMapleLeaf(g, x, y, 4 * q * f.spin + f.phase, Math.max(0.2, Math.abs(Math.cos(3 * q * f.spin + f.phase))), clamp(8 * q));
     },
   },
 };
