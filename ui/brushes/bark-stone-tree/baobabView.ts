@@ -152,34 +152,52 @@ const rule: TreeRule<Baobab> = {
     }
   },
   lifeWhenStill: true,
-  life(g, tree, t, _trees, _crown, still) {
-    for (const pod of tree.pods) {
-      const [ex, ey] = limbEnd(tree, tree.limbs[pod.limb]);
-      const swing = still ? 0 : 0.22 * Math.sin((2 * Math.PI * t) / pod.period + pod.phase);
-      const px = ex + Math.sin(swing) * pod.string;
-      const py = ey + Math.cos(swing) * pod.string;
-      g.moveTo(ex, ey).lineTo(px, py).stroke({ color: colours.podEdge, width: 0.5 });
-      g.ellipse(px, py + 1.45 * pod.size * 0.5, 0.55 * pod.size, 1.45 * pod.size * 0.5)
-        .fill({ color: colours.pod })
-        .stroke({ color: colours.podEdge, width: 0.6 });
-    }
-    for (const flower of tree.flowers) {
-      const open = still ? 0.8 : (Math.sin((2 * Math.PI * t) / flower.period + flower.phase) + 1) / 2;
-      if (open < 0.15) continue;
-      const [fx, fy] = limbEnd(tree, tree.limbs[flower.limb], 1);
-      const y = fy + 3;
-      for (let k = 0; k < 5; k++) {
-        const a = -Math.PI / 2 + (2 * Math.PI * k) / 5;
-        g.ellipse(
-          fx + Math.cos(a) * 0.6 * flower.size * open,
-          y + Math.sin(a) * 0.6 * flower.size * open,
-          0.45 * flower.size * open,
-          0.3 * flower.size * open,
-        );
+  // Each pod is its string, swung about the limb's end, and the pod hanging from it; each flower its
+  // petals, opened by their scale, and its centre.
+  lifePieces: {
+    count: (tree) => 2 * tree.pods.length + 2 * tree.flowers.length,
+    paint(g, tree, k) {
+      const pods = 2 * tree.pods.length;
+      if (k < pods) {
+        const pod = tree.pods[k >> 1];
+        if (k % 2 === 0) g.moveTo(0, 0).lineTo(0, pod.string).stroke({ color: colours.podEdge, width: 0.5 });
+        else
+          g.ellipse(0, 1.45 * pod.size * 0.5, 0.55 * pod.size, 1.45 * pod.size * 0.5)
+            .fill({ color: colours.pod })
+            .stroke({ color: colours.podEdge, width: 0.6 });
+        return;
+      }
+      const flower = tree.flowers[(k - pods) >> 1];
+      if ((k - pods) % 2 === 1) {
+        g.circle(0, 0, 0.3 * flower.size).fill({ color: colours.centre });
+        return;
+      }
+      for (let j = 0; j < 5; j++) {
+        const a = -Math.PI / 2 + (2 * Math.PI * j) / 5;
+        g.ellipse(Math.cos(a) * 0.6 * flower.size, Math.sin(a) * 0.6 * flower.size, 0.45 * flower.size, 0.3 * flower.size);
       }
       g.fill({ color: colours.petal });
-      g.circle(fx, y, 0.3 * flower.size).fill({ color: colours.centre });
-    }
+    },
+    place(g, tree, k, { t, reduced }) {
+      const pods = 2 * tree.pods.length;
+      if (k < pods) {
+        const pod = tree.pods[k >> 1];
+        const [ex, ey] = limbEnd(tree, tree.limbs[pod.limb]);
+        const swing = reduced ? 0 : 0.22 * Math.sin((2 * Math.PI * t) / pod.period + pod.phase);
+        if (k % 2 === 0) {
+          g.position.set(ex, ey);
+          g.rotation = -swing;
+        } else g.position.set(ex + Math.sin(swing) * pod.string, ey + Math.cos(swing) * pod.string);
+        return;
+      }
+      const flower = tree.flowers[(k - pods) >> 1];
+      const open = reduced ? 0.8 : (Math.sin((2 * Math.PI * t) / flower.period + flower.phase) + 1) / 2;
+      g.visible = open >= 0.15;
+      if (!g.visible) return;
+      const [fx, fy] = limbEnd(tree, tree.limbs[flower.limb], 1);
+      g.position.set(fx, fy + 3);
+      if ((k - pods) % 2 === 0) g.scale.set(open);
+    },
   },
 };
 

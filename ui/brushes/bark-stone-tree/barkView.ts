@@ -170,6 +170,8 @@ export class BarkView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
+    this.settled = this.reducedMotion;
     const model = this.model;
     if (!model || model.slices.length === 0) return;
     const last = model.slices[model.slices.length - 1];

@@ -4,6 +4,9 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
 
 const most = 119;
+const dustPuffs = 5;
+/** The radius of a puff of dust when it has spread. */
+const largestPuff = 4.5;
 const timing = { rise: 460, after: 20, behind: 150, tapApart: 70, dust: 600 };
 /** Per tone: top, left and right faces. */
 const tones = [
@@ -149,25 +152,35 @@ const rule: StoneRule<Column> = {
     paintColumn(g, c, easeOutBack(clamp(arrival), 1), w);
   },
   lifeWhenStill: true,
-  life(g, c, _w, { age, t, reduced }) {
-    const since = age - c.bornAt - timing.rise;
-    const heat = reduced ? 0 : 0.75 * (1 - clamp(since / c.warm)) ** 2;
-    const glow = reduced ? 0.08 : heat + 0.07 + 0.05 * Math.sin(0.7 * t + c.phase);
-    const corners = topCorners(c, c.h);
-    for (const k of [4, 3, 2]) g.moveTo(...corners[k]).lineTo(corners[k][0], corners[k][1] + c.h);
-    g.stroke({ color: colours.seam, width: 1.2, alpha: 0.8 * glow });
-    g.poly(corners.flat()).stroke({ color: colours.seam, width: 1, alpha: 0.6 * glow });
-    if (heat > 0.15) g.poly(topCorners(c, c.h, 0.7).flat()).fill({ color: colours.seam, alpha: 0.35 * heat });
-    if (!reduced && since < timing.dust) {
-      const e = clamp(since / timing.dust);
-      for (let k = 0; k < 5; k++) {
-        const a = (2 * Math.PI * k) / 5 + c.phase;
-        g.circle(c.x + Math.cos(a) * c.r * (0.8 + 0.8 * e), c.y + 0.3 * Math.sin(a) * c.r * (0.8 + 0.8 * e), 1.5 + 3 * e).fill({
-          color: colours.dust,
-          alpha: 0.4 * (1 - e),
-        });
+  // The glowing seams, the heat on the top, then five puffs of dust: pieces faded and moved each frame.
+  lifePieces: {
+    count: () => 2 + dustPuffs,
+    paint(g, c, k) {
+      if (k === 0) {
+        const corners = topCorners(c, c.h);
+        for (const j of [4, 3, 2]) g.moveTo(...corners[j]).lineTo(corners[j][0], corners[j][1] + c.h);
+        g.stroke({ color: colours.seam, width: 1.2, alpha: 0.8 });
+        g.poly(corners.flat()).stroke({ color: colours.seam, width: 1, alpha: 0.6 });
+      } else if (k === 1) g.poly(topCorners(c, c.h, 0.7).flat()).fill({ color: colours.seam, alpha: 0.35 });
+      else g.circle(0, 0, largestPuff).fill({ color: colours.dust, alpha: 0.4 });
+    },
+    place(g, c, k, _w, { age, t, reduced }) {
+      const since = age - c.bornAt - timing.rise;
+      const heat = reduced ? 0 : 0.75 * (1 - clamp(since / c.warm)) ** 2;
+      if (k === 0) g.alpha = reduced ? 0.08 : heat + 0.07 + 0.05 * Math.sin(0.7 * t + c.phase);
+      else if (k === 1) {
+        g.visible = heat > 0.15;
+        g.alpha = heat;
+      } else {
+        g.visible = !reduced && since < timing.dust;
+        if (!g.visible) return;
+        const e = clamp(since / timing.dust);
+        const a = (2 * Math.PI * (k - 2)) / dustPuffs + c.phase;
+        g.position.set(c.x + Math.cos(a) * c.r * (0.8 + 0.8 * e), c.y + 0.3 * Math.sin(a) * c.r * (0.8 + 0.8 * e));
+        g.scale.set((1.5 + 3 * e) / largestPuff);
+        g.alpha = 1 - e;
       }
-    }
+    },
   },
 };
 

@@ -134,44 +134,47 @@ const rule: TreeRule<Birch> = {
         .stroke({ color: 0xffffff, width: 0.4, alpha: 0.5 });
     }
   },
-  drawFrame(g, tree, { t, reduced }) {
-    for (const leaf of tree.leaves) {
+  // Each leaf is two pieces: the leaf, turned and foreshortened as it quivers, and its glint.
+  crownPieces: {
+    count: (tree) => 2 * tree.leaves.length,
+    paint(g, tree, k) {
+      const leaf = tree.leaves[k >> 1];
+      if (k % 2 === 1) g.circle(0, 0, 0.5).fill({ color: 0xffffff, alpha: 0.7 });
+      else g.poly([0, -0.5, 0.35 * leaf.size, 0, 0, 0.5, -0.35 * leaf.size, 0]).fill({ color: leafTones[leaf.tone] });
+    },
+    place(g, tree, k, { t, reduced }) {
+      const leaf = tree.leaves[k >> 1];
       const quiver = reduced ? 0 : 1.1 * Math.sin(t * leaf.quiver + leaf.phase);
       const bob = reduced ? 0 : 0.6 * Math.cos(0.8 * t * leaf.quiver + leaf.phase);
       const face = reduced ? 1 : Math.abs(Math.cos(0.6 * t * leaf.quiver + leaf.phase));
-      const height = (0.55 + 0.45 * face) * leaf.size;
       const x = leaf.x + quiver;
       const y = leaf.y + bob;
-      const a = leaf.turn + 0.5 * quiver;
-      const dx = Math.sin(a) * 0.5 * height;
-      const dy = Math.cos(a) * 0.5 * height;
-      g.poly([
-        x - dx,
-        y - dy,
-        x + 0.35 * leaf.size * Math.cos(a),
-        y - 0.35 * leaf.size * Math.sin(a),
-        x + dx,
-        y + dy,
-        x - 0.35 * leaf.size * Math.cos(a),
-        y + 0.35 * leaf.size * Math.sin(a),
-      ]).fill({
-        color: leafTones[leaf.tone],
-      });
-      if (face > 0.92) g.circle(x - 0.3, y - 0.3, 0.5).fill({ color: 0xffffff, alpha: 0.7 });
-    }
+      if (k % 2 === 1) {
+        g.visible = face > 0.92;
+        g.position.set(x - 0.3, y - 0.3);
+        return;
+      }
+      g.position.set(x, y);
+      g.rotation = -(leaf.turn + 0.5 * quiver);
+      g.scale.set(1, (0.55 + 0.45 * face) * leaf.size);
+    },
   },
-  life(g, tree, t) {
-    const period = 6 + 6 * cycle(tree.phase, 1);
-    const u = cycle(t + tree.phase, period);
-    if (u >= 3.4) return;
-    const q = u / 3.4;
-    const fromY = tree.y - 0.7 * tree.h;
-    const x = tree.x + tree.bow * tree.h + 8 * Math.sin(4 * q + tree.phase) + 12 * q;
-    const y = fromY + (tree.y - fromY) * q;
-    g.ellipse(x, y, 1.8, 1 + 0.8 * Math.abs(Math.cos(8 * q))).fill({
-      color: mixColour(colours.fall, 0xffffff, 0.1),
-      alpha: Math.sin(Math.PI * q) ** 0.5,
-    });
+  lifePieces: {
+    count: () => 1,
+    paint(g) {
+      g.circle(0, 0, 1.8).fill({ color: mixColour(colours.fall, 0xffffff, 0.1) });
+    },
+    place(g, tree, _k, { t }) {
+      const period = 6 + 6 * cycle(tree.phase, 1);
+      const u = cycle(t + tree.phase, period);
+      g.visible = u < 3.4;
+      if (u >= 3.4) return;
+      const q = u / 3.4;
+      const fromY = tree.y - 0.7 * tree.h;
+      g.position.set(tree.x + tree.bow * tree.h + 8 * Math.sin(4 * q + tree.phase) + 12 * q, fromY + (tree.y - fromY) * q);
+      g.scale.set(1, (1 + 0.8 * Math.abs(Math.cos(8 * q))) / 1.8);
+      g.alpha = Math.sin(Math.PI * q) ** 0.5;
+    },
   },
 };
 

@@ -143,22 +143,28 @@ const rule: TreeRule<Cedar> = {
       g.skew.set(0.01 * Math.sin(0.4 * t + cedar.phase + k), 0);
     },
   },
-  life(g, cedar, t) {
-    cedar.layers.forEach((layer, k) => {
-      if (layer.puff === 0) return;
-      const u = cycle(t + layer.phase, layer.puff);
+  // Each layer that puffs pollen: six motes drifting up and out, faded together.
+  lifePieces: {
+    count: (cedar) => 6 * cedar.layers.length,
+    paint(g, _cedar, m) {
+      g.circle(0, 0, m % 2 === 0 ? 0.9 : 1.4).fill({ color: colours.pollen, alpha: 0.8 });
+    },
+    place(g, cedar, m, { t }) {
+      const k = Math.floor(m / 6);
+      const j = m % 6;
+      const layer = cedar.layers[k];
+      const u = layer.puff === 0 ? 3 : cycle(t + layer.phase, layer.puff);
+      g.visible = u < 3;
       if (u >= 3) return;
       const q = u / 3;
       const { x, y, half } = layerPlace(cedar, k);
       const end = k % 2 === 0 ? -1 : 1;
-      const baseX = cedar.x + x + end * half;
-      const baseY = cedar.y - cedar.trunk + y;
-      for (let j = 0; j < 6; j++) {
-        const mx = baseX + end * (4 + 3 * j) * q + 2 * Math.sin(3 * q + j);
-        const my = baseY - (6 + 2 * j) * q;
-        g.circle(mx, my, j % 2 === 0 ? 0.9 : 1.4).fill({ color: colours.pollen, alpha: Math.sin(Math.PI * q) * 0.8 });
-      }
-    });
+      g.position.set(
+        cedar.x + x + end * half + end * (4 + 3 * j) * q + 2 * Math.sin(3 * q + j),
+        cedar.y - cedar.trunk + y - (6 + 2 * j) * q,
+      );
+      g.alpha = Math.sin(Math.PI * q);
+    },
   },
 };
 

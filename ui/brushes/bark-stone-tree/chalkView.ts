@@ -6,6 +6,9 @@ import { cycle } from '../kit/timing';
 import { acrossPath, ringOf, ringOutline, StoneView, type StonePiece, type StoneRule } from './stoneView';
 
 const most = 88;
+const dustPuffs = 4;
+/** The radius of a puff of dust when it has spread. */
+const largestPuff = 3;
 const timing = { appear: 460, after: 25, crumb: 120, tapSmall: [120, 200], fall: 0.35, puff: 1.25 };
 const tones = [0xf4f2ec, 0xf0e8d6, 0xe8edf2];
 const colours = { wet: 0x8d97a3, dark: 0x98a2b2, shadow: 0x4a4a58, smear: 0xf8f6f0, dust: 0xf4f2ec };
@@ -113,23 +116,31 @@ const rule: StoneRule<ChalkLump> = {
   paint(g, l, arrival, w) {
     paintLump(g, l, easeOutCubic(clamp(arrival)), w);
   },
-  life(g, l, _w, { t }) {
-    if (l.crumb === 0) return;
-    const u = cycle(t + l.phase, l.crumb);
-    const sideX = l.x + 0.8 * l.r;
-    const sideY = l.y - 0.2 * l.r;
-    if (u < timing.fall) {
-      const e = u / timing.fall;
-      g.circle(sideX + 0.3 * l.r * e, sideY + 0.6 * l.r * e * e, 0.9).fill({ color: tones[l.tone] });
-    } else if (u < timing.fall + timing.puff) {
-      const e = (u - timing.fall) / timing.puff;
-      for (let k = 0; k < 4; k++) {
-        g.circle(sideX + 0.3 * l.r + (k - 1.5) * 2.5 * e, sideY + 0.6 * l.r - 6 * e * (0.6 + 0.2 * k), 1 + 2 * e).fill({
-          color: colours.dust,
-          alpha: 0.45 * (1 - e),
-        });
+  // A crumb falling from the lump's side, then four puffs of dust spreading and fading.
+  lifePieces: {
+    count: (l) => (l.crumb === 0 ? 0 : 1 + dustPuffs),
+    paint(g, l, k) {
+      if (k === 0) g.circle(0, 0, 0.9).fill({ color: tones[l.tone] });
+      else g.circle(0, 0, largestPuff).fill({ color: colours.dust, alpha: 0.45 });
+    },
+    place(g, l, k, _w, { t }) {
+      const u = cycle(t + l.phase, l.crumb);
+      const sideX = l.x + 0.8 * l.r;
+      const sideY = l.y - 0.2 * l.r;
+      if (k === 0) {
+        g.visible = u < timing.fall;
+        const e = u / timing.fall;
+        if (g.visible) g.position.set(sideX + 0.3 * l.r * e, sideY + 0.6 * l.r * e * e);
+        return;
       }
-    }
+      g.visible = u >= timing.fall && u < timing.fall + timing.puff;
+      if (!g.visible) return;
+      const e = (u - timing.fall) / timing.puff;
+      const j = k - 1;
+      g.position.set(sideX + 0.3 * l.r + (j - 1.5) * 2.5 * e, sideY + 0.6 * l.r - 6 * e * (0.6 + 0.2 * j));
+      g.scale.set((1 + 2 * e) / largestPuff);
+      g.alpha = 1 - e;
+    },
   },
 };
 

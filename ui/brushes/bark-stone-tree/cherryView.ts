@@ -168,20 +168,31 @@ const rule: TreeRule<Cherry> = {
       g.circle(x, y, 0.3 * flower.size).fill({ color: colours.centre });
     }
   },
-  life(g, cherry, t) {
-    const c = cherry.h - cherry.trunk;
-    const half = cherry.w / 2;
-    for (const d of cherry.drifters) {
+  // Each drifting petal is two pieces: the petal and its glint.
+  lifePieces: {
+    count: (cherry) => 2 * cherry.drifters.length,
+    paint(g, cherry, k) {
+      const d = cherry.drifters[k >> 1];
+      if (k % 2 === 0) g.ellipse(0, 0, 2.3, 1.4).fill({ color: rampColour(ramp, d.tone) });
+      else g.circle(0, 0, 0.5).fill({ color: 0xffffff, alpha: 0.7 });
+    },
+    place(g, cherry, k, { t }) {
+      const d = cherry.drifters[k >> 1];
       const q = cycle(t + d.phase, d.period) / d.period / 0.8;
-      if (q >= 1) continue;
+      g.visible = q < 1;
+      if (q >= 1) return;
+      const c = cherry.h - cherry.trunk;
+      const half = cherry.w / 2;
       const fromY = cherry.y - cherry.trunk - d.v * c;
       const x = cherry.x + d.u * half + 0.5 * d.drift * Math.sin(2.2 * Math.PI * q + d.phase) + 0.5 * q * d.drift;
       const y = fromY + (cherry.y - fromY) * q ** 1.15;
-      const alpha = clamp(8 * q) * (q > 0.92 ? clamp((1 - q) / 0.08) : 1);
+      g.alpha = clamp(8 * q) * (q > 0.92 ? clamp((1 - q) / 0.08) : 1);
       const flip = Math.max(0.25, Math.abs(Math.cos(3 * q * d.spin + d.phase)));
-      g.ellipse(x, y, 2.3, 1.4 * flip).fill({ color: rampColour(ramp, d.tone), alpha });
-      g.circle(x - 0.7, y - 0.3 * flip, 0.5).fill({ color: 0xffffff, alpha: 0.7 * alpha });
-    }
+      if (k % 2 === 0) {
+        g.position.set(x, y);
+        g.scale.set(1, flip);
+      } else g.position.set(x - 0.7, y - 0.3 * flip);
+    },
   },
 };
 

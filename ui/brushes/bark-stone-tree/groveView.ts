@@ -145,22 +145,29 @@ const rule: TreeRule<GroveTree> = {
       );
     }
   },
-  life(g, tree, t, grown) {
-    if (tree.kind !== 1) {
+  // The falling leaf of a broadleaf, turned and faded as it falls; the bird stays drawn, its wings beating.
+  lifePieces: {
+    count: (tree) => (tree.kind === 1 ? 0 : 1),
+    paint(g, tree) {
+      const [, dark, highlight] = tones[tree.tone];
+      g.ellipse(0, 0, 2.2, 2).fill({ color: mixColour(dark, highlight, 0.5) });
+    },
+    place(g, tree, _k, { t }) {
       const period = 7 + 5 * cycle(tree.phase, 1);
       const u = cycle(t + 4 * tree.phase, period);
-      if (u < 3) {
-        const q = u / 3;
-        const [, dark, highlight] = tones[tree.tone];
-        const fromY = tree.y - 0.6 * tree.h;
-        const x = tree.x + (tree.phase - 3) * 0.1 * tree.w + 7 * Math.sin(7 * q + tree.phase) + 10 * q;
-        const y = fromY + (tree.y + 2 - fromY) * q;
-        g.ellipse(x, y, 2.2, 1.2 + 0.8 * Math.abs(Math.cos(9 * q))).fill({
-          color: mixColour(dark, highlight, 0.5),
-          alpha: Math.sin(Math.PI * q) ** 0.5,
-        });
-      }
-    }
+      g.visible = u < 3;
+      if (u >= 3) return;
+      const q = u / 3;
+      const fromY = tree.y - 0.6 * tree.h;
+      g.position.set(
+        tree.x + (tree.phase - 3) * 0.1 * tree.w + 7 * Math.sin(7 * q + tree.phase) + 10 * q,
+        fromY + (tree.y + 2 - fromY) * q,
+      );
+      g.scale.set(1, (1.2 + 0.8 * Math.abs(Math.cos(9 * q))) / 2);
+      g.alpha = Math.sin(Math.PI * q) ** 0.5;
+    },
+  },
+  life(g, tree, t, grown) {
     if (tree !== grown[0] || grown.length < 3) return;
     const { wing } = tree;
     const u = cycle(t + wing.phase, wing.period);

@@ -190,6 +190,8 @@ export class JadeView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
+    this.settled = this.reducedMotion;
     const t = this.ambient;
     clearDrawn(this.glints);
     this.model.pieces.forEach((s, i) => {

@@ -280,6 +280,8 @@ export class LeavesView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
+    this.settled = this.reducedMotion;
     const shown = piecesShown(
       this.model.leaves,
       (leaf) => this.reducedMotion || lyingStill(this.age >= leaf.bornAt + leaf.fallMs, leaf.gust > 0, this.windAt(leaf.x, leaf.y)),

@@ -1,7 +1,17 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import { goldenLobes, limbsOf, mapleLeaf, paintLimbs, paintTaperedTrunk, rampColour, type CrownLobe, type SimpleLimb } from './crownParts';
+import {
+  goldenLobes,
+  limbsOf,
+  mapleLeaf,
+  paintLimbs,
+  placeMapleLeaf,
+  paintTaperedTrunk,
+  rampColour,
+  type CrownLobe,
+  type SimpleLimb,
+} from './crownParts';
 import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
 
 const ramp = [0xe8b84a, 0xe08a3c, 0xc74a3a, 0xa23c44];
@@ -103,6 +113,11 @@ function mapleOf(r: () => number, x: number, y: number, h: number, e: number, bo
   };
 }
 
+/** Where a falling leaf lands, at the tree's foot. */
+function landingX(maple: Maple, f: Maple['fallers'][number]): number {
+  return maple.x + (f.u * maple.w) / 2 + 0.4 * f.drift + 0.6 * f.drift * 0.5 * Math.sin(2.4 * Math.PI + f.phase);
+}
+
 const rule: TreeRule<Maple> = {
   most: 22,
   spacing: [42, 16, 8],
@@ -152,33 +167,34 @@ const rule: TreeRule<Maple> = {
       );
     }
   },
-  life(g, maple, t) {
-    const c = maple.h - maple.trunk;
-    const half = maple.w / 2;
-    for (const f of maple.fallers) {
-      const u = cycle(t + f.phase, f.period) / f.period;
-      const fromX = maple.x + f.u * half;
-      const fromY = maple.y - maple.trunk - f.v * c;
+  // Each falling leaf is two pieces: the leaf in the air, turned and flipped as it falls, and the
+  // same leaf lying where it lands, painted there and faded.
+  lifePieces: {
+    count: (maple) => 2 * maple.fallers.length,
+    paint(g, maple, k) {
+      const f = maple.fallers[k >> 1];
       const colour = rampColour(ramp, f.tone);
-      if (u < falling.share) {
-        const q = u / falling.share;
-        const x = fromX + 0.6 * f.drift * (1 - 0.5 * q) * Math.sin(2.4 * Math.PI * q + f.phase) + 0.4 * q * f.drift;
-        const y = fromY + (maple.y - fromY) * q ** 1.3;
-        mapleLeaf(g, x, y, 4, 4 * q * f.spin + f.phase, Math.max(0.2, Math.abs(Math.cos(3 * q * f.spin + f.phase))), colour, clamp(8 * q));
-      } else {
-        const q = (u - falling.share) / (1 - falling.share);
-        mapleLeaf(
-          g,
-          fromX + 0.4 * f.drift + 0.6 * f.drift * 0.5 * Math.sin(2.4 * Math.PI + f.phase),
-          maple.y,
-          4,
-          4 * f.spin + f.phase,
-          0.55,
-          colour,
-          1 - q,
-        );
+      if (k % 2 === 0) mapleLeaf(g, 0, 0, 4, 0, 1, colour, 1);
+      else mapleLeaf(g, landingX(maple, f), maple.y, 4, 4 * f.spin + f.phase, 0.55, colour, 1);
+    },
+    place(g, maple, k, { t }) {
+      const f = maple.fallers[k >> 1];
+      const u = cycle(t + f.phase, f.period) / f.period;
+      const inAir = u < falling.share;
+      g.visible = inAir === (k % 2 === 0);
+      if (!g.visible) return;
+      if (!inAir) {
+        g.alpha = 1 - (u - falling.share) / (1 - falling.share);
+        return;
       }
-    }
+      const c = maple.h - maple.trunk;
+      const fromX = maple.x + (f.u * maple.w) / 2;
+      const fromY = maple.y - maple.trunk - f.v * c;
+      const q = u / falling.share;
+      const x = fromX + 0.6 * f.drift * (1 - 0.5 * q) * Math.sin(2.4 * Math.PI * q + f.phase) + 0.4 * q * f.drift;
+      const y = fromY + (maple.y - fromY) * q ** 1.3;
+      placeMapleLeaf(g, x, y, 4 * q * f.spin + f.phase, Math.max(0.2, Math.abs(Math.cos(3 * q * f.spin + f.phase))), clamp(8 * q));
+    },
   },
 };
 

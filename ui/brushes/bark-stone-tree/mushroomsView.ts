@@ -265,6 +265,8 @@ export class MushroomsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
+    this.settled = this.reducedMotion;
     const { mushrooms } = this.model;
     const growthOf = (m: Mushroom) => (this.reducedMotion ? 1 : clamp((this.age - m.bornAt) / m.growMs));
     const grownCount = mushrooms.filter((m) => growthOf(m) >= 1).length;

@@ -159,27 +159,32 @@ const rule: TreeRule<Oak> = {
     }
     g.ellipse(0, -0.08 * c, 0.78 * half, 0.13 * c).fill({ color: colours.underside, alpha: 0.2 });
   },
-  life(g, oak, t) {
-    const c = oak.h - oak.trunk;
-    const half = oak.w / 2;
-    const crownFoot = oak.y - oak.trunk;
-    for (let j = 0; j < 3; j++) {
-      const x = oak.x + 0.55 * half * Math.sin(0.19 * t + oak.phase + 2.1 * j);
-      const y = crownFoot - c * (0.5 + 0.22 * Math.cos(0.23 * t + 2 * oak.phase + 1.7 * j));
-      g.ellipse(x, y, 5 + 1.5 * j, 3 + j).fill({ color: colours.dapple, alpha: 0.2 });
-    }
-    for (const acorn of oak.acorns) {
-      const x = oak.x + acorn.u * half;
+  // Three drifting dapples of light, then each acorn as its nut and its cap.
+  lifePieces: {
+    count: (oak) => 3 + 2 * oak.acorns.length,
+    paint(g, _oak, k) {
+      if (k < 3) g.ellipse(0, 0, 5 + 1.5 * k, 3 + k).fill({ color: colours.dapple, alpha: 0.2 });
+      else if (k % 2 === 1) g.ellipse(0, 0, 1.5, 2).fill({ color: colours.nut });
+      else g.ellipse(0, -1.6, 1.9, 1.3).fill({ color: colours.cap });
+    },
+    place(g, oak, k, { t }) {
+      const c = oak.h - oak.trunk;
+      const half = oak.w / 2;
+      const crownFoot = oak.y - oak.trunk;
+      if (k < 3) {
+        const x = oak.x + 0.55 * half * Math.sin(0.19 * t + oak.phase + 2.1 * k);
+        g.position.set(x, crownFoot - c * (0.5 + 0.22 * Math.cos(0.23 * t + 2 * oak.phase + 1.7 * k)));
+        return;
+      }
+      const acorn = oak.acorns[(k - 3) >> 1];
       const hanging = crownFoot - acorn.v * c + 4;
       const u = cycle(t + acorn.phase, acorn.period);
       const falling = u > acorn.period - acornFall;
       const q = falling ? (u - (acorn.period - acornFall)) / acornFall : 0;
       const bounce = q > 0.62 ? 3 * Math.sin(((q - 0.62) / 0.38) * Math.PI) : 0;
-      const y = hanging + (oak.y - hanging) * Math.min(1, (1.6 * q) ** 2) - bounce;
-      const alpha = 1 - 0.6 * q * q;
-      g.ellipse(x, y, 1.5, 2).fill({ color: colours.nut, alpha });
-      g.ellipse(x, y - 1.6, 1.9, 1.3).fill({ color: colours.cap, alpha });
-    }
+      g.position.set(oak.x + acorn.u * half, hanging + (oak.y - hanging) * Math.min(1, (1.6 * q) ** 2) - bounce);
+      g.alpha = 1 - 0.6 * q * q;
+    },
   },
 };
 

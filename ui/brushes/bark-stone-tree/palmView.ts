@@ -186,20 +186,24 @@ const rule: TreeRule<Palm> = {
       g.rotation = (left ? angle + Math.PI : angle) + sway;
     },
   },
-  life(g, palm, t) {
-    const [cx, cy] = crownOf(palm);
-    for (const nut of palm.coconuts) {
+  lifePieces: {
+    count: (palm) => palm.coconuts.length,
+    paint(g) {
+      g.circle(0, 0, 2.4).fill({ color: colours.coconut });
+    },
+    place(g, palm, k, { t }) {
+      const nut = palm.coconuts[k];
       const u = cycle(t + nut.phase, nut.period);
-      if (u >= drop.time) continue;
+      g.visible = u < drop.time;
+      if (u >= drop.time) return;
+      const [cx, cy] = crownOf(palm);
       const q = u / drop.time;
-      const fromX = palm.x + cx + nut.u;
       const fromY = palm.y + cy + nut.v;
       const bounce =
         q > drop.land ? 7 * Math.sin(((q - drop.land) / (1 - drop.land)) * Math.PI) * (1 - (q - drop.land) / (1 - drop.land)) : 0;
-      const y = fromY + (palm.y - 2 - fromY) * Math.min(1, (q / drop.land) ** 2) - bounce;
-      const alpha = q > drop.fade ? (1 - q) / (1 - drop.fade) : 1;
-      g.circle(fromX + 6 * q, y, 2.4).fill({ color: colours.coconut, alpha });
-    }
+      g.position.set(palm.x + cx + nut.u + 6 * q, fromY + (palm.y - 2 - fromY) * Math.min(1, (q / drop.land) ** 2) - bounce);
+      g.alpha = q > drop.fade ? (1 - q) / (1 - drop.fade) : 1;
+    },
   },
 };
 

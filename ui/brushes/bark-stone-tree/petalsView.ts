@@ -271,6 +271,8 @@ export class PetalsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
+    this.settled = this.reducedMotion;
     const { petals, period } = this.model;
     const shown = piecesShown(
       petals,

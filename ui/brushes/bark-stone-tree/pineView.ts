@@ -103,6 +103,9 @@ function paintTier(g: Graphics, pine: Pine, k: number): void {
   }
 }
 
+/** The heights, of the tree's, the two falling needles start from. */
+const needleHeights = [0.28, 0.48];
+
 const rule: TreeRule<Pine> = {
   most: 30,
   spacing: [28, 12, 6],
@@ -150,20 +153,25 @@ const rule: TreeRule<Pine> = {
         (0.01 + 0.016 * (1 - f)) * Math.sin(t * pine.sway * 1.1 + tier.phase) + 0.004 * Math.sin(0.37 * t + pine.phase) + 0.12 * wind;
     },
   },
-  life(g, pine, t) {
-    const spread = 0.18 + 0.12 * cycle(pine.phase, 1);
-    [0.28, 0.48].forEach((from, j) => {
+  // Two needles drifting down, each turned and faded as it falls.
+  lifePieces: {
+    count: () => 2,
+    paint(g) {
+      g.moveTo(-1.2, 0).lineTo(1.2, 0).stroke({ color: colours.needle, width: 0.8 });
+    },
+    place(g, pine, j, { t }) {
+      const from = needleHeights[j];
       const period = 5 + 2.5 * j + 3 * cycle(pine.phase, 1);
       const u = cycle(t + pine.phase, period);
+      g.visible = u < 2.6;
       if (u >= 2.6) return;
       const q = u / 2.6;
+      const spread = 0.18 + 0.12 * cycle(pine.phase, 1);
       const x = pine.x + (j === 0 ? -1 : 1) * pine.w * spread + 4 * Math.sin(5 * q + j);
-      const y = pine.y - from * pine.h + from * pine.h * q;
-      const a = 7 * q + j;
-      g.moveTo(x - 1.2 * Math.cos(a), y - 1.2 * Math.sin(a))
-        .lineTo(x + 1.2 * Math.cos(a), y + 1.2 * Math.sin(a))
-        .stroke({ color: colours.needle, width: 0.8, alpha: Math.sin(Math.PI * q) });
-    });
+      g.position.set(x, pine.y - from * pine.h + from * pine.h * q);
+      g.rotation = 7 * q + j;
+      g.alpha = Math.sin(Math.PI * q);
+    },
   },
 };
 

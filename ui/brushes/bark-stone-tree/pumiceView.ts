@@ -149,6 +149,8 @@ export class PumiceView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
+    this.settled = this.reducedMotion;
     const t = this.ambient;
     clearDrawn(this.rings);
     this.model.pieces.forEach((p, i) => {

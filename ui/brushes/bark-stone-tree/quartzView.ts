@@ -198,13 +198,23 @@ const rule: StoneRule<Crystal | Lump> = {
     paintCrystal(g, piece, arrival, w);
   },
   lifeWhenStill: true,
-  life(g, c, w, { t, reduced }) {
-    if (c.kind === 'lump') return;
-    const pulse = reduced ? 0.5 : 0.5 + 0.5 * Math.sin(0.8 * t + c.phase);
+  // A crystal's glow pulses through its alpha; its sparkle, seldom shown, is drawn when it is.
+  lifePieces: {
+    count: (c) => (c.kind === 'lump' ? 0 : 1),
+    paint(g, c) {
+      if (c.kind === 'lump') return;
+      const [mx, my] = crystalFrame(c, c.length, c.width)(0.5, 0);
+      g.ellipse(mx, my, 0.45 * c.width + 1, 0.3 * c.length).fill({ color: tones[c.tone][1] });
+    },
+    place(g, c, _k, w, { t, reduced }) {
+      if (c.kind === 'lump') return;
+      const pulse = reduced ? 0.5 : 0.5 + 0.5 * Math.sin(0.8 * t + c.phase);
+      g.alpha = (0.1 + 0.16 * pulse + 0.1 * w) * 0.8;
+    },
+  },
+  life(g, c, _w, { t, reduced }) {
+    if (c.kind === 'lump' || reduced) return;
     const at = crystalFrame(c, c.length, c.width);
-    const [mx, my] = at(0.5, 0);
-    g.ellipse(mx, my, 0.45 * c.width + 1, 0.3 * c.length).fill({ color: tones[c.tone][1], alpha: (0.1 + 0.16 * pulse + 0.1 * w) * 0.8 });
-    if (reduced) return;
     const u = cycle(t + c.phase, c.flash) / c.flash;
     if (u < 0.06) sparkle(g, ...at(1 + c.tip / c.length, 0), 1.5 + 2.5 * Math.sin((Math.PI * u) / 0.06), 0.9);
   },

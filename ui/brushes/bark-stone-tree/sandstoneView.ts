@@ -152,17 +152,22 @@ const rule: StoneRule<Butte> = {
   paint(g, b, arrival, w) {
     paintButte(g, b, easeOutCubic(clamp(arrival)), w);
   },
-  life(g, b, _w, { t }) {
-    if (!b.trickle || !b.alcove) return;
-    const [ax, ay, size] = alcoveAt(b, b.h);
-    const sill = ay + 0.7 * size;
-    for (let k = 0; k < b.trickle.grains; k++) {
+  // The grains trickling from an alcove's sill, each moved and faded along its fall.
+  lifePieces: {
+    count: (b) => (b.trickle && b.alcove ? b.trickle.grains : 0),
+    paint(g) {
+      g.circle(0, 0, 0.9).fill({ color: colours.sand, alpha: 0.9 });
+    },
+    place(g, b, k, _w, { t }) {
+      if (!b.trickle || !b.alcove) return;
+      const [ax, ay, size] = alcoveAt(b, b.h);
+      const sill = ay + 0.7 * size;
       const i = (((t * b.trickle.pace + k / b.trickle.grains + b.trickle.phase) % 1) + 1) % 1;
       const y = sill + (b.y - sill) * i ** 1.4;
       const f = 1 - (b.y - y) / b.h;
-      const out = ax + b.alcove.side * (0.7 * halfWidth(b, f) - Math.abs(ax - b.x)) * i;
-      g.circle(out, y, 0.9).fill({ color: colours.sand, alpha: 0.9 * Math.sin(Math.PI * i) });
-    }
+      g.position.set(ax + b.alcove.side * (0.7 * halfWidth(b, f) - Math.abs(ax - b.x)) * i, y);
+      g.alpha = Math.sin(Math.PI * i);
+    },
   },
 };
 

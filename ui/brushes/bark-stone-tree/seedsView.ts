@@ -388,6 +388,8 @@ export class SeedsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
+    this.settled = this.reducedMotion;
     const age = this.age;
     const grownSprout = (grain: Grain) => grain.sprout === 0 || sproutGrowth(grain, age) >= 1;
     const shown = piecesShown(

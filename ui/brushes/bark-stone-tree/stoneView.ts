@@ -1,7 +1,8 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { destroyOwned } from '../kit/destroyOwned';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
 import { clearDrawn } from './plantParts';
@@ -38,7 +39,20 @@ export interface StoneRule<P extends StonePiece> {
   paint(g: Graphics, piece: P, arrival: number, wet: number, frame: StoneFrame): void;
   /** Paints a resting stone's small life; not under reduced motion unless `lifeWhenStill`. */
   life?(g: Graphics, piece: P, wet: number, frame: StoneFrame, index: number): void;
+  /** A resting stone's small life as pieces painted once and placed each frame (glows, dust), shown as `life` is. */
+  readonly lifePieces?: {
+    count(piece: P): number;
+    /** Paints piece k of a stone, in canvas coordinates or about its own origin. */
+    paint(g: Graphics, piece: P, k: number): void;
+    /** Moves, scales, fades or hides piece k for this frame. */
+    place(g: Graphics, piece: P, k: number, wet: number, frame: StoneFrame): void;
+  };
   readonly lifeWhenStill?: boolean;
+}
+
+/** The life pieces of one stone; painted when the stone first rests after a rebuild. */
+class LifeSet extends Container {
+  painted = false;
 }
 
 /**
@@ -53,6 +67,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
   protected readonly resting = new Graphics();
   protected readonly arriving = new Graphics();
   protected readonly life = new Graphics();
+  private readonly lifeSets = new Container();
   private readonly drawn = new KeyGate<string>();
   private rebuilds = 0;
   private environments = 0;
@@ -62,7 +77,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
     private readonly rule: StoneRule<P>,
   ) {
     super(stroke, ageClock);
-    this.container.addChild(this.resting, this.arriving, this.life);
+    this.container.addChild(this.resting, this.arriving, this.lifeSets, this.life);
     this.stillLayers.add(this.resting);
   }
 
@@ -78,6 +93,11 @@ export class StoneView<P extends StonePiece> extends LivingView {
     this.phase = model.phase;
     this.rebuilds++;
     this.measure();
+    if (!this.rule.lifePieces) return;
+    const sets = this.lifeSets.children as LifeSet[];
+    while (sets.length > this.pieces.length) destroyOwned(sets[sets.length - 1]);
+    while (sets.length < this.pieces.length) this.lifeSets.addChild(new LifeSet());
+    for (const set of sets) set.painted = false;
   }
 
   private measure(): void {
@@ -96,6 +116,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
     const rests = (p: P) => this.reducedMotion || this.age >= p.bornAt + arrivalOf(p);
     const restingCount = this.pieces.filter(rests).length;
     const changed = this.drawn.changed(`${restingCount} ${this.rebuilds} ${this.environments} ${this.reducedMotion}`);
+    // Every stone at rest and no life moving over them: the picture stands.
+    this.settled = this.reducedMotion || (restingCount === this.pieces.length && !rule.life && !rule.lifePieces);
     if (changed) {
       this.resting.clear();
       this.pieces.forEach((p, i) => {
@@ -111,10 +133,34 @@ export class StoneView<P extends StonePiece> extends LivingView {
     // Under reduced motion a still life is drawn once, with the resting stones.
     if (this.reducedMotion && !changed) return;
     clearDrawn(this.life);
-    if (rule.life && (!this.reducedMotion || rule.lifeWhenStill)) {
+    const lifeShown = !this.reducedMotion || rule.lifeWhenStill === true;
+    if (rule.lifePieces) this.placeLife(rule.lifePieces, lifeShown, rests, frame);
+    if (rule.life && lifeShown) {
       this.pieces.forEach((p, i) => {
         if (rests(p)) rule.life!(this.life, p, this.wet[i], frame, i);
       });
+    }
+  }
+
+  private placeLife(pieces: NonNullable<StoneRule<P>['lifePieces']>, shown: boolean, rests: (p: P) => boolean, frame: StoneFrame): void {
+    const sets = this.lifeSets.children as LifeSet[];
+    for (let i = 0; i < sets.length; i++) {
+      const set = sets[i];
+      const p = this.pieces[i];
+      set.visible = shown && rests(p);
+      if (!set.visible) continue;
+      if (!set.painted) {
+        const count = pieces.count(p);
+        while (set.children.length > count) destroyOwned(set.children[set.children.length - 1]);
+        while (set.children.length < count) set.addChild(new Graphics());
+        for (let k = 0; k < count; k++) {
+          const g = set.children[k] as Graphics;
+          clearDrawn(g);
+          pieces.paint(g, p, k);
+        }
+        set.painted = true;
+      }
+      for (let k = 0; k < set.children.length; k++) pieces.place(set.children[k] as Graphics, p, k, this.wet[i], frame);
     }
   }
 }

@@ -65,12 +65,19 @@ export interface TreeRule<T extends Tree> {
     paint(g: Graphics, tree: T, k: number): void;
     pose(g: Graphics, tree: T, k: number, pose: PartFrame): void;
   };
-  /** A crown layer drawn every frame (swinging strands, quivering leaves); once under reduced motion. */
-  drawFrame?(g: Graphics, tree: T, frame: PartFrame & { readonly reduced: boolean }): void;
+  /** A crown layer drawn every frame (swinging strands); once under reduced motion. */
+  drawFrame?(g: Graphics, tree: T, frame: LiveFrame): void;
+  /**
+   * Crown pieces that only move, turn, scale or fade (quivering leaves): each painted once into
+   * its own graphic above the crown's art, then placed every frame; once under reduced motion.
+   */
+  readonly crownPieces?: PieceRule<T, LiveFrame>;
   /** Paints what lies on the ground round the foot, under the trunk (litter, a carpet of petals). */
   paintGround?(g: Graphics, tree: T): void;
   /** Paints a grown tree's small life in canvas coordinates (t: the stroke's seconds; `crown` its crown's growth). */
   life?(g: Graphics, tree: T, t: number, trees: readonly T[], crown: number, reduced: boolean): void;
+  /** Small life made of pieces that only move, turn, scale or fade, in canvas coordinates, shown as `life` is. */
+  readonly lifePieces?: PieceRule<T, LifeFrame>;
   /** The crown growth from which a tree shows its life (1: once grown). */
   readonly lifeFrom?: number;
   /** Life shown under reduced motion too, standing still. */
@@ -86,6 +93,39 @@ export interface PartFrame {
   /** The wind's x at the tree (0 under reduced motion). */
   readonly wind: number;
   readonly lush: number;
+}
+
+/** What a crown layer or crown piece is drawn from each frame. */
+export interface LiveFrame extends PartFrame {
+  readonly reduced: boolean;
+}
+
+/** What a piece of a tree's life is placed from each frame. */
+export interface LifeFrame {
+  /** Seconds on the stroke's clock (0 under reduced motion). */
+  readonly t: number;
+  /** The crown's growth 0..1. */
+  readonly crown: number;
+  readonly reduced: boolean;
+}
+
+/** Pieces of a tree painted once, each into its own graphic, and placed every frame. */
+export interface PieceRule<T extends Tree, F> {
+  count(tree: T): number;
+  /** Paints piece k about its own origin. */
+  paint(g: Graphics, tree: T, k: number): void;
+  /** Moves, turns, scales, fades or hides piece k for this frame. */
+  place(g: Graphics, tree: T, k: number, frame: F): void;
+}
+
+/** Paints a fresh set of pieces for a tree into `parent`, dropping the old ones. */
+function paintPieces<T extends Tree>(parent: Container, old: Graphics[], rule: PieceRule<T, unknown>, tree: T): Graphics[] {
+  for (const piece of old) destroyOwned(piece);
+  return Array.from({ length: rule.count(tree) }, (_, k) => {
+    const piece = parent.addChild(new Graphics());
+    rule.paint(piece, tree, k);
+    return piece;
+  });
 }
 
 /** Plants trees along the stroke, one at each spacing step, each a little off the path. */
@@ -120,6 +160,10 @@ class TreeSprite extends Container {
   readonly art = new Graphics();
   readonly moving = new Graphics();
   parts: Graphics[] = [];
+  pieces: Graphics[] = [];
+  /** The tree's life pieces, in canvas coordinates: a child of the view's life layer. */
+  readonly lifeSet = new Container();
+  lifePieces: Graphics[] = [];
   key = '';
   lush = 0;
 
@@ -144,7 +188,11 @@ export class TreeView<T extends Tree> extends LivingView {
   protected phase = 0;
   protected readonly grove = new Container();
   protected readonly life = new Graphics();
+  private readonly lifeSets = new Container();
   private sprites: TreeSprite[] = [];
+  /** The frame handed to crown layers and pieces, and to life pieces: refilled for each tree. */
+  private readonly liveFrame = { growth: 0, t: 0, wind: 0, lush: 0, reduced: false };
+  private readonly lifeFrame = { t: 0, crown: 0, reduced: false };
   /** Under reduced motion: the point count the still life was last drawn for; -1 while it moves. */
   private stillLife = -1;
 
@@ -154,7 +202,7 @@ export class TreeView<T extends Tree> extends LivingView {
   ) {
     super(stroke, ageClock);
     this.grove.sortableChildren = true;
-    this.container.addChild(this.grove, this.life);
+    this.container.addChild(this.grove, this.life, this.lifeSets);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -171,8 +219,16 @@ export class TreeView<T extends Tree> extends LivingView {
     this.trees = model.trees;
     this.phase = model.phase;
     this.stillLife = -1;
-    while (this.sprites.length > this.trees.length) destroyOwned(this.sprites.pop()!);
-    while (this.sprites.length < this.trees.length) this.sprites.push(this.grove.addChild(new TreeSprite()));
+    while (this.sprites.length > this.trees.length) {
+      const sprite = this.sprites.pop()!;
+      destroyOwned(sprite.lifeSet);
+      destroyOwned(sprite);
+    }
+    while (this.sprites.length < this.trees.length) {
+      const sprite = this.grove.addChild(new TreeSprite());
+      this.lifeSets.addChild(sprite.lifeSet);
+      this.sprites.push(sprite);
+    }
     this.trees.forEach((tree, i) => {
       const sprite = this.sprites[i];
       sprite.lush = clamp(this.moistureAt(tree.x, tree.y));
@@ -188,6 +244,9 @@ export class TreeView<T extends Tree> extends LivingView {
       const parts = this.rule.parts;
       sprite.parts = parts ? Array.from({ length: parts.count(tree) }, (_, k) => sprite.crown.addChild(new Graphics())) : [];
       sprite.parts.forEach((part, k) => parts!.paint(part, tree, k));
+      const { crownPieces, lifePieces } = this.rule;
+      if (crownPieces) sprite.pieces = paintPieces(sprite.crown, sprite.pieces, crownPieces, tree);
+      if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
     });
   }
 
@@ -197,7 +256,7 @@ export class TreeView<T extends Tree> extends LivingView {
   }
 
   protected draw(): void {
-    const { grow, sway, drawFrame } = this.rule;
+    const { grow, sway, drawFrame, crownPieces } = this.rule;
     const t = this.reducedMotion ? 0 : this.age / 1000;
     const stillDone = this.reducedMotion && this.stillLife === this.stroke.points.length;
     this.trees.forEach((tree, i) => {
@@ -217,14 +276,20 @@ export class TreeView<T extends Tree> extends LivingView {
       const [crownX, crownY] = this.rule.crownAt?.(tree) ?? [0, -tree.trunk];
       sprite.crown.position.set(crownX * trunk, crownY * trunk);
       const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
+      const frame = this.liveFrame;
+      frame.growth = s;
+      frame.t = t;
+      frame.wind = wind;
+      frame.lush = sprite.lush;
+      frame.reduced = this.reducedMotion;
       if (drawFrame && !stillDone) {
         clearDrawn(sprite.moving);
-        drawFrame(sprite.moving, tree, { growth: s, t, wind, lush: sprite.lush, reduced: this.reducedMotion });
+        drawFrame(sprite.moving, tree, frame);
       }
+      if (crownPieces && !stillDone) for (let k = 0; k < sprite.pieces.length; k++) crownPieces.place(sprite.pieces[k], tree, k, frame);
       const { parts } = this.rule;
       if (parts) {
-        const frame = { growth: s, t, wind, lush: sprite.lush };
-        sprite.parts.forEach((part, k) => parts.pose(part, tree, k, frame));
+        for (let k = 0; k < sprite.parts.length; k++) parts.pose(sprite.parts[k], tree, k, frame);
         return;
       }
       sprite.crown.scale.set(Math.max(0.001, crown * (1 + grow.lush * sprite.lush)));
@@ -235,14 +300,39 @@ export class TreeView<T extends Tree> extends LivingView {
           sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
           sway.wind * wind;
     });
-    const { life, lifeFrom = 1, lifeWhenStill = false } = this.rule;
+    const { life, lifePieces, lifeFrom = 1, lifeWhenStill = false } = this.rule;
+    // Under reduced motion every tree stands grown and calm: the picture stands once drawn.
+    this.settled = this.reducedMotion;
     if (this.reducedMotion && this.stillLife === this.stroke.points.length) return;
     clearDrawn(this.life);
     this.stillLife = this.reducedMotion ? this.stroke.points.length : -1;
-    if ((this.reducedMotion && !lifeWhenStill) || !life) return;
-    const crownOf = (tree: T) => smoothstep(clamp((this.growthOf(tree) - grow.crownFrom) / grow.crownOver));
-    const showing = this.trees.filter((tree) => (lifeFrom >= 1 ? this.growthOf(tree) >= 1 : crownOf(tree) > lifeFrom));
-    for (const tree of showing) life(this.life, tree, t, showing, crownOf(tree), this.reducedMotion);
+    const lifeShown = !this.reducedMotion || lifeWhenStill;
+    if (lifePieces) {
+      const frame = this.lifeFrame;
+      frame.t = t;
+      frame.reduced = this.reducedMotion;
+      for (let i = 0; i < this.trees.length; i++) {
+        const tree = this.trees[i];
+        const { lifeSet, lifePieces: pieces } = this.sprites[i];
+        frame.crown = this.crownOf(tree);
+        lifeSet.visible = lifeShown && this.showsLife(tree, frame.crown, lifeFrom);
+        if (lifeSet.visible) for (let k = 0; k < pieces.length; k++) lifePieces.place(pieces[k], tree, k, frame);
+      }
+    }
+    if (!lifeShown || !life) return;
+    const showing = this.trees.filter((tree) => this.showsLife(tree, this.crownOf(tree), lifeFrom));
+    for (const tree of showing) life(this.life, tree, t, showing, this.crownOf(tree), this.reducedMotion);
+  }
+
+  /** A tree's crown growth 0..1 now. */
+  private crownOf(tree: T): number {
+    const { grow } = this.rule;
+    return smoothstep(clamp((this.growthOf(tree) - grow.crownFrom) / grow.crownOver));
+  }
+
+  /** A tree shows its life once grown, or once its crown passes `lifeFrom` when that is below 1. */
+  private showsLife(tree: T, crown: number, lifeFrom: number): boolean {
+    return lifeFrom >= 1 ? this.growthOf(tree) >= 1 : crown > lifeFrom;
   }
 }
 
