@@ -3,7 +3,7 @@ import { Bounds, Container, nextPow2 } from 'pixi.js';
 /** The longer side of one run's texture, in texels; a stroke larger than that alone stays vector. */
 export const largestRunSide = 4096;
 /** Strokes one run holds at most, so that a stroke joining it re-renders a bounded part of the picture. */
-export const runLength = 64;
+export const runLength = 128;
 /**
  * Texels the run textures of one surface may hold together: 256 MiB of RGBA. A run that would
  * pass it is not made (its strokes are drawn live); lowering the budget opens the least recently
