@@ -2,7 +2,8 @@
 // settled letters of all 26 text brushes (`letters`), or with N settled strokes (~200 px) of every
 // living brush mixed as the frame-step bench paints them (`mixed N`), in headless Chromium with
 // software WebGL, built page (`npm run build` first):
-//   node bench/profile-frames.mjs [--dist DIR] [brush | letters | mixed N] [seconds]
+//   node bench/profile-frames.mjs [--dist DIR] [--reduced] [brush | letters | mixed N] [seconds]
+// (`--reduced`: under the reduced-motion preference, where grown pictures stand still.)
 // (`--dist` serves another build, e.g. one made with `vite build --minify false` for readable names.)
 // Prints the frame rate, the page thread's JavaScript profile (top functions by self time) and a
 // trace of every process (top events by total time: the GPU process rasterises the canvas).
@@ -15,6 +16,8 @@ import { countClears, openSurface, writeSettledLetters } from './settledLetters.
 const args = process.argv.slice(2);
 const distAt = args.indexOf('--dist');
 const dist = distAt < 0 ? undefined : args.splice(distAt, 2)[1];
+const reducedAt = args.indexOf('--reduced');
+if (reducedAt >= 0) args.splice(reducedAt, 1);
 const material = args[0] ?? 'vine';
 const mixed = material === 'mixed' ? Number(args.splice(1, 1)[0] ?? 1000) : 0;
 const seconds = Number(args[1] ?? 3);
@@ -67,6 +70,7 @@ const server = await serveDist(dist);
 const browser = await launchBrowser();
 try {
   const page = await openSurface(browser, server.url);
+  if (reducedAt >= 0) await page.emulateMedia({ reducedMotion: 'reduce' });
   if (material === 'letters') await page.evaluate(writeSettledLetters, 50);
   else if (mixed) {
     await page.evaluate(paintMixed, { materials: livingBrushes(), count: mixed });
