@@ -133,14 +133,6 @@ export class SettledRuns {
     }
   }
 
-  /** Opens every run of a layer: its strokes go back into the layer in order. */
-  openAll(layer: Container): void {
-    for (const child of [...layer.children]) {
-      const run = this.runs.get(child);
-      if (run) this.open(run);
-    }
-  }
-
   /**
    * Once a frame, after the views are drawn: opens the runs of a layer that no longer hold (a
    * stroke not `still`, another resolution) and gathers the still strokes outside runs into runs.
@@ -199,11 +191,6 @@ export class SettledRuns {
     this.bakesLeft = bakesPerFrame;
     this.steady = sameResolution(resolution, this.resolution) ? this.steady + 1 : 0;
     this.resolution = resolution;
-  }
-
-  /** Forgets every run (the layers are being emptied); their textures go back to the pool. */
-  clear(): void {
-    for (const run of [...this.runs.values()]) this.open(run);
   }
 
   private form(layer: Container, previous: Run | undefined, group: Container[], bounds: Bounds, resolution: number): void {

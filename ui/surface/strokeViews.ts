@@ -189,11 +189,6 @@ export class StrokeViews {
     for (const id of this.failed) if (!shown.has(id)) this.failed.delete(id);
   }
 
-  /** Whether a view's update is being left out: its picture stands settled. */
-  resting(view: BrushView): boolean {
-    return (this.rests.get(view.container)?.quiet ?? 0) > 0;
-  }
-
   /**
    * Once a frame, after the views and finishes: strokes whose views have rested a few frames are
    * drawn from shared textures at `resolution`, but for those with a filter (a finish, which
