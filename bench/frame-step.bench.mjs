@@ -12,12 +12,14 @@
 // `family NAME` instead: 300 mixed strokes of one brush family (`all`: every living brush), live
 // (growing) and settled, beside as many settled first-series strokes.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
-//   node bench/frame-step.bench.mjs family NAME [--count N] [--frames N] [--base DIR] [--dist DIR] [--rounds N] [brush ...]
+//   node bench/frame-step.bench.mjs family NAME [--count N] [--live N] [--reduced] [--frames N] [--base DIR] [--dist DIR] [--rounds N] [brush ...]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
 // `family NAME [brush ...]` paints N (300) strokes of the family's brushes (or of those named), in
-// turn, and times the frame step and the render while they grow and once they have settled;
+// turn, and times the frame step and the render once they have settled, and with `--live` N (300)
+// of them growing, beside the empty canvas (`--reduced`: under the reduced-motion preference); it counts Graphics cleared, textures held and bytes
+// the step allocates;
 // `--frames N` renders N frames a row (60; fewer where a frame takes seconds).
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
@@ -196,6 +198,11 @@ const familyName = args[0] === 'family' ? args[1] : null;
 if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);
 const familyStrokes = Number(option('--count', 300));
 const familyFrames = Number(option('--frames', 60));
+/** `--reduced`: the family rows under the reduced-motion preference (grown pictures then stand still). */
+const reducedMotion = args.includes('--reduced');
+if (reducedMotion) args.splice(args.indexOf('--reduced'), 1);
+/** Live (growing) strokes of the family rows: 300 unless named. */
+const liveStrokes = Number(option('--live', 300));
 /** `family NAME brush ...` times only the brushes named, mixed as the family's strokes. */
 const familyBrushes = familyName && args.length > 2 ? args.slice(2) : familyName ? families[familyName] : [];
 // Every first-series brush: the creations with a view of their own, then breeze, colour and an effect.
@@ -317,16 +324,22 @@ async function brushFigures(browser, url, material, empty) {
   };
 }
 
-/** The step and render with the family's strokes (mixed, ~200 px each), drawn now (live, growing) or a minute ago (settled). */
-async function familyFigures(browser, url, materials, settled) {
+/**
+ * The step and render with the family's strokes (mixed, ~200 px each), drawn now (live, growing)
+ * or a minute ago (settled): the step in ms (and a stroke), the render after a step beside the
+ * same stage rendered again with nothing redrawn, Graphics cleared a frame, the textures the
+ * stage holds (settled runs and kept pieces) and their bytes, and the bytes the frame step
+ * allocates (sampled by the heap profiler, objects the collector took included).
+ */
+async function familyFigures(browser, url, materials, settled, count = familyStrokes) {
   const page = await openApp(browser, url);
   try {
-    return await page.evaluate(
-      ({ materials, count, settled, renderFrames }) => {
+    if (reducedMotion) await page.emulateMedia({ reducedMotion: 'reduce' });
+    await page.evaluate(
+      ({ materials, count, settled }) => {
         const { surface } = window.__ovlaSurface;
         const engine = surface.engine;
-        const app = surface.app;
-        app.ticker.stop();
+        surface.app.ticker.stop();
         for (let s = 0; s < count; s++) {
           const startedAt = performance.now() - (settled ? 60000 : 0);
           const x = 40 + ((s * 137) % 1000);
@@ -337,6 +350,28 @@ async function familyFigures(browser, url, materials, settled) {
         }
         for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
         for (let i = 0; i < 10; i++) surface.frameStep();
+      },
+      { materials, count, settled },
+    );
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('HeapProfiler.enable');
+    await cdp.send('HeapProfiler.collectGarbage');
+    await cdp.send('HeapProfiler.startSampling', {
+      samplingInterval: 1024,
+      includeObjectsCollectedByMajorGC: true,
+      includeObjectsCollectedByMinorGC: true,
+    });
+    const allocFrames = 20;
+    await page.evaluate((frames) => {
+      for (let i = 0; i < frames; i++) window.__ovlaSurface.surface.frameStep();
+    }, allocFrames);
+    const { profile } = await cdp.send('HeapProfiler.stopSampling');
+    const sampled = profile.samples.reduce((sum, sample) => sum + sample.size, 0);
+    await cdp.detach();
+    const figures = await page.evaluate(
+      ({ renderFrames }) => {
+        const { surface } = window.__ovlaSurface;
+        const app = surface.app;
         const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
         const time = (step, frames = 60, batch = 10) => {
           const took = [];
@@ -349,20 +384,51 @@ async function familyFigures(browser, url, materials, settled) {
         };
         const gl = app.renderer.gl;
         const pixel = new Uint8Array(4);
-        const step = time(() => surface.frameStep(), 120, 20);
+        const render = () => {
+          app.renderer.render(app.stage);
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        };
+        // Every Graphics shares the prototype that owns `clear`.
+        const find = (node) => (typeof node.clear === 'function' && node.context ? node : (node.children ?? []).map(find).find(Boolean));
+        let owner = Object.getPrototypeOf(find(app.stage));
+        while (!Object.prototype.hasOwnProperty.call(owner, 'clear')) owner = Object.getPrototypeOf(owner);
+        const clear = owner.clear;
+        let clears = 0;
+        owner.clear = function (...rest) {
+          clears += 1;
+          return clear.apply(this, rest);
+        };
+        const stepFrames = 120;
+        const step = time(() => surface.frameStep(), stepFrames, 20);
+        owner.clear = clear;
+        const batch = Math.max(1, Math.min(10, Math.floor(renderFrames / 3)));
         const frame = time(
           () => {
             surface.frameStep();
-            app.renderer.render(app.stage);
-            gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+            render();
           },
           renderFrames,
-          Math.max(1, Math.min(10, Math.floor(renderFrames / 3))),
+          batch,
         );
-        return { step, render: frame - step, syncFps: 1000 / frame };
+        const still = time(render, renderFrames, batch);
+        // Textures the stage draws from: runs of settled strokes and the pieces views keep.
+        let textures = 0;
+        let bytes = 0;
+        const walk = (node) => {
+          const texture = node.renderGroup?.isCachedAsTexture ? node.renderGroup.texture : null;
+          if (texture) {
+            textures += 1;
+            bytes += texture.source.pixelWidth * texture.source.pixelHeight * 4;
+          }
+          for (const child of node.children ?? []) walk(child);
+        };
+        walk(app.stage);
+        const runs = surface.runFigures?.() ?? { runs: 0, strokes: 0, bytes: 0, budgetBytes: 0 };
+        return { step, render: frame - step, still, syncFps: 1000 / frame, clears: clears / stepFrames, textures, bytes, runs };
       },
-      { materials, count: familyStrokes, settled, renderFrames: familyFrames },
+      { renderFrames: familyFrames },
     );
+    return { ...figures, count, allocated: sampled / allocFrames };
   } finally {
     await page.close();
   }
@@ -386,19 +452,43 @@ try {
         ]
       : [['', server.url]];
     console.log(
-      `${familyStrokes} mixed strokes of the ${familyName} family (~200 px each); ms per frame, median (headless Chromium, software WebGL)`,
+      `${familyStrokes} settled and ${liveStrokes} live mixed strokes of the ${familyName} family (~200 px each); ms per frame, median (headless Chromium, software WebGL)`,
     );
-    console.log('round | strokes  | build  | step ms | render ms | sync fps  (first: settled first-series strokes)');
-    const familyRow = (round, strokes, build, f) =>
+    const { loadavg } = await import('node:os');
+    console.log(
+      `load average ${loadavg()
+        .map((x) => x.toFixed(1))
+        .join(' ')}; step: ms a frame (and a stroke); render: after a step, and its ratio to the same stage rendered again ` +
+        `with nothing redrawn; cleared: Graphics a frame; textures: drawn from (runs of settled strokes and kept pieces) and ` +
+        `their MiB; runs: runs / strokes in them / MiB of the budget; alloc: KiB the frame step allocates a frame; ` +
+        `sync fps: step + render waiting for the GPU, and its share of the empty canvas's (first: settled first-series strokes)`,
+    );
+    console.log(
+      'round | strokes  | build  | step ms | ms/stroke | render ms | ×still | cleared | textures |    MiB | runs          | alloc KiB | sync fps | of empty',
+    );
+    const mib = (bytes) => (bytes / 1024 / 1024).toFixed(1);
+    const familyRow = (round, strokes, build, f, empty) =>
       console.log(
         `${String(round).padStart(5)} | ${strokes.padEnd(8)} | ${build.padEnd(6)} | ${f.step.toFixed(3).padStart(7)} | ` +
-          `${f.render.toFixed(3).padStart(9)} | ${f.syncFps.toFixed(1).padStart(8)}`,
+          `${(f.count ? f.step / f.count : 0).toFixed(4).padStart(9)} | ${f.render.toFixed(1).padStart(9)} | ` +
+          `${(f.render / Math.max(f.still, 0.001)).toFixed(1).padStart(6)} | ${f.clears.toFixed(0).padStart(7)} | ` +
+          `${String(f.textures).padStart(8)} | ${mib(f.bytes).padStart(6)} | ` +
+          `${`${f.runs.runs} / ${f.runs.strokes} / ${mib(f.runs.bytes)} of ${mib(f.runs.budgetBytes)}`.padEnd(13)} | ` +
+          `${(f.allocated / 1024).toFixed(1).padStart(9)} | ${f.syncFps.toFixed(1).padStart(8)} | ` +
+          `${empty ? `${((100 * f.syncFps) / empty.syncFps).toFixed(0)}%` : ''}`,
       );
     await familyFigures(browser, server.url, familyBrushes, true);
     for (let round = 1; round <= rounds; round++) {
+      const empties = new Map();
+      for (const [build, url] of builds) {
+        const empty = await familyFigures(browser, url, familyBrushes, true, 0);
+        empties.set(build, empty);
+        familyRow(round, 'empty', build, empty);
+      }
       for (const settled of [false, true]) {
         for (const [build, url] of builds) {
-          familyRow(round, settled ? 'settled' : 'live', build, await familyFigures(browser, url, familyBrushes, settled));
+          const f = await familyFigures(browser, url, familyBrushes, settled, settled ? familyStrokes : liveStrokes);
+          familyRow(round, settled ? 'settled' : 'live', build, f, settled ? undefined : empties.get(build));
         }
       }
       // Beside them, as many settled first-series strokes.

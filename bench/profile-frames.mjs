@@ -1,19 +1,62 @@
-// Where a frame's time goes with one settled long stroke (~1,160 px) of a brush, or with 50
-// settled letters of all 26 text brushes (`letters`), in headless Chromium with software WebGL,
-// built page (`npm run build` first):
-//   node bench/profile-frames.mjs [--dist DIR] [brush | letters] [seconds]
+// Where a frame's time goes with one settled long stroke (~1,160 px) of a brush, with 50
+// settled letters of all 26 text brushes (`letters`), or with N settled strokes (~200 px) of every
+// living brush mixed as the frame-step bench paints them (`mixed N`), in headless Chromium with
+// software WebGL, built page (`npm run build` first):
+//   node bench/profile-frames.mjs [--dist DIR] [--reduced] [brush | letters | mixed N] [seconds]
+// (`--reduced`: under the reduced-motion preference, where grown pictures stand still.)
 // (`--dist` serves another build, e.g. one made with `vite build --minify false` for readable names.)
 // Prints the frame rate, the page thread's JavaScript profile (top functions by self time) and a
 // trace of every process (top events by total time: the GPU process rasterises the canvas).
 // Not a test: it prints.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
+import { readFileSync } from 'node:fs';
+import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 import { countClears, openSurface, writeSettledLetters } from './settledLetters.mjs';
 
 const args = process.argv.slice(2);
 const distAt = args.indexOf('--dist');
 const dist = distAt < 0 ? undefined : args.splice(distAt, 2)[1];
+const reducedAt = args.indexOf('--reduced');
+if (reducedAt >= 0) args.splice(reducedAt, 1);
 const material = args[0] ?? 'vine';
+const mixed = material === 'mixed' ? Number(args.splice(1, 1)[0] ?? 1000) : 0;
 const seconds = Number(args[1] ?? 3);
+
+/** Every living brush, as the frame-step bench's `family all` mixes them (its table of families read from its source). */
+function livingBrushes() {
+  const source = readFileSync(new URL('./frame-step.bench.mjs', import.meta.url), 'utf8');
+  const at = source.indexOf('const families = {');
+  const table = source.slice(at + 'const families = '.length, source.indexOf('\n};', at) + 2);
+  return [
+    ...firstSeriesCreations,
+    ...Object.values(
+      JSON.parse(
+        table
+          .replace(/'/g, '"')
+          .replace(/([\w-]+):/g, '"$1":')
+          .replace(/,(\s*[}\]])/g, '$1'),
+      ),
+    ).flat(),
+  ];
+}
+
+/** Paints `count` strokes of `materials` in turn, settled a minute ago, as the frame-step bench does. */
+function paintMixed({ materials, count }) {
+  const { engine } = window.__ovlaSurface.surface;
+  for (let s = 0; s < count; s++) {
+    const startedAt = performance.now() - 60000;
+    const x = 40 + ((s * 137) % 1000);
+    const y = 60 + ((s * 89) % 660);
+    engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt, seed: 5000 + s });
+    for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
+    engine.end();
+  }
+  // Every view is made before the profile starts, without rendering in between.
+  const { surface } = window.__ovlaSurface;
+  surface.app.ticker.stop();
+  for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+  surface.app.ticker.start();
+}
 const top = 12;
 
 function printTop(title, totals, whole) {
@@ -27,8 +70,11 @@ const server = await serveDist(dist);
 const browser = await launchBrowser();
 try {
   const page = await openSurface(browser, server.url);
+  if (reducedAt >= 0) await page.emulateMedia({ reducedMotion: 'reduce' });
   if (material === 'letters') await page.evaluate(writeSettledLetters, 50);
-  else {
+  else if (mixed) {
+    await page.evaluate(paintMixed, { materials: livingBrushes(), count: mixed });
+  } else {
     await page.evaluate((material) => {
       const { engine } = window.__ovlaSurface.surface;
       const startedAt = performance.now() - 60000;

@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { Container } from 'pixi.js';
+import { AlphaFilter, Container, Graphics } from 'pixi.js';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { StrokeRecord } from '../document/types';
 import type { BrushEntry, BrushRegistry } from './brushRegistry';
@@ -9,12 +9,12 @@ import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 
 /** A surface drawing into a bare stage (no renderer), with collaborators that log their calls. */
-function loggedSurface(brushes: Record<string, { layer?: BrushEntry['layer']; fail?: 'make' | 'update' }>) {
+function loggedSurface(brushes: Record<string, { layer?: BrushEntry['layer']; fail?: 'make' | 'update'; settles?: boolean }>) {
   const log: string[] = [];
   const registry: BrushRegistry = new Map(
-    Object.entries(brushes).map(([id, { layer = 'over', fail }]) => [
+    Object.entries(brushes).map(([id, { layer = 'over', fail, settles }]) => [
       id,
-      { action: id, status: id, colour: 0xffffff, layer, view: loggingView(id, log, fail) },
+      { action: id, status: id, colour: 0xffffff, layer, view: loggingView(id, log, fail, settles) },
     ]),
   );
   const sound: SoundEngine = { ...silentSound, painting: () => log.push('sound.painting'), answer: () => log.push('sound.answer') };
@@ -54,18 +54,25 @@ function loggedSurface(brushes: Record<string, { layer?: BrushEntry['layer']; fa
   return { ...bareSurface(parts), log, report };
 }
 
-function loggingView(name: string, log: string[], fail?: 'make' | 'update'): BrushEntry['view'] {
+/** A view that logs its calls; one that `settles` says so after every update while `settles` is left on its container. */
+function loggingView(name: string, log: string[], fail?: 'make' | 'update', settles = false): BrushEntry['view'] {
   return (stroke: StrokeRecord): BrushView => {
     if (fail === 'make') throw new Error(`${name} cannot be made`);
-    return {
-      container: new Container({ label: name }),
+    const container = new Container({ label: name });
+    // Something to draw, so that the stroke has a size on the canvas.
+    container.addChild(new Graphics().rect(stroke.points[0].x, stroke.points[0].y, 20, 10).fill(0xffffff));
+    const view = {
+      container,
+      settled: false,
       environment: () => log.push(`${name}.environment`),
       update: (clock: number) => {
         if (fail === 'update') throw new Error(`${name} cannot grow`);
         log.push(`${name}.update@${clock - stroke.startedAt}`);
+        view.settled = settles && container.label !== 'restless';
       },
       destroy: () => log.push(`${name}.destroy`),
     };
+    return view;
   };
 }
 
@@ -164,5 +171,122 @@ describe('the frame step', () => {
     frame();
     expect(wind.container.visible).toBe(false);
     expect(log.filter((line) => line.startsWith('breeze.update'))).toHaveLength(0);
+  });
+});
+
+describe('settled views', () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  const updates = (log: string[], name = 'vine') => log.filter((line) => line.startsWith(`${name}.update`)).length;
+
+  it('are left out of the frame until something they depend on changes', () => {
+    const { surface, log, frame, clock } = loggedSurface({ vine: { settles: true }, river: {} });
+    paint(surface, 'vine', 0);
+    frame();
+    frame();
+    frame();
+    expect(updates(log)).toBe(1);
+    expect(surface.counters.viewsRested).toBe(2);
+
+    let reduced = false;
+    Object.defineProperty(surface, 'reducedMotion', { get: () => reduced });
+    const changes: [string, () => void][] = [
+      ['a new environment', () => paint(surface, 'river', 40)],
+      ['the reduced-motion preference', () => (reduced = true)],
+      ['a clock that goes back', () => (clock.now -= 500)],
+    ];
+    for (const [change, make] of changes) {
+      log.length = 0;
+      make();
+      frame();
+      frame();
+      expect(updates(log), change).toBe(1);
+    }
+  });
+
+  it('never leave out a live stroke, and update again when their stroke gains points', () => {
+    const { surface, log, frame } = loggedSurface({ vine: { settles: true } });
+    surface.engine.begin({ material: 'vine', x: 100, y: 100, pressure: 0.5, startedAt: 1000, seed: 7 });
+    frame();
+    frame();
+    expect(updates(log)).toBe(2);
+    surface.engine.end();
+    frame();
+    frame();
+    expect(updates(log)).toBe(3);
+  });
+
+  /** The stroke containers of the creations layer, and the run each is drawn from (null when live). */
+  function drawn(stage: Container): [string, 'run' | null][] {
+    const layer = stage.getChildByLabel('creations', true)!;
+    return layer.children.flatMap((child): [string, 'run' | null][] =>
+      child.isCachedAsTexture ? child.children.map((member) => [member.label, 'run']) : [[child.label, null]],
+    );
+  }
+
+  it('are drawn from shared textures in paint order, and live again when they change', () => {
+    const { surface, log, frame, stage } = loggedSurface({ vine: { settles: true }, clay: { settles: true }, river: { layer: 'under' } });
+    paint(surface, 'vine', 0);
+    paint(surface, 'clay', 20);
+    paint(surface, 'vine', 40);
+    for (let i = 0; i < 5; i++) frame();
+    expect(drawn(stage)).toEqual([
+      ['vine', 'run'],
+      ['clay', 'run'],
+      ['vine', 'run'],
+    ]);
+    expect(surface.runFigures()).toMatchObject({ runs: 1, strokes: 3 });
+    expect(surface.layerCounts().creations).toBe(3);
+
+    // A finish (or an erase's preview) puts a filter on the stroke's node: it is drawn live.
+    const clay = surface['views']!.get(surface.engine.strokes[1].id)!;
+    clay.container.filters = [new AlphaFilter()];
+    frame();
+    expect(surface.runFigures().runs).toBe(2);
+    expect(drawn(stage)).toEqual([
+      ['vine', 'run'],
+      ['clay', null],
+      ['vine', 'run'],
+    ]);
+    clay.container.filters = null;
+
+    // A view that no longer says settled after a new environment is drawn live until it does again.
+    clay.container.label = 'restless';
+    log.length = 0;
+    paint(surface, 'river', 60);
+    frame();
+    expect(updates(log, 'clay')).toBe(1);
+    expect(drawn(stage).every(([, run]) => run === null)).toBe(true);
+    for (let i = 0; i < 4; i++) frame();
+    expect(drawn(stage)).toEqual([
+      ['vine', 'run'],
+      ['restless', null],
+      ['vine', 'run'],
+    ]);
+
+    // Undo takes the last stroke out of its run; a new stroke joins the run below it once settled.
+    surface.undo();
+    surface.undo();
+    frame();
+    expect(drawn(stage).map(([label]) => label)).toEqual(['vine', 'restless']);
+    paint(surface, 'clay', 80);
+    for (let i = 0; i < 4; i++) frame();
+    expect(drawn(stage)).toEqual([
+      ['vine', 'run'],
+      ['restless', null],
+      ['clay', 'run'],
+    ]);
+  });
+
+  it('are remade and baked again after a world change', () => {
+    const { surface, frame, stage } = loggedSurface({ vine: { settles: true } });
+    paint(surface, 'vine', 0);
+    for (let i = 0; i < 4; i++) frame();
+    expect(drawn(stage)).toEqual([['vine', 'run']]);
+    surface.newPainting('night');
+    paint(surface, 'vine', 0);
+    frame();
+    expect(drawn(stage)).toEqual([['vine', null]]);
+    expect(surface.runFigures().runs).toBe(0);
   });
 });

@@ -32,6 +32,7 @@ import {
 } from './collaborators';
 import { isMoonlit, noSceneTargets, sceneTargetsOf, type SceneTargets } from './sceneTargets';
 import { captureStage } from './stageCapture';
+import type { RunFigures } from './settledRuns';
 import { StrokeViews, type ViewCounters } from './strokeViews';
 import { SurfaceFiles } from './surfaceFiles';
 import { SurfaceInput, type ToolState } from './surfaceInput';
@@ -275,7 +276,7 @@ export class PaintingSurface {
 
   /** Counts of frames, environment builds and view work so far. */
   get counters(): SurfaceCounters {
-    return { ...this.frameCounts, ...(this.views?.counters ?? { viewsMade: 0, viewUpdates: 0, viewFailures: 0 }) };
+    return { ...this.frameCounts, ...(this.views?.counters ?? { viewsMade: 0, viewUpdates: 0, viewFailures: 0, viewsRested: 0 }) };
   }
 
   get sound(): SoundEngine {
@@ -293,8 +294,13 @@ export class PaintingSurface {
   }
 
   /** How many views each layer holds. */
+  /** What the settled runs hold: runs, strokes and texture texels and bytes against the budget. */
+  runFigures(): RunFigures {
+    return this.views?.runs.figures() ?? { runs: 0, strokes: 0, texels: 0, bytes: 0, budgetBytes: 0 };
+  }
+
   layerCounts(): { rivers: number; creations: number } {
-    return { rivers: this.layers?.rivers.children.length ?? 0, creations: this.layers?.creations.children.length ?? 0 };
+    return this.views?.layerCounts() ?? { rivers: 0, creations: 0 };
   }
 
   get zoom(): number {
@@ -785,6 +791,7 @@ export class PaintingSurface {
       gesture: this.gestureFinish(),
       worldSeconds: reduced ? 3 : t,
     });
+    views.bake(this.placement.scale * (this.app?.renderer.resolution ?? 1));
     this.syncMood(standing, reduced ? 3 : t);
     if (activeScene && (!paused || this.forceSceneUpdate)) activeScene.update(t, reduced, standing);
     this.forceSceneUpdate = false;
@@ -806,7 +813,15 @@ export class PaintingSurface {
       view.container.visible = alpha > 0;
       if (alpha === 0) return;
     }
-    if (!this.views?.update(stroke.id, view, soundIds.has(stroke.material) ? now : clock, t, reduced)) return;
+    const frame = {
+      clock: soundIds.has(stroke.material) ? now : clock,
+      worldSeconds: t,
+      reducedMotion: reduced,
+      points: stroke.points.length,
+      live: isLive,
+      bakes: !isWind(stroke.material),
+    };
+    if (!this.views?.update(stroke.id, view, frame)) return;
     if (paused && !isLive) this.frozen.add(stroke.id);
     else this.frozen.delete(stroke.id);
   }

@@ -2,6 +2,7 @@ import type { Container } from 'pixi.js';
 import type { StrokeRecord } from '../document/types';
 import type { BrushRegistry } from './brushRegistry';
 import type { BrushEnvironment, BrushView } from './brushView';
+import { SettledRuns } from './settledRuns';
 
 type StrokeId = StrokeRecord['id'];
 type Layer = 'under' | 'over';
@@ -13,7 +14,27 @@ export interface ViewCounters {
   viewsMade: number;
   viewUpdates: number;
   viewFailures: number;
+  /** Updates left out because the view's picture stood settled. */
+  viewsRested: number;
 }
+
+/** What a view's last update was given, and whether it said its picture then stood settled. */
+interface Rest {
+  settled: boolean;
+  clock: number;
+  worldSeconds: number;
+  reducedMotion: boolean;
+  points: number;
+  /** May be drawn from a run texture once it has rested. */
+  bakes: boolean;
+  /** Frames its update has been left out since. */
+  quiet: number;
+  /** The node its finishes go on. */
+  readonly finishNode: Container;
+}
+
+/** Frames a settled view rests before its stroke may be drawn from a texture. */
+const restFrames = 2;
 
 /** The two layers views live in. */
 export interface ViewLayers {
@@ -27,8 +48,11 @@ export interface ViewLayers {
  * failure reported once, so one broken brush never stops the canvas.
  */
 export class StrokeViews {
-  readonly counters: ViewCounters = { viewsMade: 0, viewUpdates: 0, viewFailures: 0 };
+  readonly counters: ViewCounters = { viewsMade: 0, viewUpdates: 0, viewFailures: 0, viewsRested: 0 };
+  /** Settled strokes of each layer drawn from shared textures. */
+  readonly runs = new SettledRuns();
   private readonly views = new Map<StrokeId, BrushView>();
+  private readonly rests = new WeakMap<Container, Rest>();
   private readonly failed = new Set<StrokeId>();
   /** Views off the canvas, waiting to be destroyed. */
   private readonly doomed: BrushView[] = [];
@@ -78,8 +102,7 @@ export class StrokeViews {
     try {
       if (!entry) throw new Error(`No brush for the material "${stroke.material}"`);
       view = entry.view(stroke);
-      if (below?.parent === parent) parent.addChildAt(view.container, parent.getChildIndex(below));
-      else parent.addChild(view.container);
+      this.runs.insert(parent, view.container, below);
       view.environment?.(environment);
     } catch (error) {
       this.fail(stroke.id, view, 'made', error);
@@ -94,11 +117,40 @@ export class StrokeViews {
     return this.registry.get(stroke.material)?.layer ?? 'over';
   }
 
-  /** Updates one view; false when it threw and was taken out. */
-  update(id: StrokeId, view: BrushView, clock: number, worldSeconds: number, reducedMotion: boolean): boolean {
+  /**
+   * Updates one view; false when it threw and was taken out. The update is left out while the
+   * view's picture stands settled: it said so after its last update, its stroke is not live and
+   * has as many points, the reduced-motion preference is the same and neither clock went back.
+   * `bakes`: the stroke may be drawn from a texture while it rests.
+   */
+  update(
+    id: StrokeId,
+    view: BrushView,
+    frame: { clock: number; worldSeconds: number; reducedMotion: boolean; points: number; live: boolean; bakes: boolean },
+  ): boolean {
+    const { clock, worldSeconds, reducedMotion, points, live } = frame;
+    const rest = this.rests.get(view.container);
+    if (
+      rest?.settled &&
+      !live &&
+      rest.points === points &&
+      rest.reducedMotion === reducedMotion &&
+      clock >= rest.clock &&
+      worldSeconds >= rest.worldSeconds
+    ) {
+      rest.quiet += 1;
+      this.counters.viewsRested += 1;
+      return true;
+    }
     try {
       view.update(clock, worldSeconds, reducedMotion);
       this.counters.viewUpdates += 1;
+      const settled = !live && view.settled === true;
+      if (rest) Object.assign(rest, { settled, clock, worldSeconds, reducedMotion, points, bakes: frame.bakes, quiet: 0 });
+      else {
+        const finishNode = view.finishTarget ?? view.container;
+        this.rests.set(view.container, { settled, clock, worldSeconds, reducedMotion, points, bakes: frame.bakes, quiet: 0, finishNode });
+      }
       return true;
     } catch (error) {
       this.views.delete(id);
@@ -111,6 +163,8 @@ export class StrokeViews {
   environment(environment: BrushEnvironment): void {
     for (const [id, view] of [...this.views]) {
       if (!view.environment) continue;
+      const rest = this.rests.get(view.container);
+      if (rest) rest.settled = false;
       try {
         view.environment(environment);
       } catch (error) {
@@ -135,6 +189,32 @@ export class StrokeViews {
     for (const id of this.failed) if (!shown.has(id)) this.failed.delete(id);
   }
 
+  /**
+   * Once a frame, after the views and finishes: strokes whose views have rested a few frames are
+   * drawn from shared textures at `resolution`, but for those with a filter (a finish, which
+   * moves with world time, or a gesture's preview) and hidden ones.
+   */
+  bake(resolution: number): void {
+    const stands = (node: Container) => {
+      const rest = this.rests.get(node);
+      return (
+        rest !== undefined &&
+        rest.bakes &&
+        rest.quiet >= restFrames &&
+        node.visible &&
+        !node.filters?.length &&
+        !rest.finishNode.filters?.length
+      );
+    };
+    this.runs.beginFrame(resolution);
+    for (const layer of [this.layers.rivers, this.layers.creations]) this.runs.bake(layer, stands, resolution);
+  }
+
+  /** Views drawn in each layer (in runs or not). */
+  layerCounts(): { rivers: number; creations: number } {
+    return { rivers: this.runs.members(this.layers.rivers).length, creations: this.runs.members(this.layers.creations).length };
+  }
+
   /** Takes every view off the canvas, to be destroyed by `sweep`; the next frame makes them again. */
   clear(): void {
     this.discard([...this.views.values()]);
@@ -155,6 +235,7 @@ export class StrokeViews {
     if (views.length === 0) return;
     const containers = new Set(views.map((view) => view.container));
     for (const layer of [this.layers.rivers, this.layers.creations]) {
+      this.runs.remove(layer, containers);
       if (views.length < bulkDetach) {
         for (const child of [...layer.children]) if (containers.has(child as Container)) layer.removeChild(child);
         continue;

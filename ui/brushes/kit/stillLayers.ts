@@ -1,4 +1,5 @@
 import type { Container, Graphics } from 'pixi.js';
+import { runJoinedEvent } from '../../surface/settledRuns';
 
 /** Frames a layer must stay unchanged before it is kept as a texture. */
 const restFrames = 2;
@@ -128,6 +129,8 @@ export class StillLayers {
       layer.changed = true;
     });
     graphic.once('destroyed', () => this.giveBack(layer));
+    // Its stroke is now drawn from a shared texture: its own is no longer needed.
+    graphic.on(runJoinedEvent as never, () => this.release(layer));
     this.layers.push(layer);
   }
 
