@@ -12,7 +12,7 @@ import { coveredAreas, crossesItself, fillBand, fillOutlines } from './outlineFi
 import { grownKnots } from './knots';
 import { LivingView, type ClockRule } from './livingView';
 import { PieceObjects } from './pieceObjects';
-import { KeyGate, SettleGate, ThrottleGate } from './redrawGates';
+import { KeyGate, SettleGate, ThrottleGate, ValuesGate } from './redrawGates';
 import { subSeed } from './seeds';
 import { StillLayers, stillTexelBudget, texelBudgetOf } from './stillLayers';
 import { cycle, reachedCount } from './timing';
@@ -117,6 +117,21 @@ describe('redraw gates', () => {
 
     const key = new KeyGate();
     expect([3, 3, 4, 4, 3].map((count) => key.changed(count))).toEqual([true, false, true, false, true]);
+  });
+
+  test('values gate: any changed value or flag lets one redraw through, and always forgets', () => {
+    const gate = new ValuesGate();
+    const seen = [
+      [false, 1, 0.5],
+      [false, 1, 0.5],
+      [true, 1, 0.5],
+      [true, 1, 0.25],
+      [true, 1, 0.25],
+    ].map(([a, b, c]) => gate.changed(a, b, c));
+    expect(seen).toEqual([true, false, true, true, false]);
+    expect(gate.always()).toBe(true);
+    expect(gate.changed(true, 1, 0.25)).toBe(true);
+    expect([Number.NaN, Number.NaN].map((v) => gate.changed(v))).toEqual([true, false]);
   });
 });
 
