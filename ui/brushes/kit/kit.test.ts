@@ -4,6 +4,7 @@ import { describe, expect, test } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { bandSampleAt, bandSampleInto, scratchBandSample } from './bandSamples';
 import { capsulePoints } from './capsules';
 import { destroyOwned } from './destroyOwned';
 import { drawnNodes, drawnNumbers } from './drawingRecord';
@@ -133,6 +134,19 @@ describe('redraw gates', () => {
     expect(gate.changed(true, 1, 0.25)).toBe(true);
     expect([Number.NaN, Number.NaN].map((v) => gate.changed(v))).toEqual([true, false]);
   });
+});
+
+test('a band sample written into a scratch sample equals a fresh one, at the ends and between samples', () => {
+  const samples = [
+    { x: 0, y: 0, nx: 0, ny: 1, radius: 2, distance: 0, time: 0 },
+    { x: 10, y: 0, nx: 1, ny: 0, radius: 4, distance: 10, time: 100 },
+  ];
+  const out = scratchBandSample();
+  for (const d of [-5, 0, 2.5, 7, 10, 30]) {
+    expect(bandSampleInto(samples, d, 'empty', out)).toBe(out);
+    expect(out).toEqual(bandSampleAt(samples, d, 'empty'));
+  }
+  expect(() => bandSampleInto([], 1, 'empty', out)).toThrow('empty');
 });
 
 test('piece objects are kept across rebuilds and dropped on reset', () => {
