@@ -392,7 +392,6 @@ export class MudView extends LivingView {
     if (this.environmentChanged) this.measure();
     this.wet = this.reducedMotion ? this.target : this.wet + (this.target - this.wet) * wetModel.ease;
     const l = this.reducedMotion ? gloss.still : gloss.base + gloss.span * clamp(1 - (this.age - lastTime) / gloss.fadeOver);
-    const f = (1 + gloss.wet * this.wet) * l;
     this.bubbleLayer.clear();
     const count = this.age >= lastTime + bankLook.lag ? model.samples.length : reachedCount(model.samples, this.age, bankLook.lag);
     const reached = count === model.samples.length ? model.samples : model.samples.slice(0, count);
@@ -401,12 +400,14 @@ export class MudView extends LivingView {
     const grown = count === model.samples.length && this.age >= lastTime + Math.max(b.lag + b.growTime, b.swellFrom + b.swellTime);
     const bankWet = grown ? Math.round(this.wet / b.wetStep) * b.wetStep : this.wet;
     const bankTime = grown ? steppedTime(this.ambient, b.wobbleHeld) : this.ambient;
+    // A grown bank's shine follows the same steps of wetness.
+    const f = (1 + gloss.wet * bankWet) * l;
     const redraw = grown ? this.bankDrawn.changed(this.reducedMotion, count, bankTime, bankWet) : this.bankDrawn.always();
     if (redraw) this.bank.clear();
-    // A grown picture's shine changes only with the wetness, the gloss and which samples are lit.
-    const widths = grown ? this.grownWidths(reached) : reached.map((sample) => this.shownWidth(sample, this.wet));
+    // A grown picture's shine changes only with the wetness step, the gloss and which samples are lit.
+    const widths = grown ? this.grownWidths(reached, bankWet) : reached.map((sample) => this.shownWidth(sample, this.wet));
     const litChanged = this.litSamples(model, reached, widths);
-    const shine = (grown ? this.shineDrawn.changed(this.reducedMotion, f, this.wet) : this.shineDrawn.always()) || litChanged;
+    const shine = (grown ? this.shineDrawn.changed(this.reducedMotion, f, bankWet) : this.shineDrawn.always()) || litChanged;
     if (shine) this.shine.clear();
     if (reached.length === 1 && model.samples.length === 1) {
       if (redraw) this.drawBlob(model, reached[0], bankWet);
@@ -420,11 +421,11 @@ export class MudView extends LivingView {
   }
 
   /** The shown widths of a grown bank, which change only with the wetness. */
-  private grownWidths(reached: readonly MudSample[]): readonly number[] {
-    if (this.widthsWet !== this.wet || this.widths.length !== reached.length || this.widthsReduced !== this.reducedMotion) {
+  private grownWidths(reached: readonly MudSample[], wet: number): readonly number[] {
+    if (this.widthsWet !== wet || this.widths.length !== reached.length || this.widthsReduced !== this.reducedMotion) {
       this.widths.length = reached.length;
-      for (let i = 0; i < reached.length; i++) this.widths[i] = this.shownWidth(reached[i], this.wet);
-      this.widthsWet = this.wet;
+      for (let i = 0; i < reached.length; i++) this.widths[i] = this.shownWidth(reached[i], wet);
+      this.widthsWet = wet;
       this.widthsReduced = this.reducedMotion;
     }
     return this.widths;
