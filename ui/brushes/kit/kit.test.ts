@@ -16,7 +16,7 @@ import { PieceObjects } from './pieceObjects';
 import { KeyGate, SettleGate, ThrottleGate, ValuesGate } from './redrawGates';
 import { subSeed } from './seeds';
 import { StillLayers, stillTexelBudget, texelBudgetOf } from './stillLayers';
-import { cycle, reachedCount } from './timing';
+import { allDoneAt, cycle, reachedCount } from './timing';
 
 test.each([
   [0, 0, 0],
@@ -96,6 +96,11 @@ describe('timing', () => {
     expect(reachedCount(points, 34, 35)).toBe(0);
     expect(reachedCount(points, 45, 35)).toBe(2);
     expect(reachedCount(points, 1000, 35)).toBe(3);
+  });
+
+  test('all pieces are done by the latest of their times, and at once without pieces', () => {
+    expect(allDoneAt([{ at: 3 }, { at: 9 }, { at: 5 }], (p) => p.at + 1)).toBe(10);
+    expect(allDoneAt([], () => 1)).toBe(-Infinity);
   });
 
   test('cycle stays in [0, period) for negative values', () => {
