@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
-import { growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
+import { allDoneAt, growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
 
 const limbModel = {
   widthBase: 3,
@@ -170,6 +170,13 @@ export class BranchView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown branch stands still: it sways only with the ambient time.
+    const { limb, twigs } = this.model;
+    const grownAt = Math.max(
+      allDoneAt(limb, (knot) => knot.time + drawing.limbLag),
+      allDoneAt(twigs, (twig) => twig.bornAt + drawing.twigGrowTime),
+    );
+    if (this.standsStill(grownAt)) return;
     const grown = this.model.twigs.every((twig) => growth(this.age, twig.bornAt, drawing.twigGrowTime) >= 1);
     const s = grown ? steppedTime(this.ambient, drawing.swayHeld) : this.ambient;
     // Grown twigs move only with the sway, in steps, and not at all under reduced motion.
@@ -183,7 +190,6 @@ export class BranchView extends LivingView {
       drawKnots(this.twigLayer.clear(), twigs, wood);
     }
     if (!this.limbGate.open) return;
-    const { limb } = this.model;
     const reached = reachedCount(limb, this.age, drawing.limbLag);
     drawKnots(this.limbLayer.clear(), [limb.slice(0, reached)], wood);
     if (reached === limb.length) this.limbGate.settle();

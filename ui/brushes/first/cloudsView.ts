@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { growth } from '../kit/timing';
+import { allDoneAt, growth } from '../kit/timing';
 
 const spacing = { base: 22, speed: 12 };
 const puffModel = {
@@ -118,6 +118,8 @@ export class CloudsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion grown puffs rest where their drift starts, without bob or wind.
+    if (this.standsStill(allDoneAt(this.puffs, (piece) => piece.bornAt + puff.growTime))) return;
     const s = this.ambient;
     this.puffs.forEach((piece, i) => {
       const g = growth(this.age, piece.bornAt, puff.growTime);

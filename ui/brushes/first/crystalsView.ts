@@ -5,7 +5,7 @@ import { frameAt } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate } from '../kit/redrawGates';
-import { growth } from '../kit/timing';
+import { allDoneAt, growth } from '../kit/timing';
 
 const spacing = { base: 26, speed: 22 };
 const shardModel = {
@@ -133,6 +133,8 @@ export class CrystalsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion grown shards never sparkle, so the picture stands.
+    if (this.standsStill(allDoneAt(this.shards, (piece) => piece.bornAt + shard.growTime))) return;
     if (this.shapesGate.open) {
       this.shapes.clear();
       let growing = false;

@@ -136,16 +136,19 @@ export class EmbersView extends LivingView {
     this.trace.draw(this.stroke.points, this.age);
     this.fire.clear();
     let next = 0;
-    this.embers.forEach((piece, i) => {
-      this.drawEmber(piece, this.glows.all[i], this.sparkPieces.all.slice(next, next + piece.sparks));
-      next += piece.sparks;
-    });
+    for (let i = 0; i < this.embers.length; i++) {
+      this.drawEmber(this.embers[i], this.glows.all[i], next);
+      next += this.embers[i].sparks;
+    }
   }
 
-  private drawEmber(piece: Ember, glowPiece: Graphics, sparkPieces: readonly Graphics[]): void {
+  /** Draws an ember's tongue and core and places its glow and its sparks, which start at `firstSpark`. */
+  private drawEmber(piece: Ember, glowPiece: Graphics, firstSpark: number): void {
     const g = clamp((this.age - piece.bornAt) / ember.growTime);
+    const sparkPieces = this.sparkPieces.all;
+    const n = piece.sparks;
     glowPiece.visible = g > 0;
-    for (const sparkPiece of sparkPieces) sparkPiece.visible = g > 0;
+    for (let k = 0; k < n; k++) sparkPieces[firstSpark + k].visible = g > 0;
     if (g <= 0) return;
     const { x, y, phase } = piece;
     const c = this.reducedMotion ? 0 : (this.age - piece.bornAt) / 1000;
@@ -164,8 +167,8 @@ export class EmbersView extends LivingView {
       .closePath()
       .fill({ color: ember.tongueColour, alpha: ember.tongueAlpha * g });
     this.fire.ellipse(x, y - 0.7 * u, 0.7 * u, 1.4 * u).fill({ color: ember.coreColour, alpha: ember.coreAlpha * g });
-    const n = piece.sparks;
-    sparkPieces.forEach((sparkPiece, k) => {
+    for (let k = 0; k < n; k++) {
+      const sparkPiece = sparkPieces[firstSpark + k];
       const q = this.reducedMotion ? spark.still + spark.stillStep * k : cycle((1000 * c) / piece.cycle + phase / (2 * Math.PI) + k / n, 1);
       sparkPiece.position.set(
         x + piece.drift * q + spark.wiggle * Math.sin(5 * q + phase) + spark.windX * q * wind.x,
@@ -173,6 +176,6 @@ export class EmbersView extends LivingView {
       );
       sparkPiece.scale.set(Math.max(0.3, 0.33 * u * (1 - q)));
       sparkPiece.alpha = spark.alpha * g * (1 - q);
-    });
+    }
   }
 }

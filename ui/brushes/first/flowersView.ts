@@ -159,18 +159,19 @@ export class FlowersView extends LivingView {
     const f = flower.height * (1 + stem.wetGrowth * object.wetness);
     const p = this.reducedMotion ? 0 : stem.sway * Math.sin(stem.swayRate * this.ambient + phase);
     const wind = this.windAt(x, y);
-    const top = { x: x + lean + p + stem.windX * f * wind.x, y: y - f + stem.windY * f * wind.y };
-    const control = { x: x - lean / 2, y: y - 0.6 * f };
+    const topX = x + lean + p + stem.windX * f * wind.x;
+    const topY = y - f + stem.windY * f * wind.y;
+    const controlX = x - lean / 2;
+    const controlY = y - 0.6 * f;
     g.clear();
     object.visible = grown > 0;
     if (grown <= 0) return;
     // The stem is the quadratic base-control-top cut at u.
-    const cut = { x: x + (control.x - x) * u, y: y + (control.y - y) * u };
-    const end = {
-      x: (1 - u) ** 2 * x + 2 * u * (1 - u) * control.x + u * u * top.x,
-      y: (1 - u) ** 2 * y + 2 * u * (1 - u) * control.y + u * u * top.y,
-    };
-    g.moveTo(x, y).quadraticCurveTo(cut.x, cut.y, end.x, end.y).stroke({ color: stem.colour, width: stem.width, alpha: stem.alpha });
+    const cutX = x + (controlX - x) * u;
+    const cutY = y + (controlY - y) * u;
+    const endX = (1 - u) ** 2 * x + 2 * u * (1 - u) * controlX + u * u * topX;
+    const endY = (1 - u) ** 2 * y + 2 * u * (1 - u) * controlY + u * u * topY;
+    g.moveTo(x, y).quadraticCurveTo(cutX, cutY, endX, endY).stroke({ color: stem.colour, width: stem.width, alpha: stem.alpha });
     if (u > stemLeaf.from) {
       const lx = x + 0.2 * lean;
       const ly = y - 0.35 * f;
@@ -182,12 +183,12 @@ export class FlowersView extends LivingView {
     }
     const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
     object.head.visible = h > 0;
-    object.head.position.set(end.x, end.y);
+    object.head.position.set(endX, endY);
     object.head.scale.set(Math.min(1, 2 * h) * (1 + head.wetGrowth * object.wetness));
     object.head.rotation = head.swayTurn * p + head.windTurn * wind.x;
-    object.petals.forEach((g, k) => {
+    for (let k = 0; k < object.petals.length; k++) {
       const n = clamp((this.age - flower.bornAt - head.delay - petal.delayStep * k) / petal.growTime);
-      g.scale.set(Math.max(0.001, n), Math.max(0.001, easeOutCubic(n)));
-    });
+      object.petals[k].scale.set(Math.max(0.001, n), Math.max(0.001, easeOutCubic(n)));
+    }
   }
 }

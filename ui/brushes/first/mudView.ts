@@ -5,7 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
-import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
 import { cycle, easedGrowth, reachedCount, steppedTime } from '../kit/timing';
 
 const spacingModel = { least: 5, perLength: 240 };
@@ -345,8 +345,13 @@ export class MudView extends LivingView {
   private readonly bubbleLayer = new Graphics();
   /** The puddles' pools stand still once grown. */
   private readonly poolGate = new SettleGate();
-  /** What the bank was last drawn for. */
-  private readonly bankKey = new KeyGate<string>();
+  /** What the grown bank and its shine were last drawn for. */
+  private readonly bankDrawn = new ValuesGate();
+  private readonly shineDrawn = new ValuesGate();
+  private readonly widths: number[] = [];
+  private widthsWet = Number.NaN;
+  private widthsReduced = false;
+  private readonly lit: boolean[] = [];
   private model: MudModel | null = null;
   private target = 0;
   private wet = 0;
@@ -381,37 +386,63 @@ export class MudView extends LivingView {
   protected draw(): void {
     if (!this.model) return;
     const model = this.model!;
+    const lastTime = this.stroke.points[this.stroke.points.length - 1].time;
+    // Under reduced motion everything stands once the last bubble may show.
+    if (this.standsStill(lastTime + Math.max(bankLook.lag, bubbleModel.delay))) return;
     if (this.environmentChanged) this.measure();
     this.wet = this.reducedMotion ? this.target : this.wet + (this.target - this.wet) * wetModel.ease;
-    const lastTime = this.stroke.points[this.stroke.points.length - 1].time;
     const l = this.reducedMotion ? gloss.still : gloss.base + gloss.span * clamp(1 - (this.age - lastTime) / gloss.fadeOver);
-    const f = (1 + gloss.wet * this.wet) * l;
-    this.shine.clear();
     this.bubbleLayer.clear();
-    const reached = model.samples.slice(0, reachedCount(model.samples, this.age, bankLook.lag));
+    const count = this.age >= lastTime + bankLook.lag ? model.samples.length : reachedCount(model.samples, this.age, bankLook.lag);
+    const reached = count === model.samples.length ? model.samples : model.samples.slice(0, count);
     // A grown bank changes only with its slow wobble and its wetness, both held in steps.
     const b = bankLook;
-    const grown = reached.length === model.samples.length && this.age >= lastTime + Math.max(b.lag + b.growTime, b.swellFrom + b.swellTime);
+    const grown = count === model.samples.length && this.age >= lastTime + Math.max(b.lag + b.growTime, b.swellFrom + b.swellTime);
     const bankWet = grown ? Math.round(this.wet / b.wetStep) * b.wetStep : this.wet;
     const bankTime = grown ? steppedTime(this.ambient, b.wobbleHeld) : this.ambient;
-    const redraw = this.bankKey.changed(
-      `${this.reducedMotion} ${model.samples.length} ` + (grown ? `grown ${bankTime} ${bankWet}` : `growing ${this.age} ${this.wet}`),
-    );
+    // A grown bank's shine follows the same steps of wetness.
+    const f = (1 + gloss.wet * bankWet) * l;
+    const redraw = grown ? this.bankDrawn.changed(this.reducedMotion, count, bankTime, bankWet) : this.bankDrawn.always();
     if (redraw) this.bank.clear();
+    // A grown picture's shine changes only with the wetness step, the gloss and which samples are lit.
+    const widths = grown ? this.grownWidths(reached, bankWet) : reached.map((sample) => this.shownWidth(sample, this.wet));
+    const litChanged = this.litSamples(model, reached, widths);
+    const shine = (grown ? this.shineDrawn.changed(this.reducedMotion, f, bankWet) : this.shineDrawn.always()) || litChanged;
+    if (shine) this.shine.clear();
     if (reached.length === 1 && model.samples.length === 1) {
       if (redraw) this.drawBlob(model, reached[0], bankWet);
     } else if (reached.length >= 2) {
       if (redraw) this.drawBank(model, reached, bankTime, bankWet);
-      this.drawShine(
-        model,
-        reached,
-        reached.map((sample) => this.shownWidth(sample, this.wet)),
-        f,
-      );
+      if (shine) this.drawShine(reached, widths, f);
     }
-    this.drawPuddles(model, f, l);
+    this.drawPuddles(model, f, l, shine);
     this.drawBubbles(model);
     this.drawDrops(model);
+  }
+
+  /** The shown widths of a grown bank, which change only with the wetness. */
+  private grownWidths(reached: readonly MudSample[], wet: number): readonly number[] {
+    if (this.widthsWet !== wet || this.widths.length !== reached.length || this.widthsReduced !== this.reducedMotion) {
+      this.widths.length = reached.length;
+      for (let i = 0; i < reached.length; i++) this.widths[i] = this.shownWidth(reached[i], wet);
+      this.widthsWet = wet;
+      this.widthsReduced = this.reducedMotion;
+    }
+    return this.widths;
+  }
+
+  /** Marks the samples where the travelling wave is up and the bank is wide enough; true when that changed. */
+  private litSamples(model: MudModel, reached: readonly MudSample[], widths: readonly number[]): boolean {
+    const l = shineLook;
+    let changed = this.lit.length !== reached.length;
+    this.lit.length = reached.length;
+    for (let i = 0; i < reached.length; i++) {
+      const up =
+        0.5 + 0.5 * Math.sin(l.rate * reached[i].distance - l.drift * this.ambient + model.phase) > 0.5 && widths[i] > l.leastWidth;
+      if (this.lit[i] !== up) changed = true;
+      this.lit[i] = up;
+    }
+    return changed;
   }
 
   private shownWidth(s: MudSample, wet: number): number {
@@ -475,15 +506,12 @@ export class MudView extends LivingView {
     g.stroke({ color: b.rightEdge.colour, width: b.rightEdge.width, alpha: b.rightEdge.alpha, cap: 'round' });
   }
 
-  /** Shine streaks where the travelling wave is up and the bank is wide enough, in runs of four or more. */
-  private drawShine(model: MudModel, reached: readonly MudSample[], widths: readonly number[], f: number): void {
+  /** Shine streaks along the lit samples, in runs of four or more. */
+  private drawShine(reached: readonly MudSample[], widths: readonly number[], f: number): void {
     const l = shineLook;
-    const lit = reached.map(
-      (s, i) => 0.5 + 0.5 * Math.sin(l.rate * s.distance - l.drift * this.ambient + model.phase) > 0.5 && widths[i] > l.leastWidth,
-    );
     let start = 0;
     for (let i = 0; i <= reached.length; i++) {
-      if (i < reached.length && lit[i]) continue;
+      if (i < reached.length && this.lit[i]) continue;
       if (i - start >= l.leastRun) {
         const run = reached.slice(start, i);
         const runWidth = widths.slice(start, i).reduce((a, b) => a + b, 0) / run.length;
@@ -515,7 +543,8 @@ export class MudView extends LivingView {
     this.bank.ellipse(s.x - 0.3 * w, s.y - 0.3 * w, 0.25 * w, 0.15 * w).fill({ color: blobLook.highlight, alpha: 0.6 });
   }
 
-  private drawPuddles(model: MudModel, f: number, l: number): void {
+  /** Pools and their shine when those are drawn anew; ripples, which spread every frame, under the bubbles. */
+  private drawPuddles(model: MudModel, f: number, l: number, shine: boolean): void {
     const p = puddleLook;
     if (this.motionChanged) this.poolGate.unsettle();
     const pools = this.poolGate.open ? this.puddleLayer.clear() : null;
@@ -536,14 +565,18 @@ export class MudView extends LivingView {
           .poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points))
           .stroke({ color: p.rim, width: p.rimWidth, alpha: p.rimAlpha });
       }
-      this.shine.ellipse(puddle.x - 0.25 * rx, puddle.y - 0.3 * ry, 0.35 * rx, 0.18 * ry).fill({ color: p.shine, alpha: p.shineAlpha * f });
-      this.shine
-        .circle(puddle.x - 0.35 * rx, puddle.y - 0.35 * ry, Math.max(0.5, 0.06 * rx))
-        .fill({ color: 0xffffff, alpha: Math.min(1, f) });
+      if (shine) {
+        this.shine
+          .ellipse(puddle.x - 0.25 * rx, puddle.y - 0.3 * ry, 0.35 * rx, 0.18 * ry)
+          .fill({ color: p.shine, alpha: p.shineAlpha * f });
+        this.shine
+          .circle(puddle.x - 0.35 * rx, puddle.y - 0.35 * ry, Math.max(0.5, 0.06 * rx))
+          .fill({ color: 0xffffff, alpha: Math.min(1, f) });
+      }
       const q = this.reducedMotion
         ? p.rippleStill
         : cycle(this.age - puddle.bornAt + (puddle.phase / (2 * Math.PI)) * puddle.period, puddle.period) / puddle.period;
-      this.shine
+      this.bubbleLayer
         .ellipse(puddle.x, puddle.y, Math.max(0.1, rx * q * p.poolScale), Math.max(0.1, ry * q * p.poolScale))
         .stroke({ color: p.ripple, width: 0.8, alpha: p.rippleAlpha * (1 - q) * l });
     }

@@ -5,7 +5,7 @@ import { fillSegments, type Segment } from '../kit/capsules';
 import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
-import { growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
+import { allDoneAt, growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
 
 const mainModel = {
   widthBase: 2.6,
@@ -193,6 +193,12 @@ export class RootsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown roots stand still: only the ambient time wiggles the hairs.
+    const grownAt = Math.max(
+      allDoneAt(this.model.main, (knot) => knot.time + drawing.mainLag),
+      allDoneAt(this.model.rootlets, (piece) => piece.bornAt + drawing.growTime),
+    );
+    if (this.standsStill(grownAt)) return;
     const grown = this.model.rootlets.map((piece) => growth(this.age, piece.bornAt, drawing.growTime));
     const reachedMain = reachedCount(this.model.main, this.age, drawing.mainLag);
     const whole = reachedMain === this.model.main.length && grown.every((g) => g >= 1);

@@ -1,10 +1,10 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { resampleStroke, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { fillSegments, type Segment } from '../kit/capsules';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
-import { growth, steppedTime } from '../kit/timing';
+import { destroyOwned } from '../kit/destroyOwned';
+import { growth } from '../kit/timing';
 
 const coil = {
   step: 1,
@@ -33,8 +33,6 @@ const drawing = {
   bob: 0.5,
   bobRate: 2.2,
   bobStep: 0.02,
-  /** Seconds the bob is held between redraws: it moves at most 0.14 px in that time. */
-  bobHeld: 0.125,
 };
 const front = {
   colour: 0xc47a45,
@@ -89,63 +87,123 @@ export function spiralTurns(stroke: StrokeRecord): TurnSample[] {
   });
 }
 
+/** Segments drawn together as one piece: the bob differs by at most 0.08 px within one. */
+const chunkSegments = 16;
+
+/** One run of the coil's segments: its back part and its front part, bobbed as wholes. */
+class CoilChunk {
+  readonly back = new Graphics();
+  readonly front = new Graphics();
+  /** Drawn with every segment grown: it stands until the coil is rebuilt. */
+  grown = false;
+  /** Drawn with at least one segment showing. */
+  shown = false;
+
+  constructor(
+    /** Index of its first segment (segment k joins turn k - 1 to turn k). */
+    readonly first: number,
+    readonly last: number,
+  ) {}
+
+  /** The segment index its bob is read at. */
+  get middle(): number {
+    return (this.first + this.last) / 2;
+  }
+
+  lift(s: number): void {
+    const y = drawing.bob * Math.sin(drawing.bobRate * s - drawing.bobStep * this.middle);
+    this.back.y = y;
+    this.front.y = y;
+  }
+}
+
 /** A coil wound around the path, its back half behind and its front half in front. */
 export class SpiralView extends LivingView {
-  private readonly back = new Graphics();
-  private readonly front = new Graphics();
-  private readonly drawnKey = new KeyGate<string>();
+  private readonly back = new Container();
+  private readonly front = new Container();
   private turns: TurnSample[] = [];
+  private chunks: CoilChunk[] = [];
+  private liftedAt: number | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.back, this.front);
-    this.stillLayers.addStepped(this.back);
-    this.stillLayers.addStepped(this.front);
   }
 
   protected rebuild(): void {
     this.turns = spiralTurns(this.stroke);
+    for (const chunk of this.chunks) {
+      destroyOwned(chunk.back);
+      destroyOwned(chunk.front);
+    }
+    this.chunks = [];
+    for (let first = 1; first < this.turns.length; first += chunkSegments) {
+      const chunk = new CoilChunk(first, Math.min(this.turns.length - 1, first + chunkSegments - 1));
+      this.back.addChild(chunk.back);
+      this.front.addChild(chunk.front);
+      this.chunks.push(chunk);
+    }
+    this.liftedAt = null;
   }
 
   protected draw(): void {
-    // Once every turn has grown the coil changes only with its bob, held in steps.
     const last = this.turns[this.turns.length - 1];
-    const grown = last === undefined || this.age >= last.bornAt + drawing.growTime;
-    const s = grown ? steppedTime(this.ambient, drawing.bobHeld) : this.ambient;
-    if (!this.drawnKey.changed(grown ? `grown ${s} ${this.turns.length}` : `growing ${this.age}`)) return;
-    this.back.clear();
-    this.front.clear();
-    const lift = (k: number) => drawing.bob * Math.sin(drawing.bobRate * s - drawing.bobStep * k);
+    const grownAt = last === undefined ? -Infinity : last.bornAt + drawing.growTime;
+    if (this.standsStill(grownAt)) return;
+    // Drawing stops at the first segment that has not begun to grow.
+    let end = this.turns.length;
+    for (let k = 1; k < this.turns.length && this.age < grownAt; k++) {
+      if (growth(this.age, this.turns[k].bornAt, drawing.growTime) <= 0) {
+        end = k;
+        break;
+      }
+    }
+    for (const chunk of this.chunks) {
+      const shows = chunk.first < end;
+      if (chunk.grown && shows && this.age >= this.turns[chunk.last].bornAt + drawing.growTime) continue;
+      if (!shows && !chunk.shown) continue;
+      this.drawChunk(chunk, end);
+    }
+    // Grown chunks only bob, as wholes.
+    if (this.liftedAt === this.ambient) return;
+    this.liftedAt = this.ambient;
+    for (const chunk of this.chunks) chunk.lift(this.ambient);
+  }
+
+  private drawChunk(chunk: CoilChunk, end: number): void {
+    chunk.back.clear();
+    chunk.front.clear();
+    const stop = Math.min(chunk.last + 1, end);
+    chunk.shown = chunk.first < stop;
+    chunk.grown = stop === chunk.last + 1 && growth(this.age, this.turns[chunk.last].bornAt, drawing.growTime) >= 1;
     // Runs of segments that share a layer and an alpha are filled together, in order.
     let run: { front: boolean; alpha: number; body: Segment[]; highlights: Segment[] } | null = null;
     const flush = () => {
       if (!run) return;
       if (run.front) {
-        fillSegments(this.front, run.body, front.colour, run.alpha);
-        fillSegments(this.front, run.highlights, front.highlight, front.highlightAlpha * run.alpha);
-      } else fillSegments(this.back, run.body, back.colour, run.alpha);
+        fillSegments(chunk.front, run.body, front.colour, run.alpha);
+        fillSegments(chunk.front, run.highlights, front.highlight, front.highlightAlpha * run.alpha);
+      } else fillSegments(chunk.back, run.body, back.colour, run.alpha);
       run = null;
     };
-    for (let k = 1; k < this.turns.length; k++) {
+    for (let k = chunk.first; k < stop; k++) {
       const a = this.turns[k - 1];
       const b = this.turns[k];
       const g = growth(this.age, b.bornAt, drawing.growTime);
-      if (g <= 0) break;
       if (!run || run.front !== b.front || run.alpha !== g) {
         flush();
         run = { front: b.front, alpha: g, body: [], highlights: [] };
       }
-      const y = lift(k);
       if (b.front) {
-        run.body.push({ ax: a.x, ay: a.y + y, bx: b.x, by: b.y + y, width: b.width });
+        run.body.push({ ax: a.x, ay: a.y, bx: b.x, by: b.y, width: b.width });
         run.highlights.push({
           ax: a.x + front.offsetX,
-          ay: a.y + y + front.offsetY,
+          ay: a.y + front.offsetY,
           bx: b.x + front.offsetX,
-          by: b.y + y + front.offsetY,
+          by: b.y + front.offsetY,
           width: front.highlightWidth * b.width,
         });
-      } else run.body.push({ ax: a.x, ay: a.y + y, bx: b.x, by: b.y + y, width: back.width * b.width });
+      } else run.body.push({ ax: a.x, ay: a.y, bx: b.x, by: b.y, width: back.width * b.width });
     }
     flush();
   }

@@ -1,13 +1,14 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { bandSampleAt, type BandSample } from '../kit/bandSamples';
+import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
+import { destroyOwned } from '../kit/destroyOwned';
 import { ovalPoints } from '../kit/drawing';
 import { offsetPoints, traceOffsetLine, unitNormal } from '../kit/geometry';
 import { fillBand } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
 import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 const tapModel = {
@@ -305,11 +306,39 @@ export function streamModel(stroke: StrokeRecord): StreamModel {
   };
 }
 
+/** Points along each wake of a stone. */
+const wakePoints = 5;
+
+/** A riffle's chevron in its own frame: x along the flow, y across it, bowed downstream. */
+function drawRiffleShape(g: Graphics, item: CarriedItem): void {
+  const h = item.size / 2;
+  const light = item.reach < riffleLook.darkFrom;
+  g.moveTo(-h, 0)
+    .lineTo(0, riffleLook.bow * item.size)
+    .lineTo(h, 0)
+    .stroke({
+      color: light ? riffleLook.light : riffleLook.dark,
+      alpha: light ? riffleLook.lightAlpha : riffleLook.darkAlpha,
+      width: riffleLook.widthBase + riffleLook.widthRate * item.rate,
+      cap: 'round',
+    });
+}
+
+/** A carried bubble with its highlight, centred on its origin. */
+function drawBubbleShape(g: Graphics, item: CarriedItem): void {
+  const b = bubbleLook;
+  g.circle(0, 0, item.size)
+    .fill({ color: b.fill })
+    .stroke({ color: b.outline, width: b.outlineWidth })
+    .circle(-b.highlight * item.size, -b.highlight * item.size, b.highlight * item.size)
+    .fill({ color: b.outline });
+}
+
 /** One stone of a brook: its wakes and eddy, drawn every frame, under the rock, drawn once it stands. */
 class StonePiece extends Container {
   readonly wake = new Graphics();
   readonly body = new Graphics();
-  readonly drawn = new KeyGate<string>();
+  readonly drawn = new ValuesGate();
 
   constructor() {
     super();
@@ -320,7 +349,10 @@ class StonePiece extends Container {
 /** A brook with stones, riffles, bubbles and glints. */
 export class StreamView extends LivingView {
   private readonly body = new Graphics();
-  private readonly flow = new Graphics();
+  /** Riffles and bubbles, one drawn piece per lap and item, moved, turned and faded. */
+  private readonly flow = new Container();
+  private carriedPieces: Graphics[] = [];
+  private readonly scratch = scratchBandSample();
   private readonly rocks = new Container();
   private readonly stonePieces = new PieceObjects(this.rocks, () => {
     const piece = new StonePiece();
@@ -342,8 +374,13 @@ export class StreamView extends LivingView {
     // A stroke without points draws nothing.
     this.model = this.stroke.points.length > 0 ? streamModel(this.stroke) : null;
     this.stonePieces.reset();
-    if (!this.model) return;
+    if (!this.model) {
+      for (const piece of this.carriedPieces) destroyOwned(piece);
+      this.carriedPieces = [];
+      return;
+    }
     this.stonePieces.grow(this.model.stones.length);
+    this.makeCarried(this.model);
     this.bodyGate.unsettle();
   }
 
@@ -360,9 +397,11 @@ export class StreamView extends LivingView {
       if (this.reducedMotion || this.age > settledAt) this.bodyGate.settle();
     }
     const t = this.reducedMotion ? 0 : this.age / 1000;
-    this.flow.clear();
     this.sparkle.clear();
-    if (this.reached.length === 0) return;
+    if (this.reached.length === 0) {
+      for (const piece of this.carriedPieces) piece.visible = false;
+      return;
+    }
     this.drawCarried(model, t);
     this.drawStones(model, t);
     if (model.spring) this.drawSpring(model.spring, t);
@@ -395,72 +434,76 @@ export class StreamView extends LivingView {
     }
   }
 
-  private at(d: number): BandSample {
-    return bandSampleAt(this.reached, d, brookEmptyMessage);
+  /** Laps the carried items can reach on the whole brook. */
+  private lapsOf(model: StreamModel): number {
+    const length = model.samples[model.samples.length - 1].distance;
+    let laps = 0;
+    while (laps * carried.period < length && laps < carried.laps) laps++;
+    return laps;
+  }
+
+  /** One piece per lap for each riffle and bubble, in drawing order: lap by lap, riffles before bubbles. */
+  private makeCarried(model: StreamModel): void {
+    const perLap = model.riffles.length + model.bubbles.length;
+    const total = this.lapsOf(model) * perLap;
+    while (this.carriedPieces.length > total) destroyOwned(this.carriedPieces.pop()!);
+    while (this.carriedPieces.length < total) this.carriedPieces.push(this.flow.addChild(new Graphics()));
+    // Shapes are drawn again only when the model is rebuilt: the items change with it.
+    this.carriedPieces.forEach((piece, j) => {
+      const i = j % perLap;
+      piece.clear();
+      if (i < model.riffles.length) drawRiffleShape(piece, model.riffles[i]);
+      else drawBubbleShape(piece, model.bubbles[i - model.riffles.length]);
+    });
   }
 
   private drawCarried(model: StreamModel, t: number): void {
     const head = this.reached[this.reached.length - 1].distance;
-    const kinds = [
-      {
-        items: model.riffles,
-        k: itemRates.riffle,
-        draw: (x: number, y: number, s: BandSample, item: CarriedItem, fade: number) => this.drawRiffle(x, y, s, item, fade),
-      },
-      {
-        items: model.bubbles,
-        k: itemRates.bubble,
-        draw: (x: number, y: number, _s: BandSample, item: CarriedItem, fade: number) => this.drawBubble(x, y, item, fade),
-      },
-      {
-        items: model.glints,
-        k: itemRates.glint,
-        draw: (x: number, y: number, _s: BandSample, item: CarriedItem, fade: number) => this.drawGlint(x, y, item, fade, t),
-      },
-    ];
     const c = carried;
-    for (let l = 0; l * c.period < head && l < c.laps; l++) {
-      for (const { items, k, draw } of kinds) {
-        for (const item of items) {
-          const e = cycle(item.slot + (t * model.flow * item.rate * k) / c.period, 1);
-          const along = (l + e) * c.period;
-          if (along > head - c.headGap) continue;
-          const s = this.at(along);
-          const half = this.half(s);
-          if (cycle(item.reach + c.reachStep * l, 1) > c.reachBase + c.reachFull * fullness(half)) continue;
-          const across = (cycle(item.lane + c.laneStep * l, 1) * 1.6 - 0.8) * half;
-          const fade = Math.min(1, e / c.fadeEnds, (1 - e) / c.fadeEnds, (head - along) / c.fadeHead);
-          if (fade <= 0) continue;
-          draw(s.x + s.nx * across, s.y + s.ny * across, s, item, fade);
-        }
+    const perLap = model.riffles.length + model.bubbles.length;
+    const laps = this.carriedPieces.length / perLap;
+    for (let l = 0; l < laps; l++) {
+      const reaches = l * c.period < head;
+      for (let i = 0; i < perLap; i++) {
+        const piece = this.carriedPieces[l * perLap + i];
+        const riffle = i < model.riffles.length;
+        const item = riffle ? model.riffles[i] : model.bubbles[i - model.riffles.length];
+        const s = reaches ? this.carriedAt(model, item, riffle ? itemRates.riffle : itemRates.bubble, l, head, t) : null;
+        piece.visible = s !== null;
+        if (!s) continue;
+        piece.position.set(this.carriedX, this.carriedY);
+        // A riffle's own x runs along the band's tangent (ny, -nx), its y along the normal.
+        if (riffle) piece.rotation = Math.atan2(-s.nx, s.ny);
+        piece.alpha = this.carriedFade;
+      }
+      if (!reaches) continue;
+      for (const item of model.glints) {
+        if (this.carriedAt(model, item, itemRates.glint, l, head, t))
+          this.drawGlint(this.carriedX, this.carriedY, item, this.carriedFade, t);
       }
     }
   }
 
-  private drawRiffle(x: number, y: number, s: BandSample, item: CarriedItem, fade: number): void {
-    const tx = s.ny;
-    const ty = -s.nx;
-    const h = item.size / 2;
-    const bow = riffleLook.bow * item.size;
-    this.flow
-      .moveTo(x - tx * h, y - ty * h)
-      .lineTo(x + s.nx * bow, y + s.ny * bow)
-      .lineTo(x + tx * h, y + ty * h);
-    const light = item.reach < riffleLook.darkFrom;
-    this.flow.stroke({
-      color: light ? riffleLook.light : riffleLook.dark,
-      alpha: (light ? riffleLook.lightAlpha : riffleLook.darkAlpha) * fade,
-      width: riffleLook.widthBase + riffleLook.widthRate * item.rate,
-      cap: 'round',
-    });
-  }
+  private carriedX = 0;
+  private carriedY = 0;
+  private carriedFade = 0;
 
-  private drawBubble(x: number, y: number, item: CarriedItem, fade: number): void {
-    const b = bubbleLook;
-    this.flow.circle(x, y, item.size).fill({ color: b.fill, alpha: fade }).stroke({ color: b.outline, width: b.outlineWidth, alpha: fade });
-    this.flow
-      .circle(x - b.highlight * item.size, y - b.highlight * item.size, b.highlight * item.size)
-      .fill({ color: b.outline, alpha: fade });
+  /** Where a carried item of a lap is now (in carriedX, carriedY, carriedFade): its band sample, or null when it does not show. */
+  private carriedAt(model: StreamModel, item: CarriedItem, k: number, l: number, head: number, t: number): BandSample | null {
+    const c = carried;
+    const e = cycle(item.slot + (t * model.flow * item.rate * k) / c.period, 1);
+    const along = (l + e) * c.period;
+    if (along > head - c.headGap) return null;
+    const s = bandSampleInto(this.reached, along, brookEmptyMessage, this.scratch);
+    const half = this.half(s);
+    if (cycle(item.reach + c.reachStep * l, 1) > c.reachBase + c.reachFull * fullness(half)) return null;
+    const across = (cycle(item.lane + c.laneStep * l, 1) * 1.6 - 0.8) * half;
+    const fade = Math.min(1, e / c.fadeEnds, (1 - e) / c.fadeEnds, (head - along) / c.fadeHead);
+    if (fade <= 0) return null;
+    this.carriedX = s.x + s.nx * across;
+    this.carriedY = s.y + s.ny * across;
+    this.carriedFade = fade;
+    return s;
   }
 
   private drawGlint(x: number, y: number, item: CarriedItem, fade: number, t: number): void {
@@ -480,14 +523,15 @@ export class StreamView extends LivingView {
 
   private drawStones(model: StreamModel, t: number): void {
     const look = stoneLook;
-    model.stones.forEach((stone, i) => {
+    for (let i = 0; i < model.stones.length; i++) {
+      const stone = model.stones[i];
       const piece = this.stonePieces.all[i];
       const grown = clamp((this.age - stone.bornAt) / look.popTime);
       piece.visible = (this.reducedMotion || grown > 0) && stone.distance <= this.reached[this.reached.length - 1].distance;
-      if (!piece.visible) return;
+      if (!piece.visible) continue;
       const wake = piece.wake.clear();
       const pop = this.reducedMotion ? 1 : easeOutBack(grown, look.overshoot);
-      const s = this.at(stone.distance);
+      const s = bandSampleInto(this.reached, stone.distance, brookEmptyMessage, this.scratch);
       const half = this.half(s);
       const x = s.x + s.nx * stone.across * half;
       const y = s.y + s.ny * stone.across * half;
@@ -510,17 +554,24 @@ export class StreamView extends LivingView {
       const wakeLength = look.wakeBase + look.wakeSize * stone.size;
       const swell = 1 + look.wakeWave * Math.sin(look.wakeRate * t + stone.phase);
       const foam = cycle(0.8 * t + stone.phase / (2 * Math.PI), 1);
-      for (const side of [-1, 1]) {
-        const spot = (f: number): [number, number] => {
-          const along = look.wakeBehind * stone.size + wakeLength * f;
-          const out = side * (look.spreadBase * stone.size + (look.spreadSize * stone.size + look.spreadPlus) * swell * f);
-          return [x + tx * along + s.nx * out, y + ty * along + s.ny * out];
-        };
-        const line = [0, 0.25, 0.5, 0.75, 1].map(spot);
-        wake.moveTo(...line[0]);
-        for (const p of line.slice(1)) wake.lineTo(...p);
-        wake.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.wakeAlpha * pop, cap: 'round' });
-        wake.circle(...spot(foam), look.foamRadius).fill({ color: look.wakeColour, alpha: look.foamAlpha * (1 - foam) * pop });
+      for (let side = -1; side <= 1; side += 2) {
+        const behind = look.wakeBehind * stone.size;
+        const spread = side * look.spreadBase * stone.size;
+        const widen = side * (look.spreadSize * stone.size + look.spreadPlus) * swell;
+        // Five points along the wake, then the foam dot at its place along it.
+        for (let q = 0; q <= wakePoints; q++) {
+          const f = q < wakePoints ? q / (wakePoints - 1) : foam;
+          const along = behind + wakeLength * f;
+          const out = spread + widen * f;
+          const px = x + tx * along + s.nx * out;
+          const py = y + ty * along + s.ny * out;
+          if (q === 0) wake.moveTo(px, py);
+          else if (q < wakePoints) wake.lineTo(px, py);
+          else {
+            wake.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.wakeAlpha * pop, cap: 'round' });
+            wake.circle(px, py, look.foamRadius).fill({ color: look.wakeColour, alpha: look.foamAlpha * (1 - foam) * pop });
+          }
+        }
       }
       for (let k = 1; k <= look.trailDots; k++) {
         const along = look.wakeBehind * stone.size + 4 * k;
@@ -535,7 +586,7 @@ export class StreamView extends LivingView {
       wake.arc(ex, ey, stone.size, angle + Math.PI / 2, angle + (3 * Math.PI) / 2);
       wake.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.eddyAlpha * pop });
       // The rock itself stands still once popped in and once the water round it has grown.
-      if (!piece.drawn.changed(`${pop} ${x} ${y} ${angle}`)) return;
+      if (!piece.drawn.changed(pop, x, y, angle)) continue;
       const body = piece.body.clear();
       body.poly(rock(look.halo)).fill({ color: 0xffffff, alpha: look.haloAlpha * Math.min(1, pop) });
       body.poly(rock(1)).fill({ color: stone.tone });
@@ -543,7 +594,7 @@ export class StreamView extends LivingView {
       body
         .ellipse(x - 0.3 * size, y - 0.3 * size * stone.squash, 0.35 * size, 0.2 * size)
         .fill({ color: 0xffffff, alpha: look.highlightAlpha });
-    });
+    }
   }
 
   private drawSpring(spring: NonNullable<StreamModel['spring']>, t: number): void {

@@ -6,7 +6,7 @@ import { smoothSegments } from '../kit/geometry';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate } from '../kit/redrawGates';
-import { reachedCount } from '../kit/timing';
+import { allDoneAt, reachedCount } from '../kit/timing';
 
 /** Sways follow the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -183,6 +183,12 @@ export class VineView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion the grown vine stands still: no sway, no wind, wetness shown at once.
+    const grownAt = Math.max(
+      this.lastPointTime + stem.lag,
+      allDoneAt(this.leaves, (leaf) => leaf.bornAt + leafGrowth.time),
+    );
+    if (this.standsStill(grownAt)) return;
     if (this.stemGate.open) this.drawStem();
     this.leafObjects.all.forEach((g, i) => {
       const leaf = this.leaves[i];

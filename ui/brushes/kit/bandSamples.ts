@@ -11,17 +11,38 @@ export interface BandSample {
   readonly time: number;
 }
 
+/** A band sample that per-frame work writes into again and again. */
+export interface ScratchBandSample {
+  x: number;
+  y: number;
+  nx: number;
+  ny: number;
+  radius: number;
+  distance: number;
+  time: number;
+}
+
+/** A fresh scratch sample, to be filled by `bandSampleInto`. */
+export function scratchBandSample(): ScratchBandSample {
+  return { x: 0, y: 0, nx: 0, ny: 1, radius: 0, distance: 0, time: 0 };
+}
+
 /**
  * The band at a distance along it: before the first or past the last sample the end sample
  * itself; between two samples (found by bisection) the place, radius and time interpolated and
  * the normal interpolated and renormalised. An empty list is an error with the given message.
  */
 export function bandSampleAt(samples: readonly BandSample[], d: number, emptyMessage: string): BandSample {
+  return bandSampleInto(samples, d, emptyMessage, scratchBandSample());
+}
+
+/** `bandSampleAt` written into `out`, for work done every frame; returns `out`. */
+export function bandSampleInto(samples: readonly BandSample[], d: number, emptyMessage: string, out: ScratchBandSample): ScratchBandSample {
   if (samples.length === 0) throw new Error(emptyMessage);
   const first = samples[0];
   const last = samples[samples.length - 1];
-  if (!(d > first.distance)) return first;
-  if (d >= last.distance) return last;
+  if (!(d > first.distance)) return copySample(first, out);
+  if (d >= last.distance) return copySample(last, out);
   let i = 0;
   let j = samples.length - 1;
   while (j - i > 1) {
@@ -32,9 +53,8 @@ export function bandSampleAt(samples: readonly BandSample[], d: number, emptyMes
   const a = samples[i];
   const b = samples[j];
   const u = clamp((d - a.distance) / Math.max(0.001, b.distance - a.distance));
-  const mix = (p: number, q: number) => p + (q - p) * u;
-  let nx = mix(a.nx, b.nx);
-  let ny = mix(a.ny, b.ny);
+  let nx = a.nx + (b.nx - a.nx) * u;
+  let ny = a.ny + (b.ny - a.ny) * u;
   const length = Math.hypot(nx, ny);
   if (length > 1e-9) {
     nx /= length;
@@ -43,5 +63,23 @@ export function bandSampleAt(samples: readonly BandSample[], d: number, emptyMes
     nx = a.nx;
     ny = a.ny;
   }
-  return { x: mix(a.x, b.x), y: mix(a.y, b.y), nx, ny, radius: mix(a.radius, b.radius), distance: d, time: mix(a.time, b.time) };
+  out.x = a.x + (b.x - a.x) * u;
+  out.y = a.y + (b.y - a.y) * u;
+  out.nx = nx;
+  out.ny = ny;
+  out.radius = a.radius + (b.radius - a.radius) * u;
+  out.distance = d;
+  out.time = a.time + (b.time - a.time) * u;
+  return out;
+}
+
+function copySample(from: BandSample, out: ScratchBandSample): ScratchBandSample {
+  out.x = from.x;
+  out.y = from.y;
+  out.nx = from.nx;
+  out.ny = from.ny;
+  out.radius = from.radius;
+  out.distance = from.distance;
+  out.time = from.time;
+  return out;
 }

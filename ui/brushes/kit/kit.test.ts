@@ -4,6 +4,7 @@ import { describe, expect, test } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { bandSampleAt, bandSampleInto, scratchBandSample } from './bandSamples';
 import { capsulePoints } from './capsules';
 import { destroyOwned } from './destroyOwned';
 import { drawnNodes, drawnNumbers } from './drawingRecord';
@@ -12,10 +13,10 @@ import { coveredAreas, crossesItself, fillBand, fillOutlines } from './outlineFi
 import { grownKnots } from './knots';
 import { LivingView, type ClockRule } from './livingView';
 import { PieceObjects } from './pieceObjects';
-import { KeyGate, SettleGate, ThrottleGate } from './redrawGates';
+import { KeyGate, SettleGate, ThrottleGate, ValuesGate } from './redrawGates';
 import { subSeed } from './seeds';
 import { StillLayers, stillTexelBudget, texelBudgetOf } from './stillLayers';
-import { cycle, reachedCount } from './timing';
+import { allDoneAt, cycle, reachedCount } from './timing';
 
 test.each([
   [0, 0, 0],
@@ -97,6 +98,11 @@ describe('timing', () => {
     expect(reachedCount(points, 1000, 35)).toBe(3);
   });
 
+  test('all pieces are done by the latest of their times, and at once without pieces', () => {
+    expect(allDoneAt([{ at: 3 }, { at: 9 }, { at: 5 }], (p) => p.at + 1)).toBe(10);
+    expect(allDoneAt([], () => 1)).toBe(-Infinity);
+  });
+
   test('cycle stays in [0, period) for negative values', () => {
     expect(cycle(-0.25, 1)).toBe(0.75);
     expect(cycle(7, 3)).toBe(1);
@@ -118,6 +124,34 @@ describe('redraw gates', () => {
     const key = new KeyGate();
     expect([3, 3, 4, 4, 3].map((count) => key.changed(count))).toEqual([true, false, true, false, true]);
   });
+
+  test('values gate: any changed value or flag lets one redraw through, and always forgets', () => {
+    const gate = new ValuesGate();
+    const seen = [
+      [false, 1, 0.5],
+      [false, 1, 0.5],
+      [true, 1, 0.5],
+      [true, 1, 0.25],
+      [true, 1, 0.25],
+    ].map(([a, b, c]) => gate.changed(a, b, c));
+    expect(seen).toEqual([true, false, true, true, false]);
+    expect(gate.always()).toBe(true);
+    expect(gate.changed(true, 1, 0.25)).toBe(true);
+    expect([Number.NaN, Number.NaN].map((v) => gate.changed(v))).toEqual([true, false]);
+  });
+});
+
+test('a band sample written into a scratch sample equals a fresh one, at the ends and between samples', () => {
+  const samples = [
+    { x: 0, y: 0, nx: 0, ny: 1, radius: 2, distance: 0, time: 0 },
+    { x: 10, y: 0, nx: 1, ny: 0, radius: 4, distance: 10, time: 100 },
+  ];
+  const out = scratchBandSample();
+  for (const d of [-5, 0, 2.5, 7, 10, 30]) {
+    expect(bandSampleInto(samples, d, 'empty', out)).toBe(out);
+    expect(out).toEqual(bandSampleAt(samples, d, 'empty'));
+  }
+  expect(() => bandSampleInto([], 1, 'empty', out)).toThrow('empty');
 });
 
 test('piece objects are kept across rebuilds and dropped on reset', () => {

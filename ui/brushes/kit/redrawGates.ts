@@ -44,3 +44,32 @@ export class KeyGate<K = number> {
     return true;
   }
 }
+
+/**
+ * Lets a redraw through when any of up to four numbers (or flags) differs from those last seen,
+ * without building a key each frame. `always` lets one through and forgets what was seen.
+ */
+export class ValuesGate {
+  private readonly seen = [Number.NaN, Number.NaN, Number.NaN, Number.NaN];
+  private primed = false;
+
+  changed(a: number | boolean, b: number | boolean = 0, c: number | boolean = 0, d: number | boolean = 0): boolean {
+    const s = this.seen;
+    const na = +a;
+    const nb = +b;
+    const nc = +c;
+    const nd = +d;
+    if (this.primed && Object.is(na, s[0]) && Object.is(nb, s[1]) && Object.is(nc, s[2]) && Object.is(nd, s[3])) return false;
+    this.primed = true;
+    s[0] = na;
+    s[1] = nb;
+    s[2] = nc;
+    s[3] = nd;
+    return true;
+  }
+
+  always(): true {
+    this.primed = false;
+    return true;
+  }
+}

@@ -35,3 +35,10 @@ export function cycle(value: number, period: number): number {
 export function meanOf(points: readonly StrokePoint[], field: 'pressure' | 'speed'): number {
   return points.length === 0 ? 0 : points.reduce((sum, point) => sum + point[field], 0) / points.length;
 }
+
+/** The age by which every piece is done: the latest of `doneAt` over the pieces, -Infinity without pieces. */
+export function allDoneAt<T>(pieces: readonly T[], doneAt: (piece: T) => number): number {
+  let latest = -Infinity;
+  for (const piece of pieces) latest = Math.max(latest, doneAt(piece));
+  return latest;
+}
