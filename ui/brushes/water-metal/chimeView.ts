@@ -3,6 +3,7 @@ import { clamp, easeOutBack, mixColour, pointAtDistance, seededRandom, strokeLen
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
+import { starPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate, ThrottleGate } from '../kit/redrawGates';
 import { SharedShapes } from '../kit/sharedShapes';
@@ -231,12 +232,7 @@ const lightRadius = 8;
 type ChimeLight = 'star' | 'glow';
 const chimeLights: Record<ChimeLight, (context: GraphicsContext) => void> = {
   star: (context) => {
-    const points: number[] = [];
-    for (let k = 0; k < 8; k++) {
-      const reach = k % 2 === 0 ? lightRadius : 0.18 * lightRadius;
-      points.push(reach * Math.cos((k * Math.PI) / 4), reach * Math.sin((k * Math.PI) / 4));
-    }
-    context.poly(points).fill(0xffffff);
+    context.poly(starPoints(0, 0, lightRadius)).fill(0xffffff);
   },
   glow: (context) => {
     context.circle(0, 0, lightRadius).fill(glintLook.glow);

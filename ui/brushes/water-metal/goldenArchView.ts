@@ -2,6 +2,7 @@ import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
+import { starPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { SharedShapes } from '../kit/sharedShapes';
 import { cycle } from '../kit/timing';
@@ -337,12 +338,7 @@ const lightShapes: Record<LightShape, (context: GraphicsContext) => void> = {
   // The star's disc is half its reach, at half its alpha.
   star: (context) => {
     context.circle(0, 0, lightRadius / 2).fill({ color: shine.colour, alpha: 0.5 });
-    const points: number[] = [];
-    for (let k = 0; k < 8; k++) {
-      const reach = k % 2 === 0 ? lightRadius : 0.18 * lightRadius;
-      points.push(reach * Math.cos((k * Math.PI) / 4), reach * Math.sin((k * Math.PI) / 4));
-    }
-    context.poly(points).fill({ color: 0xffffff, alpha: 1 });
+    context.poly(starPoints(0, 0, lightRadius)).fill({ color: 0xffffff, alpha: 1 });
   },
   spark: (context) => {
     context.circle(0, 0, lightRadius).fill({ color: shine.colour, alpha: 1 });
