@@ -3,20 +3,28 @@ import { MovingMesh } from './movingMesh';
 /**
  * A fixed number of polylines of one colour, alpha and width (streaks, rings), drawn as one mesh
  * whose vertices move: each line keeps its slot of vertices, triangles are made once, and laying
- * a line costs a vertex upload, never a new triangulation. The ends are square (carried out by half
- * the width), closed lines join their last point to their first. A hidden line collapses to a point.
+ * a line costs a vertex upload, never a new triangulation. A hidden line collapses to a point.
  */
+/** A line mesh's look: `closed` lines join their last point to their first; `square` ends reach half the width beyond the end points, `butt` ends stop at them. */
+export interface LineLook {
+  readonly width: number;
+  readonly colour: number;
+  readonly alpha?: number;
+  readonly ends?: 'butt' | 'square' | 'closed';
+}
+
 export class LineMesh extends MovingMesh {
   private readonly half: number;
+  private readonly closed: boolean;
+  /** How far an open line's ends reach beyond its first and last points. */
+  private readonly reach: number;
 
   constructor(
     lines: number,
     private readonly points: number,
-    width: number,
-    colour: number,
-    alpha = 1,
-    private readonly closed = false,
+    { width, colour, alpha = 1, ends = 'butt' }: LineLook,
   ) {
+    const closed = ends === 'closed';
     const segments = closed ? points : points - 1;
     const indices = new Uint32Array(lines * Math.max(0, segments) * 6);
     let at = 0;
@@ -31,28 +39,30 @@ export class LineMesh extends MovingMesh {
     }
     super(2 * points * lines, indices, colour, alpha);
     this.half = width / 2;
+    this.closed = closed;
+    this.reach = ends === 'square' ? width / 2 : 0;
   }
 
   /**
-   * Lays line `line` through `this.points` points, flat x, y pairs in `xy`; each point's across
-   * direction comes from its neighbours (an open line's ends use themselves).
+   * Lays line `line` through its points, flat x, y pairs in `xy` from point `from` on; each
+   * point's across direction comes from its neighbours (an open line's ends use themselves).
    */
-  lay(line: number, xy: ArrayLike<number>): void {
+  lay(line: number, xy: ArrayLike<number>, from = 0): void {
     const v = this.vertices;
     const n = this.points;
     const base = 4 * n * line;
+    const o = 2 * from;
     for (let i = 0; i < n; i++) {
       const a = this.closed ? (i + n - 1) % n : Math.max(0, i - 1);
       const b = this.closed ? (i + 1) % n : Math.min(n - 1, i + 1);
-      const dx = xy[2 * b] - xy[2 * a];
-      const dy = xy[2 * b + 1] - xy[2 * a + 1];
+      const dx = xy[o + 2 * b] - xy[o + 2 * a];
+      const dy = xy[o + 2 * b + 1] - xy[o + 2 * a + 1];
       const length = Math.hypot(dx, dy);
       const tx = length > 1e-9 ? dx / length : 1;
       const ty = length > 1e-9 ? dy / length : 0;
-      // Square ends: an open line's first and last points reach half the width beyond it.
-      const out = this.closed ? 0 : i === 0 ? -this.half : i === n - 1 ? this.half : 0;
-      const x = xy[2 * i] + tx * out;
-      const y = xy[2 * i + 1] + ty * out;
+      const out = this.closed ? 0 : i === 0 ? -this.reach : i === n - 1 ? this.reach : 0;
+      const x = xy[o + 2 * i] + tx * out;
+      const y = xy[o + 2 * i + 1] + ty * out;
       v[base + 4 * i] = x - ty * this.half;
       v[base + 4 * i + 1] = y + tx * this.half;
       v[base + 4 * i + 2] = x + ty * this.half;

@@ -253,8 +253,8 @@ export class PondView extends WholeWaterView {
     this.dropPieces();
     this.ringPieces = this.model.rings.map(() => ({
       drop: this.rings.addChild(new Graphics().circle(0, 0, ringLook.dropRadius).fill(0xffffff)),
-      outer: this.rings.addChild(new LineMesh(1, ringPoints, ringLook.width, ringLook.colour, 1, true)),
-      inner: this.rings.addChild(new LineMesh(1, ringPoints, ringLook.innerWidth, ringLook.colour, 1, true)),
+      outer: this.rings.addChild(new LineMesh(1, ringPoints, { width: ringLook.width, colour: ringLook.colour, ends: 'closed' })),
+      inner: this.rings.addChild(new LineMesh(1, ringPoints, { width: ringLook.innerWidth, colour: ringLook.colour, ends: 'closed' })),
     }));
     const arm = (x: number, y: number) =>
       this.flashes.addChild(new Graphics().moveTo(-x, -y).lineTo(x, y).stroke({ color: flash.colour, width: flash.width }));

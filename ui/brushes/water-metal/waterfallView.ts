@@ -454,14 +454,18 @@ export class WaterfallView extends LivingView {
     const counts = { white: 0, dark: 0 };
     this.streakSlots = model.streaks.map((streak) => counts[streak.white ? 'white' : 'dark']++);
     const meshes = (look: typeof streakLook.white, count: number) =>
-      look.widths.map((width, part) => this.streaks.addChild(new LineMesh(count, 3, width, look.colour, look.alphas[part])));
+      look.widths.map((width, part) =>
+        this.streaks.addChild(new LineMesh(count, 3, { width, colour: look.colour, alpha: look.alphas[part], ends: 'square' })),
+      );
     // Dark streaks below white ones.
     this.streakLines = { dark: meshes(streakLook.dark, counts.dark), white: meshes(streakLook.white, counts.white) };
     const spray = (shape: SprayShape) => this.spray.addChild(new Graphics(this.shapes.of(shape)));
     this.poolPieces = model.pools.map((pool) => ({
       basin: this.pool.addChild(basinPiece(pool)),
       rings: [0, 1].flatMap(() =>
-        poolLook.ringLines.map((line) => this.pool.addChild(new LineMesh(1, ringPoints, line.width, line.colour, 1, true))),
+        poolLook.ringLines.map((line) =>
+          this.pool.addChild(new LineMesh(1, ringPoints, { width: line.width, colour: line.colour, ends: 'closed' })),
+        ),
       ),
       puffs: pool.puffs.map(() => spray('puff')),
       splashes: pool.splashes.map(() => spray('splash')),
