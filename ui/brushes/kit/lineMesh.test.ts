@@ -42,6 +42,9 @@ describe('LineMesh', () => {
     const v = pairs(mesh.vertices);
     for (let i = 0; i < 4; i++) expect(Math.hypot(v[2 * i][0] - v[2 * i + 1][0], v[2 * i][1] - v[2 * i + 1][1])).toBeCloseTo(1, 9);
     expect(Math.max(...mesh.geometry.indices)).toBe(7);
+    const laid = Array.from(mesh.vertices);
+    mesh.layEllipse(0, 0, 0, 10, 10);
+    Array.from(mesh.vertices).forEach((x, i) => expect(x).toBeCloseTo(laid[i], 9));
     mesh.destroy();
   });
 });

@@ -18,6 +18,8 @@ export class LineMesh extends MovingMesh {
   private readonly closed: boolean;
   /** How far an open line's ends reach beyond its first and last points. */
   private readonly reach: number;
+  /** Points laid round an ellipse, made on first need. */
+  private path: Float64Array | null = null;
 
   constructor(
     lines: number,
@@ -69,6 +71,18 @@ export class LineMesh extends MovingMesh {
       v[base + 4 * i + 3] = y - tx * this.half;
     }
     this.moved();
+  }
+
+  /** Lays line `line` round an ellipse of radii `rx`, `ry` about (x, y), its points evenly spaced in angle. */
+  layEllipse(line: number, x: number, y: number, rx: number, ry: number): void {
+    const n = this.points;
+    const path = (this.path ??= new Float64Array(2 * n));
+    for (let j = 0; j < n; j++) {
+      const a = (2 * Math.PI * j) / n;
+      path[2 * j] = x + rx * Math.cos(a);
+      path[2 * j + 1] = y + ry * Math.sin(a);
+    }
+    this.lay(line, path);
   }
 
   /** Collapses line `line` so that it draws nothing. */

@@ -250,7 +250,7 @@ export class LakeView extends WholeWaterView {
   private rippleRuns: LineMesh[][] = [];
   private wakeRings: LineMesh[] = [];
   private crossPieces: Graphics[] = [];
-  private readonly path = new Float64Array(2 * Math.max(rippleLook.points, wakePoints));
+  private readonly path = new Float64Array(2 * rippleLook.points);
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -357,12 +357,7 @@ export class LakeView extends WholeWaterView {
       ring.visible = !this.reducedMotion && q >= 0 && q < 1;
       if (!ring.visible) continue;
       const radius = this.model.meanHalf * (wake.base + wake.growth * easeOutCubic(q));
-      for (let j = 0; j < wakePoints; j++) {
-        const a = (2 * Math.PI * j) / wakePoints;
-        path[2 * j] = s.x + radius * Math.cos(a);
-        path[2 * j + 1] = s.y + wake.squash * radius * Math.sin(a);
-      }
-      ring.lay(0, path);
+      ring.layEllipse(0, s.x, s.y, radius, wake.squash * radius);
       ring.alpha = wake.alpha * (1 - q);
     }
   }

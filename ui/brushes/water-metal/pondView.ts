@@ -230,7 +230,6 @@ export class PondView extends WholeWaterView {
   private ringPieces: RingPieces[] = [];
   /** A flash's two arms for every second streak. */
   private flashPieces: { readonly across: Graphics; readonly down: Graphics }[] = [];
-  private readonly ringPath = new Float64Array(2 * ringPoints);
   private spreadEnd = 0;
   /** Reeds are drawn every frame while they grow, then once per sway step. */
   private reedsGrownAt = 0;
@@ -361,23 +360,15 @@ export class PondView extends WholeWaterView {
         continue;
       }
       const fade = (1 - s) ** l.fade * a;
-      this.layRing(outer, ring.x, ring.y, ring.reach * (1 - (1 - s) ** l.spread));
+      const radius = ring.reach * (1 - (1 - s) ** l.spread);
+      outer.layEllipse(0, ring.x, ring.y, radius, l.squash * radius);
       outer.alpha = l.alpha * fade;
       if (!inner.visible) continue;
       const u = clamp((s - l.innerFrom) / (1 - l.innerFrom));
-      this.layRing(inner, ring.x, ring.y, l.innerReach * ring.reach * (1 - (1 - u) ** l.spread));
+      const reach = l.innerReach * ring.reach * (1 - (1 - u) ** l.spread);
+      inner.layEllipse(0, ring.x, ring.y, reach, l.squash * reach);
       inner.alpha = l.innerAlpha * fade;
     }
-  }
-
-  private layRing(mesh: LineMesh, x: number, y: number, radius: number): void {
-    const path = this.ringPath;
-    for (let j = 0; j < ringPoints; j++) {
-      const a = (2 * Math.PI * j) / ringPoints;
-      path[2 * j] = x + radius * Math.cos(a);
-      path[2 * j + 1] = y + ringLook.squash * radius * Math.sin(a);
-    }
-    mesh.lay(0, path);
   }
 
   private dropPieces(): void {

@@ -432,7 +432,6 @@ export class WaterfallView extends LivingView {
   private streakSlots: number[] = [];
   private poolPieces: PoolPieces[] = [];
   private readonly streakPoints = new Float64Array(6);
-  private readonly ringPath = new Float64Array(2 * ringPoints);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -557,7 +556,6 @@ export class WaterfallView extends LivingView {
   /** The pools where the water lands: their basins and widening rings, with mist puffs and splashes above. */
   private placePools(age: number, t: number): void {
     const l = poolLook;
-    const path = this.ringPath;
     const { pools } = this.model;
     for (let p = 0; p < pools.length; p++) {
       const pool = pools[p];
@@ -573,14 +571,9 @@ export class WaterfallView extends LivingView {
       for (let k = 0; k < 2; k++) {
         const i = this.reducedMotion ? l.ringStill[k] : cycle(l.ringRate * t + pool.ring + 0.5 * k, 1);
         const radius = (0.25 + 0.85 * i) * pool.radius;
-        for (let j = 0; j < ringPoints; j++) {
-          const a = (2 * Math.PI * j) / ringPoints;
-          path[2 * j] = pool.x + radius * Math.cos(a);
-          path[2 * j + 1] = pool.y + l.ringSquash * radius * Math.sin(a);
-        }
         for (let n = 0; n < l.ringLines.length; n++) {
           const ring = pieces.rings[2 * k + n];
-          ring.lay(0, path);
+          ring.layEllipse(0, pool.x, pool.y, radius, l.ringSquash * radius);
           ring.alpha = l.ringLines[n].alpha * (1 - i) * grown;
         }
       }
