@@ -11,13 +11,18 @@ export function softDisc(graphic: Graphics, x: number, y: number, radius: number
 
 /** An eight-point star: points alternately at R and 0.18 R, the first at `rotation`, 45 degrees apart. */
 export function star(graphic: Graphics, x: number, y: number, radius: number, rotation: number, color: number, alpha: number): void {
+  graphic.poly(starPoints(x, y, radius, rotation)).fill({ color, alpha });
+}
+
+/** The outline `star` fills, as flat x, y pairs. */
+export function starPoints(x: number, y: number, radius: number, rotation = 0): number[] {
   const points: number[] = [];
   for (let k = 0; k < 8; k++) {
     const reach = k % 2 === 0 ? radius : 0.18 * radius;
     const angle = rotation + (k * Math.PI) / 4;
     points.push(x + reach * Math.cos(angle), y + reach * Math.sin(angle));
   }
-  graphic.poly(points).fill({ color, alpha });
+  return points;
 }
 
 /** A closed outline of `count` points round an ellipse turned by `rotation`. */

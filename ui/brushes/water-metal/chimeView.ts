@@ -1,10 +1,12 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { star } from '../kit/drawing';
+import { destroyOwned } from '../kit/destroyOwned';
+import { starPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
-import { ThrottleGate } from '../kit/redrawGates';
+import { KeyGate, ThrottleGate } from '../kit/redrawGates';
+import { SharedShapes } from '../kit/sharedShapes';
 import { xorSeed } from '../kit/seeds';
 import { cycle } from '../kit/timing';
 
@@ -220,13 +222,135 @@ export function chimesOf(stroke: StrokeRecord): Chime[] {
   return chimes;
 }
 
+/** A kick dying away over the seconds since a chime was born (none under reduced motion, where d is infinite). */
+function fading(d: number, decay: number, rate: number): number {
+  return Number.isFinite(d) ? Math.exp(-decay * d) * Math.cos(rate * d) : 0;
+}
+
+/** Stars and discs are drawn at this radius and scaled to their size, so that they stay round. */
+const lightRadius = 8;
+type ChimeLight = 'star' | 'glow';
+const chimeLights: Record<ChimeLight, (context: GraphicsContext) => void> = {
+  star: (context) => {
+    context.poly(starPoints(0, 0, lightRadius)).fill(0xffffff);
+  },
+  glow: (context) => {
+    context.circle(0, 0, lightRadius).fill(glintLook.glow);
+  },
+};
+
+type Stroke = (g: Graphics, points: readonly number[], color: number, width: number, alpha?: number) => void;
+/** A round-capped line through flat points, in a piece's own frame. */
+const strokeLine: Stroke = (g, points, color, width, alpha = 1) => {
+  g.moveTo(points[0], points[1]);
+  for (let i = 2; i < points.length; i += 2) g.lineTo(points[i], points[i + 1]);
+  g.stroke({ color, width, alpha, cap: 'round', join: 'round' });
+};
+
+/** The chime's frame at rest: its hanger, top loop and bar or ring, in the chime's own frame. */
+function framePiece(chime: Chime): Graphics {
+  const g = new Graphics();
+  const bar = barY(chime);
+  const span = Math.max(...chime.tubes.map((tube) => Math.abs(tube.x))) + chimeModel.tubeWidth * chime.size;
+  strokeLine(g, [-0.6 * span, bar, 0, 0, 0.6 * span, bar], look.hanger, 0.9);
+  g.circle(0, -1.1 * chime.size, 1.1 * chime.size).stroke({ color: look.dark, width: 1.6 });
+  g.circle(0, -1.1 * chime.size, 1.1 * chime.size).stroke({ color: 0xeef2f6, width: 0.8 });
+  if (chime.ring) {
+    for (const [color, width] of [
+      [look.halo, 3.4],
+      [look.dark, 2.4],
+      [look.body, 1.6],
+    ] as const) {
+      g.ellipse(0, bar, span, 0.24 * span).stroke({ color, width });
+    }
+  } else {
+    for (const [color, width, dy] of [
+      [look.halo, 3.4, 0],
+      [look.dark, 2.6, 0],
+      [look.body, 1.8, 0],
+      [look.shade, 0.6, 0.5],
+      [0xffffff, 0.5, -0.5],
+    ] as const) {
+      strokeLine(g, [-span, bar + dy, span, bar + dy], color, width);
+    }
+  }
+  return g;
+}
+
+/** A tube on its string, hanging down its own y axis from where it is hung. */
+function tubePiece(chime: Chime, tube: ChimeTube): Graphics {
+  const g = new Graphics();
+  const string = chimeModel.string * chime.size;
+  const reach = string + tube.length;
+  strokeLine(g, [0, 0, 0, string], look.hanger, 0.6);
+  const colour = mixColour(look.tube, look.tubeLight, tube.tone);
+  strokeLine(g, [0, string, 0, reach], look.halo, tube.width + 1.4, 0.6);
+  strokeLine(g, [0, string, 0, reach], look.dark, tube.width + 0.8);
+  strokeLine(g, [0, string, 0, reach], colour, tube.width);
+  const off = 0.28 * tube.width;
+  strokeLine(g, [off, string, off, reach], look.tubeShade, 0.5);
+  strokeLine(g, [-off, string, -off, reach], 0xffffff, 0.6, 0.9);
+  g.circle(0, string, 0.45 * tube.width).fill(look.topCap);
+  g.circle(0, reach, 0.45 * tube.width).fill(look.bottomCap);
+  return g;
+}
+
+/** A line of a fixed length down its own y axis: the striker's string, the sail's rope. */
+function hangerPiece(length: number): Graphics {
+  const g = new Graphics();
+  strokeLine(g, [0, 0, 0, length], look.hanger, 0.6);
+  return g;
+}
+
+function beadPiece(chime: Chime): Graphics {
+  const radius = chimeModel.bead * chime.size;
+  return new Graphics().circle(0, 0, radius).fill(look.bead).circle(0, 0, radius).stroke({ color: look.dark, width: 0.6 });
+}
+
+/** The sail, hung from its top point. */
+function sailPiece(chime: Chime): Graphics {
+  const g = new Graphics();
+  const w = chime.sailWidth / 2;
+  const sh = chime.sailHeight;
+  const outline = chime.diamond
+    ? [0, 0, w, sh / 2, 0, sh, -w, sh / 2]
+    : [0, 0, w, 0.35 * sh, 0.6 * w, 0.8 * sh, 0, sh, -0.6 * w, 0.8 * sh, -w, 0.35 * sh];
+  g.poly(outline).fill(look.sail);
+  g.poly(outline).stroke({ color: look.dark, width: 0.8 });
+  strokeLine(g, [0.3 * w, 0.3 * sh, 0.2 * w, 0.8 * sh], look.shade, 1.2, 0.7);
+  strokeLine(g, [-0.35 * w, 0.35 * sh, -0.15 * w, 0.2 * sh], 0xffffff, 1, 0.9);
+  return g;
+}
+
+/** One chime's pieces: drawn once, then only moved, turned, scaled and faded. */
+interface ChimePieces {
+  /** The chime in its own frame, hung at its top loop, tilted and grown. */
+  readonly body: Container;
+  readonly tubes: readonly Graphics[];
+  readonly striker: Graphics;
+  readonly bead: Graphics;
+  readonly rope: Graphics;
+  readonly sail: Graphics;
+  /** Clink stars, one for each pair of neighbouring tubes and one for the bead. */
+  readonly clinks: readonly Graphics[];
+  readonly glow: Graphics;
+  readonly glint: Graphics;
+}
+
 /** Wind chimes linked by sagging cords, tubes swinging and clinking, harder in the wind. */
 export class ChimeView extends LivingView {
   private readonly cord = new Graphics();
-  private readonly metal = new Graphics();
-  private readonly shine = new Graphics();
+  private readonly metal = new Container();
+  private readonly shine = new Container();
   private chimes: Chime[] = [];
+  private pieces: ChimePieces[] = [];
   private readonly throttle = new ThrottleGate(motion.throttle);
+  private cordsDrawn = new KeyGate();
+  private readonly shapes = new SharedShapes<ChimeLight>((context, key) => chimeLights[key](context));
+  /** Per tube of the chime being placed: its end's sideways reach in the chime's frame. */
+  private readonly ends = new Float64Array(6);
+  /** The frame of the chime being placed: where its top loop hangs, its tilt and growth. */
+  private readonly frame = { x: 0, y: 0, cos: 1, sin: 0, grow: 1, alpha: 1 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -240,6 +364,34 @@ export class ChimeView extends LivingView {
   protected rebuild(): void {
     this.chimes = chimesOf(this.stroke);
     this.throttle.reset();
+    this.cordsDrawn = new KeyGate();
+    this.dropPieces();
+    const light = (shape: ChimeLight) => {
+      const piece = this.shine.addChild(new Graphics(this.shapes.of(shape)));
+      piece.visible = false;
+      return piece;
+    };
+    this.pieces = this.chimes.map((chime) => {
+      const body = this.metal.addChild(new Container());
+      body.visible = false;
+      body.addChild(framePiece(chime));
+      const tubes = chime.tubes.map((tube) => body.addChild(tubePiece(chime, tube)));
+      const striker = body.addChild(hangerPiece(chime.beadString));
+      const bead = body.addChild(beadPiece(chime));
+      const rope = body.addChild(hangerPiece(chime.rope));
+      const sail = body.addChild(sailPiece(chime));
+      return {
+        body,
+        tubes,
+        striker,
+        bead,
+        rope,
+        sail,
+        clinks: chime.tubes.map(() => light('star')),
+        glow: light('glow'),
+        glint: light('star'),
+      };
+    });
   }
 
   protected draw(): void {
@@ -247,13 +399,20 @@ export class ChimeView extends LivingView {
     const lastBorn = this.chimes[this.chimes.length - 1]?.bornAt ?? 0;
     const settled = this.age > lastBorn + motion.settleFor;
     if (settled && !this.reducedMotion && !this.environmentChanged && !this.throttle.due(this.clock)) return;
-    const cord = this.cord.clear();
-    const metal = this.metal.clear();
-    const shine = this.shine.clear();
+    let born = 0;
+    while (born < this.chimes.length && (this.reducedMotion || this.age >= this.chimes[born].bornAt)) born++;
     for (let k = 0; k < this.chimes.length; k++) {
+      if (k < born) this.placeChime(this.chimes[k], this.pieces[k]);
+      else this.hideChime(this.pieces[k]);
+    }
+    if (this.cordsDrawn.changed(born)) this.drawCords(born);
+  }
+
+  /** The cords between the chimes born so far: they hang still. */
+  private drawCords(born: number): void {
+    const cord = this.cord.clear();
+    for (let k = 0; k < born; k++) {
       const chime = this.chimes[k];
-      if (!this.reducedMotion && this.age < chime.bornAt) break;
-      this.drawChime(metal, shine, chime);
       const previous = this.chimes[k - 1];
       if (previous) {
         const mx = (previous.x + chime.x) / 2;
@@ -275,159 +434,142 @@ export class ChimeView extends LivingView {
     }
   }
 
-  private drawChime(metal: Graphics, shine: Graphics, chime: Chime): void {
+  private hideChime(pieces: ChimePieces): void {
+    pieces.body.visible = false;
+    for (const clink of pieces.clinks) clink.visible = false;
+    pieces.glow.visible = false;
+    pieces.glint.visible = false;
+  }
+
+  private placeChime(chime: Chime, pieces: ChimePieces): void {
     const still = this.reducedMotion;
     const t = this.ambient;
     const d = still ? Infinity : (this.age - chime.bornAt) / 1000;
     const grow = still ? 1 : motion.from + (1 - motion.from) * easeOutBack(clamp(d / motion.growTime), motion.overshoot);
     const alpha = still ? 1 : clamp((motion.fade * d) / motion.growTime);
-    const s = chime.size * grow;
     const wind = this.windAt(chime.x, chime.y);
     const energy =
       motion.energyBase +
       motion.energyWave * Math.sin(motion.energyRate * t + chime.phase) +
       motion.windEnergy * Math.hypot(wind.x, wind.y);
     const h = motion.pace * t * chime.pace + chime.phase + motion.alongX * chime.x;
-    const fading = (decay: number, rate: number) => (Number.isFinite(d) ? Math.exp(-decay * d) * Math.cos(rate * d) : 0);
     const tilt =
-      chime.kick * fading(motion.kickDecay, motion.kickRate) +
+      chime.kick * fading(d, motion.kickDecay, motion.kickRate) +
       motion.tilt * energy * Math.sin(motion.tiltRate * h + 1) +
       motion.windTilt * wind.x;
     const ox = chime.x;
     const oy = chime.y - (still ? 0 : motion.drop * (1 - clamp(d / motion.growTime)));
-    const cos = Math.cos(tilt);
-    const sin = Math.sin(tilt);
     // The chime's frame: tilted about its top loop, scaled as it grows in.
-    const at = (u: number, v: number) => [ox + grow * (u * cos - v * sin), oy + grow * (u * sin + v * cos)] as const;
+    const frame = this.frame;
+    frame.x = ox;
+    frame.y = oy;
+    frame.cos = Math.cos(tilt);
+    frame.sin = Math.sin(tilt);
+    frame.grow = grow;
+    frame.alpha = alpha;
+    const { body } = pieces;
+    body.visible = true;
+    body.position.set(ox, oy);
+    body.rotation = tilt;
+    body.scale.set(grow);
+    body.alpha = alpha;
     const bar = barY(chime);
-    const span = Math.max(...chime.tubes.map((tube) => Math.abs(tube.x))) + chimeModel.tubeWidth * chime.size;
-    const line = (points: readonly (readonly [number, number])[], color: number, width: number, lineAlpha = 1) => {
-      metal.moveTo(...points[0]);
-      for (const p of points.slice(1)) metal.lineTo(...p);
-      metal.stroke({ color, width: width * grow, alpha: lineAlpha * alpha, cap: 'round', join: 'round' });
-    };
-    line([at(-0.6 * span, bar), at(0, 0), at(0.6 * span, bar)], look.hanger, 0.9);
-    metal.circle(...at(0, -1.1 * chime.size), 1.1 * s).stroke({ color: look.dark, width: 1.6 * grow, alpha });
-    metal.circle(...at(0, -1.1 * chime.size), 1.1 * s).stroke({ color: 0xeef2f6, width: 0.8 * grow, alpha });
-    if (chime.ring) {
-      const [cx, cy] = at(0, bar);
-      for (const [color, width] of [
-        [look.halo, 3.4],
-        [look.dark, 2.4],
-        [look.body, 1.6],
-      ] as const) {
-        metal.ellipse(cx, cy, span * grow, 0.24 * span * grow).stroke({ color, width: width * grow, alpha });
-      }
-    } else {
-      for (const [color, width, dy] of [
-        [look.halo, 3.4, 0],
-        [look.dark, 2.6, 0],
-        [look.body, 1.8, 0],
-        [look.shade, 0.6, 0.5],
-        [0xffffff, 0.5, -0.5],
-      ] as const) {
-        line([at(-span, bar + dy), at(span, bar + dy)], color, width);
-      }
-    }
+    const string = chimeModel.string * chime.size;
     // Tube swings, kept from passing through each other.
-    const swings = chime.tubes.map((tube, j) =>
-      Math.asin(
+    const ends = this.ends;
+    const { tubes } = chime;
+    for (let j = 0; j < tubes.length; j++) {
+      const tube = tubes[j];
+      const swing = Math.asin(
         clamp(
           motion.tubeSwing * energy * (0.72 * Math.sin(h - 0.55 * j) + 0.28 * Math.sin(2.1 * t * tube.pace + 1.9 * j + chime.phase)) +
-            tube.kick * fading(motion.tubeKickDecay, motion.tubeKickRate * tube.pace) +
+            tube.kick * fading(d, motion.tubeKickDecay, motion.tubeKickRate * tube.pace) +
             motion.windSwing * wind.x,
           -motion.mostSwing,
           motion.mostSwing,
         ),
-      ),
-    );
-    const string = chimeModel.string * chime.size;
-    const ends = chime.tubes.map((tube, j) => {
-      const top = bar + string + tube.drop;
-      return { x: tube.x + (string + tube.length) * Math.sin(swings[j]), top };
-    });
-    const clinks: { u: number; v: number; e: number }[] = [];
-    for (let j = 1; j < ends.length; j++) {
-      const room = (chime.tubes[j].width + chime.tubes[j - 1].width) / 2;
-      if (Math.abs(chime.tubes[j].x - chime.tubes[j - 1].x) < 1e-9) continue;
-      const gap = ends[j].x - ends[j - 1].x;
-      const overlap = room - gap;
-      if (overlap <= 0) continue;
-      ends[j].x += overlap / 2;
-      ends[j - 1].x -= overlap / 2;
-      const v = bar + string + Math.max(chime.tubes[j].length, chime.tubes[j - 1].length) * 0.9;
-      clinks.push({ u: (ends[j].x + ends[j - 1].x) / 2, v, e: clamp(overlap / (0.6 * room)) });
+      );
+      ends[j] = tube.x + (string + tube.length) * Math.sin(swing);
     }
-    chime.tubes.forEach((tube, j) => {
-      const hang = bar + tube.drop;
-      const reach = string + tube.length;
-      const angle = Math.asin(clamp((ends[j].x - tube.x) / reach, -1, 1));
-      const dx = Math.sin(angle);
-      const dy = Math.cos(angle);
-      const top = [tube.x + string * dx, hang + string * dy] as const;
-      const bottom = [tube.x + reach * dx, hang + reach * dy] as const;
-      line([at(tube.x, hang), at(...top)], look.hanger, 0.6);
-      const colour = mixColour(look.tube, look.tubeLight, tube.tone);
-      line([at(...top), at(...bottom)], look.halo, tube.width + 1.4, 0.6);
-      line([at(...top), at(...bottom)], look.dark, tube.width + 0.8);
-      line([at(...top), at(...bottom)], colour, tube.width);
-      const off = 0.28 * tube.width;
-      line([at(top[0] + off * dy, top[1] - off * dx), at(bottom[0] + off * dy, bottom[1] - off * dx)], look.tubeShade, 0.5);
-      line([at(top[0] - off * dy, top[1] + off * dx), at(bottom[0] - off * dy, bottom[1] + off * dx)], 0xffffff, 0.6, 0.9);
-      metal.circle(...at(...top), 0.45 * tube.width * grow).fill({ color: look.topCap, alpha });
-      metal.circle(...at(...bottom), 0.45 * tube.width * grow).fill({ color: look.bottomCap, alpha });
-    });
+    let clinks = 0;
+    for (let j = 1; j < tubes.length; j++) {
+      const room = (tubes[j].width + tubes[j - 1].width) / 2;
+      if (Math.abs(tubes[j].x - tubes[j - 1].x) < 1e-9) continue;
+      const overlap = room - (ends[j] - ends[j - 1]);
+      if (overlap <= 0) continue;
+      ends[j] += overlap / 2;
+      ends[j - 1] -= overlap / 2;
+      const v = bar + string + Math.max(tubes[j].length, tubes[j - 1].length) * 0.9;
+      this.clink(pieces.clinks[clinks++], (ends[j] + ends[j - 1]) / 2, v, clamp(overlap / (0.6 * room)));
+    }
+    for (let j = 0; j < tubes.length; j++) {
+      const tube = tubes[j];
+      const angle = Math.asin(clamp((ends[j] - tube.x) / (string + tube.length), -1, 1));
+      const piece = pieces.tubes[j];
+      piece.position.set(tube.x, bar + tube.drop);
+      piece.rotation = -angle;
+    }
     // The striker between the middle tubes, and the sail below it.
-    const half = (chime.tubes.length - 1) / 2;
+    const half = (tubes.length - 1) / 2;
     const room = Math.max(
       0,
-      (chime.tubes[Math.ceil(half)].x - chime.tubes[Math.floor(half)].x) / 2 -
-        chimeModel.bead * chime.size -
-        chimeModel.tubeWidth * chime.size * 0.5,
+      (tubes[Math.ceil(half)].x - tubes[Math.floor(half)].x) / 2 - chimeModel.bead * chime.size - chimeModel.tubeWidth * chime.size * 0.5,
     );
     const swing =
       motion.striker * energy * Math.sin(motion.strikerRate * t * chime.pace + 2 + chime.phase) +
-      motion.strikerKick * chime.kick * fading(2, 8);
+      motion.strikerKick * chime.kick * fading(d, 2, 8);
     const beadX = clamp(chime.beadString * Math.sin(swing), -room, room);
-    if (Math.abs(chime.beadString * Math.sin(swing)) > room && !still) clinks.push({ u: beadX, v: bar + chime.beadString, e: 0.8 });
+    if (Math.abs(chime.beadString * Math.sin(swing)) > room && !still)
+      this.clink(pieces.clinks[clinks++], beadX, bar + chime.beadString, 0.8);
+    for (let j = clinks; j < pieces.clinks.length; j++) pieces.clinks[j].visible = false;
     const beadY = bar + Math.sqrt(Math.max(0, chime.beadString ** 2 - beadX ** 2));
-    line([at(0, bar), at(beadX, beadY)], look.hanger, 0.6);
-    metal.circle(...at(beadX, beadY), chimeModel.bead * s).fill({ color: look.bead, alpha });
-    metal.circle(...at(beadX, beadY), chimeModel.bead * s).stroke({ color: look.dark, width: 0.6 * grow, alpha });
+    pieces.striker.position.set(0, bar);
+    pieces.striker.rotation = -Math.atan2(beadX, beadY - bar);
+    pieces.bead.position.set(beadX, beadY);
     const sailTurn =
       motion.sail * swing +
       motion.sailWave * energy * Math.sin(motion.sailRate * t * chime.pace + 4 + chime.phase) +
-      motion.sailKick * chime.kick * fading(1.8, 5.2);
-    const sx = beadX + chime.rope * Math.sin(sailTurn);
-    const sy = beadY + chime.rope * Math.cos(sailTurn);
-    line([at(beadX, beadY), at(sx, sy)], look.hanger, 0.6);
-    const w = chime.sailWidth / 2;
-    const sh = chime.sailHeight;
-    const outline = chime.diamond
-      ? [at(sx, sy), at(sx + w, sy + sh / 2), at(sx, sy + sh), at(sx - w, sy + sh / 2)]
-      : [
-          at(sx, sy),
-          at(sx + w, sy + 0.35 * sh),
-          at(sx + 0.6 * w, sy + 0.8 * sh),
-          at(sx, sy + sh),
-          at(sx - 0.6 * w, sy + 0.8 * sh),
-          at(sx - w, sy + 0.35 * sh),
-        ];
-    metal.poly(outline.flat()).fill({ color: look.sail, alpha });
-    metal.poly(outline.flat()).stroke({ color: look.dark, width: 0.8 * grow, alpha });
-    line([at(sx + 0.3 * w, sy + 0.3 * sh), at(sx + 0.2 * w, sy + 0.8 * sh)], look.shade, 1.2, 0.7);
-    line([at(sx - 0.35 * w, sy + 0.35 * sh), at(sx - 0.15 * w, sy + 0.2 * sh)], 0xffffff, 1, 0.9);
-    for (const clink of clinks) star(shine, ...at(clink.u, clink.v), glintLook.size * (0.5 + clink.e), 0, 0xffffff, alpha * clink.e);
+      motion.sailKick * chime.kick * fading(d, 1.8, 5.2);
+    pieces.rope.position.set(beadX, beadY);
+    pieces.rope.rotation = -sailTurn;
+    pieces.sail.position.set(beadX + chime.rope * Math.sin(sailTurn), beadY + chime.rope * Math.cos(sailTurn));
     // A star running down one tube every few seconds (a fixed one under reduced motion).
-    const j = Math.floor((chime.phase / (2 * Math.PI)) * chime.tubes.length) % chime.tubes.length;
-    const tube = chime.tubes[j];
+    const j = Math.floor((chime.phase / (2 * Math.PI)) * tubes.length) % tubes.length;
+    const tube = tubes[j];
     const f = still ? 0.5 : d > glintLook.after ? cycle(t / chime.glintPeriod + chime.phase, 1) / glintLook.share : 2;
-    if (f < 1) {
-      const e = still ? 0.7 : Math.sin(Math.PI * f);
-      const down = bar + string + tube.drop + f * tube.length;
-      const [gx, gy] = at(ends[j].x - (ends[j].x - tube.x) * (1 - (down - bar) / (string + tube.length)), down);
-      shine.circle(gx, gy, 2.2 * e * grow).fill({ color: glintLook.glow, alpha: 0.4 * e * alpha });
-      star(shine, gx, gy, glintLook.size * e, 0, 0xffffff, e * alpha);
-    }
+    pieces.glow.visible = pieces.glint.visible = f < 1;
+    if (f >= 1) return;
+    const e = still ? 0.7 : Math.sin(Math.PI * f);
+    const down = bar + string + tube.drop + f * tube.length;
+    const u = ends[j] - (ends[j] - tube.x) * (1 - (down - bar) / (string + tube.length));
+    this.placeAt(pieces.glow, u, down);
+    pieces.glint.position.copyFrom(pieces.glow.position);
+    pieces.glow.scale.set((2.2 * e * grow) / lightRadius);
+    pieces.glow.alpha = 0.4 * e * alpha;
+    pieces.glint.scale.set((glintLook.size * e) / lightRadius);
+    pieces.glint.alpha = e * alpha;
+  }
+
+  /** Puts a light at a point of the chime's frame. */
+  private placeAt(piece: Graphics, u: number, v: number): void {
+    const { x, y, cos, sin, grow } = this.frame;
+    piece.visible = true;
+    piece.position.set(x + grow * (u * cos - v * sin), y + grow * (u * sin + v * cos));
+  }
+
+  /** A clink star where two tubes, or the bead and a tube, touch, as bright as they hit. */
+  private clink(piece: Graphics, u: number, v: number, e: number): void {
+    this.placeAt(piece, u, v);
+    piece.scale.set((glintLook.size * (0.5 + e)) / lightRadius);
+    piece.alpha = this.frame.alpha * e;
+  }
+
+  private dropPieces(): void {
+    for (const layer of [this.metal, this.shine]) for (const child of [...layer.children]) destroyOwned(child);
+  }
+
+  protected override release(): void {
+    this.dropPieces();
+    this.shapes.destroy();
   }
 }

@@ -1,10 +1,10 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
-import { star } from '../kit/drawing';
+import { starPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
+import { SharedShapes } from '../kit/sharedShapes';
 import { cycle } from '../kit/timing';
 import { metalLight } from './metalLight';
 
@@ -331,12 +331,46 @@ class ArchObject extends Container {
   }
 }
 
+/** Lights are drawn at this radius and scaled to their size, so that their circles stay round. */
+const lightRadius = 8;
+type LightShape = 'star' | 'spark';
+const lightShapes: Record<LightShape, (context: GraphicsContext) => void> = {
+  // The star's disc is half its reach, at half its alpha.
+  star: (context) => {
+    context.circle(0, 0, lightRadius / 2).fill({ color: shine.colour, alpha: 0.5 });
+    context.poly(starPoints(0, 0, lightRadius)).fill({ color: 0xffffff, alpha: 1 });
+  },
+  spark: (context) => {
+    context.circle(0, 0, lightRadius).fill({ color: shine.colour, alpha: 1 });
+  },
+};
+
+/** Shows a light at a point of its arch's frame, at a size and alpha. */
+function placeLight(piece: Graphics, arch: GoldenArch, x: number, y: number, size: number, alpha: number): void {
+  const cos = Math.cos(arch.tilt);
+  const sin = Math.sin(arch.tilt);
+  piece.visible = true;
+  piece.position.set(arch.x + x * cos - y * sin, arch.y + x * sin + y * cos);
+  piece.scale.set(size / lightRadius);
+  piece.alpha = alpha;
+}
+
+/** An arch's lights, made once and then only moved, scaled and faded. */
+interface ArchLights {
+  /** The arch's path from foot to foot, in its own frame. */
+  readonly path: readonly { x: number; y: number }[];
+  readonly star: Graphics;
+  readonly sparks: readonly Graphics[];
+}
+
 /** A row of ornate golden arches that rise from their feet, spring into their pose and shine. */
 export class GoldenArchView extends LivingView {
   private arches: GoldenArch[] = [];
   private objects: ArchObject[] = [];
-  private readonly shine = new Graphics();
-  private readonly shineDrawn = new KeyGate<boolean>();
+  private lights: ArchLights[] = [];
+  private grownAt = 0;
+  private readonly shine = new Container();
+  private readonly shapes = new SharedShapes<LightShape>((context, key) => lightShapes[key](context));
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -346,6 +380,7 @@ export class GoldenArchView extends LivingView {
   protected rebuild(): void {
     this.arches = goldenArchesOf(this.stroke);
     for (const object of this.objects) destroyOwned(object);
+    for (const child of [...this.shine.children]) destroyOwned(child);
     this.objects = this.arches.map((arch) => {
       const object = new ArchObject();
       object.position.set(arch.x, arch.y);
@@ -354,24 +389,33 @@ export class GoldenArchView extends LivingView {
       this.keptPiece(object.body);
       return object;
     });
+    const light = (shape: LightShape) => {
+      const piece = this.shine.addChild(new Graphics(this.shapes.of(shape)));
+      piece.visible = false;
+      return piece;
+    };
+    this.lights = this.arches.map((arch) => ({
+      path: [...archHalf(arch, -1), ...archHalf(arch, 1).reverse()],
+      star: light('star'),
+      sparks: arch.sparks.map(() => light('spark')),
+    }));
+    this.grownAt = Math.max(0, ...this.arches.map((arch) => arch.bornAt + doneAfter(arch)));
     this.container.removeChildren();
     this.container.addChild(...this.objects, this.shine);
-  }
-
-  private get grownAt(): number {
-    return Math.max(0, ...this.arches.map((arch) => arch.bornAt + doneAfter(arch)));
   }
 
   protected draw(): void {
     if (this.standsStill(this.grownAt)) return;
     const t = this.reducedMotion ? 0 : this.age / 1000;
-    const lights: { x: number; y: number; size: number; alpha: number; star: boolean }[] = [];
-    this.arches.forEach((arch, i) => {
+    for (let i = 0; i < this.arches.length; i++) {
+      const arch = this.arches[i];
       const object = this.objects[i];
       const age = this.reducedMotion ? Number.POSITIVE_INFINITY : this.age - arch.bornAt;
       const done = doneAfter(arch);
       object.visible = age > timing.start;
-      if (!object.visible) return;
+      const shining = object.visible && age >= timing.start + arch.rise;
+      if (!shining) this.hideLights(this.lights[i]);
+      if (!object.visible) continue;
       const paintAge = Math.min(age, done);
       if (paintAge !== object.paintedAt) {
         paintArch(object.glow, object.body, arch, paintAge);
@@ -387,37 +431,43 @@ export class GoldenArchView extends LivingView {
       object.scale.set(1 - springModel.squash * s, 1 + s);
       object.rotation = arch.tilt + swayed;
       object.glow.alpha = this.reducedMotion ? 1 : breathe.base + breathe.wave * Math.sin(breathe.rate * t + 6.28 * arch.glintOffset);
-      if (age < timing.start + arch.rise) return;
-      this.addLights(arch, t, lights);
-    });
-    if (!this.shineDrawn.changed(lights.length > 0) && lights.length === 0) return;
-    const g = this.shine.clear();
-    for (const light of lights) {
-      if (light.star) {
-        g.circle(light.x, light.y, light.size).fill({ color: shine.colour, alpha: 0.5 * light.alpha });
-        star(g, light.x, light.y, 2 * light.size, 0, 0xffffff, light.alpha);
-      } else g.circle(light.x, light.y, light.size).fill({ color: shine.colour, alpha: light.alpha });
+      if (shining) this.placeLights(arch, this.lights[i], t);
     }
   }
 
-  /** The travelling star and the rising sparks of an arch, in canvas coordinates. */
-  private addLights(arch: GoldenArch, t: number, lights: { x: number; y: number; size: number; alpha: number; star: boolean }[]): void {
-    const path = [...archHalf(arch, -1), ...archHalf(arch, 1).reverse()];
-    const cos = Math.cos(arch.tilt);
-    const sin = Math.sin(arch.tilt);
-    const toCanvas = (p: { x: number; y: number }) => ({ x: arch.x + p.x * cos - p.y * sin, y: arch.y + p.x * sin + p.y * cos });
+  private hideLights(lights: ArchLights): void {
+    lights.star.visible = false;
+    for (const spark of lights.sparks) spark.visible = false;
+  }
+
+  /** The travelling star and the rising sparks of an arch, placed in canvas coordinates. */
+  private placeLights(arch: GoldenArch, lights: ArchLights, t: number): void {
+    const { path } = lights;
     const size = shine.sizeBase + arch.width / shine.sizeWidth;
     const q = this.reducedMotion ? -1 : cycle((1000 * t) / arch.glintPeriod + arch.glintOffset, 1);
     if (this.reducedMotion || q < shine.share) {
       const along = this.reducedMotion ? 0.5 : q / shine.share;
-      const at = toCanvas(path[Math.min(path.length - 1, Math.round(along * (path.length - 1)))]);
-      lights.push({ ...at, size, alpha: this.reducedMotion ? 1 : Math.sin(Math.PI * along), star: true });
-    }
-    for (const spark of arch.sparks) {
+      const at = path[Math.min(path.length - 1, Math.round(along * (path.length - 1)))];
+      // The star reaches twice the light's size.
+      placeLight(lights.star, arch, at.x, at.y, 2 * size, this.reducedMotion ? 1 : Math.sin(Math.PI * along));
+    } else lights.star.visible = false;
+    for (let k = 0; k < arch.sparks.length; k++) {
+      const spark = arch.sparks[k];
       const c = this.reducedMotion ? shine.stillSpark : cycle((1000 * t) / spark.period + spark.offset, 1);
       const base = path[Math.min(path.length - 1, Math.round(spark.along * (path.length - 1)))];
-      const at = toCanvas({ x: base.x + spark.drift * c, y: base.y - spark.rise * c });
-      lights.push({ ...at, size: spark.size * (1 - 0.5 * c), alpha: Math.sin(Math.PI * c), star: false });
+      placeLight(
+        lights.sparks[k],
+        arch,
+        base.x + spark.drift * c,
+        base.y - spark.rise * c,
+        spark.size * (1 - 0.5 * c),
+        Math.sin(Math.PI * c),
+      );
     }
+  }
+
+  protected override release(): void {
+    for (const child of [...this.shine.children]) destroyOwned(child);
+    this.shapes.destroy();
   }
 }

@@ -1,9 +1,11 @@
 import { Container, Graphics } from 'pixi.js';
 import { angleDifference, clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { destroyOwned } from '../kit/destroyOwned';
+import { LineMesh } from '../kit/lineMesh';
 import { fillOutline } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { SettleGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
 import { arcLengths, movingAverage, normalsAcross, sampleAlong, sidedOutline, type SidedSample } from './bands';
 import { WholeWaterView } from './wholeWater';
@@ -65,6 +67,8 @@ const rippleLook = {
   colour: 0xeaf8f4,
   width: 1.4,
 };
+/** Points round a wake ring. */
+const wakePoints = 32;
 const wake = { every: 5, life: 1300, base: 0.5, growth: 0.55, squash: 0.5, colour: 0xe8f7f2, width: 1, alpha: 0.4 };
 const glintLook = {
   still: 0.6,
@@ -235,15 +239,18 @@ export class LakeView extends WholeWaterView {
   private readonly body = new Graphics();
   private readonly edge = new Graphics();
   private readonly light = new Container();
-  private readonly ripples = new Graphics();
-  private readonly crosses = new Graphics();
+  private readonly ripples = new Container();
+  private readonly crosses = new Container();
   private model: LakeModel = emptyLake;
   private readonly glints = new PieceObjects(this.light, (i) =>
     this.keptPiece(glintPiece(this.model.glints[i]), glintModel.lengthBase + glintModel.lengthRandom),
   );
   private readonly bodyGate = new SettleGate();
-  private readonly crossesDrawn = new KeyGate<boolean>();
-  private readonly ripplesDrawn = new KeyGate<boolean>();
+  /** Per ripple its three runs; per every fifth sample its wake ring; per glint its cross. */
+  private rippleRuns: LineMesh[][] = [];
+  private wakeRings: LineMesh[] = [];
+  private crossPieces: Graphics[] = [];
+  private readonly path = new Float64Array(2 * rippleLook.points);
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -258,13 +265,29 @@ export class LakeView extends WholeWaterView {
     this.glints.reset();
     this.glints.grow(this.model.glints.length);
     this.light.addChild(this.crosses);
+    this.dropPieces();
+    const l = rippleLook;
+    this.rippleRuns = this.model.ripples.map(() =>
+      l.runs.map(([from, to]) => this.ripples.addChild(new LineMesh(1, to - from + 1, { width: l.width, colour: l.colour }))),
+    );
+    this.wakeRings = this.model.samples
+      .filter((_, i) => i % wake.every === 0)
+      .map(() => this.ripples.addChild(new LineMesh(1, wakePoints, { width: wake.width, colour: wake.colour, ends: 'closed' })));
+    this.crossPieces = this.model.glints.map(() => {
+      const piece = this.crosses.addChild(
+        new Graphics().moveTo(0, -1).lineTo(0, 1).stroke({ color: glintLook.colour, width: glintLook.crossWidth }),
+      );
+      piece.visible = false;
+      return piece;
+    });
     this.bodyGate.unsettle();
   }
 
   protected drawAt(age: number, t: number): void {
     if (this.motionChanged) this.bodyGate.unsettle();
     const { samples, phase } = this.model;
-    const reached = samples.slice(0, reachedCount(samples, age, body.lag));
+    const count = reachedCount(samples, age, body.lag);
+    const reached = count === samples.length ? samples : samples.slice(0, count);
     if (this.bodyGate.open) {
       this.drawBody(reached, age);
       if (samples.length > 0 && age >= samples[samples.length - 1].time + body.settle) this.bodyGate.settle();
@@ -300,14 +323,17 @@ export class LakeView extends WholeWaterView {
   /** Ripples drifting from the middle toward the shore, and the wake rings of a stroke being drawn. */
   private drawRipples(reached: readonly SidedSample[], age: number, t: number): void {
     const l = rippleLook;
-    const lines: { points: number[]; alpha: number }[] = [];
+    const path = this.path;
     const end = reached[reached.length - 1].distance;
-    for (const ripple of this.model.ripples) {
-      if (ripple.start > end) continue;
+    const { ripples } = this.model;
+    for (let r = 0; r < ripples.length; r++) {
+      const ripple = ripples[r];
+      const runs = this.rippleRuns[r];
       const c = this.reducedMotion ? ripple.phase : cycle(t * ripple.rate + ripple.phase, 1);
       const strength = Math.sin(Math.PI * c) * l.strength * clamp((age - ripple.bornAt) / l.growTime);
-      if (strength <= 0) continue;
-      const points: number[] = [];
+      const shown = ripple.start <= end && strength > 0;
+      for (const run of runs) run.visible = shown;
+      if (!shown) continue;
       for (let k = 0; k < l.points; k++) {
         const d = Math.min(end, ripple.start + (ripple.span * k) / (l.points - 1));
         const s = lakeSampleAt(reached, d);
@@ -315,37 +341,40 @@ export class LakeView extends WholeWaterView {
         const half = ripple.side > 0 ? s.left : s.right;
         const across =
           ripple.side * (l.inner + l.travel * c) * half * g + l.wobble * Math.sin(d / l.wobbleLength + 0.5 * t * ripple.wave) * g;
-        points.push(s.x + s.nx * across, s.y + s.ny * across);
+        path[2 * k] = s.x + s.nx * across;
+        path[2 * k + 1] = s.y + s.ny * across;
       }
-      for (const [from, to, share] of l.runs) lines.push({ points: points.slice(2 * from, 2 * to + 2), alpha: strength * share });
+      for (let n = 0; n < l.runs.length; n++) {
+        const [from, , share] = l.runs[n];
+        runs[n].lay(0, path, from);
+        runs[n].alpha = strength * share;
+      }
     }
-    const wakes: { x: number; y: number; q: number }[] = [];
-    if (!this.reducedMotion) {
-      reached.forEach((s, i) => {
-        const q = (age - s.time) / wake.life;
-        if (i % wake.every === 0 && q >= 0 && q < 1) wakes.push({ x: s.x, y: s.y, q });
-      });
-    }
-    const any = lines.length + wakes.length > 0;
-    if (!this.ripplesDrawn.changed(any) && !any) return;
-    const g = this.ripples.clear();
-    for (const { points, alpha } of lines) g.poly(points, false).stroke({ color: l.colour, width: l.width, alpha });
-    for (const { x, y, q } of wakes) {
+    for (let w = 0; w < this.wakeRings.length; w++) {
+      const ring = this.wakeRings[w];
+      const s = reached[w * wake.every];
+      const q = s ? (age - s.time) / wake.life : -1;
+      ring.visible = !this.reducedMotion && q >= 0 && q < 1;
+      if (!ring.visible) continue;
       const radius = this.model.meanHalf * (wake.base + wake.growth * easeOutCubic(q));
-      g.ellipse(x, y, radius, wake.squash * radius).stroke({ color: wake.colour, width: wake.width, alpha: wake.alpha * (1 - q) });
+      ring.layEllipse(0, s.x, s.y, radius, wake.squash * radius);
+      ring.alpha = wake.alpha * (1 - q);
     }
   }
 
   private placeGlints(reached: readonly SidedSample[], age: number, t: number): void {
     const l = glintLook;
     const end = reached[reached.length - 1].distance;
-    const crosses: { x: number; y: number; reach: number; alpha: number }[] = [];
-    this.model.glints.forEach((glint, i) => {
+    const { glints } = this.model;
+    for (let i = 0; i < glints.length; i++) {
+      const glint = glints[i];
       const piece = this.glints.all[i];
+      const cross = this.crossPieces[i];
       const bright = this.reducedMotion ? l.still : Math.max(0, Math.sin(t * glint.rate + glint.phase)) ** 2;
       const u = l.strength * bright * glint.strength * clamp((age - glint.bornAt) / l.growTime);
       piece.visible = u > 0 && glint.distance <= end;
-      if (!piece.visible) return;
+      cross.visible = piece.visible && glint.strength > l.strongFrom && bright > l.brightFrom;
+      if (!piece.visible) continue;
       const s = lakeSampleAt(reached, glint.distance);
       const half = (glint.across > 0 ? s.left : s.right) * this.grownOf(s, age);
       const x = s.x + s.nx * glint.across * half;
@@ -354,14 +383,18 @@ export class LakeView extends WholeWaterView {
       piece.position.set(x, y);
       piece.scale.set(shown, 1);
       piece.alpha = u;
-      if (glint.strength > l.strongFrom && bright > l.brightFrom)
-        crosses.push({ x, y, reach: (l.cross * shown) / 2, alpha: l.crossAlpha * u });
-    });
-    if (!this.crossesDrawn.changed(crosses.length > 0) && crosses.length === 0) return;
-    const g = this.crosses.clear();
-    for (const { x, y, reach, alpha } of crosses)
-      g.moveTo(x, y - reach)
-        .lineTo(x, y + reach)
-        .stroke({ color: l.colour, width: l.crossWidth, alpha });
+      if (!cross.visible) continue;
+      cross.position.set(x, y);
+      cross.scale.set(1, (l.cross * shown) / 2);
+      cross.alpha = l.crossAlpha * u;
+    }
+  }
+
+  private dropPieces(): void {
+    for (const layer of [this.ripples, this.crosses]) for (const child of [...layer.children]) destroyOwned(child);
+  }
+
+  protected override release(): void {
+    this.dropPieces();
   }
 }

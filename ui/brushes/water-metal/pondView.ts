@@ -1,6 +1,8 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { destroyOwned } from '../kit/destroyOwned';
+import { LineMesh } from '../kit/lineMesh';
 import { fillOutline } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
@@ -40,6 +42,14 @@ const flash = {
   width: 0.9,
   alpha: 0.8,
 };
+/** Points round a ring. */
+const ringPoints = 40;
+/** A ring's pieces: the drop that falls, then the ring and the inner ring it widens into. */
+interface RingPieces {
+  readonly drop: Graphics;
+  readonly outer: LineMesh;
+  readonly inner: LineMesh;
+}
 const ringLook = {
   growTime: 500,
   still: 0.2,
@@ -209,16 +219,17 @@ export class PondView extends WholeWaterView {
   private readonly sky = new Container();
   private readonly floating = new Container();
   private readonly reeds = new Graphics();
-  private readonly rings = new Graphics();
-  private readonly flashes = new Graphics();
+  private readonly rings = new Container();
+  private readonly flashes = new Container();
   private model: PondModel = emptyPond;
   private readonly streaks = new PieceObjects(this.sky, (i) => this.keptPiece(streakPiece(this.model.streaks[i])));
   private readonly pads = new PieceObjects(this.floating, (i) => this.keptPiece(padPiece(this.model.pads[i]), padLook.overshoot));
   private readonly lilies = new PieceObjects(this.floating, (i) => this.keptPiece(lilyPiece(this.model.lilies[i]), 1 + lilyLook.breathe));
   private readonly waterGate = new SettleGate();
   private readonly reedGate = new KeyGate<number>();
-  private readonly ringsDrawn = new KeyGate<boolean>();
-  private readonly flashesDrawn = new KeyGate<boolean>();
+  private ringPieces: RingPieces[] = [];
+  /** A flash's two arms for every second streak. */
+  private flashPieces: { readonly across: Graphics; readonly down: Graphics }[] = [];
   private spreadEnd = 0;
   /** Reeds are drawn every frame while they grow, then once per sway step. */
   private reedsGrownAt = 0;
@@ -238,6 +249,15 @@ export class PondView extends WholeWaterView {
     this.reedsGrownAt = Math.max(0, ...this.model.reeds.map((reed) => reed.bornAt)) + reedLook.growTime;
     this.reedsGrowing = true;
     for (const pieces of [this.streaks, this.pads, this.lilies]) pieces.reset();
+    this.dropPieces();
+    this.ringPieces = this.model.rings.map(() => ({
+      drop: this.rings.addChild(new Graphics().circle(0, 0, ringLook.dropRadius).fill(0xffffff)),
+      outer: this.rings.addChild(new LineMesh(1, ringPoints, { width: ringLook.width, colour: ringLook.colour, ends: 'closed' })),
+      inner: this.rings.addChild(new LineMesh(1, ringPoints, { width: ringLook.innerWidth, colour: ringLook.colour, ends: 'closed' })),
+    }));
+    const arm = (x: number, y: number) =>
+      this.flashes.addChild(new Graphics().moveTo(-x, -y).lineTo(x, y).stroke({ color: flash.colour, width: flash.width }));
+    this.flashPieces = this.model.streaks.filter((_, i) => i % 2 === 0).map(() => ({ across: arm(1, 0), down: arm(0, 1) }));
     // Streaks lie under the rings and flashes; pads under the lilies.
     this.streaks.grow(this.model.streaks.length);
     this.sky.addChild(this.rings, this.flashes);
@@ -256,8 +276,8 @@ export class PondView extends WholeWaterView {
       if (age >= this.spreadEnd) this.waterGate.settle();
     }
     this.placeStreaks(age, t);
-    this.drawFlashes(age, t);
-    this.drawRings(age, t);
+    this.placeFlashes(age, t);
+    this.placeRings(age, t);
     this.placeFloating(age, t);
     const swayTime = steppedTime(t, reedLook.step);
     const swayed = this.reedGate.changed(swayTime);
@@ -282,95 +302,107 @@ export class PondView extends WholeWaterView {
 
   private placeStreaks(age: number, t: number): void {
     const s = streakLook;
-    this.model.streaks.forEach((streak, i) => {
+    const { streaks } = this.model;
+    for (let i = 0; i < streaks.length; i++) {
+      const streak = streaks[i];
       const piece = this.streaks.all[i];
       const g = easeOutCubic(clamp((age - streak.bornAt) / s.growTime));
       piece.visible = g > 0;
-      if (g <= 0) return;
+      if (g <= 0) continue;
       piece.position.set(streak.x + streak.travel * Math.sin(t * streak.rate + streak.phase), streak.y);
       piece.scale.set(g, 1);
       piece.alpha = g * (1 - s.breathe + s.breathe * Math.sin(s.breatheRate * t + streak.phase));
-    });
+    }
   }
 
   /** Every second streak flashes a white cross at its right end now and then; never under reduced motion. */
-  private drawFlashes(age: number, t: number): void {
-    const crosses: { x: number; y: number; arm: number; alpha: number }[] = [];
-    if (!this.reducedMotion) {
-      this.model.streaks.forEach((streak, i) => {
-        if (i % 2 !== 0) return;
-        const g = easeOutCubic(clamp((age - streak.bornAt) / streakLook.growTime));
-        const fraction = cycle(t / (flash.periodBase + flash.periodPhase * cycle(streak.phase, 1)) + streak.phase, 1);
-        if (g <= 0 || fraction >= flash.share) return;
-        const e = Math.sin((Math.PI * fraction) / flash.share) * g;
-        const piece = this.streaks.all[i];
-        crosses.push({
-          x: piece.x + (streak.length / 2) * g,
-          y: streak.y,
-          arm: flash.armBase + flash.armGrowth * e,
-          alpha: flash.alpha * e,
-        });
-      });
-    }
-    if (!this.flashesDrawn.changed(crosses.length > 0) && crosses.length === 0) return;
-    this.flashes.clear();
-    for (const { x, y, arm, alpha } of crosses) {
-      this.flashes
-        .moveTo(x - arm, y)
-        .lineTo(x + arm, y)
-        .moveTo(x, y - arm)
-        .lineTo(x, y + arm)
-        .stroke({ color: flash.colour, width: flash.width, alpha });
+  private placeFlashes(age: number, t: number): void {
+    const { streaks } = this.model;
+    for (let i = 0; i < streaks.length; i += 2) {
+      const streak = streaks[i];
+      const { across, down } = this.flashPieces[i / 2];
+      const g = easeOutCubic(clamp((age - streak.bornAt) / streakLook.growTime));
+      const fraction = cycle(t / (flash.periodBase + flash.periodPhase * cycle(streak.phase, 1)) + streak.phase, 1);
+      const shown = !this.reducedMotion && g > 0 && fraction < flash.share;
+      across.visible = down.visible = shown;
+      if (!shown) continue;
+      const e = Math.sin((Math.PI * fraction) / flash.share) * g;
+      const x = this.streaks.all[i].x + (streak.length / 2) * g;
+      const arm = flash.armBase + flash.armGrowth * e;
+      across.position.set(x, streak.y);
+      across.scale.set(arm, 1);
+      down.position.set(x, streak.y);
+      down.scale.set(1, arm);
+      across.alpha = down.alpha = flash.alpha * e;
     }
   }
 
-  private drawRings(age: number, t: number): void {
+  /** Rings widening where a drop fell, and the drop before them. */
+  private placeRings(age: number, t: number): void {
     const l = ringLook;
-    const active = this.model.rings.filter(
-      (ring) => age > ring.bornAt && (this.reducedMotion || cycle((1000 * t) / ring.period + ring.phase, 1) < l.rest),
-    );
-    if (!this.ringsDrawn.changed(active.length > 0) && active.length === 0) return;
-    const g = this.rings.clear();
-    for (const ring of active) {
-      const a = clamp((age - ring.bornAt) / l.growTime);
+    const { rings } = this.model;
+    for (let k = 0; k < rings.length; k++) {
+      const ring = rings[k];
+      const { drop, outer, inner } = this.ringPieces[k];
       const q = this.reducedMotion ? l.still : cycle((1000 * t) / ring.period + ring.phase, 1);
-      if (q < l.drop && !this.reducedMotion) {
+      const active = age > ring.bornAt && (this.reducedMotion || q < l.rest);
+      const falling = active && q < l.drop && !this.reducedMotion;
+      const s = q / l.rest;
+      drop.visible = falling;
+      outer.visible = active && !falling;
+      inner.visible = outer.visible && s >= l.innerFrom;
+      if (!active) continue;
+      const a = clamp((age - ring.bornAt) / l.growTime);
+      if (falling) {
         const e = 1 - q / l.drop;
-        g.circle(ring.x, ring.y - l.dropHeight * e * e, l.dropRadius).fill({ color: 0xffffff, alpha: l.dropAlpha * a });
+        drop.position.set(ring.x, ring.y - l.dropHeight * e * e);
+        drop.alpha = l.dropAlpha * a;
         continue;
       }
-      const s = q / l.rest;
       const fade = (1 - s) ** l.fade * a;
       const radius = ring.reach * (1 - (1 - s) ** l.spread);
-      g.ellipse(ring.x, ring.y, radius, l.squash * radius).stroke({ color: l.colour, width: l.width, alpha: l.alpha * fade });
-      if (s < l.innerFrom) continue;
+      outer.layEllipse(0, ring.x, ring.y, radius, l.squash * radius);
+      outer.alpha = l.alpha * fade;
+      if (!inner.visible) continue;
       const u = clamp((s - l.innerFrom) / (1 - l.innerFrom));
-      const inner = l.innerReach * ring.reach * (1 - (1 - u) ** l.spread);
-      g.ellipse(ring.x, ring.y, inner, l.squash * inner).stroke({ color: l.colour, width: l.innerWidth, alpha: l.innerAlpha * fade });
+      const reach = l.innerReach * ring.reach * (1 - (1 - u) ** l.spread);
+      inner.layEllipse(0, ring.x, ring.y, reach, l.squash * reach);
+      inner.alpha = l.innerAlpha * fade;
     }
+  }
+
+  private dropPieces(): void {
+    for (const layer of [this.rings, this.flashes]) for (const child of [...layer.children]) destroyOwned(child);
+  }
+
+  protected override release(): void {
+    this.dropPieces();
   }
 
   private placeFloating(age: number, t: number): void {
-    this.model.pads.forEach((pad, i) => {
+    const { pads, lilies } = this.model;
+    for (let i = 0; i < pads.length; i++) {
+      const pad = pads[i];
       const piece = this.pads.all[i];
       const g = clamp((age - pad.bornAt) / padLook.growTime);
       piece.visible = g > 0;
-      if (g <= 0) return;
+      if (g <= 0) continue;
       piece.position.set(pad.x, pad.y + padLook.bob * Math.sin(padLook.bobRate * t + pad.phase));
       piece.rotation = padLook.turn * Math.sin(padLook.turnRate * t + pad.phase);
       piece.scale.set(Math.max(0.001, easeOutBack(g, padLook.overshoot)));
-    });
-    this.model.lilies.forEach((lily, i) => {
+    }
+    for (let i = 0; i < lilies.length; i++) {
+      const lily = lilies[i];
       const piece = this.lilies.all[i];
       const g = clamp((age - lily.bornAt) / lilyLook.growTime);
       piece.visible = g > 0;
-      if (g <= 0) return;
+      if (g <= 0) continue;
       piece.position.set(lily.x, lily.y);
       piece.scale.set(
         (lilyLook.least + lilyLook.growth * easeOutCubic(g)) * (1 + lilyLook.breathe * Math.sin(lilyLook.breatheRate * t + lily.phase)),
       );
       piece.alpha = clamp(3 * g);
-    });
+    }
   }
 
   private drawReeds(age: number, t: number): void {

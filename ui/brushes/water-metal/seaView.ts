@@ -19,7 +19,9 @@ export abstract class SeaView extends LivingView {
 
   protected draw(): void {
     if (this.reducedMotion) {
-      if (!this.stillPoints.changed(this.stroke.points.length) && !this.motionChanged) return;
+      // The still picture stands for any later clock, until points, environment or motion change.
+      this.settled = true;
+      if (!this.stillPoints.changed(this.stroke.points.length) && !this.motionChanged && !this.environmentChanged) return;
       this.drawAt(stillAge, stillTime);
       return;
     }

@@ -1,4 +1,4 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import {
   angleDifference,
   clamp,
@@ -11,10 +11,13 @@ import {
 } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BandSample } from '../kit/bandSamples';
-import { star } from '../kit/drawing';
+import { destroyOwned } from '../kit/destroyOwned';
+import { starPoints } from '../kit/drawing';
+import { LineMesh } from '../kit/lineMesh';
 import { fillBand } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate } from '../kit/redrawGates';
+import { SharedShapes } from '../kit/sharedShapes';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 import { pointNormals } from '../kit/geometry';
 import { sampleAlong } from './bands';
@@ -132,7 +135,63 @@ const trickle = {
   alpha: 0.6,
 };
 const sparkleLook = { share: 0.2, colour: 0xffffff, alpha: 0.85, steady: 0.55 };
-const drop = { after: 500, period: 2600, fall: 7, fallShare: 0.3, splashShare: 0.2, radius: 1.1, colour: 0xe8fbfb, alpha: 0.8 };
+const drop = {
+  after: 500,
+  period: 2600,
+  fall: 7,
+  fallShare: 0.3,
+  splashShare: 0.2,
+  splashWidth: 0.8,
+  radius: 1.1,
+  colour: 0xe8fbfb,
+  alpha: 0.8,
+};
+/** Shapes are drawn at this radius and scaled to their size, so that they stay round. */
+const shapeRadius = 8;
+const ringPoints = 40;
+const bubblePoints = 20;
+type SpringShape = 'outerDome' | 'innerDome' | 'glint' | 'streak' | 'sparkle' | 'dot' | 'drop';
+const springShapes: Record<SpringShape, (context: GraphicsContext) => void> = {
+  outerDome: (context) => {
+    context.ellipse(0, 0, shapeRadius, poolModel.squash * shapeRadius).fill({ color: dome.outerColour, alpha: dome.outerAlpha });
+  },
+  innerDome: (context) => {
+    context.ellipse(0, 0, shapeRadius, poolModel.squash * shapeRadius).fill({ color: dome.innerColour, alpha: dome.innerAlpha });
+  },
+  glint: (context) => {
+    context.poly(starPoints(0, 0, shapeRadius)).fill({ color: glint.colour, alpha: glint.alpha });
+  },
+  // A unit line along x, stretched to a streak's length.
+  streak: (context) => {
+    context.moveTo(0, 0).lineTo(1, 0).stroke({ color: trickle.colour, width: trickle.width });
+  },
+  sparkle: (context) => {
+    context.poly(starPoints(0, 0, shapeRadius)).fill(sparkleLook.colour);
+  },
+  dot: (context) => {
+    context.circle(0, 0, shapeRadius).fill(sparkleLook.colour);
+  },
+  drop: (context) => {
+    context.circle(0, 0, drop.radius).fill({ color: drop.colour, alpha: drop.alpha });
+  },
+};
+
+/** The pool's life: its dome, rings and bubbles, and the glint on it. */
+interface LifePieces {
+  readonly outer: Graphics;
+  readonly inner: Graphics;
+  readonly rings: readonly LineMesh[];
+  readonly bubbles: readonly LineMesh[];
+  readonly glint: Graphics;
+}
+
+/** What runs down the rivulet: streaks, sparkles (a star, or a dot under reduced motion) and the drop at its end with its splash. */
+interface TricklePieces {
+  readonly streaks: readonly Graphics[];
+  readonly sparkles: readonly { readonly star: Graphics; readonly dot: Graphics }[];
+  readonly drop: Graphics;
+  readonly splash: LineMesh;
+}
 
 export interface SpringStone {
   readonly x: number;
@@ -352,9 +411,9 @@ function poolPiece(model: SpringModel): Graphics {
 /** A round welling spring ringed by mossy stones, with a rivulet running off along the path. */
 export class SpringView extends WholeWaterView {
   private readonly body = new Graphics();
-  private readonly trickle = new Graphics();
+  private readonly trickle = new Container();
   private readonly pool = new Container();
-  private readonly life = new Graphics();
+  private readonly life = new Container();
   private model: SpringModel = emptySpring;
   private readonly behind = new Container();
   private readonly front = new Container();
@@ -365,6 +424,9 @@ export class SpringView extends WholeWaterView {
   private readonly frontPieces = new PieceObjects(this.front, (i) => this.keptPiece(stonePiece(this.frontStones[i]), overshoot));
   private readonly bodyGate = new SettleGate();
   private settleAt = 0;
+  private readonly shapes = new SharedShapes<SpringShape>((context, key) => springShapes[key](context));
+  private lifePieces: LifePieces | null = null;
+  private tricklePieces: TricklePieces | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -383,6 +445,7 @@ export class SpringView extends WholeWaterView {
     this.pool.addChild(this.life, this.front);
     this.backStones.grow(this.behindStones.length);
     this.frontPieces.grow(this.frontStones.length);
+    this.makePieces();
     const last = this.model.rivulet[this.model.rivulet.length - 1];
     this.settleAt = (last ? last.time + growth.rivuletLag + growth.rivulet : this.model.bornAt) + growth.settle;
     this.bodyGate.unsettle();
@@ -395,8 +458,8 @@ export class SpringView extends WholeWaterView {
       if (age >= this.settleAt) this.bodyGate.settle();
     }
     this.placePool(age);
-    this.drawLife(age, t);
-    this.drawTrickle(age, t);
+    this.placeLife(age, t);
+    this.placeTrickle(age, t);
   }
 
   private rivuletGrowth(s: BandSample, age: number): number {
@@ -438,99 +501,147 @@ export class SpringView extends WholeWaterView {
     place(this.frontStones, this.frontPieces.all);
   }
 
-  /** The welling dome, the widening rings, rising bubbles and the glint: redrawn every frame. */
-  private drawLife(age: number, t: number): void {
+  private makePieces(): void {
+    this.dropPieces();
     const { model } = this;
-    const g = this.life.clear();
+    const shape = (layer: Container, key: SpringShape) => {
+      const piece = layer.addChild(new Graphics(this.shapes.of(key)));
+      piece.visible = false;
+      return piece;
+    };
+    const ring = (layer: Container, points: number, width: number, colour: number) =>
+      layer.addChild(new LineMesh(1, points, { width, colour, ends: 'closed' }));
+    this.lifePieces = {
+      outer: shape(this.life, 'outerDome'),
+      inner: shape(this.life, 'innerDome'),
+      rings: Array.from({ length: rings.count }, () => ring(this.life, ringPoints, rings.width, rings.colour)),
+      bubbles: model.bubbles.map(() => ring(this.life, bubblePoints, bubbleLook.width, bubbleLook.colour)),
+      glint: shape(this.life, 'glint'),
+    };
+    const run = model.rivulet[model.rivulet.length - 1]?.distance ?? 0;
+    const streaks = model.rivulet.length === 0 ? 0 : Math.min(trickle.most, Math.max(trickle.fewest, Math.floor(run / trickle.per)));
+    this.tricklePieces = {
+      streaks: Array.from({ length: streaks }, () => shape(this.trickle, 'streak')),
+      sparkles: model.sparkles.map(() => ({ star: shape(this.trickle, 'sparkle'), dot: shape(this.trickle, 'dot') })),
+      drop: shape(this.trickle, 'drop'),
+      splash: ring(this.trickle, bubblePoints, drop.splashWidth, drop.colour),
+    };
+    this.tricklePieces.splash.visible = false;
+  }
+
+  /** The welling dome, the widening rings, rising bubbles and the glint. */
+  private placeLife(age: number, t: number): void {
+    const { model } = this;
+    const pieces = this.lifePieces!;
     const grown = clamp((age - model.bornAt) / growth.pool);
+    this.life.visible = grown > 0;
     if (grown <= 0) return;
     const radius = model.radius * easeOutBack(grown, overshoot);
     const ry = poolModel.squash * radius;
     const { x, y } = model;
     const swell =
       easeOutCubic(clamp((age - model.bornAt - growth.dome.from) / growth.dome.time)) * (1 + dome.pulse * Math.sin(dome.rate * t));
+    pieces.outer.visible = pieces.inner.visible = swell > 0;
     if (swell > 0) {
-      g.ellipse(x, y, dome.outer * radius * swell, dome.outer * ry * swell).fill({ color: dome.outerColour, alpha: dome.outerAlpha });
-      g.ellipse(x - 0.08 * radius, y - 0.06 * ry, dome.inner * radius * swell, dome.inner * ry * swell).fill({
-        color: dome.innerColour,
-        alpha: dome.innerAlpha,
-      });
+      pieces.outer.position.set(x, y);
+      pieces.outer.scale.set((dome.outer * radius * swell) / shapeRadius);
+      pieces.inner.position.set(x - 0.08 * radius, y - 0.06 * ry);
+      pieces.inner.scale.set((dome.inner * radius * swell) / shapeRadius);
     }
     const ringShare = model.rivulet.length > 0 ? rings.withRivulet : 1;
     for (let i = 0; i < rings.count; i++) {
       const n = cycle(t / rings.period + i / rings.count, 1);
-      g.ellipse(x, y, radius * n, ry * n).stroke({
-        color: rings.colour,
-        width: rings.width,
-        alpha: (1 - n) ** rings.fade * rings.alpha * ringShare,
-      });
+      const ring = pieces.rings[i];
+      ring.layEllipse(0, x, y, radius * n, ry * n);
+      ring.alpha = (1 - n) ** rings.fade * rings.alpha * ringShare;
     }
-    for (const bubble of model.bubbles) {
+    for (let i = 0; i < model.bubbles.length; i++) {
+      const bubble = model.bubbles[i];
+      const piece = pieces.bubbles[i];
       const c = cycle((1000 * t) / bubble.cycle + bubble.phase, 1);
       const bx = x + (bubble.x - x) * (radius / model.radius);
       const by = y + (bubble.y - y) * (radius / model.radius);
       if (c < bubbleLook.share) {
         const rise = (c / bubbleLook.share) * bubbleLook.rise * ry;
-        g.circle(bx, by - rise, bubble.size * 0.5).stroke({ color: bubbleLook.colour, width: bubbleLook.width, alpha: bubbleLook.alpha });
+        piece.layEllipse(0, bx, by - rise, bubble.size * 0.5, bubble.size * 0.5);
+        piece.alpha = bubbleLook.alpha;
       } else {
         const v = (c - bubbleLook.share) / (1 - bubbleLook.share);
-        g.circle(bx, by - bubbleLook.rise * ry, bubble.size * (0.5 + bubbleLook.burst * v)).stroke({
-          color: bubbleLook.colour,
-          width: bubbleLook.width,
-          alpha: bubbleLook.alpha * (1 - v),
-        });
+        const r = bubble.size * (0.5 + bubbleLook.burst * v);
+        piece.layEllipse(0, bx, by - bubbleLook.rise * ry, r, r);
+        piece.alpha = bubbleLook.alpha * (1 - v);
       }
     }
     const fraction = cycle(t / glint.period, 1);
-    if (!this.reducedMotion && fraction < glint.share) {
-      const e = Math.sin((Math.PI * fraction) / glint.share);
-      star(g, x + glint.x * radius, y + glint.y * ry, glint.size * e, 0, glint.colour, glint.alpha * e);
-    }
+    pieces.glint.visible = !this.reducedMotion && fraction < glint.share;
+    if (!pieces.glint.visible) return;
+    const e = Math.sin((Math.PI * fraction) / glint.share);
+    pieces.glint.position.set(x + glint.x * radius, y + glint.y * ry);
+    pieces.glint.scale.set((glint.size * e) / shapeRadius);
+    pieces.glint.alpha = e;
   }
 
   /** Streaks flowing down the rivulet, its sparkles and the drop that falls from its end. */
-  private drawTrickle(age: number, t: number): void {
-    const g = this.trickle.clear();
+  private placeTrickle(age: number, t: number): void {
+    const pieces = this.tricklePieces!;
     const { rivulet, sparkles, fullness } = this.model;
-    if (rivulet.length === 0) return;
-    const reached = rivulet.slice(0, reachedCount(rivulet, age, growth.rivuletLag));
-    if (reached.length === 0) return;
+    const count = rivulet.length === 0 ? 0 : reachedCount(rivulet, age, growth.rivuletLag);
+    this.trickle.visible = count > 0;
+    if (count === 0) return;
+    const reached = count === rivulet.length ? rivulet : rivulet.slice(0, count);
     const run = rivulet[rivulet.length - 1].distance;
     const end = reached[reached.length - 1].distance;
-    const count = Math.min(trickle.most, Math.max(trickle.fewest, Math.floor(run / trickle.per)));
+    const streaks = pieces.streaks.length;
     const pace = trickle.paceBase + trickle.paceFull * fullness;
-    for (let j = 0; j < count; j++) {
-      const d = cycle((j / count) * run + t * pace, run);
-      if (d + trickle.length > end) continue;
+    for (let j = 0; j < streaks; j++) {
+      const piece = pieces.streaks[j];
+      const d = cycle((j / streaks) * run + t * pace, run);
       const q = d / Math.max(1, run);
       const fade = Math.min(clamp(q / trickle.fadeIn), clamp((1 - q) / trickle.fadeOut));
-      if (fade <= 0) continue;
+      piece.visible = d + trickle.length <= end && fade > 0;
+      if (!piece.visible) continue;
       const a = rivuletSampleAt(reached, d);
       const b = rivuletSampleAt(reached, d + trickle.length);
-      g.moveTo(a.x, a.y)
-        .lineTo(b.x, b.y)
-        .stroke({ color: trickle.colour, width: trickle.width, alpha: trickle.alpha * fade });
+      piece.position.set(a.x, a.y);
+      piece.rotation = Math.atan2(b.y - a.y, b.x - a.x);
+      piece.scale.set(Math.hypot(b.x - a.x, b.y - a.y), 1);
+      piece.alpha = trickle.alpha * fade;
     }
-    for (const sparkle of sparkles) {
-      if (sparkle.distance > end || age < sparkle.bornAt) continue;
-      const s = rivuletSampleAt(reached, sparkle.distance);
+    for (let i = 0; i < sparkles.length; i++) {
+      const sparkle = sparkles[i];
+      const { star, dot } = pieces.sparkles[i];
       const f = cycle(t / sparkle.period + sparkle.phase, 1);
       const e = this.reducedMotion ? sparkleLook.steady : f < sparkleLook.share ? Math.sin((Math.PI * f) / sparkleLook.share) : 0;
-      if (e <= 0) continue;
-      const px = s.x + s.nx * sparkle.across;
-      const py = s.y + s.ny * sparkle.across;
-      if (this.reducedMotion) g.circle(px, py, 0.5 * sparkle.size).fill({ color: sparkleLook.colour, alpha: sparkleLook.alpha * e });
-      else star(g, px, py, sparkle.size * 1.6 * e, 0, sparkleLook.colour, sparkleLook.alpha * e);
+      const shown = sparkle.distance <= end && age >= sparkle.bornAt && e > 0;
+      star.visible = shown && !this.reducedMotion;
+      dot.visible = shown && this.reducedMotion;
+      if (!shown) continue;
+      const s = rivuletSampleAt(reached, sparkle.distance);
+      const piece = this.reducedMotion ? dot : star;
+      piece.position.set(s.x + s.nx * sparkle.across, s.y + s.ny * sparkle.across);
+      piece.scale.set(((this.reducedMotion ? 0.5 : 1.6 * e) * sparkle.size) / shapeRadius);
+      piece.alpha = sparkleLook.alpha * e;
     }
     const last = rivulet[rivulet.length - 1];
     const since = age - (last.time + growth.rivuletLag + growth.rivulet) - drop.after;
-    if (this.reducedMotion || since < 0 || end < run) return;
     const u = cycle(since, drop.period) / drop.period;
-    if (u < drop.fallShare) {
-      g.circle(last.x, last.y - drop.fall * (1 - (u / drop.fallShare) ** 2), drop.radius).fill({ color: drop.colour, alpha: drop.alpha });
-    } else if (u < drop.fallShare + drop.splashShare) {
+    const dripping = !this.reducedMotion && since >= 0 && end >= run;
+    pieces.drop.visible = dripping && u < drop.fallShare;
+    pieces.splash.visible = dripping && !pieces.drop.visible && u < drop.fallShare + drop.splashShare;
+    if (pieces.drop.visible) pieces.drop.position.set(last.x, last.y - drop.fall * (1 - (u / drop.fallShare) ** 2));
+    if (pieces.splash.visible) {
       const v = (u - drop.fallShare) / drop.splashShare;
-      g.ellipse(last.x, last.y, 1 + 4 * v, 0.45 * (1 + 4 * v)).stroke({ color: drop.colour, width: 0.8, alpha: drop.alpha * (1 - v) });
+      pieces.splash.layEllipse(0, last.x, last.y, 1 + 4 * v, 0.45 * (1 + 4 * v));
+      pieces.splash.alpha = drop.alpha * (1 - v);
     }
+  }
+
+  private dropPieces(): void {
+    for (const layer of [this.life, this.trickle]) for (const child of [...layer.children]) destroyOwned(child);
+  }
+
+  protected override release(): void {
+    this.dropPieces();
+    this.shapes.destroy();
   }
 }

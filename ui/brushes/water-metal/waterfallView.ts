@@ -1,9 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { destroyOwned } from '../kit/destroyOwned';
+import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate } from '../kit/redrawGates';
+import { SharedShapes } from '../kit/sharedShapes';
 import { cycle, reachedCount } from '../kit/timing';
 
 const tapBelow = 12;
@@ -380,16 +383,55 @@ function bowPiece(radius: number): Graphics {
   return g;
 }
 
+/** Pieces are drawn at this radius and scaled to their size, so that their circles stay round. */
+const pieceRadius = 16;
+/** Points round a pool ring. */
+const ringPoints = 40;
+type SprayShape = 'puff' | 'splash';
+const sprayShapes: Record<SprayShape, (context: GraphicsContext) => void> = {
+  puff: (context) => {
+    context.circle(0, 0, pieceRadius).fill(poolLook.puffColour);
+    context.circle(0, 0, 0.45 * pieceRadius).fill(poolLook.puffCore);
+  },
+  splash: (context) => {
+    context.circle(0, 0, pieceRadius).fill(poolLook.splashColour);
+  },
+};
+
+/** A pool's pieces: its basin, faded in; its rings, lines that widen; its puffs and splashes, moved, scaled and faded. */
+interface PoolPieces {
+  readonly basin: Graphics;
+  /** Ring k's line j at 2 k + j. */
+  readonly rings: readonly LineMesh[];
+  readonly puffs: readonly Graphics[];
+  readonly splashes: readonly Graphics[];
+}
+
+function basinPiece(pool: FallPool): Graphics {
+  const g = new Graphics();
+  for (const basin of poolLook.basin) {
+    g.ellipse(pool.x, pool.y, basin.rx * pool.radius, basin.ry * pool.radius).fill({ color: basin.colour, alpha: basin.alpha });
+  }
+  return g;
+}
+
 /** A curtain of water falling from the drawn lip, with streaks, pools, mist puffs, splashes and sometimes a rainbow. */
 export class WaterfallView extends LivingView {
-  private readonly pool = new Graphics();
+  private readonly pool = new Container();
   private readonly sheet = new Graphics();
-  private readonly streaks = new Graphics();
+  private readonly streaks = new Container();
   private readonly bow = new Container();
-  private readonly spray = new Graphics();
+  private readonly spray = new Container();
   private model: WaterfallModel = emptyWaterfall;
+  private grownAt = 0;
   private readonly bows = new PieceObjects(this.bow, () => this.keptPiece(bowPiece(this.model.bow!.radius)));
   private readonly sheetGate = new SettleGate();
+  private readonly shapes = new SharedShapes<SprayShape>((context, key) => sprayShapes[key](context));
+  /** Streak meshes by colour, one per part; a streak's line in its colour's meshes. */
+  private streakLines: { readonly white: readonly LineMesh[]; readonly dark: readonly LineMesh[] } = { white: [], dark: [] };
+  private streakSlots: number[] = [];
+  private poolPieces: PoolPieces[] = [];
+  private readonly streakPoints = new Float64Array(6);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -398,20 +440,40 @@ export class WaterfallView extends LivingView {
   }
 
   protected rebuild(): void {
-    this.model = waterfallModelOf(this.stroke);
+    const model = (this.model = waterfallModelOf(this.stroke));
     this.bows.reset();
-    this.bows.grow(this.model.bow ? 1 : 0);
+    this.bows.grow(model.bow ? 1 : 0);
     this.sheetGate.unsettle();
-  }
-
-  protected draw(): void {
-    const { model } = this;
-    const grownAt = Math.max(
+    this.grownAt = Math.max(
       model.landed + sheetLook.settle,
       model.bow ? model.bow.appearsAt + bowLook.growTime : 0,
       ...model.pools.map((p) => p.arrival + poolLook.growTime),
     );
-    if (this.standsStill(grownAt)) return;
+    this.dropPieces();
+    const counts = { white: 0, dark: 0 };
+    this.streakSlots = model.streaks.map((streak) => counts[streak.white ? 'white' : 'dark']++);
+    const meshes = (look: typeof streakLook.white, count: number) =>
+      look.widths.map((width, part) =>
+        this.streaks.addChild(new LineMesh(count, 3, { width, colour: look.colour, alpha: look.alphas[part], ends: 'square' })),
+      );
+    // Dark streaks below white ones.
+    this.streakLines = { dark: meshes(streakLook.dark, counts.dark), white: meshes(streakLook.white, counts.white) };
+    const spray = (shape: SprayShape) => this.spray.addChild(new Graphics(this.shapes.of(shape)));
+    this.poolPieces = model.pools.map((pool) => ({
+      basin: this.pool.addChild(basinPiece(pool)),
+      rings: [0, 1].flatMap(() =>
+        poolLook.ringLines.map((line) =>
+          this.pool.addChild(new LineMesh(1, ringPoints, { width: line.width, colour: line.colour, ends: 'closed' })),
+        ),
+      ),
+      puffs: pool.puffs.map(() => spray('puff')),
+      splashes: pool.splashes.map(() => spray('splash')),
+    }));
+  }
+
+  protected draw(): void {
+    const { model } = this;
+    if (this.standsStill(this.grownAt)) return;
     const { age, ambient: t } = this;
     if (this.motionChanged) this.sheetGate.unsettle();
     if (this.sheetGate.open) {
@@ -419,11 +481,10 @@ export class WaterfallView extends LivingView {
       if (age >= model.landed + sheetLook.settle) this.sheetGate.settle();
     }
     this.sheet.alpha = 1 - (1 - model.meanFlow) * sheetLook.pulse * (0.5 + 0.5 * Math.sin(sheetLook.pulseRate * t + model.phase));
-    this.drawStreaks(age, t);
-    this.drawPools(age, t);
+    this.layStreaks(age, t);
+    this.placePools(age, t);
     this.placeBow(age, t);
   }
-
   private drawSheet(age: number): void {
     const g = this.sheet.clear();
     const { columns, width, lip } = this.model;
@@ -464,73 +525,85 @@ export class WaterfallView extends LivingView {
   }
 
   /** Streaks running down their columns in cycles, thicker and brighter toward the head. */
-  private drawStreaks(age: number, t: number): void {
-    const g = this.streaks.clear();
+  private layStreaks(age: number, t: number): void {
     const { columns, streaks } = this.model;
-    for (const streak of streaks) {
+    const xy = this.streakPoints;
+    for (let i = 0; i < streaks.length; i++) {
+      const streak = streaks[i];
+      const meshes = streak.white ? this.streakLines.white : this.streakLines.dark;
+      const slot = this.streakSlots[i];
       const column = columns[streak.column];
       const height = column.bottom - column.top;
       const shown = height * fallen(column, age);
       const c = cycle(t * streak.speed + streak.phase, 1);
       const head = Math.min(shown, height * c ** fallPower);
       const tail = Math.max(0, head - streak.length);
-      if (head - tail < streakLook.shortest) continue;
-      const look = streak.white ? streakLook.white : streakLook.dark;
-      const at = (down: number) => {
-        const y = column.top + down;
-        return [streak.x + streakLook.wobble * Math.sin(streakLook.wobbleRate * y + streak.wobble), y] as const;
-      };
+      if (head - tail < streakLook.shortest) {
+        for (const mesh of meshes) mesh.hide(slot);
+        continue;
+      }
       for (let part = 0; part < 3; part++) {
-        const a = at(tail + ((head - tail) * part) / 3);
-        const m = at(tail + ((head - tail) * (part + 0.5)) / 3);
-        const b = at(tail + ((head - tail) * (part + 1)) / 3);
-        g.moveTo(a[0], a[1])
-          .lineTo(m[0], m[1])
-          .lineTo(b[0], b[1])
-          .stroke({ color: look.colour, width: look.widths[part], alpha: look.alphas[part], cap: 'round' });
+        for (let k = 0; k < 3; k++) {
+          const y = column.top + tail + ((head - tail) * (part + k / 2)) / 3;
+          xy[2 * k] = streak.x + streakLook.wobble * Math.sin(streakLook.wobbleRate * y + streak.wobble);
+          xy[2 * k + 1] = y;
+        }
+        meshes[part].lay(slot, xy);
       }
     }
   }
 
   /** The pools where the water lands: their basins and widening rings, with mist puffs and splashes above. */
-  private drawPools(age: number, t: number): void {
-    const g = this.pool.clear();
-    const spray = this.spray.clear();
+  private placePools(age: number, t: number): void {
     const l = poolLook;
-    for (const pool of this.model.pools) {
+    const { pools } = this.model;
+    for (let p = 0; p < pools.length; p++) {
+      const pool = pools[p];
+      const pieces = this.poolPieces[p];
       const grown = easeOutCubic(clamp((age - pool.arrival) / l.growTime));
-      if (grown <= 0) continue;
-      for (const basin of l.basin) {
-        g.ellipse(pool.x, pool.y, basin.rx * pool.radius, basin.ry * pool.radius).fill({ color: basin.colour, alpha: basin.alpha * grown });
-      }
+      const shown = grown > 0;
+      pieces.basin.visible = shown;
+      for (const ring of pieces.rings) ring.visible = shown;
+      for (const puff of pieces.puffs) puff.visible = shown;
+      for (const splash of pieces.splashes) splash.visible = shown && !this.reducedMotion;
+      if (!shown) continue;
+      pieces.basin.alpha = grown;
       for (let k = 0; k < 2; k++) {
         const i = this.reducedMotion ? l.ringStill[k] : cycle(l.ringRate * t + pool.ring + 0.5 * k, 1);
         const radius = (0.25 + 0.85 * i) * pool.radius;
-        for (const line of l.ringLines) {
-          g.ellipse(pool.x, pool.y, radius, l.ringSquash * radius).stroke({
-            color: line.colour,
-            width: line.width,
-            alpha: line.alpha * (1 - i) * grown,
-          });
+        for (let n = 0; n < l.ringLines.length; n++) {
+          const ring = pieces.rings[2 * k + n];
+          ring.layEllipse(0, pool.x, pool.y, radius, l.ringSquash * radius);
+          ring.alpha = l.ringLines[n].alpha * (1 - i) * grown;
         }
       }
-      for (const puff of pool.puffs) {
+      for (let n = 0; n < pool.puffs.length; n++) {
+        const puff = pool.puffs[n];
         const q = this.reducedMotion ? l.puffStill : cycle(l.puffRate * t + puff.phase, 1);
-        const alpha = Math.sin(Math.PI * q) * (l.puffAlpha + l.puffFlow * pool.flow) * grown;
-        const x = pool.x + puff.dx;
-        const y = pool.y - puff.rise * q;
-        const size = puff.size * (0.7 + 0.3 * q);
-        spray.circle(x, y, size).fill({ color: l.puffColour, alpha });
-        spray.circle(x, y, 0.45 * size).fill({ color: l.puffCore, alpha });
+        const piece = pieces.puffs[n];
+        piece.position.set(pool.x + puff.dx, pool.y - puff.rise * q);
+        piece.scale.set((puff.size * (0.7 + 0.3 * q)) / pieceRadius);
+        piece.alpha = Math.sin(Math.PI * q) * (l.puffAlpha + l.puffFlow * pool.flow) * grown;
       }
       if (this.reducedMotion) continue;
-      for (const splash of pool.splashes) {
-        const n = cycle(l.splashRate * t + splash.phase, 1);
-        spray
-          .circle(pool.x + splash.dx + splash.spread * n, pool.y - 4 * n * (1 - n) * splash.height, splash.size)
-          .fill({ color: l.splashColour, alpha: l.splashAlpha * (1 - n) * grown });
+      for (let n = 0; n < pool.splashes.length; n++) {
+        const splash = pool.splashes[n];
+        const c = cycle(l.splashRate * t + splash.phase, 1);
+        const piece = pieces.splashes[n];
+        piece.position.set(pool.x + splash.dx + splash.spread * c, pool.y - 4 * c * (1 - c) * splash.height);
+        piece.scale.set(splash.size / pieceRadius);
+        piece.alpha = l.splashAlpha * (1 - c) * grown;
       }
     }
+  }
+
+  private dropPieces(): void {
+    for (const layer of [this.pool, this.streaks, this.spray]) for (const child of [...layer.children]) destroyOwned(child);
+  }
+
+  protected override release(): void {
+    this.dropPieces();
+    this.shapes.destroy();
   }
 
   private placeBow(age: number, t: number): void {

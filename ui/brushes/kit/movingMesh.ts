@@ -1,0 +1,33 @@
+import { MeshSimple, Texture, type DestroyOptions } from 'pixi.js';
+
+/**
+ * A plain-coloured mesh whose vertices move while its triangles stay: a subclass lays the
+ * vertices and calls `moved`, and they are uploaded once before the next render. The mesh owns
+ * its geometry, destroyed with it.
+ */
+export class MovingMesh extends MeshSimple {
+  private changed = false;
+
+  constructor(vertexCount: number, indices: Uint32Array, colour: number, alpha = 1) {
+    super({ texture: Texture.WHITE, vertices: new Float32Array(2 * vertexCount), uvs: new Float32Array(2 * vertexCount), indices });
+    this.tint = colour;
+    this.alpha = alpha;
+    this.autoUpdate = false;
+    this.onRender = () => {
+      if (!this.changed) return;
+      this.changed = false;
+      this.geometry.getBuffer('aPosition').update();
+    };
+  }
+
+  /** Marks the vertices laid since the last render for upload. */
+  protected moved(): void {
+    this.changed = true;
+  }
+
+  override destroy(options?: DestroyOptions): void {
+    const geometry = this.geometry;
+    super.destroy(options);
+    geometry.destroy();
+  }
+}
