@@ -183,6 +183,8 @@ export class BambooView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime)) return;
     const { points } = this.stroke;
     if (this.groundGate.changed(points.length)) {
       this.ground.clear();

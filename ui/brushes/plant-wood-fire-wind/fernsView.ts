@@ -167,6 +167,8 @@ export class FernsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.stemLag)) return;
     const { fronds, path } = this.model;
     const still = this.reducedMotion;
     this.stemTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);

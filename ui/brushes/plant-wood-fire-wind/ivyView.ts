@@ -238,6 +238,8 @@ export class IvyView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.stemLag)) return;
     const { leaves } = this.model;
     const still = this.reducedMotion;
     const stemCount = still ? this.model.stem.length : reachedCount(this.model.stem, this.age, timing.stemLag);

@@ -261,6 +261,8 @@ export class LiliesView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.traceLag)) return;
     const { lilies, trace } = this.model;
     const still = this.reducedMotion;
     this.traceLine.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);

@@ -173,6 +173,8 @@ export class ReedsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime)) return;
     const { points } = this.stroke;
     if (this.pathGate.changed(points.length)) {
       this.path.clear();

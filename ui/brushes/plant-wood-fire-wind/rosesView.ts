@@ -350,6 +350,8 @@ export class RosesView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.trailLag)) return;
     const { canes, trail } = this.model;
     const still = this.reducedMotion;
     this.trailTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);

@@ -150,6 +150,8 @@ export class SeaweedView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime)) return;
     const { fronds } = this.model;
     const shown = (frond: Frond) => this.reducedMotion || this.age >= frond.bornAt;
     const born = fronds.filter(shown).length;

@@ -212,6 +212,8 @@ export class SproutsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.trailLag)) return;
     const { sprouts } = this.model;
     const points = this.stroke.points;
     const still = this.reducedMotion;

@@ -227,6 +227,11 @@ export class SunflowersView extends LivingView {
   protected draw(): void {
     const { plants } = this.model;
     const points = this.stroke.points;
+    // Sunflowers grow even under reduced motion; the picture stands once the last one has opened.
+    if (
+      this.standsStill(Math.max(this.lastPointTime + timing.pathLag, ...plants.map((plant) => plant.bornAt + plant.grow + timing.petals)))
+    )
+      return;
     const still = this.reducedMotion;
     this.pathTrace.draw(points, this.reducedMotion ? Infinity : this.age);
     const reached = reachedCount(points, this.age, timing.pathLag);
