@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { type Gait, type ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { Quadruped } from './quadruped';
@@ -278,6 +278,7 @@ export class CatView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model, motion.appear))) return;
     this.prints.draw(this.stroke, this.age, this.environments);
     this.model.forEach((cat, k) => this.drawCat(cat, k, this.frames.all[k]));
   }

@@ -3,7 +3,7 @@ import { clamp, mixColour, pointAtDistance, seededRandom, strokeLength } from '.
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { growth, meanOf } from '../kit/timing';
-import { AnimalView } from './animalView';
+import { AnimalView, lastGrownAt } from './animalView';
 import { DotRow } from './dotRow';
 import { oval } from './rig';
 
@@ -149,6 +149,7 @@ export class FireflyView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.flies, swarmRule.appear))) return;
     this.dots.place(this.stroke, this.age, (at) => ({
       radius: 0.9,
       alpha: 0.12 + 0.3 * (this.reducedMotion ? 0.5 : 0.5 + 0.5 * Math.sin(1.3 * this.worldSeconds + 0.37 * at.distance)),

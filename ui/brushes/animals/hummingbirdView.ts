@@ -3,7 +3,7 @@ import { resampleStroke, seededRandom, smoothstep, strokeLength } from '../../do
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute } from './pingPongRoute';
 import { oval } from './rig';
 
@@ -198,6 +198,8 @@ export class HummingbirdView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(Math.max(lastGrownAt(this.model?.stops, stopModel.appear), lastGrownAt(this.model?.birds, birdModel.appear))))
+      return;
     if (this.dustShown) this.dust.clear();
     this.dustShown = false;
     const model = this.model;

@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { stepAt, type BehaviourScript } from './behaviourScript';
 import { lonersOf, type LonerRule } from './loners';
 import { oval } from './rig';
@@ -211,6 +211,7 @@ export class LadybirdView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.ladies, appear))) return;
     this.stalk.draw(this.stroke, this.age, this.environments);
     this.dew.draw(this.stroke, this.age, this.environments);
     const model = this.model;

@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { oval } from './rig';
 import { DotRow } from './dotRow';
 
@@ -214,6 +214,8 @@ export class MothView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(Math.max(lastGrownAt(this.model?.lamps, lampModel.appear), lastGrownAt(this.model?.moths, mothModel.appear))))
+      return;
     const model = this.model;
     this.drawDust();
     if (!model) return;

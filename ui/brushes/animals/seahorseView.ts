@@ -3,7 +3,7 @@ import { clamp, mixColour, pointAtDistance, seededRandom, strokeLength } from '.
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
 import { oval } from './rig';
 import { sideLeavesOf, SideLeafPieces, type SideLeaf } from './sideLeaves';
@@ -185,6 +185,7 @@ export class SeahorseView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.horses, horseModel.appear))) return;
     this.strandLine.draw(this.stroke, this.age, this.environments);
     const model = this.model;
     if (!model) return;
