@@ -197,7 +197,7 @@ export class BambooView extends LivingView {
     let key = `${points.length}`;
     this.model.canes.forEach((cane, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], cane.x, cane.y);
-      key += `/${Math.round(20 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(20 * this.wetness[i])}`;
     });
     if (this.reducedMotion && !this.stillKey.changed(key)) return;
     this.model.canes.forEach((cane, i) => this.drawOne(cane, i));

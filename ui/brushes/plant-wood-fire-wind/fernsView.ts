@@ -175,7 +175,7 @@ export class FernsView extends LivingView {
     let key = `${path.length}`;
     fronds.forEach((frond, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], frond.x, frond.y);
-      key += `/${Math.round(4 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(4 * this.wetness[i])}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     fronds.forEach((frond, i) => this.showFrond(frond, i));

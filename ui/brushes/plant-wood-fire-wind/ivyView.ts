@@ -253,7 +253,7 @@ export class IvyView extends LivingView {
     let key = `${this.stroke.points.length}`;
     leaves.forEach((_, i) => {
       this.wetness[i] = still ? this.moisture[i] : this.wetness[i] + (this.moisture[i] - this.wetness[i]) * Math.min(1, this.dt * 1.5);
-      key += `/${Math.round(40 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(40 * this.wetness[i])}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     leaves.forEach((leaf, i) => this.placeLeaf(leaf, this.leafPieces.all[i], this.wetness[i]));

@@ -269,7 +269,7 @@ export class LiliesView extends LivingView {
     let key = `${trace.length}`;
     lilies.forEach((lily, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], lily.x, lily.y);
-      key += `/${Math.round(50 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     lilies.forEach((lily, i) => this.showLily(lily, i));

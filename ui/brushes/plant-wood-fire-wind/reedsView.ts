@@ -187,7 +187,7 @@ export class ReedsView extends LivingView {
     let key = `${points.length}`;
     this.model.clumps.forEach((clump, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], clump.x, clump.y);
-      key += `/${Math.round(20 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(20 * this.wetness[i])}`;
     });
     if (this.reducedMotion && !this.stillKey.changed(key)) return;
     this.model.clumps.forEach((clump, i) => this.drawClump(clump, i));

@@ -159,7 +159,7 @@ export class SeaweedView extends LivingView {
     let key = `${born}/${this.stroke.points.length}`;
     fronds.forEach((frond, i) => {
       this.wetness[i] = shown(frond) ? this.wetnessToward(this.wetness[i], frond.x, frond.y) : 0;
-      key += `/${Math.round(50 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
     });
     if (this.reducedMotion && !this.stillKey.changed(key)) return;
     fronds.forEach((frond, i) => this.drawOne(frond, i, shown(frond)));

@@ -233,7 +233,7 @@ export class SproutsView extends LivingView {
     let key = `${points.length}`;
     sprouts.forEach((sprout, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], sprout.x, sprout.y);
-      key += `/${Math.round(50 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     sprouts.forEach((sprout, i) => this.showSprout(this.pieces.all[i] as SproutPiece, this.wetness[i]));

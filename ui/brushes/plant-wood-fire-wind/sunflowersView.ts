@@ -240,7 +240,7 @@ export class SunflowersView extends LivingView {
     plants.forEach((plant, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], plant.x, plant.y);
       const grown = clamp((this.age - plant.bornAt) / plant.grow);
-      key += `/${Math.round(50 * this.wetness[i])}:${grown < 1 ? this.age : 'grown'}`;
+      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}:${grown < 1 ? this.age : 'grown'}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     this.pieces.forEach((piece, i) => this.showPlant(piece, this.wetness[i]));
