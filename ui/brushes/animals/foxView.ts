@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
 import { stepAt, type Gait, type ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { Quadruped } from './quadruped';
@@ -187,7 +187,6 @@ export class FoxView extends AnimalView {
   }
 
   protected draw(): void {
-    if (this.standsPosed(lastGrownAt(this.foxes, motion.appear))) return;
     this.old.draw(this.stroke, this.age, this.environments);
     this.drawFresh();
     this.foxes.forEach((fox, k) => this.drawFox(fox, this.frames.all[k]));

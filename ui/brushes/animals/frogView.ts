@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { steppedSeed, xorSeed } from '../kit/seeds';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
 import { stepAt, type BehaviourScript, type BehaviourStep } from './behaviourScript';
 import { oval, unitBar } from './rig';
 
@@ -253,8 +253,6 @@ export class FrogView extends AnimalView {
   }
 
   protected draw(): void {
-    if (this.standsPosed(Math.max(lastGrownAt(this.model?.pads, padModel.appear), lastGrownAt(this.model?.frogs, frogModel.appear))))
-      return;
     if (this.waterShown) this.water.clear();
     this.waterShown = false;
     const model = this.model;

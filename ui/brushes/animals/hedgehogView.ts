@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
 import type { Gait, ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { oval } from './rig';
@@ -176,7 +176,6 @@ export class HedgehogView extends AnimalView {
   }
 
   protected draw(): void {
-    if (this.standsPosed(lastGrownAt(this.hedgehogs, motion.appear))) return;
     this.dots.draw(this.stroke, this.age, this.environments);
     this.hedgehogs.forEach((hedgehog, k) => this.drawHedgehog(hedgehog, this.frames.all[k]));
   }

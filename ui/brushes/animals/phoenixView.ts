@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
 import { BandMesh } from './bandMesh';
 import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 
@@ -195,7 +195,6 @@ export class PhoenixView extends AnimalView {
   }
 
   protected draw(): void {
-    if (this.standsPosed(lastGrownAt(this.model?.phoenixes, phoenixModel.appear))) return;
     if (this.drawnEffects) {
       this.ground.clear();
       this.sparks.clear();

@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
 import { type Gait, type ScriptBuilder, type ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { oval } from './rig';
@@ -159,7 +159,6 @@ export class RabbitView extends AnimalView {
   }
 
   protected draw(): void {
-    if (this.standsPosed(lastGrownAt(this.rabbits, motion.appear))) return;
     this.tracks.draw(this.stroke, this.age, this.environments);
     this.rabbits.forEach((rabbit, k) => this.drawRabbit(rabbit, this.frames.all[k]));
   }
