@@ -333,7 +333,9 @@ export class CatView extends AnimalView {
     rig.torso.rotation = 0.22 * bow;
     const raise = tailRaise[step.kind] ?? 0.05;
     const sway = frame.sway;
-    rig.moving.curlTail((r) => [-1.7 - 1.3 * r + 0.35 * sway * r * r, body.y + drop - 0.1 - raise * 1.9 * r * r + (1 - raise) * 1.2 * r]);
+    rig.moving.curlTail((r, at) =>
+      at.set(-1.7 - 1.3 * r + 0.35 * sway * r * r, body.y + drop - 0.1 - raise * 1.9 * r * r + (1 - raise) * 1.2 * r),
+    );
     rig.moving.turnHead(1.95, body.y - 0.55 + drop + 0.5 * bow, 0.1 * crouch);
   }
 }

@@ -265,7 +265,7 @@ export class FoxView extends AnimalView {
     rig.walk(frame.phase, clamp(m / motion.strideSpeed) * (leaping ? 0.3 : 1), { front: drop, back: drop }, leaping ? 0.35 : 0);
     rig.body.y = drop;
     const sway = frame.sway;
-    rig.curlTail((r) => [-1.75 - 2.1 * r, body.y + drop + 0.1 + 0.9 * r - 0.45 * sway * r]);
+    rig.curlTail((r, at) => at.set(-1.75 - 2.1 * r, body.y + drop + 0.1 + 0.9 * r - 0.45 * sway * r));
     const alert = step.kind === 'alert';
     const lookUp = alert || (step.kind === 'pounce' && u >= 0.75);
     const pose = poses[step.kind === 'sniff' || (step.kind === 'pounce' && u < 0.35) ? 0 : lookUp ? 2 : 1];
