@@ -42,10 +42,25 @@ export abstract class AnimalView extends LivingView {
     return growth(this.age, bornAt, appear);
   }
 
+  /**
+   * Under reduced motion creatures stand at their first pose: true once the path is revealed and
+   * every piece has grown by `grownAt`, and the last draw showed that picture (see `standsStill`).
+   */
+  protected standsPosed(grownAt: number): boolean {
+    return this.reducedMotion && this.standsStill(Math.max(grownAt, this.lastPointTime + revealLag));
+  }
+
   /** Eases a value toward a target at `rate` per second (at once under reduced motion when `exact`). */
   protected ease(value: number, target: number, rate: number, exact = false): number {
     return exact && this.reducedMotion ? target : value + (target - value) * Math.min(1, rate * this.dt);
   }
+}
+
+/** When the last of `pieces` has grown in over `appear` ms; 0 without pieces. */
+export function lastGrownAt(pieces: readonly { readonly bornAt: number }[] | null | undefined, appear: number): number {
+  let at = 0;
+  for (const piece of pieces ?? []) at = Math.max(at, piece.bornAt + appear);
+  return at;
 }
 
 /** What every creature's frame record holds: its display object, its drawing and what is eased or integrated. */

@@ -40,7 +40,8 @@ export class BandMesh extends MeshSimple {
       const dx = centre[2 * b] - centre[2 * a];
       const dy = centre[2 * b + 1] - centre[2 * a + 1];
       const length = Math.hypot(dx, dy);
-      const [nx, ny] = length > 1e-9 ? [-dy / length, dx / length] : [0, 1];
+      const nx = length > 1e-9 ? -dy / length : 0;
+      const ny = length > 1e-9 ? dx / length : 1;
       const w = halves[i] ?? 0;
       v[4 * i] = centre[2 * i] + nx * w;
       v[4 * i + 1] = centre[2 * i + 1] + ny * w;

@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute } from './pingPongRoute';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
@@ -237,6 +237,8 @@ export class BeeView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(Math.max(lastGrownAt(this.model?.bees, timing.beeAppear), lastGrownAt(this.model?.stops, timing.flowerAppear))))
+      return;
     this.line.draw(this.stroke, this.age, this.environments);
     if (this.dusty) this.dust.clear();
     this.dusty = false;

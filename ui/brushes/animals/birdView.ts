@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { angleDifference, clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
@@ -141,6 +141,7 @@ export class BirdView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.birds, birdModel.appear))) return;
     this.dots.draw(this.stroke, this.age, this.environments);
     if (this.effects) {
       this.rings.clear();

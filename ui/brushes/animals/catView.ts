@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { type Gait, type ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { Quadruped } from './quadruped';
@@ -278,6 +278,7 @@ export class CatView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model, motion.appear))) return;
     this.prints.draw(this.stroke, this.age, this.environments);
     this.model.forEach((cat, k) => this.drawCat(cat, k, this.frames.all[k]));
   }
@@ -332,7 +333,9 @@ export class CatView extends AnimalView {
     rig.torso.rotation = 0.22 * bow;
     const raise = tailRaise[step.kind] ?? 0.05;
     const sway = frame.sway;
-    rig.moving.curlTail((r) => [-1.7 - 1.3 * r + 0.35 * sway * r * r, body.y + drop - 0.1 - raise * 1.9 * r * r + (1 - raise) * 1.2 * r]);
+    rig.moving.curlTail((r, at) =>
+      at.set(-1.7 - 1.3 * r + 0.35 * sway * r * r, body.y + drop - 0.1 - raise * 1.9 * r * r + (1 - raise) * 1.2 * r),
+    );
     rig.moving.turnHead(1.95, body.y - 0.55 + drop + 0.5 * bow, 0.1 * crouch);
   }
 }

@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
 import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
@@ -203,6 +203,7 @@ export class DragonView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.dragons, dragonModel.appear))) return;
     const model = this.model;
     this.puffs.forEach((puff) => (puff.visible = false));
     if (!model) return;

@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { angleDifference, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute, routeStepAt } from './pingPongRoute';
 import { revealedCount, TraceLayer } from './traces';
 
@@ -202,6 +202,7 @@ export class DragonflyView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(Math.max(lastGrownAt(this.model?.flies, timing.appear), lastGrownAt(this.model?.posts, 0)))) return;
     const shown = (this.model?.posts ?? []).filter((post) => this.reducedMotion || this.age >= post.bornAt - timing.threadEarly).length;
     this.thread.draw(this.stroke, this.age, this.environments, `${shown}|${revealedCount(this.stroke, this.age)}`);
     if (this.ringsShown) this.rings.clear();

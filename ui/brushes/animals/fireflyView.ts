@@ -3,8 +3,9 @@ import { clamp, mixColour, pointAtDistance, seededRandom, strokeLength } from '.
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { growth, meanOf } from '../kit/timing';
-import { AnimalView } from './animalView';
-import { DotRow } from './dotRow';
+import { AnimalView, lastGrownAt } from './animalView';
+import { DotRow, type DotLook } from './dotRow';
+import type { Print } from './traces';
 import { oval } from './rig';
 
 const swarmRule = { most: 26, base: 4, per: 24, stream: 32452843, homeStep: 24, homeRandom: 24, appear: 900 };
@@ -148,11 +149,14 @@ export class FireflyView extends AnimalView {
     for (let i = count; i < this.shapes.length; i++) this.hide(i);
   }
 
+  private readonly dotLook = (at: Print, shown: DotLook): void => {
+    shown.radius = 0.9;
+    shown.alpha = 0.12 + 0.3 * (this.reducedMotion ? 0.5 : 0.5 + 0.5 * Math.sin(1.3 * this.worldSeconds + 0.37 * at.distance));
+  };
+
   protected draw(): void {
-    this.dots.place(this.stroke, this.age, (at) => ({
-      radius: 0.9,
-      alpha: 0.12 + 0.3 * (this.reducedMotion ? 0.5 : 0.5 + 0.5 * Math.sin(1.3 * this.worldSeconds + 0.37 * at.distance)),
-    }));
+    if (this.standsPosed(lastGrownAt(this.model?.flies, swarmRule.appear))) return;
+    this.dots.place(this.stroke, this.age, this.dotLook);
     const model = this.model;
     model?.flies.forEach((fly, k) => this.drawFly(model, fly, k));
   }

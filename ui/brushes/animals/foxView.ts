@@ -1,7 +1,6 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { KeyGate } from '../kit/redrawGates';
 import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
 import { stepAt, type Gait, type ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
@@ -165,13 +164,15 @@ class FoxShape extends Quadruped {
 /** Foxes that trot, listen, sniff and pounce along the stroke, with old tracks and fresh ones. */
 export class FoxView extends AnimalView {
   private readonly tracks = new Graphics();
-  private readonly fresh = new Graphics();
+  private readonly fresh = new Container();
   private readonly den = new Container();
   private readonly frames = new FrameRecords<FoxShape>(this.den);
   private readonly old = new TraceLayer(this.tracks, (g, revealed) => {
     for (const at of printsAlong(this.stroke, revealed, oldPrints)) drawPrint(g, at.x, at.y, at.angle, oldPrints.size, oldPrints.alpha);
   });
-  private readonly freshGate = new KeyGate<string>();
+  /** Each fox's life in tenths of a second when its fresh prints were last placed, and the foxes they were placed for. */
+  private readonly freshLives: number[] = [];
+  private freshFor: Loner[] | null = null;
   private foxes: Loner[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -191,42 +192,57 @@ export class FoxView extends AnimalView {
     this.foxes.forEach((fox, k) => this.drawFox(fox, this.frames.all[k]));
   }
 
-  /** Prints along the last 9 s of each fox's way, redrawn once per tenth of a second. */
+  /** Prints along the last 9 s of each fox's way, placed anew once per tenth of a second. */
   private drawFresh(): void {
-    const lives = this.foxes.map((fox) => Math.floor(this.lifeOf(fox.bornAt) / fresh.step));
-    if (!this.freshGate.changed(`${lives.join()}|${this.reducedMotion}|${this.environments}|${this.stroke.points.length}`)) return;
-    this.fresh.clear();
-    if (this.reducedMotion) return;
-    this.foxes.forEach((fox, k) => {
-      const g = this.grownOf(fox.bornAt, motion.appear);
-      if (g <= 0) return;
-      const now = lives[k] * fresh.step;
-      let travelled = 0;
-      let side = 1;
-      let before: number | null = null;
-      for (let j = Math.round(fresh.seconds / fresh.step); j >= 0; j--) {
-        const t = now - j * fresh.step;
-        if (t < 0) continue;
-        const place = stepAt(fox.script, t)!;
-        const d = foxDistance(place);
-        if (before !== null) travelled += Math.abs(d - before);
-        before = d;
-        if (travelled < fresh.gap) continue;
-        travelled = 0;
-        const at = pointAtDistance(this.stroke, d);
-        const angle = at.angle + (place.step.facing < 0 ? Math.PI : 0);
-        const alpha = (1 - (now - t) / fresh.seconds) * (fresh.alphaBase + fresh.alphaWet * this.wetAt(at.x, at.y)) * g;
-        drawPrint(
-          this.fresh,
-          at.x - side * fresh.offset * Math.sin(angle),
-          at.y + side * fresh.offset * Math.cos(angle),
-          angle,
-          fresh.size,
-          alpha,
-        );
-        side = -side;
-      }
-    });
+    const lives = this.freshLives;
+    let changed = this.freshFor !== this.foxes || this.environmentChanged || this.motionChanged;
+    this.freshFor = this.foxes;
+    lives.length = this.foxes.length;
+    for (let k = 0; k < this.foxes.length; k++) {
+      const life = Math.floor(this.lifeOf(this.foxes[k].bornAt) / fresh.step);
+      changed ||= life !== lives[k];
+      lives[k] = life;
+    }
+    if (!changed) return;
+    let shown = 0;
+    if (!this.reducedMotion) {
+      this.foxes.forEach((fox, k) => {
+        const g = this.grownOf(fox.bornAt, motion.appear);
+        if (g <= 0) return;
+        const now = lives[k] * fresh.step;
+        let travelled = 0;
+        let side = 1;
+        let before: number | null = null;
+        for (let j = Math.round(fresh.seconds / fresh.step); j >= 0; j--) {
+          const t = now - j * fresh.step;
+          if (t < 0) continue;
+          const place = stepAt(fox.script, t)!;
+          const d = foxDistance(place);
+          if (before !== null) travelled += Math.abs(d - before);
+          before = d;
+          if (travelled < fresh.gap) continue;
+          travelled = 0;
+          const at = pointAtDistance(this.stroke, d);
+          const angle = at.angle + (place.step.facing < 0 ? Math.PI : 0);
+          const print = this.freshPrint(shown++);
+          print.position.set(at.x - side * fresh.offset * Math.sin(angle), at.y + side * fresh.offset * Math.cos(angle));
+          print.rotation = angle;
+          print.alpha = (1 - (now - t) / fresh.seconds) * (fresh.alphaBase + fresh.alphaWet * this.wetAt(at.x, at.y)) * g;
+          side = -side;
+        }
+      });
+    }
+    const prints = this.fresh.children;
+    for (let i = 0; i < prints.length; i++) prints[i].visible = i < shown;
+  }
+
+  /** The i-th fresh print: drawn once, then only placed, turned and faded. */
+  private freshPrint(i: number): Container {
+    const prints = this.fresh.children;
+    if (i < prints.length) return prints[i];
+    const print = new Graphics();
+    drawPrint(print, 0, 0, 0, fresh.size, 1);
+    return this.fresh.addChild(print);
   }
 
   private drawFox(fox: Loner, frame: CreatureFrame<FoxShape>): void {
@@ -249,7 +265,7 @@ export class FoxView extends AnimalView {
     rig.walk(frame.phase, clamp(m / motion.strideSpeed) * (leaping ? 0.3 : 1), { front: drop, back: drop }, leaping ? 0.35 : 0);
     rig.body.y = drop;
     const sway = frame.sway;
-    rig.curlTail((r) => [-1.75 - 2.1 * r, body.y + drop + 0.1 + 0.9 * r - 0.45 * sway * r]);
+    rig.curlTail((r, at) => at.set(-1.75 - 2.1 * r, body.y + drop + 0.1 + 0.9 * r - 0.45 * sway * r));
     const alert = step.kind === 'alert';
     const lookUp = alert || (step.kind === 'pounce' && u >= 0.75);
     const pose = poses[step.kind === 'sniff' || (step.kind === 'pounce' && u < 0.35) ? 0 : lookUp ? 2 : 1];

@@ -3,7 +3,7 @@ import { resampleStroke, seededRandom, smoothstep, strokeLength } from '../../do
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute } from './pingPongRoute';
 import { oval } from './rig';
 
@@ -177,13 +177,17 @@ class HummingbirdShape extends Container {
 /** Flowers where the pen slowed, and hummingbirds hovering at them and darting between them. */
 export class HummingbirdView extends AnimalView {
   private readonly flowers = new Container();
-  private readonly dust = new Graphics();
+  /** Pollen grains: drawn once, placed and faded while a flower is fed. */
+  private readonly dust = new Container();
+  private grains = 0;
   private readonly birdLayer = new Container();
   private readonly frames = new FrameRecords<HummingbirdShape, { facing: number }>(this.birdLayer, () => ({ facing: 1 }));
   private pieces: FlowerPiece[] = [];
   private model: HummingbirdGarden | null = null;
   private wingPhase = 0;
-  private dustShown = false;
+  /** Moisture under each flower, read when the stroke or the environment changes. */
+  private wet: number[] = [];
+  private wetFor: readonly FlowerStop[] | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -198,20 +202,29 @@ export class HummingbirdView extends AnimalView {
   }
 
   protected draw(): void {
-    if (this.dustShown) this.dust.clear();
-    this.dustShown = false;
+    if (this.standsPosed(Math.max(lastGrownAt(this.model?.stops, stopModel.appear), lastGrownAt(this.model?.birds, birdModel.appear))))
+      return;
+    this.grains = 0;
     const model = this.model;
-    if (!model) return;
-    this.wingPhase += 46 * this.dt;
-    model.stops.forEach((stop, i) => {
-      const piece = this.pieces[i];
-      const growth = this.reducedMotion ? 1 : smoothstep(this.grownOf(stop.bornAt, stopModel.appear));
-      piece.visible = growth > 0;
-      piece.scale.set(stop.size * (1 + 0.35 * this.wetAt(stop.x, stop.y)) * (0.35 + 0.65 * growth));
-      piece.petals.forEach((petal, j) => (petal.rotation = (j - 2) * 0.55 * growth));
-      piece.head.x = 0;
-    });
-    model.birds.forEach((bird, k) => this.drawBird(model, bird, this.frames.all[k]));
+    if (model) {
+      this.wingPhase += 46 * this.dt;
+      if (this.environmentChanged || this.wetFor !== model.stops) {
+        this.wetFor = model.stops;
+        this.wet = model.stops.map((stop) => this.wetAt(stop.x, stop.y));
+      }
+      for (let i = 0; i < model.stops.length; i++) {
+        const stop = model.stops[i];
+        const piece = this.pieces[i];
+        const growth = this.reducedMotion ? 1 : smoothstep(this.grownOf(stop.bornAt, stopModel.appear));
+        piece.visible = growth > 0;
+        piece.scale.set(stop.size * (1 + 0.35 * this.wet[i]) * (0.35 + 0.65 * growth));
+        for (let j = 0; j < piece.petals.length; j++) piece.petals[j].rotation = (j - 2) * 0.55 * growth;
+        piece.head.x = 0;
+      }
+      for (let k = 0; k < model.birds.length; k++) this.drawBird(model, model.birds[k], this.frames.all[k]);
+    }
+    const grains = this.dust.children;
+    for (let i = 0; i < grains.length; i++) grains[i].visible = i < this.grains;
   }
 
   private drawBird(model: HummingbirdGarden, bird: Hummingbird, frame: CreatureFrame<HummingbirdShape> & { facing: number }): void {
@@ -258,8 +271,13 @@ export class HummingbirdView extends AnimalView {
     piece.head.x = (Math.sin(38 * this.worldSeconds) * 1.1) / piece.scale.x;
     for (let j = 0; j < 3; j++) {
       const fall = cycle(seconds * 0.8 + j / 3, 1);
-      this.dust.circle(stop.x + 2 * (j - 1), stop.y + feeding.pollenFall * fall, 0.9).fill({ color: colours.centre, alpha: 1 - fall });
+      const grain =
+        this.grains < this.dust.children.length
+          ? this.dust.children[this.grains]
+          : this.dust.addChild(new Graphics().circle(0, 0, 0.9).fill(colours.centre));
+      this.grains += 1;
+      grain.position.set(stop.x + 2 * (j - 1), stop.y + feeding.pollenFall * fall);
+      grain.alpha = 1 - fall;
     }
-    this.dustShown = true;
   }
 }

@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
 
 const bloom = { most: 10, base: 1, per: 55, homeStep: 55, homeRandom: 24 };
@@ -143,6 +143,7 @@ export class JellyfishView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model, jellyModel.appear))) return;
     this.model.forEach((jelly, k) => this.drawJelly(jelly, k, this.frames.all[k]));
   }
 

@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { seededRandom, strokeLength, pointAtDistance } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
 import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { poolThrough, TraceLayer } from './traces';
@@ -170,6 +170,7 @@ export class KoiView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.koi, koiModel.appear))) return;
     this.pool.draw(this.stroke, this.age, this.environments);
     if (this.ringsShown) this.rings.clear();
     this.ringsShown = false;

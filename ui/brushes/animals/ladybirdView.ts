@@ -1,11 +1,11 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { stepAt, type BehaviourScript } from './behaviourScript';
 import { lonersOf, type LonerRule } from './loners';
 import { oval } from './rig';
-import { sideLeavesOf, SideLeafPieces, type SideLeaf } from './sideLeaves';
+import { sideLeavesOf, SideLeafPieces, type LeafLook, type SideLeaf } from './sideLeaves';
 import { printsAlong, TraceLayer } from './traces';
 
 const ladyRule: LonerRule = {
@@ -211,16 +211,19 @@ export class LadybirdView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.ladies, appear))) return;
     this.stalk.draw(this.stroke, this.age, this.environments);
     this.dew.draw(this.stroke, this.age, this.environments);
     const model = this.model;
     if (!model) return;
-    this.leaves.place(this.stroke, this.age, model.leaves, (leaf, past) => ({
-      length: leaf.length * clamp(past / leafRow.grow),
-      sway: this.reducedMotion ? 0 : Math.sin(1.2 * this.worldSeconds + leaf.phase) * leafRow.sway,
-    }));
+    this.leaves.place(this.stroke, this.age, model.leaves, this.leafLook);
     model.ladies.forEach((lady, k) => this.drawLady(lady, k, this.frames.all[k]));
   }
+
+  private readonly leafLook = (leaf: SideLeaf, past: number, _at: unknown, shown: LeafLook): void => {
+    shown.length = leaf.length * clamp(past / leafRow.grow);
+    shown.sway = this.reducedMotion ? 0 : Math.sin(1.2 * this.worldSeconds + leaf.phase) * leafRow.sway;
+  };
 
   private drawLady(lady: Ladybird, k: number, frame: CreatureFrame<LadybirdShape> & LadyFrame): void {
     const g = this.grownOf(lady.bornAt, appear);

@@ -5,7 +5,7 @@ import { destroyOwned } from '../kit/destroyOwned';
 import { star } from '../kit/drawing';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { oval } from './rig';
 import { printsAlong, revealedCount } from './traces';
@@ -292,6 +292,7 @@ export class MagicalCreatureView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.creatures, menagerie.appear))) return;
     const model = this.model;
     if (!model) return;
     const glow = palettes[model.looks.palette].glow;

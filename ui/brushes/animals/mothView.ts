@@ -4,9 +4,10 @@ import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { oval } from './rig';
-import { DotRow } from './dotRow';
+import { DotRow, type DotLook } from './dotRow';
+import type { Print } from './traces';
 
 const gathering = { most: 4, first: 60, step: 140, stream: 15485863, mothsEach: 2, mothsMost: 9 };
 const lampModel = {
@@ -214,6 +215,8 @@ export class MothView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(Math.max(lastGrownAt(this.model?.lamps, lampModel.appear), lastGrownAt(this.model?.moths, mothModel.appear))))
+      return;
     const model = this.model;
     this.drawDust();
     if (!model) return;
@@ -223,11 +226,14 @@ export class MothView extends AnimalView {
 
   /** Dust dots every 9 px along the revealed path, twinkling with the world. */
   private drawDust(): void {
-    this.dust.place(this.stroke, this.age, (at) => {
-      const twinkle = this.reducedMotion ? 0.7 : 0.45 + 0.45 * Math.sin(1.8 * this.worldSeconds + 0.31 * at.distance);
-      return { radius: 0.8 + 0.6 * twinkle, alpha: 0.35 + 0.4 * twinkle };
-    });
+    this.dust.place(this.stroke, this.age, this.dustLook);
   }
+
+  private readonly dustLook = (at: Print, shown: DotLook): void => {
+    const twinkle = this.reducedMotion ? 0.7 : 0.45 + 0.45 * Math.sin(1.8 * this.worldSeconds + 0.31 * at.distance);
+    shown.radius = 0.8 + 0.6 * twinkle;
+    shown.alpha = 0.35 + 0.4 * twinkle;
+  };
 
   /** Lamps are drawn again only when the moisture under them changes; each frame they flicker and grow. */
   private drawLamps(lamps: readonly Lamp[]): void {

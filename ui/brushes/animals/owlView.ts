@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed, xorSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { oval } from './rig';
 import { TraceLayer } from './traces';
 
@@ -206,6 +206,7 @@ export class OwlView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.owls, owlModel.appear))) return;
     this.bough.draw(this.stroke, this.age, this.environments);
     this.model?.owls.forEach((owl, k) => this.drawOwl(owl, this.frames.all[k]));
   }

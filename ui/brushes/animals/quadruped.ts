@@ -1,5 +1,8 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, type ObservablePoint } from 'pixi.js';
 import { Leg, oval, span, unitBar, type LegLook } from './rig';
+
+/** Hips at their height. */
+const level = { front: 0, back: 0 } as const;
 
 /** Where a four-legged body hangs its legs, in body units (x forward, y down, ground at 0). */
 export interface Frame {
@@ -100,7 +103,7 @@ export class Quadruped extends Container {
    * Feet by the gait phase and stride (each leg at its offset), the hips lowered by `drop` (front
    * and back apart) and the body with them, the feet tucked up by `tuck`.
    */
-  walk(phase: number, stride: number, drop: { front: number; back: number } = { front: 0, back: 0 }, tuck = 0): void {
+  walk(phase: number, stride: number, drop: { readonly front: number; readonly back: number } = level, tuck = 0): void {
     const f = this.frame;
     for (const { leg, x, offset, front } of this.legs) {
       const footX = x + Math.sin(phase + offset) * stride * f.reach;
@@ -109,10 +112,10 @@ export class Quadruped extends Container {
     }
   }
 
-  /** Tail sections at the member's curve, r running 0..1 from root to tip. */
-  curlTail(at: (r: number) => readonly [number, number]): void {
+  /** Tail sections at the member's curve, r running 0..1 from root to tip: `at` moves each section's position. */
+  curlTail(at: (r: number, position: ObservablePoint) => void): void {
     const last = Math.max(1, this.tail.length - 1);
-    this.tail.forEach((section, i) => section.position.set(...at(i / last)));
+    for (let i = 0; i < this.tail.length; i++) at(i / last, this.tail[i].position);
   }
 
   /** The head at a place and turn, the neck reaching it from its root. */

@@ -37,13 +37,29 @@ export function unitBar(width: number, colour: number, alpha = 1): Graphics {
  * cosines with the reach capped just under a + b; `bend` +1 bends it forward (+x), -1 backward.
  */
 export function twoBoneLeg(hx: number, hy: number, fx: number, fy: number, a: number, b: number, bend: 1 | -1): { x: number; y: number } {
+  return kneeInto({ x: 0, y: 0 }, hx, hy, fx, fy, a, b, bend);
+}
+
+/** `twoBoneLeg` written into `out` (a leg posed every frame reuses one point). */
+function kneeInto<P extends { x: number; y: number }>(
+  out: P,
+  hx: number,
+  hy: number,
+  fx: number,
+  fy: number,
+  a: number,
+  b: number,
+  bend: 1 | -1,
+): P {
   const reach = Math.min(Math.hypot(fx - hx, fy - hy), 0.999 * (a + b));
   const toward = Math.atan2(fy - hy, fx - hx);
   const cos = reach > 0 ? (a * a + reach * reach - b * b) / (2 * a * reach) : 1;
   const opening = Math.acos(Math.max(-1, Math.min(1, cos)));
   // From a leg that hangs down, turning toward +x lowers the angle (y points down).
   const angle = toward - bend * opening;
-  return { x: hx + a * Math.cos(angle), y: hy + a * Math.sin(angle) };
+  out.x = hx + a * Math.cos(angle);
+  out.y = hy + a * Math.sin(angle);
+  return out;
 }
 
 /** The look of a two-bone leg: bone lengths and widths, colours, and the paw's half-axes. */
@@ -64,6 +80,7 @@ export class Leg extends Container {
   private readonly upper: Graphics;
   private readonly lower: Graphics;
   private readonly paw: Graphics;
+  private readonly knee = { x: 0, y: 0 };
 
   constructor(
     private readonly look: LegLook,
@@ -77,7 +94,7 @@ export class Leg extends Container {
   }
 
   pose(hx: number, hy: number, fx: number, fy: number): void {
-    const knee = twoBoneLeg(hx, hy, fx, fy, this.look.thigh, this.look.shin, this.bend);
+    const knee = kneeInto(this.knee, hx, hy, fx, fy, this.look.thigh, this.look.shin, this.bend);
     aim(this.upper, hx, hy, knee.x, knee.y);
     const reach = Math.hypot(fx - knee.x, fy - knee.y);
     aim(this.lower, knee.x, knee.y, fx, fy);

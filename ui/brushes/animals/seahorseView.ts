@@ -3,10 +3,10 @@ import { clamp, mixColour, pointAtDistance, seededRandom, strokeLength } from '.
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
 import { oval } from './rig';
-import { sideLeavesOf, SideLeafPieces, type SideLeaf } from './sideLeaves';
+import { sideLeavesOf, SideLeafPieces, type LeafLook, type SideLeaf } from './sideLeaves';
 import { lineThrough, TraceLayer } from './traces';
 
 const reef = { most: 6, base: 1, per: 75, bodyStream: 104729, pairStream: 7919, pairOffset: 13 };
@@ -101,18 +101,31 @@ export function facingOf(x: number, partnerX: number | null, side: 1 | -1): 1 | 
   return partnerX > x ? 1 : -1;
 }
 
-/** The body's centre line and half-widths (in sizes), bent sideways by `bend`: the chain, then the curled tail. */
-export function seahorseSpine(bend: number): { centre: number[]; halves: number[] } {
-  const centre: number[] = [];
-  const halves: number[] = [...chain.halves];
-  chain.x.forEach((x, j) => centre.push(x + bend * chain.bend * (1 - j / 6) ** 1.5, chain.y[j]));
+const spinePoints = chain.x.length + tail.points;
+
+/**
+ * The body's centre line (flat x, y pairs) and half-widths (in sizes), bent sideways by `bend`:
+ * the chain, then the curled tail; written into the arrays given (made when left out).
+ */
+export function seahorseSpine(
+  bend: number,
+  centre: number[] = new Array<number>(2 * spinePoints),
+  halves: number[] = new Array<number>(spinePoints),
+): { centre: number[]; halves: number[] } {
+  for (let j = 0; j < chain.x.length; j++) {
+    centre[2 * j] = chain.x[j] + bend * chain.bend * (1 - j / 6) ** 1.5;
+    centre[2 * j + 1] = chain.y[j];
+    halves[j] = chain.halves[j];
+  }
   const [sx, sy] = [chain.x[6], chain.y[6]];
   const [cx, cy] = [sx + tail.radius, sy];
   for (let i = 1; i <= tail.points; i++) {
     const turn = (tail.turns * i) / tail.points;
     const radius = tail.radius * (1 - (tail.shrink * turn) / tail.turns);
-    centre.push(cx + radius * Math.cos(Math.PI - turn), cy + radius * Math.sin(Math.PI - turn));
-    halves.push(tail.widest + ((tail.narrowest - tail.widest) * i) / tail.points);
+    const k = chain.x.length + i - 1;
+    centre[2 * k] = cx + radius * Math.cos(Math.PI - turn);
+    centre[2 * k + 1] = cy + radius * Math.sin(Math.PI - turn);
+    halves[k] = tail.widest + ((tail.narrowest - tail.widest) * i) / tail.points;
   }
   return { centre, halves };
 }
@@ -125,6 +138,9 @@ class SeahorseShape extends Container {
   readonly head: Graphics;
   readonly marks: Graphics[];
   readonly bubbles: Graphics[];
+  /** The spine and belly laid this frame, reused from frame to frame. */
+  readonly spine = { centre: new Array<number>(2 * spinePoints), halves: new Array<number>(spinePoints) };
+  readonly bellyLine = { centre: new Array<number>(8), halves: new Array<number>(4) };
 
   constructor() {
     super();
@@ -171,6 +187,8 @@ export class SeahorseView extends AnimalView {
     blades.lean,
   );
   private model: SeahorseReef | null = null;
+  /** Where each seahorse clings, found when the stroke changes. */
+  private places: { x: number; y: number }[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -181,28 +199,33 @@ export class SeahorseView extends AnimalView {
 
   protected rebuild(): void {
     this.model = seahorseReef(this.stroke);
+    this.places = this.model?.horses.map((horse) => pointAtDistance(this.stroke, horse.anchor)) ?? [];
     this.frames.grow(this.model?.horses.length ?? 0);
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.horses, horseModel.appear))) return;
     this.strandLine.draw(this.stroke, this.age, this.environments);
     const model = this.model;
     if (!model) return;
     this.placeBlades(model.blades);
-    const places = model.horses.map((horse) => pointAtDistance(this.stroke, horse.anchor));
-    model.horses.forEach((horse, a) => {
+    const places = this.places;
+    for (let a = 0; a < model.horses.length; a++) {
+      const horse = model.horses[a];
       const partnerX = horse.partner === null ? null : places[horse.partner].x;
       this.drawHorse(horse, places[a], facingOf(places[a].x, partnerX, horse.side), this.frames.all[a]);
-    });
+    }
   }
 
   /** Blades show once the revealed strand passes them, lengthen over the next 40 px and sway with the world. */
   private placeBlades(grass: readonly SideLeaf[]): void {
-    this.blades.place(this.stroke, this.age, grass, (blade, past, at) => ({
-      length: (1 + 0.5 * this.wetAt(at.x, at.y)) * blade.length * (0.4 + 0.6 * clamp(past / blades.grow)),
-      sway: this.reducedMotion ? 0 : Math.sin(1.1 * this.worldSeconds + blade.phase + 0.04 * blade.d) * blades.sway,
-    }));
+    this.blades.place(this.stroke, this.age, grass, this.bladeLook);
   }
+
+  private readonly bladeLook = (blade: SideLeaf, past: number, at: { x: number; y: number }, shown: LeafLook): void => {
+    shown.length = (1 + 0.5 * this.wetAt(at.x, at.y)) * blade.length * (0.4 + 0.6 * clamp(past / blades.grow));
+    shown.sway = this.reducedMotion ? 0 : Math.sin(1.1 * this.worldSeconds + blade.phase + 0.04 * blade.d) * blades.sway;
+  };
 
   private drawHorse(horse: Seahorse, at: { x: number; y: number }, facing: 1 | -1, frame: CreatureFrame<SeahorseShape>): void {
     const g = this.grownOf(horse.bornAt, horseModel.appear);
@@ -212,20 +235,25 @@ export class SeahorseView extends AnimalView {
     const l = this.lifeOf(horse.bornAt);
     const swing = Math.sin(0.9 * horse.sway * l + horse.phase);
     placeCreature(frame.shape, at.x, at.y, facing, horse.size * (0.55 + 0.45 * g), facing * swing * 0.1, g);
-    const { centre, halves } = seahorseSpine(Math.sin(0.9 * horse.sway * l + horse.phase - 0.7));
+    const { centre, halves } = seahorseSpine(Math.sin(0.9 * horse.sway * l + horse.phase - 0.7), rig.spine.centre, rig.spine.halves);
     rig.body.lay(centre, halves);
     const [a, b] = coats[horse.coat];
     const colour = mixColour(a, b, 0.5 + 0.5 * Math.sin(0.25 * l + horse.phase));
     rig.body.tint = colour;
-    rig.belly.lay(
-      centre.slice(4, 12).map((v, i) => (i % 2 === 0 ? v + 0.22 * halves[2 + i / 2] : v)),
-      halves.slice(2, 6).map((h) => 0.4 * h),
-    );
+    // The belly runs along the front of the chain's points 2 to 5.
+    const belly = rig.bellyLine;
+    for (let i = 0; i < 4; i++) {
+      belly.centre[2 * i] = centre[4 + 2 * i] + 0.22 * halves[2 + i];
+      belly.centre[2 * i + 1] = centre[5 + 2 * i];
+      belly.halves[i] = 0.4 * halves[2 + i];
+    }
+    rig.belly.lay(belly.centre, belly.halves);
     rig.belly.tint = mixColour(colour, 0xffffff, 0.45);
-    rig.marks.forEach((mark, i) => {
-      mark.position.set(centre[4 + 2 * i] - 0.2 * halves[2 + i], centre[5 + 2 * i]);
-      mark.tint = mixColour(colour, colours.mark, 0.35);
-    });
+    const markTint = mixColour(colour, colours.mark, 0.35);
+    for (let i = 0; i < rig.marks.length; i++) {
+      rig.marks[i].position.set(centre[4 + 2 * i] - 0.2 * halves[2 + i], centre[5 + 2 * i]);
+      rig.marks[i].tint = markTint;
+    }
     rig.head.position.set(centre[0], centre[1]);
     rig.head.tint = colour;
     rig.fin.position.set(centre[6] - 0.55 * halves[3], centre[7]);
@@ -237,14 +265,15 @@ export class SeahorseView extends AnimalView {
   /** Three bubbles every `bubbleEvery` seconds, each rising five sizes from the snout over 2.8 s. */
   private placeBubbles(rig: SeahorseShape, horse: Seahorse, l: number, x: number, y: number): void {
     const since = cycle(l, horse.bubbleEvery);
-    rig.bubbles.forEach((bubble, i) => {
+    for (let i = 0; i < rig.bubbles.length; i++) {
+      const bubble = rig.bubbles[i];
       const age = since - i * bubbles.apart;
       bubble.visible = !this.reducedMotion && age >= 0 && age < bubbles.lasts;
-      if (!bubble.visible) return;
+      if (!bubble.visible) continue;
       const u = age / bubbles.lasts;
       bubble.position.set(x + 0.3 * Math.sin(5 * age + i), y - bubbles.rise * u);
       bubble.scale.set(0.7 + 0.6 * u);
       bubble.alpha = 0.8 * (1 - u);
-    });
+    }
   }
 }

@@ -1,6 +1,6 @@
 import type { Container, Graphics } from 'pixi.js';
 import { pointAtDistance, seededRandom } from '../../document/brushHelpers';
-import type { StrokeRecord } from '../../document/types';
+import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { revealedCount } from './traces';
 
 /** A leaf or blade growing from the path: where, to which side, how long and its sway phase. */
@@ -31,13 +31,24 @@ export function sideLeavesOf(stroke: StrokeRecord, L: number, row: LeafRow): Sid
   return leaves;
 }
 
+/** How a side leaf shows this frame: its length and sway (a share of its length, turning it). */
+export interface LeafLook {
+  length: number;
+  sway: number;
+}
+
 /**
  * The leaves' pieces: one drawing of unit length along +x each, shown once the revealed path
- * passes its leaf and then only turned and scaled; `look` gives a leaf's length and sway (a share
- * of its length, turning it) from how far the revealed path has gone past it.
+ * passes its leaf and then only turned and scaled; `look` fills in a leaf's length and sway from
+ * how far the revealed path has gone past it. Where each leaf sits is found again only when the
+ * stroke or the leaves change.
  */
 export class SideLeafPieces {
   private readonly pieces: Graphics[] = [];
+  private places: StrokeSample[] = [];
+  private placedFor: readonly SideLeaf[] | null = null;
+  private placedCount = -1;
+  private readonly shown: LeafLook = { length: 0, sway: 0 };
 
   constructor(
     private readonly layer: Container,
@@ -50,20 +61,27 @@ export class SideLeafPieces {
     stroke: StrokeRecord,
     age: number,
     leaves: readonly SideLeaf[],
-    look: (leaf: SideLeaf, past: number, at: { x: number; y: number }) => { length: number; sway: number },
+    look: (leaf: SideLeaf, past: number, at: StrokeSample, shown: LeafLook) => void,
   ): void {
     while (this.pieces.length < leaves.length) this.pieces.push(this.layer.addChild(this.make()));
+    if (leaves !== this.placedFor || stroke.points.length !== this.placedCount) {
+      this.placedFor = leaves;
+      this.placedCount = stroke.points.length;
+      this.places = leaves.map((leaf) => pointAtDistance(stroke, leaf.d));
+    }
     const revealed = revealedCount(stroke, age);
     const end = revealed > 0 ? stroke.points[revealed - 1].distance : -1;
-    this.pieces.forEach((piece, i) => {
+    const shown = this.shown;
+    for (let i = 0; i < this.pieces.length; i++) {
+      const piece = this.pieces[i];
       const leaf = leaves[i];
       piece.visible = leaf !== undefined && end >= leaf.d;
-      if (!piece.visible) return;
-      const at = pointAtDistance(stroke, leaf.d);
-      const { length, sway } = look(leaf, end - leaf.d, at);
+      if (!piece.visible) continue;
+      const at = this.places[i];
+      look(leaf, end - leaf.d, at, shown);
       piece.position.set(at.x, at.y);
-      piece.rotation = at.angle - leaf.side * this.lean + Math.atan(sway);
-      piece.scale.set(length);
-    });
+      piece.rotation = at.angle - leaf.side * this.lean + Math.atan(shown.sway);
+      piece.scale.set(shown.length);
+    }
   }
 }

@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../docume
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
 import { oval } from './rig';
 import { lineThrough, TraceLayer } from './traces';
@@ -189,6 +189,7 @@ export class SnailView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model, snailModel.appear))) return;
     this.slime.draw(this.stroke, this.age, this.environments);
     this.model.forEach((snail, k) => this.drawSnail(snail, this.frames.all[k]));
   }

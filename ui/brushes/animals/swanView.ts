@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
 import { LayerPieces } from './layerPieces';
 import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
@@ -177,6 +177,7 @@ export class SwanView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.swans, swanModel.appear))) return;
     this.pool.draw(this.stroke, this.age, this.environments);
     const model = this.model;
     model?.swans.forEach((swan, k) => this.drawSwan(model, swan, k, this.frames.all[k]));

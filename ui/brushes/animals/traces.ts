@@ -1,7 +1,6 @@
 import type { Graphics } from 'pixi.js';
 import { pointAtDistance } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { KeyGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
 import { revealLag } from './animalView';
 
@@ -94,7 +93,11 @@ export function printsAlong(stroke: StrokeRecord, revealed: number, row: PrintRo
  * or the environment (its moisture) may have changed, and left alone otherwise.
  */
 export class TraceLayer {
-  private readonly gate = new KeyGate<string>();
+  private drawn = false;
+  private revealed = -1;
+  private count = -1;
+  private environments = -1;
+  private extra: string | number = '';
 
   constructor(
     readonly graphic: Graphics,
@@ -103,7 +106,14 @@ export class TraceLayer {
 
   draw(stroke: StrokeRecord, age: number, environments: number, extra: string | number = ''): void {
     const revealed = revealedCount(stroke, age);
-    if (!this.gate.changed(`${revealed}|${stroke.points.length}|${environments}|${extra}`)) return;
+    const count = stroke.points.length;
+    if (this.drawn && revealed === this.revealed && count === this.count && environments === this.environments && extra === this.extra)
+      return;
+    this.drawn = true;
+    this.revealed = revealed;
+    this.count = count;
+    this.environments = environments;
+    this.extra = extra;
     this.graphic.clear();
     this.paint(this.graphic, revealed);
   }

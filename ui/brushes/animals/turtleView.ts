@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../docume
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { oval } from './rig';
 import { lineThrough, printsAlong, TraceLayer } from './traces';
@@ -193,6 +193,7 @@ export class TurtleView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.turtles, motion.appear))) return;
     this.tracks.draw(this.stroke, this.age, this.environments);
     const model = this.model;
     model?.turtles.forEach((turtle, k) => this.drawTurtle(model, turtle, k, this.frames.all[k]));

@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
 import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { LayerPieces } from './layerPieces';
@@ -200,6 +200,7 @@ export class WhaleView extends AnimalView {
   }
 
   protected draw(): void {
+    if (this.standsPosed(lastGrownAt(this.model?.whales, whaleModel.appear))) return;
     this.wakeBand.draw(this.stroke, this.age, this.environments);
     if (this.ringsShown) this.rings.clear();
     this.ringsShown = false;

@@ -223,7 +223,7 @@ class WolfShape extends Quadruped {
   /** Legs by the gait, the tail by its sway, the head by its pose and the jaw by the mouth's opening. */
   pose(phase: number, stride: number, sway: number, headPose: number, opened: number): void {
     this.walk(phase, stride);
-    this.curlTail((r) => [-2.3 - 1.7 * r + 0.4 * sway * r, body.y + 0.1 + 1.5 * r - 0.2 * sway * r]);
+    this.curlTail((r, at) => at.set(-2.3 - 1.7 * r + 0.4 * sway * r, body.y + 0.1 + 1.5 * r - 0.2 * sway * r));
     const { x, y, rotation } = poses[headPose];
     this.turnHead(x, y, rotation);
     this.jaw.rotation = 0.55 * opened;

@@ -183,6 +183,8 @@ export class BambooView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime)) return;
     const { points } = this.stroke;
     if (this.groundGate.changed(points.length)) {
       this.ground.clear();
@@ -195,7 +197,7 @@ export class BambooView extends LivingView {
     let key = `${points.length}`;
     this.model.canes.forEach((cane, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], cane.x, cane.y);
-      key += `/${Math.round(20 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(20 * this.wetness[i])}`;
     });
     if (this.reducedMotion && !this.stillKey.changed(key)) return;
     this.model.canes.forEach((cane, i) => this.drawOne(cane, i));

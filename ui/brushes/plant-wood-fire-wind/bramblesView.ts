@@ -314,6 +314,8 @@ export class BramblesView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.lag)) return;
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age;
     const world = this.ambient;

@@ -191,9 +191,10 @@ export class CampfireView extends LivingView {
     const grownAt =
       this.lastPointTime + Math.max(timing.flameAfter + timing.flameGrow + 2 * timing.sideLag, timing.emberAfter + timing.emberFade);
     if (this.standsStill(grownAt)) return;
-    this.model.coals.forEach((coal, i) => this.drawCoal(coal, this.coalPieces.all[i]));
-    this.model.flames.forEach((flame, i) => this.drawFlame(flame, this.glows.all[i], this.flamePieces.all[i]));
-    this.model.sparks.forEach((ember, i) => this.drawEmber(ember, i, this.emberPieces.all[i]));
+    const { coals, flames, sparks } = this.model;
+    for (let i = 0; i < coals.length; i++) this.drawCoal(coals[i], this.coalPieces.all[i]);
+    for (let i = 0; i < flames.length; i++) this.drawFlame(flames[i], this.glows.all[i], this.flamePieces.all[i]);
+    for (let i = 0; i < sparks.length; i++) this.drawEmber(sparks[i], i, this.emberPieces.all[i]);
   }
 
   private seconds(bornAt: number): number {
@@ -247,23 +248,25 @@ export class CampfireView extends LivingView {
     glowPiece.alpha = c;
     const wind = this.windAt(flame.x, flame.y);
     const still = this.reducedMotion;
-    flame.tongues.forEach((tongue, i) => {
+    for (let i = 0; i < flame.tongues.length; i++) {
+      const tongue = flame.tongues[i];
       const tonguePiece = piece.children[i];
       const ci = clamp((age - timing.sideLag * i) / timing.flameGrow);
       tonguePiece.visible = ci > 0;
-      if (ci <= 0) return;
+      if (ci <= 0) continue;
       const phase = s * tongue.rate;
       const flare = still ? 0 : 0.18 * Math.max(0, Math.sin(0.37 * phase + 3 * tongue.phase)) ** 6;
       const flicker = 1 + 0.09 * Math.sin(phase + tongue.phase) + 0.05 * Math.sin(2.7 * phase + 1.7 * tongue.phase) + flare;
       const h = tongue.height * easeOutBack(ci, 1) * flicker;
       const tip = tongue.lean + 0.55 * tongue.width * Math.sin(0.8 * phase + tongue.phase) + 0.8 * h * wind.x;
       tonguePiece.position.set(flame.x + tongue.dx, flame.y);
-      tonguePiece.children.forEach((shape, k) => {
+      for (let k = 0; k < tonguePiece.children.length; k++) {
+        const shape = tonguePiece.children[k];
         const layer = layers[k];
         leanTo(shape, layer.tip * tip, layer.height * h, layer.height * tongue.height);
         shape.alpha = layer.alpha * ci;
-      });
-    });
+      }
+    }
   }
 
   private drawEmber(ember: RisingEmber, i: number, piece: Graphics): void {

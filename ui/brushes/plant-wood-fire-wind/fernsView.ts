@@ -167,13 +167,15 @@ export class FernsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.stemLag)) return;
     const { fronds, path } = this.model;
     const still = this.reducedMotion;
     this.stemTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
     let key = `${path.length}`;
     fronds.forEach((frond, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], frond.x, frond.y);
-      key += `/${Math.round(4 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(4 * this.wetness[i])}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     fronds.forEach((frond, i) => this.showFrond(frond, i));

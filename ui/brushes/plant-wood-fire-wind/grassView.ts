@@ -214,6 +214,8 @@ export class GrassView extends LivingView {
 
   protected draw(): void {
     const { tufts } = this.model;
+    // Blades grow even under reduced motion; the picture stands once the last tuft has grown.
+    if (this.standsStill(Math.max(this.lastPointTime + trail.lag, ...tufts.map((tuft) => tuft.bornAt + tuft.grownBy)))) return;
     const bornIndex = tufts.findIndex((tuft) => tuft.bornAt > this.age);
     const born = bornIndex === -1 ? tufts.length : bornIndex;
     this.drawTrail();

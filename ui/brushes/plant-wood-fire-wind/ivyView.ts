@@ -238,6 +238,8 @@ export class IvyView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.stemLag)) return;
     const { leaves } = this.model;
     const still = this.reducedMotion;
     const stemCount = still ? this.model.stem.length : reachedCount(this.model.stem, this.age, timing.stemLag);
@@ -251,7 +253,7 @@ export class IvyView extends LivingView {
     let key = `${this.stroke.points.length}`;
     leaves.forEach((_, i) => {
       this.wetness[i] = still ? this.moisture[i] : this.wetness[i] + (this.moisture[i] - this.wetness[i]) * Math.min(1, this.dt * 1.5);
-      key += `/${Math.round(40 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(40 * this.wetness[i])}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     leaves.forEach((leaf, i) => this.placeLeaf(leaf, this.leafPieces.all[i], this.wetness[i]));

@@ -261,13 +261,15 @@ export class LiliesView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.traceLag)) return;
     const { lilies, trace } = this.model;
     const still = this.reducedMotion;
     this.traceLine.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
     let key = `${trace.length}`;
     lilies.forEach((lily, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], lily.x, lily.y);
-      key += `/${Math.round(50 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     lilies.forEach((lily, i) => this.showLily(lily, i));

@@ -173,6 +173,8 @@ export class ReedsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime)) return;
     const { points } = this.stroke;
     if (this.pathGate.changed(points.length)) {
       this.path.clear();
@@ -185,7 +187,7 @@ export class ReedsView extends LivingView {
     let key = `${points.length}`;
     this.model.clumps.forEach((clump, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], clump.x, clump.y);
-      key += `/${Math.round(20 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(20 * this.wetness[i])}`;
     });
     if (this.reducedMotion && !this.stillKey.changed(key)) return;
     this.model.clumps.forEach((clump, i) => this.drawClump(clump, i));

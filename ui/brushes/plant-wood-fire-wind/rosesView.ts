@@ -297,6 +297,8 @@ export class RosesView extends LivingView {
   private wetness: number[] = [];
   private spines: Spine[][] = [];
   private grownDrawn: boolean[] = [];
+  /** The wetness each cane's leaves were last tinted for; cleared when the model is rebuilt. */
+  private tintedFor: number[] = [];
   private bloomSteps: number[][] = [];
   private readonly stemPieces = new PieceObjects(this.stems, () => new Graphics());
   private readonly leafPieces = new PieceObjects(this.leafLayer, () => new Graphics());
@@ -342,6 +344,7 @@ export class RosesView extends LivingView {
       pieces.grow(kept);
       pieces.grow(count);
     }
+    this.tintedFor = [];
     this.grownDrawn = this.model.canes.map((_, i) => (i < kept ? this.grownDrawn[i] : false));
     this.bloomSteps = this.model.canes.map((cane, i) => (i < kept ? this.bloomSteps[i] : cane.stems.map(() => -1)));
     this.spines = this.model.canes.map((_, i) => (i < kept ? this.spines[i] : []));
@@ -350,13 +353,15 @@ export class RosesView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.trailLag)) return;
     const { canes, trail } = this.model;
     const still = this.reducedMotion;
     this.trailTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
     let key = `${trail.length}`;
     canes.forEach((cane, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], cane.x, cane.y);
-      key += `/${Math.round(50 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     canes.forEach((cane, i) => this.showCane(cane, i));
@@ -370,7 +375,10 @@ export class RosesView extends LivingView {
     const blooms = this.bloomPieces.all[i];
     const fallen = this.petalPieces.all[i];
     const shown = age > 0;
-    for (const node of [stemsG, leavesG, blooms, fallen]) node.visible = shown;
+    stemsG.visible = shown;
+    leavesG.visible = shown;
+    blooms.visible = shown;
+    fallen.visible = shown;
     if (!shown) return;
     const c = clamp(age / cane.grow);
     if (c < 1 || !this.grownDrawn[i]) {
@@ -391,14 +399,19 @@ export class RosesView extends LivingView {
     // The sway shifts each point in proportion to its height above the root: a shear.
     const shear = clamp(sway / (cane.height * scale), -0.9, 0.9);
     const skew = -Math.asin(shear);
-    for (const g of [stemsG, leavesG]) {
-      g.position.set(cane.x, cane.y);
-      g.scale.set(scale);
-      g.skew.x = skew;
+    stemsG.position.set(cane.x, cane.y);
+    stemsG.scale.set(scale);
+    stemsG.skew.x = skew;
+    leavesG.position.set(cane.x, cane.y);
+    leavesG.scale.set(scale);
+    leavesG.skew.x = skew;
+    if (this.tintedFor[i] !== wet) {
+      this.tintedFor[i] = wet;
+      leavesG.tint = mixColour(colours.dry, 0xffffff, wet);
     }
-    leavesG.tint = mixColour(colours.dry, 0xffffff, wet);
-    const place = (x: number, y: number) => ({ x: cane.x + scale * (x - y * shear), y: cane.y + scale * y * Math.sqrt(1 - shear * shear) });
-    cane.stems.forEach((stem, k) => {
+    const upright = Math.sqrt(1 - shear * shear);
+    for (let k = 0; k < cane.stems.length; k++) {
+      const stem = cane.stems[k];
       const bloomG = blooms.children[k] as Graphics;
       const petal = fallen.children[k];
       const grown = stemGrowth(stem, c);
@@ -407,7 +420,7 @@ export class RosesView extends LivingView {
       bloomG.visible = grown > 0.6;
       if (!bloomG.visible) {
         petal.visible = false;
-        return;
+        continue;
       }
       const step = Math.round(40 * o);
       if (step !== this.bloomSteps[i][k]) {
@@ -415,18 +428,20 @@ export class RosesView extends LivingView {
         drawBloom(bloomG, stem.bloom, step / 40);
       }
       const tip = along(this.spines[i][k], grown);
-      const at = place(tip.x, tip.y);
-      bloomG.position.set(at.x, at.y);
+      // The tip where the sway's shear and the wet size put it.
+      const atX = cane.x + scale * (tip.x - tip.y * shear);
+      const atY = cane.y + scale * tip.y * upright;
+      bloomG.position.set(atX, atY);
       bloomG.scale.set(scale * (0.5 + 0.5 * clamp((grown - 0.6) / 0.4)));
       // A full bloom drops a petal now and then, on the world's time.
       const u = cycle((world * 1000) / stem.bloom.cycle + stem.bloom.phase, 1);
       petal.visible = !still && o >= 1 && stem.bloom.radius >= petals.radius && u < petals.fall;
       if (petal.visible) {
         const f = u / petals.fall;
-        petal.position.set(at.x + 6 * Math.sin(5 * f + stem.bloom.phase * 6) + 8 * f * wind.x, at.y + petals.drop * f);
+        petal.position.set(atX + 6 * Math.sin(5 * f + stem.bloom.phase * 6) + 8 * f * wind.x, atY + petals.drop * f);
         petal.rotation = 2.5 * f;
         petal.alpha = 1 - f * f;
       }
-    });
+    }
   }
 }

@@ -150,6 +150,8 @@ export class SeaweedView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime)) return;
     const { fronds } = this.model;
     const shown = (frond: Frond) => this.reducedMotion || this.age >= frond.bornAt;
     const born = fronds.filter(shown).length;
@@ -157,7 +159,7 @@ export class SeaweedView extends LivingView {
     let key = `${born}/${this.stroke.points.length}`;
     fronds.forEach((frond, i) => {
       this.wetness[i] = shown(frond) ? this.wetnessToward(this.wetness[i], frond.x, frond.y) : 0;
-      key += `/${Math.round(50 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
     });
     if (this.reducedMotion && !this.stillKey.changed(key)) return;
     fronds.forEach((frond, i) => this.drawOne(frond, i, shown(frond)));

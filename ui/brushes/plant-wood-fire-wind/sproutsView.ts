@@ -120,6 +120,11 @@ function drawLeafShape(g: GraphicsContext, colour: number, light: number, round:
 }
 
 /** One sprout: its soil, its crumbs, and the plant (stem, husk, seed leaves, true leaves) that sways. */
+/** From this age on a sprout's soil, crumbs, stem, seed leaves and husk stand as they are. */
+function risenAt(sprout: Sprout): number {
+  return Math.max(sprout.rise, timing.crumbs, timing.fadeIn);
+}
+
 class SproutPiece extends Container {
   readonly soil = new Graphics();
   readonly crumbs = new Graphics();
@@ -129,6 +134,10 @@ class SproutPiece extends Container {
   readonly trueLeaves: Graphics[];
   readonly husk: Graphics;
   crumbsAt = -1;
+  /** Drawn risen: only its true leaves, sway, size and tint change from here on. */
+  risen = false;
+  /** The tint shown and the wetness it was mixed for. */
+  tintFor = -1;
 
   constructor(
     readonly sprout: Sprout,
@@ -212,6 +221,8 @@ export class SproutsView extends LivingView {
   }
 
   protected draw(): void {
+    // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
+    if (this.standsStill(this.lastPointTime + timing.trailLag)) return;
     const { sprouts } = this.model;
     const points = this.stroke.points;
     const still = this.reducedMotion;
@@ -222,7 +233,7 @@ export class SproutsView extends LivingView {
     let key = `${points.length}`;
     sprouts.forEach((sprout, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], sprout.x, sprout.y);
-      key += `/${Math.round(50 * this.wetness[i])}`;
+      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     sprouts.forEach((sprout, i) => this.showSprout(this.pieces.all[i] as SproutPiece, this.wetness[i]));
@@ -232,6 +243,10 @@ export class SproutsView extends LivingView {
     const { sprout } = piece;
     const still = this.reducedMotion;
     const age = still ? timing.stillAge : this.age - sprout.bornAt;
+    if (piece.risen && age >= risenAt(sprout)) {
+      this.growOn(piece, age, wet, null);
+      return;
+    }
     piece.visible = age > -timing.early;
     if (!piece.visible) return;
     piece.alpha = clamp((age + timing.early) / timing.fadeIn);
@@ -279,23 +294,35 @@ export class SproutsView extends LivingView {
       piece.husk.alpha = 1 - pop;
       piece.husk.scale.set(sprout.scale);
     }
+    this.growOn(piece, age, wet, top);
+    piece.risen = age >= risenAt(sprout);
+  }
+
+  /** What changes once a sprout has risen: its true leaves (placed at `top` when given), sway, size and tint. */
+  private growOn(piece: SproutPiece, age: number, wet: number, top: { x: number; y: number } | null): void {
+    const { sprout } = piece;
+    const still = this.reducedMotion;
     // True leaves: after 80 % of the rise, once the stage (still growing for minutes) passes 0.3.
     const stage = sprout.stage + 0.3 * (1 - Math.exp(-Math.max(0, age) / 1000 / 28));
     const trueGrowth =
       stage > 0.3 ? easeOutCubic(clamp((age - timing.trueLeavesFrom * sprout.rise) / timing.trueLeaves)) * clamp((stage - 0.3) / 0.95) : 0;
-    piece.trueLeaves.forEach((leaf, k) => {
+    for (let k = 0; k < piece.trueLeaves.length; k++) {
+      const leaf = piece.trueLeaves[k];
       leaf.visible = trueGrowth > 0.01;
-      leaf.position.set(top.x, top.y - 0.5);
+      if (top) leaf.position.set(top.x, top.y - 0.5);
       leaf.rotation = k === 0 ? Math.PI + 0.9 : -0.9;
       leaf.scale.set(Math.max(0.001, ((0.5 * sprout.height) / drawnLeaf) * trueGrowth));
-    });
+    }
     const world = this.ambient;
     const wind = this.windAt(sprout.x, sprout.y);
     piece.plant.rotation = still
       ? 0
       : 0.05 * Math.sin(1.1 * world + this.model.phase + 0.02 * sprout.x + 0.3 * sprout.phase) + 0.3 * wind.x;
     piece.scale.set(1 + wetLarger * wet);
-    piece.plant.tint = mixColour(colours.dry, 0xffffff, wet);
+    if (wet !== piece.tintFor) {
+      piece.tintFor = wet;
+      piece.plant.tint = mixColour(colours.dry, 0xffffff, wet);
+    }
   }
 
   protected override release(): void {

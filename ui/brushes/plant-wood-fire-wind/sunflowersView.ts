@@ -227,6 +227,11 @@ export class SunflowersView extends LivingView {
   protected draw(): void {
     const { plants } = this.model;
     const points = this.stroke.points;
+    // Sunflowers grow even under reduced motion; the picture stands once the last one has opened.
+    if (
+      this.standsStill(Math.max(this.lastPointTime + timing.pathLag, ...plants.map((plant) => plant.bornAt + plant.grow + timing.petals)))
+    )
+      return;
     const still = this.reducedMotion;
     this.pathTrace.draw(points, this.reducedMotion ? Infinity : this.age);
     const reached = reachedCount(points, this.age, timing.pathLag);
@@ -235,7 +240,7 @@ export class SunflowersView extends LivingView {
     plants.forEach((plant, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], plant.x, plant.y);
       const grown = clamp((this.age - plant.bornAt) / plant.grow);
-      key += `/${Math.round(50 * this.wetness[i])}:${grown < 1 ? this.age : 'grown'}`;
+      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}:${grown < 1 ? this.age : 'grown'}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     this.pieces.forEach((piece, i) => this.showPlant(piece, this.wetness[i]));

@@ -212,6 +212,8 @@ export class TwigsView extends LivingView {
   protected draw(): void {
     const { twigs } = this.model;
     const still = this.reducedMotion;
+    // Under reduced motion twigs show landed as they are thrown; the picture stands once the last one is down.
+    if (this.standsStill(Math.max(0, ...twigs.map((twig) => twig.bornAt)))) return;
     const settleTime = timing.land + timing.rock + timing.settle;
     this.pages.all.forEach((page, p) => {
       const pageTwigs = twigs.slice(p * caps.page, (p + 1) * caps.page);
