@@ -122,7 +122,7 @@ describe('redraw budgets', () => {
     ['strobe', 0],
     ['neon', 0],
     ['bulb', 0],
-    ['candelabra', 1],
+    ['candelabra', 0],
     ['sunbeam', 0],
     ['moonbeam', 0],
     ['streetlamp', 1],
