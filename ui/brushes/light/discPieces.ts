@@ -14,10 +14,10 @@ export function discPiece(shapes: SharedShapes<number>, colour: number): Graphic
   return new Graphics(shapes.of(colour));
 }
 
-/** Shows a disc at (x, y) with `radius` at `alpha`. */
-export function placeDisc(disc: Graphics, x: number, y: number, radius: number, alpha: number): void {
+/** Shows a disc at (x, y) with `radius` at `alpha`; with `radiusY`, an ellipse of those radii. */
+export function placeDisc(disc: Graphics, x: number, y: number, radius: number, alpha: number, radiusY = radius): void {
   disc.visible = true;
   disc.position.set(x, y);
-  disc.scale.set(radius / drawnRadius);
+  disc.scale.set(radius / drawnRadius, radiusY / drawnRadius);
   disc.alpha = alpha;
 }
