@@ -5,7 +5,7 @@ import { SharedShapes } from '../kit/sharedShapes';
 /** The radius a disc is drawn at before it is scaled: large enough for a round outline. */
 const drawnRadius = 10;
 
-/** A 1-px line with round caps, drawn once: its body stretches along its length, its caps move to its ends. */
+/** A line with round caps, drawn once at 1 px: its body stretches along its length and across its width, its caps scale with the width and move to its ends. */
 class RoundLine extends Container {
   readonly body: Graphics;
   readonly ends: readonly [Graphics, Graphics];
@@ -67,12 +67,17 @@ export class SparklePool {
 
   /** A four-pointed sparkle of 1-px round-capped lines, `reach` each way; with `diagonal`, a diagonal cross at 0.35 of the reach. */
   cross(x: number, y: number, reach: number, colour: number, alpha: number, diagonal = false): void {
-    this.line(x, y, reach, 0, colour, alpha);
-    this.line(x, y, reach, Math.PI / 2, colour, alpha);
+    this.place(x, y, reach, 0, 1, colour, alpha);
+    this.place(x, y, reach, Math.PI / 2, 1, colour, alpha);
     if (!diagonal) return;
     const half = Math.SQRT2 * 0.35 * reach;
-    this.line(x, y, half, Math.PI / 4, colour, alpha);
-    this.line(x, y, half, -Math.PI / 4, colour, alpha);
+    this.place(x, y, half, Math.PI / 4, 1, colour, alpha);
+    this.place(x, y, half, -Math.PI / 4, 1, colour, alpha);
+  }
+
+  /** A round-capped line from (x1, y1) to (x2, y2), `width` wide. */
+  line(x1: number, y1: number, x2: number, y2: number, width: number, colour: number, alpha: number): void {
+    this.place((x1 + x2) / 2, (y1 + y2) / 2, Math.hypot(x2 - x1, y2 - y1) / 2, Math.atan2(y2 - y1, x2 - x1), width, colour, alpha);
   }
 
   /** Takes the pieces not asked for since `begin` off the layer. */
@@ -87,8 +92,8 @@ export class SparklePool {
     for (const shapes of Object.values(this.shapes)) shapes.destroy();
   }
 
-  /** A line through (x, y) reaching `half` each way at angle `turn`. */
-  private line(x: number, y: number, half: number, turn: number, colour: number, alpha: number): void {
+  /** A line through (x, y) reaching `half` each way at angle `turn`, `width` wide. */
+  private place(x: number, y: number, half: number, turn: number, width: number, colour: number, alpha: number): void {
     if (this.linesUsed === this.lines.length) this.lines.push(new RoundLine());
     const line = this.lines[this.linesUsed++];
     if (!line.parent) this.lineLayer.addChild(line);
@@ -98,9 +103,11 @@ export class SparklePool {
     line.position.set(x, y);
     line.rotation = turn;
     line.alpha = alpha;
-    line.body.scale.x = half;
+    line.body.scale.set(half, width);
     line.ends[0].position.x = half;
     line.ends[1].position.x = -half;
+    line.ends[0].scale.set(width);
+    line.ends[1].scale.set(width);
   }
 
   private paint(piece: Graphics, kind: keyof SparklePool['shapes'], colour: number): void {
