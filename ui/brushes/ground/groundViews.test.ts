@@ -70,7 +70,7 @@ describe.each(grounds)('%s', (material) => {
 describe('redraw caps', () => {
   test.each([
     ['hill', 0],
-    ['dunes', 10],
+    ['dunes', 0],
     ['cliff', 0],
     ['ridge', 0],
     ['dust', 0],
@@ -100,6 +100,20 @@ test('the cloud shadow crosses a risen hill in steps of a tenth of a second, not
   expect(steps).toBeLessThanOrEqual(21);
   expect(clears.reduce((sum, spy) => sum + spy.mock.calls.length, 0)).toBe(0);
   hill.destroy();
+});
+
+test('the ripples of risen dunes shift ten times a second in a layer of their own; the sand is left as drawn', () => {
+  const dunes = viewOf(waveStroke('dunes'), dry);
+  dunes.update(settled, settled / 1000, false);
+  const [body, ripples] = graphicsUnder(dunes.container);
+  const bodyClears = vi.spyOn(body, 'clear');
+  const rippleClears = vi.spyOn(ripples, 'clear');
+  for (let k = 1; k <= 120; k++) dunes.update(settled + 16 * k, (settled + 16 * k) / 1000, false);
+  expect(bodyClears).not.toHaveBeenCalled();
+  expect(rippleClears.mock.calls.length).toBeGreaterThanOrEqual(19);
+  expect(rippleClears.mock.calls.length).toBeLessThanOrEqual(21);
+  expect(instructionsOf(ripples).length).toBeGreaterThan(0);
+  dunes.destroy();
 });
 
 describe('ground members', () => {
