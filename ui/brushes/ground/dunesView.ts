@@ -1,3 +1,4 @@
+import { Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
@@ -105,14 +106,27 @@ export function dunesOf(stroke: StrokeRecord): Dunes {
   return { crest, summits, tone, phase };
 }
 
+/** The whole numbers a..b. */
+const range = (a: number, b: number) => Array.from({ length: b - a + 1 }, (_, k) => a + k);
+
 /**
  * Sand dunes with lee faces, ripples and sand blowing off their crests. The sand is redrawn while
- * it rises and then ten times a second as the ripples shift; the streamers and grains blowing off
- * the summits are drawn every frame.
+ * it rises and then left; only its ripples, in a layer of their own between the sand and its
+ * edges, are redrawn ten times a second as they shift; the streamers and grains blowing off the
+ * summits are drawn every frame.
  */
 export class DunesView extends GroundView<Dunes> {
+  private readonly ripples = new Graphics();
+  /** The summits' shadow lines and the crest line, over the ripples. */
+  private readonly edges = new Graphics();
+  private ripplesKey = '';
+
   constructor(stroke: StrokeRecord) {
-    super(stroke, emptyDunes, { stepped: true });
+    super(stroke, emptyDunes);
+    this.container.addChildAt(this.ripples, 1);
+    this.container.addChildAt(this.edges, 2);
+    this.stillLayers.addStepped(this.ripples);
+    this.stillLayers.add(this.edges);
   }
 
   protected build(): Dunes {
@@ -123,16 +137,13 @@ export class DunesView extends GroundView<Dunes> {
     return Math.max(0, ...this.model.crest.map((c) => c.bornAt)) + riseMs;
   }
 
-  protected override restingKey(): string {
-    return `${Math.floor((this.age / 1000) * stepsPerSecond)}`;
-  }
-
   private topsOf(): number[] {
     return this.model.crest.map((c) => shownCrest(c, risen(this.age, c.bornAt, riseMs, this.reducedMotion)));
   }
 
   protected drawBody(): void {
-    const { crest, summits, tone, phase } = this.model;
+    this.edges.clear();
+    const { crest, summits, tone } = this.model;
     if (crest.length < 2) return;
     const colours = tones[tone];
     const xs = crest.map((c) => c.x);
@@ -149,10 +160,8 @@ export class DunesView extends GroundView<Dunes> {
       colours.light,
       0.45,
     );
-    const seconds = this.reducedMotion ? 0 : Math.floor((this.age / 1000) * stepsPerSecond) / stepsPerSecond;
     for (const summit of summits) {
       // The lee face, from the summit to the dune's end, shaded down toward its foot.
-      const range = (a: number, b: number) => Array.from({ length: b - a + 1 }, (_, k) => a + k);
       const leeCols = range(summit.col, summit.to);
       if (leeCols.length > 1)
         stackedBands(
@@ -164,29 +173,49 @@ export class DunesView extends GroundView<Dunes> {
           colours.shade,
           lee.alpha,
         );
+      const x = xs[summit.col];
+      this.edges
+        .moveTo(x, tops[summit.col])
+        .lineTo(x + summit.facing * 2, tops[summit.col] + 0.5 * (feet[summit.col] - tops[summit.col]))
+        .stroke({ color: colours.shade, width: 1, alpha: 0.5 });
+    }
+    if (traceLine(this.edges, xs, tops)) this.edges.stroke({ color: colours.light, width: 1.4, alpha: 0.85, join: 'round' });
+  }
+
+  /** Redraws the ripples on a step of the clock, or every frame while the dunes rise; once under reduced motion. */
+  private drawRipples(): void {
+    const step = this.reducedMotion ? 0 : Math.floor((this.age / 1000) * stepsPerSecond);
+    const rising = !this.reducedMotion && this.age < this.risenAt();
+    const key = `${this.stroke.points.length} ${this.reducedMotion} ${rising ? `rising ${this.age}` : step}`;
+    if (key === this.ripplesKey) return;
+    this.ripplesKey = key;
+    const g = this.ripples.clear();
+    const { crest, summits, tone, phase } = this.model;
+    if (crest.length < 2) return;
+    const colours = tones[tone];
+    const tops = this.topsOf();
+    const seconds = step / stepsPerSecond;
+    for (const summit of summits) {
       const windward = range(summit.from, summit.col);
       for (const line of summit.ripples) {
         const ys = windward.map(
-          (i) => tops[i] + line.at * (feet[i] - tops[i]) + line.wave * 2 * Math.sin(0.3 * xs[i] + phase + ripple.drift * seconds),
+          (i) =>
+            tops[i] + line.at * (crest[i].foot - tops[i]) + line.wave * 2 * Math.sin(0.3 * crest[i].x + phase + ripple.drift * seconds),
         );
         if (
           traceLine(
             g,
-            windward.map((i) => xs[i]),
+            windward.map((i) => crest[i].x),
             ys,
           )
         )
           g.stroke({ color: colours.shade, width: 0.8, alpha: 0.35 });
       }
-      const x = xs[summit.col];
-      g.moveTo(x, tops[summit.col])
-        .lineTo(x + summit.facing * 2, tops[summit.col] + 0.5 * (feet[summit.col] - tops[summit.col]))
-        .stroke({ color: colours.shade, width: 1, alpha: 0.5 });
     }
-    if (traceLine(g, xs, tops)) g.stroke({ color: colours.light, width: 1.4, alpha: 0.85, join: 'round' });
   }
 
   protected drawMoving(): void {
+    this.drawRipples();
     if (this.reducedMotion) return;
     const { crest, summits } = this.model;
     const colours = tones[this.model.tone];

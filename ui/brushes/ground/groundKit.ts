@@ -94,7 +94,8 @@ export abstract class GroundView<Model> extends LivingView {
       this.body.clear();
       this.drawBody();
     }
-    this.moving.clear();
+    // A member whose motion is all in pieces leaves the layer empty: nothing to clear.
+    if (this.moving.context.instructions.length > 0) this.moving.clear();
     this.drawMoving();
   }
 

@@ -69,8 +69,8 @@ describe.each(grounds)('%s', (material) => {
 
 describe('redraw caps', () => {
   test.each([
-    ['hill', 10],
-    ['dunes', 10],
+    ['hill', 0],
+    ['dunes', 0],
     ['cliff', 0],
     ['ridge', 0],
     ['dust', 0],
@@ -79,6 +79,41 @@ describe('redraw caps', () => {
     expect(body).toBeLessThanOrEqual(2 * most + 1);
     if (most > 0) expect(body).toBeGreaterThanOrEqual(2 * most - 1);
   });
+});
+
+test('the cloud shadow crosses a risen hill in steps of a tenth of a second, nothing redrawn', () => {
+  const hill = viewOf(straight('hill', 600, 3), dry);
+  // The shadow's strips lie just above the body.
+  const strips = () => drawingFingerprint(hill.container.children[1]);
+  let clock = settled;
+  hill.update(clock, 1, false);
+  const clears = graphicsUnder(hill.container).map((g) => vi.spyOn(g, 'clear'));
+  let steps = 0;
+  let last = strips();
+  for (let frame = 0; frame < 120; frame++) {
+    hill.update((clock += 1000 / 60), 1, false);
+    const now = strips();
+    if (now !== last) steps += 1;
+    last = now;
+  }
+  expect(steps).toBeGreaterThanOrEqual(19);
+  expect(steps).toBeLessThanOrEqual(21);
+  expect(clears.reduce((sum, spy) => sum + spy.mock.calls.length, 0)).toBe(0);
+  hill.destroy();
+});
+
+test('the ripples of risen dunes shift ten times a second in a layer of their own; the sand is left as drawn', () => {
+  const dunes = viewOf(waveStroke('dunes'), dry);
+  dunes.update(settled, settled / 1000, false);
+  const [body, ripples] = graphicsUnder(dunes.container);
+  const bodyClears = vi.spyOn(body, 'clear');
+  const rippleClears = vi.spyOn(ripples, 'clear');
+  for (let k = 1; k <= 120; k++) dunes.update(settled + 16 * k, (settled + 16 * k) / 1000, false);
+  expect(bodyClears).not.toHaveBeenCalled();
+  expect(rippleClears.mock.calls.length).toBeGreaterThanOrEqual(19);
+  expect(rippleClears.mock.calls.length).toBeLessThanOrEqual(21);
+  expect(instructionsOf(ripples).length).toBeGreaterThan(0);
+  dunes.destroy();
 });
 
 describe('ground members', () => {
@@ -172,7 +207,7 @@ describe('ground members', () => {
     const shadowStrips = (reduced: boolean) => {
       const hill = viewOf(straight('hill', 600, 3), dry);
       hill.update(settled + 20000, 1, reduced);
-      const strips = instructionsOf(graphicsUnder(hill.container)[0]).filter((i) => i.path.some((c) => c.action === 'rect'));
+      const strips = instructionsOf(hill.container).filter((i) => i.path.some((c) => c.action === 'rect'));
       hill.destroy();
       return strips.length;
     };

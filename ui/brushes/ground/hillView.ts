@@ -17,7 +17,7 @@ const tuft = { from: 450, grow: 450, blades: [0x7fb06a, 0x93bf74, 0x6aa266] };
 const bloom = { from: 540, grow: 500, petals: [0xfff6e4, 0xf3b0c0, 0xf6d56a, 0xc3b4ee], centre: 0xf2c24c };
 const shadow = { width: 70, alpha: 0.16, speed: 7, gap: 160 };
 const lush = { colour: 0x6dc08a, green: 0.35, grow: 0.35 };
-/** The body is redrawn ten times a second for the drifting cloud shadow. */
+/** The cloud shadow moves on ten times a second. */
 const stepsPerSecond = 10;
 const hues = [
   { slope: 0x9cc77a, light: 0xc6e09a, dark: 0x6f9f62 },
@@ -90,23 +90,41 @@ export function hillOf(stroke: StrokeRecord): Hill {
   return { crest, tufts, blooms, furrows: furrows.map((f) => f + 0.06 * r()), hue, phase };
 }
 
+/** The most columns the cloud shadow can cover at once: of `xs`, the most lying less than its width apart. */
+function mostUnder(xs: readonly number[]): number {
+  const sorted = [...xs].sort((a, b) => a - b);
+  let most = 0;
+  for (let i = 0, j = 0; i < sorted.length; i++) {
+    while (sorted[i] - sorted[j] >= shadow.width) j++;
+    most = Math.max(most, i - j + 1);
+  }
+  return most;
+}
+
 /**
  * A grassy hill rising to the stroke, with furrows, flowers, tufts and a passing cloud shadow.
- * Its slope is redrawn while it rises and then ten times a second as the shadow drifts; each tuft
- * is drawn once and swayed by turning it.
+ * Its slope is redrawn while it rises and then left; the cloud shadow above it is a strip per
+ * column, drawn once and moved and faded ten times a second; each tuft is drawn once and swayed
+ * by turning it.
  */
 export class HillView extends GroundView<Hill> {
   private readonly tuftPieces = new PieceObjects(this.container.addChild(new Container()), () =>
     this.keptPiece(new Graphics(), 1 + lush.grow),
   );
+  /** The shadow's strips over the body, as many as columns can lie under it at once. */
+  private readonly strips = new PieceObjects(this.container.addChildAt(new Container(), 1), () => new Graphics());
+  private shadowKey = '';
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, emptyHill, { stepped: true });
+    super(stroke, emptyHill);
   }
 
   protected override rebuild(): void {
     super.rebuild();
-    const { tufts } = this.model;
+    const { tufts, crest, hue } = this.model;
+    this.strips.grow(mostUnder(crest.map((c) => c.x)));
+    for (const strip of this.strips.all) strip.clear().rect(0, 0, 1, 1).fill({ color: hues[hue].dark });
+    this.shadowKey = '';
     this.tuftPieces.grow(tufts.length);
     // Each tuft is drawn once, standing at its foot, and swayed by turning it.
     tufts.forEach((tuftPiece, i) => {
@@ -138,10 +156,6 @@ export class HillView extends GroundView<Hill> {
   protected risenAt(): number {
     const last = Math.max(0, ...this.model.crest.map((c) => c.bornAt));
     return last + Math.max(riseMs, bloom.from + bloom.grow, tuft.from + tuft.grow);
-  }
-
-  protected override restingKey(): string {
-    return `${Math.floor((this.age / 1000) * stepsPerSecond)}`;
   }
 
   private shown() {
@@ -196,22 +210,37 @@ export class HillView extends GroundView<Hill> {
       g.fill({ color: b.petal });
       g.circle(x, y, 0.55 * size).fill({ color: bloom.centre });
     }
-    if (!this.reducedMotion) this.drawShadow(xs, tops, feet, colours.dark);
   }
 
-  private drawShadow(xs: readonly number[], tops: readonly number[], feet: readonly number[], colour: number): void {
-    const left = Math.min(...xs);
-    const width = Math.max(...xs) - left;
-    const seconds = Math.floor((this.age / 1000) * stepsPerSecond) / stepsPerSecond;
-    const at = left - shadow.gap / 2 + cycle(shadow.speed * seconds, width + shadow.gap);
-    xs.forEach((x, i) => {
-      const near = 1 - Math.abs(x - at) / (shadow.width / 2);
-      if (near <= 0) return;
-      this.body.rect(x - sampleStep / 2, tops[i], sampleStep, feet[i] - tops[i]).fill({ color: colour, alpha: shadow.alpha * near });
-    });
+  /** Moves the cloud shadow on a step, or every frame while the hill rises; none under reduced motion. */
+  private placeShadow(): void {
+    const { crest } = this.model;
+    const step = Math.floor((this.age / 1000) * stepsPerSecond);
+    const rising = this.age < this.risenAt();
+    const key = this.reducedMotion || crest.length < 2 ? 'none' : rising ? `rising ${this.age}` : `${crest.length} ${step}`;
+    if (key === this.shadowKey) return;
+    this.shadowKey = key;
+    let used = 0;
+    if (key !== 'none') {
+      const { xs, tops, feet } = this.shown();
+      const left = Math.min(...xs);
+      const width = Math.max(...xs) - left;
+      const at = left - shadow.gap / 2 + cycle(shadow.speed * (step / stepsPerSecond), width + shadow.gap);
+      xs.forEach((x, i) => {
+        const near = 1 - Math.abs(x - at) / (shadow.width / 2);
+        if (near <= 0) return;
+        const strip = this.strips.all[used++];
+        strip.visible = true;
+        strip.position.set(x - sampleStep / 2, tops[i]);
+        strip.scale.set(sampleStep, feet[i] - tops[i]);
+        strip.alpha = shadow.alpha * near;
+      });
+    }
+    for (let i = used; i < this.strips.count; i++) this.strips.all[i].visible = false;
   }
 
   protected drawMoving(): void {
+    this.placeShadow();
     const { crest, tufts, phase } = this.model;
     const t = this.ambient;
     const bigger = 1 + lush.grow * this.wetness;

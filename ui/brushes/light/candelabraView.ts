@@ -1,9 +1,10 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { additiveLayer, fixtureSamples, flameShape, glowDiscs, waver } from './lightKit';
+import { LayeredFlame, type FlameTongue } from './flameMesh';
+import { additiveLayer, fixtureSamples, glowDiscs, waver } from './lightKit';
 
 const spacing = { base: 82, speed: 56 };
 const mostStands = 14;
@@ -15,7 +16,7 @@ const metals = {
 };
 const wax = { body: 0xf6ecd2, shade: 0xd9ccb0 };
 /** The candle flame's three tongues, outermost first: height and width fractions, colour. */
-export const candleFlame = [
+export const candleFlame: readonly FlameTongue[] = [
   { height: 1, width: 1, colour: 0xf0922f, alpha: 0.85 },
   { height: 0.68, width: 0.62, colour: 0xf8cc62, alpha: 0.92 },
   { height: 0.36, width: 0.32, colour: 0xfff3cf, alpha: 0.96 },
@@ -63,14 +64,15 @@ export function candelabraOf(stroke: StrokeRecord): Candelabra[] {
 export const candleLightsAt = (i: number) => timing.lightFrom + Math.ceil(i / 2) * timing.lightStep;
 
 /**
- * Branched candle stands. Metal and wax are drawn while the stands grow and then kept; the
- * flames are redrawn each frame, and each candle's glow is drawn once and faded and scaled with it.
+ * Branched candle stands. Metal and wax are drawn while the stands grow and then kept; each
+ * flame is a mesh whose tongues flicker by moving vertices, and each candle's glow is drawn once and faded and scaled with it.
  */
 export class CandelabraView extends LivingView {
   private readonly light = additiveLayer();
   private readonly metal = new Graphics();
   private readonly wax = new Graphics();
-  private readonly fire = new Graphics();
+  private readonly fire = new Container();
+  private readonly flames = new PieceObjects(this.fire, () => new LayeredFlame(candleFlame));
   private readonly glows = new PieceObjects(this.light, () => this.keptPiece(new Graphics(), 1.2));
   private stands: Candelabra[] = [];
   private bodyKey = '';
@@ -89,6 +91,7 @@ export class CandelabraView extends LivingView {
   protected rebuild(): void {
     this.stands = candelabraOf(this.stroke);
     this.glows.grow(this.candleCount);
+    this.flames.grow(this.candleCount);
     let k = 0;
     for (const stand of this.stands) {
       for (const candle of stand.candles) {
@@ -111,10 +114,12 @@ export class CandelabraView extends LivingView {
       this.wax.clear();
       for (const stand of this.stands) this.drawStand(stand);
     }
-    this.fire.clear();
     let k = 0;
     for (const stand of this.stands) {
-      for (const candle of stand.candles) this.drawFlame(stand, candle, this.glows.all[k++]);
+      for (const candle of stand.candles) {
+        this.drawFlame(stand, candle, this.flames.all[k], this.glows.all[k]);
+        k += 1;
+      }
     }
   }
 
@@ -164,10 +169,10 @@ export class CandelabraView extends LivingView {
     }
   }
 
-  private drawFlame(stand: Candelabra, candle: Candle, glowPiece: Graphics): void {
+  private drawFlame(stand: Candelabra, candle: Candle, flame: LayeredFlame, glowPiece: Graphics): void {
     const age = this.age - stand.bornAt;
     const lit = this.reducedMotion ? 1 : easeOutCubic(clamp((age - candleLightsAt(candle.order)) / timing.light));
-    glowPiece.visible = lit > 0;
+    flame.visible = glowPiece.visible = lit > 0;
     if (lit <= 0) return;
     const t = this.reducedMotion ? 0 : age / 1000;
     const flicker = waver(t, stand.rate, stand.phase + candle.order, 0.08, 0.05, 2.3, 1.3);
@@ -177,12 +182,7 @@ export class CandelabraView extends LivingView {
     const h = (6 + 0.1 * stand.height) * lit * flicker;
     const w = 1.6 + 0.02 * stand.height;
     const tip = x + (this.reducedMotion ? 0 : 0.8 * Math.sin(0.7 * t * stand.rate + stand.phase + candle.order));
-    for (const tongue of candleFlame) {
-      flameShape(this.fire, x, base, x + (tip - x) * tongue.height, h * tongue.height, w * tongue.width).fill({
-        color: tongue.colour,
-        alpha: tongue.alpha * lit,
-      });
-    }
+    flame.lay(x, base, tip, h, w, lit);
     glowPiece.alpha = lit;
     glowPiece.scale.set(flicker);
   }

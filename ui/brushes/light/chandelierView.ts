@@ -9,7 +9,9 @@ import { KeyGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { reachedCount } from '../kit/timing';
 import { candleFlame } from './candelabraView';
-import { additiveLayer, flameShape, glowDiscs, waver } from './lightKit';
+import { CrossSparkle } from './crossSparkle';
+import { LayeredFlame } from './flameMesh';
+import { additiveLayer, glowDiscs, waver } from './lightKit';
 
 const armStep = { least: 6, along: 300 };
 const ring = { under: 24, points: 29, step: 14, flat: 0.3, candles: 6 };
@@ -233,7 +235,8 @@ function drawDrop(g: Graphics, drop: ChandelierDrop): void {
 /**
  * One chandelier: the stroke is its brass arm, redrawn as the pen reaches more of it. Candles and
  * chain are drawn while they grow and then kept; each crystal drop and candle glow is drawn once
- * and hung, swung and faded through its display object; flames and sparkles are redrawn each frame.
+ * and hung, swung and faded through its display object; flames are meshes whose vertices move,
+ * and each drop's sparkle is drawn once and stretched and faded.
  */
 export class ChandelierView extends LivingView {
   private readonly light = additiveLayer();
@@ -241,9 +244,10 @@ export class ChandelierView extends LivingView {
   private readonly arm = new Graphics();
   private readonly wax = new Graphics();
   private readonly crystal = new Container();
-  private readonly fire = new Graphics();
+  private readonly fire = new Container();
   private readonly glints = additiveLayer();
-  private readonly sparkles = this.glints.addChild(new Graphics());
+  private readonly flames = new PieceObjects(this.fire, () => new LayeredFlame(candleFlame));
+  private readonly sparkles = new PieceObjects(this.glints, () => new CrossSparkle());
   private readonly glows = new PieceObjects(this.light, () => this.keptPiece(new Graphics(), 1.2));
   private readonly drops = new PieceObjects(this.crystal, () => this.keptPiece(new Graphics()));
   private readonly armReached = new KeyGate<string>();
@@ -260,6 +264,7 @@ export class ChandelierView extends LivingView {
   protected rebuild(): void {
     this.made = chandelierOf(this.stroke);
     this.glows.grow(this.made.candles.length);
+    this.flames.grow(this.made.candles.length);
     this.made.candles.forEach((candle, i) => {
       glowDiscs(this.glows.all[i].clear(), 0, 0, glow.reach * candle.height, glow.discs, glow.colour, glow.alpha);
       this.glows.all[i].position.set(candle.x, candle.y - candle.height - 3);
@@ -267,6 +272,7 @@ export class ChandelierView extends LivingView {
     // Drops keep their drawings as the arm grows; a drop is redrawn only when its cut changes.
     const before = this.drawnDrops;
     this.drops.grow(this.made.drops.length);
+    this.sparkles.grow(this.made.drops.length);
     this.made.drops.forEach((drop, i) => {
       const old = before[i];
       if (!old || old.length !== drop.length || old.size !== drop.size || old.cut !== drop.cut) drawDrop(this.drops.all[i].clear(), drop);
@@ -291,10 +297,8 @@ export class ChandelierView extends LivingView {
       for (const candle of candles) this.drawCandle(candle);
       this.drawChain();
     }
-    this.fire.clear();
-    this.sparkles.clear();
-    candles.forEach((candle, i) => this.drawFlame(candle, this.glows.all[i]));
-    drops.forEach((drop, i) => this.hang(drop, this.drops.all[i]));
+    candles.forEach((candle, i) => this.drawFlame(candle, this.flames.all[i], this.glows.all[i]));
+    drops.forEach((drop, i) => this.hang(drop, this.drops.all[i], this.sparkles.all[i]));
   }
 
   private drawArm(arm: readonly ArmPoint[]): void {
@@ -344,10 +348,10 @@ export class ChandelierView extends LivingView {
         .stroke({ color: 0x3a2c20, width: 0.8 });
   }
 
-  private drawFlame(candle: ChandelierCandle, glowPiece: Graphics): void {
+  private drawFlame(candle: ChandelierCandle, flame: LayeredFlame, glowPiece: Graphics): void {
     const age = this.age - candle.bornAt;
     const lit = this.reducedMotion ? 1 : easeOutCubic(clamp((age - timing.flameFrom) / timing.flame));
-    glowPiece.visible = lit > 0;
+    flame.visible = glowPiece.visible = lit > 0;
     if (lit <= 0) return;
     const t = this.reducedMotion ? 0 : age / 1000;
     const flicker = waver(t, candle.rate, candle.phase, 0.08, 0.05, 2.3, 1.3);
@@ -355,18 +359,14 @@ export class ChandelierView extends LivingView {
     const h = (5 + 0.2 * candle.height) * lit * flicker;
     const w = 1.5 + 0.04 * candle.height;
     const tip = candle.x + (this.reducedMotion ? 0 : 0.7 * Math.sin(0.7 * t * candle.rate + candle.phase));
-    for (const tongue of candleFlame) {
-      flameShape(this.fire, candle.x, base, candle.x + (tip - candle.x) * tongue.height, h * tongue.height, w * tongue.width).fill({
-        color: tongue.colour,
-        alpha: tongue.alpha * lit,
-      });
-    }
+    flame.lay(candle.x, base, tip, h, w, lit);
     glowPiece.alpha = lit;
     glowPiece.scale.set(flicker);
   }
 
-  private hang(drop: ChandelierDrop, piece: Graphics): void {
+  private hang(drop: ChandelierDrop, piece: Graphics, sparkle: CrossSparkle): void {
     const age = this.age - drop.bornAt;
+    sparkle.visible = false;
     piece.visible = this.reducedMotion || age >= 0;
     if (!piece.visible) return;
     const t = this.reducedMotion ? 0 : age / 1000;
@@ -382,12 +382,6 @@ export class ChandelierView extends LivingView {
     const x = drop.x - Math.sin(piece.rotation) * along;
     const y = drop.y + Math.cos(piece.rotation) * along;
     const reach = (2 + 2.5 * drop.size) * strength;
-    this.sparkles.circle(x, y, 1.6 * drop.size).fill({ color: drop.halo, alpha: 0.25 * strength });
-    this.sparkles
-      .moveTo(x - reach, y)
-      .lineTo(x + reach, y)
-      .moveTo(x, y - reach)
-      .lineTo(x, y + reach)
-      .stroke({ color: 0xffffff, width: 1, alpha: 0.9 * strength });
+    sparkle.show(x, y, reach, 0.9 * strength, 1.6 * drop.size, drop.halo, 0.25 * strength);
   }
 }

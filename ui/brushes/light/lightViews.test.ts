@@ -5,7 +5,7 @@ import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { wrappedBrushRegistry } from '../registry';
-import { expectLiveEqualsReplay, expectSame, graphicsUnder, settled } from '../first/testing';
+import { expectLiveEqualsReplay, expectSame, graphicsUnder, instructionsOf, settled } from '../first/testing';
 import { lightViews } from './lightViews';
 import { beaconsOf, hopProgress, relayPeriod } from './beaconView';
 import { bulbStringOf } from './bulbView';
@@ -115,20 +115,20 @@ describe.each(lights)('%s', (material) => {
 
 describe('redraw budgets', () => {
   test.each([
-    ['torch', 2],
+    ['torch', 0],
     ['lamp', 2],
     ['glowstick', 0],
     ['flash', 0],
     ['strobe', 0],
     ['neon', 0],
     ['bulb', 0],
-    ['candelabra', 1],
+    ['candelabra', 0],
     ['sunbeam', 0],
     ['moonbeam', 0],
     ['streetlamp', 1],
     ['oillamp', 1],
     ['spot', 1],
-    ['chandelier', 2],
+    ['chandelier', 0],
     ['beacon', 1],
   ] as const)('%s: a settled view clears at most %i graphics a frame, and never its kept pieces', (material, most) => {
     const { perFrame, cleared } = clearsPerFrame(material, settled);
@@ -164,9 +164,9 @@ describe('torch', () => {
     const view = viewOf(tap);
     view.update(200, 0, false);
     const fire = view.container.children[3];
-    expect(graphicsUnder(fire)[0].context.instructions).toHaveLength(0);
+    expect(instructionsOf(fire)).toHaveLength(0);
     view.update(500, 0, false);
-    expect(graphicsUnder(fire)[0].context.instructions.length).toBeGreaterThan(0);
+    expect(instructionsOf(fire).length).toBeGreaterThan(0);
     view.destroy();
   });
 });

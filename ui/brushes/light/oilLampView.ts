@@ -4,7 +4,9 @@ import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { additiveLayer, fixtureSamples, fixtureState, flameShape, glowDiscs, lightPool, waver } from './lightKit';
+import { discPiece, discShapes, placeDisc } from './discPieces';
+import { LayeredFlame } from './flameMesh';
+import { additiveLayer, fixtureSamples, fixtureState, glowDiscs, lightPool, waver } from './lightKit';
 
 const spacing = { base: 40, speed: 36 };
 const mostLamps = 32;
@@ -66,14 +68,23 @@ function lampFrame(lamp: OilLamp, built: number) {
 
 /**
  * Glass oil lamps with chimneys. Foot, fount and chimney are drawn while the lamps stand up and
- * then kept; the flames and the rippling oil surface are redrawn each frame; each lamp's glow
- * and floor pool is drawn once and scaled and faded with its flame.
+ * then kept; the flames are meshes whose vertices move over a blue base drawn once and scaled;
+ * only the rippling oil surfaces are redrawn each frame; each lamp's glow and floor pool is drawn
+ * once and scaled and faded with its flame.
  */
 export class OilLampView extends LivingView {
   private readonly light = additiveLayer();
   private readonly glass = new Graphics();
   private readonly metal = new Graphics();
-  private readonly fire = new Graphics();
+  private readonly fire = new Container();
+  /** The oil surfaces, whose ripples change shape: the one layer redrawn every frame. */
+  private readonly ripples = new Graphics();
+  private readonly shapes = discShapes();
+  private readonly flames = new PieceObjects(this.fire, () => {
+    const flame = new Container();
+    flame.addChild(discPiece(this.shapes, flameBase), new LayeredFlame(flameTongues));
+    return flame;
+  });
   private readonly pools = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
   private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), largestFlame));
   private lamps: OilLamp[] = [];
@@ -81,7 +92,7 @@ export class OilLampView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.glass, this.metal, this.fire);
+    this.container.addChild(this.light, this.glass, this.metal, this.fire, this.ripples);
     this.stillLayers.add(this.glass);
     this.stillLayers.add(this.metal);
   }
@@ -90,6 +101,7 @@ export class OilLampView extends LivingView {
     this.lamps = oilLampsOf(this.stroke);
     this.pools.grow(this.lamps.length);
     this.glows.grow(this.lamps.length);
+    this.flames.grow(this.lamps.length);
     this.lamps.forEach((lamp, i) => {
       lightPool(this.pools.all[i].clear(), 0, 0, 3.4 * lamp.size, 0.7 * lamp.size, glow.poolRings, glow.poolColour, glow.poolAlpha);
       this.pools.all[i].position.set(lamp.x, lamp.y);
@@ -108,8 +120,12 @@ export class OilLampView extends LivingView {
       this.metal.clear();
       for (const lamp of this.lamps) this.drawLamp(lamp);
     }
-    this.fire.clear();
-    this.lamps.forEach((lamp, i) => this.drawFlame(lamp, this.pools.all[i], this.glows.all[i]));
+    this.ripples.clear();
+    this.lamps.forEach((lamp, i) => this.drawFlame(lamp, this.flames.all[i], this.pools.all[i], this.glows.all[i]));
+  }
+
+  protected override release(): void {
+    this.shapes.destroy();
   }
 
   private stateOf(lamp: OilLamp) {
@@ -169,9 +185,9 @@ export class OilLampView extends LivingView {
       .stroke({ color: 0xffffff, width: 0.9, alpha: 0.55 });
   }
 
-  private drawFlame(lamp: OilLamp, pool: Graphics, glowPiece: Graphics): void {
+  private drawFlame(lamp: OilLamp, flame: Container, pool: Graphics, glowPiece: Graphics): void {
     const { age, born, built, lit } = this.stateOf(lamp);
-    pool.visible = glowPiece.visible = born && lit > 0;
+    flame.visible = pool.visible = glowPiece.visible = born && lit > 0;
     if (!pool.visible) return;
     const t = this.reducedMotion ? 0 : age / 1000;
     const flicker = waver(t, lamp.rate, lamp.phase, 0.06, 0.04, 2.3, 1.6);
@@ -181,24 +197,20 @@ export class OilLampView extends LivingView {
     const x = lamp.x;
     const base = burner - 0.15 * s;
     const tip = x + (this.reducedMotion ? 0 : 0.12 * lamp.size * Math.sin(0.8 * t * lamp.rate + lamp.phase));
-    this.fire.ellipse(x, base - 0.05 * height, 0.7 * width, 0.22 * height).fill({ color: flameBase, alpha: 0.7 * lit });
-    for (const tongue of flameTongues) {
-      flameShape(this.fire, x, base, x + (tip - x) * tongue.height, height * tongue.height, width * tongue.width).fill({
-        color: tongue.colour,
-        alpha: tongue.alpha * lit,
-      });
-    }
+    const [blue, tongues] = flame.children as [Graphics, LayeredFlame];
+    placeDisc(blue, x, base - 0.05 * height, 0.7 * width, 0.7 * lit, 0.22 * height);
+    tongues.lay(x, base, tip, height, width, lit);
     // The oil's surface ripples in the fount.
     const ry = 0.8 * s;
     const level = fount + ry - 2 * ry * lamp.oil;
     const half = 1.2 * s * Math.sqrt(Math.max(0, 1 - ((level - fount) / ry) ** 2));
     if (half > 1) {
-      this.fire.moveTo(x - half, level);
+      this.ripples.moveTo(x - half, level);
       for (let k = 1; k <= 6; k++) {
         const u = k / 6;
-        this.fire.lineTo(x - half + 2 * half * u, level + 0.6 * Math.sin(8 * u + 3 * t + lamp.phase) * Math.sin(Math.PI * u));
+        this.ripples.lineTo(x - half + 2 * half * u, level + 0.6 * Math.sin(8 * u + 3 * t + lamp.phase) * Math.sin(Math.PI * u));
       }
-      this.fire.stroke({ color: 0xfff0c8, width: 0.8, alpha: 0.6 });
+      this.ripples.stroke({ color: 0xfff0c8, width: 0.8, alpha: 0.6 });
     }
     pool.alpha = lit * flicker;
     glowPiece.position.set(x, base - 0.5 * height);

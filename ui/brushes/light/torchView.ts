@@ -5,7 +5,10 @@ import { ovalPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
-import { additiveLayer, fixtureSamples, flameShape, glowDiscs, lightPool } from './lightKit';
+import type { SharedShapes } from '../kit/sharedShapes';
+import { discPiece, discShapes, placeDisc } from './discPieces';
+import { FlameMesh } from './flameMesh';
+import { additiveLayer, fixtureSamples, glowDiscs, lightPool } from './lightKit';
 
 const spacing = { base: 50, speed: 44 };
 const mostTorches = 40;
@@ -35,6 +38,11 @@ const tongues = {
     { height: 0.26, width: 0.28, sway: 0, colour: 0xfff4c8, alpha: 1 },
   ],
 };
+/** The most embers a torch throws: 1 + floor(2 r + 1.5 pressure). */
+const mostEmbers = 4;
+const emberColour = 0xffb347;
+const smokeColour = 0x6b625c;
+const headGlowColour = 0xff8a2a;
 const glow = {
   discs: 18,
   discAlpha: 0.015,
@@ -92,16 +100,42 @@ function torchFrame(torch: Torch, s: number) {
   return { dx, dy, length, b, head, base: { x: head.x + dx * 1.1 * b, y: head.y + dy * 1.1 * b } };
 }
 
+/** A torch's fire, back to front: the glow on its head, the outer flame, two side tongues, three inner flames, its embers. */
+class TorchFire extends Container {
+  readonly headGlow: Graphics;
+  readonly outer = this.addChild(new FlameMesh(tongues.outer.colour));
+  readonly sides = [-1, 1].map(() => this.addChild(new FlameMesh(tongues.side.colour)));
+  readonly inner = tongues.inner.map((tongue) => this.addChild(new FlameMesh(tongue.colour)));
+  readonly embers: Graphics[] = [];
+
+  constructor(shapes: SharedShapes<number>) {
+    super();
+    this.headGlow = this.addChildAt(discPiece(shapes, headGlowColour), 0);
+    this.outer.alpha = tongues.outer.alpha;
+    for (const side of this.sides) side.alpha = tongues.side.alpha;
+    this.inner.forEach((mesh, i) => (mesh.alpha = tongues.inner[i].alpha));
+    for (let e = 0; e < mostEmbers; e++) this.embers.push(this.addChild(discPiece(shapes, emberColour)));
+  }
+}
+
 /**
- * Wooden torches: the shafts and heads are drawn while they stand up and then kept; the flames,
- * embers and smoke are redrawn each frame; each glow and ground pool is drawn once and scaled and
- * faded with its flame in the additive light layer.
+ * Wooden torches: the shafts and heads are drawn while they stand up and then kept; the flames
+ * are meshes whose vertices move, embers and smoke discs drawn once and moved, scaled and faded;
+ * each glow and ground pool is drawn once and scaled and faded with its flame in the additive
+ * light layer.
  */
 export class TorchView extends LivingView {
   private readonly light = additiveLayer();
-  private readonly smoke = new Graphics();
+  private readonly smoke = new Container();
   private readonly wood = new Graphics();
-  private readonly fire = new Graphics();
+  private readonly fire = new Container();
+  private readonly shapes = discShapes();
+  private readonly flames = new PieceObjects(this.fire, () => new TorchFire(this.shapes));
+  private readonly puffs = new PieceObjects(this.smoke, () => {
+    const pair = new Container();
+    pair.addChild(discPiece(this.shapes, smokeColour), discPiece(this.shapes, smokeColour));
+    return pair;
+  });
   private readonly pools = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
   private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), largestFlame));
   private readonly cores = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), largestFlame));
@@ -116,7 +150,7 @@ export class TorchView extends LivingView {
 
   protected rebuild(): void {
     this.torches = torchesOf(this.stroke);
-    for (const pieces of [this.pools, this.glows, this.cores]) pieces.grow(this.torches.length);
+    for (const pieces of [this.pools, this.glows, this.cores, this.flames, this.puffs]) pieces.grow(this.torches.length);
     this.torches.forEach((torch, i) => {
       lightPool(this.pools.all[i].clear(), 0, 0, 0.85 * torch.height, 0.2 * torch.height, glow.poolRings, glow.poolColour, glow.poolAlpha);
       this.pools.all[i].position.set(torch.x, torch.y);
@@ -135,9 +169,11 @@ export class TorchView extends LivingView {
       this.wood.clear();
       for (const torch of this.torches) this.drawWood(torch);
     }
-    this.fire.clear();
-    this.smoke.clear();
     this.torches.forEach((torch, i) => this.drawFlame(torch, i));
+  }
+
+  protected override release(): void {
+    this.shapes.destroy();
   }
 
   private ageOf(torch: Torch): number {
@@ -191,8 +227,13 @@ export class TorchView extends LivingView {
   private drawFlame(torch: Torch, i: number): void {
     const a = this.ageOf(torch);
     const light = [this.pools.all[i], this.glows.all[i], this.cores.all[i]];
+    const flame = this.flames.all[i];
+    const puffs = this.puffs.all[i].children as Graphics[];
     const lit = a >= 0 && (this.reducedMotion || a > fire.from);
     for (const piece of light) piece.visible = lit;
+    flame.visible = false;
+    for (const ember of flame.embers) ember.visible = false;
+    for (const puff of puffs) puff.visible = false;
     if (!lit) return;
     const still = this.reducedMotion;
     const s = easeOutCubic(clamp(a / build.time));
@@ -216,36 +257,33 @@ export class TorchView extends LivingView {
     core.scale.set(H / torch.flame);
     core.alpha = c * j;
     if (H <= 0.5) return;
-    const g = this.fire;
-    g.circle(head.x, head.y, 0.75 * b).fill({ color: 0xff8a2a, alpha: 0.5 * c });
-    flameShape(g, base.x, base.y, base.x + k, H, tongues.outer.width * q).fill({ color: tongues.outer.colour, alpha: tongues.outer.alpha });
-    for (const side of [-1, 1]) {
-      const { at, lean, sway, width, colour, alpha } = tongues.side;
+    flame.visible = true;
+    placeDisc(flame.headGlow, head.x, head.y, 0.75 * b, 0.5 * c);
+    flame.outer.lay(base.x, base.y, base.x + k, H, tongues.outer.width * q);
+    flame.sides.forEach((mesh, n) => {
+      const side = 2 * n - 1;
+      const { at, lean, sway, width } = tongues.side;
       const height = H * (0.5 + 0.1 * Math.sin(1.9 * t * rate + side + phase));
       const x = base.x + side * at * q;
-      flameShape(g, x, base.y, x + side * lean * q + sway * k, height, width * q).fill({ color: colour, alpha });
-    }
-    for (const tongue of tongues.inner) {
-      flameShape(g, base.x, base.y, base.x + tongue.sway * k, tongue.height * H, tongue.width * q).fill({
-        color: tongue.colour,
-        alpha: tongue.alpha,
-      });
-    }
+      mesh.lay(x, base.y, x + side * lean * q + sway * k, height, width * q);
+    });
+    flame.inner.forEach((mesh, n) => {
+      const tongue = tongues.inner[n];
+      mesh.lay(base.x, base.y, base.x + tongue.sway * k, tongue.height * H, tongue.width * q);
+    });
     if (still) return;
     if (c > 0.4) {
       for (let e = 0; e < torch.embers; e++) {
         const u = cycle(t / (1.8 + 0.5 * e) + (phase / (2 * Math.PI)) * (e + 1), 1);
         const x = base.x + 1.3 * k * u + 1.2 * q * u * Math.sin(7 * u + 2.3 * e + phase);
-        g.circle(x, base.y - H * (0.45 + 1.5 * u), 1.3 * (1 - 0.7 * u)).fill({ color: 0xffb347, alpha: 0.9 * (1 - u) * c });
+        placeDisc(flame.embers[e], x, base.y - H * (0.45 + 1.5 * u), 1.3 * (1 - 0.7 * u), 0.9 * (1 - u) * c);
       }
     }
     for (let p = 0; p < 2; p++) {
       const u = cycle(t / (3.4 + p) + (phase / (2 * Math.PI)) * (p + 1), 1);
       const alpha = 0.07 * (1 - u) * Math.min(1, 10 * u) * c;
       if (alpha <= 0) continue;
-      this.smoke
-        .circle(base.x + 1.4 * q * u * Math.sin(5 * u + p), base.y - H * (1.05 + 1.5 * u), q * (0.6 + 1.1 * u))
-        .fill({ color: 0x6b625c, alpha });
+      placeDisc(puffs[p], base.x + 1.4 * q * u * Math.sin(5 * u + p), base.y - H * (1.05 + 1.5 * u), q * (0.6 + 1.1 * u), alpha);
     }
   }
 }

@@ -1,5 +1,7 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { Graphics } from 'pixi.js';
+import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
 import {
   type PointedPiece,
@@ -10,7 +12,6 @@ import {
   pieceSamples,
   pointedPrism,
   pointingFrame,
-  sparkleCross,
 } from './mineralKit';
 
 const spacing = { base: 13, speed: 11 };
@@ -55,18 +56,32 @@ export function needlesOf(stroke: StrokeRecord): Needle[] {
 }
 
 const along = (n: Needle) => pointingFrame(n.x, n.y, n.angle);
+/** Where the two bands stand under reduced motion, as fractions of their run. */
+const stillRuns = [0.3, 0.65] as const;
 
 /**
  * Slender aquamarine needles, each a two-faced prism with a pointed tip. Needles are drawn while
- * they grow and then left; bands of light run up them and their tips sparkle in the additive layer.
+ * they grow and then left; bands of light, drawn once, run up them and their tips sparkle in the
+ * additive layer.
  */
 export class AquamarineView extends PieceMineralView<Needle> {
+  /** Two bands of light per needle, drawn once in its frame and slid along it. */
+  private readonly bands: PieceObjects<Graphics>;
+
   constructor(stroke: StrokeRecord) {
     super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
+    this.bands = new PieceObjects(this.sparkle.parent!, () => new Graphics());
   }
 
   protected build(): Needle[] {
-    return needlesOf(this.stroke);
+    const needles = needlesOf(this.stroke);
+    this.bands.grow(2 * needles.length);
+    needles.forEach((n, i) => {
+      const w = n.width / 2;
+      for (const band of [this.bands.all[2 * i], this.bands.all[2 * i + 1]])
+        band.clear().poly([-2, -w, 2, -w, 3, w, -1, w]).fill({ color: palettes[n.tone].clear });
+    });
+    return needles;
   }
 
   protected drawBody(): void {
@@ -79,26 +94,28 @@ export class AquamarineView extends PieceMineralView<Needle> {
   }
 
   protected drawSparkle(): void {
-    const g = this.sparkle.clear();
-    for (const n of this.model) {
-      if (this.grownOf(n) < 1) continue;
+    const glints = this.glints;
+    glints.begin();
+    this.model.forEach((n, i) => {
+      const grown = this.grownOf(n) >= 1;
+      for (let k = 0; k < 2; k++) this.bands.all[2 * i + k].visible = grown;
+      if (!grown) return;
       const t = this.secondsOf(n.bornAt);
       const at = along(n);
-      const w = n.width / 2;
-      const colour = palettes[n.tone].clear;
-      const runs = this.reducedMotion ? [0.3, 0.65] : [0, 0.5].map((offset) => cycle(t * n.rate + offset + n.phase / (2 * Math.PI), 1));
-      for (const u of runs) {
-        const d = u * (n.length - 1.5 * n.width);
-        g.poly([...at(d - 2, -w), ...at(d + 2, -w), ...at(d + 3, w), ...at(d - 1, w)]).fill({
-          color: colour,
-          alpha: 0.35 * Math.sin(Math.PI * u) + 0.1,
-        });
+      for (let k = 0; k < 2; k++) {
+        const u = this.reducedMotion ? stillRuns[k] : cycle(t * n.rate + 0.5 * k + n.phase / (2 * Math.PI), 1);
+        const [x, y] = at(u * (n.length - 1.5 * n.width), 0);
+        const band = this.bands.all[2 * i + k];
+        band.position.set(x, y);
+        band.rotation = n.angle;
+        band.alpha = 0.35 * Math.sin(Math.PI * u) + 0.1;
       }
       const tip = this.reducedMotion ? 0 : glint(4 * t * n.rate + 12 * n.phase, 20, 0.12);
       if (tip > 0) {
         const [x, y] = at(n.length, 0);
-        sparkleCross(g, x, y, 5 * tip, 0xffffff, tip);
+        glints.cross(x, y, 5 * tip, 0xffffff, tip);
       }
-    }
+    });
+    glints.end();
   }
 }

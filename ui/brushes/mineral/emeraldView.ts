@@ -1,7 +1,8 @@
 import { Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { glint, isOnePoint, MineralView, pieceSamples, sparkleCross, sparkleLayer, springGrowth } from './mineralKit';
+import { SparklePool } from './sparklePool';
+import { glint, isOnePoint, MineralView, pieceSamples, sparkleLayer, springGrowth } from './mineralKit';
 
 const spacing = { base: 36, speed: 34 };
 const mostColumns = 60;
@@ -86,19 +87,23 @@ const upright = (c: EmeraldColumn) => (u: number, v: number) =>
 
 /**
  * Clusters of emerald columns with inclusions. Columns and their faint mist are drawn while they
- * grow and then left; the inclusions' sparkles are redrawn each frame.
+ * grow and then left; the inclusions' sparkles are drawn once and placed and faded each frame.
  */
 export class EmeraldView extends MineralView<EmeraldColumn[]> {
   private readonly mist = sparkleLayer();
   private readonly haze = this.mist.addChild(new Graphics());
   private readonly body = new Graphics();
   private readonly lights = sparkleLayer();
-  private readonly sparkles = this.lights.addChild(new Graphics());
+  private readonly sparkles = new SparklePool(this.lights);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, []);
     this.holdBodies(this.haze, this.body);
     this.container.addChild(this.mist, this.body, this.lights);
+  }
+
+  protected override release(): void {
+    this.sparkles.destroy();
   }
 
   protected build(): EmeraldColumn[] {
@@ -161,7 +166,7 @@ export class EmeraldView extends MineralView<EmeraldColumn[]> {
   }
 
   protected drawSparkle(): void {
-    this.sparkles.clear();
+    this.sparkles.begin();
     for (const c of this.model) {
       if (this.grownOf(c) < 1) continue;
       const t = this.secondsOf(c.bornAt);
@@ -170,9 +175,10 @@ export class EmeraldView extends MineralView<EmeraldColumn[]> {
         const strength = this.reducedMotion ? (i === 0 ? 0.33 : 0) : glint(1.7 * t * c.rate + 9 * wisp.at + wisp.phase, 14, 0.1);
         if (strength <= 0) return;
         const [px, py] = at(0.6 * wisp.across * c.width, wisp.at * (c.height - 0.55 * c.width));
-        this.sparkles.circle(px, py, 2.2).fill({ color: palettes[c.tone].pale, alpha: 0.4 * strength });
-        sparkleCross(this.sparkles, px, py, 4 * strength, 0xffffff, strength);
+        this.sparkles.disc(px, py, 2.2, palettes[c.tone].pale, 0.4 * strength);
+        this.sparkles.cross(px, py, 4 * strength, 0xffffff, strength);
       });
     }
+    this.sparkles.end();
   }
 }

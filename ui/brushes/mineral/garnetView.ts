@@ -1,6 +1,6 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { glint, isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, sparkleCross, springGrowth } from './mineralKit';
+import { glint, isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, springGrowth } from './mineralKit';
 
 const spacing = { base: 44, speed: 24 };
 const mostGrains = 190;
@@ -93,7 +93,8 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
   }
 
   protected drawSparkle(): void {
-    const g = this.sparkle.clear();
+    const glints = this.glints;
+    glints.begin();
     this.model.forEach((grain, i) => {
       if (this.grownOf(grain) < 1) return;
       const t = this.secondsOf(grain.bornAt);
@@ -104,8 +105,9 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
       const slide = this.reducedMotion ? 0 : Math.cos(t * grain.rate + grain.phase);
       const x = grain.x - 0.3 * grain.radius + 0.35 * slide * grain.radius;
       const y = grain.y - 0.35 * grain.radius;
-      g.ellipse(x, y, 0.35 * grain.radius, 0.2 * grain.radius).fill({ color: colour, alpha: 0.6 * strength });
-      if (strength > 0.75) sparkleCross(g, x, y, 1.2 * grain.radius * strength, 0xffffff, strength);
+      glints.disc(x, y, 0.35 * grain.radius, colour, 0.6 * strength, 0.2 * grain.radius);
+      if (strength > 0.75) glints.cross(x, y, 1.2 * grain.radius * strength, 0xffffff, strength);
     });
+    glints.end();
   }
 }

@@ -1,6 +1,6 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { glint, isOnePoint, PieceMineralView, pieceSamples, sparkleCross, springGrowth } from './mineralKit';
+import { glint, isOnePoint, PieceMineralView, pieceSamples, springGrowth } from './mineralKit';
 
 const spacing = { base: 15, speed: 18 };
 const mostChunks = 54;
@@ -99,7 +99,8 @@ export class LapisView extends PieceMineralView<LapisChunk> {
   }
 
   protected drawSparkle(): void {
-    const g = this.sparkle.clear();
+    const glints = this.glints;
+    glints.begin();
     for (const c of this.model) {
       if (this.grownOf(c) < 1) continue;
       const t = this.secondsOf(c.bornAt);
@@ -108,9 +109,10 @@ export class LapisView extends PieceMineralView<LapisChunk> {
         if (strength <= 0) return;
         const x = c.x + f.u * c.radius * 0.8;
         const y = c.y + f.v * c.radius * 0.7;
-        g.circle(x, y, 1.6 * strength + 0.4).fill({ color: fleck.twinkle, alpha: 0.8 * strength });
-        sparkleCross(g, x, y, 3.5 * strength, fleck.cross, strength);
+        glints.disc(x, y, 1.6 * strength + 0.4, fleck.twinkle, 0.8 * strength);
+        glints.cross(x, y, 3.5 * strength, fleck.cross, strength);
       });
     }
+    glints.end();
   }
 }

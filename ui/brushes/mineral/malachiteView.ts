@@ -1,6 +1,7 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { destroyOwned } from '../kit/destroyOwned';
 import { ageClock, LivingView } from '../kit/livingView';
 import { isOnePoint, pieceSamples, springGrowth } from './mineralKit';
 
@@ -65,24 +66,50 @@ export function malachiteOf(stroke: StrokeRecord): MalachiteMass[] {
   });
 }
 
+/** The display objects of one lobe, bottom first: each ring's fill and pale edge, then its outline and highlights. */
+interface LobeNodes {
+  readonly fills: readonly Graphics[];
+  readonly edges: readonly Graphics[];
+  readonly top: Graphics;
+}
+
 /**
  * Swelling green masses of concentric bands, drawn with ordinary blending: malachite covers like
- * paint. Its one body layer moves: it is redrawn every 16 ms while the masses swell, then 14
- * times a second of world time as the bands flow, and once under reduced motion.
+ * paint. Each ring is a white ellipse of its own, tinted with its band's colour: while the masses
+ * swell their shapes are redrawn every 16 ms, then the bands flow by tint alone, 14 times a second
+ * of world time, and hold still under reduced motion.
  */
 export class MalachiteView extends LivingView {
-  private readonly body = new Graphics();
+  private readonly body = new Container();
   private masses: MalachiteMass[] = [];
-  private drawnKey = '';
+  private lobes: LobeNodes[][] = [];
+  /** The growth each mass's shapes were last drawn at. */
+  private drawnGrowth: number[] = [];
+  private shapeStep = -1;
+  private tintStep = Number.NaN;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.body);
-    this.stillLayers.addStepped(this.body);
   }
 
   protected rebuild(): void {
     this.masses = malachiteOf(this.stroke);
+    for (const child of [...this.body.children]) destroyOwned(child);
+    this.lobes = this.masses.map((mass) =>
+      mass.lobes.map(() => {
+        const fills: Graphics[] = [];
+        const edges: Graphics[] = [];
+        for (let l = 0; l < rings; l++) {
+          fills.push(this.body.addChild(new Graphics()));
+          edges.push(this.body.addChild(new Graphics()));
+        }
+        return { fills, edges, top: this.body.addChild(new Graphics()) };
+      }),
+    );
+    this.drawnGrowth = this.masses.map(() => -1);
+    this.shapeStep = -1;
+    this.tintStep = Number.NaN;
   }
 
   private get grownAt(): number {
@@ -92,37 +119,54 @@ export class MalachiteView extends LivingView {
   protected draw(): void {
     if (this.standsStill(this.grownAt)) return;
     const growing = !this.reducedMotion && this.age < this.grownAt;
-    const key = this.reducedMotion
-      ? `still ${this.masses.length}`
-      : growing
-        ? `growing ${Math.floor(this.age / redraw.growingMs)}`
-        : `flowing ${this.masses.length} ${Math.floor(this.worldSeconds * redraw.flowingPerSecond)}`;
-    if (key === this.drawnKey) return;
-    this.drawnKey = key;
-    this.body.clear();
-    // Between redraws the bands hold the world time of their step.
-    const world = this.reducedMotion ? 0 : Math.floor(this.worldSeconds * redraw.flowingPerSecond) / redraw.flowingPerSecond;
-    for (const mass of this.masses) this.drawMass(mass, world);
+    const shapeStep = growing ? Math.floor(this.age / redraw.growingMs) : Infinity;
+    if (shapeStep !== this.shapeStep) {
+      this.shapeStep = shapeStep;
+      this.masses.forEach((mass, i) => this.shapeMass(mass, i));
+    }
+    // Between steps the bands hold the world time of their step.
+    const tintStep = this.reducedMotion ? 0 : Math.floor(this.worldSeconds * redraw.flowingPerSecond);
+    if (tintStep === this.tintStep) return;
+    this.tintStep = tintStep;
+    const world = tintStep / redraw.flowingPerSecond;
+    this.masses.forEach((mass, i) => this.tintMass(mass, this.lobes[i], world));
   }
 
-  private drawMass(mass: MalachiteMass, world: number): void {
+  /** Redraws a mass's ellipses at its growth, when that changed since they were drawn. */
+  private shapeMass(mass: MalachiteMass, index: number): void {
     const g = this.reducedMotion ? 1 : springGrowth(this.age, mass.bornAt, growth.time, growth.overshoot, growth.most);
-    if (g <= 0) return;
-    const { dark, light, pale } = palettes[mass.tone];
-    for (const lobe of mass.lobes) {
+    if (g === this.drawnGrowth[index]) return;
+    this.drawnGrowth[index] = g;
+    const { dark, pale } = palettes[mass.tone];
+    mass.lobes.forEach((lobe, j) => {
+      const { fills, edges, top } = this.lobes[index][j];
+      for (const node of [...fills, ...edges, top]) node.clear();
+      if (g <= 0) return;
       const R = lobe.radius * g;
       const ry = 0.78 * R;
       for (let l = 0; l < rings; l++) {
         const k = 1 - l / rings;
-        const u = 0.5 + 0.5 * Math.sin(2 * Math.PI * ((l / rings) * mass.bands + mass.phase + world * mass.flow));
         const x = lobe.x + (1 - k) * lobe.fx * R;
         const y = lobe.y + (1 - k) * lobe.fy * ry;
-        this.body.ellipse(x, y, k * R, k * ry).fill({ color: mixColour(dark, light, smoothstep(u)) });
-        if (u > 0.86) this.body.ellipse(x, y, k * R, k * ry).stroke({ color: pale, width: 0.8, alpha: 0.7 });
+        fills[l].ellipse(x, y, k * R, k * ry).fill({ color: 0xffffff });
+        edges[l].ellipse(x, y, k * R, k * ry).stroke({ color: pale, width: 0.8, alpha: 0.7 });
       }
-      this.body.ellipse(lobe.x, lobe.y, R, ry).stroke({ color: dark, width: 1 });
-      this.body.ellipse(lobe.x - 0.4 * R, lobe.y - 0.45 * ry, 0.22 * R, 0.12 * ry).fill({ color: 0xffffff, alpha: 0.45 });
-      this.body.circle(lobe.x - 0.15 * R, lobe.y - 0.6 * ry, 0.06 * R + 0.4).fill({ color: 0xffffff, alpha: 0.6 });
+      top.ellipse(lobe.x, lobe.y, R, ry).stroke({ color: dark, width: 1 });
+      top.ellipse(lobe.x - 0.4 * R, lobe.y - 0.45 * ry, 0.22 * R, 0.12 * ry).fill({ color: 0xffffff, alpha: 0.45 });
+      top.circle(lobe.x - 0.15 * R, lobe.y - 0.6 * ry, 0.06 * R + 0.4).fill({ color: 0xffffff, alpha: 0.6 });
+    });
+  }
+
+  /** Colours a mass's rings for the bands at world time `world`: a pale edge where a band is brightest. */
+  private tintMass(mass: MalachiteMass, lobes: readonly LobeNodes[], world: number): void {
+    const { dark, light } = palettes[mass.tone];
+    for (let l = 0; l < rings; l++) {
+      const u = 0.5 + 0.5 * Math.sin(2 * Math.PI * ((l / rings) * mass.bands + mass.phase + world * mass.flow));
+      const colour = mixColour(dark, light, smoothstep(u));
+      for (const lobe of lobes) {
+        lobe.fills[l].tint = colour;
+        lobe.edges[l].visible = u > 0.86;
+      }
     }
   }
 }

@@ -3,6 +3,7 @@ import { clamp, easeOutBack, mixColour, resampleStroke } from '../../document/br
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { cycle } from '../kit/timing';
+import { SparklePool } from './sparklePool';
 
 /** Spacing of a mineral's pieces: `base` + `speed` x the sample's speed. */
 export interface PieceSpacing {
@@ -209,6 +210,8 @@ export type PieceGrowth = (age: number, bornAt: number) => number;
 export abstract class PieceMineralView<Piece extends { readonly bornAt: number }> extends MineralView<Piece[]> {
   protected readonly body = new Graphics();
   protected readonly sparkle = new Graphics();
+  /** Glints drawn once and reused, above `sparkle` in the same additive layer. */
+  protected readonly glints: SparklePool;
 
   protected constructor(
     stroke: StrokeRecord,
@@ -219,7 +222,12 @@ export abstract class PieceMineralView<Piece extends { readonly bornAt: number }
     this.holdBodies(this.body);
     const layer = sparkleLayer();
     layer.addChild(this.sparkle);
+    this.glints = new SparklePool(layer);
     this.container.addChild(this.body, layer);
+  }
+
+  protected override release(): void {
+    this.glints.destroy();
   }
 
   protected grownAt(): number {

@@ -133,19 +133,32 @@ describe('clusters and caps', () => {
     ['malachite', () => malachiteOf(straight('malachite', 8000)).length, 18],
   ] as const)('a long %s stroke stops at its cap', (_, count, most) => expect(count()).toBe(most));
 
-  test('malachite redraws every 16 ms while swelling, then at most 14 times a second of world time', () => {
+  test('malachite redraws every 16 ms while swelling, then its bands recolour at most 14 times a second of world time', () => {
     const stroke = straight('malachite', 200);
     const view = viewOf(stroke);
-    const body = graphicsUnder(view.container)[0];
-    const clears = vi.spyOn(body, 'clear');
+    view.update(0, 0, false);
+    const graphics = graphicsUnder(view.container);
+    const clears = vi.spyOn(graphics[0], 'clear');
     // Frames of 8 ms while growing: a redraw every other frame.
-    for (let clock = 0; clock < 400; clock += 8) view.update(clock, clock / 1000, false);
+    for (let clock = 8; clock < 400; clock += 8) view.update(clock, clock / 1000, false);
     expect(clears.mock.calls.length).toBeGreaterThanOrEqual(20);
     expect(clears.mock.calls.length).toBeLessThanOrEqual(26);
+    view.update(settled, 10, false);
     clears.mockClear();
-    for (let frame = 0; frame < 120; frame++) view.update(settled + 16 * frame, 10 + frame / 60, false);
-    expect(clears.mock.calls.length).toBeLessThanOrEqual(29);
-    expect(clears.mock.calls.length).toBeGreaterThanOrEqual(26);
+    const allClears = graphics.map((g) => vi.spyOn(g, 'clear'));
+    const tints = () => graphics.map((g) => g.tint).join();
+    let recolours = 0;
+    let last = tints();
+    for (let frame = 1; frame <= 120; frame++) {
+      view.update(settled + 16 * frame, 10 + frame / 60, false);
+      const now = tints();
+      if (now !== last) recolours += 1;
+      last = now;
+    }
+    // The bands flow by tint: no shape is redrawn once grown.
+    expect(allClears.reduce((sum, spy) => sum + spy.mock.calls.length, 0)).toBe(0);
+    expect(recolours).toBeLessThanOrEqual(29);
+    expect(recolours).toBeGreaterThanOrEqual(26);
     view.destroy();
   });
 });

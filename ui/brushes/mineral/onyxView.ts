@@ -105,7 +105,8 @@ export class OnyxView extends PieceMineralView<OnyxSlab> {
   }
 
   protected drawSparkle(): void {
-    const g = this.sparkle.clear();
+    const glints = this.glints;
+    glints.begin();
     for (const s of this.model) {
       if (this.grownOf(s) < 1) continue;
       const t = this.secondsOf(s.bornAt + growth.time);
@@ -114,12 +115,9 @@ export class OnyxView extends PieceMineralView<OnyxSlab> {
       const reach = 0.85 * Math.sqrt(1 - u * u);
       const [ax, ay] = onSlab(s, u - 0.25 * reach, -reach);
       const [bx, by] = onSlab(s, u + 0.25 * reach, reach);
-      g.moveTo(ax, ay)
-        .lineTo(bx, by)
-        .stroke({ color: 0xffffff, width: 0.18 * s.rx, alpha: 0.22, cap: 'round' });
-      g.moveTo(ax, ay)
-        .lineTo(bx, by)
-        .stroke({ color: 0xffffff, width: 0.06 * s.rx, alpha: 0.35, cap: 'round' });
+      glints.line(ax, ay, bx, by, 0.18 * s.rx, 0xffffff, 0.22);
+      glints.line(ax, ay, bx, by, 0.06 * s.rx, 0xffffff, 0.35);
     }
+    glints.end();
   }
 }

@@ -5,7 +5,8 @@ import { ovalPoints } from '../kit/drawing';
 import { tracePolyline } from '../kit/geometry';
 import { KeyGate } from '../kit/redrawGates';
 import { reachedCount, steppedTime } from '../kit/timing';
-import { glint, hueColour, isOnePoint, MineralView, pieceSamples, sparkleCross, sparkleLayer, springGrowth } from './mineralKit';
+import { SparklePool } from './sparklePool';
+import { glint, hueColour, isOnePoint, MineralView, pieceSamples, sparkleLayer, springGrowth } from './mineralKit';
 
 const spacing = { base: 15, speed: 20 };
 const mostNodules = 44;
@@ -94,7 +95,7 @@ export class OpalView extends MineralView<OpalVein> {
   private readonly stones = new Graphics();
   private readonly fire = new Graphics();
   private readonly pins = sparkleLayer();
-  private readonly twinkles = this.pins.addChild(new Graphics());
+  private readonly twinkles = new SparklePool(this.pins);
   private readonly fireDrawn = new KeyGate<string>();
 
   constructor(stroke: StrokeRecord) {
@@ -102,6 +103,10 @@ export class OpalView extends MineralView<OpalVein> {
     this.holdBodies(this.rock, this.stones);
     this.stillLayers.addStepped(this.fire);
     this.container.addChild(this.rock, this.stones, this.fire, this.pins);
+  }
+
+  protected override release(): void {
+    this.twinkles.destroy();
   }
 
   protected build(): OpalVein {
@@ -141,7 +146,8 @@ export class OpalView extends MineralView<OpalVein> {
     const seconds = this.reducedMotion ? 0 : steppedTime(this.age / 1000, fireStep);
     const grown = this.model.nodules.filter((n) => this.grownOf(n) >= growth.fireFrom).length;
     if (this.fireDrawn.changed(`${this.model.nodules.length} ${grown} ${this.reducedMotion} ${seconds}`)) this.drawFire(seconds);
-    const g = this.twinkles.clear();
+    const twinkles = this.twinkles;
+    twinkles.begin();
     for (const n of this.model.nodules) {
       if (this.grownOf(n) < 1) continue;
       const t = this.secondsOf(n.bornAt);
@@ -149,9 +155,10 @@ export class OpalView extends MineralView<OpalVein> {
         const strength = this.reducedMotion ? (i === 0 ? 0.33 : 0) : glint(t * pin.rate + pin.phase, 12, 0.1);
         if (strength <= 0) return;
         const [x, y] = onNodule(n, pin.u, pin.v);
-        sparkleCross(g, x, y, 3.5 * strength, 0xffffff, strength);
+        twinkles.cross(x, y, 3.5 * strength, 0xffffff, strength);
       });
     }
+    twinkles.end();
   }
 
   private drawFire(seconds: number): void {

@@ -1,6 +1,6 @@
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { glint, isOnePoint, PieceMineralView, pieceSamples, polygonPoints, sparkleCross } from './mineralKit';
+import { glint, isOnePoint, PieceMineralView, pieceSamples, polygonPoints } from './mineralKit';
 
 const mostGrains = 300;
 const sampleStep = 8;
@@ -57,7 +57,7 @@ export function peridotGrainsOf(stroke: StrokeRecord): PeridotGrain[] {
 
 /**
  * A poured heap of small peridot grains with now and then a cut stone. Grains drop into place and
- * are then left as drawn; their glints are redrawn each frame in the additive layer.
+ * are then left as drawn; their glints are drawn once and placed and faded each frame in the additive layer.
  */
 export class PeridotView extends PieceMineralView<PeridotGrain> {
   constructor(stroke: StrokeRecord) {
@@ -93,7 +93,8 @@ export class PeridotView extends PieceMineralView<PeridotGrain> {
   }
 
   protected drawSparkle(): void {
-    const g = this.sparkle.clear();
+    const glints = this.glints;
+    glints.begin();
     for (const grain of this.model) {
       if (this.grownOf(grain) < 1) continue;
       const t = this.secondsOf(grain.bornAt);
@@ -101,8 +102,9 @@ export class PeridotView extends PieceMineralView<PeridotGrain> {
       if (strength <= 0) continue;
       const x = grain.x - 0.3 * grain.radius;
       const y = grain.y - 0.3 * grain.radius;
-      g.circle(x, y, 0.5 * grain.radius).fill({ color: palettes[grain.tone].glint, alpha: 0.5 * strength });
-      if (grain.cut || strength > 0.7) sparkleCross(g, x, y, 1.4 * grain.radius * strength, 0xffffff, strength);
+      glints.disc(x, y, 0.5 * grain.radius, palettes[grain.tone].glint, 0.5 * strength);
+      if (grain.cut || strength > 0.7) glints.cross(x, y, 1.4 * grain.radius * strength, 0xffffff, strength);
     }
+    glints.end();
   }
 }

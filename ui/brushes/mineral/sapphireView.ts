@@ -60,7 +60,7 @@ export function sapphireDomesOf(stroke: StrokeRecord): SapphireDome[] {
 
 /**
  * Heaps of domed sapphires. The domes are drawn while they grow and then left; each dome's
- * six-rayed star wanders over it in the additive layer, redrawn each frame.
+ * six-rayed star of glints drawn once wanders over it in the additive layer.
  */
 export class SapphireView extends PieceMineralView<SapphireDome> {
   constructor(stroke: StrokeRecord) {
@@ -89,7 +89,8 @@ export class SapphireView extends PieceMineralView<SapphireDome> {
   }
 
   protected drawSparkle(): void {
-    const g = this.sparkle.clear();
+    const glints = this.glints;
+    glints.begin();
     for (const d of this.model) {
       if (this.grownOf(d) < asterism.from) continue;
       const t = this.secondsOf(d.bornAt);
@@ -102,10 +103,12 @@ export class SapphireView extends PieceMineralView<SapphireDome> {
       for (let l = 0; l < 3; l++) {
         const a = (l * Math.PI) / 3;
         const reach = 0.75 * d.radius;
-        g.moveTo(x - reach * Math.cos(a), y - 0.7 * reach * Math.sin(a)).lineTo(x + reach * Math.cos(a), y + 0.7 * reach * Math.sin(a));
+        const dx = reach * Math.cos(a);
+        const dy = 0.7 * reach * Math.sin(a);
+        glints.line(x - dx, y - dy, x + dx, y + dy, 1.4, asterism.colour, 0.45 * fade);
       }
-      g.stroke({ color: asterism.colour, width: 1.4, alpha: 0.45 * fade, cap: 'round' });
-      g.circle(x, y, 1.2).fill({ color: 0xffffff, alpha: 0.8 * fade });
+      glints.disc(x, y, 1.2, 0xffffff, 0.8 * fade);
     }
+    glints.end();
   }
 }

@@ -1,5 +1,7 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { Graphics } from 'pixi.js';
+import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
 import {
   type PointedPiece,
@@ -9,7 +11,6 @@ import {
   pieceSamples,
   pointedPrism,
   pointingFrame,
-  sparkleCross,
   springGrowth,
 } from './mineralKit';
 
@@ -59,15 +60,26 @@ export function topazPrismsOf(stroke: StrokeRecord): TopazPrism[] {
 
 /**
  * Fans of long topaz prisms. Prisms are drawn while they grow and then left; a faint glow, a
- * white band sliding up and a sparkle at the tip are redrawn each frame in the additive layer.
+ * white band sliding up and a sparkle at the tip are drawn once and moved and faded each frame in
+ * the additive layer.
  */
 export class TopazView extends PieceMineralView<TopazPrism> {
+  /** Each prism's sliding band, drawn once in the prism's frame and moved along it. */
+  private readonly bands: PieceObjects<Graphics>;
+
   constructor(stroke: StrokeRecord) {
     super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
+    this.bands = new PieceObjects(this.sparkle.parent!, () => new Graphics());
   }
 
   protected build(): TopazPrism[] {
-    return topazPrismsOf(this.stroke);
+    const prisms = topazPrismsOf(this.stroke);
+    this.bands.grow(prisms.length);
+    prisms.forEach((p, i) => {
+      const half = p.width / 2;
+      this.bands.all[i].clear().poly([-1.5, -half, 1.5, -half, 2.5, half, -0.5, half]).fill({ color: 0xffffff });
+    });
+    return prisms;
   }
 
   protected drawBody(): void {
@@ -85,31 +97,34 @@ export class TopazView extends PieceMineralView<TopazPrism> {
   }
 
   protected drawSparkle(): void {
-    const g = this.sparkle.clear();
-    for (const p of this.model) {
-      if (this.grownOf(p) < 1) continue;
+    const glints = this.glints;
+    glints.begin();
+    this.model.forEach((p, i) => {
+      const band = this.bands.all[i];
+      band.visible = false;
+      if (this.grownOf(p) < 1) return;
       const t = this.secondsOf(p.bornAt);
       const at = pointingFrame(p.x, p.y, p.angle);
-      const half = p.width / 2;
       const colours = palettes[p.tone];
       const glow = this.reducedMotion ? 0.12 : 0.3 * Math.max(0, Math.sin(3 * t * p.rate + p.phase));
       if (glow > 0.01) {
         const [cx, cy] = at(0.55 * p.length, 0);
-        g.circle(cx, cy, 0.35 * p.length).fill({ color: colours.glow, alpha: 0.25 * glow });
+        glints.disc(cx, cy, 0.35 * p.length, colours.glow, 0.25 * glow);
       }
-      if (this.reducedMotion) continue;
+      if (this.reducedMotion) return;
       const u = cycle((t * p.rate) / 1.6 + p.phase / (2 * Math.PI), 1);
-      const d = u * (p.length - 1.1 * p.width);
-      g.poly([...at(d - 1.5, -half), ...at(d + 1.5, -half), ...at(d + 2.5, half), ...at(d - 0.5, half)]).fill({
-        color: 0xffffff,
-        alpha: 0.45 * Math.sin(Math.PI * u),
-      });
+      const [bx, by] = at(u * (p.length - 1.1 * p.width), 0);
+      band.visible = true;
+      band.position.set(bx, by);
+      band.rotation = p.angle;
+      band.alpha = 0.45 * Math.sin(Math.PI * u);
       const tip = glint(5 * t * p.rate + 2 * p.phase, 18, 0.1);
       if (tip > 0) {
         const [x, y] = at(p.length, 0);
-        g.circle(x, y, 4 * tip + 1).fill({ color: colours.pale, alpha: 0.4 * tip });
-        sparkleCross(g, x, y, 6 * tip, 0xffffff, tip);
+        glints.disc(x, y, 4 * tip + 1, colours.pale, 0.4 * tip);
+        glints.cross(x, y, 6 * tip, 0xffffff, tip);
       }
-    }
+    });
+    glints.end();
   }
 }

@@ -97,7 +97,15 @@ export class TurquoiseView extends PieceMineralView<Nugget> {
   }
 
   protected drawSparkle(): void {
-    const g = this.sparkle.clear();
+    const glints = this.glints;
+    glints.begin();
+    this.shine();
+    glints.end();
+  }
+
+  /** The gloss sliding along the stroke: a waxy sheen and a glint on each nugget it passes. */
+  private shine(): void {
+    const glints = this.glints;
     if (this.reducedMotion || this.model.length === 0) return;
     const length = strokeLength(this.stroke);
     const at = glossAt(this.stroke.seed >>> 0, length, this.age / 1000);
@@ -105,8 +113,8 @@ export class TurquoiseView extends PieceMineralView<Nugget> {
       const near = 1 - Math.abs(n.distance - at) / gloss.reach;
       if (near <= 0 || this.grownOf(n) < 1) continue;
       const R = n.radius;
-      g.ellipse(n.x - 0.2 * R, n.y - 0.35 * R, 0.45 * R, 0.22 * R).fill({ color: palettes[n.tone].wax, alpha: 0.5 * near });
-      g.circle(n.x - 0.35 * R, n.y - 0.4 * R, 0.1 * R + 0.5).fill({ color: 0xffffff, alpha: 0.7 * near });
+      glints.disc(n.x - 0.2 * R, n.y - 0.35 * R, 0.45 * R, palettes[n.tone].wax, 0.5 * near, 0.22 * R);
+      glints.disc(n.x - 0.35 * R, n.y - 0.4 * R, 0.1 * R + 0.5, 0xffffff, 0.7 * near);
     }
   }
 }
