@@ -1,30 +1,17 @@
-import { MeshSimple, Texture, type DestroyOptions } from 'pixi.js';
+import { MovingMesh, stripIndices } from '../kit/movingMesh';
 
 /**
  * A band of changing shape (a body along a spine, a flame ribbon) as a mesh whose vertices move:
  * two vertices per centre point, offset across by its half-width, triangles made once. Moving
  * it costs a vertex upload, never a new triangulation.
  */
-export class BandMesh extends MeshSimple {
-  private changed = false;
-
+export class BandMesh extends MovingMesh {
   constructor(
     private readonly count: number,
     colour: number,
     alpha = 1,
   ) {
-    const indices = new Uint32Array(Math.max(0, count - 1) * 6);
-    for (let i = 0; i + 1 < count; i++) indices.set([2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 1, 2 * i + 3, 2 * i + 2], 6 * i);
-    super({ texture: Texture.WHITE, vertices: new Float32Array(4 * count), uvs: new Float32Array(4 * count), indices });
-    this.tint = colour;
-    this.alpha = alpha;
-    this.autoUpdate = false;
-    // Uploads the vertices laid since the last render.
-    this.onRender = () => {
-      if (!this.changed) return;
-      this.changed = false;
-      this.geometry.getBuffer('aPosition').update();
-    };
+    super(2 * count, stripIndices(count), colour, alpha);
   }
 
   /**
@@ -48,13 +35,6 @@ export class BandMesh extends MeshSimple {
       v[4 * i + 2] = centre[2 * i] - nx * w;
       v[4 * i + 3] = centre[2 * i + 1] - ny * w;
     }
-    this.changed = true;
-  }
-
-  /** The band owns its geometry: destroyed with it. */
-  override destroy(options?: DestroyOptions): void {
-    const geometry = this.geometry;
-    super.destroy(options);
-    geometry.destroy();
+    this.moved();
   }
 }

@@ -78,30 +78,19 @@ describe('reduced motion', () => {
     },
   );
 
-  test.each([
-    'vine',
-    'flowers',
-    'embers',
-    'rain',
-    'clouds',
-    'candle',
-    'crystals',
-    'branch',
-    'roots',
-    'chain',
-    'spiral',
-    'butterfly',
-    'fish',
-    'mud',
-  ])('%s: says it is settled once grown under reduced motion, and not while its motion plays', (material) => {
-    const view = viewOf(waveStroke(material), breezy);
-    view.update(100, 0, true);
-    expect(view.settled).toBe(false);
-    view.update(settled, 3, true);
-    expect(view.settled).toBe(true);
-    view.update(settled + 16, 3.016, false);
-    expect(view.settled).toBe(false);
-  });
+  // Every creation but breeze, and mud.
+  test.each([...creations.filter((material) => material !== 'breeze'), 'mud'])(
+    '%s: says it is settled once grown under reduced motion, and not while its motion plays',
+    (material) => {
+      const view = viewOf(waveStroke(material), breezy);
+      view.update(100, 0, true);
+      expect(view.settled).toBe(false);
+      view.update(settled, 3, true);
+      expect(view.settled).toBe(true);
+      view.update(settled + 16, 3.016, false);
+      expect(view.settled).toBe(false);
+    },
+  );
 
   test.each(['vine', 'flowers', 'candle'])('%s: growth still plays', (material) => {
     const stroke = waveStroke(material);

@@ -1,5 +1,12 @@
 import { MeshSimple, Texture, type DestroyOptions } from 'pixi.js';
 
+/** Triangles of a strip over `pairs` vertex pairs (2i, 2i + 1), two to each step between pairs. */
+export function stripIndices(pairs: number): Uint32Array {
+  const indices = new Uint32Array(Math.max(0, pairs - 1) * 6);
+  for (let i = 0; i + 1 < pairs; i++) indices.set([2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 1, 2 * i + 3, 2 * i + 2], 6 * i);
+  return indices;
+}
+
 /**
  * A plain-coloured mesh whose vertices move while its triangles stay: a subclass lays the
  * vertices and calls `moved`, and they are uploaded once before the next render. The mesh owns

@@ -1,4 +1,5 @@
-import { Container, MeshSimple, Texture, type DestroyOptions } from 'pixi.js';
+import { Container } from 'pixi.js';
+import { MovingMesh, stripIndices } from '../kit/movingMesh';
 
 /** Points along each side of a flame, base and tip included. */
 const sidePoints = 17;
@@ -26,35 +27,13 @@ function sideWeights(left: boolean): Float32Array {
 const leftWeights = sideWeights(true);
 const rightWeights = sideWeights(false);
 
-/** A strip across the two sides, from the base up: left i, right i, left i + 1; right i, right i + 1, left i + 1. */
-function stripIndices(): Uint32Array {
-  const indices = new Uint32Array(6 * (sidePoints - 1));
-  for (let i = 0; i + 1 < sidePoints; i++) indices.set([2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 1, 2 * i + 3, 2 * i + 2], 6 * i);
-  return indices;
-}
-
 /**
  * A flame tongue (`flameShape`'s two cubic curves, closed) as a mesh whose vertices move: it
  * flickers and sways without being tessellated again. Its colour is its tint.
  */
-export class FlameMesh extends MeshSimple {
-  private changed = false;
-
+export class FlameMesh extends MovingMesh {
   constructor(colour: number) {
-    super({
-      texture: Texture.WHITE,
-      vertices: new Float32Array(4 * sidePoints),
-      uvs: new Float32Array(4 * sidePoints),
-      indices: stripIndices(),
-    });
-    this.tint = colour;
-    this.autoUpdate = false;
-    // Uploads the vertices laid since the last render.
-    this.onRender = () => {
-      if (!this.changed) return;
-      this.changed = false;
-      this.geometry.getBuffer('aPosition').update();
-    };
+    super(2 * sidePoints, stripIndices(sidePoints), colour);
   }
 
   /** Lays the flame from its base (x, y) to a tip at x = `tipX`, `height` tall and `width` wide. */
@@ -68,14 +47,7 @@ export class FlameMesh extends MeshSimple {
       v[4 * i + 2] = x + width * rightWeights[j] + shift * rightWeights[j + 1];
       v[4 * i + 3] = y - height * rightWeights[j + 2];
     }
-    this.changed = true;
-  }
-
-  /** The flame owns its geometry: destroyed with it. */
-  override destroy(options?: DestroyOptions): void {
-    const geometry = this.geometry;
-    super.destroy(options);
-    geometry.destroy();
+    this.moved();
   }
 }
 
