@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it, vi } from 'vitest';
 import type { BrushEnvironment } from '../surface/brushView';
-import { drawingFingerprint } from './kit/drawingRecord';
+import { drawingFingerprint, drawnNumbers } from './kit/drawingRecord';
 import { graphicsUnder, waveStroke } from './first/testing';
 import { brushRegistry } from './registry';
 
@@ -13,6 +13,24 @@ const weather: BrushEnvironment = {
 const frame = 40;
 /** Long enough for every brush to have grown from the fixture stroke. */
 const longest = 14000;
+
+/**
+ * What a fresh view draws on its first update under reduced motion: it cannot lean on having
+ * drawn before, so a settled view that stopped drawing too soon differs from it.
+ */
+function freshNumbers(material: string, clock: number): number[] {
+  const view = brushRegistry.get(material)!.view(waveStroke(material));
+  view.environment?.(weather);
+  view.update(clock, 50 + clock / 1000, true);
+  const numbers = drawnNumbers(view.container);
+  view.destroy();
+  return numbers;
+}
+
+/** Equal within redraw steps of a hundredth (a gate that redraws in steps of a value). */
+function sameNumbers(a: readonly number[], b: readonly number[]): boolean {
+  return a.length === b.length && a.every((value, i) => Math.abs(value - b[i]) <= 0.01 || Object.is(value, b[i]));
+}
 
 /**
  * The clock of the first update after which the view says it is settled (null when it never
@@ -29,7 +47,7 @@ function settledClaim(material: string, reduced: boolean): { at: number | null; 
       const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
       for (const later of [clock + frame, clock + 2 * frame, clock + 777, clock + 61000]) view.update(later, 50 + later / 1000, reduced);
       const held = drawingFingerprint(view.container) === picture && clears.every((c) => c.mock.calls.length === 0);
-      return { at: clock, held };
+      return { at: clock, held: held && (!reduced || sameNumbers(drawnNumbers(view.container), freshNumbers(material, clock + 61000))) };
     }
     return { at: null, held: true };
   } finally {

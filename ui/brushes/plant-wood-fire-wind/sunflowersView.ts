@@ -239,8 +239,9 @@ export class SunflowersView extends LivingView {
     let key = `${points.length}/${reached}`;
     plants.forEach((plant, i) => {
       this.wetness[i] = this.wetnessToward(this.wetness[i], plant.x, plant.y);
-      const grown = clamp((this.age - plant.bornAt) / plant.grow);
-      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}:${grown < 1 ? this.age : 'grown'}`;
+      // Growing until its petals have opened too.
+      const growing = this.age < plant.bornAt + plant.grow + timing.petals;
+      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}:${growing ? this.age : 'grown'}`;
     });
     if (still && !this.stillKey.changed(key)) return;
     this.pieces.forEach((piece, i) => this.showPlant(piece, this.wetness[i]));

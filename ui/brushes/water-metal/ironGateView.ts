@@ -348,7 +348,10 @@ function drawPanel(g: Graphics, panel: GatePanel, age: number, still: boolean): 
   }
   const t = tones[panel.tone];
   const half = halfWidth(panel);
-  g.ellipse(0, 0, half + 4, ground.depth * (half + 4)).fill({ color: ground.colour, alpha: ground.alpha * clamp(age / f.rise) });
+  g.ellipse(0, 0, half + 4, ground.depth * (half + 4)).fill({
+    color: ground.colour,
+    alpha: ground.alpha * (still ? 1 : clamp(age / f.rise)),
+  });
   painter.paint(g, t);
 }
 
