@@ -33,7 +33,7 @@ import {
 import { isMoonlit, noSceneTargets, sceneTargetsOf, type SceneTargets } from './sceneTargets';
 import { captureStage } from './stageCapture';
 import type { RunFigures } from './settledRuns';
-import { StrokeViews, type ViewCounters } from './strokeViews';
+import { StrokeViews, type ViewCounters, type ViewFrame } from './strokeViews';
 import { SurfaceFiles } from './surfaceFiles';
 import { SurfaceInput, type ToolState } from './surfaceInput';
 import { outputResolution } from './outputResolution';
@@ -111,6 +111,8 @@ export class PaintingSurface {
   private readonly brushOpacities = new Map<string, number>();
   private readonly reducedMotionQuery: MediaQueryList | null;
   private readonly frozen = new Set<number>();
+  /** One view's update in a frame, reused for every view so that the loop allocates nothing for it. */
+  private readonly viewFrame: ViewFrame = { clock: 0, worldSeconds: 0, reducedMotion: false, points: 0, live: false, bakes: false };
   private readonly formedHeard = new Set<number>();
   private readonly scenes = new Map<string | null, WorldScene>();
   /** Listeners hear until `destroy` aborts; everything else the surface made is undone by `disposers`. */
@@ -293,12 +295,12 @@ export class PaintingSurface {
     return this.app?.renderer.name ?? null;
   }
 
-  /** How many views each layer holds. */
   /** What the settled runs hold: runs, strokes and texture texels and bytes against the budget. */
   runFigures(): RunFigures {
     return this.views?.runs.figures() ?? { runs: 0, strokes: 0, texels: 0, bytes: 0, budgetBytes: 0 };
   }
 
+  /** How many views each layer holds. */
   layerCounts(): { rivers: number; creations: number } {
     return this.views?.layerCounts() ?? { rivers: 0, creations: 0 };
   }
@@ -813,14 +815,13 @@ export class PaintingSurface {
       view.container.visible = alpha > 0;
       if (alpha === 0) return;
     }
-    const frame = {
-      clock: soundIds.has(stroke.material) ? now : clock,
-      worldSeconds: t,
-      reducedMotion: reduced,
-      points: stroke.points.length,
-      live: isLive,
-      bakes: !isWind(stroke.material),
-    };
+    const frame = this.viewFrame;
+    frame.clock = soundIds.has(stroke.material) ? now : clock;
+    frame.worldSeconds = t;
+    frame.reducedMotion = reduced;
+    frame.points = stroke.points.length;
+    frame.live = isLive;
+    frame.bakes = !isWind(stroke.material);
     if (!this.views?.update(stroke.id, view, frame)) return;
     if (paused && !isLive) this.frozen.add(stroke.id);
     else this.frozen.delete(stroke.id);

@@ -33,6 +33,16 @@ interface Rest {
   readonly finishNode: Container;
 }
 
+/** What one update of a view is given; the frame loop reuses one for every view. */
+export interface ViewFrame {
+  clock: number;
+  worldSeconds: number;
+  reducedMotion: boolean;
+  points: number;
+  live: boolean;
+  bakes: boolean;
+}
+
 /** Frames a settled view rests before its stroke may be drawn from a texture. */
 const restFrames = 2;
 
@@ -123,11 +133,7 @@ export class StrokeViews {
    * has as many points, the reduced-motion preference is the same and neither clock went back.
    * `bakes`: the stroke may be drawn from a texture while it rests.
    */
-  update(
-    id: StrokeId,
-    view: BrushView,
-    frame: { clock: number; worldSeconds: number; reducedMotion: boolean; points: number; live: boolean; bakes: boolean },
-  ): boolean {
+  update(id: StrokeId, view: BrushView, frame: Readonly<ViewFrame>): boolean {
     const { clock, worldSeconds, reducedMotion, points, live } = frame;
     const rest = this.rests.get(view.container);
     if (
@@ -146,8 +152,15 @@ export class StrokeViews {
       view.update(clock, worldSeconds, reducedMotion);
       this.counters.viewUpdates += 1;
       const settled = !live && view.settled === true;
-      if (rest) Object.assign(rest, { settled, clock, worldSeconds, reducedMotion, points, bakes: frame.bakes, quiet: 0 });
-      else {
+      if (rest) {
+        rest.settled = settled;
+        rest.clock = clock;
+        rest.worldSeconds = worldSeconds;
+        rest.reducedMotion = reducedMotion;
+        rest.points = points;
+        rest.bakes = frame.bakes;
+        rest.quiet = 0;
+      } else {
         const finishNode = view.finishTarget ?? view.container;
         this.rests.set(view.container, { settled, clock, worldSeconds, reducedMotion, points, bakes: frame.bakes, quiet: 0, finishNode });
       }
