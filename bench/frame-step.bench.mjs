@@ -18,8 +18,8 @@
 // `--dist DIR` measures another build than dist/ as this one.
 // `family NAME [brush ...]` paints N (300) strokes of the family's brushes (or of those named), in
 // turn, and times the frame step and the render once they have settled, and with `--live` N (300)
-// of them growing, beside the empty canvas (`--reduced`: under the reduced-motion preference); it counts Graphics cleared, textures held and bytes
-// the step allocates;
+// of them growing, beside the empty canvas (`--reduced`: under the reduced-motion preference); it counts Graphics cleared, textures held, bytes
+// the step allocates and bytes of geometry a frame uploads;
 // `--frames N` renders N frames a row (60; fewer where a frame takes seconds).
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
@@ -411,6 +411,25 @@ async function familyFigures(browser, url, materials, settled, count = familyStr
           batch,
         );
         const still = time(render, renderFrames, batch);
+        // Bytes of geometry a frame sends to the GPU (buffer uploads of the step and its render).
+        let uploaded = 0;
+        const { bufferData, bufferSubData } = gl;
+        gl.bufferData = function (target, data, ...rest) {
+          if (typeof data !== 'number') uploaded += data.byteLength;
+          return bufferData.call(this, target, data, ...rest);
+        };
+        gl.bufferSubData = function (target, offset, data, from = 0, length) {
+          uploaded += length !== undefined ? length * (data.BYTES_PER_ELEMENT ?? 1) : data.byteLength - from * (data.BYTES_PER_ELEMENT ?? 1);
+          return bufferSubData.call(this, target, offset, data, from, length);
+        };
+        const uploadFrames = Math.min(3, renderFrames);
+        for (let i = 0; i < uploadFrames; i++) {
+          surface.frameStep();
+          render();
+        }
+        // The context's own methods (on its prototype) serve again.
+        delete gl.bufferData;
+        delete gl.bufferSubData;
         // Textures the stage draws from: runs of settled strokes and the pieces views keep.
         let textures = 0;
         let bytes = 0;
@@ -424,7 +443,7 @@ async function familyFigures(browser, url, materials, settled, count = familyStr
         };
         walk(app.stage);
         const runs = surface.runFigures?.() ?? { runs: 0, strokes: 0, bytes: 0, budgetBytes: 0 };
-        return { step, render: frame - step, still, syncFps: 1000 / frame, clears: clears / stepFrames, textures, bytes, runs };
+        return { step, render: frame - step, still, syncFps: 1000 / frame, clears: clears / stepFrames, textures, bytes, runs, uploaded: uploaded / uploadFrames };
       },
       { renderFrames: familyFrames },
     );
@@ -461,10 +480,11 @@ try {
         .join(' ')}; step: ms a frame (and a stroke); render: after a step, and its ratio to the same stage rendered again ` +
         `with nothing redrawn; cleared: Graphics a frame; textures: drawn from (runs of settled strokes and kept pieces) and ` +
         `their MiB; runs: runs / strokes in them / MiB of the budget; alloc: KiB the frame step allocates a frame; ` +
+        `upload: MiB of geometry a frame sends to the GPU; ` +
         `sync fps: step + render waiting for the GPU, and its share of the empty canvas's (first: settled first-series strokes)`,
     );
     console.log(
-      'round | strokes  | build  | step ms | ms/stroke | render ms | ×still | cleared | textures |    MiB | runs          | alloc KiB | sync fps | of empty',
+      'round | strokes  | build  | step ms | ms/stroke | render ms | ×still | cleared | textures |    MiB | runs          | alloc KiB | upload | sync fps | of empty',
     );
     const mib = (bytes) => (bytes / 1024 / 1024).toFixed(1);
     const familyRow = (round, strokes, build, f, empty) =>
@@ -474,7 +494,7 @@ try {
           `${(f.render / Math.max(f.still, 0.001)).toFixed(1).padStart(6)} | ${f.clears.toFixed(0).padStart(7)} | ` +
           `${String(f.textures).padStart(8)} | ${mib(f.bytes).padStart(6)} | ` +
           `${`${f.runs.runs} / ${f.runs.strokes} / ${mib(f.runs.bytes)} of ${mib(f.runs.budgetBytes)}`.padEnd(13)} | ` +
-          `${(f.allocated / 1024).toFixed(1).padStart(9)} | ${f.syncFps.toFixed(1).padStart(8)} | ` +
+          `${(f.allocated / 1024).toFixed(1).padStart(9)} | ${mib(f.uploaded).padStart(6)} | ${f.syncFps.toFixed(1).padStart(8)} | ` +
           `${empty ? `${((100 * f.syncFps) / empty.syncFps).toFixed(0)}%` : ''}`,
       );
     await familyFigures(browser, server.url, familyBrushes, true);

@@ -112,6 +112,8 @@ export class StrokeViews {
     try {
       if (!entry) throw new Error(`No brush for the material "${stroke.material}"`);
       view = entry.view(stroke);
+      // Its own render group: a change to it uploads its own geometry, not every stroke's.
+      view.container.isRenderGroup = true;
       this.runs.insert(parent, view.container, below);
       view.environment?.(environment);
     } catch (error) {
