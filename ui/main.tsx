@@ -9,22 +9,28 @@ import { AppRoot } from './shell/AppRoot';
 import { ContextMenuProvider } from './shell/ContextMenuProvider';
 import type { SurfaceController, SurfaceFactory } from './shell/surfaceState';
 import { SoundEngine } from './sound/soundEngine';
-import { brushRegistry, wrappedBrushRegistry } from './brushes/registry';
+import { LaterBrushes } from './brushes/laterBrushes';
 import { PaintingSurface } from './surface/paintingSurface';
 import { exposeForTests } from './surface/surfaceTestHook';
 import './shell/theme.css';
 
+// Brush code loads after the first frame; strokes of a brush not yet in wait for it.
+const brushes = new LaterBrushes();
+
 const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile, together) =>
   new PaintingSurface(host, onChange, link, recoveryFile, {
-    registry: wrappedBrushRegistry,
+    registry: brushes.registry,
     sound: new SoundEngine(),
     letters: letterParts,
     effects: new SurfaceFinishes(),
     autosave: pageAutosave,
     ...(together ? { together } : {}),
   });
-const brushStatus = (material: string) => brushRegistry.get(material)?.status;
-const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);
+const brushStatus = (material: string) => brushes.registry.get(material)?.status;
+const onStarted = (surface: SurfaceController) => {
+  requestAnimationFrame(() => void brushes.load());
+  return exposeForTests(surface as PaintingSurface);
+};
 
 exposeFilesForTests();
 // The start language's table is in before the first render, so no text shows in another language first.
