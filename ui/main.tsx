@@ -14,8 +14,10 @@ import { PaintingSurface } from './surface/paintingSurface';
 import { exposeForTests } from './surface/surfaceTestHook';
 import './shell/theme.css';
 
-// Brush code loads after the first frame; strokes of a brush not yet in wait for it.
+// Brush code loads once the first frame is up; strokes of a brush not yet in wait for it.
 const brushes = new LaterBrushes();
+const loadBrushes = () =>
+  requestAnimationFrame(() => setTimeout(() => void brushes.load().then(() => performance.mark('ovla-brushes-loaded'))));
 
 const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile, together) =>
   new PaintingSurface(host, onChange, link, recoveryFile, {
@@ -28,7 +30,7 @@ const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile, toget
   });
 const brushStatus = (material: string) => brushes.registry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => {
-  requestAnimationFrame(() => void brushes.load());
+  loadBrushes();
   return exposeForTests(surface as PaintingSurface);
 };
 
