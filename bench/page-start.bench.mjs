@@ -5,8 +5,9 @@
 // opens a fresh browser context (empty cache and storage); figures are medians over the rounds,
 // in English and in Simplified Chinese. The built page comes from `npm run build` (`make bench`
 // builds it); PAGE_START_COMPARE=<folder> adds the rows of another built page (an older build) to
-// the same run. The brush code loads once the page is interactive: the rows also tell when all of
-// it was in (the page's "ovla-brushes-loaded" mark). Not a test: it prints.
+// the same run. What the page requests once it is interactive (the brush code) is held until the
+// figures are taken; the rows also tell when all the brush code was in (the page's
+// "ovla-brushes-loaded" mark). Not a test: it prints.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { build } from 'vite';
@@ -65,6 +66,7 @@ const readyWatch = () => {
   const observer = new MutationObserver(() => {
     if (!seen()) return;
     observer.disconnect();
+    window.__pageStartSeen();
     report();
   });
   observer.observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-ready'] });
@@ -75,7 +77,13 @@ async function startOnce(browser, url, language, marksBrushes) {
   try {
     if (language) await context.addInitScript((code) => localStorage.setItem('ovla.language', code), language);
     await context.addInitScript(readyWatch);
+    // What the page asks for once it is interactive (the brush code) waits until the figures are
+    // taken, so that none of it runs inside them.
+    const held = [];
+    let holding = false;
+    await context.route('**/*', (route) => (holding ? held.push(route) : route.continue()));
     const page = await context.newPage();
+    await page.exposeFunction('__pageStartSeen', () => (holding = true));
     // Script time on the clock, and as the main thread's own CPU time (which other work on the
     // machine does not stretch).
     const clock = await context.newCDPSession(page);
@@ -95,6 +103,8 @@ async function startOnce(browser, url, language, marksBrushes) {
       ready,
       new Promise((_, reject) => setTimeout(() => reject(new Error(`${url} never became ready`)), 60_000)),
     ]);
+    holding = false;
+    for (const route of held.splice(0)) await route.continue();
     if (!marksBrushes) return figures;
     // The brush code comes after interactive; when all of it is in.
     const brushesMark = () => performance.getEntriesByName('ovla-brushes-loaded')[0]?.startTime ?? null;
