@@ -5,7 +5,9 @@
 // opens a fresh browser context (empty cache and storage); figures are medians over the rounds,
 // in English and in Simplified Chinese. The built page comes from `npm run build` (`make bench`
 // builds it); PAGE_START_COMPARE=<folder> adds the rows of another built page (an older build) to
-// the same run. Not a test: it prints.
+// the same run. What the page requests once it is interactive (the brush code) is held until the
+// figures are taken; the rows also tell when all the brush code was in (the page's
+// "ovla-brushes-loaded" mark). Not a test: it prints.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { build } from 'vite';
@@ -64,17 +66,24 @@ const readyWatch = () => {
   const observer = new MutationObserver(() => {
     if (!seen()) return;
     observer.disconnect();
+    window.__pageStartSeen();
     report();
   });
   observer.observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-ready'] });
 };
 
-async function startOnce(browser, url, language) {
+async function startOnce(browser, url, language, marksBrushes) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   try {
     if (language) await context.addInitScript((code) => localStorage.setItem('ovla.language', code), language);
     await context.addInitScript(readyWatch);
+    // What the page asks for once it is interactive (the brush code) waits until the figures are
+    // taken, so that none of it runs inside them.
+    const held = [];
+    let holding = false;
+    await context.route('**/*', (route) => (holding ? held.push(route) : route.continue()));
     const page = await context.newPage();
+    await page.exposeFunction('__pageStartSeen', () => (holding = true));
     // Script time on the clock, and as the main thread's own CPU time (which other work on the
     // machine does not stretch).
     const clock = await context.newCDPSession(page);
@@ -90,10 +99,17 @@ async function startOnce(browser, url, language) {
       }),
     );
     await page.goto(url);
-    return await Promise.race([
+    const figures = await Promise.race([
       ready,
       new Promise((_, reject) => setTimeout(() => reject(new Error(`${url} never became ready`)), 60_000)),
     ]);
+    holding = false;
+    for (const route of held.splice(0)) await route.continue();
+    if (!marksBrushes) return figures;
+    // The brush code comes after interactive; when all of it is in.
+    const brushesMark = () => performance.getEntriesByName('ovla-brushes-loaded')[0]?.startTime ?? null;
+    await page.waitForFunction(brushesMark, null, { timeout: 60_000 });
+    return { ...figures, brushes: await page.evaluate(brushesMark) };
   } finally {
     await context.close();
   }
@@ -109,8 +125,8 @@ const browser = await launchBrowser();
 try {
   const runs = [
     ['floor (React + PixiJS)', floor.url, null],
-    ['Ovla, English', product.url, 'en'],
-    ['Ovla, Simplified Chinese', product.url, 'zh-CN'],
+    ['Ovla, English', product.url, 'en', true],
+    ['Ovla, Simplified Chinese', product.url, 'zh-CN', true],
     ...(compared
       ? [
           ['compared build, English', compared.url, 'en'],
@@ -120,9 +136,9 @@ try {
   ];
   const samples = runs.map(() => []);
   // One warm-up start of each, then rounds taken in turn so load on the machine falls on all alike.
-  for (const [, url, language] of runs) await startOnce(browser, url, language);
+  for (const [, ...run] of runs) await startOnce(browser, ...run);
   for (let r = 0; r < rounds; r++) {
-    for (const [i, [, url, language]] of runs.entries()) samples[i].push(await startOnce(browser, url, language));
+    for (const [i, [, ...run]] of runs.entries()) samples[i].push(await startOnce(browser, ...run));
   }
   const figures = samples.map((list) => ({
     script: median(list.map((s) => s.script)),
@@ -130,6 +146,7 @@ try {
     wall: median(list.map((s) => s.wall)),
     bytes: median(list.map((s) => s.bytes)),
     files: median(list.map((s) => s.files)),
+    brushes: list[0].brushes === undefined ? null : median(list.map((s) => s.brushes)),
   }));
   const [base] = figures;
   console.log(`page start, median of ${rounds} fresh starts; goal: script time at most ${goal} x the floor`);
@@ -139,7 +156,8 @@ try {
       `${name.padEnd(26)} script ${f.script.toFixed(0).padStart(5)} ms (${(f.script / base.script).toFixed(2)} x), ` +
         `its CPU time ${f.cpu.toFixed(0).padStart(5)} ms (${(f.cpu / base.cpu).toFixed(2)} x), ` +
         `ready at ${f.wall.toFixed(0).padStart(5)} ms, script loaded ${(f.bytes / 1024).toFixed(0).padStart(5)} KiB in ${f.files} files ` +
-        `(${(f.bytes / base.bytes).toFixed(2)} x)`,
+        `(${(f.bytes / base.bytes).toFixed(2)} x)` +
+        (f.brushes === null ? '' : `, brushes in at ${f.brushes.toFixed(0).padStart(5)} ms`),
     );
   }
 } finally {

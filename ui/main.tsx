@@ -9,22 +9,30 @@ import { AppRoot } from './shell/AppRoot';
 import { ContextMenuProvider } from './shell/ContextMenuProvider';
 import type { SurfaceController, SurfaceFactory } from './shell/surfaceState';
 import { SoundEngine } from './sound/soundEngine';
-import { brushRegistry, wrappedBrushRegistry } from './brushes/registry';
+import { LaterBrushes } from './brushes/laterBrushes';
 import { PaintingSurface } from './surface/paintingSurface';
 import { exposeForTests } from './surface/surfaceTestHook';
 import './shell/theme.css';
 
+// Brush code loads once the first frame is up; strokes of a brush not yet in wait for it.
+const brushes = new LaterBrushes();
+const loadBrushes = () =>
+  requestAnimationFrame(() => setTimeout(() => void brushes.load().then(() => performance.mark('ovla-brushes-loaded'))));
+
 const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile, together) =>
   new PaintingSurface(host, onChange, link, recoveryFile, {
-    registry: wrappedBrushRegistry,
+    registry: brushes.registry,
     sound: new SoundEngine(),
     letters: letterParts,
     effects: new SurfaceFinishes(),
     autosave: pageAutosave,
     ...(together ? { together } : {}),
   });
-const brushStatus = (material: string) => brushRegistry.get(material)?.status;
-const onStarted = (surface: SurfaceController) => exposeForTests(surface as PaintingSurface);
+const brushStatus = (material: string) => brushes.registry.get(material)?.status;
+const onStarted = (surface: SurfaceController) => {
+  loadBrushes();
+  return exposeForTests(surface as PaintingSurface);
+};
 
 exposeFilesForTests();
 // The start language's table is in before the first render, so no text shows in another language first.

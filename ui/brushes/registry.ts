@@ -8,10 +8,12 @@ import { lightViews } from './light/lightViews';
 import { mineralViews } from './mineral/mineralViews';
 import { waterMetalViews } from './water-metal/waterMetal';
 import { plantWoodFireWindViews } from './plant-wood-fire-wind/plantWoodFireWind';
-import { withBrushOpacity } from './withBrushOpacity';
-import { withBrushSize } from './withBrushSize';
+import { sizedAndFaded } from './laterBrushes';
 
-/** Each family's views by material id; together they give every material id its view. */
+/**
+ * Each family's views by material id; together they give every material id its view. Loaded at
+ * once, for the development pages and tests; the page loads them later (`LaterBrushes`).
+ */
 export const familyTables: Readonly<Record<string, BrushViews>> = {
   firstSeries: firstSeriesViews,
   waterMetal: waterMetalViews,
@@ -31,8 +33,5 @@ export const brushRegistry: BrushRegistry = makeBrushRegistry(familyViews);
 
 /** The registry with every view sized and faded; the painting surface looks brushes up here alone. */
 export const wrappedBrushRegistry: BrushRegistry = new Map(
-  [...brushRegistry].map(([id, brush]) => [
-    id,
-    { ...brush, view: (stroke) => withBrushOpacity(stroke, (faded) => withBrushSize(faded, brush.view)) },
-  ]),
+  [...brushRegistry].map(([id, brush]) => [id, { ...brush, view: sizedAndFaded(brush.view) }]),
 );

@@ -7,6 +7,9 @@ import type { BrushViewFactory } from './brushView';
 /** `over`: the view lives in the creations layer; `under`: in the rivers layer beneath it. */
 export type BrushLayer = 'over' | 'under';
 
+/** Where a brush's view stands while brush code loads: in, `waiting` for its code, or `lost` (it failed to load). */
+export type ViewReadiness = 'ready' | 'waiting' | 'lost';
+
 /** One brush: its canvas invitation ("Drag to …"), status line, tip colour, layer and view. */
 export interface BrushEntry {
   readonly action: string;
@@ -14,7 +17,12 @@ export interface BrushEntry {
   readonly colour: number;
   readonly layer: BrushLayer;
   readonly view: BrushViewFactory;
+  /** Whether `view` can be called yet; absent, it always can. */
+  readonly readiness?: () => ViewReadiness;
 }
+
+/** Whether the entry's view can be made now. */
+export const readinessOf = (entry: BrushEntry): ViewReadiness => entry.readiness?.() ?? 'ready';
 
 /** Every material id, in registry order, with its entry. */
 export type BrushRegistry = ReadonlyMap<string, BrushEntry>;
@@ -247,14 +255,38 @@ const soundTexts = new Map(soundBrushes.map(([id, action, status]) => [id, { act
  * that has no view is an error.
  */
 export function makeBrushRegistry(familyViews: BrushViews, standIn?: (colour: number) => BrushViewFactory): BrushRegistry {
-  const viewOf = (id: string, colour: number): BrushViewFactory => {
-    if (Object.hasOwn(familyViews, id)) return familyViews[id];
-    if (standIn) return standIn(colour);
+  return registryOf((id, colour) => {
+    if (Object.hasOwn(familyViews, id)) return { view: familyViews[id] };
+    if (standIn) return { view: standIn(colour) };
     throw new Error(`The brush "${id}" has no view.`);
-  };
+  });
+}
+
+/** Views that come later, as brush code loads: a brush's view once it is in, and where it stands. */
+export interface LaterViews {
+  view(id: string): BrushViewFactory | undefined;
+  readiness(id: string): ViewReadiness;
+}
+
+/**
+ * Every material id's brush, its texts, colour and layer at once and its view from `views` as it
+ * comes: making a view before then is an error, which the entry's `readiness` tells beforehand.
+ */
+export function makeLaterBrushRegistry(views: LaterViews): BrushRegistry {
+  return registryOf((id) => ({
+    view: (stroke) => {
+      const view = views.view(id);
+      if (!view) throw new Error(`The brush "${id}" is not loaded.`);
+      return view(stroke);
+    },
+    readiness: () => views.readiness(id),
+  }));
+}
+
+function registryOf(viewOf: (id: string, colour: number) => Pick<BrushEntry, 'view' | 'readiness'>): BrushRegistry {
   const entry = (id: string, layer: BrushLayer, colour: number, action: string, status: string): [string, BrushEntry] => [
     id,
-    { action, status, colour, layer, view: viewOf(id, colour) },
+    { action, status, colour, layer, ...viewOf(id, colour) },
   ];
   return new Map([
     ...letterBrushes.map((letter) => entry(letter.id, 'over', colourNumber(letter.colour), letterTexts.action, letterTexts.status)),

@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { Container } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
+import { riverVineWorldText } from '../../tests/fixtures/strokes';
 import { worldLimits } from '../document/worldLimits';
 import type { BrushRegistry } from './brushRegistry';
 import { PaintingSurface } from './paintingSurface';
@@ -45,38 +46,27 @@ function openingSurface() {
   return { surface, states, destroyed, frame, labels };
 }
 
-const point = (i: number) => ({ x: i, y: 0, time: i, pressure: 0.5, speed: 0, distance: i });
-/** A world of `count` one-point strokes, every third a river, seeds 0, 1, 2 … in order. */
-const worldText = (count: number) =>
-  JSON.stringify({
-    version: 2,
-    width: 800,
-    height: 600,
-    world: 'reef',
-    strokes: Array.from({ length: count }, (_, i) => ({ material: i % 3 === 0 ? 'river' : 'vine', seed: i, points: [point(0)] })),
-  });
-
 describe('opening a large world', () => {
   it('refuses a world past a limit, naming it, and keeps the open world; one at the limit opens', async () => {
     const { surface } = openingSurface();
     surface.engine.begin({ material: 'vine', x: 10, y: 10, pressure: 0.5, startedAt: 0, seed: 3 });
     surface.engine.end();
     const before = surface.engine.strokes;
-    expect(await surface.openWorld(worldText(worldLimits.strokes + 1))).toEqual({
+    expect(await surface.openWorld(riverVineWorldText(worldLimits.strokes + 1))).toEqual({
       opened: false,
       overflow: { limit: 'strokes', count: worldLimits.strokes + 1 },
     });
     expect(surface.engine.strokes).toBe(before);
     expect(surface.engine.world).toBe('island');
     expect(await surface.openWorld('{"version":')).toEqual({ opened: false, overflow: null });
-    expect(await surface.openWorld(worldText(worldLimits.strokes))).toEqual({ opened: true, overflow: null });
+    expect(await surface.openWorld(riverVineWorldText(worldLimits.strokes))).toEqual({ opened: true, overflow: null });
     expect(surface.engine.strokes).toHaveLength(worldLimits.strokes);
   });
 
   it('makes the views over several frames, stacked in stroke order, and tells how far it is', () => {
     const { surface, states, frame, labels } = openingSurface();
     const count = 60;
-    expect(surface.openPainting(worldText(count))).toBe(true);
+    expect(surface.openPainting(riverVineWorldText(count))).toBe(true);
     const perFrame = Math.floor(viewBudget / (makeCost * (1 + firstDrawFactor))) + 1;
     frame();
     expect(surface.counters.viewsMade).toBe(perFrame);
@@ -104,10 +94,10 @@ describe('opening a large world', () => {
 
   it('takes the views of the world it replaces off at once and destroys them over frames', () => {
     const { surface, destroyed, frame, labels } = openingSurface();
-    surface.openPainting(worldText(30));
+    surface.openPainting(riverVineWorldText(30));
     for (let i = 0; i < 10; i++) frame();
     expect(surface.counters.viewsMade).toBe(30);
-    surface.openPainting(worldText(0));
+    surface.openPainting(riverVineWorldText(0));
     frame();
     expect([...labels('rivers'), ...labels('creations')]).toEqual([]);
     expect(destroyed.length).toBeGreaterThan(0);

@@ -1,6 +1,6 @@
 import type { Container } from 'pixi.js';
 import type { StrokeRecord } from '../document/types';
-import type { BrushRegistry } from './brushRegistry';
+import { readinessOf, type BrushRegistry } from './brushRegistry';
 import type { BrushEnvironment, BrushView } from './brushView';
 import { SettledRuns } from './settledRuns';
 
@@ -88,7 +88,8 @@ export class StrokeViews {
   /**
    * The strokes of `shown` whose views are still to be made, each with the view of the nearest
    * later stroke in its layer, which its view goes below so that the picture stacks in stroke
-   * order however the views come; null when none is missing.
+   * order however the views come; null when none is missing. A stroke whose brush code is still
+   * loading waits: it is left out until its brush is in.
    */
   pending(shown: readonly StrokeRecord[]): Map<StrokeId, Container | null> | null {
     if (this.views.size + this.failed.size >= shown.length) return null;
@@ -99,15 +100,26 @@ export class StrokeViews {
       const layer = this.layerOf(stroke);
       const view = this.views.get(stroke.id);
       if (view) above[layer] = view.container;
-      else if (!this.failed.has(stroke.id)) below.set(stroke.id, above[layer]);
+      else if (!this.failed.has(stroke.id) && !this.waits(stroke)) below.set(stroke.id, above[layer]);
     }
     return below;
   }
 
-  /** Makes the stroke's view below `below` in its layer (on top without one); null when it failed. */
+  /**
+   * Makes the stroke's view below `below` in its layer (on top without one); null when it failed
+   * or its brush is still loading. A brush whose code failed to load was reported as it failed:
+   * its strokes are skipped without a word of their own.
+   */
   make(stroke: StrokeRecord, environment: BrushEnvironment, below: Container | null): BrushView | null {
     const entry = this.registry.get(stroke.material);
     const parent = this.layerOf(stroke) === 'under' ? this.layers.rivers : this.layers.creations;
+    const readiness = entry ? readinessOf(entry) : 'ready';
+    if (readiness === 'waiting') return null;
+    if (readiness === 'lost') {
+      this.failed.add(stroke.id);
+      this.counters.viewFailures += 1;
+      return null;
+    }
     let view: BrushView | undefined;
     try {
       if (!entry) throw new Error(`No brush for the material "${stroke.material}"`);
@@ -123,6 +135,12 @@ export class StrokeViews {
     this.counters.viewsMade += 1;
     this.views.set(stroke.id, view);
     return view;
+  }
+
+  /** The stroke's brush code is still loading. */
+  private waits(stroke: StrokeRecord): boolean {
+    const entry = this.registry.get(stroke.material);
+    return entry !== undefined && readinessOf(entry) === 'waiting';
   }
 
   private layerOf(stroke: StrokeRecord): Layer {
