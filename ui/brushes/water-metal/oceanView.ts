@@ -7,7 +7,7 @@ import { LineMesh } from '../kit/lineMesh';
 import { crossesItself, fillBand } from '../kit/outlineFill';
 import { meanOf, reachedCount } from '../kit/timing';
 import { normalsAcross } from './bands';
-import { SeaBandMesh } from './seaBandMesh';
+import { bandColumnsOf, SeaBandMesh, type BandColumns } from './seaBandMesh';
 import { SeaView } from './seaView';
 
 /** At most this many wavelengths fit along an ocean; a longer one stretches its waves. */
@@ -258,20 +258,15 @@ export function swellCrests(samples: readonly OceanSample[], period: number, T: 
 }
 
 /** The sea of a grown ocean as meshes: a band per ribbon, a line per edge, and the arrays laid into them. */
-interface OceanSeaMeshes {
+interface OceanSeaMeshes extends BandColumns {
   readonly layer: Container;
   /** How many of the first ribbons are filled as outlines in the sea graphic instead. */
   readonly tangled: number;
   readonly ribbons: readonly (SeaBandMesh | null)[];
   readonly edgeLines: LineMesh;
-  readonly xs: Float64Array;
-  readonly ys: Float64Array;
-  readonly nxs: Float64Array;
-  readonly nys: Float64Array;
   readonly edges: Float64Array;
   readonly near: Float64Array;
   readonly far: Float64Array;
-  readonly line: Float64Array;
 }
 
 /** The most a sample's swaying can widen its band. */
@@ -330,20 +325,15 @@ export class OceanView extends SeaView {
     const bands = ribbons.map((ribbon, r) => (r < tangled ? null : layer.addChild(new SeaBandMesh(n, true, ribbon.colour, ribbon.alpha))));
     const edgeLines = layer.addChild(new LineMesh(2, n, { width: edgeLook.width, colour: edgeLook.colour, alpha: edgeLook.alpha }));
     this.container.addChildAt(layer, this.container.getChildIndex(this.sea) + 1);
-    const column = (pick: (s: OceanSample) => number) => Float64Array.from(samples, pick);
     return {
       layer,
       tangled,
       ribbons: bands,
       edgeLines,
-      xs: column((s) => s.x),
-      ys: column((s) => s.y),
-      nxs: column((s) => s.nx),
-      nys: column((s) => s.ny),
+      ...bandColumnsOf(samples),
       edges: new Float64Array(n),
       near: new Float64Array(n),
       far: new Float64Array(n),
-      line: new Float64Array(2 * n),
     };
   }
 

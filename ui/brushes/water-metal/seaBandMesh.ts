@@ -81,3 +81,25 @@ export class SeaBandMesh extends MovingMesh {
     }
   }
 }
+
+/** A sea band's samples laid out for its meshes: positions and normals by column, and room for one line. */
+export interface BandColumns {
+  readonly xs: Float64Array;
+  readonly ys: Float64Array;
+  readonly nxs: Float64Array;
+  readonly nys: Float64Array;
+  /** Flat x, y pairs of a line along the band, laid anew each frame. */
+  readonly line: Float64Array;
+}
+
+export function bandColumnsOf(
+  samples: readonly { readonly x: number; readonly y: number; readonly nx: number; readonly ny: number }[],
+): BandColumns {
+  return {
+    xs: Float64Array.from(samples, (s) => s.x),
+    ys: Float64Array.from(samples, (s) => s.y),
+    nxs: Float64Array.from(samples, (s) => s.nx),
+    nys: Float64Array.from(samples, (s) => s.ny),
+    line: new Float64Array(2 * samples.length),
+  };
+}
