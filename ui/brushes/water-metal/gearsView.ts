@@ -283,11 +283,31 @@ function arc(
 }
 
 interface Placement {
-  readonly x: number;
-  readonly y: number;
-  readonly scale: number;
-  readonly height: number;
-  readonly alpha: number;
+  x: number;
+  y: number;
+  scale: number;
+  height: number;
+  alpha: number;
+}
+
+/** A landed gear's glint: its bright rim arcs and its star, drawn once at full strength and faded (the star also scaled) as the sweep passes. */
+interface GlintPiece {
+  readonly rims: Graphics;
+  readonly star: Graphics;
+}
+
+function glintPieceOf(gear: Gear, pitch: number, p: Placement): GlintPiece {
+  const rim = light.rim * (gear.radius + tip * pitch) * p.scale;
+  const rims = new Graphics();
+  rims.position.set(p.x, p.y);
+  arc(rims, 0, 0, rim, light.towards, light.broad.reach, light.broad.width, 0xffffff, light.broad.sweep);
+  arc(rims, 0, 0, rim, light.towards, light.sharp.reach, light.sharp.width, 0xffffff, light.sharp.sweep);
+  const a = light.towards - light.star.before;
+  const arm = light.star.arm + light.star.armRadius * gear.radius;
+  const starPiece = new Graphics().circle(0, 0, 0.5 * arm).fill({ color: light.star.colour, alpha: 0.6 });
+  star(starPiece, 0, 0, arm, 0, 0xffffff, 1);
+  starPiece.position.set(p.x + rim * Math.cos(a), p.y + rim * Math.sin(a));
+  return { rims, star: starPiece };
 }
 
 /** A train of meshing gears along the path that drop in, spin up and slowly ease off. */
@@ -301,10 +321,14 @@ export class GearsView extends LivingView {
   private landedAt = 0;
   private readonly stillGate = new KeyGate<number>();
   private readonly glintDrawn = new KeyGate<boolean>();
+  /** Placements of the gears, updated in place each frame. */
+  private placements: Placement[] = [];
+  /** The landed train's glint pieces, made once every gear has landed. */
+  private readonly glintPieces = new Container();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.shadows, this.wheels, this.still, this.glint);
+    this.container.addChild(this.shadows, this.wheels, this.still, this.glint, this.glintPieces);
     this.stillLayers.add(this.shadows);
     this.stillLayers.add(this.still);
   }
@@ -327,6 +351,8 @@ export class GearsView extends LivingView {
     for (const { graphic } of kept) this.wheels.addChild(graphic);
     this.landedAt = Math.max(0, ...gears.map((g) => g.bornAt)) + landing.time;
     this.stillGate.changed(-1);
+    this.placements = gears.map(() => ({ x: 0, y: 0, scale: 0, height: 0, alpha: 0 }));
+    for (const piece of this.glintPieces.removeChildren()) piece.destroy();
   }
 
   protected draw(): void {
@@ -335,7 +361,9 @@ export class GearsView extends LivingView {
     const { gears, pace } = this.train;
     const t = this.reducedMotion ? 0 : this.age / 1000;
     const spin = this.reducedMotion ? 0 : pace * spinAt(t);
-    const placements = gears.map((gear, k) => {
+    const placements = this.placements;
+    for (let k = 0; k < gears.length; k++) {
+      const gear = gears[k];
       const a = clamp((this.age - gear.bornAt) / landing.time);
       const o = this.reducedMotion ? (a > 0 ? 1 : 0) : easeOutBack(a, landing.overshoot);
       const alpha = this.reducedMotion ? (a > 0 ? 1 : 0) : clamp(landing.fade * a);
@@ -347,13 +375,52 @@ export class GearsView extends LivingView {
       graphic.rotation = gear.offset + gear.turn * spin;
       graphic.scale.set(Math.max(0.001, scale));
       graphic.alpha = alpha;
-      return { x: gear.x, y: gear.y - height, scale, height, alpha: a > 0 ? alpha : 0 };
-    });
+      const p = placements[k];
+      p.x = gear.x;
+      p.y = gear.y - height;
+      p.scale = scale;
+      p.height = height;
+      p.alpha = a > 0 ? alpha : 0;
+    }
     // Shadows and the still light change only while gears land.
     const landingNow = this.age < this.landedAt ? this.age : this.landedAt;
     if (this.stillGate.changed(landingNow) || this.motionChanged) this.drawStill(placements);
     const position = this.reducedMotion ? sweep.still : cycle(sweep.pace * t, gears.length + sweep.beyond) - sweep.lead;
-    this.drawGlint(placements, position);
+    // Once every gear has landed the glint only fades and grows on each gear: its pieces do.
+    const landed = !this.reducedMotion && this.age >= this.landedAt;
+    if (landed) this.placeGlint(placements, position);
+    else {
+      this.glintPieces.visible = false;
+      this.drawGlint(placements, position);
+    }
+  }
+
+  /** How lit gear k is with the sweep at `position`. */
+  private litAt(k: number, position: number): number {
+    return this.placements[k].alpha > 0 ? Math.max(0, 1 - Math.abs(k - position) / sweep.reach) : 0;
+  }
+
+  private placeGlint(placements: readonly Placement[], position: number): void {
+    const { gears, pitch } = this.train;
+    if (this.glintDrawn.changed(false)) this.glint.clear();
+    if (this.glintPieces.children.length !== gears.length) {
+      for (let k = 0; k < gears.length; k++) {
+        const piece = glintPieceOf(gears[k], pitch, placements[k]);
+        this.glintPieces.addChild(piece.rims, piece.star);
+      }
+    }
+    this.glintPieces.visible = true;
+    const pieces = this.glintPieces.children;
+    for (let k = 0; k < gears.length; k++) {
+      const v = this.litAt(k, position);
+      const rims = pieces[2 * k];
+      const starPiece = pieces[2 * k + 1];
+      rims.visible = v > 0;
+      rims.alpha = v * placements[k].alpha;
+      starPiece.visible = v > sweep.starFrom;
+      starPiece.alpha = v;
+      starPiece.scale.set(Math.max(0.001, v));
+    }
   }
 
   private drawStill(placements: readonly Placement[]): void {
@@ -391,7 +458,7 @@ export class GearsView extends LivingView {
   /** The glint sweeping along the train: brighter rim lights and a star on the gears it passes. */
   private drawGlint(placements: readonly Placement[], position: number): void {
     const { gears, pitch } = this.train;
-    const lit = gears.map((_, k) => Math.max(0, 1 - Math.abs(k - position) / sweep.reach)).map((v, k) => (placements[k].alpha > 0 ? v : 0));
+    const lit = gears.map((_, k) => this.litAt(k, position));
     const any = lit.some((v) => v > 0);
     if (!this.glintDrawn.changed(any) && !any) return;
     const g = this.glint.clear();

@@ -3,6 +3,7 @@ import { clamp, easeOutCubic, easeOutQuad, resampleStroke, seededRandom, strokeL
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { sharedTexture, whiteGlowCanvas } from '../../worlds/sceneTextures';
+import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
@@ -266,7 +267,11 @@ function beadPiece(droplet: MistDroplet): Graphics {
 /** Layered veils of mist drifting, rising and swirling, with droplets; fuller over wet ground. */
 export class MistView extends LivingView {
   private readonly decks = Array.from({ length: veilModel.decks }, () => new Container());
-  private readonly curls = new Graphics();
+  /** Each swirl's lines, in order, as lines of moving vertices. */
+  private readonly curlLines = new Container();
+  private readonly curlPath = new Float64Array(2 * curlLook.points);
+  /** Age by which every veil and swirl has grown. */
+  private grownAt = 0;
   private readonly beads = new Container();
   private model: MistModel = emptyMist;
   private veilSprites: Sprite[] = [];
@@ -277,7 +282,7 @@ export class MistView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(...this.decks, this.curls, this.beads);
+    this.container.addChild(...this.decks, this.curlLines, this.beads);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -296,6 +301,17 @@ export class MistView extends LivingView {
     });
     this.beadPieces.reset();
     this.beadPieces.grow(this.model.droplets.length);
+    for (const line of this.curlLines.removeChildren()) line.destroy();
+    for (let i = 0; i < this.model.swirls.length; i++) {
+      for (const line of curlLook.lines) {
+        this.curlLines.addChild(new LineMesh(1, curlLook.points, { width: line.width, colour: line.color, ends: 'square' }));
+      }
+    }
+    this.grownAt = Math.max(
+      0,
+      ...this.model.veils.map((v) => v.bornAt + veilLook.growTime),
+      ...this.model.swirls.map((s) => s.bornAt + curlLook.growTime),
+    );
     this.measureDampness();
   }
 
@@ -306,13 +322,7 @@ export class MistView extends LivingView {
   }
 
   protected draw(): void {
-    const { model } = this;
-    const grownAt = Math.max(
-      0,
-      ...model.veils.map((v) => v.bornAt + veilLook.growTime),
-      ...model.swirls.map((s) => s.bornAt + curlLook.growTime),
-    );
-    if (this.standsStill(grownAt)) return;
+    if (this.standsStill(this.grownAt)) return;
     this.shownDampness = this.reducedMotion
       ? this.dampness
       : this.shownDampness + (this.dampness - this.shownDampness) * dampnessModel.ease;
@@ -348,29 +358,33 @@ export class MistView extends LivingView {
     });
   }
 
-  /** Swirls: squashed spirals that rise a little and turn over their cycle; redrawn every frame. */
+  /** Swirls: squashed spirals that rise a little and turn over their cycle; their lines' vertices move. */
   private drawCurls(): void {
-    const g = this.curls.clear();
     const { age, ambient: t } = this;
     const l = curlLook;
-    for (const swirl of this.model.swirls) {
+    const path = this.curlPath;
+    const swirls = this.model.swirls;
+    for (let i = 0; i < swirls.length; i++) {
+      const swirl = swirls[i];
       const o = this.reducedMotion ? l.still : cycle((age - swirl.bornAt) / swirl.cycle + swirl.phase, 1);
       const strength = Math.sin(Math.PI * o) * clamp((age - swirl.bornAt) / l.growTime);
-      if (strength <= 0) continue;
+      const shown = strength > 0;
+      for (let j = 0; j < l.lines.length; j++) this.curlLines.children[i * l.lines.length + j].visible = shown;
+      if (!shown) continue;
       const cy = swirl.y - l.lift * o;
       const size = swirl.radius * (l.sizeBase + l.sizeCycle * o);
       const start = 2 * Math.PI * swirl.phase + swirl.direction * l.turnRate * t;
-      for (const line of l.lines) {
-        for (let k = 0; k < l.points; k++) {
-          const f = k / (l.points - 1);
-          const a = start + swirl.direction * swirl.turns * 2 * Math.PI * f;
-          const radius = size * (l.inner + (1 - l.inner) * f);
-          const px = swirl.x + radius * Math.cos(a);
-          const py = cy + l.squash * radius * Math.sin(a);
-          if (k === 0) g.moveTo(px, py);
-          else g.lineTo(px, py);
-        }
-        g.stroke({ color: line.color, width: line.width, alpha: line.alpha * strength, cap: 'round', join: 'round' });
+      for (let k = 0; k < l.points; k++) {
+        const f = k / (l.points - 1);
+        const a = start + swirl.direction * swirl.turns * 2 * Math.PI * f;
+        const radius = size * (l.inner + (1 - l.inner) * f);
+        path[2 * k] = swirl.x + radius * Math.cos(a);
+        path[2 * k + 1] = cy + l.squash * radius * Math.sin(a);
+      }
+      for (let j = 0; j < l.lines.length; j++) {
+        const mesh = this.curlLines.children[i * l.lines.length + j] as LineMesh;
+        mesh.lay(0, path);
+        mesh.alpha = l.lines[j].alpha * strength;
       }
     }
   }

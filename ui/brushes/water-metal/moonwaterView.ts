@@ -4,8 +4,9 @@ import type { StrokeRecord } from '../../document/types';
 import { bandSampleAt, type BandSample } from '../kit/bandSamples';
 import { offsetPoints, pointNormals, traceOffsetLine } from '../kit/geometry';
 import { fillBand } from '../kit/outlineFill';
+import { LineMesh } from '../kit/lineMesh';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { SettleGate } from '../kit/redrawGates';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 import { WholeWaterView } from './wholeWater';
 
@@ -240,21 +241,33 @@ const motePiece = (mote: MoonMote) =>
     .fill(mote.cool ? moteLook.cool : moteLook.warm);
 const swellPiece = () => new Graphics().circle(0, 0, 1).fill(swells.colour);
 
+/** Points round a spreading ring. */
+const ringPoints = 48;
+
+/** Lays a spreading ring (squashed as on water) of a radius and alpha about a point. */
+function layRing(line: LineMesh, x: number, y: number, radius: number, alpha: number): void {
+  line.layEllipse(0, x, y, radius, tapLight.squash * radius);
+  line.alpha = alpha;
+}
+
 /** A glowing night-blue stream with drifting crescent reflections, stars and rising motes. */
 export class MoonwaterView extends WholeWaterView {
   private readonly body = new Graphics();
   private readonly lights = new Container();
-  private readonly rings = new Graphics();
+  /** The crescents' spreading rings (then the tap's ring) as lines of moving vertices, and the tap's sheen. */
+  private readonly rings = new Container();
+  private ringLines: LineMesh[] = [];
+  private readonly sheen = new Graphics();
   private model: MoonwaterModel = emptyMoonwater;
   private readonly swellDiscs = new PieceObjects(this.lights, () => this.keptPiece(swellPiece(), 20));
   private readonly crescents = new PieceObjects(this.lights, () => this.keptPiece(crescentPiece(), crescentModel.largest * 1.2));
   private readonly stars = new PieceObjects(this.lights, (i) => this.keptPiece(starPiece(this.model.stars[i])));
   private readonly motes = new PieceObjects(this.lights, (i) => this.keptPiece(motePiece(this.model.motes[i])));
   private readonly bodyGate = new SettleGate();
-  private readonly ringsDrawn = new KeyGate<boolean>();
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
+    this.rings.addChild(this.sheen);
     this.lights.addChild(this.rings);
     this.container.addChild(this.body, this.lights);
     this.stillLayers.add(this.body);
@@ -268,6 +281,21 @@ export class MoonwaterView extends WholeWaterView {
     this.crescents.grow(this.model.crescents.length);
     this.stars.grow(this.model.stars.length);
     this.motes.grow(this.model.motes.length);
+    for (const line of this.ringLines) line.destroy();
+    const ringCount = this.model.crescents.length + (this.model.tap ? 1 : 0);
+    this.ringLines = Array.from({ length: ringCount }, () => {
+      const line = new LineMesh(1, ringPoints, { width: crescentLook.ringWidth, colour: crescentLook.ring, ends: 'closed' });
+      line.visible = false;
+      return line;
+    });
+    this.ringLines.forEach((line, k) => this.rings.addChildAt(line, k));
+    this.sheen.clear();
+    const first = this.model.samples[0];
+    if (this.model.tap && first) {
+      this.sheen
+        .ellipse(first.x - 0.2 * first.radius, first.y - 0.2 * first.radius, 0.6 * first.radius, 0.3 * first.radius)
+        .fill({ color: tapLight.colour });
+    }
     this.bodyGate.unsettle();
   }
 
@@ -348,10 +376,11 @@ export class MoonwaterView extends WholeWaterView {
       disc.alpha = swells.alpha * Math.sin((Math.PI * k) / (swells.discs - 1)) * model.glow * shine;
     });
 
-    const rings: { x: number; y: number; radius: number; alpha: number }[] = [];
+    const rings = this.ringLines;
     model.crescents.forEach((crescent, i) => {
       const piece = this.crescents.all[i];
       piece.visible = shown(crescent.distance, crescent.bornAt);
+      rings[i].visible = piece.visible;
       if (!piece.visible) return;
       const a = cycle((1000 * t) / crescent.cycle + crescent.phase, 1);
       const s = moonwaterSampleAt(reached, crescent.distance);
@@ -362,12 +391,15 @@ export class MoonwaterView extends WholeWaterView {
       // The crescent's bulge, on its -x side, faces the way it drifts.
       piece.rotation = Math.atan2(Math.sign(crescent.drift) * s.ny, Math.sign(crescent.drift) * s.nx) + Math.PI;
       piece.alpha = fade;
-      rings.push({ x: piece.x, y: piece.y, radius: crescent.size * (0.6 + 1.4 * a), alpha: crescentLook.ringAlpha * fade });
+      layRing(rings[i], piece.x, piece.y, crescent.size * (0.6 + 1.4 * a), crescentLook.ringAlpha * fade);
     });
-    if (model.tap && reached.length > 0 && age >= reached[0].time) {
-      const q = cycle(age / tapLight.period, 1);
-      const p = reached[0];
-      rings.push({ x: p.x, y: p.y, radius: tapLight.reach * q, alpha: tapLight.alpha * (1 - q) });
+    if (model.tap) {
+      const tapRing = rings[model.crescents.length];
+      tapRing.visible = reached.length > 0 && age >= reached[0].time;
+      if (tapRing.visible) {
+        const q = cycle(age / tapLight.period, 1);
+        layRing(tapRing, reached[0].x, reached[0].y, tapLight.reach * q, tapLight.alpha * (1 - q));
+      }
     }
 
     model.stars.forEach((star, i) => {
@@ -388,21 +420,7 @@ export class MoonwaterView extends WholeWaterView {
       piece.alpha = Math.sin(Math.PI * a) ** moteLook.fade;
     });
 
-    if (!this.ringsDrawn.changed(rings.length > 0) && rings.length === 0) return;
-    const g = this.rings.clear();
-    for (const ring of rings) {
-      g.ellipse(ring.x, ring.y, ring.radius, tapLight.squash * ring.radius).stroke({
-        color: crescentLook.ring,
-        width: crescentLook.ringWidth,
-        alpha: ring.alpha,
-      });
-    }
-    if (model.tap && reached.length > 0) {
-      const p = reached[0];
-      g.ellipse(p.x - 0.2 * p.radius, p.y - 0.2 * p.radius, 0.6 * p.radius, 0.3 * p.radius).fill({
-        color: tapLight.colour,
-        alpha: tapLight.sheen * shine,
-      });
-    }
+    this.sheen.visible = model.tap && reached.length > 0;
+    this.sheen.alpha = tapLight.sheen * shine;
   }
 }

@@ -1,10 +1,13 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { offsetPoints, traceOffsetLine } from '../kit/geometry';
-import { fillBand } from '../kit/outlineFill';
+import { destroyOwned } from '../kit/destroyOwned';
+import { bandOutline, offsetPoints, traceOffsetLine } from '../kit/geometry';
+import { LineMesh } from '../kit/lineMesh';
+import { crossesItself, fillBand } from '../kit/outlineFill';
 import { meanOf, reachedCount } from '../kit/timing';
 import { normalsAcross } from './bands';
+import { bandColumnsOf, SeaBandMesh, type BandColumns } from './seaBandMesh';
 import { SeaView } from './seaView';
 
 /** At most this many wavelengths fit along an ocean; a longer one stretches its waves. */
@@ -43,6 +46,10 @@ const waveModel = {
 const glintModel = { most: 90, base: 0.12, speed: 0.25, across: 0.8, sizeBase: 1.5, sizeRandom: 2, delay: 150 };
 const growth = { lag: 30, time: 280, calmBase: 0.85, calmRough: 0.35, calmTime: 2500 };
 const sway = { a: 0.16, b: 0.06, bTheta: 2.7, bRate: 1.4 };
+
+/** How much a sample's band is widened by the swells at a shift. */
+const swayOf = (s: OceanSample, shift: number) =>
+  1 + s.amp * (sway.a * Math.cos(s.theta - shift) + sway.b * Math.cos(sway.bTheta * s.theta - sway.bRate * shift));
 const ribbons = [
   { fraction: 1, margin: 7, colour: 0xc2ecec, alpha: 0.13 },
   { fraction: 1, margin: 2, colour: 0x92d8d8, alpha: 0.2 },
@@ -50,6 +57,9 @@ const ribbons = [
   { fraction: 0.72, margin: 0, colour: 0x3f90bf, alpha: 0.14 },
   { fraction: 0.4, margin: 0, colour: 0x3578b4, alpha: 0.08 },
 ];
+/** A ribbon's half-width where the band's edge lies at `edge` of its grown `width`. */
+const ribbonHalf = (ribbon: (typeof ribbons)[number], edge: number, width: number) =>
+  edge * ribbon.fraction + ribbon.margin * Math.min(1, edge / Math.max(1e-9, width));
 const edgeLook = { colour: 0xe2f6f6, width: 1.4, alpha: 0.3 };
 const crestLook = {
   least: 0.04,
@@ -247,12 +257,52 @@ export function swellCrests(samples: readonly OceanSample[], period: number, T: 
   return crests;
 }
 
+/** The sea of a grown ocean as meshes: a band per ribbon, a line per edge, and the arrays laid into them. */
+interface OceanSeaMeshes extends BandColumns {
+  readonly layer: Container;
+  /** How many of the first ribbons are filled as outlines in the sea graphic instead. */
+  readonly tangled: number;
+  readonly ribbons: readonly (SeaBandMesh | null)[];
+  readonly edgeLines: LineMesh;
+  readonly edges: Float64Array;
+  readonly near: Float64Array;
+  readonly far: Float64Array;
+}
+
+/** The most a sample's swaying can widen its band. */
+const mostSway = sway.a + sway.b;
+
+/**
+ * How many of the first ribbons must be filled as outlines: those whose outline, at its widest
+ * sway, crosses itself (a tight bend folds a wide band), and any below them to keep paint order.
+ */
+function tangledRibbons(samples: readonly OceanSample[]): number {
+  let tangled = 0;
+  ribbons.forEach((ribbon, r) => {
+    const outline = bandOutline(
+      samples.map((s) => {
+        const edge = s.width * (1 + s.amp * mostSway);
+        return { ...s, half: edge * ribbon.fraction + ribbon.margin };
+      }),
+    );
+    if (crossesItself(outline)) tangled = r + 1;
+  });
+  return tangled;
+}
+
+/** The edge lines lie on the ribbon of the whole band's width, and are meshes only when it is. */
+const edgeRibbon = ribbons.findIndex((ribbon) => ribbon.fraction === 1 && ribbon.margin === 0);
+
 /** A band of sea with rolling swells whose crests foam and bead. */
 export class OceanView extends SeaView {
   private readonly sea = new Graphics();
   private readonly swells = new Graphics();
   private readonly foam = new Graphics();
   private model: OceanModel = emptyOcean;
+  /** The grown sea as meshes, when the stroke's band never crosses itself. */
+  private meshes: OceanSeaMeshes | null = null;
+  /** Age by which every sample has grown whole. */
+  private grownAt = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -261,28 +311,61 @@ export class OceanView extends SeaView {
 
   protected rebuild(): void {
     this.model = oceanModelOf(this.stroke);
+    const { samples } = this.model;
+    if (this.meshes) destroyOwned(this.meshes.layer);
+    const tangled = samples.length >= 2 ? tangledRibbons(samples) : ribbons.length;
+    this.meshes = tangled <= edgeRibbon ? this.seaMeshesOf(samples, tangled) : null;
+    this.grownAt = samples.length > 0 ? samples[samples.length - 1].time + growth.lag + growth.time : 0;
+  }
+
+  private seaMeshesOf(samples: readonly OceanSample[], tangled: number): OceanSeaMeshes {
+    const n = samples.length;
+    const layer = new Container();
+    layer.visible = false;
+    const bands = ribbons.map((ribbon, r) => (r < tangled ? null : layer.addChild(new SeaBandMesh(n, true, ribbon.colour, ribbon.alpha))));
+    const edgeLines = layer.addChild(new LineMesh(2, n, { width: edgeLook.width, colour: edgeLook.colour, alpha: edgeLook.alpha }));
+    this.container.addChildAt(layer, this.container.getChildIndex(this.sea) + 1);
+    return {
+      layer,
+      tangled,
+      ribbons: bands,
+      edgeLines,
+      ...bandColumnsOf(samples),
+      edges: new Float64Array(n),
+      near: new Float64Array(n),
+      far: new Float64Array(n),
+    };
   }
 
   protected drawAt(age: number, T: number): void {
     const { samples, period } = this.model;
-    const sea = this.sea.clear();
     const swells = this.swells.clear();
     const foam = this.foam.clear();
+    const meshes = this.meshes;
+    const last = samples.length > 0 ? samples[samples.length - 1].time : 0;
+    const calm = growth.calmBase + growth.calmRough * Math.exp(-Math.max(0, age - last) / growth.calmTime);
+    const shift = (2 * Math.PI * T) / period;
+    if (meshes && !this.reducedMotion && age >= this.grownAt) {
+      // Grown whole, the sea only sways: its meshes' vertices move.
+      if (!meshes.layer.visible || meshes.tangled > 0) this.sea.clear();
+      meshes.layer.visible = true;
+      this.laySea(meshes, shift);
+      this.drawCrests(swells, foam, samples, meshes.edges, T, calm, age);
+      this.drawGlints(foam, samples, meshes.edges, shift, age);
+      return;
+    }
+    if (meshes) meshes.layer.visible = false;
+    const sea = this.sea.clear();
     const reached = samples.slice(0, reachedCount(samples, age, growth.lag));
     if (reached.length === 0) return;
-    const shift = (2 * Math.PI * T) / period;
     const edges = reached.map((s) => {
       const grown = easeOutCubic(clamp((age - s.time - growth.lag) / growth.time));
-      const swaying = 1 + s.amp * (sway.a * Math.cos(s.theta - shift) + sway.b * Math.cos(sway.bTheta * s.theta - sway.bRate * shift));
-      return s.width * grown * swaying;
+      return s.width * grown * swayOf(s, shift);
     });
     for (const ribbon of ribbons) {
       fillBand(
         sea,
-        reached.map((s, i) => ({
-          ...s,
-          half: edges[i] * ribbon.fraction + ribbon.margin * Math.min(1, edges[i] / Math.max(1e-9, s.width)),
-        })),
+        reached.map((s, i) => ({ ...s, half: ribbonHalf(ribbon, edges[i], s.width) })),
         { color: ribbon.colour, alpha: ribbon.alpha },
       );
     }
@@ -295,17 +378,49 @@ export class OceanView extends SeaView {
       )
         sea.stroke({ color: edgeLook.colour, width: edgeLook.width, alpha: edgeLook.alpha });
     }
-    const last = samples[samples.length - 1].time;
-    const calm = growth.calmBase + growth.calmRough * Math.exp(-Math.max(0, age - last) / growth.calmTime);
     this.drawCrests(swells, foam, reached, edges, T, calm, age);
     this.drawGlints(foam, reached, edges, shift, age);
+  }
+
+  /** Lays the grown sea's ribbons and edge lines at a swell shift. */
+  private laySea(meshes: OceanSeaMeshes, shift: number): void {
+    const { samples } = this.model;
+    const { xs, ys, nxs, nys, edges, near, far, line } = meshes;
+    const n = samples.length;
+    for (let i = 0; i < n; i++) edges[i] = samples[i].width * swayOf(samples[i], shift);
+    for (let r = 0; r < ribbons.length; r++) {
+      const ribbon = ribbons[r];
+      const mesh = meshes.ribbons[r];
+      if (!mesh) {
+        fillBand(
+          this.sea,
+          samples.map((s, i) => ({ ...s, half: ribbonHalf(ribbon, edges[i], s.width) })),
+          { color: ribbon.colour, alpha: ribbon.alpha },
+        );
+        continue;
+      }
+      for (let i = 0; i < n; i++) {
+        const half = ribbonHalf(ribbon, edges[i], samples[i].width);
+        far[i] = half;
+        near[i] = -half;
+      }
+      mesh.lay(xs, ys, nxs, nys, near, far);
+    }
+    for (let side = 0; side < 2; side++) {
+      const k = side === 0 ? 1 : -1;
+      for (let i = 0; i < n; i++) {
+        line[2 * i] = xs[i] + nxs[i] * k * edges[i];
+        line[2 * i + 1] = ys[i] + nys[i] * k * edges[i];
+      }
+      meshes.edgeLines.lay(side, line);
+    }
   }
 
   private drawCrests(
     swells: Graphics,
     foam: Graphics,
     reached: readonly OceanSample[],
-    edges: readonly number[],
+    edges: ArrayLike<number>,
     T: number,
     calm: number,
     age: number,
@@ -408,7 +523,7 @@ export class OceanView extends SeaView {
     return this.drawnDots;
   }
 
-  private drawGlints(foam: Graphics, reached: readonly OceanSample[], edges: readonly number[], shift: number, age: number): void {
+  private drawGlints(foam: Graphics, reached: readonly OceanSample[], edges: ArrayLike<number>, shift: number, age: number): void {
     for (const glint of this.model.glints) {
       if (glint.sample >= reached.length) continue;
       const s = reached[glint.sample];

@@ -6,15 +6,17 @@ import { iceModelOf } from './iceView';
 import { mostSwells, oceanModelOf, swellCrests } from './oceanView';
 import { wavesModelOf } from './wavesView';
 
-/** Every y the sea layer of a waves view draws through, once all of it has grown. */
-function seaYs(points: ReturnType<typeof polylinePoints>): number[] {
+/** Every coordinate (0: x, 1: y) the sea of a waves view draws through, once all of it has grown: its outlines' and its meshes' points. */
+function seaCoordinates(points: ReturnType<typeof polylinePoints>, axis: 0 | 1): number[] {
   const view = viewOf(fixtureStroke('waves', points));
   view.update(9000, 3, false);
-  const ys = instructionsOf(view.container.children[0]).flatMap((i) =>
-    i.path.filter((c) => c.action === 'poly').flatMap((c) => c.data.filter((_, k) => k % 2 === 1)),
+  // The sea graphic and, after it, the layer of the grown sea's meshes.
+  const sea = view.container.children.slice(0, 2).flatMap((layer) => instructionsOf(layer));
+  const coordinates = sea.flatMap((i) =>
+    i.path.filter((c) => c.action === 'poly' || c.action === 'vertices').flatMap((c) => c.data.filter((_, k) => k % 2 === axis)),
   );
   view.destroy();
-  return ys;
+  return coordinates;
 }
 
 describe('ocean', () => {
@@ -39,8 +41,9 @@ describe('waves', () => {
     ['rightward', [40, 200], [400, 200]],
     ['leftward', [400, 200], [40, 200]],
   ] as const)('drawn %s, the sea band lies above the path', (_, from, to) => {
-    const ys = seaYs(polylinePoints([from, to]));
+    const ys = seaCoordinates(polylinePoints([from, to]), 1);
     expect(Math.min(...ys)).toBeLessThan(200 - 5);
+    expect(Math.min(...ys)).toBeGreaterThan(200 - 40);
     // The near shore's margin reaches a few pixels over the path.
     expect(Math.max(...ys)).toBeLessThan(200 + 8);
   });
@@ -56,12 +59,7 @@ describe('waves', () => {
         [200, 40],
       ],
     ] as const) {
-      const view = viewOf(fixtureStroke('waves', polylinePoints([from, to])));
-      view.update(9000, 3, false);
-      const xs = instructionsOf(view.container.children[0]).flatMap((i) =>
-        i.path.filter((c) => c.action === 'poly').flatMap((c) => c.data.filter((_, k) => k % 2 === 0)),
-      );
-      view.destroy();
+      const xs = seaCoordinates(polylinePoints([from, to]), 0);
       expect(Math.max(...xs) - 200).toBeGreaterThan(4);
       expect(Math.max(...xs) - 200).toBeCloseTo(200 - Math.min(...xs), 0);
     }

@@ -1,4 +1,4 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import {
   clamp,
   easeOutCubic,
@@ -10,10 +10,13 @@ import {
   strokeLength,
 } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { destroyOwned } from '../kit/destroyOwned';
 import { unitVector } from '../kit/geometry';
-import { fillOutline } from '../kit/outlineFill';
+import { LineMesh } from '../kit/lineMesh';
+import { crossesItself, fillOutline } from '../kit/outlineFill';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 import { movingAverage, sampleAlong } from './bands';
+import { bandColumnsOf, SeaBandMesh, type BandColumns } from './seaBandMesh';
 import { SeaView } from './seaView';
 
 export const wavesEmptyMessage = 'Waves need at least one point';
@@ -265,12 +268,78 @@ function clipAt(points: readonly number[], height: number, keep: number): number
   return out;
 }
 
+type BandFill = (typeof bandFills)[number];
+
+/** The fill whose edges are traced as lines. */
+const edgedFill = bandFills.findIndex((fill) => fill.depth === 1 && fill.margin === 0);
+
+/**
+ * The near and far edges of a fill's band along each sample's normal, into `near` and `far`,
+ * where sample i has grown by `grownOf(i)` and the band sways by `1 + growth.wave * swayOf(i)`.
+ */
+function bandEdgesInto(
+  near: Float64Array,
+  far: Float64Array,
+  samples: readonly WaveSample[],
+  count: number,
+  length: number,
+  fill: BandFill,
+  grownOf: (i: number) => number,
+  swayOf: (i: number) => number,
+): void {
+  for (let i = 0; i < count; i++) {
+    const s = samples[i];
+    const u = (0.2 + 0.8 * smoothstep(clamp(Math.min(s.distance, length - s.distance) / growth.endPx))) * grownOf(i);
+    const b = fill.depth * s.depth * u * (1 + growth.wave * swayOf(i));
+    const m = (2 + fill.margin) * u;
+    near[i] = -((m * (1 + s.side)) / 2 + (b * (1 - s.side)) / 2);
+    far[i] = (m * (1 - s.side)) / 2 + (b * (1 + s.side)) / 2;
+  }
+}
+
+/** The closed outline of a band: its far edge forward, then its near edge back. */
+function bandOutlineOf(samples: readonly WaveSample[], count: number, near: Float64Array, far: Float64Array): number[] {
+  const outline: number[] = [];
+  for (let i = 0; i < count; i++) outline.push(samples[i].x + samples[i].nx * far[i], samples[i].y + samples[i].ny * far[i]);
+  for (let i = count - 1; i >= 0; i--) outline.push(samples[i].x + samples[i].nx * near[i], samples[i].y + samples[i].ny * near[i]);
+  return outline;
+}
+
+/** The grown sea as meshes: a band per fill not tangled, the edge lines, and the arrays laid into them. */
+interface WavesSeaMeshes extends BandColumns {
+  readonly layer: Container;
+  /** How many of the first fills are filled as outlines in the sea graphic instead. */
+  readonly tangled: number;
+  readonly bands: readonly (SeaBandMesh | null)[];
+  readonly edgeLines: LineMesh | null;
+  readonly sways: Float64Array;
+}
+
+const one = () => 1;
+
+/** How many of the first fills must be filled as outlines: those whose outline at its widest sway crosses itself, and all below them. */
+function tangledFills(samples: readonly WaveSample[], near: Float64Array, far: Float64Array): number {
+  const length = samples[samples.length - 1].distance;
+  let tangled = 0;
+  bandFills.forEach((fill, f) => {
+    bandEdgesInto(near, far, samples, samples.length, length, fill, one, one);
+    if (crossesItself(bandOutlineOf(samples, samples.length, near, far))) tangled = f + 1;
+  });
+  return tangled;
+}
+
 /** A sea band along the path with breaking waves that rise, curl, break and spill. */
 export class WavesView extends SeaView {
   private readonly sea = new Graphics();
   private readonly bodies = new Graphics();
   private readonly foam = new Graphics();
   private model: WavesModel = emptyWaves;
+  /** The grown sea as meshes, for a band of two samples or more. */
+  private meshes: WavesSeaMeshes | null = null;
+  private near = new Float64Array(0);
+  private far = new Float64Array(0);
+  /** Age by which every sample's band has grown whole. */
+  private grownAt = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -279,56 +348,122 @@ export class WavesView extends SeaView {
 
   protected rebuild(): void {
     this.model = wavesModelOf(this.stroke);
+    const { samples } = this.model;
+    const n = samples.length;
+    this.near = new Float64Array(n);
+    this.far = new Float64Array(n);
+    if (this.meshes) destroyOwned(this.meshes.layer);
+    this.meshes = n >= 2 ? this.seaMeshesOf(samples, tangledFills(samples, this.near, this.far)) : null;
+    this.grownAt = n > 0 ? samples[n - 1].time + growth.lag + growth.band : 0;
+  }
+
+  private seaMeshesOf(samples: readonly WaveSample[], tangled: number): WavesSeaMeshes {
+    const n = samples.length;
+    const layer = new Container();
+    layer.visible = false;
+    let edgeLines: LineMesh | null = null;
+    const bands = bandFills.map((fill, f) => {
+      if (f < tangled) return null;
+      const band = layer.addChild(new SeaBandMesh(n, false, fill.colour, fill.alpha));
+      if (f === edgedFill)
+        edgeLines = layer.addChild(new LineMesh(2, n, { width: bandEdge.width, colour: bandEdge.colour, alpha: bandEdge.alpha }));
+      return band;
+    });
+    this.container.addChildAt(layer, this.container.getChildIndex(this.sea) + 1);
+    return {
+      layer,
+      tangled,
+      bands,
+      edgeLines,
+      ...bandColumnsOf(samples),
+      sways: new Float64Array(n),
+    };
   }
 
   protected drawAt(age: number, T: number): void {
-    const sea = this.sea.clear();
     const bodies = this.bodies.clear();
     const foam = this.foam.clear();
     const { samples } = this.model;
-    const reached = samples.slice(0, reachedCount(samples, age, growth.lag));
-    if (reached.length === 0) return;
-    this.drawSea(sea, reached, age, T);
-    this.model.crests.forEach((crest, k) => {
-      if (age < crest.time) return;
-      this.drawCrest(bodies, foam, crest, k, age, T);
-    });
+    const meshes = this.meshes;
+    if (meshes && !this.reducedMotion && age >= this.grownAt) {
+      // Grown whole, the sea only sways: its meshes' vertices move.
+      if (!meshes.layer.visible || meshes.tangled > 0) this.sea.clear();
+      meshes.layer.visible = true;
+      this.laySea(meshes, T);
+    } else {
+      if (meshes) meshes.layer.visible = false;
+      const sea = this.sea.clear();
+      const reached = samples.slice(0, reachedCount(samples, age, growth.lag));
+      if (reached.length === 0) return;
+      this.drawSea(sea, reached, age, T);
+    }
+    const crests = this.model.crests;
+    for (let k = 0; k < crests.length; k++) {
+      if (age < crests[k].time) continue;
+      this.drawCrest(bodies, foam, crests[k], k, age, T);
+    }
+  }
+
+  /** Lays the grown sea's bands and edge lines at ambient time T; tangled fills are filled as outlines. */
+  private laySea(meshes: WavesSeaMeshes, T: number): void {
+    const { samples } = this.model;
+    const { xs, ys, nxs, nys, sways, line } = meshes;
+    const { near, far } = this;
+    const n = samples.length;
+    const length = samples[n - 1].distance;
+    for (let i = 0; i < n; i++) sways[i] = Math.sin(samples[i].distance / growth.waveLength - growth.waveRate * T);
+    const swayOf = (i: number) => sways[i];
+    for (let f = 0; f < bandFills.length; f++) {
+      const fill = bandFills[f];
+      bandEdgesInto(near, far, samples, n, length, fill, one, swayOf);
+      const band = meshes.bands[f];
+      if (band) band.lay(xs, ys, nxs, nys, near, far);
+      else fillOutline(this.sea, bandOutlineOf(samples, n, near, far), { color: fill.colour, alpha: fill.alpha });
+      if (f !== edgedFill) continue;
+      for (let side = 0; side < 2; side++) {
+        const edge = side === 0 ? near : far;
+        if (band) {
+          for (let i = 0; i < n; i++) {
+            line[2 * i] = xs[i] + nxs[i] * edge[i];
+            line[2 * i + 1] = ys[i] + nys[i] * edge[i];
+          }
+          meshes.edgeLines?.lay(side, line);
+          continue;
+        }
+        for (let i = 0; i < n; i++) {
+          const x = xs[i] + nxs[i] * edge[i];
+          const y = ys[i] + nys[i] * edge[i];
+          if (i === 0) this.sea.moveTo(x, y);
+          else this.sea.lineTo(x, y);
+        }
+        this.sea.stroke({ color: bandEdge.colour, width: bandEdge.width, alpha: bandEdge.alpha });
+      }
+    }
   }
 
   /** The band's two edges along the normal: the near shore on the path, the sea lying above it. */
   private drawSea(sea: Graphics, reached: readonly WaveSample[], age: number, T: number): void {
     const length = this.model.samples[this.model.samples.length - 1].distance;
-    const edgesOf = (scale: number, margin: number) =>
-      reached.map((s) => {
-        const grown = easeOutCubic(clamp((age - s.time - growth.lag) / growth.band));
-        const u = (0.2 + 0.8 * smoothstep(clamp(Math.min(s.distance, length - s.distance) / growth.endPx))) * grown;
-        const b = scale * s.depth * u * (1 + growth.wave * Math.sin(s.distance / growth.waveLength - growth.waveRate * T));
-        const m = (2 + margin) * u;
-        return { near: -((m * (1 + s.side)) / 2 + (b * (1 - s.side)) / 2), far: (m * (1 - s.side)) / 2 + (b * (1 + s.side)) / 2 };
-      });
-    const at = (s: WaveSample, k: number) => [s.x + s.nx * k, s.y + s.ny * k];
+    const { near, far } = this;
+    const count = reached.length;
+    const grownOf = (i: number) => easeOutCubic(clamp((age - reached[i].time - growth.lag) / growth.band));
+    const swayOf = (i: number) => Math.sin(reached[i].distance / growth.waveLength - growth.waveRate * T);
     for (const fill of bandFills) {
-      const edges = edgesOf(fill.depth, fill.margin);
-      if (reached.length < 2) {
+      bandEdgesInto(near, far, reached, count, length, fill, grownOf, swayOf);
+      if (count < 2) {
         const s = reached[0];
-        sea.circle(s.x, s.y, Math.max(0.5, edges[0].far - edges[0].near)).fill({ color: fill.colour, alpha: fill.alpha });
+        sea.circle(s.x, s.y, Math.max(0.5, far[0] - near[0])).fill({ color: fill.colour, alpha: fill.alpha });
         continue;
       }
-      const outline = [
-        ...reached.flatMap((s, i) => at(s, edges[i].far)),
-        ...reached
-          .map((s, i) => at(s, edges[i].near))
-          .reverse()
-          .flat(),
-      ];
-      fillOutline(sea, outline, { color: fill.colour, alpha: fill.alpha });
+      fillOutline(sea, bandOutlineOf(reached, count, near, far), { color: fill.colour, alpha: fill.alpha });
       if (fill.depth !== 1 || fill.margin !== 0) continue;
-      for (const side of ['near', 'far'] as const) {
-        reached.forEach((s, i) => {
-          const [x, y] = at(s, edges[i][side]);
+      for (const edge of [near, far]) {
+        for (let i = 0; i < count; i++) {
+          const x = reached[i].x + reached[i].nx * edge[i];
+          const y = reached[i].y + reached[i].ny * edge[i];
           if (i === 0) sea.moveTo(x, y);
           else sea.lineTo(x, y);
-        });
+        }
         sea.stroke({ color: bandEdge.colour, width: bandEdge.width, alpha: bandEdge.alpha });
       }
     }
