@@ -102,6 +102,8 @@ export class OpalView extends MineralView<OpalVein> {
   private readonly pins = sparkleLayer();
   private readonly twinkles = new SparklePool(this.pins);
   private readonly fireDrawn = new ValuesGate();
+  /** Where every nodule's pins twinkle: x, y pairs, nodule by nodule. */
+  private pinsAt = new Float64Array(0);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, { nodules: [], seam: [] });
@@ -119,6 +121,14 @@ export class OpalView extends MineralView<OpalVein> {
     let count = 0;
     for (const n of vein.nodules) count += n.patches.length;
     this.patches.grow(count);
+    this.pinsAt = new Float64Array(2 * vein.nodules.reduce((sum, n) => sum + n.pins.length, 0));
+    let k = 0;
+    for (const n of vein.nodules)
+      for (const pin of n.pins) {
+        const [x, y] = onNodule(n, pin.u, pin.v);
+        this.pinsAt[k++] = x;
+        this.pinsAt[k++] = y;
+      }
     for (const patch of this.patches.all) patch.visible = false;
     this.fireDrawn.always();
     return vein;
@@ -160,15 +170,15 @@ export class OpalView extends MineralView<OpalVein> {
     if (this.fireDrawn.changed(this.model.nodules.length, grown, this.reducedMotion, seconds)) this.placeFire(seconds);
     const twinkles = this.twinkles;
     twinkles.begin();
+    let k = 0;
     for (const n of this.model.nodules) {
-      if (this.grownOf(n) < 1) continue;
+      const grown = this.grownOf(n) >= 1;
       const t = this.secondsOf(n.bornAt);
-      for (let i = 0; i < n.pins.length; i++) {
+      for (let i = 0; i < n.pins.length; i++, k++) {
+        if (!grown) continue;
         const pin = n.pins[i];
         const strength = this.reducedMotion ? (i === 0 ? 0.33 : 0) : glint(t * pin.rate + pin.phase, 12, 0.1);
-        if (strength <= 0) continue;
-        const [x, y] = onNodule(n, pin.u, pin.v);
-        twinkles.cross(x, y, 3.5 * strength, 0xffffff, strength);
+        if (strength > 0) twinkles.cross(this.pinsAt[2 * k], this.pinsAt[2 * k + 1], 3.5 * strength, 0xffffff, strength);
       }
     }
     twinkles.end();
