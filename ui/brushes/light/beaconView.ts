@@ -3,8 +3,9 @@ import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
+import { SparklePool } from '../mineral/sparklePool';
 import { additiveLayer, fixtureSamples, fixtureState, glowDiscs } from './lightKit';
 
 const spacing = { base: 150, speed: 90 };
@@ -76,21 +77,25 @@ function trailAt(points: readonly TrailPoint[], d: number): TrailPoint {
 
 /**
  * Lattice beacon towers. The towers are drawn while they rise and then kept, the dotted trail as
- * the pen reaches it; each lamp glow and beam is drawn once and turned by scaling it; only the
- * signal passed from tower to tower is redrawn each frame.
+ * the pen reaches it; each lamp glow and beam is drawn once and turned by scaling it; the signal
+ * passed from tower to tower is discs drawn once and placed each frame.
  */
 export class BeaconView extends LivingView {
   private readonly light = additiveLayer();
   private readonly body = new Graphics();
   private readonly lamps = additiveLayer();
   private readonly signal = additiveLayer();
-  private readonly runner = this.signal.addChild(new Graphics());
+  private readonly runner = new SparklePool(this.signal);
   private readonly trailDots = new Graphics();
   private readonly beams = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
   private readonly glows = new PieceObjects(this.lamps, () => this.keptPiece(new Graphics()));
-  private readonly trailReached = new KeyGate<string>();
+  private readonly trailReached = new ValuesGate();
   private made: Beacons = { towers: [], trail: [] };
-  private bodyKey = '';
+  /** The age until which some tower still rises or switches on. */
+  private buildingUntil = 0;
+  private readonly bodyDrawn = new ValuesGate();
+  /** A tower's state within one frame, written anew for each. */
+  private readonly state = { age: 0, born: false, built: 0, lit: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -99,11 +104,16 @@ export class BeaconView extends LivingView {
     this.stillLayers.add(this.trailDots);
   }
 
+  protected override release(): void {
+    this.runner.destroy();
+  }
+
   protected rebuild(): void {
     this.made = beaconsOf(this.stroke);
     const { towers } = this.made;
     this.beams.grow(2 * towers.length);
     this.glows.grow(towers.length);
+    this.buildingUntil = (towers[towers.length - 1]?.bornAt ?? 0) + timing.onFrom + timing.on;
     towers.forEach((tower, i) => {
       const top = tower.y - tower.height;
       glowDiscs(this.glows.all[i].clear(), 0, 0, lampGlow.reach * tower.height, lampGlow.discs, lampGlow.colour, lampGlow.alpha);
@@ -125,26 +135,28 @@ export class BeaconView extends LivingView {
     const last = towers[towers.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
     const shown = this.reducedMotion ? dots.length : reachedCount(dots, this.age, 0);
-    if (this.trailReached.changed(`${dots.length} ${shown}`)) {
+    if (this.trailReached.changed(dots.length, shown)) {
       this.trailDots.clear();
       for (const dot of dots.slice(0, shown)) this.trailDots.circle(dot.x, dot.y, trail.radius);
       if (shown > 0) this.trailDots.fill({ color: trail.colour, alpha: trail.alpha });
     }
-    const building = !this.reducedMotion && towers.some((tower) => this.age - tower.bornAt < timing.onFrom + timing.on);
-    const key = building ? `building ${this.age}` : `${towers.length} ${this.reducedMotion}`;
-    if (key !== this.bodyKey) {
-      this.bodyKey = key;
+    const building = !this.reducedMotion && this.age < this.buildingUntil;
+    if (building ? this.bodyDrawn.always() : this.bodyDrawn.changed(towers.length, this.reducedMotion)) {
       this.body.clear();
       for (const tower of towers) this.drawTower(tower);
     }
-    towers.forEach((tower, i) => this.turnBeams(tower, this.glows.all[i], this.beams.all[2 * i], this.beams.all[2 * i + 1]));
-    this.runner.clear();
+    for (let i = 0; i < towers.length; i++) this.turnBeams(towers[i], this.glows.all[i], this.beams.all[2 * i], this.beams.all[2 * i + 1]);
+    this.runner.begin();
     if (!this.reducedMotion) this.drawSignal();
+    this.runner.end();
   }
 
   private stateOf(tower: BeaconTower) {
-    const age = this.age - tower.bornAt;
-    return { age, born: this.reducedMotion || age >= 0, ...fixtureState(age, timing.build, timing.onFrom, timing.on, this.reducedMotion) };
+    const state = this.state;
+    state.age = this.age - tower.bornAt;
+    state.born = this.reducedMotion || state.age >= 0;
+    fixtureState(state.age, timing.build, timing.onFrom, timing.on, this.reducedMotion, state);
+    return state;
   }
 
   private drawTower(tower: BeaconTower): void {
@@ -184,10 +196,12 @@ export class BeaconView extends LivingView {
   private turnBeams(tower: BeaconTower, glowPiece: Graphics, right: Graphics, left: Graphics): void {
     const { age, born, lit } = this.stateOf(tower);
     const shown = born && lit > 0;
-    for (const piece of [glowPiece, right, left]) piece.visible = shown;
+    glowPiece.visible = right.visible = left.visible = shown;
     if (!shown) return;
     const lampAt = tower.y - tower.height * (1 + 1.3 * 0.045);
-    for (const piece of [glowPiece, right, left]) piece.position.set(tower.x, lampAt);
+    glowPiece.position.set(tower.x, lampAt);
+    right.position.set(tower.x, lampAt);
+    left.position.set(tower.x, lampAt);
     const t = this.reducedMotion ? 0 : age / 1000;
     const v = tower.turn + tower.spin * t;
     const length = 0.12 + 0.88 * Math.abs(Math.cos(v));
@@ -209,8 +223,8 @@ export class BeaconView extends LivingView {
       if (u === null) continue;
       const p = trailAt(dots, from.distance + (to.distance - from.distance) * u);
       const strength = Math.sin(Math.PI * u);
-      this.runner.circle(p.x, p.y, 7).fill({ color: trail.colour, alpha: 0.18 * strength });
-      this.runner.circle(p.x, p.y, 2.6).fill({ color: 0xffffff, alpha: 0.85 * strength });
+      this.runner.disc(p.x, p.y, 7, trail.colour, 0.18 * strength);
+      this.runner.disc(p.x, p.y, 2.6, 0xffffff, 0.85 * strength);
     }
   }
 }

@@ -5,7 +5,7 @@ import { pointNormals } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillBand } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { reachedCount } from '../kit/timing';
 import { candleFlame } from './candelabraView';
@@ -250,10 +250,12 @@ export class ChandelierView extends LivingView {
   private readonly sparkles = new PieceObjects(this.glints, () => new CrossSparkle());
   private readonly glows = new PieceObjects(this.light, () => this.keptPiece(new Graphics(), 1.2));
   private readonly drops = new PieceObjects(this.crystal, () => this.keptPiece(new Graphics()));
-  private readonly armReached = new KeyGate<string>();
+  private readonly armReached = new ValuesGate();
   private made: Chandelier = { arm: [], candles: [], drops: [], chain: null, closed: false };
   private drawnDrops: readonly ChandelierDrop[] = [];
-  private bodyKey = '';
+  private readonly bodyDrawn = new ValuesGate();
+  /** When the whole chandelier has grown, and until when its candles or chain still grow, on the stroke's age. */
+  private grown = { at: 0, candlesUntil: 0, chainUntil: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -263,6 +265,12 @@ export class ChandelierView extends LivingView {
 
   protected rebuild(): void {
     this.made = chandelierOf(this.stroke);
+    const { candles, chain } = this.made;
+    this.grown = {
+      at: grownAt(this.made),
+      candlesUntil: Math.max(-Infinity, ...candles.map((c) => c.bornAt + timing.candle)),
+      chainUntil: chain === null ? -Infinity : chain.startsAt + timing.chain,
+    };
     this.glows.grow(this.made.candles.length);
     this.flames.grow(this.made.candles.length);
     this.made.candles.forEach((candle, i) => {
@@ -282,23 +290,19 @@ export class ChandelierView extends LivingView {
   }
 
   protected draw(): void {
-    if (this.standsStill(grownAt(this.made))) return;
+    if (this.standsStill(this.grown.at)) return;
     const { arm, candles, drops } = this.made;
     const shown = this.reducedMotion ? arm.length : reachedCount(arm, this.age, 0);
-    if (this.armReached.changed(`${arm.length} ${shown}`)) this.drawArm(arm.slice(0, shown));
-    const growing =
-      !this.reducedMotion &&
-      (candles.some((c) => this.age - c.bornAt < timing.candle) ||
-        (this.made.chain !== null && this.age - this.made.chain.startsAt < timing.chain));
-    const key = growing ? `growing ${this.age}` : `${arm.length} ${this.reducedMotion} ${this.age >= (this.made.chain?.startsAt ?? 0)}`;
-    if (key !== this.bodyKey) {
-      this.bodyKey = key;
+    if (this.armReached.changed(arm.length, shown)) this.drawArm(arm.slice(0, shown));
+    const growing = !this.reducedMotion && (this.age < this.grown.candlesUntil || this.age < this.grown.chainUntil);
+    const chainStarted = this.age >= (this.made.chain?.startsAt ?? 0);
+    if (growing ? this.bodyDrawn.always() : this.bodyDrawn.changed(arm.length, this.reducedMotion, chainStarted)) {
       this.wax.clear();
       for (const candle of candles) this.drawCandle(candle);
       this.drawChain();
     }
-    candles.forEach((candle, i) => this.drawFlame(candle, this.flames.all[i], this.glows.all[i]));
-    drops.forEach((drop, i) => this.hang(drop, this.drops.all[i], this.sparkles.all[i]));
+    for (let i = 0; i < candles.length; i++) this.drawFlame(candles[i], this.flames.all[i], this.glows.all[i]);
+    for (let i = 0; i < drops.length; i++) this.hang(drops[i], this.drops.all[i], this.sparkles.all[i]);
   }
 
   private drawArm(arm: readonly ArmPoint[]): void {

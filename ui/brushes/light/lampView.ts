@@ -3,7 +3,9 @@ import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
+import { SparklePool } from '../mineral/sparklePool';
 import { additiveLayer, fixtureSamples, fixtureState, glowDiscs, lightPool, trapezoid, waver } from './lightKit';
 
 const spacing = { base: 58, speed: 48 };
@@ -34,6 +36,8 @@ const light = {
   discAlpha: 0.016,
   motes: 3,
 };
+/** The dome's pull chain: its length in shade heights and its width. */
+const pullChain = { length: 0.9, width: 0.8 };
 
 export interface Lamp {
   readonly x: number;
@@ -74,18 +78,25 @@ function lampFrame(lamp: Lamp, built: number) {
 
 /**
  * Standing lamps: stands and shades drawn while they stand up and switch on, then kept; each
- * lamp's cone, pool and glow drawn once and faded with its breathing; motes and the pull chains
- * are the small layer redrawn each frame.
+ * lamp's cone, pool and glow drawn once and faded with its breathing; the motes are discs and
+ * the domes' pull chains lines, drawn once and placed each frame.
  */
 export class LampView extends LivingView {
   private readonly light = additiveLayer();
   private readonly stands = new Graphics();
   private readonly shades = new Graphics();
-  private readonly moving = new Graphics();
+  private readonly moving = new Container();
+  private readonly chains = new PieceObjects(this.moving, () =>
+    new Graphics().rect(-pullChain.width / 2, 0, pullChain.width, 1).fill({ color: brass.main }),
+  );
   private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly motes = this.light.addChild(new Graphics());
+  private readonly motes = new SparklePool(this.light);
   private lamps: Lamp[] = [];
-  private bodyKey = '';
+  /** The age until which some lamp still stands up or switches on. */
+  private changingUntil = 0;
+  private readonly bodyDrawn = new ValuesGate();
+  /** A lamp's state within one frame, written anew for each. */
+  private readonly state = { age: 0, born: false, built: 0, lit: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -94,9 +105,15 @@ export class LampView extends LivingView {
     this.stillLayers.add(this.shades);
   }
 
+  protected override release(): void {
+    this.motes.destroy();
+  }
+
   protected rebuild(): void {
     this.lamps = lampsOf(this.stroke);
+    this.changingUntil = (this.lamps[this.lamps.length - 1]?.bornAt ?? 0) + timing.onFrom + timing.on;
     this.glows.grow(this.lamps.length);
+    this.chains.grow(this.lamps.length);
     this.lamps.forEach((lamp, i) => {
       const g = this.glows.all[i].clear();
       const { bottom } = lampFrame(lamp, 1);
@@ -116,22 +133,23 @@ export class LampView extends LivingView {
   protected draw(): void {
     const last = this.lamps[this.lamps.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
-    const changing = !this.reducedMotion && this.lamps.some((lamp) => this.age - lamp.bornAt < timing.onFrom + timing.on);
-    const key = changing ? `changing ${this.age}` : `${this.lamps.length} ${this.reducedMotion}`;
-    if (key !== this.bodyKey) {
-      this.bodyKey = key;
+    const changing = !this.reducedMotion && this.age < this.changingUntil;
+    if (changing ? this.bodyDrawn.always() : this.bodyDrawn.changed(this.lamps.length, this.reducedMotion)) {
       this.stands.clear();
       this.shades.clear();
       for (const lamp of this.lamps) this.drawLamp(lamp);
     }
-    this.moving.clear();
-    this.motes.clear();
-    this.lamps.forEach((lamp, i) => this.drawLight(lamp, this.glows.all[i]));
+    this.motes.begin();
+    for (let i = 0; i < this.lamps.length; i++) this.drawLight(this.lamps[i], this.glows.all[i], this.chains.all[i]);
+    this.motes.end();
   }
 
   private stateOf(lamp: Lamp) {
-    const age = this.age - lamp.bornAt;
-    return { age, born: this.reducedMotion || age >= 0, ...fixtureState(age, timing.build, timing.onFrom, timing.on, this.reducedMotion) };
+    const state = this.state;
+    state.age = this.age - lamp.bornAt;
+    state.born = this.reducedMotion || state.age >= 0;
+    fixtureState(state.age, timing.build, timing.onFrom, timing.on, this.reducedMotion, state);
+    return state;
   }
 
   private drawLamp(lamp: Lamp): void {
@@ -171,27 +189,28 @@ export class LampView extends LivingView {
     if (lit > 0) this.shades.circle(x, bottom + 1.2, 0.22 * shade).fill({ color: mixColour(0xd8cfb8, 0xfff6dc, lit) });
   }
 
-  private drawLight(lamp: Lamp, glow: Graphics): void {
+  private drawLight(lamp: Lamp, glow: Graphics, chain: Graphics): void {
     const { age, born, built, lit } = this.stateOf(lamp);
     glow.visible = born && lit > 0;
+    chain.visible = glow.visible && lamp.style === 1;
     if (!glow.visible) return;
     const t = this.reducedMotion ? 0 : age / 1000;
     glow.alpha = lit * waver(t, 1.1, lamp.phase, 0.03, 0.015, 2.9 / 1.1, 2);
-    const { bottom } = lampFrame(lamp, built);
-    if (lamp.style === 1) {
-      // The dome's pull chain swings a little.
+    const bottom = lamp.y - lamp.height * built + lamp.shade;
+    if (chain.visible) {
+      // The dome's pull chain swings a little: a line turned and stretched from where it hangs.
       const swing = this.reducedMotion ? 0 : 1.4 * Math.sin(1.7 * t + lamp.phase);
-      this.moving
-        .moveTo(lamp.x + 0.4 * lamp.shade, bottom)
-        .lineTo(lamp.x + 0.4 * lamp.shade + swing, bottom + 0.9 * lamp.shade)
-        .stroke({ color: brass.main, width: 0.8 });
+      const drop = pullChain.length * lamp.shade;
+      chain.position.set(lamp.x + 0.4 * lamp.shade, bottom);
+      chain.rotation = Math.atan2(-swing, drop);
+      chain.scale.y = Math.hypot(swing, drop);
     }
     if (this.reducedMotion) return;
     const half = shadeStyles[lamp.style].bottom * lamp.shade;
     for (let m = 0; m < light.motes; m++) {
       const u = cycle(t * (0.09 + 0.03 * m) + lamp.phase / (2 * Math.PI) + m / light.motes, 1);
       const x = lamp.x + half * (1 + 1.2 * u) * Math.sin(3 * u + 2.1 * m + lamp.phase) * 0.7;
-      this.motes.circle(x, bottom + (lamp.y - bottom) * u, 0.9).fill({ color: 0xfff3d0, alpha: 0.55 * Math.sin(Math.PI * u) * lit });
+      this.motes.disc(x, bottom + (lamp.y - bottom) * u, 0.9, 0xfff3d0, 0.55 * Math.sin(Math.PI * u) * lit);
     }
   }
 }

@@ -56,10 +56,28 @@ export function flameShape(graphic: Graphics, x: number, y: number, tipX: number
     .closePath();
 }
 
-/** How far a fixture of age `age` ms has stood up (over `buildMs`) and switched on (over `onMs` from `onFrom`); all at once under reduced motion. */
-export function fixtureState(age: number, buildMs: number, onFrom: number, onMs: number, reduced: boolean): { built: number; lit: number } {
-  if (reduced) return { built: 1, lit: 1 };
-  return { built: easeOutCubic(clamp(age / buildMs)), lit: easeOutCubic(clamp((age - onFrom) / onMs)) };
+/** How far a fixture has stood up (`built`) and switched on (`lit`), 0..1 each. */
+export interface FixtureState {
+  built: number;
+  lit: number;
+}
+
+/**
+ * How far a fixture of age `age` ms has stood up (over `buildMs`) and switched on (over `onMs`
+ * from `onFrom`); all at once under reduced motion. Written into `into` when given, so that a
+ * frame makes no object.
+ */
+export function fixtureState(
+  age: number,
+  buildMs: number,
+  onFrom: number,
+  onMs: number,
+  reduced: boolean,
+  into: FixtureState = { built: 0, lit: 0 },
+): FixtureState {
+  into.built = reduced ? 1 : easeOutCubic(clamp(age / buildMs));
+  into.lit = reduced ? 1 : easeOutCubic(clamp((age - onFrom) / onMs));
+  return into;
 }
 
 /** A closed trapezoid from a top edge (centre, half width) down to a bottom edge. */

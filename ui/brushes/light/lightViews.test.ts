@@ -275,7 +275,7 @@ describe('rails, arms and relays', () => {
     const signal = view.container.children[4];
     const drawnAt = (clock: number, reduced: boolean) => {
       view.update(clock, 0, reduced);
-      return graphicsUnder(signal)[0].context.instructions.length;
+      return graphicsUnder(signal).filter((g) => g.visible && g.context.instructions.length > 0).length;
     };
     expect(drawnAt(8000 + 500, false)).toBeGreaterThan(0);
     expect(drawnAt(8000 + 500, true)).toBe(0);

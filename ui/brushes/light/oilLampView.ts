@@ -2,8 +2,10 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
+import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { discPiece, discShapes, placeDisc } from './discPieces';
 import { LayeredFlame } from './flameMesh';
 import { additiveLayer, fixtureSamples, fixtureState, glowDiscs, lightPool, waver } from './lightKit';
@@ -23,6 +25,8 @@ const flameTongues = [
 ];
 const flameBase = 0x6f9bd1;
 const glow = { discs: 18, colour: 0xffbc58, alpha: 0.015, reach: 3.2, poolRings: 7, poolColour: 0xffb54c, poolAlpha: 0.24 };
+/** The oil's rippling surface: points along it, and its line. */
+const ripple = { points: 7, look: { width: 0.8, colour: 0xfff0c8, alpha: 0.6 } };
 /** The flame at its tallest: the strongest draught (1.4^0.3) times the flicker at its peak (1.1). */
 const largestFlame = 1.25;
 
@@ -63,22 +67,26 @@ export function oilLampsOf(stroke: StrokeRecord): OilLamp[] {
 /** Heights of a lamp's parts above its foot, in its sizes: the fount's centre, the burner, the chimney's top. */
 function lampFrame(lamp: OilLamp, built: number) {
   const s = lamp.size * built;
-  return { fount: lamp.y - 1.25 * s, burner: lamp.y - 2.1 * s, top: lamp.y - (2.3 + 2.4 * lamp.chimney) * s, s };
+  return { fount: fountOf(lamp, s), burner: burnerOf(lamp, s), top: lamp.y - (2.3 + 2.4 * lamp.chimney) * s, s };
 }
+
+const fountOf = (lamp: OilLamp, s: number) => lamp.y - 1.25 * s;
+const burnerOf = (lamp: OilLamp, s: number) => lamp.y - 2.1 * s;
 
 /**
  * Glass oil lamps with chimneys. Foot, fount and chimney are drawn while the lamps stand up and
- * then kept; the flames are meshes whose vertices move over a blue base drawn once and scaled;
- * only the rippling oil surfaces are redrawn each frame; each lamp's glow and floor pool is drawn
- * once and scaled and faded with its flame.
+ * then kept; the flames and the rippling oil surfaces are meshes whose vertices move, the flames
+ * over a blue base drawn once and scaled; each lamp's glow and floor pool is drawn once and
+ * scaled and faded with its flame.
  */
 export class OilLampView extends LivingView {
   private readonly light = additiveLayer();
   private readonly glass = new Graphics();
   private readonly metal = new Graphics();
   private readonly fire = new Container();
-  /** The oil surfaces, whose ripples change shape: the one layer redrawn every frame. */
-  private readonly ripples = new Graphics();
+  private readonly oil = new Container();
+  private readonly ripples = new PieceObjects(this.oil, () => new LineMesh(1, ripple.points, ripple.look));
+  private readonly surface = new Float64Array(2 * ripple.points);
   private readonly shapes = discShapes();
   private readonly flames = new PieceObjects(this.fire, () => {
     const flame = new Container();
@@ -88,11 +96,15 @@ export class OilLampView extends LivingView {
   private readonly pools = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
   private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), largestFlame));
   private lamps: OilLamp[] = [];
-  private bodyKey = '';
+  /** The age until which some lamp still stands up. */
+  private buildingUntil = 0;
+  private readonly bodyDrawn = new ValuesGate();
+  /** A lamp's state within one frame, written anew for each. */
+  private readonly state = { age: 0, born: false, built: 0, lit: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.glass, this.metal, this.fire, this.ripples);
+    this.container.addChild(this.light, this.glass, this.metal, this.fire, this.oil);
     this.stillLayers.add(this.glass);
     this.stillLayers.add(this.metal);
   }
@@ -102,6 +114,8 @@ export class OilLampView extends LivingView {
     this.pools.grow(this.lamps.length);
     this.glows.grow(this.lamps.length);
     this.flames.grow(this.lamps.length);
+    this.ripples.grow(this.lamps.length);
+    this.buildingUntil = (this.lamps[this.lamps.length - 1]?.bornAt ?? 0) + timing.build;
     this.lamps.forEach((lamp, i) => {
       lightPool(this.pools.all[i].clear(), 0, 0, 3.4 * lamp.size, 0.7 * lamp.size, glow.poolRings, glow.poolColour, glow.poolAlpha);
       this.pools.all[i].position.set(lamp.x, lamp.y);
@@ -112,16 +126,13 @@ export class OilLampView extends LivingView {
   protected draw(): void {
     const last = this.lamps[this.lamps.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
-    const building = !this.reducedMotion && this.lamps.some((lamp) => this.age - lamp.bornAt < timing.build);
-    const key = building ? `building ${this.age}` : `${this.lamps.length} ${this.reducedMotion}`;
-    if (key !== this.bodyKey) {
-      this.bodyKey = key;
+    const building = !this.reducedMotion && this.age < this.buildingUntil;
+    if (building ? this.bodyDrawn.always() : this.bodyDrawn.changed(this.lamps.length, this.reducedMotion)) {
       this.glass.clear();
       this.metal.clear();
       for (const lamp of this.lamps) this.drawLamp(lamp);
     }
-    this.ripples.clear();
-    this.lamps.forEach((lamp, i) => this.drawFlame(lamp, this.flames.all[i], this.pools.all[i], this.glows.all[i]));
+    for (let i = 0; i < this.lamps.length; i++) this.drawFlame(this.lamps[i], i);
   }
 
   protected override release(): void {
@@ -129,8 +140,11 @@ export class OilLampView extends LivingView {
   }
 
   private stateOf(lamp: OilLamp) {
-    const age = this.age - lamp.bornAt;
-    return { age, born: this.reducedMotion || age >= 0, ...fixtureState(age, timing.build, timing.onFrom, timing.on, this.reducedMotion) };
+    const state = this.state;
+    state.age = this.age - lamp.bornAt;
+    state.born = this.reducedMotion || state.age >= 0;
+    fixtureState(state.age, timing.build, timing.onFrom, timing.on, this.reducedMotion, state);
+    return state;
   }
 
   private drawLamp(lamp: OilLamp): void {
@@ -185,32 +199,42 @@ export class OilLampView extends LivingView {
       .stroke({ color: 0xffffff, width: 0.9, alpha: 0.55 });
   }
 
-  private drawFlame(lamp: OilLamp, flame: Container, pool: Graphics, glowPiece: Graphics): void {
+  private drawFlame(lamp: OilLamp, i: number): void {
+    const flame = this.flames.all[i];
+    const pool = this.pools.all[i];
+    const glowPiece = this.glows.all[i];
+    const surface = this.ripples.all[i];
     const { age, born, built, lit } = this.stateOf(lamp);
-    flame.visible = pool.visible = glowPiece.visible = born && lit > 0;
+    flame.visible = pool.visible = glowPiece.visible = surface.visible = born && lit > 0;
     if (!pool.visible) return;
     const t = this.reducedMotion ? 0 : age / 1000;
     const flicker = waver(t, lamp.rate, lamp.phase, 0.06, 0.04, 2.3, 1.6);
-    const { fount, burner, s } = lampFrame(lamp, built);
+    const s = lamp.size * built;
+    const fount = fountOf(lamp, s);
+    const burner = burnerOf(lamp, s);
     const height = 1.55 * lamp.size * lamp.draught ** 0.3 * lit * flicker;
     const width = 0.36 * lamp.size;
     const x = lamp.x;
     const base = burner - 0.15 * s;
     const tip = x + (this.reducedMotion ? 0 : 0.12 * lamp.size * Math.sin(0.8 * t * lamp.rate + lamp.phase));
-    const [blue, tongues] = flame.children as [Graphics, LayeredFlame];
+    const blue = flame.children[0] as Graphics;
+    const tongues = flame.children[1] as LayeredFlame;
     placeDisc(blue, x, base - 0.05 * height, 0.7 * width, 0.7 * lit, 0.22 * height);
     tongues.lay(x, base, tip, height, width, lit);
     // The oil's surface ripples in the fount.
     const ry = 0.8 * s;
     const level = fount + ry - 2 * ry * lamp.oil;
     const half = 1.2 * s * Math.sqrt(Math.max(0, 1 - ((level - fount) / ry) ** 2));
-    if (half > 1) {
-      this.ripples.moveTo(x - half, level);
-      for (let k = 1; k <= 6; k++) {
-        const u = k / 6;
-        this.ripples.lineTo(x - half + 2 * half * u, level + 0.6 * Math.sin(8 * u + 3 * t + lamp.phase) * Math.sin(Math.PI * u));
+    surface.visible = half > 1;
+    if (surface.visible) {
+      const xy = this.surface;
+      const last = ripple.points - 1;
+      for (let k = 0; k <= last; k++) {
+        const u = k / last;
+        xy[2 * k] = x - half + 2 * half * u;
+        xy[2 * k + 1] = level + 0.6 * Math.sin(8 * u + 3 * t + lamp.phase) * Math.sin(Math.PI * u);
       }
-      this.ripples.stroke({ color: 0xfff0c8, width: 0.8, alpha: 0.6 });
+      surface.lay(0, xy);
     }
     pool.alpha = lit * flicker;
     glowPiece.position.set(x, base - 0.5 * height);

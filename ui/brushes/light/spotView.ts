@@ -3,9 +3,13 @@ import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
+import { SparklePool } from '../mineral/sparklePool';
 import { additiveLayer, fixtureSamples, fixtureState, lightPool, trapezoid } from './lightKit';
+
+/** A spot's state within one frame, written anew for each. */
+const state = { built: 0, lit: 0 };
 
 const spacing = { base: 64, speed: 56 };
 const mostSpots = 24;
@@ -87,24 +91,28 @@ export function spotRailOf(stroke: StrokeRecord): SpotRail {
 /**
  * Spotlights clamped on a rail. The rail is redrawn only as the pen reaches more of it; each
  * can, beam and pool is drawn once and clamped on, swept and lit through its scale, rotation,
- * position and alpha; only the motes floating in the beams are redrawn each frame.
+ * position and alpha; the motes floating in the beams are discs drawn once and placed each frame.
  */
 export class SpotView extends LivingView {
   private readonly light = additiveLayer();
   private readonly rail = new Graphics();
   private readonly cans = new Container();
   private readonly dust = additiveLayer();
-  private readonly motes = this.dust.addChild(new Graphics());
+  private readonly motes = new SparklePool(this.dust);
   private readonly pools = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
   private readonly beams = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
   private readonly bodies = new PieceObjects(this.cans, () => this.keptPiece(new Graphics()));
-  private readonly reached = new KeyGate<string>();
+  private readonly reached = new ValuesGate();
   private made: SpotRail = { rail: [], spots: [] };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.light, this.rail, this.cans, this.dust);
     this.stillLayers.add(this.rail);
+  }
+
+  protected override release(): void {
+    this.motes.destroy();
   }
 
   protected rebuild(): void {
@@ -145,9 +153,10 @@ export class SpotView extends LivingView {
     const last = spots[spots.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
     const shown = this.reducedMotion ? railPoints.length : reachedCount(railPoints, this.age, 0);
-    if (this.reached.changed(`${railPoints.length} ${shown}`)) this.drawRail(railPoints, shown);
-    this.motes.clear();
-    spots.forEach((spot, i) => this.aim(spot, this.pools.all[i], this.beams.all[i], this.bodies.all[i]));
+    if (this.reached.changed(railPoints.length, shown)) this.drawRail(railPoints, shown);
+    this.motes.begin();
+    for (let i = 0; i < spots.length; i++) this.aim(spots[i], this.pools.all[i], this.beams.all[i], this.bodies.all[i]);
+    this.motes.end();
   }
 
   private drawRail(railPoints: readonly RailPoint[], shown: number): void {
@@ -167,7 +176,7 @@ export class SpotView extends LivingView {
   private aim(spot: Spot, pool: Graphics, beamPiece: Graphics, body: Graphics): void {
     const age = this.age - spot.bornAt;
     const born = this.reducedMotion || age >= 0;
-    const { built, lit } = fixtureState(age, timing.clamp, timing.onFrom, timing.on, this.reducedMotion);
+    const { built, lit } = fixtureState(age, timing.clamp, timing.onFrom, timing.on, this.reducedMotion, state);
     body.visible = born;
     pool.visible = beamPiece.visible = born && lit > 0;
     if (!born) return;
@@ -189,7 +198,7 @@ export class SpotView extends LivingView {
       const down = beam.canLength * spot.size + u * (reach - beam.canLength * spot.size);
       const x = spot.x + Math.cos(turn) * across - Math.sin(turn) * down;
       const y = spot.y + Math.sin(turn) * across + Math.cos(turn) * down;
-      this.motes.circle(x, y, 0.8 + 0.4 * ((m * 7) % 3)).fill({ color: spot.tint, alpha: 0.5 * Math.sin(Math.PI * u) * lit });
+      this.motes.disc(x, y, 0.8 + 0.4 * ((m * 7) % 3), spot.tint, 0.5 * Math.sin(Math.PI * u) * lit);
     }
   }
 }

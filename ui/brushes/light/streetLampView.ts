@@ -3,6 +3,8 @@ import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
+import { SparklePool } from '../mineral/sparklePool';
 import { additiveLayer, fixtureSamples, fixtureState, glowDiscs, lightPool } from './lightKit';
 
 const spacing = { base: 118, speed: 70 };
@@ -68,24 +70,34 @@ export function streetOf(stroke: StrokeRecord): Street {
 /**
  * Street lamps on iron posts lighting the road. Posts are drawn while they rise and then kept;
  * every lamp's glow, lit glass and pool of road light is drawn once and faded in as it comes on;
- * only the moths circling the lamps are redrawn each frame.
+ * the moths circling the lamps are discs drawn once and placed each frame.
  */
 export class StreetLampView extends LivingView {
   private readonly light = additiveLayer();
   private readonly posts = new Graphics();
   private readonly lamps = new Container();
   private readonly moths = additiveLayer();
-  private readonly flutter = this.moths.addChild(new Graphics());
+  private readonly flutter = new SparklePool(this.moths);
   private readonly pools = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
   private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
   private readonly litGlass = new PieceObjects(this.lamps, () => this.keptPiece(new Graphics()));
   private street: Street = { posts: [], road: [] };
-  private bodyKey = '';
+  /** The age until which some post still rises. */
+  private risingUntil = 0;
+  private readonly bodyDrawn = new ValuesGate();
+  /** Each lamp's light this frame (0 before it is born). */
+  private litOf = new Float64Array(0);
+  /** A lamp's state within one frame, written anew for each. */
+  private readonly state = { born: false, built: 0, lit: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.light, this.posts, this.lamps, this.moths);
     this.stillLayers.add(this.posts);
+  }
+
+  protected override release(): void {
+    this.flutter.destroy();
   }
 
   protected rebuild(): void {
@@ -94,6 +106,8 @@ export class StreetLampView extends LivingView {
     this.pools.grow(roadPoints.length);
     this.glows.grow(posts.length);
     this.litGlass.grow(posts.length);
+    this.litOf = new Float64Array(posts.length);
+    this.risingUntil = (posts[posts.length - 1]?.bornAt ?? 0) + timing.build;
     roadPoints.forEach((p, i) => {
       const post = posts[p.lamp];
       lightPool(
@@ -115,7 +129,11 @@ export class StreetLampView extends LivingView {
   }
 
   private headAt(post: StreetLamp, built: number): { x: number; y: number } {
-    return { x: post.x + post.arm, y: post.y - post.height * built + 10 };
+    return { x: post.x + post.arm, y: this.headY(post, built) };
+  }
+
+  private headY(post: StreetLamp, built: number): number {
+    return post.y - post.height * built + 10;
   }
 
   private drawHead(g: Graphics, post: StreetLamp, x: number, y: number, glass: number): void {
@@ -134,40 +152,44 @@ export class StreetLampView extends LivingView {
     const { posts } = this.street;
     const last = posts[posts.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
-    const rising = !this.reducedMotion && posts.some((post) => this.age - post.bornAt < timing.build);
-    const key = rising ? `rising ${this.age}` : `${posts.length} ${this.reducedMotion}`;
-    if (key !== this.bodyKey) {
-      this.bodyKey = key;
+    const rising = !this.reducedMotion && this.age < this.risingUntil;
+    if (rising ? this.bodyDrawn.always() : this.bodyDrawn.changed(posts.length, this.reducedMotion)) {
       this.posts.clear();
       for (const post of posts) this.drawPost(post);
     }
-    this.flutter.clear();
-    const litOf = posts.map((post) => this.stateOf(post));
-    posts.forEach((post, i) => {
-      const { born, lit } = litOf[i];
-      for (const piece of [this.glows.all[i], this.litGlass.all[i]]) {
-        piece.visible = born && lit > 0;
-        piece.alpha = lit;
-      }
-      if (!born || lit <= 0 || this.reducedMotion) return;
-      const at = this.headAt(post, 1);
+    this.flutter.begin();
+    for (let i = 0; i < posts.length; i++) {
+      const post = posts[i];
+      const { born, lit } = this.stateOf(post);
+      const on = born && lit > 0;
+      this.litOf[i] = lit;
+      this.glows.all[i].visible = this.litGlass.all[i].visible = on;
+      this.glows.all[i].alpha = this.litGlass.all[i].alpha = lit;
+      if (!on || this.reducedMotion) continue;
+      const x = post.x + post.arm;
+      const y = this.headY(post, 1);
       const t = (this.age - post.bornAt) / 1000;
       for (let m = 0; m < 2; m++) {
         const a = (2.4 + 0.6 * m) * t + post.phase + m * Math.PI;
         const rx = (0.12 + 0.04 * m) * post.height;
-        this.flutter.circle(at.x + rx * Math.cos(a), at.y + 0.5 * rx * Math.sin(1.3 * a), 1.3).fill({ color: 0xf4ecdc, alpha: 0.8 * lit });
+        this.flutter.disc(x + rx * Math.cos(a), y + 0.5 * rx * Math.sin(1.3 * a), 1.3, 0xf4ecdc, 0.8 * lit);
       }
-    });
-    this.street.road.forEach((p, i) => {
-      const { born, lit } = litOf[p.lamp];
-      this.pools.all[i].visible = born && lit > 0;
+    }
+    this.flutter.end();
+    const roadPoints = this.street.road;
+    for (let i = 0; i < roadPoints.length; i++) {
+      const lit = this.litOf[roadPoints[i].lamp];
+      this.pools.all[i].visible = lit > 0;
       this.pools.all[i].alpha = lit;
-    });
+    }
   }
 
   private stateOf(post: StreetLamp) {
+    const state = this.state;
     const age = this.age - post.bornAt;
-    return { born: this.reducedMotion || age >= 0, ...fixtureState(age, timing.build, timing.onFrom, timing.on, this.reducedMotion) };
+    state.born = this.reducedMotion || age >= 0;
+    fixtureState(age, timing.build, timing.onFrom, timing.on, this.reducedMotion, state);
+    return state;
   }
 
   private drawPost(post: StreetLamp): void {

@@ -4,7 +4,8 @@ import type { StrokeRecord } from '../../document/types';
 import { pointNormals } from '../kit/geometry';
 import { fillBand } from '../kit/outlineFill';
 import { reachedCount } from '../kit/timing';
-import { MineralView, pointedPrism, pointingFrame, sparkleCross, sparkleLayer, springGrowth, travellingLight } from './mineralKit';
+import { MineralView, pointedPrism, pointingFrame, sparkleLayer, springGrowth, travellingLight } from './mineralKit';
+import { SparklePool } from './sparklePool';
 
 const crackStep = { least: 5, along: 300 };
 const tapCrack = { under: 14, length: 44, drawn: 250, points: 12 };
@@ -127,18 +128,22 @@ const pointing = (c: AmethystCrystal) => pointingFrame(c.x, c.y, c.angle);
 /**
  * A geode: a dark crack in rock, drawn up to the pen, lined with amethyst crystals. Crack and
  * crystals are drawn while they grow and then left; a light travelling along the crack lights the
- * crystal tips near it in the additive glow layer.
+ * crystal tips near it in the additive glow layer, with glints from the pool.
  */
 export class AmethystView extends MineralView<Geode> {
   private readonly rock = new Graphics();
   private readonly body = new Graphics();
   private readonly glow = sparkleLayer();
-  private readonly tips = this.glow.addChild(new Graphics());
+  private readonly tips = new SparklePool(this.glow);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, { crack: [], crystals: [], length: 0 });
     this.holdBodies(this.rock, this.body);
     this.container.addChild(this.rock, this.body, this.glow);
+  }
+
+  protected override release(): void {
+    this.tips.destroy();
   }
 
   protected build(): Geode {
@@ -185,17 +190,20 @@ export class AmethystView extends MineralView<Geode> {
   }
 
   protected drawSparkle(): void {
-    const g = this.tips.clear();
+    const tips = this.tips;
+    tips.begin();
     const { crystals, length } = this.model;
     const light = this.reducedMotion ? length / 2 : sweepAt(this.stroke.seed >>> 0, length, this.age / 1000);
-    crystals.forEach((c, i) => {
-      if (this.grownOf(c) < 1) return;
+    for (let i = 0; i < crystals.length; i++) {
+      const c = crystals[i];
       const near = this.reducedMotion ? (i % 7 === 0 ? 0.6 : 0) : 1 - Math.abs(c.distance - light) / sweep.reach;
-      if (near <= 0) return;
-      const [x, y] = pointing(c)(c.length, 0);
-      const tip = palettes[c.tone].tip;
-      g.circle(x, y, 2 + 2.5 * near).fill({ color: tip, alpha: 0.35 * near });
-      if (near > 0.6) sparkleCross(g, x, y, 5 * near, 0xffffff, near);
-    });
+      if (near <= 0 || this.grownOf(c) < 1) continue;
+      // The tip: the crystal's length along its angle from its foot.
+      const x = c.x + c.length * Math.cos(c.angle);
+      const y = c.y + c.length * Math.sin(c.angle);
+      tips.disc(x, y, 2 + 2.5 * near, palettes[c.tone].tip, 0.35 * near);
+      if (near > 0.6) tips.cross(x, y, 5 * near, 0xffffff, near);
+    }
+    tips.end();
   }
 }

@@ -96,26 +96,26 @@ export class AquamarineView extends PieceMineralView<Needle> {
   protected drawSparkle(): void {
     const glints = this.glints;
     glints.begin();
-    this.model.forEach((n, i) => {
+    for (let i = 0; i < this.model.length; i++) {
+      const n = this.model[i];
       const grown = this.grownOf(n) >= 1;
       for (let k = 0; k < 2; k++) this.bands.all[2 * i + k].visible = grown;
-      if (!grown) return;
+      if (!grown) continue;
       const t = this.secondsOf(n.bornAt);
-      const at = along(n);
+      // Along the needle from its foot.
+      const cos = Math.cos(n.angle);
+      const sin = Math.sin(n.angle);
       for (let k = 0; k < 2; k++) {
         const u = this.reducedMotion ? stillRuns[k] : cycle(t * n.rate + 0.5 * k + n.phase / (2 * Math.PI), 1);
-        const [x, y] = at(u * (n.length - 1.5 * n.width), 0);
+        const run = u * (n.length - 1.5 * n.width);
         const band = this.bands.all[2 * i + k];
-        band.position.set(x, y);
+        band.position.set(n.x + run * cos, n.y + run * sin);
         band.rotation = n.angle;
         band.alpha = 0.35 * Math.sin(Math.PI * u) + 0.1;
       }
       const tip = this.reducedMotion ? 0 : glint(4 * t * n.rate + 12 * n.phase, 20, 0.12);
-      if (tip > 0) {
-        const [x, y] = at(n.length, 0);
-        glints.cross(x, y, 5 * tip, 0xffffff, tip);
-      }
-    });
+      if (tip > 0) glints.cross(n.x + n.length * cos, n.y + n.length * sin, 5 * tip, 0xffffff, tip);
+    }
     glints.end();
   }
 }

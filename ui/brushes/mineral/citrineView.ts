@@ -3,7 +3,8 @@ import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
-import { bounceGrowth, isOnePoint, MineralView, pieceSamples, pointedPrism, pointingFrame, sparkleCross, sparkleLayer } from './mineralKit';
+import { bounceGrowth, isOnePoint, MineralView, pieceSamples, pointedPrism, pointingFrame, sparkleLayer } from './mineralKit';
+import { SparklePool } from './sparklePool';
 
 const spacing = { base: 52, speed: 40 };
 const mostMounds = 24;
@@ -84,19 +85,23 @@ const druseGrownAt = (d: Druse) => d.bornAt + Math.max(timing.glowFrom + timing.
 /**
  * Druses: rock mounds with fans of citrine points. Mounds and points are drawn while they grow
  * and then left; each mound's warm glow is drawn once and breathes through its alpha, and a light
- * sweeping across the fan lights the tips in the additive layer.
+ * sweeping across the fan lights the tips in the additive layer, with glints from the pool.
  */
 export class CitrineView extends MineralView<Druse[]> {
   private readonly sun = sparkleLayer();
   private readonly body = new Graphics();
   private readonly light = sparkleLayer();
-  private readonly tips = this.light.addChild(new Graphics());
+  private readonly tips = new SparklePool(this.light);
   private readonly glows = new PieceObjects(this.sun, () => this.keptPiece(new Graphics()));
 
   constructor(stroke: StrokeRecord) {
     super(stroke, []);
     this.holdBodies(this.body);
     this.container.addChild(this.sun, this.body, this.light);
+  }
+
+  protected override release(): void {
+    this.tips.destroy();
   }
 
   protected build(): Druse[] {
@@ -143,8 +148,10 @@ export class CitrineView extends MineralView<Druse[]> {
   }
 
   protected drawSparkle(): void {
-    const g = this.tips.clear();
-    this.model.forEach((d, i) => {
+    const tips = this.tips;
+    tips.begin();
+    for (let i = 0; i < this.model.length; i++) {
+      const d = this.model[i];
       const glowPiece = this.glows.all[i];
       const age = this.reducedMotion ? Infinity : this.age - d.bornAt;
       const rise = easeOutCubic(clamp((age - timing.glowFrom) / timing.glow));
@@ -155,10 +162,14 @@ export class CitrineView extends MineralView<Druse[]> {
       for (const p of d.points) {
         const near = 1 - Math.abs(p.angle - light) / sweep.near;
         if (near <= 0 || this.pointGrowth(d, p) < 1) continue;
-        const [x, y] = pointFrame(d, p, d.radius)(p.length, 0);
-        g.circle(x, y, 2.5 * near + 0.5).fill({ color: palettes[d.tone].tip, alpha: 0.5 * near });
-        if (near > 0.5) sparkleCross(g, x, y, 5 * near, 0xffffff, near);
+        // The tip: `pointFrame` at the grown radius, the point's length out.
+        const out = p.angle - Math.PI / 2;
+        const x = d.x + 0.6 * d.radius * Math.sin(p.angle) + p.length * Math.cos(out);
+        const y = d.y - 0.6 * d.radius * Math.cos(p.angle) + p.length * Math.sin(out);
+        tips.disc(x, y, 2.5 * near + 0.5, palettes[d.tone].tip, 0.5 * near);
+        if (near > 0.5) tips.cross(x, y, 5 * near, 0xffffff, near);
       }
-    });
+    }
+    tips.end();
   }
 }

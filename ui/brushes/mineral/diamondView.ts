@@ -1,8 +1,10 @@
 import { Graphics } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { PieceObjects } from '../kit/pieceObjects';
 import { reachedCount } from '../kit/timing';
-import { glint, hueColour, isOnePoint, MineralView, pieceSamples, sparkleCross, sparkleLayer, springGrowth } from './mineralKit';
+import { glint, hueColour, isOnePoint, MineralView, pieceSamples, sparkleLayer, springGrowth } from './mineralKit';
+import { SparklePool } from './sparklePool';
 
 const mostStones = 40;
 const bornDelay = 50;
@@ -76,17 +78,25 @@ function stoneRing(d: Diamond, x: number, y: number, scale: number, turn: number
   return points;
 }
 
+/** Facets of a stone that show fire. */
+const fireFacets = 8;
+
 /**
  * Cut diamonds strung on a fine chain. Chain and stones are drawn while they are set and then
- * left; the rainbow fire in the facets and the star glints are the sparkle redrawn each frame.
+ * left; the rainbow fire in the facets is redrawn while a stone is set, then each facet's fire is
+ * drawn once in white and tinted and faded each frame; the star glints come from the pool.
  */
 export class DiamondView extends MineralView<DiamondString> {
   private readonly string = new Graphics();
   private readonly cut = new Graphics();
   private readonly fire = sparkleLayer();
   private readonly glints = sparkleLayer();
+  /** The fire of stones still being set. */
   private readonly colours = this.fire.addChild(new Graphics());
-  private readonly stars = this.glints.addChild(new Graphics());
+  private coloursDrawn = false;
+  /** The fire of set stones, `fireFacets` a stone. */
+  private readonly facets = new PieceObjects(this.fire, () => new Graphics());
+  private readonly stars = new SparklePool(this.glints);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, { stones: [], chain: [] });
@@ -94,8 +104,22 @@ export class DiamondView extends MineralView<DiamondString> {
     this.container.addChild(this.string, this.cut, this.fire, this.glints);
   }
 
+  protected override release(): void {
+    this.stars.destroy();
+  }
+
   protected build(): DiamondString {
-    return diamondsOf(this.stroke);
+    const made = diamondsOf(this.stroke);
+    this.facets.grow(fireFacets * made.stones.length);
+    made.stones.forEach((d, k) => {
+      const outer = stoneRing(d, d.x, d.y, 0.92 * d.size, d.turn, fireFacets);
+      for (let i = 0; i < fireFacets; i++) {
+        const facet = this.facets.all[fireFacets * k + i].clear();
+        facet.poly([d.x, d.y - stone.lift * d.size, outer[2 * i], outer[2 * i + 1], outer[(2 * i + 2) % 16], outer[(2 * i + 3) % 16]]);
+        facet.fill({ color: 0xffffff });
+      }
+    });
+    return made;
   }
 
   protected grownAt(): number {
@@ -147,25 +171,39 @@ export class DiamondView extends MineralView<DiamondString> {
   }
 
   protected drawSparkle(): void {
-    this.colours.clear();
-    this.stars.clear();
-    for (const d of this.model.stones) {
+    if (this.coloursDrawn) this.colours.clear();
+    this.coloursDrawn = false;
+    this.stars.begin();
+    const stones = this.model.stones;
+    for (let k = 0; k < stones.length; k++) {
+      const d = stones[k];
       const set = this.setOf(d);
+      const placed = set === 1;
+      for (let i = 0; i < fireFacets; i++) this.facets.all[fireFacets * k + i].visible = false;
       if (set < 0.6) continue;
       const t = this.secondsOf(d.bornAt);
       const turn = d.turn + (1 - clamp(set)) * setting.turn;
       const size = d.size * set;
-      const outer = stoneRing(d, d.x, d.y, 0.92 * size, turn, 8);
-      for (let i = 0; i < 8; i++) {
+      const outer = placed ? null : stoneRing(d, d.x, d.y, 0.92 * size, turn, fireFacets);
+      for (let i = 0; i < fireFacets; i++) {
         const strength = this.reducedMotion ? (i % 3 === 0 ? 0.3 : 0) : glint(1.25 * t * d.rate + 0.8 * i + d.phase, 5, 0.08);
         if (strength <= 0) continue;
-        const hue = mixColour(0xffffff, hueColour(d.fire + 0.06 * t + i / 8), 0.6);
-        this.colours
-          .poly([d.x, d.y - stone.lift * size, outer[2 * i], outer[2 * i + 1], outer[(2 * i + 2) % 16], outer[(2 * i + 3) % 16]])
-          .fill({ color: hue, alpha: 0.6 * strength });
+        const hue = mixColour(0xffffff, hueColour(d.fire + 0.06 * t + i / fireFacets), 0.6);
+        if (outer) {
+          this.colours
+            .poly([d.x, d.y - stone.lift * size, outer[2 * i], outer[2 * i + 1], outer[(2 * i + 2) % 16], outer[(2 * i + 3) % 16]])
+            .fill({ color: hue, alpha: 0.6 * strength });
+          this.coloursDrawn = true;
+          continue;
+        }
+        const facet = this.facets.all[fireFacets * k + i];
+        facet.visible = true;
+        facet.tint = hue;
+        facet.alpha = 0.6 * strength;
       }
       const star = this.reducedMotion ? 0.6 : glint(t * d.rate + 2 * d.phase, 14, 0.05);
-      if (star > 0) sparkleCross(this.stars, d.x - 0.3 * size, d.y - 0.35 * size, 1.4 * size * star, 0xffffff, 0.9 * star, true);
+      if (star > 0) this.stars.cross(d.x - 0.3 * size, d.y - 0.35 * size, 1.4 * size * star, 0xffffff, 0.9 * star, true);
     }
+    this.stars.end();
   }
 }

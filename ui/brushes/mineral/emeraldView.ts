@@ -1,4 +1,5 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
+import { PieceObjects } from '../kit/pieceObjects';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { SparklePool } from './sparklePool';
@@ -87,14 +88,19 @@ const upright = (c: EmeraldColumn) => (u: number, v: number) =>
 
 /**
  * Clusters of emerald columns with inclusions. Columns and their faint mist are drawn while they
- * grow and then left; the inclusions' sparkles are drawn once and placed and faded each frame.
+ * grow and then left; each inclusion's glow is drawn once where it lies and faded, its sparkle
+ * comes from the pool.
  */
 export class EmeraldView extends MineralView<EmeraldColumn[]> {
   private readonly mist = sparkleLayer();
   private readonly haze = this.mist.addChild(new Graphics());
   private readonly body = new Graphics();
   private readonly lights = sparkleLayer();
+  /** Every column's inclusion glows, in order; under the pool's sparkles. */
+  private readonly wisps = new PieceObjects(this.lights.addChild(new Container()), () => new Graphics());
   private readonly sparkles = new SparklePool(this.lights);
+  /** Where each inclusion sparkles: x, y pairs in the order of `wisps`. */
+  private wispAt = new Float64Array(0);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, []);
@@ -107,7 +113,22 @@ export class EmeraldView extends MineralView<EmeraldColumn[]> {
   }
 
   protected build(): EmeraldColumn[] {
-    return emeraldColumnsOf(this.stroke);
+    const columns = emeraldColumnsOf(this.stroke);
+    let count = 0;
+    for (const c of columns) count += c.inclusions.length;
+    this.wisps.grow(count);
+    this.wispAt = new Float64Array(2 * count);
+    let k = 0;
+    for (const c of columns) {
+      const at = upright(c);
+      for (const wisp of c.inclusions) {
+        const [px, py] = at(0.6 * wisp.across * c.width, wisp.at * (c.height - 0.55 * c.width));
+        this.wispAt[2 * k] = px;
+        this.wispAt[2 * k + 1] = py;
+        this.wisps.all[k++].clear().circle(px, py, 2.2).fill({ color: palettes[c.tone].pale });
+      }
+    }
+    return columns;
   }
 
   protected grownAt(): number {
@@ -167,17 +188,25 @@ export class EmeraldView extends MineralView<EmeraldColumn[]> {
 
   protected drawSparkle(): void {
     this.sparkles.begin();
+    let k = 0;
     for (const c of this.model) {
-      if (this.grownOf(c) < 1) continue;
+      const grown = this.grownOf(c) >= 1;
       const t = this.secondsOf(c.bornAt);
-      const at = upright(c);
-      c.inclusions.forEach((wisp, i) => {
-        const strength = this.reducedMotion ? (i === 0 ? 0.33 : 0) : glint(1.7 * t * c.rate + 9 * wisp.at + wisp.phase, 14, 0.1);
-        if (strength <= 0) return;
-        const [px, py] = at(0.6 * wisp.across * c.width, wisp.at * (c.height - 0.55 * c.width));
-        this.sparkles.disc(px, py, 2.2, palettes[c.tone].pale, 0.4 * strength);
-        this.sparkles.cross(px, py, 4 * strength, 0xffffff, strength);
-      });
+      for (let i = 0; i < c.inclusions.length; i++, k++) {
+        const wisp = c.inclusions[i];
+        const piece = this.wisps.all[k];
+        const strength = !grown
+          ? 0
+          : this.reducedMotion
+            ? i === 0
+              ? 0.33
+              : 0
+            : glint(1.7 * t * c.rate + 9 * wisp.at + wisp.phase, 14, 0.1);
+        piece.visible = strength > 0;
+        if (!piece.visible) continue;
+        piece.alpha = 0.4 * strength;
+        this.sparkles.cross(this.wispAt[2 * k], this.wispAt[2 * k + 1], 4 * strength, 0xffffff, strength);
+      }
     }
     this.sparkles.end();
   }

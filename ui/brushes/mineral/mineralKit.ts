@@ -2,6 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 import { SparklePool } from './sparklePool';
 
@@ -149,7 +150,9 @@ export abstract class MineralView<Model> extends LivingView {
   protected finished = false;
   /** The reduced-motion flag of the last frame. */
   protected reduced = false;
-  private bodyKey = '';
+  private readonly bodyDrawn = new ValuesGate();
+  /** `grownAt` of the model, worked out once a rebuild. */
+  private doneAt = Number.NaN;
   private bodies: Graphics[] = [];
 
   protected constructor(stroke: StrokeRecord, empty: Model) {
@@ -165,16 +168,16 @@ export abstract class MineralView<Model> extends LivingView {
 
   protected rebuild(): void {
     this.model = this.build();
+    this.doneAt = Number.NaN;
     this.finished = false;
   }
 
   protected draw(): void {
-    const done = this.grownAt() + settleMargin;
+    if (Number.isNaN(this.doneAt)) this.doneAt = this.grownAt() + settleMargin;
+    const done = this.doneAt;
     if (this.standsStill(done)) return;
     const growing = !this.reducedMotion && this.age < done;
-    const key = growing ? `growing ${this.age}` : `${this.stroke.points.length} ${this.reducedMotion}`;
-    if (key !== this.bodyKey) {
-      this.bodyKey = key;
+    if (growing ? this.bodyDrawn.always() : this.bodyDrawn.changed(this.stroke.points.length, this.reducedMotion)) {
       for (const body of this.bodies) body.clear();
       this.drawBody();
     }

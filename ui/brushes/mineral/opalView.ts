@@ -1,9 +1,11 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
 import { tracePolyline } from '../kit/geometry';
-import { KeyGate } from '../kit/redrawGates';
+import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
+import { discPiece, discShapes, placeDisc } from '../light/discPieces';
 import { reachedCount, steppedTime } from '../kit/timing';
 import { SparklePool } from './sparklePool';
 import { glint, hueColour, isOnePoint, MineralView, pieceSamples, sparkleLayer, springGrowth } from './mineralKit';
@@ -21,7 +23,7 @@ const kinds = {
   white: { body: 0xe9eef5, edge: 0x9aa7b8 },
   black: { body: 0x232c4a, edge: 0x141a2e },
 };
-/** The play of colour moves slowly: it is drawn again every tenth of a second. */
+/** The play of colour moves slowly: it is moved again every tenth of a second. */
 const fireStep = 0.1;
 
 interface Patch {
@@ -87,30 +89,49 @@ const onNodule = (n: OpalNodule, u: number, v: number): [number, number] => [
 
 /**
  * Opal nodules set in a brown vein that follows the pen. Vein and stones are drawn while they grow
- * and then left; their play of colour drifts and turns, redrawn ten times a second, and three pins
- * on each stone twinkle in the additive layer.
+ * and then left; their play of colour, patches drawn once, drifts and turns through their places
+ * and tints ten times a second, and three pins on each stone twinkle in the additive layer.
  */
 export class OpalView extends MineralView<OpalVein> {
   private readonly rock = new Graphics();
   private readonly stones = new Graphics();
-  private readonly fire = new Graphics();
+  private readonly fire = new Container();
+  private readonly discs = discShapes();
+  /** Every nodule's patches of colour, in order: white discs tinted. */
+  private readonly patches = new PieceObjects(this.fire, () => discPiece(this.discs, 0xffffff));
   private readonly pins = sparkleLayer();
   private readonly twinkles = new SparklePool(this.pins);
-  private readonly fireDrawn = new KeyGate<string>();
+  private readonly fireDrawn = new ValuesGate();
+  /** Where every nodule's pins twinkle: x, y pairs, nodule by nodule. */
+  private pinsAt = new Float64Array(0);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, { nodules: [], seam: [] });
     this.holdBodies(this.rock, this.stones);
-    this.stillLayers.addStepped(this.fire);
     this.container.addChild(this.rock, this.stones, this.fire, this.pins);
   }
 
   protected override release(): void {
     this.twinkles.destroy();
+    this.discs.destroy();
   }
 
   protected build(): OpalVein {
-    return opalOf(this.stroke);
+    const vein = opalOf(this.stroke);
+    let count = 0;
+    for (const n of vein.nodules) count += n.patches.length;
+    this.patches.grow(count);
+    this.pinsAt = new Float64Array(2 * vein.nodules.reduce((sum, n) => sum + n.pins.length, 0));
+    let k = 0;
+    for (const n of vein.nodules)
+      for (const pin of n.pins) {
+        const [x, y] = onNodule(n, pin.u, pin.v);
+        this.pinsAt[k++] = x;
+        this.pinsAt[k++] = y;
+      }
+    for (const patch of this.patches.all) patch.visible = false;
+    this.fireDrawn.always();
+    return vein;
   }
 
   protected grownAt(): number {
@@ -144,36 +165,41 @@ export class OpalView extends MineralView<OpalVein> {
 
   protected drawSparkle(): void {
     const seconds = this.reducedMotion ? 0 : steppedTime(this.age / 1000, fireStep);
-    const grown = this.model.nodules.filter((n) => this.grownOf(n) >= growth.fireFrom).length;
-    if (this.fireDrawn.changed(`${this.model.nodules.length} ${grown} ${this.reducedMotion} ${seconds}`)) this.drawFire(seconds);
+    let grown = 0;
+    for (const n of this.model.nodules) if (this.grownOf(n) >= growth.fireFrom) grown++;
+    if (this.fireDrawn.changed(this.model.nodules.length, grown, this.reducedMotion, seconds)) this.placeFire(seconds);
     const twinkles = this.twinkles;
     twinkles.begin();
+    let k = 0;
     for (const n of this.model.nodules) {
-      if (this.grownOf(n) < 1) continue;
+      const grown = this.grownOf(n) >= 1;
       const t = this.secondsOf(n.bornAt);
-      n.pins.forEach((pin, i) => {
+      for (let i = 0; i < n.pins.length; i++, k++) {
+        if (!grown) continue;
+        const pin = n.pins[i];
         const strength = this.reducedMotion ? (i === 0 ? 0.33 : 0) : glint(t * pin.rate + pin.phase, 12, 0.1);
-        if (strength <= 0) return;
-        const [x, y] = onNodule(n, pin.u, pin.v);
-        twinkles.cross(x, y, 3.5 * strength, 0xffffff, strength);
-      });
+        if (strength > 0) twinkles.cross(this.pinsAt[2 * k], this.pinsAt[2 * k + 1], 3.5 * strength, 0xffffff, strength);
+      }
     }
     twinkles.end();
   }
 
-  private drawFire(seconds: number): void {
-    const g = this.fire.clear();
+  private placeFire(seconds: number): void {
+    let k = 0;
     for (const n of this.model.nodules) {
       const grown = this.grownOf(n);
-      if (grown < growth.fireFrom) continue;
+      const shown = grown >= growth.fireFrom;
       const t = Math.max(0, seconds - n.bornAt / 1000);
       const strength = clamp((grown - growth.fireFrom) / (1 - growth.fireFrom));
       for (const patch of n.patches) {
+        const piece = this.patches.all[k++];
+        piece.visible = shown;
+        if (!shown) continue;
         const u = patch.u + 0.1 * Math.sin(0.7 * t + patch.phase);
         const v = patch.v + 0.1 * Math.cos(0.5 * t + patch.phase);
         const [x, y] = onNodule(n, 0.75 * u, 0.75 * v);
-        const colour = mixColour(hueColour(patch.hue + patch.spin * t), n.black ? 0x000000 : 0xffffff, n.black ? 0.1 : 0.35);
-        g.ellipse(x, y, patch.size * n.rx, 0.7 * patch.size * n.ry).fill({ color: colour, alpha: (n.black ? 0.75 : 0.5) * strength });
+        placeDisc(piece, x, y, patch.size * n.rx, (n.black ? 0.75 : 0.5) * strength, 0.7 * patch.size * n.ry);
+        piece.tint = mixColour(hueColour(patch.hue + patch.spin * t), n.black ? 0x000000 : 0xffffff, n.black ? 0.1 : 0.35);
       }
     }
   }

@@ -1,6 +1,8 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { glint, isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, sparkleCross, springGrowth } from './mineralKit';
+import { Container, Graphics } from 'pixi.js';
+import { PieceObjects } from '../kit/pieceObjects';
+import { glint, isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, springGrowth } from './mineralKit';
 
 const spacing = { base: 34, speed: 28 };
 const mostCubes = 70;
@@ -64,17 +66,52 @@ function cubeFrame(cube: PyriteCube, g: number) {
   return { half, top, sides, height: 2 * half * 0.9 };
 }
 
+/** The front face of a cube's frame (the first side facing the viewer), as a polygon; null when none faces it. */
+function frontFace(top: readonly number[], sides: readonly { readonly j: number }[], height: number): number[] | null {
+  const front = sides[0];
+  if (!front) return null;
+  const { j } = front;
+  const ax = top[2 * j];
+  const ay = top[2 * j + 1];
+  const bx = top[(2 * j + 2) % 8];
+  const by = top[(2 * j + 3) % 8];
+  return [ax, ay, bx, by, bx, by + height, ax, ay + height];
+}
+
 /**
  * Clusters of brassy cubes with striated faces. Cubes are drawn while they grow and then left;
- * their tops and front faces flash in the additive sheen layer.
+ * their tops and front faces, drawn once, flash in the additive sheen layer, with sparkles from
+ * the pool.
  */
 export class PyriteView extends PieceMineralView<PyriteCube> {
+  /** Each cube's flashing top and front face, at its grown size. */
+  private readonly tops: PieceObjects<Graphics>;
+  private readonly faces: PieceObjects<Graphics>;
+  /** Where each cube's top sparkles: x, y pairs. */
+  private sparkleAt = new Float64Array(0);
+
   constructor(stroke: StrokeRecord) {
     super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
+    const layer = this.sparkle.parent!;
+    this.tops = new PieceObjects(layer.addChild(new Container()), () => new Graphics());
+    this.faces = new PieceObjects(layer.addChild(new Container()), () => new Graphics());
   }
 
   protected build(): PyriteCube[] {
-    return pyriteCubesOf(this.stroke);
+    const cubes = pyriteCubesOf(this.stroke);
+    this.tops.grow(cubes.length);
+    this.faces.grow(cubes.length);
+    this.sparkleAt = new Float64Array(2 * cubes.length);
+    cubes.forEach((cube, i) => {
+      const { top, sides, height } = cubeFrame(cube, 1);
+      this.sparkleAt[2 * i] = top[0] + 0.3 * (top[4] - top[0]);
+      this.sparkleAt[2 * i + 1] = cube.y - height;
+      this.tops.all[i].clear().poly(top).fill({ color: 0xffffff });
+      const face = this.faces.all[i].clear();
+      const corners = frontFace(top, sides, height);
+      if (corners) face.poly(corners).fill({ color: 0xfff2b0 });
+    });
+    return cubes;
   }
 
   protected drawBody(): void {
@@ -104,28 +141,28 @@ export class PyriteView extends PieceMineralView<PyriteCube> {
   }
 
   protected drawSparkle(): void {
-    const g = this.sparkle.clear();
-    this.model.forEach((cube, i) => {
-      if (this.grownOf(cube) < 1) return;
+    this.glints.begin();
+    for (let i = 0; i < this.model.length; i++) {
+      const cube = this.model[i];
+      const topPiece = this.tops.all[i];
+      const facePiece = this.faces.all[i];
+      topPiece.visible = facePiece.visible = false;
+      if (this.grownOf(cube) < 1) continue;
       const t = this.secondsOf(cube.bornAt);
       const phase = 1.6 * t * cube.rate + cube.phase;
       const topFlash = this.reducedMotion ? (i % 3 === 0 ? 0.35 : 0) : glint(phase, 5, 0.02);
       const faceFlash = this.reducedMotion ? 0 : glint(phase - 1.3, 7, 0.02);
-      const { top, sides, height } = cubeFrame(cube, 1);
       if (topFlash > 0) {
-        g.poly(top).fill({ color: 0xffffff, alpha: 0.55 * topFlash });
+        topPiece.visible = true;
+        topPiece.alpha = 0.55 * topFlash;
         if (topFlash > 0.8)
-          sparkleCross(g, top[0] + 0.3 * (top[4] - top[0]), cube.y - height, 0.9 * cube.size * topFlash, 0xffffff, topFlash);
+          this.glints.cross(this.sparkleAt[2 * i], this.sparkleAt[2 * i + 1], 0.9 * cube.size * topFlash, 0xffffff, topFlash);
       }
-      const front = sides[0];
-      if (faceFlash > 0 && front) {
-        const { j } = front;
-        const ax = top[2 * j];
-        const ay = top[2 * j + 1];
-        const bx = top[(2 * j + 2) % 8];
-        const by = top[(2 * j + 3) % 8];
-        g.poly([ax, ay, bx, by, bx, by + height, ax, ay + height]).fill({ color: 0xfff2b0, alpha: 0.5 * faceFlash });
+      if (faceFlash > 0) {
+        facePiece.visible = true;
+        facePiece.alpha = 0.5 * faceFlash;
       }
-    });
+    }
+    this.glints.end();
   }
 }

@@ -1,6 +1,6 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
 import {
@@ -59,24 +59,35 @@ export function topazPrismsOf(stroke: StrokeRecord): TopazPrism[] {
 }
 
 /**
- * Fans of long topaz prisms. Prisms are drawn while they grow and then left; a faint glow, a
- * white band sliding up and a sparkle at the tip are drawn once and moved and faded each frame in
- * the additive layer.
+ * Fans of long topaz prisms. Prisms are drawn while they grow and then left; a faint glow and a
+ * white band sliding up are drawn once per prism and moved and faded each frame in the additive
+ * layer, and the sparkle at the tip comes from the pool.
  */
 export class TopazView extends PieceMineralView<TopazPrism> {
+  /** Each prism's glow, drawn once where it stands and faded. */
+  private readonly glows: PieceObjects<Graphics>;
   /** Each prism's sliding band, drawn once in the prism's frame and moved along it. */
   private readonly bands: PieceObjects<Graphics>;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
-    this.bands = new PieceObjects(this.sparkle.parent!, () => new Graphics());
+    // Glows lie under the bands and the pool's glints; the layer is additive, so the order only keeps views alike.
+    const layer = this.sparkle.parent!;
+    this.glows = new PieceObjects(layer.addChildAt(new Container(), 0), () => new Graphics());
+    this.bands = new PieceObjects(layer, () => new Graphics());
   }
 
   protected build(): TopazPrism[] {
     const prisms = topazPrismsOf(this.stroke);
+    this.glows.grow(prisms.length);
     this.bands.grow(prisms.length);
     prisms.forEach((p, i) => {
       const half = p.width / 2;
+      const [cx, cy] = pointingFrame(p.x, p.y, p.angle)(0.55 * p.length, 0);
+      this.glows.all[i]
+        .clear()
+        .circle(cx, cy, 0.35 * p.length)
+        .fill({ color: palettes[p.tone].glow });
       this.bands.all[i].clear().poly([-1.5, -half, 1.5, -half, 2.5, half, -0.5, half]).fill({ color: 0xffffff });
     });
     return prisms;
@@ -99,32 +110,35 @@ export class TopazView extends PieceMineralView<TopazPrism> {
   protected drawSparkle(): void {
     const glints = this.glints;
     glints.begin();
-    this.model.forEach((p, i) => {
+    for (let i = 0; i < this.model.length; i++) {
+      const p = this.model[i];
       const band = this.bands.all[i];
-      band.visible = false;
-      if (this.grownOf(p) < 1) return;
+      const glowPiece = this.glows.all[i];
+      band.visible = glowPiece.visible = false;
+      if (this.grownOf(p) < 1) continue;
       const t = this.secondsOf(p.bornAt);
-      const at = pointingFrame(p.x, p.y, p.angle);
-      const colours = palettes[p.tone];
       const glow = this.reducedMotion ? 0.12 : 0.3 * Math.max(0, Math.sin(3 * t * p.rate + p.phase));
       if (glow > 0.01) {
-        const [cx, cy] = at(0.55 * p.length, 0);
-        glints.disc(cx, cy, 0.35 * p.length, colours.glow, 0.25 * glow);
+        glowPiece.visible = true;
+        glowPiece.alpha = 0.25 * glow;
       }
-      if (this.reducedMotion) return;
+      if (this.reducedMotion) continue;
+      const cos = Math.cos(p.angle);
+      const sin = Math.sin(p.angle);
       const u = cycle((t * p.rate) / 1.6 + p.phase / (2 * Math.PI), 1);
-      const [bx, by] = at(u * (p.length - 1.1 * p.width), 0);
+      const run = u * (p.length - 1.1 * p.width);
       band.visible = true;
-      band.position.set(bx, by);
+      band.position.set(p.x + run * cos, p.y + run * sin);
       band.rotation = p.angle;
       band.alpha = 0.45 * Math.sin(Math.PI * u);
       const tip = glint(5 * t * p.rate + 2 * p.phase, 18, 0.1);
       if (tip > 0) {
-        const [x, y] = at(p.length, 0);
-        glints.disc(x, y, 4 * tip + 1, colours.pale, 0.4 * tip);
+        const x = p.x + p.length * cos;
+        const y = p.y + p.length * sin;
+        glints.disc(x, y, 4 * tip + 1, palettes[p.tone].pale, 0.4 * tip);
         glints.cross(x, y, 6 * tip, 0xffffff, tip);
       }
-    });
+    }
     glints.end();
   }
 }
