@@ -4,6 +4,7 @@ import type { StrokePoint, StrokeRecord, StrokeSample } from '../../document/typ
 import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
 import { ageClock, LivingView } from '../kit/livingView';
+import type { PaletteMesh } from './paletteMesh';
 import { clearDrawn } from './plantParts';
 
 /** What every tree has. */
@@ -65,8 +66,14 @@ export interface TreeRule<T extends Tree> {
     paint(g: Graphics, tree: T, k: number): void;
     pose(g: Graphics, tree: T, k: number, pose: PartFrame): void;
   };
-  /** A crown layer drawn every frame (swinging strands); once under reduced motion. */
-  drawFrame?(g: Graphics, tree: T, frame: LiveFrame): void;
+  /**
+   * A crown layer of moving vertices (swinging strands) above the crown's art: made once for a
+   * tree and laid every frame; once under reduced motion.
+   */
+  readonly crownMesh?: {
+    make(tree: T): PaletteMesh;
+    lay(mesh: PaletteMesh, tree: T, frame: LiveFrame): void;
+  };
   /**
    * Crown pieces that only move, turn, scale or fade (quivering leaves): each painted once into
    * its own graphic above the crown's art, then placed every frame; once under reduced motion.
@@ -158,7 +165,7 @@ class TreeSprite extends Container {
   readonly trunk = new Graphics();
   readonly crown = new Container();
   readonly art = new Graphics();
-  readonly moving = new Graphics();
+  mesh: PaletteMesh | null = null;
   parts: Graphics[] = [];
   pieces: Graphics[] = [];
   /** The tree's life pieces, in canvas coordinates: a child of the view's life layer. */
@@ -169,7 +176,7 @@ class TreeSprite extends Container {
 
   constructor() {
     super();
-    this.crown.addChild(this.art, this.moving);
+    this.crown.addChild(this.art);
     this.addChild(this.ground, this.trunk, this.crown);
   }
 }
@@ -240,6 +247,8 @@ export class TreeView<T extends Tree> extends LivingView {
       this.rule.paintGround?.(sprite.ground, tree);
       this.rule.paintTrunk(sprite.trunk, tree);
       this.rule.paintCrown(sprite.art, tree);
+      if (sprite.mesh) destroyOwned(sprite.mesh);
+      sprite.mesh = this.rule.crownMesh ? sprite.crown.addChildAt(this.rule.crownMesh.make(tree), 1) : null;
       for (const part of sprite.parts) destroyOwned(part);
       const parts = this.rule.parts;
       sprite.parts = parts ? Array.from({ length: parts.count(tree) }, (_, k) => sprite.crown.addChild(new Graphics())) : [];
@@ -256,7 +265,7 @@ export class TreeView<T extends Tree> extends LivingView {
   }
 
   protected draw(): void {
-    const { grow, sway, drawFrame, crownPieces } = this.rule;
+    const { grow, sway, crownMesh, crownPieces } = this.rule;
     const t = this.reducedMotion ? 0 : this.age / 1000;
     const stillDone = this.reducedMotion && this.stillLife === this.stroke.points.length;
     this.trees.forEach((tree, i) => {
@@ -282,10 +291,7 @@ export class TreeView<T extends Tree> extends LivingView {
       frame.wind = wind;
       frame.lush = sprite.lush;
       frame.reduced = this.reducedMotion;
-      if (drawFrame && !stillDone) {
-        clearDrawn(sprite.moving);
-        drawFrame(sprite.moving, tree, frame);
-      }
+      if (crownMesh && sprite.mesh && !stillDone) crownMesh.lay(sprite.mesh, tree, frame);
       if (crownPieces && !stillDone) for (let k = 0; k < sprite.pieces.length; k++) crownPieces.place(sprite.pieces[k], tree, k, frame);
       const { parts } = this.rule;
       if (parts) {
