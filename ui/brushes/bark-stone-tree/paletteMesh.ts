@@ -79,6 +79,17 @@ export class MeshPlan {
   }
 }
 
+/** The unit normal of the segment from point a to point b of `xy`, (0, 0) when they meet. */
+const normal = new Float64Array(2);
+
+function segmentNormal(xy: ArrayLike<number>, a: number, b: number): void {
+  const dx = xy[2 * b] - xy[2 * a];
+  const dy = xy[2 * b + 1] - xy[2 * a + 1];
+  const l = Math.hypot(dx, dy);
+  normal[0] = l > 1e-9 ? -dy / l : 0;
+  normal[1] = l > 1e-9 ? dx / l : 0;
+}
+
 /** A mesh of many colours whose vertices move: strips laid along lines and fans moved about. */
 export class PaletteMesh extends MovingMesh {
   constructor(palette: Palette, plan: MeshPlan) {
@@ -100,30 +111,12 @@ export class PaletteMesh extends MovingMesh {
     const v = this.vertices;
     for (let i = 0; i < count; i++) {
       // Unit normals of the segments before and after the point (an end uses its one segment).
-      const a = Math.max(0, i - 1);
-      const b = Math.min(count - 1, i + 1);
-      let nx = 0;
-      let ny = 0;
-      let n1x = 0;
-      let n1y = 0;
-      if (i > 0) {
-        const dx = xy[2 * i] - xy[2 * a];
-        const dy = xy[2 * i + 1] - xy[2 * a + 1];
-        const l = Math.hypot(dx, dy);
-        if (l > 1e-9) {
-          n1x = -dy / l;
-          n1y = dx / l;
-        }
-      }
-      if (i < count - 1) {
-        const dx = xy[2 * b] - xy[2 * i];
-        const dy = xy[2 * b + 1] - xy[2 * i + 1];
-        const l = Math.hypot(dx, dy);
-        if (l > 1e-9) {
-          nx = -dy / l;
-          ny = dx / l;
-        }
-      }
+      segmentNormal(xy, Math.max(0, i - 1), i);
+      let n1x = normal[0];
+      let n1y = normal[1];
+      segmentNormal(xy, i, Math.min(count - 1, i + 1));
+      let nx = normal[0];
+      let ny = normal[1];
       if (n1x === 0 && n1y === 0) {
         n1x = nx;
         n1y = ny;
