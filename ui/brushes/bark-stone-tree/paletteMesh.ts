@@ -90,6 +90,14 @@ function segmentNormal(xy: ArrayLike<number>, a: number, b: number): void {
   normal[1] = l > 1e-9 ? dx / l : 0;
 }
 
+/** Lays the vertex pair at float `o` of `v` either side of (x, y) by (dx, dy). */
+function layPair(v: { [i: number]: number }, o: number, x: number, y: number, dx: number, dy: number): void {
+  v[o] = x + dx;
+  v[o + 1] = y + dy;
+  v[o + 2] = x - dx;
+  v[o + 3] = y - dy;
+}
+
 /** A mesh of many colours whose vertices move: strips laid along lines and fans moved about. */
 export class PaletteMesh extends MovingMesh {
   constructor(palette: Palette, plan: MeshPlan) {
@@ -105,9 +113,10 @@ export class PaletteMesh extends MovingMesh {
 
   /**
    * Lays a strip from vertex `first` along `count` points of `xy` (flat pairs), `half` each side:
-   * mitred joins and butt ends, as a stroked open line is drawn.
+   * mitred joins and butt ends, as a stroked open line is drawn; and a twin strip of half width
+   * `twinHalf` from vertex `twin` along the same points, when given.
    */
-  layStrip(first: number, xy: ArrayLike<number>, count: number, half: number): void {
+  layStrip(first: number, xy: ArrayLike<number>, count: number, half: number, twin = -1, twinHalf = 0): void {
     const v = this.vertices;
     for (let i = 0; i < count; i++) {
       // Unit normals of the segments before and after the point (an end uses its one segment).
@@ -130,16 +139,13 @@ export class PaletteMesh extends MovingMesh {
       const ml = Math.hypot(mx, my);
       // The mitre: the mean normal, lengthened by 1 / cos of half the turn (up to a limit of 10).
       const cos = ml / 2;
-      const reach = ml > 1e-9 ? half / Math.max(cos, 0.1) : half;
+      const mitre = ml > 1e-9 ? 1 / Math.max(cos, 0.1) : 1;
       mx = ml > 1e-9 ? mx / ml : 0;
       my = ml > 1e-9 ? my / ml : 1;
       const x = xy[2 * i];
       const y = xy[2 * i + 1];
-      const o = 2 * (first + 2 * i);
-      v[o] = x + mx * reach;
-      v[o + 1] = y + my * reach;
-      v[o + 2] = x - mx * reach;
-      v[o + 3] = y - my * reach;
+      layPair(v, 2 * (first + 2 * i), x, y, mx * mitre * half, my * mitre * half);
+      if (twin >= 0) layPair(v, 2 * (twin + 2 * i), x, y, mx * mitre * twinHalf, my * mitre * twinHalf);
     }
     this.moved();
   }

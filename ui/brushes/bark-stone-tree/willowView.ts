@@ -70,17 +70,16 @@ class StrandMesh extends PaletteMesh {
       const x0 = 0.86 * strand.u * half;
       const y0 = -c * (0.34 - 0.08 * Math.abs(strand.u)) + 0.14 * c * strand.u * strand.u;
       const length = strand.length * tree.h * (1 + 0.06 * lush) * own;
+      // The swing's two waves are the same all along a strand: only their weights change with n.
+      const wave = reduced ? 0 : 6 * Math.sin(t * strand.wave - 0.02 * tree.x - 1.6 * strand.u + strand.phase);
+      const drift = reduced ? 0 : 3 * Math.sin(0.5 * t + strand.phase);
+      const bow = 6 * Math.sin(1.4 * strand.u);
       for (let k = 0; k < strandPoints; k++) {
         const n = k / (strandPoints - 1);
-        const swing = reduced
-          ? 0
-          : Math.sin(t * strand.wave - 0.02 * tree.x - 1.6 * strand.u + strand.phase) * 6 * n ** 1.6 +
-            3 * Math.sin(0.5 * t + strand.phase) * n * n;
-        points[2 * k] = x0 + swing + 6 * Math.sin(1.4 * strand.u) * n * n;
+        points[2 * k] = x0 + wave * n ** 1.6 + drift * n * n + bow * n * n;
         points[2 * k + 1] = y0 + length * n;
       }
-      this.layStrip(first, points, strandPoints, 0.85);
-      this.layStrip(first + 2 * strandPoints, points, strandPoints, 0.5);
+      this.layStrip(first, points, strandPoints, 0.85, first + 2 * strandPoints, 0.5);
       let at = first + 4 * strandPoints;
       const rims = this.rims[i];
       for (let j = 0; j < strand.leaves; j++) {
