@@ -150,12 +150,12 @@ export class PaletteMesh extends MovingMesh {
     this.moved();
   }
 
-  /** Moves a fan to centre (x, y), its rim at the offsets `rim` (flat pairs) from it. */
-  layFan(first: number, x: number, y: number, rim: ArrayLike<number>): void {
+  /** Moves a fan to centre (x, y), its rim at the offsets `rim` (flat pairs) from it, scaled by `scale`. */
+  layFan(first: number, x: number, y: number, rim: ArrayLike<number>, scale = 1): void {
     const v = this.vertices;
     v[2 * first] = x;
     v[2 * first + 1] = y;
-    for (let i = 0; i < rim.length; i++) v[2 * first + 2 + i] = rim[i] + (i % 2 === 0 ? x : y);
+    for (let i = 0; i < rim.length; i++) v[2 * first + 2 + i] = scale * rim[i] + (i % 2 === 0 ? x : y);
     this.moved();
   }
 

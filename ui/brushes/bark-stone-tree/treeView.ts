@@ -85,6 +85,11 @@ export interface TreeRule<T extends Tree> {
   life?(g: Graphics, tree: T, t: number, trees: readonly T[], crown: number, reduced: boolean): void;
   /** Small life made of pieces that only move, turn, scale or fade, in canvas coordinates, shown as `life` is. */
   readonly lifePieces?: PieceRule<T, LifeFrame>;
+  /** Small life as a mesh of moving vertices in canvas coordinates (reaching roots), made once for a tree and laid each frame, shown as `life` is. */
+  readonly lifeMesh?: {
+    make(tree: T): PaletteMesh;
+    lay(mesh: PaletteMesh, tree: T, frame: LifeFrame): void;
+  };
   /** The crown growth from which a tree shows its life (1: once grown). */
   readonly lifeFrom?: number;
   /** Life shown under reduced motion too, standing still. */
@@ -171,6 +176,7 @@ class TreeSprite extends Container {
   /** The tree's life pieces, in canvas coordinates: a child of the view's life layer. */
   readonly lifeSet = new Container();
   lifePieces: Graphics[] = [];
+  lifeMesh: PaletteMesh | null = null;
   key = '';
   lush = 0;
 
@@ -253,7 +259,9 @@ export class TreeView<T extends Tree> extends LivingView {
       const parts = this.rule.parts;
       sprite.parts = parts ? Array.from({ length: parts.count(tree) }, (_, k) => sprite.crown.addChild(new Graphics())) : [];
       sprite.parts.forEach((part, k) => parts!.paint(part, tree, k));
-      const { crownPieces, lifePieces } = this.rule;
+      const { crownPieces, lifePieces, lifeMesh } = this.rule;
+      if (sprite.lifeMesh) destroyOwned(sprite.lifeMesh);
+      sprite.lifeMesh = lifeMesh ? sprite.lifeSet.addChildAt(lifeMesh.make(tree), 0) : null;
       if (crownPieces) sprite.pieces = paintPieces(sprite.crown, sprite.pieces, crownPieces, tree);
       if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
     });
@@ -306,23 +314,25 @@ export class TreeView<T extends Tree> extends LivingView {
           sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
           sway.wind * wind;
     });
-    const { life, lifePieces, lifeFrom = 1, lifeWhenStill = false } = this.rule;
+    const { life, lifePieces, lifeMesh, lifeFrom = 1, lifeWhenStill = false } = this.rule;
     // Under reduced motion every tree stands grown and calm: the picture stands once drawn.
     this.settled = this.reducedMotion;
     if (this.reducedMotion && this.stillLife === this.stroke.points.length) return;
     clearDrawn(this.life);
     this.stillLife = this.reducedMotion ? this.stroke.points.length : -1;
     const lifeShown = !this.reducedMotion || lifeWhenStill;
-    if (lifePieces) {
+    if (lifePieces || lifeMesh) {
       const frame = this.lifeFrame;
       frame.t = t;
       frame.reduced = this.reducedMotion;
       for (let i = 0; i < this.trees.length; i++) {
         const tree = this.trees[i];
-        const { lifeSet, lifePieces: pieces } = this.sprites[i];
+        const { lifeSet, lifePieces: pieces, lifeMesh: mesh } = this.sprites[i];
         frame.crown = this.crownOf(tree);
         lifeSet.visible = lifeShown && this.showsLife(tree, frame.crown, lifeFrom);
-        if (lifeSet.visible) for (let k = 0; k < pieces.length; k++) lifePieces.place(pieces[k], tree, k, frame);
+        if (!lifeSet.visible) continue;
+        if (lifePieces) for (let k = 0; k < pieces.length; k++) lifePieces.place(pieces[k], tree, k, frame);
+        if (lifeMesh && mesh) lifeMesh.lay(mesh, tree, frame);
       }
     }
     if (!lifeShown || !life) return;
