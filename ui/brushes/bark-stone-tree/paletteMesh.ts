@@ -159,6 +159,13 @@ export class PaletteMesh extends MovingMesh {
     this.moved();
   }
 
+  /** Moves one vertex. */
+  place(vertex: number, x: number, y: number): void {
+    this.vertices[2 * vertex] = x;
+    this.vertices[2 * vertex + 1] = y;
+    this.moved();
+  }
+
   /** Collapses `count` vertices from `first` to a point so that they draw nothing. */
   collapse(first: number, count: number): void {
     this.vertices.fill(0, 2 * first, 2 * (first + count));

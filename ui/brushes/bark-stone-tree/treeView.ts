@@ -177,6 +177,9 @@ class TreeSprite extends Container {
   readonly lifeSet = new Container();
   lifePieces: Graphics[] = [];
   lifeMesh: PaletteMesh | null = null;
+  /** Where the crown sits on the grown trunk, about the foot. */
+  crownX = 0;
+  crownY = 0;
   key = '';
   lush = 0;
 
@@ -245,6 +248,7 @@ export class TreeView<T extends Tree> extends LivingView {
     this.trees.forEach((tree, i) => {
       const sprite = this.sprites[i];
       sprite.lush = clamp(this.moistureAt(tree.x, tree.y));
+      [sprite.crownX, sprite.crownY] = this.rule.crownAt?.(tree) ?? [0, -tree.trunk];
       const key = this.rule.key(tree);
       if (sprite.key === key) return;
       sprite.key = key;
@@ -290,8 +294,7 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.ground.rotation = -sprite.rotation;
       sprite.trunk.scale.set(1, trunk);
       sprite.ground.scale.set(Math.max(0.01, crown));
-      const [crownX, crownY] = this.rule.crownAt?.(tree) ?? [0, -tree.trunk];
-      sprite.crown.position.set(crownX * trunk, crownY * trunk);
+      sprite.crown.position.set(sprite.crownX * trunk, sprite.crownY * trunk);
       const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
       const frame = this.liveFrame;
       frame.growth = s;
