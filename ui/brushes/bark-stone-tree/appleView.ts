@@ -72,19 +72,81 @@ function appleTreeOf(r: () => number, x: number, y: number, h: number, count: nu
   };
 }
 
-/** An apple of radius r at (x, y) in a colour, with its shadow, lobes, shade, highlight, stem and leaf. */
-function paintApple(g: Graphics, x: number, y: number, radius: number, colour: number, alpha: number, shadowY: number): void {
-  g.circle(x + 0.2 * radius, shadowY, 0.9 * radius).fill({ color: colours.shadow, alpha: 0.14 * alpha });
-  const lobe = mixColour(colour, colours.lobe, 0.12);
-  g.circle(x - 0.28 * radius, y - 0.1 * radius, 0.75 * radius).fill({ color: lobe, alpha });
-  g.circle(x + 0.28 * radius, y - 0.1 * radius, 0.75 * radius).fill({ color: lobe, alpha });
-  g.circle(x, y, radius).fill({ color: colour, alpha });
-  g.circle(x + 0.25 * radius, y + 0.25 * radius, 0.55 * radius).fill({ color: colours.lobe, alpha: 0.15 * alpha });
-  g.circle(x - 0.35 * radius, y - 0.35 * radius, 0.28 * radius).fill({ color: mixColour(colour, 0xffffff, 0.6), alpha });
-  g.moveTo(x, y - 0.8 * radius)
-    .lineTo(x + 0.2 * radius, y - 1.4 * radius)
-    .stroke({ color: colours.stem, width: 0.7, alpha });
-  g.ellipse(x + 0.55 * radius, y - 1.25 * radius, 0.45 * radius, 0.2 * radius).fill({ color: colours.leaf, alpha });
+/**
+ * An apple is seven pieces painted once at its full radius about its centre, in paint order:
+ * shadow, side lobes, body, shade, highlight, stem and leaf. The lobes, body and highlight are
+ * painted white and tinted with the ripening colour; the stem is a unit line laid along its own
+ * length, so that scaling it keeps its width.
+ */
+const appleParts = 7;
+const stem = { angle: Math.atan2(-0.6, 0.2), length: Math.hypot(0.2, 0.6) };
+
+function paintApplePart(g: Graphics, part: number, radius: number): void {
+  const r = radius;
+  if (part === 0) g.circle(0, 0, 0.9 * r).fill({ color: colours.shadow, alpha: 0.14 });
+  else if (part === 1) {
+    g.circle(-0.28 * r, -0.1 * r, 0.75 * r).fill({ color: 0xffffff });
+    g.circle(0.28 * r, -0.1 * r, 0.75 * r).fill({ color: 0xffffff });
+  } else if (part === 2) g.circle(0, 0, r).fill({ color: 0xffffff });
+  else if (part === 3) g.circle(0.25 * r, 0.25 * r, 0.55 * r).fill({ color: colours.lobe, alpha: 0.15 });
+  else if (part === 4) g.circle(-0.35 * r, -0.35 * r, 0.28 * r).fill({ color: 0xffffff });
+  else if (part === 5) g.moveTo(0, 0).lineTo(1, 0).stroke({ color: colours.stem, width: 0.7 });
+  else g.ellipse(0.55 * r, -1.25 * r, 0.45 * r, 0.2 * r).fill({ color: colours.leaf });
+}
+
+/** Where an apple is this frame: its centre, radius, colour, alpha and the height of its shadow. */
+const pose = { x: 0, y: 0, size: 0, colour: 0, alpha: 1, shadowY: 0 };
+
+function poseApple(tree: AppleTree, a: Apple, t: number, crown: number, still: boolean): void {
+  const c = tree.h - tree.trunk;
+  const half = tree.w / 2;
+  const hx = tree.x + a.u * half * crown;
+  const hy = tree.y - tree.trunk - a.v * c * crown;
+  const size = a.r * crown;
+  pose.x = hx;
+  pose.y = hy;
+  pose.size = size;
+  pose.alpha = 1;
+  pose.shadowY = hy + 0.8 * size;
+  if (still) {
+    pose.colour = ripening[3];
+    return;
+  }
+  const d = cycle(t - (tree.bornAt + 1100) / 1000 + a.phase, a.period);
+  const falls = a.period - apple.left;
+  if (d < apple.grow) {
+    const e = easeOutCubic(d / apple.grow);
+    pose.size = size * e;
+    pose.colour = ripening[0];
+    pose.alpha = e;
+    return;
+  }
+  if (d < falls) {
+    pose.colour = rampColour(ripening, clamp((d - apple.grow) / a.ripen));
+    return;
+  }
+  pose.colour = rampColour(ripening, clamp((falls - apple.grow) / a.ripen));
+  pose.shadowY = tree.y;
+  if (d < falls + apple.fall) {
+    const q = (d - falls) / apple.fall;
+    const bounce = q > 0.75 ? 4 * Math.sin(((q - 0.75) / 0.25) * Math.PI) : 0;
+    pose.x = hx + 0.3 * a.roll * q;
+    pose.y = hy + (tree.y - size - hy) * Math.min(1, (q / 0.75) ** 2) - bounce;
+    return;
+  }
+  const q = clamp((d - falls - apple.fall) / apple.roll);
+  const left = a.period - d;
+  pose.x = hx + 0.3 * a.roll + 0.7 * a.roll * easeOutCubic(q);
+  pose.y = tree.y - size;
+  pose.alpha = left < apple.fade ? left / apple.fade : 1;
+}
+
+/** The tint of each apple part from the apple's colour (white: the part keeps its own colour). */
+function partTint(part: number, colour: number): number {
+  if (part === 1) return mixColour(colour, colours.lobe, 0.12);
+  if (part === 2) return colour;
+  if (part === 4) return mixColour(colour, 0xffffff, 0.6);
+  return 0xffffff;
 }
 
 const rule: TreeRule<AppleTree> = {
@@ -124,44 +186,31 @@ const rule: TreeRule<AppleTree> = {
   // The apples hang in the crown once it has grown past 0.6, ripe and still under reduced motion.
   lifeFrom: 0.6,
   lifeWhenStill: true,
-  life(g, tree, t, _trees, crown, still) {
-    const c = tree.h - tree.trunk;
-    const half = tree.w / 2;
-    for (const a of tree.apples) {
-      const hx = tree.x + a.u * half * crown;
-      const hy = tree.y - tree.trunk - a.v * c * crown;
-      const size = a.r * crown;
-      if (still) {
-        paintApple(g, hx, hy, size, ripening[3], 1, hy + 0.8 * size);
-        continue;
-      }
-      const d = cycle(t - (tree.bornAt + 1100) / 1000 + a.phase, a.period);
-      const falls = a.period - apple.left;
-      if (d < apple.grow) {
-        const e = easeOutCubic(d / apple.grow);
-        paintApple(g, hx, hy, size * e, ripening[0], e, hy + 0.8 * size);
-      } else if (d < falls) {
-        paintApple(g, hx, hy, size, rampColour(ripening, clamp((d - apple.grow) / a.ripen)), 1, hy + 0.8 * size);
-      } else if (d < falls + apple.fall) {
-        const q = (d - falls) / apple.fall;
-        const bounce = q > 0.75 ? 4 * Math.sin(((q - 0.75) / 0.25) * Math.PI) : 0;
-        const y = hy + (tree.y - size - hy) * Math.min(1, (q / 0.75) ** 2) - bounce;
-        paintApple(g, hx + 0.3 * a.roll * q, y, size, rampColour(ripening, clamp((falls - apple.grow) / a.ripen)), 1, tree.y);
+  lifePieces: {
+    count: (tree) => appleParts * tree.apples.length,
+    paint(g, tree, k) {
+      paintApplePart(g, k % appleParts, tree.apples[Math.floor(k / appleParts)].r);
+    },
+    place(g, tree, k, { t, crown, reduced }) {
+      const part = k % appleParts;
+      const a = tree.apples[(k - part) / appleParts];
+      // Pieces are placed in order: the first part of an apple poses it for the rest.
+      if (part === 0) poseApple(tree, a, t, crown, reduced);
+      const scale = pose.size / a.r;
+      g.alpha = pose.alpha;
+      g.tint = partTint(part, pose.colour);
+      if (part === 0) {
+        g.position.set(pose.x + 0.2 * pose.size, pose.shadowY);
+        g.scale.set(scale);
+      } else if (part === 5) {
+        g.position.set(pose.x, pose.y - 0.8 * pose.size);
+        g.rotation = stem.angle;
+        g.scale.set(stem.length * pose.size, 1);
       } else {
-        const q = clamp((d - falls - apple.fall) / apple.roll);
-        const left = a.period - d;
-        const alpha = left < apple.fade ? left / apple.fade : 1;
-        paintApple(
-          g,
-          hx + 0.3 * a.roll + 0.7 * a.roll * easeOutCubic(q),
-          tree.y - size,
-          size,
-          rampColour(ripening, clamp((falls - apple.grow) / a.ripen)),
-          alpha,
-          tree.y,
-        );
+        g.position.set(pose.x, pose.y);
+        g.scale.set(scale);
       }
-    }
+    },
   },
 };
 

@@ -1,7 +1,8 @@
 import { clamp, easeOutCubic, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { limbsOf, paintLimbs, type SimpleLimb } from './crownParts';
-import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
+import { ellipseRim, MeshPlan, Palette, PaletteMesh } from './paletteMesh';
+import { paintLobe, TreeView, type LifeFrame, type Tree, type TreeRule } from './treeView';
 
 /** Per tone: light, dark, highlight. */
 const tones = [
@@ -11,6 +12,138 @@ const tones = [
 ];
 const colours = { bark: 0x8a7664, darkBark: 0x54463a, lightBark: 0xb8a690, tip: 0xcdd8a0, shadow: 0x3f3a30 };
 const grow = 1400;
+const rootPoints = 9;
+
+const palette = new Palette();
+const texels = {
+  edge: palette.texel(colours.darkBark),
+  body: palette.texel(mixColour(colours.bark, colours.lightBark, 0.2)),
+  light: palette.texel(colours.lightBark, 0.6),
+  shadow: palette.texel(colours.shadow, 0.15),
+  tip: palette.texel(colours.tip),
+};
+
+/** Where each part of a root starts in its tree's mesh, and the rims its discs are laid with. */
+interface RootLayout {
+  readonly edge: number;
+  readonly edgeCaps: readonly [number, number];
+  readonly body: number;
+  readonly bodyCaps: readonly [number, number];
+  readonly light: number;
+  readonly shadow: number;
+  readonly foot: number;
+  readonly tip: number;
+  readonly end: number;
+  /** Cap rims at the rooted half widths of the edge and the body, the tip's at its rooted radius. */
+  readonly edgeRim: Float64Array;
+  readonly bodyRim: Float64Array;
+  readonly tipRim: Float64Array;
+  readonly shadowRim: Float64Array;
+  readonly footRim: Float64Array;
+}
+
+/**
+ * A banyan's aerial roots as one mesh in canvas coordinates: per root a dark edge line and its
+ * lighter body line with round ends, a light line down the left of thick roots, and where it
+ * has reached the ground its shadow and foot, or else its pale tip.
+ */
+class RootMesh extends PaletteMesh {
+  private readonly layouts: RootLayout[];
+  private readonly points = new Float64Array(2 * rootPoints);
+  private readonly lit = new Float64Array(2 * rootPoints);
+
+  constructor(tree: Banyan) {
+    const plan = new MeshPlan();
+    const layouts = tree.roots.map((root): RootLayout => {
+      const w = root.thick;
+      const edgeRim = ellipseRim((w + 1.6) / 2, (w + 1.6) / 2);
+      const bodyRim = ellipseRim(w / 2, w / 2);
+      const tipRim = ellipseRim(0.6 * w, 0.6 * w);
+      const shadowRim = ellipseRim(2 * w, 1.2);
+      const footRim = Float64Array.of(-w, 0, w, 0, 0.4 * w, -2.5, -0.4 * w, -2.5);
+      const edge = plan.strip(rootPoints, texels.edge);
+      const edgeCaps = [plan.fan(edgeRim.length / 2, texels.edge), plan.fan(edgeRim.length / 2, texels.edge)] as const;
+      const body = plan.strip(rootPoints, texels.body);
+      const bodyCaps = [plan.fan(bodyRim.length / 2, texels.body), plan.fan(bodyRim.length / 2, texels.body)] as const;
+      const light = plan.strip(rootPoints, texels.light);
+      const shadow = plan.fan(shadowRim.length / 2, texels.shadow);
+      const foot = plan.fan(4, texels.body);
+      const tip = plan.fan(tipRim.length / 2, texels.tip);
+      return {
+        edge,
+        edgeCaps,
+        body,
+        bodyCaps,
+        light,
+        shadow,
+        foot,
+        tip,
+        end: plan.vertexCount,
+        edgeRim,
+        bodyRim,
+        tipRim,
+        shadowRim,
+        footRim,
+      };
+    });
+    super(palette, plan);
+    this.layouts = layouts;
+  }
+
+  lay(tree: Banyan, { t, reduced }: LifeFrame): void {
+    const c = tree.h - tree.trunk;
+    const half = tree.w / 2;
+    const grownFor = reduced ? Infinity : t - (tree.bornAt + grow) / 1000;
+    const { points, lit } = this;
+    for (let i = 0; i < tree.roots.length; i++) {
+      const root = tree.roots[i];
+      const at = this.layouts[i];
+      const progress = reduced ? 1 : easeOutCubic(clamp((grownFor - root.delay) / root.reach));
+      if (progress <= 0) {
+        this.collapse(at.edge, at.end - at.edge);
+        continue;
+      }
+      const rooted = progress >= 1;
+      const x0 = tree.x + 0.8 * root.u * half;
+      const y0 = tree.y - tree.trunk - 0.1 * c + 0.1 * c * root.u * root.u;
+      const length = (tree.y - y0) * progress;
+      const swing = reduced ? 0 : Math.sin(1.4 * t * root.wave + root.phase - 0.01 * x0) * (rooted ? 1.2 : 5);
+      for (let k = 0; k < rootPoints; k++) {
+        const s = k / (rootPoints - 1);
+        const sway = reduced ? 0 : swing * Math.sin(Math.PI * s * (rooted ? 1 : 0.5)) ** 1.2;
+        points[2 * k] = x0 + root.kink * Math.sin(Math.PI * s) + sway;
+        points[2 * k + 1] = y0 + length * s;
+      }
+      const width = root.thick * (rooted ? 1 : 0.35 + 0.25 * progress);
+      this.layStrip(at.edge, points, rootPoints, (width + 1.6) / 2, at.body, width / 2);
+      const sx = points[0];
+      const sy = points[1];
+      const ex = points[2 * rootPoints - 2];
+      const ey = points[2 * rootPoints - 1];
+      const edgeScale = (width + 1.6) / (root.thick + 1.6);
+      const bodyScale = width / root.thick;
+      this.layFan(at.edgeCaps[0], sx, sy, at.edgeRim, edgeScale);
+      this.layFan(at.edgeCaps[1], ex, ey, at.edgeRim, edgeScale);
+      this.layFan(at.bodyCaps[0], sx, sy, at.bodyRim, bodyScale);
+      this.layFan(at.bodyCaps[1], ex, ey, at.bodyRim, bodyScale);
+      if (width > 2) {
+        for (let k = 0; k < rootPoints; k++) {
+          lit[2 * k] = points[2 * k] - 0.25 * width;
+          lit[2 * k + 1] = points[2 * k + 1];
+        }
+        this.layStrip(at.light, lit, rootPoints, 0.3);
+      } else this.collapse(at.light, 2 * rootPoints);
+      if (rooted) {
+        this.layFan(at.shadow, ex + 1, ey + 0.5, at.shadowRim);
+        this.layFan(at.foot, ex, ey, at.footRim);
+        this.collapse(at.tip, at.end - at.tip);
+      } else {
+        this.collapse(at.shadow, at.tip - at.shadow);
+        this.layFan(at.tip, ex, ey, at.tipRim, bodyScale);
+      }
+    }
+  }
+}
 
 export interface AerialRoot {
   readonly u: number;
@@ -125,41 +258,11 @@ const rule: TreeRule<Banyan> = {
     }
   },
   lifeWhenStill: true,
-  life(g, tree, t, _trees, _crown, still) {
-    const c = tree.h - tree.trunk;
-    const half = tree.w / 2;
-    const grownFor = still ? Infinity : t - (tree.bornAt + grow) / 1000;
-    for (const root of tree.roots) {
-      const progress = still ? 1 : easeOutCubic(clamp((grownFor - root.delay) / root.reach));
-      if (progress <= 0) continue;
-      const rooted = progress >= 1;
-      const x0 = tree.x + 0.8 * root.u * half;
-      const y0 = tree.y - tree.trunk - 0.1 * c + 0.1 * c * root.u * root.u;
-      const length = (tree.y - y0) * progress;
-      const points: number[] = [];
-      for (let k = 0; k <= 8; k++) {
-        const s = k / 8;
-        const sway = still
-          ? 0
-          : Math.sin(1.4 * t * root.wave + root.phase - 0.01 * x0) * (rooted ? 1.2 : 5) * Math.sin(Math.PI * s * (rooted ? 1 : 0.5)) ** 1.2;
-        points.push(x0 + root.kink * Math.sin(Math.PI * s) + sway, y0 + length * s);
-      }
-      const width = root.thick * (rooted ? 1 : 0.35 + 0.25 * progress);
-      g.poly(points, false).stroke({ color: colours.darkBark, width: width + 1.6, cap: 'round', join: 'round' });
-      g.poly(points, false).stroke({ color: mixColour(colours.bark, colours.lightBark, 0.2), width, cap: 'round', join: 'round' });
-      if (width > 2)
-        g.poly(
-          points.map((v, i) => (i % 2 === 0 ? v - 0.25 * width : v)),
-          false,
-        ).stroke({ color: colours.lightBark, width: 0.6, alpha: 0.6 });
-      const [ex, ey] = [points[points.length - 2], points[points.length - 1]];
-      if (rooted) {
-        g.ellipse(ex + 1, ey + 0.5, 2 * width, 1.2).fill({ color: colours.shadow, alpha: 0.15 });
-        g.poly([ex - width, ey, ex + width, ey, ex + 0.4 * width, ey - 2.5, ex - 0.4 * width, ey - 2.5]).fill({
-          color: mixColour(colours.bark, colours.lightBark, 0.2),
-        });
-      } else g.circle(ex, ey, 0.6 * width).fill({ color: colours.tip });
-    }
+  lifeMesh: {
+    make: (tree) => new RootMesh(tree),
+    lay(mesh, tree, frame) {
+      (mesh as RootMesh).lay(tree, frame);
+    },
   },
 };
 

@@ -1,10 +1,17 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import { TreeView, type Tree, type TreeRule } from './treeView';
+import { ellipseRim, MeshPlan, Palette, PaletteMesh } from './paletteMesh';
+import { TreeView, type LiveFrame, type Tree, type TreeRule } from './treeView';
 
 const leafTones = [0xb4d36e, 0x9cc95e, 0xcfe68a, 0xa6cf72];
 const colours = { bark: 0xf0ece2, grey: 0xc4beb0, mark: 0x3d3836, branch: 0x8a7f70, fall: 0xe3d36a };
+const palette = new Palette();
+const leafTexels = leafTones.map((tone) => palette.texel(tone));
+const glintTexel = palette.texel(0xffffff, 0.7);
+const glintRim = ellipseRim(0.5, 0.5);
+/** A leaf's outline about its centre, in units of its length: tip, side, tip, side. */
+const leafRim = [0, -0.5, 0.35, 0, 0, 0.5, -0.35, 0];
 
 export interface BirchLeaf {
   readonly x: number;
@@ -85,6 +92,48 @@ function birchOf(r: () => number, x: number, y: number, h: number, bornAt: numbe
   };
 }
 
+/** A birch's quivering leaves: per leaf a four-point leaf and the glint it shows when face-on. */
+class LeafMesh extends PaletteMesh {
+  private readonly rim = new Float64Array(8);
+
+  constructor(tree: Birch) {
+    const plan = new MeshPlan();
+    for (const leaf of tree.leaves) {
+      plan.fan(4, leafTexels[leaf.tone]);
+      plan.fan(glintRim.length / 2, glintTexel);
+    }
+    super(palette, plan);
+  }
+
+  lay(tree: Birch, { t, reduced }: LiveFrame): void {
+    const rim = this.rim;
+    let at = 0;
+    for (const leaf of tree.leaves) {
+      const quiver = reduced ? 0 : 1.1 * Math.sin(t * leaf.quiver + leaf.phase);
+      const bob = reduced ? 0 : 0.6 * Math.cos(0.8 * t * leaf.quiver + leaf.phase);
+      const face = reduced ? 1 : Math.abs(Math.cos(0.6 * t * leaf.quiver + leaf.phase));
+      const x = leaf.x + quiver;
+      const y = leaf.y + bob;
+      const turn = -(leaf.turn + 0.5 * quiver);
+      const cos = Math.cos(turn);
+      const sin = Math.sin(turn);
+      const across = leaf.size;
+      const along = (0.55 + 0.45 * face) * leaf.size;
+      for (let i = 0; i < 4; i++) {
+        const u = leafRim[2 * i] * across;
+        const v = leafRim[2 * i + 1] * along;
+        rim[2 * i] = cos * u - sin * v;
+        rim[2 * i + 1] = sin * u + cos * v;
+      }
+      this.layFan(at, x, y, rim);
+      at += 5;
+      if (face > 0.92) this.layFan(at, x - 0.3, y - 0.3, glintRim);
+      else this.collapse(at, 1 + glintRim.length / 2);
+      at += 1 + glintRim.length / 2;
+    }
+  }
+}
+
 const rule: TreeRule<Birch> = {
   most: 20,
   spacing: [24, 12, 6],
@@ -134,29 +183,11 @@ const rule: TreeRule<Birch> = {
         .stroke({ color: 0xffffff, width: 0.4, alpha: 0.5 });
     }
   },
-  // Each leaf is two pieces: the leaf, turned and foreshortened as it quivers, and its glint.
-  crownPieces: {
-    count: (tree) => 2 * tree.leaves.length,
-    paint(g, tree, k) {
-      const leaf = tree.leaves[k >> 1];
-      if (k % 2 === 1) g.circle(0, 0, 0.5).fill({ color: 0xffffff, alpha: 0.7 });
-      else g.poly([0, -0.5, 0.35 * leaf.size, 0, 0, 0.5, -0.35 * leaf.size, 0]).fill({ color: leafTones[leaf.tone] });
-    },
-    place(g, tree, k, { t, reduced }) {
-      const leaf = tree.leaves[k >> 1];
-      const quiver = reduced ? 0 : 1.1 * Math.sin(t * leaf.quiver + leaf.phase);
-      const bob = reduced ? 0 : 0.6 * Math.cos(0.8 * t * leaf.quiver + leaf.phase);
-      const face = reduced ? 1 : Math.abs(Math.cos(0.6 * t * leaf.quiver + leaf.phase));
-      const x = leaf.x + quiver;
-      const y = leaf.y + bob;
-      if (k % 2 === 1) {
-        g.visible = face > 0.92;
-        g.position.set(x - 0.3, y - 0.3);
-        return;
-      }
-      g.position.set(x, y);
-      g.rotation = -(leaf.turn + 0.5 * quiver);
-      g.scale.set(1, (0.55 + 0.45 * face) * leaf.size);
+  // Each leaf, turned and foreshortened as it quivers, and its glint, in one mesh of moving vertices.
+  crownMesh: {
+    make: (tree) => new LeafMesh(tree),
+    lay(mesh, tree, frame) {
+      (mesh as LeafMesh).lay(tree, frame);
     },
   },
   lifePieces: {

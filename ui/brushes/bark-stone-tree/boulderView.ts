@@ -162,11 +162,16 @@ function paintBoulder(g: Graphics, boulder: Boulder, lift: number, sx: number, s
   }
 }
 
-/** Clump k of a boulder's moss: where it sits and its radius. */
-function mossClump(b: Boulder, k: number, m: number): [number, number, number] {
+const clump: [number, number, number] = [0, 0, 0];
+
+/** Clump k of a boulder's moss: where it sits and its radius (one reused triple, read at once). */
+function mossClump(b: Boulder, k: number, m: number): readonly [number, number, number] {
   const a = -Math.PI / 2 + b.mossTurn + (k - 2.5) * 0.32;
   const reach = b.r * (0.78 + 0.08 * (k % 2)) * m;
-  return [b.x + Math.cos(a) * reach, b.y + Math.sin(a) * reach * b.squash, b.r * (0.15 + (0.06 * ((37 * k) % 5)) / 5) * m];
+  clump[0] = b.x + Math.cos(a) * reach;
+  clump[1] = b.y + Math.sin(a) * reach * b.squash;
+  clump[2] = b.r * (0.15 + (0.06 * ((37 * k) % 5)) / 5) * m;
+  return clump;
 }
 
 const rule: StoneRule<Boulder> = {
@@ -192,20 +197,19 @@ const rule: StoneRule<Boulder> = {
       });
     }
   },
-  life(g, b, w, { t }) {
+  life(_g, b, w, { t }, _i, glints) {
     if (b.moss > 0) {
       const m = Math.min(1, b.moss + 0.3 * w);
       for (let k = 0; k < 6; k++) {
         const [x, y, radius] = mossClump(b, k, m);
         const sway = 1.2 * Math.sin(1.4 * t + 1.3 * k + b.phase);
-        g.moveTo(x, y - 0.5 * radius).lineTo(x + sway, y - 0.5 * radius - 2.6);
+        glints.line(x, y - 0.5 * radius, x + sway, y - 0.5 * radius - 2.6, 0.8, moss[1], 1);
       }
-      g.stroke({ color: moss[1], width: 0.8, cap: 'round' });
     }
     const u = cycle(t + 2 * b.phase, glint.period);
     if (u < glint.flash) {
       const n = Math.sin((Math.PI * u) / glint.flash);
-      sparkle(g, b.x - 0.32 * b.r, b.y - 0.45 * b.r * b.squash, 1.5 + 3 * n, 0.9 * n);
+      sparkle(glints, b.x - 0.32 * b.r, b.y - 0.45 * b.r * b.squash, 1.5 + 3 * n, 0.9 * n);
     }
   },
 };

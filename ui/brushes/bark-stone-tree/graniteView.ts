@@ -198,14 +198,14 @@ const rule: StoneRule<Block> = {
     const q = (ms - timing.tumble) / timing.settle;
     paintBlock(g, b, 0, 0.1 * Math.sin(4 * Math.PI * q) * (1 - q) ** 2, 1 + 0.03 * Math.sin(3 * Math.PI * q) * (1 - q), w);
   },
-  life(g, b, _w, { t }) {
+  life(_g, b, _w, { t }, _i, glints) {
     const at = frameAt(b.x, b.y, b.tilt);
     for (const f of b.flecks) {
       if (f.flash === 0) continue;
       const u = cycle(t + f.phase, f.flash) / f.flash;
       if (u >= 0.06) continue;
       const n = Math.sin((Math.PI * u) / 0.06);
-      sparkle(g, ...at(f.u * 0.42 * b.w, -(0.1 + 0.8 * f.v) * b.h), 1.5 + 3.2 * n, n);
+      sparkle(glints, ...at(f.u * 0.42 * b.w, -(0.1 + 0.8 * f.v) * b.h), 1.5 + 3.2 * n, n);
     }
   },
 };

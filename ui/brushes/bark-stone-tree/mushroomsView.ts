@@ -1,9 +1,10 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { destroyOwned } from '../kit/destroyOwned';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 import { clearDrawn, offsetAcross } from './plantParts';
 
@@ -231,14 +232,22 @@ export function drawMushroom(g: Graphics, m: Mushroom, grown: number, w: number)
   }
 }
 
+/** A spore piece: a faint white halo round a dot of the cap's light colour, faded as a whole. */
+function paintSpore(g: Graphics, light: number): void {
+  g.circle(0, 0, 1.6).fill({ color: 0xffffff, alpha: 0.2 });
+  g.circle(0, 0, 0.8).fill({ color: light });
+}
+
 /** Mushrooms of five kinds that pop up in small clusters and now and then puff spores. */
 export class MushroomsView extends LivingView {
   private model: { mushrooms: Mushroom[]; phase: number } = { mushrooms: [], phase: 0 };
   private wet: number[] = [];
   private readonly grown = new Graphics();
   private readonly growing = new Graphics();
-  private readonly spores = new Graphics();
-  private readonly grownKey = new KeyGate<string>();
+  /** Per mushroom that puffs, its seven spores, painted once and placed each frame. */
+  private readonly spores = new Container();
+  private puffs: (Container | null)[] = [];
+  private readonly grownGate = new ValuesGate();
   private rebuilds = 0;
   private environments = 0;
 
@@ -258,49 +267,62 @@ export class MushroomsView extends LivingView {
     this.model = mushroomsModelOf(this.stroke);
     this.rebuilds++;
     this.measure();
+    for (const set of this.puffs) if (set) destroyOwned(set);
+    this.puffs = this.model.mushrooms.map((m) => {
+      if (m.period <= 0) return null;
+      const set = this.spores.addChild(new Container());
+      for (let k = 0; k < spores.count; k++) paintSpore(set.addChild(new Graphics()), palettes[m.kind][1]);
+      set.visible = false;
+      return set;
+    });
   }
 
   private measure(): void {
     this.wet = this.model.mushrooms.map((m) => clamp(this.moistureAt(m.x, m.y)));
   }
 
+  private growthOf(m: Mushroom): number {
+    return this.reducedMotion ? 1 : clamp((this.age - m.bornAt) / m.growMs);
+  }
+
   protected draw(): void {
     // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
     this.settled = this.reducedMotion;
     const { mushrooms } = this.model;
-    const growthOf = (m: Mushroom) => (this.reducedMotion ? 1 : clamp((this.age - m.bornAt) / m.growMs));
-    const grownCount = mushrooms.filter((m) => growthOf(m) >= 1).length;
-    if (this.grownKey.changed(`${grownCount} ${this.rebuilds} ${this.environments}`)) {
+    let grownCount = 0;
+    for (const m of mushrooms) if (this.growthOf(m) >= 1) grownCount++;
+    if (this.grownGate.changed(grownCount, this.rebuilds, this.environments)) {
       this.grown.clear();
       mushrooms.forEach((m, i) => {
-        if (growthOf(m) >= 1) drawMushroom(this.grown, m, 1, this.wet[i]);
+        if (this.growthOf(m) >= 1) drawMushroom(this.grown, m, 1, this.wet[i]);
       });
     }
     clearDrawn(this.growing);
-    clearDrawn(this.spores);
-    if (this.reducedMotion) return;
-    mushrooms.forEach((m, i) => {
-      const grown = growthOf(m);
-      if (grown > 0 && grown < 1) drawMushroom(this.growing, m, grown, this.wet[i]);
-      if (grown >= 1 && m.period > 0) this.puff(m);
-    });
+    for (let i = 0; i < mushrooms.length; i++) {
+      const m = mushrooms[i];
+      const grown = this.growthOf(m);
+      if (!this.reducedMotion && grown > 0 && grown < 1) drawMushroom(this.growing, m, grown, this.wet[i]);
+      const set = this.puffs[i];
+      if (set) set.visible = !this.reducedMotion && grown >= 1 && this.puff(m, set);
+    }
   }
 
-  /** Seven spores rising from the cap for three seconds of every period. */
-  private puff(m: Mushroom): void {
+  /** Seven spores rising from the cap for three seconds of every period; false between puffs. */
+  private puff(m: Mushroom, set: Container): boolean {
     const since = (this.age - m.bornAt - m.growMs - spores.after) / 1000;
-    if (since < 0) return;
+    if (since < 0) return false;
     const u = cycle(since, m.period);
-    if (u >= spores.puff) return;
+    if (u >= spores.puff) return false;
     const q = u / spores.puff;
-    const light = palettes[m.kind][1];
     const capTop = m.y - m.height - m.capH;
     for (let k = 0; k < spores.count; k++) {
-      const alpha = Math.sin(Math.PI * q) * 0.75 * (1 - 0.06 * k);
-      const x = m.x + 0.35 * m.lean * m.height + 9 * Math.sin(2.3 * k + m.phase) * q + 3 * Math.sin(5 * q + k);
-      const y = capTop - (16 + 3.5 * k) * q;
-      this.spores.circle(x, y, 1.6).fill({ color: 0xffffff, alpha: 0.2 * alpha });
-      this.spores.circle(x, y, 0.8).fill({ color: light, alpha });
+      const spore = set.children[k];
+      spore.alpha = Math.sin(Math.PI * q) * 0.75 * (1 - 0.06 * k);
+      spore.position.set(
+        m.x + 0.35 * m.lean * m.height + 9 * Math.sin(2.3 * k + m.phase) * q + 3 * Math.sin(5 * q + k),
+        capTop - (16 + 3.5 * k) * q,
+      );
     }
+    return true;
   }
 }

@@ -174,7 +174,7 @@ const rule: StoneRule<Shard | Splinter> = {
     paintShard(g, piece, easeOutBack(clamp(arrival), 1.4), w, arrival);
   },
   lifeWhenStill: true,
-  life(g, s, w, { t, reduced }) {
+  life(g, s, w, { t, reduced }, _i, glints) {
     if (s.kind === 'splinter') return;
     const u = reduced ? 0.45 * 0.4 : cycle(t + s.phase + 0.003 * s.distance, s.flash) / s.flash;
     if (u < 0.4) {
@@ -192,7 +192,7 @@ const rule: StoneRule<Shard | Splinter> = {
     }
     if (reduced) return;
     const twinkle = cycle(t + s.phase, 1.7 * s.flash) / (1.7 * s.flash);
-    if (twinkle < 0.05) sparkle(g, ...shardPoint(s, 1, 0, s.length), 1.5 + 2.5 * Math.sin((Math.PI * twinkle) / 0.05), 0.9);
+    if (twinkle < 0.05) sparkle(glints, ...shardPoint(s, 1, 0, s.length), 1.5 + 2.5 * Math.sin((Math.PI * twinkle) / 0.05), 0.9);
   },
 };
 

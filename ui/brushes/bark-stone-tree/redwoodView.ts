@@ -1,6 +1,7 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { fibresOf, paintFibrousTrunk, type Fibre } from './barkedTrunks';
+import { MeshPlan, Palette, PaletteMesh } from './paletteMesh';
 import { TreeView, type Tree, type TreeRule } from './treeView';
 
 /** Per tone: bark, dark bark, light bark. */
@@ -11,6 +12,9 @@ const tones: readonly (readonly [number, number, number])[] = [
 ];
 const foliage = { body: 0x3f7a58, dark: 0x28553f, light: 0x6aa883 };
 const colours = { beam: 0xffe9a8, mist: 0xf2f6fa };
+const beamRows = 8;
+const beamPalette = new Palette();
+const beamTexel = beamPalette.texel(colours.beam);
 
 export interface Bough {
   readonly f: number;
@@ -107,32 +111,38 @@ const rule: TreeRule<Redwood> = {
     g.ellipse(0, top - 1.2, 4.4, 1).fill({ color: foliage.light, alpha: 0.5 });
   },
   lifeWhenStill: true,
-  life(g, tree, t, _trees, _crown, still) {
-    const o = still ? 0.42 : (((t / tree.beam + 0.1 * tree.phase) % 1) + 1) % 1;
-    const s = -1.4 + 2.8 * o;
-    const alpha = still ? 0.2 : 0.3 * Math.sin(Math.PI * o) ** 0.6;
-    const height = 0.98 * tree.h;
-    // The band, kept within the trunk's edges at each of a few heights.
-    const rows = 8;
-    const left: number[] = [];
-    const right: number[] = [];
-    for (let k = 0; k <= rows; k++) {
-      const f = k / rows;
-      const half = halfAt(tree, f);
-      const centre = (s + (f - 0.5) * 0.5) * half;
-      const a = Math.max(-half, centre - 0.22 * half);
-      const b = Math.min(half, centre + 0.22 * half);
-      left.push(tree.x + Math.min(a, b), tree.y - height * f);
-      right.unshift(tree.x + b, tree.y - height * f);
-    }
-    if (alpha > 0) g.poly([...left, ...right]).fill({ color: colours.beam, alpha });
-    for (let k = 0; k < 3; k++) {
-      const drift = still ? 0 : 6 * Math.sin(0.3 * t + tree.phase + 2 * k);
-      g.ellipse(tree.x + (k - 1) * 1.6 * tree.girth + drift, tree.y - 2 - 2 * k, 3 * tree.girth, 3).fill({
-        color: colours.mist,
-        alpha: 0.09,
-      });
-    }
+  // The band of light crosses the trunk as a strip whose vertices move, kept within the trunk's edges at each of a few heights.
+  lifeMesh: {
+    make() {
+      const plan = new MeshPlan();
+      plan.strip(beamRows + 1, beamTexel);
+      return new PaletteMesh(beamPalette, plan);
+    },
+    lay(mesh, tree, { t, reduced }) {
+      const o = reduced ? 0.42 : (((t / tree.beam + 0.1 * tree.phase) % 1) + 1) % 1;
+      const s = -1.4 + 2.8 * o;
+      mesh.alpha = reduced ? 0.2 : 0.3 * Math.sin(Math.PI * o) ** 0.6;
+      const height = 0.98 * tree.h;
+      for (let k = 0; k <= beamRows; k++) {
+        const f = k / beamRows;
+        const half = halfAt(tree, f);
+        const centre = (s + (f - 0.5) * 0.5) * half;
+        const a = Math.max(-half, centre - 0.22 * half);
+        const b = Math.min(half, centre + 0.22 * half);
+        mesh.place(2 * k, tree.x + Math.min(a, b), tree.y - height * f);
+        mesh.place(2 * k + 1, tree.x + b, tree.y - height * f);
+      }
+    },
+  },
+  // Three soft banks of mist drift about the foot.
+  lifePieces: {
+    count: () => 3,
+    paint(g, tree, k) {
+      g.ellipse((k - 1) * 1.6 * tree.girth, -2 - 2 * k, 3 * tree.girth, 3).fill({ color: colours.mist, alpha: 0.09 });
+    },
+    place(g, tree, k, { t, reduced }) {
+      g.position.set(tree.x + (reduced ? 0 : 6 * Math.sin(0.3 * t + tree.phase + 2 * k)), tree.y);
+    },
   },
 };
 

@@ -4,7 +4,8 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
+import { SparklePool } from '../mineral/sparklePool';
 import { clearDrawn } from './plantParts';
 
 /** What every stone has: its place and when it starts to arrive. */
@@ -37,8 +38,11 @@ export interface StoneRule<P extends StonePiece> {
   };
   /** Paints a stone at its arrival 0..1 (1 at rest) on ground of wetness `wet`. */
   paint(g: Graphics, piece: P, arrival: number, wet: number, frame: StoneFrame): void;
-  /** Paints a resting stone's small life; not under reduced motion unless `lifeWhenStill`. */
-  life?(g: Graphics, piece: P, wet: number, frame: StoneFrame, index: number): void;
+  /**
+   * Paints a resting stone's small life, its sparkles asked of `glints`, which places pieces
+   * drawn once; not under reduced motion unless `lifeWhenStill`.
+   */
+  life?(g: Graphics, piece: P, wet: number, frame: StoneFrame, index: number, glints: SparklePool): void;
   /** A resting stone's small life as pieces painted once and placed each frame (glows, dust), shown as `life` is. */
   readonly lifePieces?: {
     count(piece: P): number;
@@ -68,7 +72,10 @@ export class StoneView<P extends StonePiece> extends LivingView {
   protected readonly arriving = new Graphics();
   protected readonly life = new Graphics();
   private readonly lifeSets = new Container();
-  private readonly drawn = new KeyGate<string>();
+  private readonly glints: SparklePool;
+  private readonly drawn = new ValuesGate();
+  /** The clocks handed to the rule, refilled each frame. */
+  private readonly frame = { age: 0, t: 0, reduced: false, phase: 0 };
   private rebuilds = 0;
   private environments = 0;
 
@@ -78,7 +85,13 @@ export class StoneView<P extends StonePiece> extends LivingView {
   ) {
     super(stroke, ageClock);
     this.container.addChild(this.resting, this.arriving, this.lifeSets, this.life);
+    this.glints = new SparklePool(this.container.addChild(new Container()));
     this.stillLayers.add(this.resting);
+  }
+
+  override destroy(): void {
+    this.glints.destroy();
+    super.destroy();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -104,50 +117,56 @@ export class StoneView<P extends StonePiece> extends LivingView {
     this.wet = this.pieces.map((p) => clamp(this.moistureAt(p.x, p.y)));
   }
 
+  private arrivalOf(p: P): number {
+    return this.rule.arrivalOf?.(p) ?? this.rule.arrival;
+  }
+
+  private rests(p: P): boolean {
+    return this.reducedMotion || this.age >= p.bornAt + this.arrivalOf(p);
+  }
+
   protected draw(): void {
-    const { rule } = this;
-    const frame: StoneFrame = {
-      age: this.age,
-      t: this.reducedMotion ? 0 : this.age / 1000,
-      reduced: this.reducedMotion,
-      phase: this.phase,
-    };
-    const arrivalOf = (p: P) => rule.arrivalOf?.(p) ?? rule.arrival;
-    const rests = (p: P) => this.reducedMotion || this.age >= p.bornAt + arrivalOf(p);
-    const restingCount = this.pieces.filter(rests).length;
-    const changed = this.drawn.changed(`${restingCount} ${this.rebuilds} ${this.environments} ${this.reducedMotion}`);
+    const { rule, pieces, frame } = this;
+    frame.age = this.age;
+    frame.t = this.reducedMotion ? 0 : this.age / 1000;
+    frame.reduced = this.reducedMotion;
+    frame.phase = this.phase;
+    let restingCount = 0;
+    for (const p of pieces) if (this.rests(p)) restingCount++;
+    const changed = this.drawn.changed(restingCount, this.rebuilds, this.environments, this.reducedMotion);
     // Every stone at rest and no life moving over them: the picture stands.
-    this.settled = this.reducedMotion || (restingCount === this.pieces.length && !rule.life && !rule.lifePieces);
+    this.settled = this.reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces);
     if (changed) {
       this.resting.clear();
-      this.pieces.forEach((p, i) => {
-        if (rests(p)) rule.paint(this.resting, p, 1, this.wet[i], frame);
-      });
+      for (let i = 0; i < pieces.length; i++) if (this.rests(pieces[i])) rule.paint(this.resting, pieces[i], 1, this.wet[i], frame);
     }
     clearDrawn(this.arriving);
     if (!this.reducedMotion) {
-      this.pieces.forEach((p, i) => {
-        if (this.age >= p.bornAt && !rests(p)) rule.paint(this.arriving, p, (this.age - p.bornAt) / arrivalOf(p), this.wet[i], frame);
-      });
+      for (let i = 0; i < pieces.length; i++) {
+        const p = pieces[i];
+        if (this.age >= p.bornAt && !this.rests(p))
+          rule.paint(this.arriving, p, (this.age - p.bornAt) / this.arrivalOf(p), this.wet[i], frame);
+      }
     }
     // Under reduced motion a still life is drawn once, with the resting stones.
     if (this.reducedMotion && !changed) return;
     clearDrawn(this.life);
     const lifeShown = !this.reducedMotion || rule.lifeWhenStill === true;
-    if (rule.lifePieces) this.placeLife(rule.lifePieces, lifeShown, rests, frame);
+    if (rule.lifePieces) this.placeLife(rule.lifePieces, lifeShown, frame);
+    this.glints.begin();
     if (rule.life && lifeShown) {
-      this.pieces.forEach((p, i) => {
-        if (rests(p)) rule.life!(this.life, p, this.wet[i], frame, i);
-      });
+      for (let i = 0; i < pieces.length; i++)
+        if (this.rests(pieces[i])) rule.life(this.life, pieces[i], this.wet[i], frame, i, this.glints);
     }
+    this.glints.end();
   }
 
-  private placeLife(pieces: NonNullable<StoneRule<P>['lifePieces']>, shown: boolean, rests: (p: P) => boolean, frame: StoneFrame): void {
+  private placeLife(pieces: NonNullable<StoneRule<P>['lifePieces']>, shown: boolean, frame: StoneFrame): void {
     const sets = this.lifeSets.children as LifeSet[];
     for (let i = 0; i < sets.length; i++) {
       const set = sets[i];
       const p = this.pieces[i];
-      set.visible = shown && rests(p);
+      set.visible = shown && this.rests(p);
       if (!set.visible) continue;
       if (!set.painted) {
         const count = pieces.count(p);
@@ -198,14 +217,10 @@ export function paintRoundStone(
   g.poly(ringOutline(x - 0.18 * r, y - 0.24 * r * squash, 0.5 * r, ring, squash)).fill({ color: colours.light, alpha: 0.4 });
 }
 
-/** A white sparkle cross with a dot, of half-size `reach`. */
-export function sparkle(g: Graphics, x: number, y: number, reach: number, alpha: number): void {
-  g.moveTo(x - reach, y)
-    .lineTo(x + reach, y)
-    .moveTo(x, y - reach)
-    .lineTo(x, y + reach)
-    .stroke({ color: 0xffffff, width: 1, alpha, cap: 'round' });
-  g.circle(x, y, 0.8).fill({ color: 0xffffff, alpha });
+/** A white sparkle cross of round-capped 1-px lines with a dot, of half-size `reach`. */
+export function sparkle(glints: SparklePool, x: number, y: number, reach: number, alpha: number): void {
+  glints.cross(x, y, reach, 0xffffff, alpha);
+  glints.disc(x, y, 0.8, 0xffffff, alpha);
 }
 
 /** A stone's offset across the path: `offset` along (-sin, cos) with half of it in y. */

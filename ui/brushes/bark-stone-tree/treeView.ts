@@ -4,6 +4,7 @@ import type { StrokePoint, StrokeRecord, StrokeSample } from '../../document/typ
 import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
 import { ageClock, LivingView } from '../kit/livingView';
+import type { PaletteMesh } from './paletteMesh';
 import { clearDrawn } from './plantParts';
 
 /** What every tree has. */
@@ -65,8 +66,14 @@ export interface TreeRule<T extends Tree> {
     paint(g: Graphics, tree: T, k: number): void;
     pose(g: Graphics, tree: T, k: number, pose: PartFrame): void;
   };
-  /** A crown layer drawn every frame (swinging strands); once under reduced motion. */
-  drawFrame?(g: Graphics, tree: T, frame: LiveFrame): void;
+  /**
+   * A crown layer of moving vertices (swinging strands) above the crown's art: made once for a
+   * tree and laid every frame; once under reduced motion.
+   */
+  readonly crownMesh?: {
+    make(tree: T): PaletteMesh;
+    lay(mesh: PaletteMesh, tree: T, frame: LiveFrame): void;
+  };
   /**
    * Crown pieces that only move, turn, scale or fade (quivering leaves): each painted once into
    * its own graphic above the crown's art, then placed every frame; once under reduced motion.
@@ -78,6 +85,11 @@ export interface TreeRule<T extends Tree> {
   life?(g: Graphics, tree: T, t: number, trees: readonly T[], crown: number, reduced: boolean): void;
   /** Small life made of pieces that only move, turn, scale or fade, in canvas coordinates, shown as `life` is. */
   readonly lifePieces?: PieceRule<T, LifeFrame>;
+  /** Small life as a mesh of moving vertices in canvas coordinates (reaching roots), made once for a tree and laid each frame, shown as `life` is. */
+  readonly lifeMesh?: {
+    make(tree: T): PaletteMesh;
+    lay(mesh: PaletteMesh, tree: T, frame: LifeFrame): void;
+  };
   /** The crown growth from which a tree shows its life (1: once grown). */
   readonly lifeFrom?: number;
   /** Life shown under reduced motion too, standing still. */
@@ -158,18 +170,22 @@ class TreeSprite extends Container {
   readonly trunk = new Graphics();
   readonly crown = new Container();
   readonly art = new Graphics();
-  readonly moving = new Graphics();
+  mesh: PaletteMesh | null = null;
   parts: Graphics[] = [];
   pieces: Graphics[] = [];
   /** The tree's life pieces, in canvas coordinates: a child of the view's life layer. */
   readonly lifeSet = new Container();
   lifePieces: Graphics[] = [];
+  lifeMesh: PaletteMesh | null = null;
+  /** Where the crown sits on the grown trunk, about the foot. */
+  crownX = 0;
+  crownY = 0;
   key = '';
   lush = 0;
 
   constructor() {
     super();
-    this.crown.addChild(this.art, this.moving);
+    this.crown.addChild(this.art);
     this.addChild(this.ground, this.trunk, this.crown);
   }
 }
@@ -232,6 +248,7 @@ export class TreeView<T extends Tree> extends LivingView {
     this.trees.forEach((tree, i) => {
       const sprite = this.sprites[i];
       sprite.lush = clamp(this.moistureAt(tree.x, tree.y));
+      [sprite.crownX, sprite.crownY] = this.rule.crownAt?.(tree) ?? [0, -tree.trunk];
       const key = this.rule.key(tree);
       if (sprite.key === key) return;
       sprite.key = key;
@@ -240,11 +257,15 @@ export class TreeView<T extends Tree> extends LivingView {
       this.rule.paintGround?.(sprite.ground, tree);
       this.rule.paintTrunk(sprite.trunk, tree);
       this.rule.paintCrown(sprite.art, tree);
+      if (sprite.mesh) destroyOwned(sprite.mesh);
+      sprite.mesh = this.rule.crownMesh ? sprite.crown.addChildAt(this.rule.crownMesh.make(tree), 1) : null;
       for (const part of sprite.parts) destroyOwned(part);
       const parts = this.rule.parts;
       sprite.parts = parts ? Array.from({ length: parts.count(tree) }, (_, k) => sprite.crown.addChild(new Graphics())) : [];
       sprite.parts.forEach((part, k) => parts!.paint(part, tree, k));
-      const { crownPieces, lifePieces } = this.rule;
+      const { crownPieces, lifePieces, lifeMesh } = this.rule;
+      if (sprite.lifeMesh) destroyOwned(sprite.lifeMesh);
+      sprite.lifeMesh = lifeMesh ? sprite.lifeSet.addChildAt(lifeMesh.make(tree), 0) : null;
       if (crownPieces) sprite.pieces = paintPieces(sprite.crown, sprite.pieces, crownPieces, tree);
       if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
     });
@@ -256,7 +277,7 @@ export class TreeView<T extends Tree> extends LivingView {
   }
 
   protected draw(): void {
-    const { grow, sway, drawFrame, crownPieces } = this.rule;
+    const { grow, sway, crownMesh, crownPieces } = this.rule;
     const t = this.reducedMotion ? 0 : this.age / 1000;
     const stillDone = this.reducedMotion && this.stillLife === this.stroke.points.length;
     this.trees.forEach((tree, i) => {
@@ -273,8 +294,7 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.ground.rotation = -sprite.rotation;
       sprite.trunk.scale.set(1, trunk);
       sprite.ground.scale.set(Math.max(0.01, crown));
-      const [crownX, crownY] = this.rule.crownAt?.(tree) ?? [0, -tree.trunk];
-      sprite.crown.position.set(crownX * trunk, crownY * trunk);
+      sprite.crown.position.set(sprite.crownX * trunk, sprite.crownY * trunk);
       const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
       const frame = this.liveFrame;
       frame.growth = s;
@@ -282,10 +302,7 @@ export class TreeView<T extends Tree> extends LivingView {
       frame.wind = wind;
       frame.lush = sprite.lush;
       frame.reduced = this.reducedMotion;
-      if (drawFrame && !stillDone) {
-        clearDrawn(sprite.moving);
-        drawFrame(sprite.moving, tree, frame);
-      }
+      if (crownMesh && sprite.mesh && !stillDone) crownMesh.lay(sprite.mesh, tree, frame);
       if (crownPieces && !stillDone) for (let k = 0; k < sprite.pieces.length; k++) crownPieces.place(sprite.pieces[k], tree, k, frame);
       const { parts } = this.rule;
       if (parts) {
@@ -300,23 +317,25 @@ export class TreeView<T extends Tree> extends LivingView {
           sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
           sway.wind * wind;
     });
-    const { life, lifePieces, lifeFrom = 1, lifeWhenStill = false } = this.rule;
+    const { life, lifePieces, lifeMesh, lifeFrom = 1, lifeWhenStill = false } = this.rule;
     // Under reduced motion every tree stands grown and calm: the picture stands once drawn.
     this.settled = this.reducedMotion;
     if (this.reducedMotion && this.stillLife === this.stroke.points.length) return;
     clearDrawn(this.life);
     this.stillLife = this.reducedMotion ? this.stroke.points.length : -1;
     const lifeShown = !this.reducedMotion || lifeWhenStill;
-    if (lifePieces) {
+    if (lifePieces || lifeMesh) {
       const frame = this.lifeFrame;
       frame.t = t;
       frame.reduced = this.reducedMotion;
       for (let i = 0; i < this.trees.length; i++) {
         const tree = this.trees[i];
-        const { lifeSet, lifePieces: pieces } = this.sprites[i];
+        const { lifeSet, lifePieces: pieces, lifeMesh: mesh } = this.sprites[i];
         frame.crown = this.crownOf(tree);
         lifeSet.visible = lifeShown && this.showsLife(tree, frame.crown, lifeFrom);
-        if (lifeSet.visible) for (let k = 0; k < pieces.length; k++) lifePieces.place(pieces[k], tree, k, frame);
+        if (!lifeSet.visible) continue;
+        if (lifePieces) for (let k = 0; k < pieces.length; k++) lifePieces.place(pieces[k], tree, k, frame);
+        if (lifeMesh && mesh) lifeMesh.lay(mesh, tree, frame);
       }
     }
     if (!lifeShown || !life) return;

@@ -1,12 +1,99 @@
 import { clamp, easeOutCubic, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { goldenLobes, paintTaperedTrunk } from './crownParts';
-import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
+import { ellipseRim, MeshPlan, Palette, PaletteMesh } from './paletteMesh';
+import { paintLobe, TreeView, type LiveFrame, type Tree, type TreeRule } from './treeView';
 
 const dome = [0x9cc45e, 0x6f9a48, 0xc2de80];
 const strandTones = [0xa8c862, 0x8fb856, 0xc4dc7c];
 const colours = { bark: 0x7d6c58, darkBark: 0x4f4236, shadow: 0x3d5a24 };
 const strandGrowth = { from: 0.35, over: 0.65 };
+const strandPoints = 7;
+
+/** The texels of each strand tone: its shadow line, its line and, by leaf count, each leaf's. */
+const palette = new Palette();
+const strandTexels = strandTones.map((tone) => ({
+  shadow: palette.texel(mixColour(tone, colours.shadow, 0.35), 0.5),
+  line: palette.texel(tone),
+  /** By leaf count, the texel of each leaf. */
+  leaves: new Map([5, 6, 7].map((count) => [count, Array.from({ length: count }, (_, j) => palette.texel(leafColour(tone, j, count)))])),
+}));
+
+function leafColour(tone: number, j: number, count: number): number {
+  return mixColour(tone, 0xffffff, (0.25 * (j + 1)) / (count + 1));
+}
+
+function leafSize(j: number, count: number): number {
+  return 2.6 * (1 - (0.35 * (j + 1)) / (count + 1));
+}
+
+/** A willow's strands as one mesh: per strand its shadow line, its line and its leaves, laid each frame. */
+class StrandMesh extends PaletteMesh {
+  private readonly starts: number[];
+  private readonly rims: Float64Array[][];
+  private readonly points = new Float64Array(2 * strandPoints);
+
+  constructor(tree: Willow) {
+    const plan = new MeshPlan();
+    const starts: number[] = [];
+    const rims = tree.strands.map((strand) => {
+      const texels = strandTexels[strand.tone];
+      starts.push(plan.strip(strandPoints, texels.shadow));
+      plan.strip(strandPoints, texels.line);
+      const leafTexels = texels.leaves.get(strand.leaves)!;
+      return leafTexels.map((texel, j) => {
+        const size = leafSize(j, strand.leaves);
+        const rim = ellipseRim(0.45 * size, size);
+        plan.fan(rim.length / 2, texel);
+        return rim;
+      });
+    });
+    starts.push(plan.vertexCount);
+    super(palette, plan);
+    this.starts = starts;
+    this.rims = rims;
+  }
+
+  lay(tree: Willow, { growth, t, lush, reduced }: LiveFrame): void {
+    const grown = clamp((growth - strandGrowth.from) / strandGrowth.over);
+    const c = tree.h - tree.trunk;
+    const half = tree.w / 2;
+    const points = this.points;
+    for (let i = 0; i < tree.strands.length; i++) {
+      const strand = tree.strands[i];
+      const first = this.starts[i];
+      const own = grown <= 0 ? 0 : easeOutCubic(clamp((grown - strand.delay) / (1 - strand.delay)));
+      if (own <= 0) {
+        this.collapse(first, this.starts[i + 1] - first);
+        continue;
+      }
+      const x0 = 0.86 * strand.u * half;
+      const y0 = -c * (0.34 - 0.08 * Math.abs(strand.u)) + 0.14 * c * strand.u * strand.u;
+      const length = strand.length * tree.h * (1 + 0.06 * lush) * own;
+      // The swing's two waves are the same all along a strand: only their weights change with n.
+      const wave = reduced ? 0 : 6 * Math.sin(t * strand.wave - 0.02 * tree.x - 1.6 * strand.u + strand.phase);
+      const drift = reduced ? 0 : 3 * Math.sin(0.5 * t + strand.phase);
+      const bow = 6 * Math.sin(1.4 * strand.u);
+      for (let k = 0; k < strandPoints; k++) {
+        const n = k / (strandPoints - 1);
+        points[2 * k] = x0 + wave * n ** 1.6 + drift * n * n + bow * n * n;
+        points[2 * k + 1] = y0 + length * n;
+      }
+      this.layStrip(first, points, strandPoints, 0.85, first + 2 * strandPoints, 0.5);
+      let at = first + 4 * strandPoints;
+      const rims = this.rims[i];
+      for (let j = 0; j < strand.leaves; j++) {
+        const n = (j + 1) / (strand.leaves + 1);
+        const k = Math.min(5, Math.floor(n * 6));
+        const f = n * 6 - k;
+        const x = points[2 * k] + (points[2 * k + 2] - points[2 * k]) * f + (j % 2 === 0 ? -1.2 : 1.2);
+        const y = points[2 * k + 1] + (points[2 * k + 3] - points[2 * k + 1]) * f;
+        this.layFan(at, x, y, rims[j]);
+        at += 1 + rims[j].length / 2;
+      }
+    }
+  }
+}
 
 export interface Strand {
   readonly u: number;
@@ -99,39 +186,11 @@ const rule: TreeRule<Willow> = {
       );
     }
   },
-  drawFrame(g, tree, { growth, t, lush, reduced }) {
-    const grown = clamp((growth - strandGrowth.from) / strandGrowth.over);
-    if (grown <= 0) return;
-    const c = tree.h - tree.trunk;
-    const half = tree.w / 2;
-    for (const strand of tree.strands) {
-      const own = easeOutCubic(clamp((grown - strand.delay) / (1 - strand.delay)));
-      if (own <= 0) continue;
-      const x0 = 0.86 * strand.u * half;
-      const y0 = -c * (0.34 - 0.08 * Math.abs(strand.u)) + 0.14 * c * strand.u * strand.u;
-      const length = strand.length * tree.h * (1 + 0.06 * lush) * own;
-      const points: number[] = [];
-      for (let k = 0; k <= 6; k++) {
-        const n = k / 6;
-        const swing = reduced
-          ? 0
-          : Math.sin(t * strand.wave - 0.02 * tree.x - 1.6 * strand.u + strand.phase) * 6 * n ** 1.6 +
-            3 * Math.sin(0.5 * t + strand.phase) * n * n;
-        points.push(x0 + swing + 6 * Math.sin(1.4 * strand.u) * n * n, y0 + length * n);
-      }
-      const tone = strandTones[strand.tone];
-      g.poly(points, false).stroke({ color: mixColour(tone, colours.shadow, 0.35), width: 1.7, alpha: 0.5 });
-      g.poly(points, false).stroke({ color: tone, width: 1 });
-      for (let j = 0; j < strand.leaves; j++) {
-        const n = (j + 1) / (strand.leaves + 1);
-        const k = Math.min(5, Math.floor(n * 6));
-        const f = n * 6 - k;
-        const x = points[2 * k] + (points[2 * k + 2] - points[2 * k]) * f + (j % 2 === 0 ? -1.2 : 1.2);
-        const y = points[2 * k + 1] + (points[2 * k + 3] - points[2 * k + 1]) * f;
-        const size = 2.6 * (1 - 0.35 * n);
-        g.ellipse(x, y, 0.45 * size, size).fill({ color: mixColour(tone, 0xffffff, 0.25 * n) });
-      }
-    }
+  crownMesh: {
+    make: (tree) => new StrandMesh(tree),
+    lay(mesh, tree, frame) {
+      (mesh as StrandMesh).lay(tree, frame);
+    },
   },
 };
 
