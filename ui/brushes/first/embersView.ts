@@ -6,7 +6,7 @@ import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { cycle } from '../kit/timing';
-import { EmberTongue } from './emberTongue';
+import { TongueMesh, type TongueShape } from '../kit/tongueMesh';
 
 /** Milliseconds after the last point by which everything has grown: born 45 ms after their sample, grown over 300. */
 const grownAfter = 345;
@@ -90,9 +90,29 @@ export function emberModelOf(stroke: StrokeRecord): Ember[] {
   }));
 }
 
+/**
+ * A tongue from (x - u, y) rising through (x - 2u, y - 0.4 d) and (x + p - u, y - 0.8 d) to its
+ * tip (x + p, y - d), and falling through (x + p + u, y - 0.65 d) and (x + 2u, y - 0.25 d) to
+ * (x + u, y), for the ember's radius u, sway p and height d.
+ */
+const tongueShape: TongueShape = {
+  left: [
+    [-1, 0, 0],
+    [-2, 0, 0.4],
+    [-1, 1, 0.8],
+    [0, 1, 1],
+  ],
+  right: [
+    [1, 0, 0],
+    [2, 0, 0.25],
+    [1, 1, 0.65],
+    [0, 1, 1],
+  ],
+};
+
 /** An ember's fire: its flickering tongue, and its core over it, drawn once and scaled as it grows. */
 class EmberFire extends Container {
-  readonly tongue = this.addChild(new EmberTongue(ember.tongueColour));
+  readonly tongue = this.addChild(new TongueMesh(tongueShape, ember.tongueColour));
   readonly core = this.addChild(new Graphics());
 }
 
