@@ -1,7 +1,8 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { growth } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: the last born up to 610 ms after its home, grown over 600. */
@@ -81,10 +82,57 @@ export function butterflies(stroke: StrokeRecord): Butterfly[] {
   });
 }
 
+/** A wing of one side: its ellipse drawn fully open, then narrowed and moved as it flaps. */
+interface Wing {
+  readonly shape: Graphics;
+  /** Its x radius when fully open, and what its x radius and centre are of the opened half span m. */
+  readonly openRadius: number;
+  readonly radiusShare: number;
+  readonly radiusPlus: number;
+  readonly centreShare: number;
+}
+
+/**
+ * A butterfly in its own frame, scaled to its size as it grows: each side's upper and lower wing
+ * and spot, the body and the antenna, drawn once and moved, narrowed, turned and faded.
+ */
+class ButterflyPiece extends Container {
+  readonly wings: Wing[] = [];
+  readonly spots: Graphics[] = [];
+  readonly body = new Graphics();
+  readonly antenna = new Graphics();
+
+  constructor(readonly butterfly: Butterfly) {
+    super();
+    const p = butterfly.size;
+    const hue = hues[butterfly.hue];
+    const wing = (radiusShare: number, radiusPlus: number, centreShare: number, y: number, ry: number, alpha: number) => {
+      const openRadius = radiusShare * p + radiusPlus;
+      const shape = this.addChild(new Graphics().ellipse(0, y, openRadius, ry).fill({ color: hue.wing, alpha }));
+      this.wings.push({ shape, openRadius, radiusShare, radiusPlus, centreShare });
+    };
+    for (let side = 0; side < 2; side++) {
+      wing(0.6, 0.5, 0.55, -0.25 * p, 0.62 * p, wings.upperAlpha);
+      wing(0.42, 0.4, 0.45, 0.4 * p, 0.42 * p, wings.lowerAlpha);
+      this.spots.push(this.addChild(new Graphics().circle(0, -0.3 * p, wings.spot * p).fill({ color: hue.spot, alpha: wings.spotAlpha })));
+    }
+    this.body
+      .moveTo(0, -0.5 * p)
+      .lineTo(0, 0.55 * p)
+      .stroke({ color: body.colour, width: body.width, cap: 'round' });
+    this.antenna
+      .moveTo(0, -0.5 * p)
+      .lineTo(0.4 * p, -0.95 * p)
+      .stroke({ color: body.colour, width: body.antennaWidth, cap: 'round' });
+    this.addChild(this.body, this.antenna);
+  }
+}
+
 /** Butterflies fluttering around points of the path. */
 export class ButterflyView extends LivingView {
-  private readonly flock = new Graphics();
+  private readonly flock = new Container();
   private model: Butterfly[] = [];
+  private readonly pieces = new PieceObjects(this.flock, (i) => new ButterflyPiece(this.model[i]));
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -93,38 +141,44 @@ export class ButterflyView extends LivingView {
 
   protected rebuild(): void {
     this.model = butterflies(this.stroke);
+    // Sizes follow the pressure at each home, which moves as the path grows.
+    this.pieces.reset();
+    this.pieces.grow(this.model.length);
   }
 
   protected draw(): void {
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(this.lastPointTime + grownAfter)) return;
-    this.flock.clear();
-    for (const piece of this.model) this.drawButterfly(piece);
+    for (const piece of this.pieces.all) this.placeButterfly(piece);
   }
 
-  private drawButterfly(piece: Butterfly): void {
-    const g = growth(this.age, piece.bornAt, flight.growTime);
+  private placeButterfly(piece: ButterflyPiece): void {
+    const b = piece.butterfly;
+    const g = growth(this.age, b.bornAt, flight.growTime);
+    piece.visible = g > 0;
     if (g <= 0) return;
-    const a = this.reducedMotion ? 0 : (this.age - piece.bornAt) / 1000;
-    const o = a * piece.pace + piece.phase;
-    const x = piece.x + piece.reachX * Math.sin(o) * g;
-    const y = piece.y - flight.rise * g + piece.reachY * Math.sin(flight.loop * o + piece.phase) * g;
-    const facing = Math.cos(o) >= 0 ? 1 : -1;
-    const u = this.reducedMotion ? flight.stillOpen : flight.openBase + flight.openFlap * Math.abs(Math.cos(a * piece.flap + piece.phase));
-    const p = piece.size * (0.5 + 0.5 * g);
-    const hue = hues[piece.hue];
-    const f = this.flock;
-    for (const e of [-1, 1]) {
+    const a = this.reducedMotion ? 0 : (this.age - b.bornAt) / 1000;
+    const o = a * b.pace + b.phase;
+    const u = this.reducedMotion ? flight.stillOpen : flight.openBase + flight.openFlap * Math.abs(Math.cos(a * b.flap + b.phase));
+    const c = 0.5 + 0.5 * g;
+    const p = b.size * c;
+    piece.position.set(b.x + b.reachX * Math.sin(o) * g, b.y - flight.rise * g + b.reachY * Math.sin(flight.loop * o + b.phase) * g);
+    piece.scale.set(c);
+    for (let side = 0; side < 2; side++) {
+      const e = 2 * side - 1;
       const m = p * u * e;
-      f.ellipse(x + 0.55 * m, y - 0.25 * p, 0.6 * Math.abs(m) + 0.5, 0.62 * p).fill({ color: hue.wing, alpha: wings.upperAlpha * g });
-      f.ellipse(x + 0.45 * m, y + 0.4 * p, 0.42 * Math.abs(m) + 0.4, 0.42 * p).fill({ color: hue.wing, alpha: wings.lowerAlpha * g });
-      f.circle(x + 0.6 * m, y - 0.3 * p, wings.spot * p).fill({ color: hue.spot, alpha: wings.spotAlpha * g });
+      for (let k = 0; k < 2; k++) {
+        const wing = piece.wings[2 * side + k];
+        wing.shape.x = (wing.centreShare * m) / c;
+        wing.shape.scale.x = (wing.radiusShare * Math.abs(m) + wing.radiusPlus) / (c * wing.openRadius);
+        wing.shape.alpha = g;
+      }
+      const spot = piece.spots[side];
+      spot.x = (0.6 * m) / c;
+      spot.alpha = g;
     }
-    f.moveTo(x, y - 0.5 * p)
-      .lineTo(x, y + 0.55 * p)
-      .stroke({ color: body.colour, width: body.width, alpha: g, cap: 'round' });
-    f.moveTo(x, y - 0.5 * p)
-      .lineTo(x + 0.4 * p * facing, y - 0.95 * p)
-      .stroke({ color: body.colour, width: body.antennaWidth, alpha: g, cap: 'round' });
+    piece.body.alpha = g;
+    piece.antenna.alpha = g;
+    piece.antenna.scale.x = Math.cos(o) >= 0 ? 1 : -1;
   }
 }

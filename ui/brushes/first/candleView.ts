@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { TongueMesh, type TongueShape } from '../kit/tongueMesh';
 import { growth } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: born 70 ms after their sample, grown over 450. */
@@ -65,6 +66,22 @@ const flameBase = {
   alpha: 0.55,
 };
 
+/** A tongue from its base up by controls (-1.1 w, 0.25 h) and (-0.7 w + 0.3 shift, 0.75 h) to its tip, down by (0.7 w + 0.3 shift, 0.72 h) and (1.1 w, 0.25 h). */
+const tongueShape: TongueShape = {
+  left: [
+    [0, 0, 0],
+    [-1.1, 0, 0.25],
+    [-0.7, 0.3, 0.75],
+    [0, 1, 1],
+  ],
+  right: [
+    [0, 0, 0],
+    [1.1, 0, 0.25],
+    [0.7, 0.3, 0.72],
+    [0, 1, 1],
+  ],
+};
+
 export interface Candle {
   readonly x: number;
   readonly y: number;
@@ -91,11 +108,22 @@ export function candlesOf(stroke: StrokeRecord): Candle[] {
   }));
 }
 
-/** Candles: a wick, a three-layer flame and a halo. Each halo is drawn once and then scaled with its flame. */
+/** A candle's flame: its wick, three tongues whose vertices move, and the blue base over them. */
+class CandleFlame extends Container {
+  readonly wick = this.addChild(new Graphics());
+  readonly tongues = tongues.map((tongue) => this.addChild(new TongueMesh(tongueShape, tongue.colour)));
+  readonly base = this.addChild(new Graphics());
+}
+
+/**
+ * Candles: a wick, a three-layer flame and a halo. Each halo, wick and flame base is drawn once
+ * and then scaled or faded with its flame; the tongues flicker by moving their vertices.
+ */
 export class CandleView extends LivingView {
   private readonly halo = new Container();
-  private readonly flames = new Graphics();
+  private readonly flames = new Container();
   private readonly halos = new PieceObjects(this.halo, () => this.keptPiece(new Graphics(), halo.largestScale));
+  private readonly flamePieces = new PieceObjects(this.flames, () => new CandleFlame());
   private candles: Candle[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -110,6 +138,7 @@ export class CandleView extends LivingView {
   protected rebuild(): void {
     this.candles = candlesOf(this.stroke);
     this.halos.grow(this.candles.length);
+    this.flamePieces.grow(this.candles.length);
     // A halo about its candle's foot for a flame of the candle's full height; the flame's shown height scales it.
     this.candles.forEach((candle, i) => {
       const graphic = this.halos.all[i].clear();
@@ -119,19 +148,30 @@ export class CandleView extends LivingView {
           .fill({ color: halo.colour, alpha: halo.alpha });
       }
       graphic.position.set(candle.x, candle.y);
+      const { wick: wickPiece, base } = this.flamePieces.all[i];
+      const { x, y, width } = candle;
+      wickPiece
+        .clear()
+        .moveTo(x, y + wick.below)
+        .lineTo(x, y - wick.above)
+        .stroke({ color: wick.colour, width: wick.width });
+      base
+        .clear()
+        .ellipse(x, y - flameBase.ellipseLift, flameBase.radiusX * width, flameBase.radiusY * width)
+        .fill({ color: flameBase.colour });
     });
   }
 
   protected draw(): void {
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(this.lastPointTime + grownAfter)) return;
-    this.flames.clear();
-    this.candles.forEach((candle, i) => this.drawCandle(candle, this.halos.all[i]));
+    for (let i = 0; i < this.candles.length; i++) this.drawCandle(this.candles[i], this.halos.all[i], this.flamePieces.all[i]);
   }
 
-  private drawCandle(candle: Candle, haloPiece: Graphics): void {
+  private drawCandle(candle: Candle, haloPiece: Graphics, flamePiece: CandleFlame): void {
     const g = growth(this.age, candle.bornAt, flame.growTime);
     haloPiece.visible = g > 0;
+    flamePiece.visible = g > 0;
     if (g <= 0) return;
     const { x, y, rate, phase } = candle;
     const e = easeOutCubic(g);
@@ -142,24 +182,14 @@ export class CandleView extends LivingView {
     const tipX = x + candle.lean + flame.tipSway * e * Math.sin(flame.tipRate * c * rate + phase) + flame.windTip * d * wind.x;
     haloPiece.scale.set(Math.max(0, d / candle.height));
     haloPiece.alpha = e;
-    this.flames
-      .moveTo(x, y + wick.below)
-      .lineTo(x, y - wick.above)
-      .stroke({ color: wick.colour, width: wick.width, alpha: e });
+    flamePiece.wick.alpha = e;
     const base = y - flameBase.lift;
-    for (const tongue of tongues) {
-      const t = x + (tipX - x) * tongue.tip;
-      const h = d * tongue.height;
-      const w = candle.width * tongue.width;
-      this.flames
-        .moveTo(x, base)
-        .bezierCurveTo(x - 1.1 * w, base - 0.25 * h, x - 0.7 * w + 0.3 * (t - x), base - 0.75 * h, t, base - h)
-        .bezierCurveTo(x + 0.7 * w + 0.3 * (t - x), base - 0.72 * h, x + 1.1 * w, base - 0.25 * h, x, base)
-        .closePath()
-        .fill({ color: tongue.colour, alpha: tongue.alpha * e });
+    for (let k = 0; k < tongues.length; k++) {
+      const tongue = tongues[k];
+      const mesh = flamePiece.tongues[k];
+      mesh.lay(x, base, candle.width * tongue.width, (tipX - x) * tongue.tip, d * tongue.height);
+      mesh.alpha = tongue.alpha * e;
     }
-    this.flames
-      .ellipse(x, y - flameBase.ellipseLift, flameBase.radiusX * candle.width, flameBase.radiusY * candle.width)
-      .fill({ color: flameBase.colour, alpha: flameBase.alpha * e });
+    flamePiece.base.alpha = flameBase.alpha * e;
   }
 }

@@ -6,6 +6,7 @@ import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { cycle } from '../kit/timing';
+import { TongueMesh, type TongueShape } from '../kit/tongueMesh';
 
 /** Milliseconds after the last point by which everything has grown: born 45 ms after their sample, grown over 300. */
 const grownAfter = 345;
@@ -89,14 +90,44 @@ export function emberModelOf(stroke: StrokeRecord): Ember[] {
   }));
 }
 
-/** A smouldering line with flame tongues and rising sparks. Glows and sparks are drawn once and then moved, scaled and faded. */
+/**
+ * A tongue from (x - u, y) rising through (x - 2u, y - 0.4 d) and (x + p - u, y - 0.8 d) to its
+ * tip (x + p, y - d), and falling through (x + p + u, y - 0.65 d) and (x + 2u, y - 0.25 d) to
+ * (x + u, y), for the ember's radius u, sway p and height d.
+ */
+const tongueShape: TongueShape = {
+  left: [
+    [-1, 0, 0],
+    [-2, 0, 0.4],
+    [-1, 1, 0.8],
+    [0, 1, 1],
+  ],
+  right: [
+    [1, 0, 0],
+    [2, 0, 0.25],
+    [1, 1, 0.65],
+    [0, 1, 1],
+  ],
+};
+
+/** An ember's fire: its flickering tongue, and its core over it, drawn once and scaled as it grows. */
+class EmberFire extends Container {
+  readonly tongue = this.addChild(new TongueMesh(tongueShape, ember.tongueColour));
+  readonly core = this.addChild(new Graphics());
+}
+
+/**
+ * A smouldering line with flame tongues and rising sparks. Glows, cores and sparks are drawn
+ * once and then moved, scaled and faded; tongues are meshes whose vertices move.
+ */
 export class EmbersView extends LivingView {
   private readonly lines = new Graphics();
   private readonly glow = new Container();
-  private readonly fire = new Graphics();
+  private readonly fire = new Container();
   private readonly sparks = new Container();
   private readonly trace = new ReachedTrace(this.lines, lines.lag, lines.looks, 'smooth');
   private readonly glows = new PieceObjects(this.glow, () => this.keptPiece(new Graphics()));
+  private readonly fires = new PieceObjects(this.fire, () => new EmberFire());
   private readonly sparkPieces = new PieceObjects(this.sparks, () => new Graphics());
   private embers: Ember[] = [];
 
@@ -113,6 +144,7 @@ export class EmbersView extends LivingView {
   protected rebuild(): void {
     this.embers = emberModelOf(this.stroke);
     this.glows.grow(this.embers.length);
+    this.fires.grow(this.embers.length);
     this.sparkPieces.grow(this.embers.reduce((sum, piece) => sum + piece.sparks, 0));
     let next = 0;
     this.embers.forEach((piece, i) => {
@@ -121,6 +153,13 @@ export class EmbersView extends LivingView {
         .clear()
         .circle(0, 0, 4 * piece.radius)
         .fill({ color: ember.haloColour, alpha: ember.haloAlpha });
+      // A core of the ember's full radius, scaled as it grows.
+      const fire = this.fires.all[i];
+      fire.core
+        .clear()
+        .ellipse(0, -0.7 * piece.radius, 0.7 * piece.radius, 1.4 * piece.radius)
+        .fill({ color: ember.coreColour });
+      fire.core.position.set(piece.x, piece.y);
       for (let k = 0; k < piece.sparks; k++) {
         this.sparkPieces.all[next++]
           .clear()
@@ -134,20 +173,20 @@ export class EmbersView extends LivingView {
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(this.lastPointTime + grownAfter)) return;
     this.trace.draw(this.stroke.points, this.age);
-    this.fire.clear();
     let next = 0;
     for (let i = 0; i < this.embers.length; i++) {
-      this.drawEmber(this.embers[i], this.glows.all[i], next);
+      this.drawEmber(this.embers[i], this.glows.all[i], this.fires.all[i], next);
       next += this.embers[i].sparks;
     }
   }
 
-  /** Draws an ember's tongue and core and places its glow and its sparks, which start at `firstSpark`. */
-  private drawEmber(piece: Ember, glowPiece: Graphics, firstSpark: number): void {
+  /** Lays an ember's tongue and places its core, its glow and its sparks, which start at `firstSpark`. */
+  private drawEmber(piece: Ember, glowPiece: Graphics, fire: EmberFire, firstSpark: number): void {
     const g = clamp((this.age - piece.bornAt) / ember.growTime);
     const sparkPieces = this.sparkPieces.all;
     const n = piece.sparks;
     glowPiece.visible = g > 0;
+    fire.visible = g > 0;
     for (let k = 0; k < n; k++) sparkPieces[firstSpark + k].visible = g > 0;
     if (g <= 0) return;
     const { x, y, phase } = piece;
@@ -160,13 +199,10 @@ export class EmbersView extends LivingView {
     glowPiece.position.set(x, y - d / 4);
     glowPiece.scale.set(g);
     glowPiece.alpha = g;
-    this.fire
-      .moveTo(x - u, y)
-      .bezierCurveTo(x - 2 * u, y - 0.4 * d, x + p - u, y - 0.8 * d, x + p, y - d)
-      .bezierCurveTo(x + p + u, y - 0.65 * d, x + 2 * u, y - 0.25 * d, x + u, y)
-      .closePath()
-      .fill({ color: ember.tongueColour, alpha: ember.tongueAlpha * g });
-    this.fire.ellipse(x, y - 0.7 * u, 0.7 * u, 1.4 * u).fill({ color: ember.coreColour, alpha: ember.coreAlpha * g });
+    fire.tongue.lay(x, y, u, p, d);
+    fire.tongue.alpha = ember.tongueAlpha * g;
+    fire.core.scale.set(g);
+    fire.core.alpha = ember.coreAlpha * g;
     for (let k = 0; k < n; k++) {
       const sparkPiece = sparkPieces[firstSpark + k];
       const q = this.reducedMotion ? spark.still + spark.stillStep * k : cycle((1000 * c) / piece.cycle + phase / (2 * Math.PI) + k / n, 1);

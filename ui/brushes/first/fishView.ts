@@ -1,8 +1,9 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { frameAt } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
+import { MovingMesh } from '../kit/movingMesh';
+import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { cycle, growth, meanOf } from '../kit/timing';
 
@@ -83,12 +84,76 @@ export function fishPlace(fish: Fish, length: number, seconds: number): { distan
   return { distance: outward ? q : 2 * length - q, forward: outward === fish.direction > 0 };
 }
 
+/** The tail's four corners, notch third, as two triangles from the first. */
+const tailIndices = new Uint32Array([0, 1, 2, 0, 2, 3]);
+/** The body's oval as a fan about its centre (vertex 0). */
+const bodyIndices = new Uint32Array(
+  Array.from({ length: shape.ovalPoints }, (_, k) => [0, 1 + k, 1 + ((k + 1) % shape.ovalPoints)]).flat(),
+);
+
+/** A fish's tail and bent body in its own frame (x ahead, y across): meshes whose vertices move as it wags. */
+class FishShape extends MovingMesh {
+  constructor(
+    colour: number,
+    private readonly tail: boolean,
+  ) {
+    super(tail ? 4 : 1 + shape.ovalPoints, tail ? tailIndices : bodyIndices, colour);
+  }
+
+  /** Lays the shape for a fish of size f wagging by w. */
+  lay(f: number, w: number): void {
+    const v = this.vertices;
+    if (this.tail) {
+      v[0] = -1.5 * f;
+      v[1] = 0.2 * w * f;
+      v[2] = -2.5 * f;
+      v[3] = 0.55 * w * f - 0.75 * f;
+      v[4] = -2.1 * f;
+      v[5] = 0.45 * w * f;
+      v[6] = -2.5 * f;
+      v[7] = 0.55 * w * f + 0.75 * f;
+    } else {
+      v[0] = -0.1 * f;
+      v[1] = 0.08 * w * f;
+      for (let k = 0; k < shape.ovalPoints; k++) {
+        const a = (2 * Math.PI * k) / shape.ovalPoints;
+        v[2 + 2 * k] = -0.1 * f + 1.7 * f * Math.cos(a);
+        v[3 + 2 * k] = 0.75 * f * Math.sin(a) + 0.08 * w * f * (1 - Math.cos(a));
+      }
+    }
+    this.moved();
+  }
+}
+
+/** A fish, placed and turned along its lane: tail, body, an unturned fin and the eye, bottom first. */
+class FishPiece extends Container {
+  readonly tail: FishShape;
+  readonly body: FishShape;
+  readonly fin = new Graphics();
+  readonly eye = new Graphics();
+  /** The size and wag the shapes were last laid for. */
+  laid = { f: Number.NaN, w: Number.NaN };
+
+  constructor(readonly fish: Fish) {
+    super();
+    const coat = coats[fish.coat];
+    const f = fish.size;
+    this.tail = new FishShape(coat.body, true);
+    this.body = new FishShape(coat.body, false);
+    // The fin and eye are drawn for the grown fish and scaled while it grows.
+    this.fin.ellipse(0, 0, 0.55 * f, 0.28 * f).fill({ color: coat.fin });
+    this.eye.circle(0, 0, Math.max(0.7, 0.13 * f)).fill({ color: shape.eyeColour });
+    this.addChild(this.tail, this.body, this.fin, this.eye);
+  }
+}
+
 /** Fish swimming back and forth along a faint lane. */
 export class FishView extends LivingView {
   private readonly lane = new Graphics();
-  private readonly school = new Graphics();
+  private readonly school = new Container();
   private readonly trace = new ReachedTrace(this.lane, lane.lag, [lane], 'polyline');
   private fish: Fish[] = [];
+  private readonly pieces = new PieceObjects(this.school, (i) => new FishPiece(this.fish[i]));
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -98,42 +163,46 @@ export class FishView extends LivingView {
 
   protected rebuild(): void {
     this.fish = fishOf(this.stroke);
+    this.pieces.reset();
+    this.pieces.grow(this.fish.length);
   }
 
   protected draw(): void {
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(this.lastPointTime + grownAfter)) return;
     this.trace.draw(this.stroke.points, this.age);
-    this.school.clear();
-    for (const fish of this.fish) this.drawFish(fish);
+    const length = strokeLength(this.stroke);
+    for (const piece of this.pieces.all) this.placeFish(piece, length);
   }
 
-  private drawFish(fish: Fish): void {
+  private placeFish(piece: FishPiece, length: number): void {
+    const { fish } = piece;
     const g = growth(this.age, fish.bornAt, shape.growTime);
+    piece.visible = g > 0;
     if (g <= 0) return;
     const T = this.reducedMotion ? 0 : (this.age - fish.bornAt) / 1000;
-    const place = fishPlace(fish, strokeLength(this.stroke), T);
+    const place = fishPlace(fish, length, T);
     const at = pointAtDistance(this.stroke, place.distance);
-    const to = frameAt(at.x, at.y, at.angle + (place.forward ? 0 : Math.PI));
     const f = fish.size * (0.5 + 0.5 * g);
     const w = this.reducedMotion ? 0 : Math.sin(T * fish.wagRate + fish.phase);
-    const coat = coats[fish.coat];
-    const s = this.school;
-    s.poly([
-      ...to(-1.5 * f, 0.2 * w * f),
-      ...to(-2.5 * f, 0.55 * w * f - 0.75 * f),
-      ...to(-2.1 * f, 0.45 * w * f),
-      ...to(-2.5 * f, 0.55 * w * f + 0.75 * f),
-    ]).fill({ color: coat.body, alpha: shape.tailAlpha * g });
-    const oval: number[] = [];
-    for (let k = 0; k < shape.ovalPoints; k++) {
-      const a = (2 * Math.PI * k) / shape.ovalPoints;
-      oval.push(...to(-0.1 * f + 1.7 * f * Math.cos(a), 0.75 * f * Math.sin(a) + 0.08 * w * f * (1 - Math.cos(a))));
+    piece.position.set(at.x, at.y);
+    piece.rotation = at.angle + (place.forward ? 0 : Math.PI);
+    if (piece.laid.f !== f || piece.laid.w !== w) {
+      piece.tail.lay(f, w);
+      piece.body.lay(f, w);
+      piece.laid.f = f;
+      piece.laid.w = w;
     }
-    s.poly(oval).fill({ color: coat.body, alpha: shape.bodyAlpha * g });
-    const [finX, finY] = to(-0.2 * f, -0.1 * f);
-    s.ellipse(finX, finY, 0.55 * f, 0.28 * f).fill({ color: coat.fin, alpha: shape.finAlpha * g });
-    const [eyeX, eyeY] = to(f, -0.22 * f);
-    s.circle(eyeX, eyeY, Math.max(0.7, 0.13 * f)).fill({ color: shape.eyeColour, alpha: g });
+    piece.tail.alpha = shape.tailAlpha * g;
+    piece.body.alpha = shape.bodyAlpha * g;
+    const k = f / fish.size;
+    // The fin stays level on screen; it and the eye sit at their places in the fish's frame.
+    piece.fin.position.set(-0.2 * f, -0.1 * f);
+    piece.fin.rotation = -piece.rotation;
+    piece.fin.scale.set(k);
+    piece.fin.alpha = shape.finAlpha * g;
+    piece.eye.position.set(f, -0.22 * f);
+    piece.eye.scale.set(Math.max(0.7, 0.13 * f) / Math.max(0.7, 0.13 * fish.size));
+    piece.eye.alpha = g;
   }
 }

@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { ReachedTrace } from '../kit/reachedTrace';
 
 /** Sways follow the world's time. */
@@ -97,9 +98,14 @@ export function flowerModelOf(stroke: StrokeRecord): Flower[] {
   }));
 }
 
-/** A flower's display objects: the stem redrawn each frame, the head turned and scaled. */
+/** A swaying stem's top is drawn in steps of this many pixels: it moves at most 2.4 px a second. */
+const topStep = 0.1;
+
+/** A flower's display objects: the stem redrawn when its top moved a step, the head turned and scaled. */
 class FlowerObject extends Container {
   readonly stem = new Graphics();
+  /** What the stem was last drawn for. */
+  readonly drawn = new ValuesGate();
   readonly head = new Container();
   readonly petals: Graphics[] = [];
   wetness = 0;
@@ -159,18 +165,50 @@ export class FlowersView extends LivingView {
     const f = flower.height * (1 + stem.wetGrowth * object.wetness);
     const p = this.reducedMotion ? 0 : stem.sway * Math.sin(stem.swayRate * this.ambient + phase);
     const wind = this.windAt(x, y);
-    const topX = x + lean + p + stem.windX * f * wind.x;
-    const topY = y - f + stem.windY * f * wind.y;
+    const topX = this.stepped(x + lean + p + stem.windX * f * wind.x);
+    const topY = this.stepped(y - f + stem.windY * f * wind.y);
     const controlX = x - lean / 2;
     const controlY = y - 0.6 * f;
-    g.clear();
     object.visible = grown > 0;
-    if (grown <= 0) return;
+    if (grown <= 0) {
+      object.drawn.always();
+      return;
+    }
     // The stem is the quadratic base-control-top cut at u.
     const cutX = x + (controlX - x) * u;
     const cutY = y + (controlY - y) * u;
     const endX = (1 - u) ** 2 * x + 2 * u * (1 - u) * controlX + u * u * topX;
     const endY = (1 - u) ** 2 * y + 2 * u * (1 - u) * controlY + u * u * topY;
+    if (object.drawn.changed(topX, topY, u, this.stepped(f))) this.drawStem(object, cutX, cutY, endX, endY, u, this.stepped(f), grown);
+    const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
+    object.head.visible = h > 0;
+    object.head.position.set(endX, endY);
+    object.head.scale.set(Math.min(1, 2 * h) * (1 + head.wetGrowth * object.wetness));
+    object.head.rotation = head.swayTurn * p + head.windTurn * wind.x;
+    for (let k = 0; k < object.petals.length; k++) {
+      const n = clamp((this.age - flower.bornAt - head.delay - petal.delayStep * k) / petal.growTime);
+      object.petals[k].scale.set(Math.max(0.001, n), Math.max(0.001, easeOutCubic(n)));
+    }
+  }
+
+  /** A length in the steps a swaying stem is drawn in; as it is under reduced motion, where it stands still. */
+  private stepped(value: number): number {
+    return this.reducedMotion ? value : Math.round(value / topStep) * topStep;
+  }
+
+  /** The stem, the quadratic from the base cut at u, and once grown far enough its leaf. */
+  private drawStem(
+    object: FlowerObject,
+    cutX: number,
+    cutY: number,
+    endX: number,
+    endY: number,
+    u: number,
+    f: number,
+    grown: number,
+  ): void {
+    const { x, y, lean } = object.flower;
+    const g = object.stem.clear();
     g.moveTo(x, y).quadraticCurveTo(cutX, cutY, endX, endY).stroke({ color: stem.colour, width: stem.width, alpha: stem.alpha });
     if (u > stemLeaf.from) {
       const lx = x + 0.2 * lean;
@@ -180,15 +218,6 @@ export class FlowersView extends LivingView {
         .quadraticCurveTo(lx + 7, ly + 2, lx, ly)
         .closePath();
       g.fill({ color: stemLeaf.colour, alpha: stemLeaf.alpha * grown });
-    }
-    const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
-    object.head.visible = h > 0;
-    object.head.position.set(endX, endY);
-    object.head.scale.set(Math.min(1, 2 * h) * (1 + head.wetGrowth * object.wetness));
-    object.head.rotation = head.swayTurn * p + head.windTurn * wind.x;
-    for (let k = 0; k < object.petals.length; k++) {
-      const n = clamp((this.age - flower.bornAt - head.delay - petal.delayStep * k) / petal.growTime);
-      object.petals[k].scale.set(Math.max(0.001, n), Math.max(0.001, easeOutCubic(n)));
     }
   }
 }

@@ -1,10 +1,12 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
+import { LineMesh } from '../kit/lineMesh';
 import { fillOutline } from '../kit/outlineFill';
+import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate, ValuesGate } from '../kit/redrawGates';
 import { cycle, easedGrowth, reachedCount, steppedTime } from '../kit/timing';
 
@@ -337,12 +339,41 @@ export function mudModel(stroke: StrokeRecord): MudModel {
   return { samples, phase, lobes, puddles, drops, bubbles, meanSlow };
 }
 
+/** Points round a ripple or a bubble's outline. */
+const ringPoints = 32;
+
+/**
+ * A mud bubble: its disc and highlight drawn once at full size and scaled as it swells, and its
+ * outline a ring of moving vertices, which also shows its pop.
+ */
+class BubblePiece extends Container {
+  readonly disc = new Graphics();
+  readonly ring = new LineMesh(1, ringPoints, { width: 0.6, colour: bubbleLook.outline, ends: 'closed' });
+  readonly highlight = new Graphics();
+
+  constructor(radius: number) {
+    super();
+    this.disc.circle(0, 0, Math.max(0.1, radius)).fill({ color: bubbleLook.fill });
+    this.highlight.circle(0, 0, Math.max(0.1, 0.25 * radius)).fill({ color: 0xffffff, alpha: 0.8 });
+    this.addChild(this.disc, this.ring, this.highlight);
+  }
+}
+
 /** A glossy mud bank with puddles, bubbles and thrown drops. */
 export class MudView extends LivingView {
   private readonly bank = new Graphics();
   private readonly puddleLayer = new Graphics();
   private readonly shine = new Graphics();
-  private readonly bubbleLayer = new Graphics();
+  /** Ripples, bubbles and drops, bottom first: pieces moved, scaled and faded, and rings of moving vertices. */
+  private readonly bubbleLayer = new Container();
+  private readonly ripples = new PieceObjects(
+    this.bubbleLayer,
+    () => new LineMesh(1, ringPoints, { width: 0.8, colour: puddleLook.ripple, ends: 'closed' }),
+  );
+  private readonly bubblePieces = new PieceObjects(this.bubbleLayer, (i) => new BubblePiece(this.model!.bubbles[i].radius));
+  private readonly dropPieces = new PieceObjects(this.bubbleLayer, (i) =>
+    new Graphics().circle(0, 0, this.model!.drops[i].radius).fill({ color: dropModel.colour, alpha: dropModel.alpha }),
+  );
   /** The puddles' pools stand still once grown. */
   private readonly poolGate = new SettleGate();
   /** What the grown bank and its shine were last drawn for. */
@@ -371,7 +402,14 @@ export class MudView extends LivingView {
     // A stroke without points draws nothing.
     this.model = this.stroke.points.length > 0 ? mudModel(this.stroke) : null;
     this.poolGate.unsettle();
+    // Pieces are made anew for each model, in drawing order.
+    this.dropPieces.reset();
+    this.bubblePieces.reset();
+    this.ripples.reset();
     if (!this.model) return;
+    this.ripples.grow(this.model.puddles.length);
+    this.bubblePieces.grow(this.model.bubbles.length);
+    this.dropPieces.grow(this.model.drops.length);
     this.measure();
   }
 
@@ -392,7 +430,6 @@ export class MudView extends LivingView {
     if (this.environmentChanged) this.measure();
     this.wet = this.reducedMotion ? this.target : this.wet + (this.target - this.wet) * wetModel.ease;
     const l = this.reducedMotion ? gloss.still : gloss.base + gloss.span * clamp(1 - (this.age - lastTime) / gloss.fadeOver);
-    this.bubbleLayer.clear();
     const count = this.age >= lastTime + bankLook.lag ? model.samples.length : reachedCount(model.samples, this.age, bankLook.lag);
     const reached = count === model.samples.length ? model.samples : model.samples.slice(0, count);
     // A grown bank changes only with its slow wobble and its wetness, both held in steps.
@@ -548,9 +585,12 @@ export class MudView extends LivingView {
     const p = puddleLook;
     if (this.motionChanged) this.poolGate.unsettle();
     const pools = this.poolGate.open ? this.puddleLayer.clear() : null;
-    for (const puddle of model.puddles) {
+    for (let i = 0; i < model.puddles.length; i++) {
+      const puddle = model.puddles[i];
+      const ripple = this.ripples.all[i];
       const grown = easedGrowth(this.age, puddle.bornAt, p.growTime);
-      if (!this.reducedMotion && grown <= 0) continue;
+      ripple.visible = this.reducedMotion || grown > 0;
+      if (!ripple.visible) continue;
       const g = this.reducedMotion ? 1 : grown;
       const rx = puddle.along * g;
       const ry = puddle.across * g;
@@ -576,43 +616,55 @@ export class MudView extends LivingView {
       const q = this.reducedMotion
         ? p.rippleStill
         : cycle(this.age - puddle.bornAt + (puddle.phase / (2 * Math.PI)) * puddle.period, puddle.period) / puddle.period;
-      this.bubbleLayer
-        .ellipse(puddle.x, puddle.y, Math.max(0.1, rx * q * p.poolScale), Math.max(0.1, ry * q * p.poolScale))
-        .stroke({ color: p.ripple, width: 0.8, alpha: p.rippleAlpha * (1 - q) * l });
+      ripple.layEllipse(0, puddle.x, puddle.y, Math.max(0.1, rx * q * p.poolScale), Math.max(0.1, ry * q * p.poolScale));
+      ripple.alpha = p.rippleAlpha * (1 - q) * l;
     }
     if (this.reducedMotion || model.puddles.every((puddle) => this.age >= puddle.bornAt + p.growTime)) this.poolGate.settle();
   }
 
   private drawBubbles(model: MudModel): void {
     const b = bubbleLook;
-    const g = this.bubbleLayer;
-    for (const bubble of model.bubbles) {
-      if (bubble.rank > b.rankBase + b.rankWet * this.wet || this.age < bubble.bornAt) continue;
-      const q = this.reducedMotion ? b.still : cycle(this.age - bubble.bornAt + bubble.offset, bubble.period) / bubble.period;
-      if (q < b.swellUntil) {
+    for (let i = 0; i < model.bubbles.length; i++) {
+      const bubble = model.bubbles[i];
+      const piece = this.bubblePieces.all[i];
+      const q =
+        bubble.rank > b.rankBase + b.rankWet * this.wet || this.age < bubble.bornAt
+          ? 1
+          : this.reducedMotion
+            ? b.still
+            : cycle(this.age - bubble.bornAt + bubble.offset, bubble.period) / bubble.period;
+      piece.visible = q < b.popUntil;
+      if (!piece.visible) continue;
+      const swelling = q < b.swellUntil;
+      piece.disc.visible = swelling;
+      piece.highlight.visible = swelling;
+      if (swelling) {
         const radius = bubble.radius * (q / b.swellUntil);
         const y = bubble.y - b.rise * q;
-        g.circle(bubble.x, y, Math.max(0.1, radius)).fill({ color: b.fill }).stroke({ color: b.outline, width: 0.6 });
-        g.circle(bubble.x - 0.35 * radius, y - 0.35 * radius, Math.max(0.1, 0.25 * radius)).fill({ color: 0xffffff, alpha: 0.8 });
-      } else if (q < b.popUntil) {
+        const shown = Math.max(0.1, radius);
+        piece.disc.position.set(bubble.x, y);
+        piece.disc.scale.set(shown / Math.max(0.1, bubble.radius));
+        piece.ring.layEllipse(0, bubble.x, y, shown, shown);
+        piece.ring.alpha = 1;
+        piece.highlight.position.set(bubble.x - 0.35 * radius, y - 0.35 * radius);
+        piece.highlight.scale.set(Math.max(0.1, 0.25 * radius) / Math.max(0.1, 0.25 * bubble.radius));
+      } else {
         const pop = (q - b.swellUntil) / (b.popUntil - b.swellUntil);
-        g.circle(bubble.x, bubble.y - b.rise * b.swellUntil, bubble.radius * (1 + pop)).stroke({
-          color: b.outline,
-          width: 0.6,
-          alpha: 1 - pop,
-        });
+        const radius = bubble.radius * (1 + pop);
+        piece.ring.layEllipse(0, bubble.x, bubble.y - b.rise * b.swellUntil, radius, radius);
+        piece.ring.alpha = 1 - pop;
       }
     }
   }
 
   private drawDrops(model: MudModel): void {
     const d = dropModel;
-    for (const drop of model.drops) {
+    for (let i = 0; i < model.drops.length; i++) {
+      const drop = model.drops[i];
+      const piece = this.dropPieces.all[i];
       const q = this.reducedMotion ? 1 : clamp((this.age - drop.bornAt) / d.flight);
-      if (q <= 0) continue;
-      this.bubbleLayer
-        .circle(drop.x + drop.dx * q, drop.y + drop.dy * q - d.arc * Math.sin(Math.PI * q), drop.radius)
-        .fill({ color: d.colour, alpha: d.alpha });
+      piece.visible = q > 0;
+      if (q > 0) piece.position.set(drop.x + drop.dx * q, drop.y + drop.dy * q - d.arc * Math.sin(Math.PI * q));
     }
   }
 }

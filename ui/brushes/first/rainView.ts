@@ -2,6 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
@@ -51,6 +52,8 @@ const splash = {
   width: 0.9,
   alpha: 0.65,
 };
+/** Points round a splash ring. */
+const splashPoints = 32;
 
 export interface RainDrop {
   readonly x: number;
@@ -89,11 +92,11 @@ export function rainDrops(stroke: StrokeRecord): RainDrop[] {
 /**
  * One drop: its streak, a unit bar drawn once and then placed, turned and stretched from the
  * streak's top to its head and to its width (the bar a butt-ended line covers); and its splash,
- * drawn while it splashes.
+ * a ring of moving vertices shown while it splashes.
  */
 class DropPiece extends Container {
   readonly line = this.addChild(new Graphics().rect(0, -0.5, 1, 1).fill({ color: drop.colour }));
-  readonly splash = this.addChild(new Graphics());
+  readonly splash = this.addChild(new LineMesh(1, splashPoints, { width: splash.width, colour: splash.colour, ends: 'closed' }));
 
   /** Shows the streak from (ax, ay) to (bx, by) at a width and alpha. */
   streak(ax: number, ay: number, bx: number, by: number, width: number, alpha: number): void {
@@ -102,9 +105,15 @@ class DropPiece extends Container {
     this.line.rotation = Math.atan2(by - ay, bx - ax);
     this.line.scale.set(Math.hypot(bx - ax, by - ay), width);
     this.line.alpha = alpha;
-    if (!this.splash.visible) return;
-    this.splash.clear();
     this.splash.visible = false;
+  }
+
+  /** Shows the splash ring about (x, y) with an x radius and alpha. */
+  ring(x: number, y: number, radius: number, alpha: number): void {
+    this.line.visible = false;
+    this.splash.visible = true;
+    this.splash.layEllipse(0, x, y, radius, splash.squash * radius);
+    this.splash.alpha = alpha;
   }
 }
 
@@ -152,12 +161,7 @@ export class RainView extends LivingView {
     } else {
       const t = (o - drop.splashFrom) / (1 - drop.splashFrom);
       const radius = splash.radiusBase + splash.radiusGrowth * t;
-      shown.line.visible = false;
-      shown.splash.visible = true;
-      shown.splash
-        .clear()
-        .ellipse(piece.x, piece.y, radius, splash.squash * radius)
-        .stroke({ color: splash.colour, width: splash.width, alpha: splash.alpha * (1 - t) * a });
+      shown.ring(piece.x, piece.y, radius, splash.alpha * (1 - t) * a);
     }
   }
 }

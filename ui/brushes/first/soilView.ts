@@ -1,9 +1,11 @@
-import { Graphics, type FillInput } from 'pixi.js';
+import { Container, Graphics, type FillInput } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
+import { destroyOwned } from '../kit/destroyOwned';
 import { KeyGate } from '../kit/redrawGates';
 import { xorSeed } from '../kit/seeds';
 import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
@@ -347,7 +349,13 @@ const toned = (colour: number, tone: number, share: number) => mixColour(colour,
 export class SoilView extends LivingView {
   private readonly bank = new Graphics();
   private readonly bits = new Graphics();
+  /** Falling clods and their trails, drawn while they fall. */
   private readonly live = new Graphics();
+  /** Twinkling grit and dripping trickles, pieces faded and moved; waving threads, lines of moving vertices. */
+  private readonly gritLayer = new Container();
+  private readonly threadLayer = new Container();
+  private readonly trickleLayer = new Container();
+  private threadPoints: Float64Array[] = [];
   private readonly staticKey = new KeyGate<string>();
   private model: SoilModel | null = null;
   private sampleWet: number[] = [];
@@ -362,7 +370,7 @@ export class SoilView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.bank, this.bits, this.live);
+    this.container.addChild(this.bank, this.bits, this.live, this.gritLayer, this.threadLayer, this.trickleLayer);
     this.stillLayers.add(this.bank);
     this.stillLayers.add(this.bits);
   }
@@ -391,6 +399,25 @@ export class SoilView extends LivingView {
       tumblers: at(model.tumblers),
     };
     this.measured++;
+    this.makeLivePieces(model);
+  }
+
+  /** The grit, thread and trickle pieces of a model in its measured wetness. */
+  private makeLivePieces(model: SoilModel): void {
+    for (const layer of [this.gritLayer, this.threadLayer, this.trickleLayer])
+      for (const child of layer.removeChildren()) destroyOwned(child);
+    model.grit.forEach((grit, i) => {
+      this.gritLayer.addChild(new Graphics().circle(0, 0, grit.radius).fill({ color: pair(colours.grit, this.wet.grit[i]) }));
+    });
+    this.threadPoints = model.threads.map((thread) => new Float64Array(2 * (thread.turns.length + 1)));
+    model.threads.forEach((thread, i) => {
+      const colour = pair(colours.thread, this.wet.threads[i]);
+      const look = { width: liveLook.threadWidth, colour, alpha: liveLook.threadAlpha, ends: 'square' } as const;
+      this.threadLayer.addChild(new LineMesh(1, thread.turns.length + 1, look));
+    });
+    for (const trickle of model.trickles) {
+      this.trickleLayer.addChild(new Graphics().circle(0, 0, trickle.radius).fill({ color: colours.clod[0] }));
+    }
   }
 
   protected draw(): void {
@@ -514,58 +541,70 @@ export class SoilView extends LivingView {
 
   private drawLive(model: SoilModel, age: number): void {
     const g = this.live;
-    g.clear();
     const l = liveLook;
     const s = this.ambient;
-    model.tumblers.forEach((t, i) => {
-      const q = clamp((age - t.bornAt) / t.fall);
-      if (q <= 0 || q >= 1) return;
-      const v = q * q * (1 - l.bounce * Math.sin(3 * Math.PI * q) * (1 - q));
-      const x = t.x + t.dx * q;
-      const y = t.y + t.dy * v;
-      g.moveTo(t.x + t.dx * Math.max(0, q - l.trailLag), t.y + t.dy * Math.max(0, v - l.trailLag)).lineTo(x, y);
-      const wet = this.wet.tumblers[i];
-      g.stroke({ color: pair(colours.halo, wet), width: l.trailWidth * t.radius, alpha: l.trailAlpha * (1 - q), cap: 'round' });
-      g.circle(x, y, t.radius).fill({ color: toned(pair(colours.clod, wet), t.tone, bitLook.crumbShare), alpha: bitLook.crumbAlpha });
-    });
-    model.grit.forEach((grit, i) => {
+    let falling = false;
+    for (const t of model.tumblers) falling ||= age > t.bornAt && age < t.bornAt + t.fall;
+    if (falling || g.context.instructions.length > 0) g.clear();
+    if (falling) {
+      model.tumblers.forEach((t, i) => {
+        const q = clamp((age - t.bornAt) / t.fall);
+        if (q <= 0 || q >= 1) return;
+        const v = q * q * (1 - l.bounce * Math.sin(3 * Math.PI * q) * (1 - q));
+        const x = t.x + t.dx * q;
+        const y = t.y + t.dy * v;
+        g.moveTo(t.x + t.dx * Math.max(0, q - l.trailLag), t.y + t.dy * Math.max(0, v - l.trailLag)).lineTo(x, y);
+        const wet = this.wet.tumblers[i];
+        g.stroke({ color: pair(colours.halo, wet), width: l.trailWidth * t.radius, alpha: l.trailAlpha * (1 - q), cap: 'round' });
+        g.circle(x, y, t.radius).fill({ color: toned(pair(colours.clod, wet), t.tone, bitLook.crumbShare), alpha: bitLook.crumbAlpha });
+      });
+    }
+    for (let i = 0; i < model.grit.length; i++) {
+      const grit = model.grit[i];
+      const piece = this.gritLayer.children[i];
       const grown = clamp((age - grit.bornAt) / l.gritTime);
-      if (grown <= 0) return;
+      piece.visible = grown > 0;
+      if (grown <= 0) continue;
       const twinkle = this.reducedMotion ? l.gritStill : l.gritBase + l.gritWave * Math.sin(l.gritRate * s + grit.phase);
-      g.circle(grit.x, grit.y, grit.radius).fill({ color: pair(colours.grit, this.wet.grit[i]), alpha: grown * twinkle });
-    });
-    model.threads.forEach((thread, i) => {
+      piece.position.set(grit.x, grit.y);
+      piece.alpha = grown * twinkle;
+    }
+    for (let i = 0; i < model.threads.length; i++) {
+      const thread = model.threads[i];
+      const mesh = this.threadLayer.children[i] as LineMesh;
       const grown = clamp((age - thread.bornAt) / l.threadTime);
-      if (grown <= 0) return;
+      mesh.visible = grown > 0;
+      if (grown <= 0) continue;
       const n = thread.turns.length;
       const shown = grown * n;
+      const points = this.threadPoints[i];
       let x = thread.x;
       let y = thread.y;
       let heading = thread.heading;
-      g.moveTo(x, y);
-      for (let k = 0; k < n && k < shown; k++) {
-        heading += thread.turns[k] + (l.threadWave * Math.sin(l.threadRate * s + thread.phase + k) * k) / n;
-        const part = Math.min(1, shown - k) * thread.lengths[k];
-        x += part * Math.cos(heading);
-        y += part * Math.sin(heading);
-        g.lineTo(x, y);
+      points[0] = x;
+      points[1] = y;
+      // Turns not yet grown stay at the tip.
+      for (let k = 0; k < n; k++) {
+        if (k < shown) {
+          heading += thread.turns[k] + (l.threadWave * Math.sin(l.threadRate * s + thread.phase + k) * k) / n;
+          const part = Math.min(1, shown - k) * thread.lengths[k];
+          x += part * Math.cos(heading);
+          y += part * Math.sin(heading);
+        }
+        points[2 * k + 2] = x;
+        points[2 * k + 3] = y;
       }
-      g.stroke({
-        color: pair(colours.thread, this.wet.threads[i]),
-        width: l.threadWidth,
-        alpha: l.threadAlpha,
-        cap: 'round',
-        join: 'round',
-      });
-    });
-    if (this.reducedMotion || age < model.settleAt) return;
-    for (const trickle of model.trickles) {
-      const q = cycle(s + trickle.phase, trickle.period) / l.trickleDrip;
+      mesh.lay(0, points);
+    }
+    const dripping = !this.reducedMotion && age >= model.settleAt;
+    for (let i = 0; i < model.trickles.length; i++) {
+      const trickle = model.trickles[i];
+      const piece = this.trickleLayer.children[i];
+      const q = dripping ? cycle(s + trickle.phase, trickle.period) / l.trickleDrip : 1;
+      piece.visible = q < 1;
       if (q >= 1) continue;
-      g.circle(trickle.x, trickle.y + l.trickleFall * q * q, trickle.radius).fill({
-        color: colours.clod[0],
-        alpha: l.trickleAlpha * Math.sin(Math.PI * q),
-      });
+      piece.position.set(trickle.x, trickle.y + l.trickleFall * q * q);
+      piece.alpha = l.trickleAlpha * Math.sin(Math.PI * q);
     }
   }
 }

@@ -5,6 +5,7 @@ import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from
 import { destroyOwned } from '../kit/destroyOwned';
 import { ovalPoints } from '../kit/drawing';
 import { offsetPoints, traceOffsetLine, unitNormal } from '../kit/geometry';
+import { LineMesh } from '../kit/lineMesh';
 import { fillBand } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
@@ -306,9 +307,6 @@ export function streamModel(stroke: StrokeRecord): StreamModel {
   };
 }
 
-/** Points along each wake of a stone. */
-const wakePoints = 5;
-
 /** A riffle's chevron in its own frame: x along the flow, y across it, bowed downstream. */
 function drawRiffleShape(g: Graphics, item: CarriedItem): void {
   const h = item.size / 2;
@@ -334,16 +332,28 @@ function drawBubbleShape(g: Graphics, item: CarriedItem): void {
     .fill({ color: b.outline });
 }
 
-/** One stone of a brook: its wakes and eddy, drawn every frame, under the rock, drawn once it stands. */
+/**
+ * One stone of a brook, bottom first: its two swelling wakes (lines of moving vertices) with a
+ * foam dot running down each, moved and faded, then its trail dots and eddy and the rock itself,
+ * drawn once they stand.
+ */
 class StonePiece extends Container {
-  readonly wake = new Graphics();
+  readonly wakes = new LineMesh(2, 2, { width: stoneLook.wakeWidth, colour: stoneLook.wakeColour, ends: 'square' });
+  readonly foam = [foamDot(), foamDot()];
+  readonly eddy = new Graphics();
   readonly body = new Graphics();
   readonly drawn = new ValuesGate();
+  /** The two wakes' ends, flat x, y pairs, laid each frame. */
+  readonly ends = new Float64Array(4);
 
   constructor() {
     super();
-    this.addChild(this.wake, this.body);
+    this.addChild(this.wakes, ...this.foam, this.eddy, this.body);
   }
+}
+
+function foamDot(): Graphics {
+  return new Graphics().circle(0, 0, stoneLook.foamRadius).fill({ color: stoneLook.wakeColour });
 }
 
 /** A brook with stones, riffles, bubbles and glints. */
@@ -356,6 +366,7 @@ export class StreamView extends LivingView {
   private readonly rocks = new Container();
   private readonly stonePieces = new PieceObjects(this.rocks, () => {
     const piece = new StonePiece();
+    this.stillLayers.add(piece.eddy);
     this.stillLayers.add(piece.body);
     return piece;
   });
@@ -529,7 +540,6 @@ export class StreamView extends LivingView {
       const grown = clamp((this.age - stone.bornAt) / look.popTime);
       piece.visible = (this.reducedMotion || grown > 0) && stone.distance <= this.reached[this.reached.length - 1].distance;
       if (!piece.visible) continue;
-      const wake = piece.wake.clear();
       const pop = this.reducedMotion ? 1 : easeOutBack(grown, look.overshoot);
       const s = bandSampleInto(this.reached, stone.distance, brookEmptyMessage, this.scratch);
       const half = this.half(s);
@@ -539,6 +549,44 @@ export class StreamView extends LivingView {
       const ty = -s.nx;
       const angle = Math.atan2(ty, tx);
       const size = stone.size * pop;
+      // Wakes trail downstream on each side, a foam dot running down each.
+      const wakeLength = look.wakeBase + look.wakeSize * stone.size;
+      const swell = 1 + look.wakeWave * Math.sin(look.wakeRate * t + stone.phase);
+      const foam = cycle(0.8 * t + stone.phase / (2 * Math.PI), 1);
+      const behind = look.wakeBehind * stone.size;
+      for (let k = 0; k < 2; k++) {
+        const side = 2 * k - 1;
+        const spread = side * look.spreadBase * stone.size;
+        const widen = side * (look.spreadSize * stone.size + look.spreadPlus) * swell;
+        // A wake runs straight from its start to its end; its foam dot is at its place along it.
+        for (let end = 0; end < 2; end++) {
+          piece.ends[2 * end] = x + tx * (behind + wakeLength * end) + s.nx * (spread + widen * end);
+          piece.ends[2 * end + 1] = y + ty * (behind + wakeLength * end) + s.ny * (spread + widen * end);
+        }
+        piece.wakes.lay(k, piece.ends);
+        const dot = piece.foam[k];
+        dot.position.set(
+          x + tx * (behind + wakeLength * foam) + s.nx * (spread + widen * foam),
+          y + ty * (behind + wakeLength * foam) + s.ny * (spread + widen * foam),
+        );
+        dot.alpha = look.foamAlpha * (1 - foam) * pop;
+      }
+      piece.wakes.alpha = look.wakeAlpha * pop;
+      // The trail dots, the eddy and the rock stand still once popped in and once the water round it has grown.
+      if (!piece.drawn.changed(pop, x, y, angle)) continue;
+      const eddy = piece.eddy.clear();
+      for (let k = 1; k <= look.trailDots; k++) {
+        const along = look.wakeBehind * stone.size + 4 * k;
+        eddy
+          .circle(x + tx * along, y + ty * along, look.foamRadius * (1 - 0.2 * k))
+          .fill({ color: look.wakeColour, alpha: look.foamAlpha * pop });
+      }
+      const ahead = look.eddyAhead * stone.size;
+      const ex = x - tx * ahead;
+      const ey = y - ty * ahead;
+      eddy.moveTo(ex + stone.size * Math.cos(angle + Math.PI / 2), ey + stone.size * Math.sin(angle + Math.PI / 2));
+      eddy.arc(ex, ey, stone.size, angle + Math.PI / 2, angle + (3 * Math.PI) / 2);
+      eddy.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.eddyAlpha * pop });
       const rock = (scale: number, dx = 0, dy = 0) => {
         const outline = ovalPoints(0, 0, size * scale, size * scale * stone.squash, 0, look.corners);
         const points: number[] = [];
@@ -550,43 +598,6 @@ export class StreamView extends LivingView {
         }
         return points;
       };
-      // Wakes trail downstream on each side, a foam dot running down each.
-      const wakeLength = look.wakeBase + look.wakeSize * stone.size;
-      const swell = 1 + look.wakeWave * Math.sin(look.wakeRate * t + stone.phase);
-      const foam = cycle(0.8 * t + stone.phase / (2 * Math.PI), 1);
-      for (let side = -1; side <= 1; side += 2) {
-        const behind = look.wakeBehind * stone.size;
-        const spread = side * look.spreadBase * stone.size;
-        const widen = side * (look.spreadSize * stone.size + look.spreadPlus) * swell;
-        // Five points along the wake, then the foam dot at its place along it.
-        for (let q = 0; q <= wakePoints; q++) {
-          const f = q < wakePoints ? q / (wakePoints - 1) : foam;
-          const along = behind + wakeLength * f;
-          const out = spread + widen * f;
-          const px = x + tx * along + s.nx * out;
-          const py = y + ty * along + s.ny * out;
-          if (q === 0) wake.moveTo(px, py);
-          else if (q < wakePoints) wake.lineTo(px, py);
-          else {
-            wake.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.wakeAlpha * pop, cap: 'round' });
-            wake.circle(px, py, look.foamRadius).fill({ color: look.wakeColour, alpha: look.foamAlpha * (1 - foam) * pop });
-          }
-        }
-      }
-      for (let k = 1; k <= look.trailDots; k++) {
-        const along = look.wakeBehind * stone.size + 4 * k;
-        wake
-          .circle(x + tx * along, y + ty * along, look.foamRadius * (1 - 0.2 * k))
-          .fill({ color: look.wakeColour, alpha: look.foamAlpha * pop });
-      }
-      const ahead = look.eddyAhead * stone.size;
-      const ex = x - tx * ahead;
-      const ey = y - ty * ahead;
-      wake.moveTo(ex + stone.size * Math.cos(angle + Math.PI / 2), ey + stone.size * Math.sin(angle + Math.PI / 2));
-      wake.arc(ex, ey, stone.size, angle + Math.PI / 2, angle + (3 * Math.PI) / 2);
-      wake.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.eddyAlpha * pop });
-      // The rock itself stands still once popped in and once the water round it has grown.
-      if (!piece.drawn.changed(pop, x, y, angle)) continue;
       const body = piece.body.clear();
       body.poly(rock(look.halo)).fill({ color: 0xffffff, alpha: look.haloAlpha * Math.min(1, pop) });
       body.poly(rock(1)).fill({ color: stone.tone });

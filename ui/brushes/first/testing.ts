@@ -65,11 +65,11 @@ export function shownInstructionsOf(node: Container, alpha = 1): DrawnInstructio
   return [...own, ...node.children.flatMap((child) => shownInstructionsOf(child, shown))];
 }
 
-/** The x coordinates of the path ends and controls a graphic draws through (not circles or ellipses). */
+/** The x coordinates of the path ends and controls a graphic draws through (not circles or ellipses), and of a mesh's vertices. */
 export function pathXs(node: Container): number[] {
   return instructionsOf(node).flatMap((i) =>
     i.path
-      .filter((c) => ['moveTo', 'lineTo', 'bezierCurveTo', 'quadraticCurveTo'].includes(c.action))
+      .filter((c) => ['moveTo', 'lineTo', 'bezierCurveTo', 'quadraticCurveTo', 'vertices'].includes(c.action))
       .flatMap((c) => c.data.filter((_, k) => k % 2 === 0)),
   );
 }

@@ -1,6 +1,8 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { cycle } from '../kit/timing';
 import { GroundView, type LandColumn, risen, shownCrest, skylineSamples, stackedBands, traceLine } from './groundKit';
@@ -112,21 +114,31 @@ const range = (a: number, b: number) => Array.from({ length: b - a + 1 }, (_, k)
 /**
  * Sand dunes with lee faces, ripples and sand blowing off their crests. The sand is redrawn while
  * it rises and then left; only its ripples, in a layer of their own between the sand and its
- * edges, are redrawn ten times a second as they shift; the streamers and grains blowing off the
- * summits are drawn every frame.
+ * edges, are redrawn ten times a second as they shift; the streamers blowing off the summits
+ * are drawn as their summits rise, and the grains along them are pieces moved and faded.
  */
 export class DunesView extends GroundView<Dunes> {
   private readonly ripples = new Graphics();
   /** The summits' shadow lines and the crest line, over the ripples. */
   private readonly edges = new Graphics();
-  private ripplesKey = '';
+  private readonly ripplesDrawn = new ValuesGate();
+  private readonly streamers = new Graphics();
+  private readonly streamersDrawn = new ValuesGate();
+  private readonly grainLayer = new Container();
+  private readonly grains = new PieceObjects(this.grainLayer, () => new Graphics());
+  /** The model the grains were made for. */
+  private grainsOf: Dunes | null = null;
+  private risenAtAge = 0;
+  private risenFor: Dunes | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyDunes);
     this.container.addChildAt(this.ripples, 1);
     this.container.addChildAt(this.edges, 2);
+    this.container.addChild(this.streamers, this.grainLayer);
     this.stillLayers.addStepped(this.ripples);
     this.stillLayers.add(this.edges);
+    this.stillLayers.add(this.streamers);
   }
 
   protected build(): Dunes {
@@ -134,7 +146,11 @@ export class DunesView extends GroundView<Dunes> {
   }
 
   protected risenAt(): number {
-    return Math.max(0, ...this.model.crest.map((c) => c.bornAt)) + riseMs;
+    if (this.risenFor !== this.model) {
+      this.risenFor = this.model;
+      this.risenAtAge = Math.max(0, ...this.model.crest.map((c) => c.bornAt)) + riseMs;
+    }
+    return this.risenAtAge;
   }
 
   private topsOf(): number[] {
@@ -186,9 +202,7 @@ export class DunesView extends GroundView<Dunes> {
   private drawRipples(): void {
     const step = this.reducedMotion ? 0 : Math.floor((this.age / 1000) * stepsPerSecond);
     const rising = !this.reducedMotion && this.age < this.risenAt();
-    const key = `${this.stroke.points.length} ${this.reducedMotion} ${rising ? `rising ${this.age}` : step}`;
-    if (key === this.ripplesKey) return;
-    this.ripplesKey = key;
+    if (!this.ripplesDrawn.changed(this.stroke.points.length, this.reducedMotion, rising, rising ? this.age : step)) return;
     const g = this.ripples.clear();
     const { crest, summits, tone, phase } = this.model;
     if (crest.length < 2) return;
@@ -216,26 +230,44 @@ export class DunesView extends GroundView<Dunes> {
 
   protected drawMoving(): void {
     this.drawRipples();
-    if (this.reducedMotion) return;
     const { crest, summits } = this.model;
     const colours = tones[this.model.tone];
+    if (this.grainsOf !== this.model) {
+      this.grainsOf = this.model;
+      this.grains.reset();
+      this.grains.grow(summits.reduce((sum, summit) => sum + summit.grains, 0));
+      for (const grain of this.grains.all) grain.circle(0, 0, 0.8).fill({ color: colours.light });
+    }
+    this.streamers.visible = !this.reducedMotion;
+    this.grainLayer.visible = !this.reducedMotion;
+    if (this.reducedMotion) return;
     const t = this.age / 1000;
-    const tops = this.topsOf();
+    let risenSummits = 0;
+    for (const summit of summits) if (risen(this.age, crest[summit.col].bornAt, riseMs, false) >= 1) risenSummits++;
+    const redraw = this.streamersDrawn.changed(this.stroke.points.length, risenSummits);
+    if (redraw) this.streamers.clear();
+    let next = 0;
     for (const summit of summits) {
       const c = crest[summit.col];
-      if (risen(this.age, c.bornAt, riseMs, false) < 1) continue;
+      const shown = risen(this.age, c.bornAt, riseMs, false) >= 1;
+      for (let i = 0; i < summit.grains; i++) this.grains.all[next + i].visible = shown;
+      if (!shown) {
+        next += summit.grains;
+        continue;
+      }
       const x = c.x;
-      const y = tops[summit.col];
+      const y = shownCrest(c, 1);
       const reach = summit.facing * summit.length;
-      this.moving
-        .moveTo(x, y)
-        .quadraticCurveTo(x + 0.5 * reach, y - 5, x + reach, y + 6)
-        .stroke({ color: colours.light, width: streamer.width, alpha: streamer.alpha, cap: 'round' });
+      if (redraw)
+        this.streamers
+          .moveTo(x, y)
+          .quadraticCurveTo(x + 0.5 * reach, y - 5, x + reach, y + 6)
+          .stroke({ color: colours.light, width: streamer.width, alpha: streamer.alpha, cap: 'round' });
       for (let i = 0; i < summit.grains; i++) {
         const v = cycle(t * summit.pace + i / summit.grains + summit.phase, 1);
-        this.moving
-          .circle(x + v * reach, y - 6 * Math.sin(Math.PI * v) + 14 * v * v, 0.8)
-          .fill({ color: colours.light, alpha: 0.85 * Math.sin(Math.PI * v) });
+        const grain = this.grains.all[next++];
+        grain.position.set(x + v * reach, y - 6 * Math.sin(Math.PI * v) + 14 * v * v);
+        grain.alpha = 0.85 * Math.sin(Math.PI * v);
       }
     }
   }

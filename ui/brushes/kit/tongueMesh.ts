@@ -1,0 +1,61 @@
+import { MovingMesh, stripIndices } from './movingMesh';
+
+/** Points along each side of a tongue, base and tip included. */
+const sidePoints = 17;
+
+/** A control point of a side as weights (a, b, c): the point (x + a width + b shift, y - c height). */
+export type TongueControl = readonly [number, number, number];
+
+/**
+ * A flame tongue's outline: its left side, rising from the base to the tip, and its right
+ * side walked the same way (from its base up), each four cubic controls. Point i of each side
+ * sits at a like height, so the strip between them fills the tongue.
+ */
+export interface TongueShape {
+  readonly left: readonly [TongueControl, TongueControl, TongueControl, TongueControl];
+  readonly right: readonly [TongueControl, TongueControl, TongueControl, TongueControl];
+}
+
+/** A side's points as weights of width, shift and height. */
+function sideWeights(controls: readonly TongueControl[]): Float32Array {
+  const weights = new Float32Array(3 * sidePoints);
+  for (let i = 0; i < sidePoints; i++) {
+    const t = i / (sidePoints - 1);
+    const bernstein = [(1 - t) ** 3, 3 * (1 - t) ** 2 * t, 3 * (1 - t) * t ** 2, t ** 3];
+    for (let j = 0; j < 3; j++) weights[3 * i + j] = bernstein.reduce((sum, b, k) => sum + b * controls[k][j], 0);
+  }
+  return weights;
+}
+
+const weightsOf = new WeakMap<TongueShape, { left: Float32Array; right: Float32Array }>();
+
+/**
+ * A tongue of a shape as a mesh whose vertices move: it flickers and sways without being
+ * tessellated again. Its colour is its tint.
+ */
+export class TongueMesh extends MovingMesh {
+  private readonly left: Float32Array;
+  private readonly right: Float32Array;
+
+  constructor(shape: TongueShape, colour: number) {
+    super(2 * sidePoints, stripIndices(sidePoints), colour);
+    let weights = weightsOf.get(shape);
+    if (!weights) weightsOf.set(shape, (weights = { left: sideWeights(shape.left), right: sideWeights(shape.right) }));
+    this.left = weights.left;
+    this.right = weights.right;
+  }
+
+  /** Lays the tongue from its base at (x, y), `width` wide, its tip `shift` to the side and `height` up. */
+  lay(x: number, y: number, width: number, shift: number, height: number): void {
+    const v = this.vertices;
+    const { left, right } = this;
+    for (let i = 0; i < sidePoints; i++) {
+      const j = 3 * i;
+      v[4 * i] = x + width * left[j] + shift * left[j + 1];
+      v[4 * i + 1] = y - height * left[j + 2];
+      v[4 * i + 2] = x + width * right[j] + shift * right[j + 1];
+      v[4 * i + 3] = y - height * right[j + 2];
+    }
+    this.moved();
+  }
+}
