@@ -1,4 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
+import { LinePool } from '../kit/linePool';
 import { seededRandom, strokeLength, pointAtDistance } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
@@ -7,6 +8,8 @@ import { BandMesh } from './bandMesh';
 import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { poolThrough, TraceLayer } from './traces';
 
+/** Points round a ripple ring, laid as a line of moving vertices. */
+const ringPoints = 32;
 const school = { most: 5, base: 1, per: 120 };
 const courseRule = { radiusBase: 18, radiusLength: 0.06, radiusMost: 52, speedBase: 34, speedDrawn: 34 };
 const koiModel = {
@@ -149,14 +152,14 @@ class KoiShape extends Container {
 /** Koi of four varieties swimming round a pale pool along the stroke, now and then rising to the surface. */
 export class KoiView extends AnimalView {
   private readonly poolLayer = new Graphics();
-  private readonly rings = new Graphics();
+  private readonly rings = new Container();
+  private readonly ringLines = new LinePool(this.rings, ringPoints, { width: 1, colour: 0xffffff, ends: 'closed' });
   private readonly swimmers = new Container();
   private readonly frames = new FrameRecords<KoiShape>(this.swimmers);
   private readonly pool = new TraceLayer(this.poolLayer, (g, revealed) =>
     poolThrough(g, this.stroke.points.slice(0, revealed), pool, (x, y) => this.wetAt(x, y)),
   );
   private model: KoiSchool | null = null;
-  private ringsShown = false;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -172,10 +175,10 @@ export class KoiView extends AnimalView {
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model?.koi, koiModel.appear))) return;
     this.pool.draw(this.stroke, this.age, this.environments);
-    if (this.ringsShown) this.rings.clear();
-    this.ringsShown = false;
+    this.ringLines.begin();
     const model = this.model;
     model?.koi.forEach((koi, k) => this.drawKoi(model.course, koi, k, this.frames.all[k]));
+    this.ringLines.end();
   }
 
   private drawKoi(course: RacetrackCourse, koi: Koi, k: number, frame: CreatureFrame<KoiShape>): void {
@@ -241,7 +244,7 @@ export class KoiView extends AnimalView {
     if (this.reducedMotion) return;
     const t = cycle(l + 2 * koi.phase, surfacing.every) / surfacing.lasts;
     if (t >= 1) return;
-    this.rings.circle(x(0), y(0), 2 + 1.8 * t * z).stroke({ color: 0xffffff, width: 1, alpha: (1 - t) * 0.5 * g });
-    this.ringsShown = true;
+    const radius = 2 + 1.8 * t * z;
+    this.ringLines.ellipse(x(0), y(0), radius, radius, 0xffffff, (1 - t) * 0.5 * g);
   }
 }
