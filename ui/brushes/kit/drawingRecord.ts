@@ -18,7 +18,11 @@ export interface DrawnNode {
   readonly scaleX: number;
   readonly scaleY: number;
   readonly rotation: number;
+  readonly skewX: number;
+  readonly skewY: number;
   readonly alpha: number;
+  readonly tint: number;
+  readonly blendMode: string;
   readonly instructions: readonly DrawnInstruction[];
 }
 
@@ -31,7 +35,20 @@ function numbersOf(data: readonly unknown[]): number[] {
   return numbers;
 }
 
-const hiddenNode = { visible: false, x: 0, y: 0, scaleX: 1, scaleY: 1, rotation: 0, alpha: 1, instructions: [] } as const;
+const hiddenNode = {
+  visible: false,
+  x: 0,
+  y: 0,
+  scaleX: 1,
+  scaleY: 1,
+  rotation: 0,
+  skewX: 0,
+  skewY: 0,
+  alpha: 1,
+  tint: 0xffffff,
+  blendMode: 'inherit',
+  instructions: [],
+} as const;
 
 /**
  * Everything a tree draws, depth first: what two views of one stroke must agree on. A hidden
@@ -71,7 +88,11 @@ export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
     scaleX: root.scale.x,
     scaleY: root.scale.y,
     rotation: root.rotation,
+    skewX: root.skew.x,
+    skewY: root.skew.y,
     alpha: root.alpha,
+    tint: root.tint,
+    blendMode: root.blendMode,
     instructions,
   };
   return [node, ...root.children.flatMap((child) => drawnNodes(child, depth + 1))];
@@ -83,7 +104,7 @@ export function drawingFingerprint(root: Container): string {
   return JSON.stringify(drawnNodes(root), (_, value) => (typeof value === 'number' ? round(value) : value));
 }
 
-/** Every number the tree draws with: placements, styles and path coordinates. */
+/** Every number the tree draws with: placements, styles and path coordinates (colours left out). */
 export function drawnNumbers(root: Container): number[] {
   return drawnNodes(root).flatMap((node) => [
     node.x,
@@ -91,6 +112,8 @@ export function drawnNumbers(root: Container): number[] {
     node.scaleX,
     node.scaleY,
     node.rotation,
+    node.skewX,
+    node.skewY,
     node.alpha,
     ...node.instructions.flatMap((i) => [i.alpha, i.width, ...i.path.flatMap((command) => command.data)]),
   ]);
