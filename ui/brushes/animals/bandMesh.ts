@@ -16,24 +16,26 @@ export class BandMesh extends MovingMesh {
 
   /**
    * Lays the band along centre points (flat x, y pairs) with a half-width per point; each point's
-   * across direction comes from its neighbours (the ends use themselves).
+   * across direction comes from its neighbours (the ends use themselves). With `from`, the band
+   * takes its points from point `from` of both lists on; `widen` scales the half-widths.
    */
-  lay(centre: readonly number[], halves: readonly number[]): void {
+  lay(centre: ArrayLike<number>, halves: ArrayLike<number>, from = 0, widen = 1): void {
     const v = this.vertices;
     const n = this.count;
     for (let i = 0; i < n; i++) {
-      const a = Math.max(0, i - 1);
-      const b = Math.min(n - 1, i + 1);
-      const dx = centre[2 * b] - centre[2 * a];
-      const dy = centre[2 * b + 1] - centre[2 * a + 1];
+      const a = 2 * (from + Math.max(0, i - 1));
+      const b = 2 * (from + Math.min(n - 1, i + 1));
+      const c = 2 * (from + i);
+      const dx = centre[b] - centre[a];
+      const dy = centre[b + 1] - centre[a + 1];
       const length = Math.hypot(dx, dy);
       const nx = length > 1e-9 ? -dy / length : 0;
       const ny = length > 1e-9 ? dx / length : 1;
-      const w = halves[i] ?? 0;
-      v[4 * i] = centre[2 * i] + nx * w;
-      v[4 * i + 1] = centre[2 * i + 1] + ny * w;
-      v[4 * i + 2] = centre[2 * i] - nx * w;
-      v[4 * i + 3] = centre[2 * i + 1] - ny * w;
+      const w = (halves[from + i] ?? 0) * widen;
+      v[4 * i] = centre[c] + nx * w;
+      v[4 * i + 1] = centre[c + 1] + ny * w;
+      v[4 * i + 2] = centre[c] - nx * w;
+      v[4 * i + 3] = centre[c + 1] - ny * w;
     }
     this.moved();
   }

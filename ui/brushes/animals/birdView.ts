@@ -1,9 +1,10 @@
 import { Container, Graphics } from 'pixi.js';
 import { angleDifference, clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
-import type { StrokeRecord } from '../../document/types';
+import type { StrokeRecord, StrokeSample } from '../../document/types';
+import { LineMesh } from '../kit/lineMesh';
 import { meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
 
@@ -114,11 +115,14 @@ class BirdShape extends Container {
   }
 }
 
+/** Wet-ground ripples: a ring under each bird, laid round this many points. */
+const ripple = { points: 24, width: 0.8, colour: 0xffffff, alpha: 0.5 };
+
 /** A flock that hovers over the stroke while it is drawn, then takes off bird by bird and flies round it in pairs. */
 export class BirdView extends AnimalView {
   private readonly trailLayer = new Graphics();
-  private readonly rings = new Graphics();
-  private readonly streaks = new Graphics();
+  private readonly rings = new Container();
+  private readonly streaks = new Container();
   private readonly birds = new Container();
   private readonly frames = new FrameRecords<BirdShape, { heading: number }>(this.birds, () => ({ heading: 0 }));
   private readonly dots = new TraceLayer(this.trailLayer, (g, revealed) => {
@@ -126,71 +130,94 @@ export class BirdView extends AnimalView {
     for (const at of dots) g.circle(at.x, at.y, trail.radius);
     if (dots.length > 0) g.fill({ color: trail.colour, alpha: trail.alpha });
   });
+  /** One mesh per streak segment, a line in it per bird: each segment has its own width. */
+  private readonly streakLines: LineMesh[];
+  /** A ring per bird, made when first needed. */
+  private readonly ripples: LineMesh[] = [];
   private model: BirdFlock | null = null;
-  private effects = false;
+  /** Where each bird hovers: its slot on the stroke. */
+  private homes: StrokeSample[] = [];
+  private readonly on: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  private readonly streakPoints = new Float64Array(2 * (streak.segments + 1));
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
     this.container.addChild(this.trailLayer, this.rings, this.streaks, this.birds);
     this.stillLayers.add(this.trailLayer);
+    // A bird streaks only long after it has grown in, so its streak is at full alpha.
+    this.streakLines = Array.from({ length: streak.segments }, (_, j) =>
+      this.streaks.addChild(
+        new LineMesh(flock.most, 2, { width: streak.width - streak.narrowing * j, colour: trail.colour, alpha: 0.8, ends: 'square' }),
+      ),
+    );
   }
 
   protected rebuild(): void {
     this.model = birdFlock(this.stroke);
+    this.homes = this.model?.birds.map((bird) => pointAtDistance(this.stroke, bird.slot)) ?? [];
     this.frames.grow(this.model?.birds.length ?? 0);
   }
 
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model?.birds, birdModel.appear))) return;
     this.dots.draw(this.stroke, this.age, this.environments);
-    if (this.effects) {
-      this.rings.clear();
-      this.streaks.clear();
-    }
-    this.effects = false;
     const model = this.model;
-    model?.birds.forEach((bird, k) => this.drawBird(model, bird, k, this.frames.all[k]));
+    const count = model?.birds.length ?? 0;
+    for (let k = 0; k < flock.most; k++) {
+      const streaking = model !== null && k < count && this.drawBird(model, model.birds[k], k, this.frames.all[k]);
+      if (!streaking) for (const line of this.streakLines) line.hide(k);
+    }
+    for (let k = count; k < this.ripples.length; k++) this.ripples[k].visible = false;
   }
 
-  private drawBird(model: BirdFlock, bird: Bird, k: number, frame: CreatureFrame<BirdShape> & { heading: number }): void {
+  /** Places bird k; true when it trails a streak. */
+  private drawBird(model: BirdFlock, bird: Bird, k: number, frame: CreatureFrame<BirdShape> & { heading: number }): boolean {
     const c = this.grownOf(bird.bornAt, birdModel.appear);
     frame.shape.visible = c > 0;
-    if (c <= 0) return;
+    this.ripple(k, false);
+    if (c <= 0) return false;
     const rig = rigFor(frame, bird.coat, () => new BirdShape(coats[bird.coat]));
     const { course } = model;
-    const placeAt = (t: number) => coursePointAt(course, courseDistanceAt(course, bird.courseTime + t));
+    const on = this.on;
     let x: number;
     let y: number;
     let heading: number;
-    let gliding: number;
-    let flap: number;
+    let gliding = 0;
+    let flap = 0;
+    let streaking = false;
     if (this.reducedMotion) {
-      ({ x, y, heading } = placeAt(0));
-      [gliding, flap] = [0, 0];
+      this.placeAt(course, bird, 0);
+      x = on.x;
+      y = on.y;
+      heading = on.heading;
     } else {
       const t = (this.age - (model.endsAt + takeOff.after + takeOff.step * k)) / 1000;
-      const home = pointAtDistance(this.stroke, bird.slot);
+      const home = this.homes[k];
       const hoverX = home.x + 2 * Math.sin(this.age / 400 + bird.phase);
       const hoverY = home.y - takeOff.hover + 2 * Math.cos(this.age / 330 + bird.phase);
       if (t < 0) {
-        [x, y, heading, gliding] = [hoverX, hoverY, home.angle, takeOff.spread];
+        x = hoverX;
+        y = hoverY;
+        heading = home.angle;
+        gliding = takeOff.spread;
         frame.phase += takeOff.flutter * this.dt;
       } else {
-        const on = placeAt(t);
+        this.placeAt(course, bird, t);
         const blend = smoothstep(clamp(t / takeOff.blend));
-        [x, y] = [hoverX + (on.x - hoverX) * blend, hoverY + (on.y - hoverY) * blend];
+        x = hoverX + (on.x - hoverX) * blend;
+        y = hoverY + (on.y - hoverY) * blend;
         heading = home.angle + angleDifference(home.angle, on.heading) * blend;
         gliding = clamp(0.55 + 1.3 * Math.sin(t * bird.soar + bird.phase));
         frame.phase += this.dt * bird.flapRate * (0.75 + 0.6 * on.speed) * (0.4 + 0.6 * gliding);
-        if (blend >= 1) this.streak(placeAt, t, bird, c);
+        streaking = blend >= 1;
+        if (streaking) this.streak(course, bird, k, t);
       }
       flap = Math.sin(frame.phase);
       if (this.wetAt(x, y) > 0.3) {
-        const ripple = (this.age / 1000 + bird.phase) % 1;
-        this.rings
-          .ellipse(x, y + 1.5 * bird.size, 3 + 6 * ripple, 1.2 + 2.4 * ripple)
-          .stroke({ color: 0xffffff, width: 0.8, alpha: 0.5 * (1 - ripple) * c });
-        this.effects = true;
+        const r = (this.age / 1000 + bird.phase) % 1;
+        const ring = this.ripple(k, true);
+        ring.layEllipse(0, x, y + 1.5 * bird.size, 3 + 6 * r, 1.2 + 2.4 * r);
+        ring.alpha = ripple.alpha * (1 - r) * c;
       }
     }
     const t = bird.size * (0.6 + 0.4 * c);
@@ -204,18 +231,33 @@ export class BirdView extends AnimalView {
     rig.wings[0].rotation = angle - 0.25;
     rig.wings[1].rotation = angle;
     for (const w of rig.wings) w.scale.x = span;
+    return streaking;
   }
 
-  /** Six streak segments trailing a bird on the course. */
-  private streak(placeAt: (t: number) => { x: number; y: number }, t: number, bird: Bird, c: number): void {
-    for (let j = 0; j < streak.segments; j++) {
-      const a = placeAt(t - streak.step * (j + 1));
-      const b = placeAt(t - streak.step * (j + 2));
-      this.streaks
-        .moveTo(a.x, a.y)
-        .lineTo(b.x, b.y)
-        .stroke({ color: trail.colour, width: streak.width - streak.narrowing * j, alpha: 0.8 * c, cap: 'round' });
+  /** The bird's place on the course at its time t, into `on`. */
+  private placeAt(course: RacetrackCourse, bird: Bird, t: number): CoursePoint {
+    return coursePointInto(course, courseDistanceAt(course, bird.courseTime + t), this.on);
+  }
+
+  /** Bird k's ring, shown or hidden; made when first shown. */
+  private ripple(k: number, shown: boolean): LineMesh {
+    while (shown && this.ripples.length <= k)
+      this.ripples.push(
+        this.rings.addChild(new LineMesh(1, ripple.points, { width: ripple.width, colour: ripple.colour, ends: 'closed' })),
+      );
+    const ring = this.ripples[k];
+    if (ring) ring.visible = shown;
+    return ring;
+  }
+
+  /** Six streak segments trailing bird k on the course, narrowing back. */
+  private streak(course: RacetrackCourse, bird: Bird, k: number, t: number): void {
+    const xy = this.streakPoints;
+    for (let j = 0; j <= streak.segments; j++) {
+      const p = this.placeAt(course, bird, t - streak.step * (j + 1));
+      xy[2 * j] = p.x;
+      xy[2 * j + 1] = p.y;
     }
-    this.effects = true;
+    for (let j = 0; j < streak.segments; j++) this.streakLines[j].lay(k, xy, j);
   }
 }

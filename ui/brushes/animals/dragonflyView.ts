@@ -1,4 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
+import { LinePool } from '../kit/linePool';
 import { angleDifference, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { meanOf } from '../kit/timing';
@@ -6,6 +7,8 @@ import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } fro
 import { pingPongRoute, routeStepAt } from './pingPongRoute';
 import { revealedCount, TraceLayer } from './traces';
 
+/** Points round a ripple ring, laid as a line of moving vertices. */
+const ringPoints = 32;
 const patrol = { spacing: 8, most: 12, firstTolerance: 14, tolerance: 20, growth: 1.4 };
 const postModel = { hoverBase: 0.5, hoverSlow: 1.4, hoverRandom: 0.4, bornDelay: 80, legLeast: 0.14, legBase: 240, legSpeed: 200 };
 const flyModel = {
@@ -174,7 +177,7 @@ interface FlyFrame {
 /** Dragonflies darting along a thread of perches where the path turns, hovering at each and turning before they leave. */
 export class DragonflyView extends AnimalView {
   private readonly threadLayer = new Graphics();
-  private readonly rings = new Graphics();
+  private readonly rings = new Container();
   private readonly flies = new Container({ label: 'creatures' });
   private readonly frames = new FrameRecords<DragonflyShape, FlyFrame>(this.flies, () => ({ heading: 0 }));
   private readonly thread = new TraceLayer(this.threadLayer, (g) => {
@@ -187,7 +190,7 @@ export class DragonflyView extends AnimalView {
     for (const post of posts) g.circle(post.x, post.y, thread.ring);
     if (posts.length > 0) g.stroke({ color: 0xffffff, width: 1 });
   });
-  private ringsShown = false;
+  private readonly ringLines = new LinePool(this.rings, ringPoints, { width: 0.8, colour: 0xffffff, ends: 'closed' });
   private model: DragonflyPatrol | null = null;
 
   constructor(stroke: StrokeRecord) {
@@ -205,10 +208,10 @@ export class DragonflyView extends AnimalView {
     if (this.standsPosed(Math.max(lastGrownAt(this.model?.flies, timing.appear), lastGrownAt(this.model?.posts, 0)))) return;
     const shown = (this.model?.posts ?? []).filter((post) => this.reducedMotion || this.age >= post.bornAt - timing.threadEarly).length;
     this.thread.draw(this.stroke, this.age, this.environments, `${shown}|${revealedCount(this.stroke, this.age)}`);
-    if (this.ringsShown) this.rings.clear();
-    this.ringsShown = false;
+    this.ringLines.begin();
     const model = this.model;
     model?.flies.forEach((fly, k) => this.drawFly(model, fly, k, this.frames.all[k]));
+    this.ringLines.end();
   }
 
   private drawFly(model: DragonflyPatrol, fly: Dragonfly, k: number, frame: CreatureFrame<DragonflyShape> & FlyFrame): void {
@@ -265,7 +268,6 @@ export class DragonflyView extends AnimalView {
       x - hovering.rippleBehind * fly.size * Math.cos(frame.heading),
       y + hovering.lift - hovering.rippleBehind * fly.size * Math.sin(frame.heading),
     ];
-    this.rings.ellipse(bx, by, 2 + 7 * ripple, 1 + 3 * ripple).stroke({ color: 0xffffff, width: 0.8, alpha: 0.5 * (1 - ripple) * c });
-    this.ringsShown = true;
+    this.ringLines.ellipse(bx, by, 2 + 7 * ripple, 1 + 3 * ripple, 0xffffff, 0.5 * (1 - ripple) * c);
   }
 }

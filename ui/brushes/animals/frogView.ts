@@ -1,4 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
+import { LinePool } from '../kit/linePool';
 import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
@@ -8,6 +9,8 @@ import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } f
 import { stepAt, type BehaviourScript, type BehaviourStep } from './behaviourScript';
 import { oval, unitBar } from './rig';
 
+/** Points round a ripple ring, laid as a line of moving vertices. */
+const ringPoints = 32;
 const pond = { padsMost: 16, padGap: 56, padStream: 9320, frogsMost: 3, frogsPer: 180, frogStream: 179426549 };
 const padModel = { sizeBase: 9, sizeRandom: 5, bloom: 0.3, hues: 3, bornDelay: 60, appear: 700 };
 const frogModel = { sizeBase: 7, sizeRandom: 2, pressureBase: 0.85, pressureScale: 0.4, coats: 3, bornDelay: 160, appear: 600 };
@@ -231,13 +234,13 @@ class FrogShape extends Container {
 
 /** Lily pads along the stroke with frogs that sit, croak, catch flies and hop from pad to pad. */
 export class FrogView extends AnimalView {
-  private readonly water = new Graphics();
+  private readonly water = new Container();
   private readonly padLayer = new Container();
   private readonly frogLayer = new Container();
   private readonly frames = new FrameRecords<FrogShape, { facing: number }>(this.frogLayer, () => ({ facing: 1 }));
   private pads: PadPiece[] = [];
   private model: FrogPond | null = null;
-  private waterShown = false;
+  private readonly waterRings = new LinePool(this.water, ringPoints, { width: 1, colour: 0xffffff, ends: 'closed' });
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -253,12 +256,13 @@ export class FrogView extends AnimalView {
   }
 
   protected draw(): void {
-    if (this.waterShown) this.water.clear();
-    this.waterShown = false;
+    this.waterRings.begin();
     const model = this.model;
-    if (!model) return;
-    model.pads.forEach((piece, j) => this.drawPad(piece, this.pads[j]));
-    model.frogs.forEach((frog, k) => this.drawFrog(model, frog, this.frames.all[k]));
+    if (model) {
+      model.pads.forEach((piece, j) => this.drawPad(piece, this.pads[j]));
+      model.frogs.forEach((frog, k) => this.drawFrog(model, frog, this.frames.all[k]));
+    }
+    this.waterRings.end();
   }
 
   private drawPad(piece: LilyPad, shown: PadPiece): void {
@@ -321,7 +325,6 @@ export class FrogView extends AnimalView {
   }
 
   private ring(x: number, y: number, radius: number, fade: number): void {
-    this.water.ellipse(x, y, radius, 0.45 * radius).stroke({ color: 0xffffff, width: 1, alpha: 0.5 * fade });
-    this.waterShown = true;
+    this.waterRings.ellipse(x, y, radius, 0.45 * radius, 0xffffff, 0.5 * fade);
   }
 }

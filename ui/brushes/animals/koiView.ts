@@ -1,12 +1,15 @@
 import { Container, Graphics } from 'pixi.js';
+import { LinePool } from '../kit/linePool';
 import { seededRandom, strokeLength, pointAtDistance } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
-import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { poolThrough, TraceLayer } from './traces';
 
+/** Points round a ripple ring, laid as a line of moving vertices. */
+const ringPoints = 32;
 const school = { most: 5, base: 1, per: 120 };
 const courseRule = { radiusBase: 18, radiusLength: 0.06, radiusMost: 52, speedBase: 34, speedDrawn: 34 };
 const koiModel = {
@@ -31,6 +34,22 @@ const spine = {
   swayTail: 0.5,
   halves: [0.4, 0.72, 0.9, 0.95, 0.9, 0.78, 0.62, 0.46, 0.34, 0.25],
 };
+/** Half-widths of one: the shine along the back is one width all along. */
+const ones = new Array<number>(spine.points).fill(1);
+
+/** The heading along the spine at point j, from the point behind it toward the one before. */
+function alongSpine(centre: readonly number[], j: number): number {
+  const a = Math.max(0, j - 1);
+  const b = Math.min(9, j + 1);
+  return Math.atan2(centre[2 * a + 1] - centre[2 * b + 1], centre[2 * a] - centre[2 * b]);
+}
+
+/** A key for a koi's patches, for its drawing to be kept while they stay. */
+function patchesKey(koi: Koi): number {
+  let key = 0;
+  for (const patch of koi.patches) key = key * 100 + patch.from * 10 + patch.to;
+  return key;
+}
 const pool = { colour: 0x8cc3cf, widthBase: 36, widthPressure: 10, alpha: 0.22, wetFade: 0.7 };
 const colours = { shadow: 0x3f7f8f, eye: 0x26323a };
 const surfacing = { every: 8, lasts: 1.8 };
@@ -149,14 +168,18 @@ class KoiShape extends Container {
 /** Koi of four varieties swimming round a pale pool along the stroke, now and then rising to the surface. */
 export class KoiView extends AnimalView {
   private readonly poolLayer = new Graphics();
-  private readonly rings = new Graphics();
+  private readonly rings = new Container();
+  private readonly ringLines = new LinePool(this.rings, ringPoints, { width: 1, colour: 0xffffff, ends: 'closed' });
   private readonly swimmers = new Container();
   private readonly frames = new FrameRecords<KoiShape>(this.swimmers);
   private readonly pool = new TraceLayer(this.poolLayer, (g, revealed) =>
     poolThrough(g, this.stroke.points.slice(0, revealed), pool, (x, y) => this.wetAt(x, y)),
   );
   private model: KoiSchool | null = null;
-  private ringsShown = false;
+  /** The spine, and the spine shifted under the koi for its far shadow, laid anew each frame. */
+  private readonly centre = new Array<number>(2 * spine.points).fill(0);
+  private readonly below = new Array<number>(2 * spine.points).fill(0);
+  private readonly at: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -172,10 +195,10 @@ export class KoiView extends AnimalView {
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model?.koi, koiModel.appear))) return;
     this.pool.draw(this.stroke, this.age, this.environments);
-    if (this.ringsShown) this.rings.clear();
-    this.ringsShown = false;
+    this.ringLines.begin();
     const model = this.model;
     model?.koi.forEach((koi, k) => this.drawKoi(model.course, koi, k, this.frames.all[k]));
+    this.ringLines.end();
   }
 
   private drawKoi(course: RacetrackCourse, koi: Koi, k: number, frame: CreatureFrame<KoiShape>): void {
@@ -183,65 +206,54 @@ export class KoiView extends AnimalView {
     frame.shape.visible = g > 0;
     if (g <= 0) return;
     // The patches are drawn for this koi's own: a new koi in this record gets a new drawing.
-    const key = koi.pattern + 4 * (k + 8 * koi.patches.reduce((sum, patch) => sum * 100 + patch.from * 10 + patch.to, 0));
+    const key = koi.pattern + 4 * (k + 8 * patchesKey(koi));
     const rig = rigFor(frame, key, () => new KoiShape(varieties[koi.pattern], koi));
     frame.shape.alpha = g;
     const l = this.lifeOf(koi.bornAt);
     const D = courseDistanceAt(course, courseTimeAt(course, koi.slot) + l);
     const z = koi.size * (0.55 + 0.45 * g);
-    const centre: number[] = [];
+    const { centre, below } = this;
+    const at = this.at;
     for (let j = 0; j < spine.points; j++) {
-      const at = coursePointAt(course, D - spine.spacing * z * j);
+      coursePointInto(course, D - spine.spacing * z * j, at);
       const push = this.reducedMotion
         ? 0
         : Math.sin(l * koi.wave - spine.step * j + koi.phase) * z * (spine.swayBase + (spine.swayTail * j) / (spine.points - 1));
-      centre.push(at.x - push * Math.sin(at.heading), at.y + push * Math.cos(at.heading));
+      centre[2 * j] = at.x - push * Math.sin(at.heading);
+      centre[2 * j + 1] = at.y + push * Math.cos(at.heading);
+      below[2 * j] = centre[2 * j] + 3;
+      below[2 * j + 1] = centre[2 * j + 1] + 5;
     }
-    const halves = spine.halves.map((h) => h * z);
-    rig.body.lay(centre, halves);
-    rig.shadows[0].lay(
-      centre,
-      halves.map((h) => 1.05 * h),
-    );
-    rig.shadows[1].lay(
-      centre.map((v, i) => v + (i % 2 === 0 ? 3 : 5)),
-      halves.map((h) => 1.1 * h),
-    );
-    koi.patches.forEach((patch, i) => {
-      const to = Math.min(8, patch.to);
-      const from = Math.min(patch.from, to);
-      rig.patches[i].lay(
-        centre.slice(2 * from, 2 * patch.to + 2),
-        halves.slice(from, patch.to + 1).map((h) => 0.92 * patch.width * h),
-      );
-    });
-    rig.shine.lay(
-      centre.slice(2, 18),
-      centre.slice(2, 18).map(() => Math.max(0.5, 0.11 * z)),
-    );
-    const x = (j: number) => centre[2 * j];
-    const y = (j: number) => centre[2 * j + 1];
-    const along = (j: number) => Math.atan2(y(Math.max(0, j - 1)) - y(Math.min(9, j + 1)), x(Math.max(0, j - 1)) - x(Math.min(9, j + 1)));
+    const halves = spine.halves;
+    rig.body.lay(centre, halves, 0, z);
+    rig.shadows[0].lay(centre, halves, 0, 1.05 * z);
+    rig.shadows[1].lay(below, halves, 0, 1.1 * z);
+    for (let i = 0; i < koi.patches.length; i++) {
+      const patch = koi.patches[i];
+      rig.patches[i].lay(centre, halves, Math.min(patch.from, Math.min(8, patch.to)), 0.92 * patch.width * z);
+    }
+    rig.shine.lay(centre, ones, 1, Math.max(0.5, 0.11 * z));
     const w = this.reducedMotion ? 0 : Math.sin(l * koi.wave - 6.75 + koi.phase);
-    rig.tail.position.set(x(9), y(9));
-    rig.tail.rotation = along(9) + 0.2 * w;
+    rig.tail.position.set(centre[18], centre[19]);
+    rig.tail.rotation = alongSpine(centre, 9) + 0.2 * w;
     rig.tail.scale.set(z);
-    rig.fins.forEach((fin, i) => {
+    const a = alongSpine(centre, 2);
+    for (let i = 0; i < rig.fins.length; i++) {
+      const fin = rig.fins[i];
       const side = i === 0 ? 1 : -1;
-      const a = along(2);
-      const edge = 0.9 * halves[2] * side;
-      fin.position.set(x(2) - edge * Math.sin(a), y(2) + edge * Math.cos(a));
+      const edge = 0.9 * halves[2] * z * side;
+      fin.position.set(centre[4] - edge * Math.sin(a), centre[5] + edge * Math.cos(a));
       fin.rotation = a;
       const o = this.reducedMotion ? 1 : 0.65 + 0.35 * Math.sin(2.6 * l + koi.phase + (i === 0 ? 0 : 1.4));
       fin.scale.set(z, z * (0.5 + 0.5 * o));
-    });
-    rig.head.position.set(x(0), y(0));
-    rig.head.rotation = along(0);
+    }
+    rig.head.position.set(centre[0], centre[1]);
+    rig.head.rotation = alongSpine(centre, 0);
     rig.head.scale.set(z);
     if (this.reducedMotion) return;
     const t = cycle(l + 2 * koi.phase, surfacing.every) / surfacing.lasts;
     if (t >= 1) return;
-    this.rings.circle(x(0), y(0), 2 + 1.8 * t * z).stroke({ color: 0xffffff, width: 1, alpha: (1 - t) * 0.5 * g });
-    this.ringsShown = true;
+    const radius = 2 + 1.8 * t * z;
+    this.ringLines.ellipse(centre[0], centre[1], radius, radius, 0xffffff, (1 - t) * 0.5 * g);
   }
 }

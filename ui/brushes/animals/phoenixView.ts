@@ -1,10 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, type GraphicsContext } from 'pixi.js';
 import { clamp, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { LineMesh } from '../kit/lineMesh';
+import { ShapePool } from '../kit/shapePool';
 import { BandMesh } from './bandMesh';
-import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 
 const rebirth = { radiusBase: 24, radiusLength: 0.06, radiusMost: 56, speedBase: 50, speedDrawn: 46, second: 420 };
 const phoenixModel = {
@@ -32,7 +34,7 @@ const stages = [
 ] as const;
 const afterFlight = stages.reduce((sum, [, seconds]) => sum + seconds, 0);
 const ribbon = { count: 3, segments: 16, step: 0.11 };
-const effects = { sparks: 12, burst: 22, flakes: 14, heapBelow: 24, wetHeap: 0.3, steam: 4 };
+const effectRule = { sparks: 12, burst: 22, flakes: 14, heapBelow: 24, wetHeap: 0.3, steam: 4 };
 const colours = { beak: 0xf4c040, eye: 0xffffff, pupil: 0x3a1a10, ash: 0x9a948c, wetAsh: 0x6f6a64, core: 0xfff0b0, steam: 0xf4f8fa };
 
 interface Coat {
@@ -175,14 +177,77 @@ class PhoenixShape extends Container {
   }
 }
 
+/** Shapes of the effect pieces: a disc drawn large enough for a round outline, and a flame tongue leaning by its index -1, 0 or 1. */
+const piece = { disc: 0, tongue: 2, drawnRadius: 16, ringPoints: 64, ringWidth: 1.5 };
+
+/** A piece's key: its shape in the bits above its 24-bit colour. */
+function pieceKey(shape: number, colour: number): number {
+  return shape * 0x1000000 + colour;
+}
+
+function drawPiece(context: GraphicsContext, key: number): void {
+  const shape = Math.floor(key / 0x1000000);
+  const color = key % 0x1000000;
+  if (shape === piece.disc) context.circle(0, 0, piece.drawnRadius).fill({ color });
+  // Tongue j: its base from -1 to 1, its tip 0.5 j across and 1 up.
+  else context.poly([-1, 0, 0.5 * (shape - piece.tongue), -1, 1, 0]).fill({ color });
+}
+
+/** One phoenix's effects: pieces on the ground layer, and on the sparks layer pieces under a ring. */
+class PhoenixEffects {
+  readonly ground: ShapePool<number>;
+  readonly sparks: ShapePool<number>;
+  readonly ring: LineMesh;
+
+  constructor(groundLayer: Container, sparksLayer: Container) {
+    this.ground = new ShapePool(groundLayer.addChild(new Container()), drawPiece);
+    const sparks = sparksLayer.addChild(new Container());
+    this.sparks = new ShapePool(sparks.addChild(new Container()), drawPiece);
+    this.ring = sparks.addChild(new LineMesh(1, piece.ringPoints, { width: piece.ringWidth, colour: 0xffffff, ends: 'closed' }));
+    this.ring.visible = false;
+  }
+
+  begin(): void {
+    this.ground.begin();
+    this.sparks.begin();
+    this.ring.visible = false;
+  }
+
+  end(): void {
+    this.ground.end();
+    this.sparks.end();
+  }
+
+  disc(pool: ShapePool<number>, x: number, y: number, radius: number, colour: number, alpha: number, radiusY = radius): void {
+    pool.place(pieceKey(piece.disc, colour), x, y, radius / piece.drawnRadius, radiusY / piece.drawnRadius, alpha);
+  }
+
+  showRing(x: number, y: number, radius: number, colour: number, alpha: number): void {
+    this.ring.layEllipse(0, x, y, radius, radius);
+    this.ring.tint = colour;
+    this.ring.alpha = alpha;
+    this.ring.visible = true;
+  }
+
+  destroy(): void {
+    this.ground.destroy();
+    this.sparks.destroy();
+  }
+}
+
 /** A fire bird circling the stroke that bursts into flame, falls to ash and rises again. */
 export class PhoenixView extends AnimalView {
-  private readonly ground = new Graphics();
-  private readonly sparks = new Graphics();
+  private readonly ground = new Container();
+  private readonly sparks = new Container();
   private readonly flock = new Container();
   private readonly frames = new FrameRecords<PhoenixShape>(this.flock);
+  private readonly effects: PhoenixEffects[] = [];
   private model: PhoenixRebirth | null = null;
-  private drawnEffects = false;
+  /** Course points and ribbon lines reused each frame. */
+  private readonly at: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  private readonly on: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  private readonly centre = new Array<number>(2 * ribbon.segments).fill(0);
+  private readonly halves = new Array<number>(ribbon.segments).fill(0);
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -191,20 +256,25 @@ export class PhoenixView extends AnimalView {
 
   protected rebuild(): void {
     this.model = phoenixRebirth(this.stroke);
-    this.frames.grow(this.model?.phoenixes.length ?? 0);
+    const count = this.model?.phoenixes.length ?? 0;
+    this.frames.grow(count);
+    while (this.effects.length < count) this.effects.push(new PhoenixEffects(this.ground, this.sparks));
+  }
+
+  protected override release(): void {
+    for (const effects of this.effects) effects.destroy();
   }
 
   protected draw(): void {
-    if (this.drawnEffects) {
-      this.ground.clear();
-      this.sparks.clear();
-    }
-    this.drawnEffects = false;
+    for (const effects of this.effects) effects.begin();
     const model = this.model;
-    model?.phoenixes.forEach((phoenix, k) => this.drawPhoenix(model.course, phoenix, this.frames.all[k]));
+    if (model)
+      for (let k = 0; k < model.phoenixes.length; k++)
+        this.drawPhoenix(model.course, model.phoenixes[k], this.frames.all[k], this.effects[k]);
+    for (const effects of this.effects) effects.end();
   }
 
-  private drawPhoenix(course: RacetrackCourse, phoenix: Phoenix, frame: CreatureFrame<PhoenixShape>): void {
+  private drawPhoenix(course: RacetrackCourse, phoenix: Phoenix, frame: CreatureFrame<PhoenixShape>, effects: PhoenixEffects): void {
     const c = this.grownOf(phoenix.bornAt, phoenixModel.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
@@ -214,15 +284,24 @@ export class PhoenixView extends AnimalView {
     const l = this.lifeOf(phoenix.bornAt);
     const { stage, u, flown } = phoenixStage(phoenix, l);
     const start = courseTimeAt(course, phoenix.slot);
-    const at = coursePointAt(course, courseDistanceAt(course, start + flown));
+    const at = coursePointInto(course, courseDistanceAt(course, start + flown), this.at);
     const flying = stage === 'fly' || this.reducedMotion;
     // Wings stand still under reduced motion.
     if (!this.reducedMotion) frame.phase += this.dt * phoenix.beat * (0.8 + 0.5 * at.speed) * (flying ? 1 : 0.3);
-    let [shown, glow, scale, lift] = [1, 0, 1, 0];
-    if (!this.reducedMotion && stage === 'blaze') [shown, glow, scale] = [1 - smoothstep(u), smoothstep(Math.min(1, 2 * u)), 1 + 0.6 * u];
+    let shown = 1;
+    let glow = 0;
+    let scale = 1;
+    let lift = 0;
+    if (!this.reducedMotion && stage === 'blaze') {
+      shown = 1 - smoothstep(u);
+      glow = smoothstep(Math.min(1, 2 * u));
+      scale = 1 + 0.6 * u;
+    }
     if (!this.reducedMotion && stage === 'rise') {
       shown = smoothstep(clamp((u - 0.45) / 0.55));
-      [glow, scale, lift] = [1 - shown, 0.4 + 0.6 * shown, (1 - shown) * 14];
+      glow = 1 - shown;
+      scale = 0.4 + 0.6 * shown;
+      lift = (1 - shown) * 14;
     }
     if (!this.reducedMotion && (stage === 'ash' || stage === 'ember')) shown = 0;
     const t = phoenix.size * (0.6 + 0.4 * c) * scale;
@@ -235,102 +314,98 @@ export class PhoenixView extends AnimalView {
     rig.halo.alpha = 0.07 + 0.05 * glow;
     for (const white of rig.white) white.alpha = 0.6 * glow;
     const flap = -1.95 + ((Math.sin(frame.phase) + 1) / 2) * 2.5;
-    rig.wings.forEach((wing) => {
+    for (const wing of rig.wings) {
       wing.position.set(0.1, -0.2);
       wing.rotation = flap;
-    });
-    rig.tail.forEach((feather, i) => (feather.rotation = (i - 1) * 0.25 + 0.15 * Math.sin(6 * this.worldSeconds + phoenix.phase + i)));
+    }
+    for (let i = 0; i < rig.tail.length; i++)
+      rig.tail[i].rotation = (i - 1) * 0.25 + 0.15 * Math.sin(6 * this.worldSeconds + phoenix.phase + i);
     rig.plume.visible = flying && !this.reducedMotion;
     if (rig.plume.visible) this.trail(rig, course, start + flown, t, coat);
     if (this.reducedMotion) return;
-    this.drawEffects(course, phoenix, stage, u, start + flown, at, t, coat, c);
+    this.drawEffects(effects, course, phoenix, stage, u, start + flown, at.x, at.y, t, coat, c);
   }
 
   /** Three flame ribbons trailing the bird back along the course. */
   private trail(rig: PhoenixShape, course: RacetrackCourse, time: number, t: number, coat: Coat): void {
-    rig.ribbons.forEach((band, k) => {
-      const centre: number[] = [];
-      const halves: number[] = [];
+    const { centre, halves } = this;
+    for (let k = 0; k < rig.ribbons.length; k++) {
+      const band = rig.ribbons[k];
       const side = k - 1;
       for (let j = 0; j < ribbon.segments; j++) {
-        const p = coursePointAt(course, courseDistanceAt(course, time - ribbon.step * j));
+        const p = coursePointInto(course, courseDistanceAt(course, time - ribbon.step * j), this.on);
         const swing = side * t * (0.25 + 0.07 * j) * Math.sin(3 * this.worldSeconds + 0.5 * j + side);
-        centre.push(p.x - swing * Math.sin(p.heading), p.y + swing * Math.cos(p.heading) + 0.4 * j);
-        halves.push(Math.max(0.4, (t * (0.34 - 0.018 * j)) / 2) * (1 - j / (ribbon.segments + 1)));
+        centre[2 * j] = p.x - swing * Math.sin(p.heading);
+        centre[2 * j + 1] = p.y + swing * Math.cos(p.heading) + 0.4 * j;
+        halves[j] = Math.max(0.4, (t * (0.34 - 0.018 * j)) / 2) * (1 - j / (ribbon.segments + 1));
       }
       band.lay(centre, halves);
       band.tint = coat.feathers[k + 1];
-    });
+    }
   }
 
   private drawEffects(
+    effects: PhoenixEffects,
     course: RacetrackCourse,
     phoenix: Phoenix,
     stage: string,
     u: number,
     time: number,
-    at: { x: number; y: number },
+    atX: number,
+    atY: number,
     t: number,
     coat: Coat,
     c: number,
   ): void {
-    const s = this.sparks;
-    const g = this.ground;
+    const s = effects.sparks;
+    const g = effects.ground;
     const world = this.worldSeconds;
-    this.drawnEffects = true;
     if (stage === 'fly') {
-      for (let j = 0; j < effects.sparks; j++) {
-        const a = cycle(world * 0.9 + j / effects.sparks, 1);
-        const p = coursePointAt(course, courseDistanceAt(course, time - 0.6 * a));
-        s.circle(p.x + 4 * Math.sin(7 * j), p.y + 18 * a * a, 0.12 * t * (1 - a) + 0.3).fill({
-          color: coat.feathers[j % 3],
-          alpha: (1 - a) * c,
-        });
+      for (let j = 0; j < effectRule.sparks; j++) {
+        const a = cycle(world * 0.9 + j / effectRule.sparks, 1);
+        const p = coursePointInto(course, courseDistanceAt(course, time - 0.6 * a), this.on);
+        effects.disc(s, p.x + 4 * Math.sin(7 * j), p.y + 18 * a * a, 0.12 * t * (1 - a) + 0.3, coat.feathers[j % 3], (1 - a) * c);
       }
       return;
     }
     if (stage === 'blaze') {
-      for (let j = 0; j < effects.burst; j++) {
-        const a = (2 * Math.PI * j) / effects.burst + phoenix.phase;
+      for (let j = 0; j < effectRule.burst; j++) {
+        const a = (2 * Math.PI * j) / effectRule.burst + phoenix.phase;
         const reach = t * (1 + u * (3.5 + (j % 3)));
-        s.circle(at.x + reach * Math.cos(a), at.y + reach * Math.sin(a), 0.1 * t).fill({ color: coat.feathers[j % 4], alpha: (1 - u) * c });
+        effects.disc(s, atX + reach * Math.cos(a), atY + reach * Math.sin(a), 0.1 * t, coat.feathers[j % 4], (1 - u) * c);
       }
-      s.circle(at.x, at.y, t * (1.5 + 5 * u)).stroke({ color: coat.glow, width: 1.5, alpha: (1 - u) * 0.7 * c });
+      effects.showRing(atX, atY, t * (1.5 + 5 * u), coat.glow, (1 - u) * 0.7 * c);
       return;
     }
-    const heapX = at.x;
-    const heapY = at.y + effects.heapBelow;
-    const wet = this.wetAt(heapX, heapY) > effects.wetHeap;
+    const heapX = atX;
+    const heapY = atY + effectRule.heapBelow;
+    const wet = this.wetAt(heapX, heapY) > effectRule.wetHeap;
     const heap = stage === 'ash' ? smoothstep(u) : stage === 'rise' ? 1 - smoothstep(clamp(u / 0.4)) : 1;
-    if (heap > 0)
-      g.ellipse(heapX, heapY, 1.8 * t * heap, 0.5 * t * heap).fill({ color: wet ? colours.wetAsh : colours.ash, alpha: 0.85 * c });
+    if (heap > 0) effects.disc(g, heapX, heapY, 1.8 * t * heap, wet ? colours.wetAsh : colours.ash, 0.85 * c, 0.5 * t * heap);
     if (stage === 'ash') {
-      for (let j = 0; j < effects.flakes; j++) {
-        const a = cycle(u * 1.6 + j / effects.flakes, 1);
-        g.circle(heapX + 1.6 * t * Math.sin(3.1 * j), heapY - 20 + 20 * a, 0.8).fill({ color: colours.ash, alpha: (1 - a) * c });
+      for (let j = 0; j < effectRule.flakes; j++) {
+        const a = cycle(u * 1.6 + j / effectRule.flakes, 1);
+        effects.disc(g, heapX + 1.6 * t * Math.sin(3.1 * j), heapY - 20 + 20 * a, 0.8, colours.ash, (1 - a) * c);
       }
     } else {
       const pulse = 0.75 + 0.25 * Math.sin(4 * world + phoenix.phase);
       const grow = stage === 'rise' ? 1 + 1.5 * u : 1;
       const emberY = heapY - (stage === 'rise' ? 24 * u : 0);
-      for (let j = 0; j < 3; j++) g.circle(heapX, emberY, 0.3 * t * grow * (1 + j) * pulse).fill({ color: coat.glow, alpha: 0.15 * c });
+      for (let j = 0; j < 3; j++) effects.disc(g, heapX, emberY, 0.3 * t * grow * (1 + j) * pulse, coat.glow, 0.15 * c);
       for (let j = -1; j <= 1; j++) {
         const h = 0.9 * t * grow * pulse * (1 - 0.25 * Math.abs(j));
-        g.poly([heapX + 0.25 * t * j - 0.2 * t, emberY, heapX + 0.35 * t * j, emberY - h, heapX + 0.25 * t * j + 0.2 * t, emberY]).fill({
-          color: coat.feathers[1 + Math.abs(j)],
-          alpha: 0.8 * c,
-        });
+        g.place(pieceKey(piece.tongue + j, coat.feathers[1 + Math.abs(j)]), heapX + 0.25 * t * j, emberY, 0.2 * t, h, 0.8 * c);
       }
-      g.circle(heapX, emberY, 0.25 * t * grow * pulse).fill({ color: colours.core, alpha: c });
+      effects.disc(g, heapX, emberY, 0.25 * t * grow * pulse, colours.core, c);
       if (stage === 'rise' && u > 0.4) {
         const e = (u - 0.4) / 0.6;
-        s.circle(at.x, at.y, t * (1 + 4 * e)).stroke({ color: coat.glow, width: 1.5, alpha: (1 - e) * 0.7 * c });
+        effects.showRing(atX, atY, t * (1 + 4 * e), coat.glow, (1 - e) * 0.7 * c);
       }
     }
     if (wet && stage !== 'rise') {
-      for (let j = 0; j < effects.steam; j++) {
-        const a = cycle(0.4 * world + j / effects.steam, 1);
-        g.circle(heapX + (j - 1.5) * 0.6 * t, heapY - 6 - 26 * a, 2 + 4 * a).fill({ color: colours.steam, alpha: 0.45 * (1 - a) * c });
+      for (let j = 0; j < effectRule.steam; j++) {
+        const a = cycle(0.4 * world + j / effectRule.steam, 1);
+        effects.disc(g, heapX + (j - 1.5) * 0.6 * t, heapY - 6 - 26 * a, 2 + 4 * a, colours.steam, 0.45 * (1 - a) * c);
       }
     }
   }

@@ -76,8 +76,21 @@ export function courseDistanceAt(course: RacetrackCourse, t: number): number {
   return ((i + f) * length) / n;
 }
 
+/** A place on the course: where, the way it heads and its speed. */
+export interface CoursePoint {
+  x: number;
+  y: number;
+  heading: number;
+  speed: number;
+}
+
 /** The course's place, heading and speed at distance d round it. */
-export function coursePointAt(course: RacetrackCourse, d: number): { x: number; y: number; heading: number; speed: number } {
+export function coursePointAt(course: RacetrackCourse, d: number): CoursePoint {
+  return coursePointInto(course, d, { x: 0, y: 0, heading: 0, speed: 0 });
+}
+
+/** `coursePointAt` written into `out`, for views that place many points a frame. */
+export function coursePointInto(course: RacetrackCourse, d: number, out: CoursePoint): CoursePoint {
   const { x, y, speed, length } = course;
   const n = x.length;
   const r = length > 0 ? cycle((d / length) * n, n) : 0;
@@ -86,12 +99,11 @@ export function coursePointAt(course: RacetrackCourse, d: number): { x: number; 
   const j = (i + 1) % n;
   const before = (i - 1 + n) % n;
   const after = (i + 2) % n;
-  return {
-    x: x[i] + (x[j] - x[i]) * f,
-    y: y[i] + (y[j] - y[i]) * f,
-    heading: Math.atan2(y[after] - y[before], x[after] - x[before]),
-    speed: speed[i] + (speed[j] - speed[i]) * f,
-  };
+  out.x = x[i] + (x[j] - x[i]) * f;
+  out.y = y[i] + (y[j] - y[i]) * f;
+  out.heading = Math.atan2(y[after] - y[before], x[after] - x[before]);
+  out.speed = speed[i] + (speed[j] - speed[i]) * f;
+  return out;
 }
 
 /** The course time at which the loop reaches distance d (to the nearest sample). */

@@ -31,6 +31,10 @@ const crawl = { pause: 1.4, rippleRate: 3.4, rippleOver: 0.5 };
 const hiding = { withdraw: 0.7, wet: 1.6, least: 0.15, dry: 1.2, pullIn: 0.78 };
 const trail = { colour: 0xdbe9ef, width: 3.4, alpha: 0.5 };
 const fresh = { back: 110, samples: 23, half: 0.9, alpha: 0.55, glints: 4 };
+/** The fresh trail narrows back from the snail. */
+const freshHalves = Array.from({ length: fresh.samples }, (_, i) => fresh.half * (1 - i / fresh.samples));
+/** The ripple running along the foot: nine points of one half-width. */
+const footRipple = { points: 9, halves: new Array<number>(9).fill(0.04) };
 /** The body's outline in sizes, tail to head, along +x. */
 const body = [
   -2.7, 0, -2.1, -0.25, -1.4, -0.5, -0.6, -0.62, 0.3, -0.62, 1, -0.7, 1.55, -1, 1.9, -1.35, 2.2, -1.35, 2.4, -1.1, 2.45, -0.6, 2.3, -0.15,
@@ -174,6 +178,9 @@ export class SnailView extends AnimalView {
   );
   private model: Snail[] = [];
   private length = 0;
+  /** The foot's ripple line and the fresh trail's centre, laid anew each frame. */
+  private readonly ripple = new Array<number>(2 * footRipple.points).fill(0);
+  private readonly freshCentre = new Array<number>(2 * fresh.samples).fill(0);
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -225,15 +232,13 @@ export class SnailView extends AnimalView {
     frame.shape.alpha = g;
     rig.foot.scale.x = 1 - hiding.pullIn * hidden;
     for (const stalk of rig.stalks) stalk.scale.y = Math.max(0.05, (1.45 - 1.25 * hidden) / 1.45);
-    const ripple: number[] = [];
-    for (let i = 0; i < 9; i++) {
+    const ripple = this.ripple;
+    for (let i = 0; i < footRipple.points; i++) {
       const x = -2.4 + (3.8 * i) / 8;
-      ripple.push(x, -0.55 - 0.08 * Math.sin(frame.ripple - 2 * x) - (x > 1 ? 0.35 * (x - 1) : 0));
+      ripple[2 * i] = x;
+      ripple[2 * i + 1] = -0.55 - 0.08 * Math.sin(frame.ripple - 2 * x) - (x > 1 ? 0.35 * (x - 1) : 0);
     }
-    rig.ripple.lay(
-      ripple,
-      ripple.filter((_, i) => i % 2 === 0).map(() => 0.04),
-    );
+    rig.ripple.lay(ripple, footRipple.halves);
     if (g > 0.5) this.freshTrail(frame, snail, g);
   }
 
@@ -243,17 +248,15 @@ export class SnailView extends AnimalView {
       frame.wet = this.glintLayer.addChild(new BandMesh(fresh.samples, 0xffffff, fresh.alpha));
       frame.glints = Array.from({ length: fresh.glints }, () => this.glintLayer.addChild(oval(1, 1, 0xffffff)));
     }
-    const centre: number[] = [];
+    const centre = this.freshCentre;
     for (let i = 0; i < fresh.samples; i++) {
       const at = pointAtDistance(this.stroke, clamp(frame.d - (frame.direction * fresh.back * i) / (fresh.samples - 1), 0, this.length));
-      centre.push(at.x, at.y);
+      centre[2 * i] = at.x;
+      centre[2 * i + 1] = at.y;
     }
     frame.wet.visible = true;
     frame.wet.alpha = fresh.alpha * g;
-    frame.wet.lay(
-      centre,
-      centre.filter((_, i) => i % 2 === 0).map((_, i) => fresh.half * (1 - i / fresh.samples)),
-    );
+    frame.wet.lay(centre, freshHalves);
     frame.glints.forEach((glint, j) => {
       const i = Math.min(fresh.samples - 1, 3 + 5 * j);
       const twinkle = this.reducedMotion ? 0.5 : 0.5 + 0.5 * Math.sin(3 * this.worldSeconds + 1.7 * j + snail.phase);

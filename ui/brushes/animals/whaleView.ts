@@ -1,4 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
+import { LinePool } from '../kit/linePool';
 import { clamp, mixColour, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
@@ -9,6 +10,8 @@ import { LayerPieces } from './layerPieces';
 import { oval } from './rig';
 import { lineThrough, TraceLayer } from './traces';
 
+/** Points round a ripple ring, laid as a line of moving vertices. */
+const ringPoints = 32;
 const pod = { most: 3, pairAfter: 480, calfAfter: 200 };
 const courseRule = { radiusBase: 30, radiusLength: 0.07, radiusMost: 70, speedBase: 24, speedDrawn: 26 };
 const whaleModel = {
@@ -176,8 +179,8 @@ export class WhaleView extends AnimalView {
   private readonly band = new Graphics();
   private readonly whales = new Container({ label: 'creatures' });
   private readonly sprayLayer = new Container();
-  private readonly rings = new Graphics();
-  private ringsShown = false;
+  private readonly rings = new Container();
+  private readonly ringLines = new LinePool(this.rings, ringPoints, { width: 1, colour: colours.spray, ends: 'closed' });
   private readonly frames = new FrameRecords<WhaleShape>(this.whales);
   private readonly wakeBand = new TraceLayer(this.band, (g, revealed) =>
     lineThrough(g, this.stroke.points.slice(0, revealed), { color: colours.deep, width: wake.band, alpha: wake.bandAlpha }),
@@ -202,10 +205,10 @@ export class WhaleView extends AnimalView {
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model?.whales, whaleModel.appear))) return;
     this.wakeBand.draw(this.stroke, this.age, this.environments);
-    if (this.ringsShown) this.rings.clear();
-    this.ringsShown = false;
+    this.ringLines.begin();
     const model = this.model;
     model?.whales.forEach((whale, k) => this.drawWhale(model, whale, this.frames.all[k]));
+    this.ringLines.end();
   }
 
   private drawWhale(model: WhalePod, whale: Whale, frame: CreatureFrame<WhaleShape>): void {
@@ -323,10 +326,8 @@ export class WhaleView extends AnimalView {
         drop.alpha = (1 - age / blows.lasts) * (1 - j / 9) * 0.55 * g;
       }
       if (age >= blows.ringLasts) return;
-      this.rings
-        .circle(bx, by, 3 + 1.2 * age * whale.size)
-        .stroke({ color: colours.spray, width: 1, alpha: (1 - age / blows.ringLasts) * 0.5 * g });
-      this.ringsShown = true;
+      const radius = 3 + 1.2 * age * whale.size;
+      this.ringLines.ellipse(bx, by, radius, radius, colours.spray, (1 - age / blows.ringLasts) * 0.5 * g);
     });
   }
 }

@@ -1,4 +1,6 @@
 import { Container, Graphics } from 'pixi.js';
+import { LinePool } from '../kit/linePool';
+import { ShapePool } from '../kit/shapePool';
 import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
@@ -63,6 +65,9 @@ const print = {
     [3.4, 2.2],
   ] as const,
 };
+/** Points along a howl arc, and the radius its breath puff is drawn at before it is scaled. */
+const arcPoints = 16;
+const puffRadius = 10;
 const howl = {
   ahead: 3.7,
   above: 6.7,
@@ -234,7 +239,11 @@ class WolfShape extends Quadruped {
 /** A pack of wolves that lope, sniff and howl along the stroke, leaving paw prints. */
 export class WolfView extends AnimalView {
   private readonly trail = new Graphics();
-  private readonly sound = new Graphics();
+  private readonly sound = new Container();
+  private readonly arcs = new LinePool(this.sound.addChild(new Container()), arcPoints, { width: howl.width, colour: 0xffffff });
+  private readonly puffs = new ShapePool<number>(this.sound.addChild(new Container()), (context, color) =>
+    context.circle(0, 0, puffRadius).fill({ color }),
+  );
   private readonly pack = new Container();
   private readonly frames = new FrameRecords<WolfShape, { opened: number }>(this.pack, () => ({ opened: 0 }));
   private readonly prints = new TraceLayer(this.trail, (g, revealed) => {
@@ -248,12 +257,15 @@ export class WolfView extends AnimalView {
     }
   });
   private model: WolfPack | null = null;
-  private soundShown = false;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
     this.container.addChild(this.trail, this.sound, this.pack);
     this.stillLayers.add(this.trail);
+  }
+
+  protected override release(): void {
+    this.puffs.destroy();
   }
 
   protected rebuild(): void {
@@ -263,11 +275,12 @@ export class WolfView extends AnimalView {
 
   protected draw(): void {
     this.prints.draw(this.stroke, this.age, this.environments);
-    if (this.soundShown) this.sound.clear();
-    this.soundShown = false;
+    this.arcs.begin();
+    this.puffs.begin();
     const model = this.model;
-    if (!model) return;
-    model.wolves.forEach((wolf, k) => this.drawWolf(model, wolf, k, this.frames.all[k]));
+    if (model) model.wolves.forEach((wolf, k) => this.drawWolf(model, wolf, k, this.frames.all[k]));
+    this.arcs.end();
+    this.puffs.end();
   }
 
   private drawWolf(model: WolfPack, wolf: Wolf, k: number, frame: CreatureFrame<WolfShape> & { opened: number }): void {
@@ -310,17 +323,14 @@ export class WolfView extends AnimalView {
   private drawHowl(x: number, y: number, facing: number, u: number, c: number): void {
     const h = u * script.howl;
     const centre = facing > 0 ? howl.angle : Math.PI - howl.angle;
-    const g = this.sound;
     for (let k = 0; k < howl.arcs; k++) {
       const a = h - howl.arcStep * k;
       if (a < 0 || a > howl.arcLife) continue;
       const radius = howl.radiusBase + howl.radiusGrowth * a;
-      g.moveTo(x + radius * Math.cos(centre - howl.spread), y + radius * Math.sin(centre - howl.spread))
-        .arc(x, y, radius, centre - howl.spread, centre + howl.spread)
-        .stroke({ color: 0xffffff, width: howl.width, alpha: (1 - a / howl.arcLife) * howl.alpha * c });
+      this.arcs.arc(x, y, radius, centre - howl.spread, centre + howl.spread, 0xffffff, (1 - a / howl.arcLife) * howl.alpha * c);
     }
     const b = (howl.puffRate * h) % 1;
-    g.circle(x + facing * 8 * b, y - 3 - 12 * b, 2 + 5 * b).fill({ color: 0xffffff, alpha: (1 - b) * howl.puffAlpha * c });
-    this.soundShown = true;
+    const size = (2 + 5 * b) / puffRadius;
+    this.puffs.place(0xffffff, x + facing * 8 * b, y - 3 - 12 * b, size, size, (1 - b) * howl.puffAlpha * c);
   }
 }

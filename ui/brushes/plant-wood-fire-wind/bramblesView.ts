@@ -5,6 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { ovalPoints } from '../kit/drawing';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 
 /** Brambles sway with the world's time. */
@@ -282,7 +283,7 @@ export class BramblesView extends LivingView {
   private readonly fruit = new Container();
   private model: BramblesModel = { canes: [], thorns: [], leaves: [], blossoms: [], berries: [], phase: 0 };
   private wetness: number[] = [];
-  private drawnKeys: string[] = [];
+  private drawnGates: ValuesGate[] = [];
   private readonly canePieces = new PieceObjects(this.canes, () => new Graphics());
   private readonly foliagePieces = new PieceObjects(this.foliage, () => new Graphics());
   private readonly fruitPieces = new PieceObjects(this.fruit, () => new Graphics());
@@ -301,7 +302,7 @@ export class BramblesView extends LivingView {
     this.model = bramblesModelOf(this.stroke);
     const count = this.model.canes.length;
     for (const pieces of [this.canePieces, this.foliagePieces, this.fruitPieces]) pieces.grow(count);
-    this.drawnKeys = this.model.canes.map(() => '');
+    this.drawnGates = this.model.canes.map(() => new ValuesGate());
     // A cane has settled once its last decoration is fully grown.
     const last = this.model.canes.map((cane) => cane.points[cane.points.length - 1].time + timing.leaf);
     for (const berry of this.model.berries) {
@@ -319,25 +320,28 @@ export class BramblesView extends LivingView {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age;
     const world = this.ambient;
-    this.model.canes.forEach((cane, c) => {
+    const { canes } = this.model;
+    for (let c = 0; c < canes.length; c++) {
+      const cane = canes[c];
       this.wetness[c] = this.wetnessToward(this.wetness[c], cane.x, cane.y);
       const step = Math.round(5 * this.wetness[c]);
       const growing = age < this.settledAt[c];
-      const key = growing ? `${this.age}/${step}` : `settled/${step}`;
-      const [caneG, foliageG, fruitG] = [this.canePieces.all[c], this.foliagePieces.all[c], this.fruitPieces.all[c]];
-      if (key !== this.drawnKeys[c]) {
-        this.drawnKeys[c] = key;
-        this.drawCane(cane, c, age, step / 5, caneG, foliageG, fruitG);
-      }
+      const caneG = this.canePieces.all[c];
+      const foliageG = this.foliagePieces.all[c];
+      const fruitG = this.fruitPieces.all[c];
+      // A growing cane is drawn at each new age, a settled one at each new wetness step.
+      if (this.drawnGates[c].changed(growing, growing ? this.age : 0, step)) this.drawCane(cane, c, age, step / 5, caneG, foliageG, fruitG);
       const wind = this.windAt(cane.x, cane.y);
       const swing =
         still || cane.main ? 0 : cane.sway * Math.sin(0.8 * world + this.model.phase + 6 * cane.tone) + (12 + 2 * cane.sway) * wind.x;
       const rotation = cane.main ? 0 : clamp(swing / cane.length, -0.6, 0.6);
-      for (const g of [caneG, foliageG, fruitG]) {
-        g.position.set(cane.x, cane.y);
-        g.rotation = rotation;
-      }
-    });
+      caneG.position.set(cane.x, cane.y);
+      foliageG.position.set(cane.x, cane.y);
+      fruitG.position.set(cane.x, cane.y);
+      caneG.rotation = rotation;
+      foliageG.rotation = rotation;
+      fruitG.rotation = rotation;
+    }
   }
 
   private drawCane(cane: BrambleCane, c: number, age: number, w: number, caneG: Graphics, foliageG: Graphics, fruitG: Graphics): void {

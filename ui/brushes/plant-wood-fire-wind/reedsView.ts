@@ -184,13 +184,14 @@ export class ReedsView extends LivingView {
         this.path.stroke({ color: colours.path, width: 3, alpha: 0.22, cap: 'round', join: 'round' });
       }
     }
-    let key = `${points.length}`;
-    this.model.clumps.forEach((clump, i) => {
-      this.wetness[i] = this.wetnessToward(this.wetness[i], clump.x, clump.y);
-      if (this.reducedMotion) key += `/${Math.round(20 * this.wetness[i])}`;
-    });
-    if (this.reducedMotion && !this.stillKey.changed(key)) return;
-    this.model.clumps.forEach((clump, i) => this.drawClump(clump, i));
+    const { clumps } = this.model;
+    for (let i = 0; i < clumps.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], clumps[i].x, clumps[i].y);
+    if (this.reducedMotion) {
+      let key = `${points.length}`;
+      for (const wet of this.wetness) key += `/${Math.round(20 * wet)}`;
+      if (!this.stillKey.changed(key)) return;
+    }
+    for (let i = 0; i < clumps.length; i++) this.drawClump(clumps[i], i);
   }
 
   private drawClump(clump: ReedClump, i: number): void {
@@ -208,9 +209,11 @@ export class ReedsView extends LivingView {
     const wind = this.windAt(clump.x, clump.y);
     const world = this.ambient;
     const settle = still ? 0 : 1 + 2.2 * Math.exp(-Math.max(0, age / 1000 - 0.5) / 1.6);
-    clump.stalks.forEach((stalk, k) => {
-      const holder = piece.children[k + 1] as Container;
-      const [body, head] = holder.children as Graphics[];
+    for (let k = 0; k < clump.stalks.length; k++) {
+      const stalk = clump.stalks[k];
+      const holder = piece.children[k + 1];
+      const body = holder.children[0] as Graphics;
+      const head = holder.children[1] as Graphics;
       if (redraw) {
         body.clear();
         drawStalk(body, stalk, step / 20);
@@ -219,13 +222,13 @@ export class ReedsView extends LivingView {
       }
       const grown = clamp((age - stalk.delay) / timing.stalkGrow);
       holder.visible = grown > 0;
-      if (grown <= 0) return;
+      if (grown <= 0) continue;
       head.visible = grown > timing.headFrom;
       const h = stalk.height * easeOutCubic(grown) * (1 + wetTaller * (step / 20));
       const sway = still
         ? 0
         : swayReach * settle * (Math.sin(0.85 * world + this.model.phase + 0.006 * clump.x) + 0.3 * Math.sin(1.9 * world + stalk.phase));
       leanTo(holder, sway + 0.4 * h * wind.x, h * (1 - 0.2 * wind.y), stalk.height);
-    });
+    }
   }
 }

@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { KeyGate, ValuesGate } from '../kit/redrawGates';
 
 /** Fronds sway with the world's time, as an underwater current. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -17,6 +17,8 @@ const hues = [
 ];
 const colours = { pale: 0xc4e0d6, wet: 0x4fc2a0, bladder: 0xe3dd94, bed: 0x93a063 };
 const wetGrowth = { height: 0.45, width: 0.3, mix: 0.4 };
+/** Steps of wetness a grown frond is drawn at. */
+const wetSteps = 16;
 
 export interface Frond {
   readonly x: number;
@@ -80,8 +82,8 @@ function drawFrond(g: Graphics, frond: Frond, length: number, width: number, gro
   const tone = (colour: number) => mixColour(frond.back ? mixColour(colour, colours.pale, 0.3) : colour, colours.wet, wetGrowth.mix * wet);
   const alpha = frond.back ? 0.82 : 0.94;
   const n = caps.segments;
-  const left: number[] = [];
-  const right: number[] = [];
+  // Up the left edge, the tip, down the right edge: the graphic keeps this array.
+  const outline = new Array<number>(4 * (n + 1) + 2);
   for (let k = 0; k <= n; k++) {
     const s = k / n;
     const half =
@@ -89,24 +91,29 @@ function drawFrond(g: Graphics, frond: Frond, length: number, width: number, gro
       Math.sin(Math.PI * Math.min(1, 0.15 + 0.85 * s)) ** 0.6 *
       (1 + 0.18 * Math.sin(frond.ripples * 2 * Math.PI * s + frond.phase));
     const y = -length * s;
-    left.push(-Math.max(0.3, half), y);
-    right.unshift(Math.max(0.3, half), y);
-    if (k === n) left.push(0, y - 0.35 * width);
+    const edge = Math.max(0.3, half);
+    outline[2 * k] = -edge;
+    outline[2 * k + 1] = y;
+    outline[outline.length - 2 - 2 * k] = edge;
+    outline[outline.length - 1 - 2 * k] = y;
   }
-  g.poly([...left, ...right]).fill({ color: tone(hue.body), alpha });
+  outline[2 * n + 2] = 0;
+  outline[2 * n + 3] = -length - 0.35 * width;
+  g.poly(outline).fill({ color: tone(hue.body), alpha });
   g.moveTo(0, 0)
     .lineTo(0, -length)
     .stroke({ color: tone(hue.edge), width: Math.max(0.5, 0.12 * width), alpha: 0.6 });
-  frond.bladders.forEach((at, k) => {
+  for (let k = 0; k < frond.bladders.length; k++) {
+    const at = frond.bladders[k];
     // Bladders appear between 40 % and 90 % of the growth.
     const shown = clamp((grown - 0.4 - 0.5 * (k / Math.max(1, frond.bladders.length))) / 0.1);
-    if (shown <= 0) return;
+    if (shown <= 0) continue;
     const y = -length * at;
     const side = k % 2 === 0 ? -1 : 1;
     const radius = (1.6 + 0.18 * width) * shown;
     g.circle(side * 0.45 * width, y, radius).fill({ color: colours.bladder });
     g.circle(side * 0.45 * width - 0.35 * radius, y - 0.35 * radius, 0.35 * radius).fill({ color: 0xffffff, alpha: 0.8 });
-  });
+  }
 }
 
 /**
@@ -120,7 +127,7 @@ export class SeaweedView extends LivingView {
   private wetness: number[] = [];
   private grownAt: (number | null)[] = [];
   private readonly frondObjects = new PieceObjects(this.kelp, () => new Graphics());
-  private readonly bedGate = new KeyGate<string>();
+  private readonly bedGate = new ValuesGate();
   private readonly stillKey = new KeyGate<string>();
   private wasTap = false;
 
@@ -153,16 +160,23 @@ export class SeaweedView extends LivingView {
     // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
     if (this.standsStill(this.lastPointTime)) return;
     const { fronds } = this.model;
-    const shown = (frond: Frond) => this.reducedMotion || this.age >= frond.bornAt;
-    const born = fronds.filter(shown).length;
-    if (this.bedGate.changed(`${born}/${this.stroke.points.length}`)) this.drawBed();
-    let key = `${born}/${this.stroke.points.length}`;
-    fronds.forEach((frond, i) => {
-      this.wetness[i] = shown(frond) ? this.wetnessToward(this.wetness[i], frond.x, frond.y) : 0;
-      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
-    });
-    if (this.reducedMotion && !this.stillKey.changed(key)) return;
-    fronds.forEach((frond, i) => this.drawOne(frond, i, shown(frond)));
+    let born = 0;
+    for (let i = 0; i < fronds.length; i++) {
+      const shown = this.shown(fronds[i]);
+      if (shown) born += 1;
+      this.wetness[i] = shown ? this.wetnessToward(this.wetness[i], fronds[i].x, fronds[i].y) : 0;
+    }
+    if (this.bedGate.changed(born, this.stroke.points.length)) this.drawBed();
+    if (this.reducedMotion) {
+      let key = `${born}/${this.stroke.points.length}`;
+      for (const wet of this.wetness) key += `/${Math.round(50 * wet)}`;
+      if (!this.stillKey.changed(key)) return;
+    }
+    for (let i = 0; i < fronds.length; i++) this.drawOne(fronds[i], i, this.shown(fronds[i]));
+  }
+
+  private shown(frond: Frond): boolean {
+    return this.reducedMotion || this.age >= frond.bornAt;
   }
 
   private drawBed(): void {
@@ -193,17 +207,27 @@ export class SeaweedView extends LivingView {
     const strength = still ? 0 : 1 + 1.2 * (1 - grown);
     const drift = 0.12 * Math.sin(0.5 * world + 0.0025 * frond.x);
     const wave = 0.16 * Math.sin(0.85 * world - 0.006 * frond.x - 1.2 + this.model.phase / 4 + frond.phase / 4);
-    const step = Math.round(50 * wet);
+    // A grown frond is drawn again only when its wetness crosses a step; between steps its drawing is stretched to size.
+    const step = Math.round(wetSteps * wet);
+    let sx = 1;
+    let sy = 1;
     if (grown < 1) {
       g.clear();
       drawFrond(g, frond, length * e, width * Math.min(1, 0.4 + e), grown, wet);
       this.grownAt[i] = null;
-    } else if (this.grownAt[i] !== step) {
-      g.clear();
-      drawFrond(g, frond, length, width, 1, wet);
-      this.grownAt[i] = step;
+    } else {
+      // Under reduced motion a draw comes only when the picture changed: it shows the wetness as it is.
+      const drawnWet = still ? wet : step / wetSteps;
+      if (still || this.grownAt[i] !== step) {
+        g.clear();
+        drawFrond(g, frond, frond.height * (1 + wetGrowth.height * drawnWet), frond.width * (1 + wetGrowth.width * drawnWet), 1, drawnWet);
+        this.grownAt[i] = step;
+      }
+      sx = (1 + wetGrowth.width * wet) / (1 + wetGrowth.width * drawnWet);
+      sy = (1 + wetGrowth.height * wet) / (1 + wetGrowth.height * drawnWet);
     }
     g.position.set(frond.x, frond.y);
+    g.scale.set(sx, sy);
     g.rotation = strength * drift;
     g.skew.x = -strength * wave;
   }
