@@ -419,7 +419,8 @@ async function familyFigures(browser, url, materials, settled, count = familyStr
           return bufferData.call(this, target, data, ...rest);
         };
         gl.bufferSubData = function (target, offset, data, from = 0, length) {
-          uploaded += length !== undefined ? length * (data.BYTES_PER_ELEMENT ?? 1) : data.byteLength - from * (data.BYTES_PER_ELEMENT ?? 1);
+          uploaded +=
+            length !== undefined ? length * (data.BYTES_PER_ELEMENT ?? 1) : data.byteLength - from * (data.BYTES_PER_ELEMENT ?? 1);
           return bufferSubData.call(this, target, offset, data, from, length);
         };
         const uploadFrames = Math.min(3, renderFrames);
@@ -443,7 +444,17 @@ async function familyFigures(browser, url, materials, settled, count = familyStr
         };
         walk(app.stage);
         const runs = surface.runFigures?.() ?? { runs: 0, strokes: 0, bytes: 0, budgetBytes: 0 };
-        return { step, render: frame - step, still, syncFps: 1000 / frame, clears: clears / stepFrames, textures, bytes, runs, uploaded: uploaded / uploadFrames };
+        return {
+          step,
+          render: frame - step,
+          still,
+          syncFps: 1000 / frame,
+          clears: clears / stepFrames,
+          textures,
+          bytes,
+          runs,
+          uploaded: uploaded / uploadFrames,
+        };
       },
       { renderFrames: familyFrames },
     );
