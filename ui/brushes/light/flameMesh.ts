@@ -1,53 +1,37 @@
 import { Container } from 'pixi.js';
-import { MovingMesh, stripIndices } from '../kit/movingMesh';
-
-/** Points along each side of a flame, base and tip included. */
-const sidePoints = 17;
+import { TongueMesh, type TongueShape } from '../kit/tongueMesh';
 
 /**
- * The flame's outline as weights: a point at (x + width a + shift b, y - height c), with shift
- * the tip's offset from the base. The left side follows the rising curve, the right side the
- * falling one walked from the base up, so point i of each side sits at a like height.
+ * The flame's outline. Rising: base, (-1.1 w, 0.25 h), (-0.7 w + 0.3 shift, 0.75 h), tip.
+ * Falling: tip, (0.7 w + 0.3 shift, 0.72 h), (1.1 w, 0.25 h), base, here walked from the base up.
  */
-function sideWeights(left: boolean): Float32Array {
-  const weights = new Float32Array(3 * sidePoints);
-  for (let i = 0; i < sidePoints; i++) {
-    const t = left ? i / (sidePoints - 1) : 1 - i / (sidePoints - 1);
-    const b0 = (1 - t) ** 3;
-    const b1 = 3 * (1 - t) ** 2 * t;
-    const b2 = 3 * (1 - t) * t ** 2;
-    const b3 = t ** 3;
-    // Rising: base, (-1.1 w, 0.25 h), (-0.7 w + 0.3 shift, 0.75 h), tip. Falling: tip, (0.7 w + 0.3 shift, 0.72 h), (1.1 w, 0.25 h), base.
-    if (left) weights.set([-1.1 * b1 - 0.7 * b2, 0.3 * b2 + b3, 0.25 * b1 + 0.75 * b2 + b3], 3 * i);
-    else weights.set([0.7 * b1 + 1.1 * b2, b0 + 0.3 * b1, b0 + 0.72 * b1 + 0.25 * b2], 3 * i);
-  }
-  return weights;
-}
-
-const leftWeights = sideWeights(true);
-const rightWeights = sideWeights(false);
+const flameShape: TongueShape = {
+  left: [
+    [0, 0, 0],
+    [-1.1, 0, 0.25],
+    [-0.7, 0.3, 0.75],
+    [0, 1, 1],
+  ],
+  right: [
+    [0, 0, 0],
+    [1.1, 0, 0.25],
+    [0.7, 0.3, 0.72],
+    [0, 1, 1],
+  ],
+};
 
 /**
- * A flame tongue (`flameShape`'s two cubic curves, closed) as a mesh whose vertices move: it
- * flickers and sways without being tessellated again. Its colour is its tint.
+ * A flame tongue as a mesh whose vertices move: it flickers and sways without being
+ * tessellated again. Its colour is its tint.
  */
-export class FlameMesh extends MovingMesh {
+export class FlameMesh extends TongueMesh {
   constructor(colour: number) {
-    super(2 * sidePoints, stripIndices(sidePoints), colour);
+    super(flameShape, colour);
   }
 
   /** Lays the flame from its base (x, y) to a tip at x = `tipX`, `height` tall and `width` wide. */
-  lay(x: number, y: number, tipX: number, height: number, width: number): void {
-    const v = this.vertices;
-    const shift = tipX - x;
-    for (let i = 0; i < sidePoints; i++) {
-      const j = 3 * i;
-      v[4 * i] = x + width * leftWeights[j] + shift * leftWeights[j + 1];
-      v[4 * i + 1] = y - height * leftWeights[j + 2];
-      v[4 * i + 2] = x + width * rightWeights[j] + shift * rightWeights[j + 1];
-      v[4 * i + 3] = y - height * rightWeights[j + 2];
-    }
-    this.moved();
+  layFlame(x: number, y: number, tipX: number, height: number, width: number): void {
+    this.lay(x, y, width, tipX - x, height);
   }
 }
 
@@ -72,7 +56,7 @@ export class LayeredFlame extends Container {
   lay(x: number, y: number, tipX: number, height: number, width: number, lit: number): void {
     this.tongues.forEach((tongue, i) => {
       const mesh = this.meshes[i];
-      mesh.lay(x, y, x + (tipX - x) * tongue.height, height * tongue.height, width * tongue.width);
+      mesh.layFlame(x, y, x + (tipX - x) * tongue.height, height * tongue.height, width * tongue.width);
       mesh.alpha = tongue.alpha * lit;
     });
   }

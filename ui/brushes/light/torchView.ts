@@ -259,17 +259,17 @@ export class TorchView extends LivingView {
     if (H <= 0.5) return;
     flame.visible = true;
     placeDisc(flame.headGlow, head.x, head.y, 0.75 * b, 0.5 * c);
-    flame.outer.lay(base.x, base.y, base.x + k, H, tongues.outer.width * q);
+    flame.outer.layFlame(base.x, base.y, base.x + k, H, tongues.outer.width * q);
     flame.sides.forEach((mesh, n) => {
       const side = 2 * n - 1;
       const { at, lean, sway, width } = tongues.side;
       const height = H * (0.5 + 0.1 * Math.sin(1.9 * t * rate + side + phase));
       const x = base.x + side * at * q;
-      mesh.lay(x, base.y, x + side * lean * q + sway * k, height, width * q);
+      mesh.layFlame(x, base.y, x + side * lean * q + sway * k, height, width * q);
     });
     flame.inner.forEach((mesh, n) => {
       const tongue = tongues.inner[n];
-      mesh.lay(base.x, base.y, base.x + tongue.sway * k, tongue.height * H, tongue.width * q);
+      mesh.layFlame(base.x, base.y, base.x + tongue.sway * k, tongue.height * H, tongue.width * q);
     });
     if (still) return;
     if (c > 0.4) {
