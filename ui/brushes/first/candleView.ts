@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { TongueMesh, type TongueShape } from '../kit/tongueMesh';
+import { TongueMesh, flameShape } from '../kit/tongueMesh';
 import { growth } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: born 70 ms after their sample, grown over 450. */
@@ -66,22 +66,6 @@ const flameBase = {
   alpha: 0.55,
 };
 
-/** A tongue from its base up by controls (-1.1 w, 0.25 h) and (-0.7 w + 0.3 shift, 0.75 h) to its tip, down by (0.7 w + 0.3 shift, 0.72 h) and (1.1 w, 0.25 h). */
-const tongueShape: TongueShape = {
-  left: [
-    [0, 0, 0],
-    [-1.1, 0, 0.25],
-    [-0.7, 0.3, 0.75],
-    [0, 1, 1],
-  ],
-  right: [
-    [0, 0, 0],
-    [1.1, 0, 0.25],
-    [0.7, 0.3, 0.72],
-    [0, 1, 1],
-  ],
-};
-
 export interface Candle {
   readonly x: number;
   readonly y: number;
@@ -111,7 +95,7 @@ export function candlesOf(stroke: StrokeRecord): Candle[] {
 /** A candle's flame: its wick, three tongues whose vertices move, and the blue base over them. */
 class CandleFlame extends Container {
   readonly wick = this.addChild(new Graphics());
-  readonly tongues = tongues.map((tongue) => this.addChild(new TongueMesh(tongueShape, tongue.colour)));
+  readonly tongues = tongues.map((tongue) => this.addChild(new TongueMesh(flameShape, tongue.colour)));
   readonly base = this.addChild(new Graphics());
 }
 

@@ -16,6 +16,26 @@ export interface TongueShape {
   readonly right: readonly [TongueControl, TongueControl, TongueControl, TongueControl];
 }
 
+/**
+ * The common flame tongue (candles, torches, lamps). Rising: base, (-1.1 w, 0.25 h),
+ * (-0.7 w + 0.3 shift, 0.75 h), tip. Falling: tip, (0.7 w + 0.3 shift, 0.72 h), (1.1 w, 0.25 h),
+ * base, here walked from the base up.
+ */
+export const flameShape: TongueShape = {
+  left: [
+    [0, 0, 0],
+    [-1.1, 0, 0.25],
+    [-0.7, 0.3, 0.75],
+    [0, 1, 1],
+  ],
+  right: [
+    [0, 0, 0],
+    [1.1, 0, 0.25],
+    [0.7, 0.3, 0.72],
+    [0, 1, 1],
+  ],
+};
+
 /** A side's points as weights of width, shift and height. */
 function sideWeights(controls: readonly TongueControl[]): Float32Array {
   const weights = new Float32Array(3 * sidePoints);

@@ -1,24 +1,5 @@
 import { Container } from 'pixi.js';
-import { TongueMesh, type TongueShape } from '../kit/tongueMesh';
-
-/**
- * The flame's outline. Rising: base, (-1.1 w, 0.25 h), (-0.7 w + 0.3 shift, 0.75 h), tip.
- * Falling: tip, (0.7 w + 0.3 shift, 0.72 h), (1.1 w, 0.25 h), base, here walked from the base up.
- */
-const flameShape: TongueShape = {
-  left: [
-    [0, 0, 0],
-    [-1.1, 0, 0.25],
-    [-0.7, 0.3, 0.75],
-    [0, 1, 1],
-  ],
-  right: [
-    [0, 0, 0],
-    [1.1, 0, 0.25],
-    [0.7, 0.3, 0.72],
-    [0, 1, 1],
-  ],
-};
+import { TongueMesh, flameShape } from '../kit/tongueMesh';
 
 /**
  * A flame tongue as a mesh whose vertices move: it flickers and sways without being
