@@ -2,7 +2,7 @@
 // the frame step and the render of a frame (drawn and waited for on the GPU) with 0, 10, 100 and
 // 300 stones wearing a whole gold finish, and with three painted effects (glow, blur, shadow)
 // over 100 stones, each beside the same stage with its filters taken off. Not a test: it prints.
-import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
+import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 
 /** A world of `count` short stone strokes on a grid, and the painted-effect strokes across it. */
 function worldOf(count, effects) {
@@ -18,7 +18,7 @@ async function figures(browser, url, count, effects) {
   try {
     await page.goto(`${url}/?test`);
     await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 30000 });
-    await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+    await surfaceReady(page, { olderBuild: true });
     return await page.evaluate(
       ({ file, finished }) => {
         const { surface } = window.__ovlaSurface;

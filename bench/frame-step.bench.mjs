@@ -21,7 +21,7 @@
 // of them growing, beside the empty canvas (`--reduced`: under the reduced-motion preference); it counts Graphics cleared, textures held, bytes
 // the step allocates and bytes of geometry a frame uploads;
 // `--frames N` renders N frames a row (60; fewer where a frame takes seconds).
-import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
+import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 
 const frames = 240;
@@ -218,7 +218,7 @@ async function openApp(browser, url) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(`${url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page, { olderBuild: true });
   return page;
 }
 

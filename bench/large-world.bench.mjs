@@ -2,7 +2,7 @@
 // opens, against the goal of none over a quarter second, in a fresh page and in a warmed one; and
 // beside them what the renderer alone takes to draw 10,000 visible strokes, which is why the
 // world shows only a few of them (`tests/e2e/browser/worlds.mjs`). Not a test: it prints.
-import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
+import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { gapFigures, largeWorldText, openAndWatch, strokeWorldText, warmWorldText } from '../tests/e2e/browser/worlds.mjs';
 
 const goal = 250;
@@ -11,7 +11,7 @@ async function freshPage(browser, url) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(`${url}/?test`);
   await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page, { olderBuild: true });
   return page;
 }
 

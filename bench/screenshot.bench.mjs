@@ -3,7 +3,7 @@
 // JavaScript heap and the page's canvases before and after 20 screenshots (a twin is made and
 // destroyed each time, so both should come back to where they started). Not a test: it prints.
 import { chromium } from 'playwright-core';
-import { serveDist } from '../tests/e2e/browser/harness.mjs';
+import { serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations, strokeWorldText } from '../tests/e2e/browser/worlds.mjs';
 
 const browser = await chromium.launch({
@@ -24,7 +24,7 @@ async function openPage() {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(`${dist.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 30000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page, { olderBuild: true });
   return page;
 }
 

@@ -1,12 +1,13 @@
 // Helpers of the letter benches: opening the built page's surface, and page-side functions passed
 // to `page.evaluate` (each of those is self-contained).
+import { surfaceReady } from '../tests/e2e/browser/harness.mjs';
 
 /** A new page of the built app at `url` in test mode, once its WebGL surface is up. */
 export async function openSurface(browser, url) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(`${url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page, { olderBuild: true });
   return page;
 }
 

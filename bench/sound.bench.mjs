@@ -4,7 +4,7 @@
 // Frames run 16 ms apart, as the ticker would run them, so that each schedules a frame's notes;
 // sound on and off alternate in rounds so that the machine's load falls on both alike. The audio
 // thread's own rendering is not part of the frame. Not a test: it prints.
-import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
+import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 
 const strokes = 32;
 const rounds = 4;
@@ -26,7 +26,7 @@ try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(`${server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page, { olderBuild: true });
   // A press on the canvas starts the audio context, as a user's first stroke does.
   await page.evaluate(() => window.__ovlaSurface.surface.setMaterial('sound-tone'));
   await page.mouse.move(300, 300);

@@ -4,7 +4,7 @@
 // page (`npm run build` first). Updates are timed moving, frozen (reduced motion) and with 24
 // strokes painted across the scene. Not a test: it prints.
 import { openGallery, serveGallery } from '../tools/gallery.mjs';
-import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
+import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 
 const median = `(xs) => xs.sort((a, b) => a - b)[xs.length >> 1]`;
 
@@ -55,7 +55,7 @@ async function emptyFrameStep(browser, url) {
   try {
     await page.goto(`${url}/?test`);
     await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-    await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+    await surfaceReady(page, { olderBuild: true });
     return await page.evaluate((medianText) => {
       const median = eval(medianText);
       const { surface } = window.__ovlaSurface;

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { artifacts, serveDist } from './harness.mjs';
+import { artifacts, serveDist, surfaceReady } from './harness.mjs';
 import { drag, nextFrames } from './pointer.mjs';
 import { browserSession } from './session.mjs';
 
@@ -14,7 +14,7 @@ async function openBlank() {
   page.on('console', (message) => (message.type() === 'error' || message.text().includes('PixiJS')) && errors.push(message.text()));
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page);
   await page.evaluate(() => window.__ovlaSurface.surface.newPainting('blank', true));
   return { page, errors };
 }

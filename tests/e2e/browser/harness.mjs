@@ -91,3 +91,16 @@ export async function launchOwnBrowser(profile) {
     },
   };
 }
+
+/**
+ * Waits for a page opened with `?test` to expose its surface and to have every brush family in
+ * (they load after the first frame; strokes painted before wait for theirs). `olderBuild`: a
+ * bench's earlier build may not mark the brushes' arrival; then a short wait is enough.
+ */
+export async function surfaceReady(page, { olderBuild = false } = {}) {
+  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  const loaded = page.waitForFunction(() => performance.getEntriesByName('ovla-brushes-loaded').length > 0, null, {
+    timeout: olderBuild ? 5000 : 30000,
+  });
+  await (olderBuild ? loaded.catch(() => {}) : loaded);
+}

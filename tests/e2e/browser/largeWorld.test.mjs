@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { artifacts, serveDist } from './harness.mjs';
+import { artifacts, serveDist, surfaceReady } from './harness.mjs';
 import { browserSession } from './session.mjs';
 import { gapFigures, largeWorldText, openAndWatch, warmWorldText } from './worlds.mjs';
 
@@ -19,7 +19,7 @@ test('a world of 10,000 strokes opens over several frames with its progress show
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page);
   await openAndWatch(page, warmWorldText(), 23);
 
   const world = largeWorldText();

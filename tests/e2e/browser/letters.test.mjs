@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { artifacts, serveDist } from './harness.mjs';
+import { artifacts, serveDist, surfaceReady } from './harness.mjs';
 import { browserSession } from './session.mjs';
 
 const session = browserSession(serveDist);
@@ -15,7 +15,7 @@ async function openSurface(reducedMotion = 'no-preference') {
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page);
   await page.evaluate(() => window.__ovlaSurface.surface.setMaterial('text-h'));
   return { page, errors };
 }

@@ -5,7 +5,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { artifacts, launchBrowser, launchOwnBrowser, serveDist } from './harness.mjs';
+import { artifacts, launchBrowser, launchOwnBrowser, serveDist, surfaceReady } from './harness.mjs';
 
 let server;
 let profile;
@@ -23,7 +23,7 @@ async function openTab(page) {
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto(`${server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page);
   return page;
 }
 

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { artifacts, serveDist } from './harness.mjs';
+import { artifacts, serveDist, surfaceReady } from './harness.mjs';
 import { decodePng } from './png.mjs';
 import { nextFrames } from './pointer.mjs';
 import { browserSession } from './session.mjs';
@@ -20,7 +20,7 @@ test('a settled painting looks the same drawn from its settled runs as drawn liv
   await page.emulateMedia({ reducedMotion: 'reduce' });
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page);
   await page.evaluate((materials) => {
     const { engine } = window.__ovlaSurface.surface;
     materials.forEach((material, s) => {

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { artifacts, serveDist } from './harness.mjs';
+import { artifacts, serveDist, surfaceReady } from './harness.mjs';
 import { browserSession } from './session.mjs';
 
 const session = browserSession(serveDist);
@@ -69,7 +69,7 @@ test('a brush chosen in the palette paints a stroke of it', async () => {
   const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page);
   await page.click('[data-category="minerals"]');
   await page.keyboard.type('lapis');
   await page.keyboard.press('Enter');

@@ -2,7 +2,7 @@
 // stored loudness and the Settings slider govern it.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { serveDist } from './harness.mjs';
+import { serveDist, surfaceReady } from './harness.mjs';
 import { browserSession } from './session.mjs';
 
 const session = browserSession(serveDist);
@@ -16,7 +16,7 @@ async function openSurface(storage = {}) {
   }, storage);
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page);
   return { page, errors };
 }
 

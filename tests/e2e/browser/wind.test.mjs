@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { serveDist } from './harness.mjs';
+import { serveDist, surfaceReady } from './harness.mjs';
 import { drag, nextFrames } from './pointer.mjs';
 import { browserSession } from './session.mjs';
 
@@ -30,7 +30,7 @@ test('a gust bends plants and fires to its side, and its picture fades about two
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page);
   const paint = async (material, from, to) => {
     await page.evaluate((id) => window.__ovlaSurface.surface.setMaterial(id), material);
     await drag(page, from, to);
@@ -76,7 +76,7 @@ test('a gale, a whirlwind and a twister show while drawn and fade about two seco
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await surfaceReady(page);
   const winds = ['gale', 'whirlwind', 'twister'];
   const shown = () =>
     page.evaluate(
