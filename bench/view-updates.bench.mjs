@@ -1,0 +1,44 @@
+// The cost of one view's update, brush by brush, in Node (no renderer, so no geometry building
+// or uploads): ms an update and Graphics cleared an update, for one ~200 px stroke settled a
+// minute ago (or growing, `--live`), under a turning wind on wet ground; most costly first, then
+// the mean. A quick look at where the frame step goes before the browser benches.
+//   node bench/view-updates.bench.mjs [--reduced] [--live] [--frames N] [brush ...]
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startVitest } from 'vitest/node';
+
+const args = process.argv.slice(2);
+const flag = (name) => {
+  const at = args.indexOf(name);
+  if (at >= 0) args.splice(at, 1);
+  return at >= 0;
+};
+const reduced = flag('--reduced');
+const live = flag('--live');
+const framesAt = args.indexOf('--frames');
+const frames = framesAt < 0 ? 300 : Number(args.splice(framesAt, 2)[1]);
+const folder = mkdtempSync(join(tmpdir(), 'ovla-view-updates-'));
+const out = join(folder, 'rows.json');
+process.env.OVLA_VIEW_PROBE = JSON.stringify({ brushes: args, reduced, live, frames, out });
+
+const vitest = await startVitest('test', ['bench/viewUpdates.probe.ts'], {
+  include: ['bench/viewUpdates.probe.ts'],
+  watch: false,
+  reporters: ['dot'],
+});
+await vitest.close();
+const rows = JSON.parse(readFileSync(out, 'utf8')).sort((a, b) => b.ms - a.ms);
+rmSync(folder, { recursive: true, force: true });
+console.log(
+  `${live ? 'growing' : 'settled'} views${reduced ? ', reduced motion' : ''}; ms an update (Node) and Graphics cleared an update`,
+);
+console.log('brush              |     ms | cleared | settled');
+for (const row of rows)
+  console.log(`${row.material.padEnd(18)} | ${row.ms.toFixed(4)} | ${row.cleared.toFixed(2).padStart(7)} | ${row.settled ? 'yes' : ''}`);
+const mean = (pick) => rows.reduce((sum, row) => sum + pick(row), 0) / Math.max(1, rows.length);
+console.log(
+  `${'mean'.padEnd(18)} | ${mean((row) => row.ms).toFixed(4)} | ${mean((row) => row.cleared)
+    .toFixed(2)
+    .padStart(7)} |`,
+);

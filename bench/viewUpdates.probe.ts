@@ -1,0 +1,58 @@
+// @vitest-environment happy-dom
+// What one view's update costs in Node, brush by brush, with no renderer: run by
+// `bench/view-updates.bench.mjs`, which prints the table this writes. Not a test.
+import { Graphics } from 'pixi.js';
+import { it } from 'vitest';
+import { writeFileSync } from 'node:fs';
+import { strokeOf } from '../tests/fixtures/strokes';
+import { brushRegistry } from '../ui/brushes/registry';
+import type { BrushEnvironment } from '../ui/surface/brushView';
+
+/** Wet ground and a wind that turns with world time, as the settled-views test gives. */
+const weather: BrushEnvironment = {
+  moisture: (x) => 0.3 + 0.2 * Math.sin(x / 50),
+  wind: (x, _y, t) => ({ x: 30 * Math.sin(t * 1.7 + x / 90), y: 4 * Math.cos(t) }),
+};
+const options = JSON.parse(process.env.OVLA_VIEW_PROBE ?? '{}') as {
+  brushes?: string[];
+  reduced?: boolean;
+  live?: boolean;
+  frames?: number;
+  out: string;
+};
+const frame = 1000 / 60;
+
+/** The living brushes: every material with a view of its own but the letters, sounds, colour and effects. */
+const living = [...brushRegistry.keys()].filter((id) => !/^(sound-|text-|fx-)/.test(id) && id !== 'colour');
+
+it('times every view update', () => {
+  const clear = Graphics.prototype.clear;
+  let clears = 0;
+  Graphics.prototype.clear = function (this: Graphics) {
+    clears += 1;
+    return clear.call(this);
+  };
+  const rows = [];
+  const frames = options.frames ?? 300;
+  for (const material of options.brushes?.length ? options.brushes : living) {
+    // The frame-step bench's stroke: 50 points 4 px apart on a gentle wave.
+    const path: [number, number][] = [];
+    for (let k = 0; k <= 50; k++) path.push([300 + 4 * k, 300 + 14 * Math.sin(k / 8 + 3)]);
+    const view = brushRegistry.get(material)!.view(strokeOf(material, path, { seed: 5003 }));
+    view.environment?.(weather);
+    // Settled: drawn a minute ago; live: growing from its first frame.
+    let clock = options.live ? 0 : 60000;
+    const step = () => {
+      clock += frame;
+      view.update(clock, clock / 1000, options.reduced === true);
+    };
+    for (let i = 0; i < 60; i++) step();
+    clears = 0;
+    const start = performance.now();
+    for (let i = 0; i < frames; i++) step();
+    rows.push({ material, ms: (performance.now() - start) / frames, cleared: clears / frames, settled: view.settled === true });
+    view.destroy();
+  }
+  Graphics.prototype.clear = clear;
+  writeFileSync(options.out, JSON.stringify(rows));
+}, 600_000);
