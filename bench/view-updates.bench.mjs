@@ -1,6 +1,6 @@
 // The cost of one view's update, brush by brush, in Node (no renderer, so no geometry building
-// or uploads): ms an update and Graphics cleared an update, for one ~200 px stroke settled a
-// minute ago (or growing, `--live`), under a turning wind on wet ground; most costly first, then
+// or uploads): ms, Graphics cleared and bytes allocated an update, for one ~200 px stroke settled
+// a minute ago (or growing, `--live`), under a turning wind on wet ground; most costly first, then
 // the mean. A quick look at where the frame step goes before the browser benches.
 //   node bench/view-updates.bench.mjs [--reduced] [--live] [--frames N] [brush ...]
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -26,19 +26,25 @@ const vitest = await startVitest('test', ['bench/viewUpdates.probe.ts'], {
   include: ['bench/viewUpdates.probe.ts'],
   watch: false,
   reporters: ['dot'],
+  // A collector run by hand and a young space larger than the frames allocate: the heap's growth is what they allocated.
+  pool: 'forks',
+  execArgv: ['--expose-gc', '--max-semi-space-size=256'],
 });
 await vitest.close();
 const rows = JSON.parse(readFileSync(out, 'utf8')).sort((a, b) => b.ms - a.ms);
 rmSync(folder, { recursive: true, force: true });
 console.log(
-  `${live ? 'growing' : 'settled'} views${reduced ? ', reduced motion' : ''}; ms an update (Node) and Graphics cleared an update`,
+  `${live ? 'growing' : 'settled'} views${reduced ? ', reduced motion' : ''}; ms an update (Node), Graphics cleared and bytes allocated an update`,
 );
-console.log('brush              |     ms | cleared | settled');
+console.log('brush              |     ms | cleared |  bytes | settled');
+const bytes = (value) => (value === null ? '–' : value.toFixed(0)).padStart(6);
 for (const row of rows)
-  console.log(`${row.material.padEnd(18)} | ${row.ms.toFixed(4)} | ${row.cleared.toFixed(2).padStart(7)} | ${row.settled ? 'yes' : ''}`);
+  console.log(
+    `${row.material.padEnd(18)} | ${row.ms.toFixed(4)} | ${row.cleared.toFixed(2).padStart(7)} | ${bytes(row.allocated)} | ${row.settled ? 'yes' : ''}`,
+  );
 const mean = (pick) => rows.reduce((sum, row) => sum + pick(row), 0) / Math.max(1, rows.length);
 console.log(
   `${'mean'.padEnd(18)} | ${mean((row) => row.ms).toFixed(4)} | ${mean((row) => row.cleared)
     .toFixed(2)
-    .padStart(7)} |`,
+    .padStart(7)} | ${bytes(mean((row) => row.allocated ?? 0))} |`,
 );

@@ -50,7 +50,20 @@ it('times every view update', () => {
     clears = 0;
     const start = performance.now();
     for (let i = 0; i < frames; i++) step();
-    rows.push({ material, ms: (performance.now() - start) / frames, cleared: clears / frames, settled: view.settled === true });
+    const ms = (performance.now() - start) / frames;
+    const cleared = clears / frames;
+    // Bytes allocated: the heap's growth over frames with no collection between (a young space
+    // larger than the frames allocate); a frame that saw a collection shows as null.
+    const gc = (globalThis as { gc?: () => void }).gc;
+    let allocated: number | null = null;
+    if (gc) {
+      gc();
+      const before = process.memoryUsage().heapUsed;
+      for (let i = 0; i < frames; i++) step();
+      const grown = process.memoryUsage().heapUsed - before;
+      allocated = grown >= 0 ? grown / frames : null;
+    }
+    rows.push({ material, ms, cleared, allocated, settled: view.settled === true });
     view.destroy();
   }
   Graphics.prototype.clear = clear;

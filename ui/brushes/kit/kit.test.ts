@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { Container, Graphics, GraphicsContext, Sprite, Texture } from 'pixi.js';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
@@ -455,6 +455,34 @@ describe('still layers', () => {
     late.clear().rect(0, 0, side, side).fill(0xffffff);
     waiting.settle();
     expect([late.isCachedAsTexture, texelBudgetOf(late).held]).toEqual([false, stillTexelBudget - side * side]);
+  });
+
+  test('a layer refused for want of room measures itself again only once room is given back, its scale changes or it is shown', () => {
+    const stage = new Container();
+    const side = 2048;
+    const fill = Array.from({ length: 8 }, () => {
+      const g = stage.addChild(new Graphics().rect(0, 0, side, side).fill(0xffffff));
+      const layers = new StillLayers();
+      layers.add(g);
+      for (let i = 0; i < 3; i++) layers.settle();
+      return g;
+    });
+    const layers = new StillLayers();
+    const waiting = stage.addChild(new Graphics().rect(0, 0, side, side).fill(0xffffff));
+    const hidden = stage.addChild(new Graphics().rect(0, 0, 10, 10).fill(0xffffff));
+    hidden.visible = false;
+    layers.add(waiting);
+    layers.add(hidden);
+    for (let i = 0; i < 3; i++) layers.settle();
+    const measured = vi.spyOn(waiting, 'getLocalBounds');
+    const measuredHidden = vi.spyOn(hidden, 'getLocalBounds');
+    for (let i = 0; i < 10; i++) layers.settle();
+    expect([waiting.isCachedAsTexture, measured.mock.calls.length, measuredHidden.mock.calls.length]).toEqual([false, 0, 0]);
+    fill[0].destroy();
+    fill[1].destroy();
+    hidden.visible = true;
+    layers.settle();
+    expect([waiting.isCachedAsTexture, hidden.isCachedAsTexture]).toEqual([true, true]);
   });
 });
 

@@ -17,11 +17,17 @@ export const stillTexelBudget = 32 * 1024 * 1024;
 /** Texels handed out to kept layers, up to a limit; beyond it layers stay vectors. */
 export class TexelBudget {
   private used = 0;
+  /** Counts the times texels were given back: a layer refused for want of room tries again only after one. */
+  private returns = 0;
 
   constructor(readonly limit = stillTexelBudget) {}
 
   get held(): number {
     return this.used;
+  }
+
+  get given(): number {
+    return this.returns;
   }
 
   /** Takes `texels` when they fit, else takes nothing. */
@@ -33,6 +39,7 @@ export class TexelBudget {
 
   give(texels: number): void {
     this.used = Math.max(0, this.used - texels);
+    this.returns += 1;
   }
 }
 
@@ -53,6 +60,15 @@ interface Kept {
   readonly budget: TexelBudget;
 }
 
+/** Why a layer at rest stays vectors: it was too large, empty or hidden, or found no room, at that resolution. */
+interface Refusal {
+  readonly resolution: number;
+  readonly visible: boolean;
+  readonly budget: TexelBudget;
+  /** The budget's count of returns when it found no room. */
+  readonly given: number;
+}
+
 interface StillLayer {
   readonly graphic: Graphics;
   /** For a piece that is moved, turned and scaled: the largest scale it is shown at; null for a layer. */
@@ -69,6 +85,13 @@ interface StillLayer {
   quiet: number;
   /** The texture it is kept as; null while drawn as vectors. */
   kept: Kept | null;
+  /** Why it was last not kept, until its drawing, resolution, visibility or room changes. */
+  refused: Refusal | null;
+}
+
+/** Resolutions within 1 % of each other need no new texture. */
+function sameResolution(a: number, b: number): boolean {
+  return Math.abs(a / b - 1) < 0.01;
 }
 
 function pixelRatio(): number {
@@ -92,6 +115,8 @@ function screenScale(node: Container): number {
  */
 export class StillLayers {
   private layers: StillLayer[] = [];
+  /** A watched graphic was destroyed since the last frame. */
+  private destroyed = false;
 
   /**
    * Watches a graphic: every change to its drawing brings it back to vectors for that frame. A
@@ -101,7 +126,18 @@ export class StillLayers {
    * is never drawn as vectors when shown again.
    */
   add(graphic: Graphics, largestScale: number | null = null, { whileHidden = false } = {}): void {
-    this.watch({ graphic, largestScale, rest: restFrames, stepped: false, whileHidden, changed: true, quiet: 0, lastQuiet: 0, kept: null });
+    this.watch({
+      graphic,
+      largestScale,
+      rest: restFrames,
+      stepped: false,
+      whileHidden,
+      changed: true,
+      quiet: 0,
+      lastQuiet: 0,
+      kept: null,
+      refused: null,
+    });
   }
 
   /**
@@ -120,6 +156,7 @@ export class StillLayers {
       quiet: 0,
       lastQuiet: 0,
       kept: null,
+      refused: null,
     });
   }
 
@@ -128,7 +165,10 @@ export class StillLayers {
     graphic.context.on('update', () => {
       layer.changed = true;
     });
-    graphic.once('destroyed', () => this.giveBack(layer));
+    graphic.once('destroyed', () => {
+      this.giveBack(layer);
+      this.destroyed = true;
+    });
     // Its stroke is now drawn from a shared texture: its own is no longer needed.
     graphic.on(runJoinedEvent as never, () => this.release(layer));
     this.layers.push(layer);
@@ -136,35 +176,57 @@ export class StillLayers {
 
   /** Run once per frame after drawing. */
   settle(): void {
-    if (this.layers.some((layer) => layer.graphic.destroyed)) this.layers = this.layers.filter((layer) => !layer.graphic.destroyed);
+    if (this.destroyed) {
+      this.destroyed = false;
+      this.layers = this.layers.filter((layer) => !layer.graphic.destroyed);
+    }
     let keeps = 0;
+    const ratio = pixelRatio();
     for (const layer of this.layers) {
       const { graphic } = layer;
       if (layer.changed) {
         layer.changed = false;
         layer.lastQuiet = layer.quiet;
         layer.quiet = 0;
+        layer.refused = null;
         this.release(layer);
         continue;
       }
       if (++layer.quiet < layer.rest || (layer.stepped && layer.kept === null && Math.max(layer.lastQuiet, layer.quiet) < shortestStep))
         continue;
       const resolution =
-        pixelRatio() *
+        ratio *
         (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
-      if (layer.kept !== null && Math.abs(resolution / layer.kept.resolution - 1) < 0.01) continue;
+      if (layer.kept !== null && sameResolution(resolution, layer.kept.resolution)) continue;
+      const { refused } = layer;
+      if (
+        refused !== null &&
+        sameResolution(resolution, refused.resolution) &&
+        refused.visible === graphic.visible &&
+        refused.budget.given === refused.given
+      )
+        continue;
       this.release(layer);
       if (keeps >= keepsPerFrame) continue;
-      const bounds = graphic.getLocalBounds();
-      const side = Math.max(bounds.width, bounds.height) * resolution;
-      if (!(side > 0) || side > largestTexture || !(graphic.visible || layer.whileHidden)) continue;
-      const texels = Math.ceil(bounds.width * resolution) * Math.ceil(bounds.height * resolution);
-      const budget = texelBudgetOf(graphic);
-      if (!budget.take(texels)) continue;
-      graphic.cacheAsTexture({ resolution, antialias: true });
-      layer.kept = { resolution, texels, budget };
-      keeps += 1;
+      layer.refused = this.keep(layer, resolution);
+      if (layer.refused === null) keeps += 1;
     }
+  }
+
+  /** Renders a layer at rest into a texture at `resolution`; answers why not when it is not kept. */
+  private keep(layer: StillLayer, resolution: number): Refusal | null {
+    const { graphic } = layer;
+    const budget = texelBudgetOf(graphic);
+    const refusal = { resolution, visible: graphic.visible, budget, given: budget.given };
+    if (!(graphic.visible || layer.whileHidden)) return refusal;
+    const bounds = graphic.getLocalBounds();
+    const side = Math.max(bounds.width, bounds.height) * resolution;
+    if (!(side > 0) || side > largestTexture) return refusal;
+    const texels = Math.ceil(bounds.width * resolution) * Math.ceil(bounds.height * resolution);
+    if (!budget.take(texels)) return refusal;
+    graphic.cacheAsTexture({ resolution, antialias: true });
+    layer.kept = { resolution, texels, budget };
+    return null;
   }
 
   /** Whether a graphic is being drawn as its texture. */

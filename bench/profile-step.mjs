@@ -1,0 +1,115 @@
+// Where the frame step's time goes (no render) with N settled strokes (~200 px) of every living
+// brush mixed, as the frame-step bench paints them: the page thread's JavaScript profile of a
+// tight loop of frame steps, top functions by self time and by total time, in headless Chromium.
+// `--own`: every view's update made empty, leaving the surface's own work. Built page (`npm run build`
+// first; `--dist DIR` for another build, e.g. `vite build --minify false` for readable names).
+//   node bench/profile-step.mjs [--dist DIR] [--reduced] [--own] [N] [steps]
+// Not a test: it prints.
+import { readFileSync } from 'node:fs';
+import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
+import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
+
+const args = process.argv.slice(2);
+const take = (name) => {
+  const at = args.indexOf(name);
+  return at < 0 ? undefined : args.splice(at, 2)[1];
+};
+const flag = (name) => {
+  const at = args.indexOf(name);
+  if (at >= 0) args.splice(at, 1);
+  return at >= 0;
+};
+const dist = take('--dist');
+const reduced = flag('--reduced');
+const own = flag('--own');
+const count = Number(args[0] ?? 1000);
+const steps = Number(args[1] ?? 200);
+
+/** Every living brush, as the frame-step bench's `family all` mixes them (its table read from its source). */
+function livingBrushes() {
+  const source = readFileSync(new URL('./frame-step.bench.mjs', import.meta.url), 'utf8');
+  const at = source.indexOf('const families = {');
+  const table = source.slice(at + 'const families = '.length, source.indexOf('\n};', at) + 2);
+  const families = JSON.parse(
+    table
+      .replace(/'/g, '"')
+      .replace(/([\w-]+):/g, '"$1":')
+      .replace(/,(\s*[}\]])/g, '$1'),
+  );
+  return [...firstSeriesCreations, ...Object.values(families).flat()];
+}
+
+const server = await serveDist(dist);
+const browser = await launchBrowser();
+try {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  if (reduced) await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto(`${server.url}/?test`);
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await surfaceReady(page, { olderBuild: true });
+  const made = await page.evaluate(
+    ({ materials, count, own }) => {
+      const { surface } = window.__ovlaSurface;
+      const { engine } = surface;
+      surface.app.ticker.stop();
+      for (let s = 0; s < count; s++) {
+        const startedAt = performance.now() - 60000;
+        const x = 40 + ((s * 137) % 1000);
+        const y = 60 + ((s * 89) % 660);
+        engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt, seed: 5000 + s });
+        for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
+        engine.end();
+      }
+      for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+      for (let i = 0; i < 30; i++) surface.frameStep();
+      if (own) for (const [, view] of surface.views.entries()) view.update = () => {};
+      return surface.counters.viewsMade;
+    },
+    { materials: livingBrushes(), count, own },
+  );
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+  await cdp.send('Profiler.start');
+  const took = await page.evaluate((steps) => {
+    const { surface } = window.__ovlaSurface;
+    const start = performance.now();
+    for (let i = 0; i < steps; i++) surface.frameStep();
+    return (performance.now() - start) / steps;
+  }, steps);
+  const { profile } = await cdp.send('Profiler.stop');
+  console.log(`${made} views, ${count} strokes${reduced ? ', reduced motion' : ''}${own ? ', views’ updates empty' : ''}: ${took.toFixed(2)} ms a step, ${(took / count).toFixed(4)} ms a stroke`);
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const parent = new Map();
+  for (const node of profile.nodes) for (const child of node.children ?? []) parent.set(child, node.id);
+  const keyOf = (node) => {
+    const { functionName, url, lineNumber } = node.callFrame;
+    return `${functionName || '(anonymous)'} ${url.split('/').pop()}:${lineNumber + 1}`;
+  };
+  const self = new Map();
+  const total = new Map();
+  let sampled = 0;
+  profile.samples.forEach((id, i) => {
+    const ms = (profile.timeDeltas[i] ?? 0) / 1000;
+    sampled += ms;
+    const key = keyOf(byId.get(id));
+    self.set(key, (self.get(key) ?? 0) + ms);
+    const seen = new Set();
+    for (let at = id; at !== undefined; at = parent.get(at)) {
+      const k = keyOf(byId.get(at));
+      if (seen.has(k)) continue;
+      seen.add(k);
+      total.set(k, (total.get(k) ?? 0) + ms);
+    }
+  });
+  const print = (title, totals) => {
+    console.log(title);
+    for (const [key, ms] of [...totals].sort((a, b) => b[1] - a[1]).slice(0, 25))
+      console.log(`${ms.toFixed(1).padStart(9)} ms ${((100 * ms) / sampled).toFixed(1).padStart(5)}%  ${key}`);
+  };
+  print('self time:', self);
+  print('total time:', total);
+} finally {
+  await browser.close();
+  server.close();
+}
