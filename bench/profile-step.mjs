@@ -78,7 +78,9 @@ try {
     return (performance.now() - start) / steps;
   }, steps);
   const { profile } = await cdp.send('Profiler.stop');
-  console.log(`${made} views, ${count} strokes${reduced ? ', reduced motion' : ''}${own ? ', views’ updates empty' : ''}: ${took.toFixed(2)} ms a step, ${(took / count).toFixed(4)} ms a stroke`);
+  console.log(
+    `${made} views, ${count} strokes${reduced ? ', reduced motion' : ''}${own ? ', views’ updates empty' : ''}: ${took.toFixed(2)} ms a step, ${(took / count).toFixed(4)} ms a stroke`,
+  );
   const byId = new Map(profile.nodes.map((node) => [node.id, node]));
   const parent = new Map();
   for (const node of profile.nodes) for (const child of node.children ?? []) parent.set(child, node.id);
