@@ -55,7 +55,7 @@ export function bandSampleInto(samples: readonly BandSample[], d: number, emptyM
   const u = clamp((d - a.distance) / Math.max(0.001, b.distance - a.distance));
   let nx = a.nx + (b.nx - a.nx) * u;
   let ny = a.ny + (b.ny - a.ny) * u;
-  const length = Math.hypot(nx, ny);
+  const length = Math.sqrt(nx * nx + ny * ny);
   if (length > 1e-9) {
     nx /= length;
     ny /= length;

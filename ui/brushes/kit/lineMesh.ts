@@ -59,7 +59,8 @@ export class LineMesh extends MovingMesh {
       const b = this.closed ? (i + 1) % n : Math.min(n - 1, i + 1);
       const dx = xy[o + 2 * b] - xy[o + 2 * a];
       const dy = xy[o + 2 * b + 1] - xy[o + 2 * a + 1];
-      const length = Math.hypot(dx, dy);
+      // sqrt, not hypot: the optimiser inlines it, and this runs for every point of every line each frame.
+      const length = Math.sqrt(dx * dx + dy * dy);
       const tx = length > 1e-9 ? dx / length : 1;
       const ty = length > 1e-9 ? dy / length : 0;
       const out = this.closed ? 0 : i === 0 ? -this.reach : i === n - 1 ? this.reach : 0;

@@ -101,7 +101,7 @@ function pixelRatio(): number {
 /** How many screen pixels one unit of a node spans, from its transform at the last render. */
 function screenScale(node: Container): number {
   const { a, b } = node.worldTransform;
-  const scale = Math.hypot(a, b);
+  const scale = Math.sqrt(a * a + b * b);
   return Number.isFinite(scale) && scale > 0 ? scale : 1;
 }
 
