@@ -457,7 +457,7 @@ describe('still layers', () => {
     expect([late.isCachedAsTexture, texelBudgetOf(late).held]).toEqual([false, stillTexelBudget - side * side]);
   });
 
-  test('a layer refused for want of room measures itself again only once room is given back, its scale changes or it is shown', () => {
+  test('a layer refused for want of room or hidden measures itself again only once room is given back or it is shown', () => {
     const stage = new Container();
     const side = 2048;
     const fill = Array.from({ length: 8 }, () => {
@@ -481,7 +481,8 @@ describe('still layers', () => {
     fill[0].destroy();
     fill[1].destroy();
     hidden.visible = true;
-    layers.settle();
+    // Layers at rest are looked at again every few frames.
+    for (let i = 0; i < 8; i++) layers.settle();
     expect([waiting.isCachedAsTexture, hidden.isCachedAsTexture]).toEqual([true, true]);
   });
 });

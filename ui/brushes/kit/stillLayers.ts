@@ -11,14 +11,14 @@ const mostPixelRatio = 2;
 const shortestStep = 4;
 /** At most this many layers of one view become textures in one frame: a view of many pieces spreads the work. */
 const keepsPerFrame = 8;
+/** A layer at rest, kept or refused, is looked at again (its scale, visibility and room) every this many frames. */
+const lookEvery = 8;
 /** Texels the kept layers of one display tree (one surface) may hold together: 128 MiB of RGBA. */
 export const stillTexelBudget = 32 * 1024 * 1024;
 
 /** Texels handed out to kept layers, up to a limit; beyond it layers stay vectors. */
 export class TexelBudget {
   private used = 0;
-  /** Counts the times texels were given back: a layer refused for want of room tries again only after one. */
-  private returns = 0;
 
   constructor(readonly limit = stillTexelBudget) {}
 
@@ -26,8 +26,8 @@ export class TexelBudget {
     return this.used;
   }
 
-  get given(): number {
-    return this.returns;
+  get free(): number {
+    return this.limit - this.used;
   }
 
   /** Takes `texels` when they fit, else takes nothing. */
@@ -39,7 +39,6 @@ export class TexelBudget {
 
   give(texels: number): void {
     this.used = Math.max(0, this.used - texels);
-    this.returns += 1;
   }
 }
 
@@ -60,13 +59,13 @@ interface Kept {
   readonly budget: TexelBudget;
 }
 
-/** Why a layer at rest stays vectors: it was too large, empty or hidden, or found no room, at that resolution. */
+/** Why a layer at rest stays vectors: at that resolution and visibility it was too large, empty or hidden, or found no room. */
 interface Refusal {
   readonly resolution: number;
   readonly visible: boolean;
   readonly budget: TexelBudget;
-  /** The budget's count of returns when it found no room. */
-  readonly given: number;
+  /** The texels it would take: it tries again once the budget has them free (never, when too large, empty or hidden). */
+  readonly texels: number;
 }
 
 interface StillLayer {
@@ -87,6 +86,8 @@ interface StillLayer {
   kept: Kept | null;
   /** Why it was last not kept, until its drawing, resolution, visibility or room changes. */
   refused: Refusal | null;
+  /** The frame from which a layer at rest, kept or refused, is looked at again. */
+  nextLook: number;
 }
 
 /** Resolutions within 1 % of each other need no new texture. */
@@ -117,6 +118,8 @@ export class StillLayers {
   private layers: StillLayer[] = [];
   /** A watched graphic was destroyed since the last frame. */
   private destroyed = false;
+  /** Frames settled so far. */
+  private frame = 0;
 
   /**
    * Watches a graphic: every change to its drawing brings it back to vectors for that frame. A
@@ -137,6 +140,7 @@ export class StillLayers {
       lastQuiet: 0,
       kept: null,
       refused: null,
+      nextLook: 0,
     });
   }
 
@@ -157,6 +161,7 @@ export class StillLayers {
       lastQuiet: 0,
       kept: null,
       refused: null,
+      nextLook: 0,
     });
   }
 
@@ -180,6 +185,7 @@ export class StillLayers {
       this.destroyed = false;
       this.layers = this.layers.filter((layer) => !layer.graphic.destroyed);
     }
+    const frame = ++this.frame;
     let keeps = 0;
     const ratio = pixelRatio();
     for (const layer of this.layers) {
@@ -194,6 +200,9 @@ export class StillLayers {
       }
       if (++layer.quiet < layer.rest || (layer.stepped && layer.kept === null && Math.max(layer.lastQuiet, layer.quiet) < shortestStep))
         continue;
+      // A layer at rest is looked at again every few frames: a new scale or room reaches it a little late.
+      if ((layer.kept !== null || layer.refused !== null) && frame < layer.nextLook) continue;
+      layer.nextLook = frame + lookEvery;
       const resolution =
         ratio *
         (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
@@ -203,7 +212,7 @@ export class StillLayers {
         refused !== null &&
         sameResolution(resolution, refused.resolution) &&
         refused.visible === graphic.visible &&
-        refused.budget.given === refused.given
+        refused.texels > refused.budget.free
       )
         continue;
       this.release(layer);
@@ -217,13 +226,13 @@ export class StillLayers {
   private keep(layer: StillLayer, resolution: number): Refusal | null {
     const { graphic } = layer;
     const budget = texelBudgetOf(graphic);
-    const refusal = { resolution, visible: graphic.visible, budget, given: budget.given };
-    if (!(graphic.visible || layer.whileHidden)) return refusal;
+    const refusal = (texels: number) => ({ resolution, visible: graphic.visible, budget, texels });
+    if (!(graphic.visible || layer.whileHidden)) return refusal(Infinity);
     const bounds = graphic.getLocalBounds();
     const side = Math.max(bounds.width, bounds.height) * resolution;
-    if (!(side > 0) || side > largestTexture) return refusal;
+    if (!(side > 0) || side > largestTexture) return refusal(Infinity);
     const texels = Math.ceil(bounds.width * resolution) * Math.ceil(bounds.height * resolution);
-    if (!budget.take(texels)) return refusal;
+    if (!budget.take(texels)) return refusal(texels);
     graphic.cacheAsTexture({ resolution, antialias: true });
     layer.kept = { resolution, texels, budget };
     return null;
