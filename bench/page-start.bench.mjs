@@ -11,8 +11,8 @@
 //
 // `--profile [folder]` instead takes Chromium's CPU profile of English starts of the built page
 // (or of the page built into the folder: an unminified build names the functions) and prints the
-// functions with the most self time and total time until interactive, a start; the last start's
-// profile is written to build/page-start.cpuprofile.
+// functions with the most self time and total time until interactive, a start, and the costliest
+// lines run as modules load; the last start's profile is written to build/page-start.cpuprofile.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { build } from 'vite';
@@ -135,10 +135,19 @@ const frameKey = ({ functionName, url, lineNumber }) => {
 
 /**
  * Adds each function's self time and total time (ms, its callees included, counted once however
- * deep it recurses) in a CPU profile to `self` and `total`, keyed by name and place.
+ * deep it recurses) in a CPU profile to `self` and `total`, keyed by name and place, and the time
+ * of each line of module loading code to `loading`.
  */
-function addTimes(profile, self, total) {
+function addTimes(profile, self, total, loading) {
   const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
+  // Code that runs as a module loads (outside any function) is one frame: its lines tell it apart,
+  // at the profile's mean sample interval.
+  const tick = (profile.endTime - profile.startTime) / profile.samples.length / 1000;
+  for (const { callFrame, positionTicks } of profile.nodes) {
+    if (callFrame.functionName || callFrame.lineNumber !== 0 || !callFrame.url) continue;
+    const file = callFrame.url.slice(callFrame.url.lastIndexOf('/') + 1);
+    for (const { line, ticks } of positionTicks ?? []) loading.set(`${file}:${line}`, (loading.get(`${file}:${line}`) ?? 0) + ticks * tick);
+  }
   const parent = new Map(profile.nodes.flatMap((node) => (node.children ?? []).map((child) => [child, node.id])));
   for (const [i, id] of profile.samples.entries()) {
     const ms = (profile.timeDeltas[i + 1] ?? 0) / 1000;
@@ -163,17 +172,20 @@ if (process.argv.includes('--profile')) {
   try {
     const self = new Map();
     const total = new Map();
+    const loading = new Map();
     await startOnce(browser, served.url, 'en', false);
     for (let r = 0; r < rounds; r++) {
       const { profile } = await startOnce(browser, served.url, 'en', false, true);
-      addTimes(profile, self, total);
+      addTimes(profile, self, total, loading);
       // The last start's whole profile, for DevTools.
+      mkdirSync(join(repoRoot, 'build'), { recursive: true });
       writeFileSync(join(repoRoot, 'build/page-start.cpuprofile'), JSON.stringify(profile));
     }
     console.log(`page start profile, English, ${rounds} fresh starts until interactive, ms a start`);
     printTop('self time:', self, 30);
     total.delete('(root) ');
     printTop('total time (callees included):', total, 40);
+    printTop('lines of code run as modules load:', loading, 10);
   } finally {
     await browser.close();
     await served.close();
