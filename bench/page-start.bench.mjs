@@ -8,6 +8,11 @@
 // the same run. What the page requests once it is interactive (the brush code) is held until the
 // figures are taken; the rows also tell when all the brush code was in (the page's
 // "ovla-brushes-loaded" mark). Not a test: it prints.
+//
+// `--profile [folder]` instead takes Chromium's CPU profile of English starts of the built page
+// (or of the page built into the folder: an unminified build names the functions) and prints the
+// functions with the most self time and total time until interactive, a start, and the costliest
+// lines run as modules load; the last start's profile is written to build/page-start.cpuprofile.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { build } from 'vite';
@@ -72,7 +77,7 @@ const readyWatch = () => {
   observer.observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-ready'] });
 };
 
-async function startOnce(browser, url, language, marksBrushes) {
+async function startOnce(browser, url, language, marksBrushes, profiled = false) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   try {
     if (language) await context.addInitScript((code) => localStorage.setItem('ovla.language', code), language);
@@ -98,11 +103,17 @@ async function startOnce(browser, url, language, marksBrushes) {
         resolveReady({ ...figures, script, cpu });
       }),
     );
+    if (profiled) {
+      await clock.send('Profiler.enable');
+      await clock.send('Profiler.setSamplingInterval', { interval: 100 });
+      await clock.send('Profiler.start');
+    }
     await page.goto(url);
     const figures = await Promise.race([
       ready,
       new Promise((_, reject) => setTimeout(() => reject(new Error(`${url} never became ready`)), 60_000)),
     ]);
+    if (profiled) figures.profile = (await clock.send('Profiler.stop')).profile;
     holding = false;
     for (const route of held.splice(0)) await route.continue();
     if (!marksBrushes) return figures;
@@ -116,6 +127,71 @@ async function startOnce(browser, url, language, marksBrushes) {
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+
+const frameKey = ({ functionName, url, lineNumber }) => {
+  const file = url ? url.slice(url.lastIndexOf('/') + 1) : '';
+  return `${functionName || '(anonymous)'} ${file}${file ? `:${lineNumber + 1}` : ''}`;
+};
+
+/**
+ * Adds each function's self time and total time (ms, its callees included, counted once however
+ * deep it recurses) in a CPU profile to `self` and `total`, keyed by name and place, and the time
+ * of each line of module loading code to `loading`.
+ */
+function addTimes(profile, self, total, loading) {
+  const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
+  // Code that runs as a module loads (outside any function) is one frame: its lines tell it apart,
+  // at the profile's mean sample interval.
+  const tick = (profile.endTime - profile.startTime) / profile.samples.length / 1000;
+  for (const { callFrame, positionTicks } of profile.nodes) {
+    if (callFrame.functionName || callFrame.lineNumber !== 0 || !callFrame.url) continue;
+    const file = callFrame.url.slice(callFrame.url.lastIndexOf('/') + 1);
+    for (const { line, ticks } of positionTicks ?? []) loading.set(`${file}:${line}`, (loading.get(`${file}:${line}`) ?? 0) + ticks * tick);
+  }
+  const parent = new Map(profile.nodes.flatMap((node) => (node.children ?? []).map((child) => [child, node.id])));
+  for (const [i, id] of profile.samples.entries()) {
+    const ms = (profile.timeDeltas[i + 1] ?? 0) / 1000;
+    const key = frameKey(nodes.get(id).callFrame);
+    self.set(key, (self.get(key) ?? 0) + ms);
+    const seen = new Set();
+    for (let at = id; at !== undefined; at = parent.get(at)) seen.add(frameKey(nodes.get(at).callFrame));
+    for (const each of seen) total.set(each, (total.get(each) ?? 0) + ms);
+  }
+}
+
+const printTop = (title, times, count) => {
+  console.log(title);
+  for (const [key, ms] of [...times].sort((a, b) => b[1] - a[1]).slice(0, count))
+    console.log(`${(ms / rounds).toFixed(1).padStart(8)}  ${key}`);
+};
+
+if (process.argv.includes('--profile')) {
+  const folder = process.argv[process.argv.indexOf('--profile') + 1];
+  const served = await serveDist(folder && !folder.startsWith('-') ? folder : undefined);
+  const browser = await launchBrowser();
+  try {
+    const self = new Map();
+    const total = new Map();
+    const loading = new Map();
+    await startOnce(browser, served.url, 'en', false);
+    for (let r = 0; r < rounds; r++) {
+      const { profile } = await startOnce(browser, served.url, 'en', false, true);
+      addTimes(profile, self, total, loading);
+      // The last start's whole profile, for DevTools.
+      mkdirSync(join(repoRoot, 'build'), { recursive: true });
+      writeFileSync(join(repoRoot, 'build/page-start.cpuprofile'), JSON.stringify(profile));
+    }
+    console.log(`page start profile, English, ${rounds} fresh starts until interactive, ms a start`);
+    printTop('self time:', self, 30);
+    total.delete('(root) ');
+    printTop('total time (callees included):', total, 40);
+    printTop('lines of code run as modules load:', loading, 10);
+  } finally {
+    await browser.close();
+    await served.close();
+  }
+  process.exit(0);
+}
 
 const floorDist = await buildFloor();
 const floor = await serveDist(floorDist);

@@ -416,16 +416,11 @@ export class PaintingSurface {
     this.glowTexture ??= makeGlowTexture();
     const glow = makeGlowSprite(this.glowTexture);
     const tip = new Graphics({ label: 'tip' });
-    const sceneIds: (string | null)[] = [...worldIds, null];
-    for (const id of sceneIds) this.scenes.set(id, this.parts.scene(id));
-    const scenes = [...this.scenes.values()];
     // A twin keeps the picture in one content container, so the watermark stays out of the grade.
     const content = this.output ? stage.addChild(new Container({ label: 'content' })) : stage;
-    content.addChild(...scenes.map((scene) => scene.backdrop), world);
+    content.addChild(world);
     this.graded = content;
-    world.addChild(...scenes.map((scene) => scene.scenery), rivers, creations);
-    world.addChild(...scenes.map((scene) => scene.foreground));
-    world.addChild(glow, tip);
+    world.addChild(rivers, creations, glow, tip);
     this.layers = { world, rivers, creations, tip, glow };
     const views = new StrokeViews(this.parts.registry, { rivers, creations });
     this.views = views;
@@ -943,7 +938,31 @@ export class PaintingSurface {
   }
 
   private activeScene(): WorldScene | undefined {
-    return this.scenes.get(this.engine.scene ? null : this.engine.world);
+    return this.sceneOf(this.engine.scene ? null : this.engine.world);
+  }
+
+  /**
+   * The scene of a built-in world, or (`null`) of a document's own world, made on first need:
+   * its containers join the layer tree in scene order (built-in worlds in id order, then the
+   * document's own), backdrops below `world`, sceneries below `rivers`, foregrounds below the glow.
+   */
+  private sceneOf(id: string | null): WorldScene | undefined {
+    const made = this.scenes.get(id);
+    const { layers } = this;
+    if (made || !layers || (id !== null && !(worldIds as readonly string[]).includes(id))) return made;
+    const scene = this.parts.scene(id);
+    const order: (string | null)[] = [...worldIds, null];
+    const next = order
+      .slice(order.indexOf(id) + 1)
+      .map((later) => this.scenes.get(later))
+      .find((later) => later !== undefined);
+    const place = (child: Container, before: Container) => before.parent!.addChildAt(child, before.parent!.getChildIndex(before));
+    place(scene.backdrop, next?.backdrop ?? layers.world);
+    place(scene.scenery, next?.scenery ?? layers.rivers);
+    place(scene.foreground, next?.foreground ?? layers.glow);
+    scene.environment?.(this.environment);
+    this.scenes.set(id, scene);
+    return scene;
   }
 
   // Layout
@@ -960,7 +979,8 @@ export class PaintingSurface {
     const follows = !output && !engine.sizeLocked && !engine.hasStrokeHistory && engine.strokes.length === 0 && !engine.active;
     if (follows) engine.resize(width, height);
     this.placeView();
-    this.scenes.get(null)?.setScene(engine.scene);
+    if (engine.scene) this.sceneOf(null)?.setScene(engine.scene);
+    else this.scenes.get(null)?.setScene(null);
     // Only the active scene is seen: the others are laid out when their world becomes the active one.
     this.activeScene()?.layout(width, height, engine.width, engine.height);
     this.answers.hush(this.parts.now());

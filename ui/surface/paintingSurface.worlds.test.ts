@@ -26,19 +26,35 @@ function worldSurface() {
 }
 
 const scenes = (surface: PaintingSurface) => [...surface['scenes'].values()];
-const layer = (surface: PaintingSurface, name: 'rivers' | 'creations' | 'world') => surface['layers']![name];
+const layer = (surface: PaintingSurface, name: 'rivers' | 'creations' | 'world' | 'glow' | 'tip') => surface['layers']![name];
 const shownScenes = (surface: PaintingSurface) => scenes(surface).filter((scene) => scene.backdrop.visible && scene.scenery.visible);
 
 describe('the worlds on the painting surface', () => {
-  it('stacks every sky behind the world, scenery below the strokes and foregrounds above, in world order', () => {
+  it('makes only the current world’s scene at start, and each later scene in its place in the stack', () => {
     const { surface, stage } = worldSurface();
-    const all = scenes(surface);
-    expect(all).toHaveLength(worldIds.length + 1);
-    expect(stage.children).toEqual([...all.map((scene) => scene.backdrop), layer(surface, 'world')]);
-    const world = layer(surface, 'world').children;
-    const rivers = world.indexOf(layer(surface, 'rivers'));
-    expect(world.slice(0, rivers)).toEqual(all.map((scene) => scene.scenery));
-    expect(world.slice(rivers + 2, rivers + 2 + all.length)).toEqual(all.map((scene) => scene.foreground));
+    expect([...surface['scenes'].keys()]).toEqual([surface.engine.world]);
+    /** Every sky behind the world, scenery below the strokes and foregrounds above, in scene order. */
+    const expectStacked = () => {
+      const made = [...worldIds, null].flatMap((id) => surface['scenes'].get(id) ?? []);
+      expect(stage.children).toEqual([...made.map((scene) => scene.backdrop), layer(surface, 'world')]);
+      const world = layer(surface, 'world').children;
+      const rivers = world.indexOf(layer(surface, 'rivers'));
+      expect(world.slice(0, rivers)).toEqual(made.map((scene) => scene.scenery));
+      expect(world.slice(rivers + 2)).toEqual([...made.map((scene) => scene.foreground), layer(surface, 'glow'), layer(surface, 'tip')]);
+    };
+    expectStacked();
+    // Worlds shown out of id order, and a document's own scene between them.
+    const shown: ((typeof worldIds)[number] | null)[] = [...worldIds].reverse();
+    shown.splice(5, 0, null);
+    for (const world of shown) {
+      if (world === null) {
+        surface.engine.scene = handmadeScene;
+        surface.resize();
+        surface.engine.scene = null;
+      } else surface.newPainting(world);
+      expectStacked();
+    }
+    expect(scenes(surface)).toHaveLength(worldIds.length + 1);
   });
 
   it('shows only the active world, with its sky on the screen, and moonlight only at night', () => {

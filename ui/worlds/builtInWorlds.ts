@@ -64,10 +64,18 @@ export function buildWorld(id: string): SceneRecord {
 }
 
 /**
- * The scene record of each built-in world, built once when the page loads. The records never
- * change: saved scene part ids name their parts.
+ * The scene record of each built-in world, built on first need (the first read of its key) and
+ * kept: the page builds only the worlds it shows. The records never change: saved scene part ids
+ * name their parts.
  */
-export const builtInWorlds: Readonly<Record<string, SceneRecord>> = Object.fromEntries(worldIds.map((id) => [id, buildWorld(id)]));
-
-/** The island's record: the scene recognises it (and copies of it) and fits it to the canvas. */
-export const islandRecord: SceneRecord = builtInWorlds.island;
+export const builtInWorlds: Readonly<Record<string, SceneRecord>> = Object.freeze(
+  Object.defineProperties(
+    {},
+    Object.fromEntries(
+      worldIds.map((id) => {
+        let record: SceneRecord | undefined;
+        return [id, { enumerable: true, get: () => (record ??= buildWorld(id)) }];
+      }),
+    ),
+  ),
+);

@@ -86,5 +86,7 @@ describe('fitIslandScene', () => {
     expect(fitIslandScene(readScene(copy)!, 640, 360, island).originalCurves).toBe(true);
     const other = { ...island, seed: 2027 };
     expect(fitIslandScene(other, 640, 360, island)).toEqual({ record: other, unit: 3.6, originalCurves: false });
+    // Without the island's record (a record that cannot be the island's), no record is fitted.
+    expect(fitIslandScene(island, 640, 360, null)).toEqual({ record: island, unit: 3.6, originalCurves: false });
   });
 });

@@ -28,7 +28,8 @@ const islandChecks = new WeakMap<SceneRecord, boolean>();
 const lastFits = new WeakMap<SceneRecord, { width: number; height: number; fit: FittedScene }>();
 
 /** Whether a record is the island's: the record itself, or equal as data to it or to its validated copy. */
-function isIsland(record: SceneRecord, island: SceneRecord): boolean {
+function isIsland(record: SceneRecord, island: SceneRecord | null): boolean {
+  if (!island) return false;
   if (record === island) return true;
   let known = islandChecks.get(record);
   if (known === undefined) {
@@ -40,8 +41,11 @@ function isIsland(record: SceneRecord, island: SceneRecord): boolean {
   return known;
 }
 
-/** The record to build at a world size: the island's groups fitted to the canvas, any other record as it is. */
-export function fitIslandScene(record: SceneRecord, width: number, height: number, island: SceneRecord): FittedScene {
+/**
+ * The record to build at a world size: the island's groups fitted to the canvas, any other record
+ * as it is. `island` is null when the record cannot be the island's.
+ */
+export function fitIslandScene(record: SceneRecord, width: number, height: number, island: SceneRecord | null): FittedScene {
   if (!isIsland(record, island)) return { record, unit: sceneUnit(width, height), originalCurves: false };
   const last = lastFits.get(record);
   if (last && last.width === width && last.height === height) return last.fit;

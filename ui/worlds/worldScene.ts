@@ -3,7 +3,7 @@ import { seededRandom } from '../document/brushHelpers';
 import type { SceneRecord, StrokeRecord } from '../document/types';
 import type { BrushEnvironment } from '../surface/brushView';
 import { paintBackdrop } from './backdrops';
-import { islandRecord } from './builtInWorlds';
+import { builtInWorlds, worldSeeds } from './builtInWorlds';
 import { fitIslandScene } from './islandFit';
 import { moves, stepInstance, type MotionFrame } from './liveMotion';
 import { buildItem, type ItemBuild, type RidgeCurve } from './sceneItems';
@@ -83,7 +83,8 @@ export class WorldScene {
     this.clear();
     this.partsVersion += 1;
     if (!record) return;
-    const fit = fitIslandScene(record, worldWidth, worldHeight, islandRecord);
+    // Only a record of the island's seed can be the island's: other worlds leave it unbuilt.
+    const fit = fitIslandScene(record, worldWidth, worldHeight, record.seed === worldSeeds.island ? builtInWorlds.island : null);
     this.width = worldWidth;
     this.height = worldHeight;
     this.laidOut = `${worldWidth}x${worldHeight}`;
