@@ -139,11 +139,12 @@ export function saveWorldAs(current: FileRef | null, name: string, text: string)
   }).catch(() => failed);
 }
 
-const byName = new Intl.Collator(undefined, { numeric: true });
+/** Made on the first sort: a collator costs milliseconds the page's start need not pay. */
+let byName: Intl.Collator | null = null;
 
 /** Newest first; equal times by name in numeric order (World 2 before World 10). */
 export function sortWorlds<T extends { readonly name: string; readonly modified: number }>(a: T, b: T): number {
-  return b.modified - a.modified || byName.compare(a.name, b.name);
+  return b.modified - a.modified || (byName ??= new Intl.Collator(undefined, { numeric: true })).compare(a.name, b.name);
 }
 
 /** The world files of both folders with their modification times, newest first; null in a browser or on error. */
