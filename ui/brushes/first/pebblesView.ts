@@ -3,7 +3,7 @@ import { clamp, easeOutBack, easeOutCubic, mixColour, resampleStroke, seededRand
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
-import { LineMesh } from '../kit/lineMesh';
+import { CrossMesh } from '../kit/crossMesh';
 import { PieceObjects } from '../kit/pieceObjects';
 import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
@@ -222,9 +222,8 @@ export function pebbleModel(stroke: StrokeRecord): { phase: number; pebbles: Peb
 
 /** A resting pebble's glint: a cross of two lines of moving vertices and a dot drawn once at its largest and scaled, both faded. */
 class GlintPiece extends Container {
-  readonly cross = this.addChild(new LineMesh(2, 2, { width: glintLook.width, colour: 0xffffff, ends: 'square' }));
+  readonly cross = this.addChild(new CrossMesh({ width: glintLook.width, colour: 0xffffff, ends: 'square' }));
   readonly dot = this.addChild(new Graphics().circle(0, 0, 1).fill({ color: 0xffffff }));
-  readonly ends = new Float64Array(4);
 }
 
 /** Pebbles rolling off the path into free places. */
@@ -342,17 +341,7 @@ export class PebblesView extends LivingView {
     const x = p.x - 0.35 * p.radius;
     const y = p.y - 0.4 * p.radius * p.squash;
     const reach = glintLook.reach * strength;
-    const ends = piece.ends;
-    ends[0] = x - reach;
-    ends[1] = y;
-    ends[2] = x + reach;
-    ends[3] = y;
-    piece.cross.lay(0, ends);
-    ends[0] = x;
-    ends[1] = y - reach;
-    ends[2] = x;
-    ends[3] = y + reach;
-    piece.cross.lay(1, ends);
+    piece.cross.layCross(x, y, reach);
     piece.cross.alpha = strength;
     piece.dot.position.set(x, y);
     piece.dot.scale.set(0.8 * strength + 0.2);

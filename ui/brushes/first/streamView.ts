@@ -5,6 +5,7 @@ import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from
 import { destroyOwned } from '../kit/destroyOwned';
 import { ovalPoints } from '../kit/drawing';
 import { offsetPoints, traceOffsetLine, unitNormal } from '../kit/geometry';
+import { CrossMesh } from '../kit/crossMesh';
 import { LineMesh } from '../kit/lineMesh';
 import { fillBand } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
@@ -376,7 +377,6 @@ export class StreamView extends LivingView {
   private readonly glintLayer = this.sparkle.addChild(new Container());
   private readonly springLayer = this.sparkle.addChild(new Container());
   private readonly splashLayer = this.sparkle.addChild(new Container());
-  private readonly glintCross = new Float64Array(4);
   private readonly bodyGate = new SettleGate();
   private model: StreamModel | null = null;
   private reached: readonly BandSample[] = [];
@@ -482,7 +482,7 @@ export class StreamView extends LivingView {
     const layer = this.glintLayer;
     while (layer.children.length > glints) destroyOwned(layer.children[layer.children.length - 1]);
     while (layer.children.length < glints)
-      layer.addChild(new LineMesh(2, 2, { width: glintLook.width, colour: glintLook.colour, ends: 'square' }));
+      layer.addChild(new CrossMesh({ width: glintLook.width, colour: glintLook.colour, ends: 'square' }));
   }
 
   /** A tap's spring: its rings, lines round circles, then its bubbles, pieces drawn once; none for a line. */
@@ -526,7 +526,7 @@ export class StreamView extends LivingView {
         piece.alpha = this.carriedFade;
       }
       for (let i = 0; i < model.glints.length; i++) {
-        const cross = this.glintLayer.children[l * model.glints.length + i] as LineMesh;
+        const cross = this.glintLayer.children[l * model.glints.length + i] as CrossMesh;
         const item = model.glints[i];
         cross.visible = reaches && this.carriedAt(model, item, itemRates.glint, l, head, t) !== null && this.layGlint(cross, item, t);
       }
@@ -556,26 +556,14 @@ export class StreamView extends LivingView {
   }
 
   /** Lays a glint's cross at the carried place; false when it does not flash now. */
-  private layGlint(cross: LineMesh, item: CarriedItem, t: number): boolean {
+  private layGlint(cross: CrossMesh, item: CarriedItem, t: number): boolean {
     const g = glintLook;
     const strength = this.reducedMotion
       ? g.still
       : Math.max(0, Math.sin(t * (g.rateBase + g.rateScale * item.rate) + item.phase)) ** g.power;
     if (strength <= 0) return false;
     const reach = g.reach * item.size * strength;
-    const x = this.carriedX;
-    const y = this.carriedY;
-    const ends = this.glintCross;
-    ends[0] = x - reach;
-    ends[1] = y;
-    ends[2] = x + reach;
-    ends[3] = y;
-    cross.lay(0, ends);
-    ends[0] = x;
-    ends[1] = y - reach;
-    ends[2] = x;
-    ends[3] = y + reach;
-    cross.lay(1, ends);
+    cross.layCross(this.carriedX, this.carriedY, reach);
     cross.alpha = this.carriedFade * strength;
     return true;
   }

@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
-import { LineMesh } from '../kit/lineMesh';
+import { CrossMesh } from '../kit/crossMesh';
 import { PieceObjects } from '../kit/pieceObjects';
 import { steppedSeed } from '../kit/seeds';
 import { cycle } from '../kit/timing';
@@ -149,11 +149,10 @@ export class RidgeView extends GroundView<Ridge> {
   private readonly mistPieces = new PieceObjects(this.overlay.addChild(new Container()), () => new Graphics());
   private readonly glints = new PieceObjects(
     this.overlay.addChild(new Container()),
-    () => new LineMesh(2, 2, { width: glint.width, colour: 0xffffff, alpha: glint.alpha }),
+    () => new CrossMesh({ width: glint.width, colour: 0xffffff, alpha: glint.alpha }),
   );
   /** The front range's peaks that glint. */
   private snowy: RidgePeak[] = [];
-  private readonly cross = new Float64Array(4);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyRidge);
@@ -289,19 +288,7 @@ export class RidgeView extends GroundView<Ridge> {
       if (!cross.visible) continue;
       const reach = glint.reach * Math.sin((Math.PI * u) / glint.flash);
       const crest = front.crest[peak.at];
-      const x = crest.x;
-      const y = shownCrest(crest, risen(this.age, crest.bornAt, riseMs, this.reducedMotion)) + 3;
-      const ends = this.cross;
-      ends[0] = x - reach;
-      ends[1] = y;
-      ends[2] = x + reach;
-      ends[3] = y;
-      cross.lay(0, ends);
-      ends[0] = x;
-      ends[1] = y - reach;
-      ends[2] = x;
-      ends[3] = y + reach;
-      cross.lay(1, ends);
+      cross.layCross(crest.x, shownCrest(crest, risen(this.age, crest.bornAt, riseMs, this.reducedMotion)) + 3, reach);
     }
   }
 }
