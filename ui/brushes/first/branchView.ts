@@ -3,7 +3,7 @@ import { resampleStroke, seededRandom, strokeLength } from '../../document/brush
 import type { StrokeRecord } from '../../document/types';
 import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
 import { allDoneAt, growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
 
 const limbModel = {
@@ -154,8 +154,12 @@ export class BranchView extends LivingView {
   private readonly twigLayer = new Graphics();
   private readonly limbLayer = new Graphics();
   private readonly limbGate = new SettleGate();
-  private readonly twigKey = new KeyGate<string>();
+  /** What the twigs were last drawn for: grown or growing, and the stepped sway or the age. */
+  private readonly twigsDrawn = new ValuesGate();
   private model: BranchModel = { limb: [], twigs: [] };
+  /** When the last twig has grown, and when everything has. */
+  private twigsGrownAt = 0;
+  private grownAt = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -167,20 +171,22 @@ export class BranchView extends LivingView {
   protected rebuild(): void {
     this.model = branchModelOf(this.stroke);
     this.limbGate.unsettle();
+    const { limb, twigs } = this.model;
+    this.twigsGrownAt = allDoneAt(twigs, (twig) => twig.bornAt + drawing.twigGrowTime);
+    this.grownAt = Math.max(
+      allDoneAt(limb, (knot) => knot.time + drawing.limbLag),
+      this.twigsGrownAt,
+    );
   }
 
   protected draw(): void {
     // Under reduced motion the grown branch stands still: it sways only with the ambient time.
-    const { limb, twigs } = this.model;
-    const grownAt = Math.max(
-      allDoneAt(limb, (knot) => knot.time + drawing.limbLag),
-      allDoneAt(twigs, (twig) => twig.bornAt + drawing.twigGrowTime),
-    );
-    if (this.standsStill(grownAt)) return;
-    const grown = this.model.twigs.every((twig) => growth(this.age, twig.bornAt, drawing.twigGrowTime) >= 1);
+    const { limb } = this.model;
+    if (this.standsStill(this.grownAt)) return;
+    const grown = this.age >= this.twigsGrownAt;
     const s = grown ? steppedTime(this.ambient, drawing.swayHeld) : this.ambient;
     // Grown twigs move only with the sway, in steps, and not at all under reduced motion.
-    if (this.twigKey.changed(grown ? `grown ${s}` : `growing ${this.age}`)) {
+    if (this.twigsDrawn.changed(grown, grown ? s : this.age)) {
       const twigs = this.model.twigs.flatMap((twig) => {
         const g = growth(this.age, twig.bornAt, drawing.twigGrowTime);
         if (g <= 0) return [];

@@ -221,8 +221,10 @@ describe('wetness and wind', () => {
       view.update(settled, 0, true);
       const object = view.container.children[1] as Container;
       const [stem, head] = object.children;
-      const [base, curve] = instructionsOf(stem)[0].path;
-      return { height: base.data[1] - curve.data[3], head: head.scale.x };
+      // The stem is a line of moving vertices, a pair about each of its points.
+      const vertices = instructionsOf(stem)[0].path[0].data;
+      const n = vertices.length;
+      return { height: (vertices[1] + vertices[3]) / 2 - (vertices[n - 3] + vertices[n - 1]) / 2, head: head.scale.x };
     };
     const dry = flower(0);
     const wet = flower(1);

@@ -2,6 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { LineMesh } from '../kit/lineMesh';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { ValuesGate } from '../kit/redrawGates';
@@ -48,6 +49,8 @@ const stem = {
   colour: 0x728952,
   width: 1.2,
   alpha: 0.9,
+  /** Points the curve is laid through. */
+  points: 12,
 };
 const stemLeaf = { from: 0.7, colour: 0x8ca868, alpha: 0.85 };
 const head = {
@@ -101,10 +104,20 @@ export function flowerModelOf(stroke: StrokeRecord): Flower[] {
 /** A swaying stem's top is drawn in steps of this many pixels: it moves at most 2.4 px a second. */
 const topStep = 0.1;
 
-/** A flower's display objects: the stem redrawn when its top moved a step, the head turned and scaled. */
+/** A flower's display objects: the stem a line laid again when its top moved a step, its leaf, head and petals placed, turned and scaled. */
 class FlowerObject extends Container {
-  readonly stem = new Graphics();
-  /** What the stem was last drawn for. */
+  readonly stem = new Container();
+  readonly line = this.stem.addChild(new LineMesh(1, stem.points, stem));
+  /** The leaf's shape about its base. */
+  readonly leaf = this.stem.addChild(
+    new Graphics()
+      .moveTo(0, 0)
+      .quadraticCurveTo(9, -9, 12, -4)
+      .quadraticCurveTo(7, 2, 0, 0)
+      .closePath()
+      .fill({ color: stemLeaf.colour, alpha: stemLeaf.alpha }),
+  );
+  /** What the stem was last laid for. */
   readonly drawn = new ValuesGate();
   readonly head = new Container();
   readonly petals: Graphics[] = [];
@@ -131,6 +144,7 @@ export class FlowersView extends LivingView {
   private readonly path = new Graphics();
   private readonly trace = new ReachedTrace(this.path, path.lag, [path], 'smooth');
   private flowers: Flower[] = [];
+  private readonly stemPath = new Float64Array(2 * stem.points);
   private readonly objects = new PieceObjects(this.container, (i) => new FlowerObject(this.flowers[i]));
 
   constructor(stroke: StrokeRecord) {
@@ -157,7 +171,7 @@ export class FlowersView extends LivingView {
   }
 
   private drawFlower(object: FlowerObject): void {
-    const { flower, stem: g } = object;
+    const { flower } = object;
     const { x, y, lean, phase } = flower;
     const grown = clamp((this.age - flower.bornAt) / stem.growTime);
     const u = easeOutCubic(grown);
@@ -179,7 +193,11 @@ export class FlowersView extends LivingView {
     const cutY = y + (controlY - y) * u;
     const endX = (1 - u) ** 2 * x + 2 * u * (1 - u) * controlX + u * u * topX;
     const endY = (1 - u) ** 2 * y + 2 * u * (1 - u) * controlY + u * u * topY;
-    if (object.drawn.changed(topX, topY, u, this.stepped(f))) this.drawStem(object, cutX, cutY, endX, endY, u, this.stepped(f), grown);
+    if (object.drawn.changed(topX, topY, u, this.stepped(f))) this.layStem(object, cutX, cutY, endX, endY);
+    // Once the stem has grown far enough, its leaf.
+    object.leaf.visible = u > stemLeaf.from;
+    object.leaf.position.set(x + 0.2 * lean, y - 0.35 * this.stepped(f));
+    object.leaf.alpha = grown;
     const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
     object.head.visible = h > 0;
     object.head.position.set(endX, endY);
@@ -196,28 +214,18 @@ export class FlowersView extends LivingView {
     return this.reducedMotion ? value : Math.round(value / topStep) * topStep;
   }
 
-  /** The stem, the quadratic from the base cut at u, and once grown far enough its leaf. */
-  private drawStem(
-    object: FlowerObject,
-    cutX: number,
-    cutY: number,
-    endX: number,
-    endY: number,
-    u: number,
-    f: number,
-    grown: number,
-  ): void {
-    const { x, y, lean } = object.flower;
-    const g = object.stem.clear();
-    g.moveTo(x, y).quadraticCurveTo(cutX, cutY, endX, endY).stroke({ color: stem.colour, width: stem.width, alpha: stem.alpha });
-    if (u > stemLeaf.from) {
-      const lx = x + 0.2 * lean;
-      const ly = y - 0.35 * f;
-      g.moveTo(lx, ly)
-        .quadraticCurveTo(lx + 9, ly - 9, lx + 12, ly - 4)
-        .quadraticCurveTo(lx + 7, ly + 2, lx, ly)
-        .closePath();
-      g.fill({ color: stemLeaf.colour, alpha: stemLeaf.alpha * grown });
+  /** The stem: the quadratic from the base through the cut control to the end. */
+  private layStem(object: FlowerObject, cutX: number, cutY: number, endX: number, endY: number): void {
+    const { x, y } = object.flower;
+    const xy = this.stemPath;
+    for (let i = 0; i < stem.points; i++) {
+      const t = i / (stem.points - 1);
+      const a = (1 - t) ** 2;
+      const b = 2 * t * (1 - t);
+      const c = t * t;
+      xy[2 * i] = a * x + b * cutX + c * endX;
+      xy[2 * i + 1] = a * y + b * cutY + c * endY;
     }
+    object.line.lay(0, xy);
   }
 }

@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { meanOf } from '../kit/timing';
 
 const sampleModel = {
@@ -324,8 +325,8 @@ export class GravelView extends LivingView {
     this.stillLayers.add(page);
     return page;
   });
-  /** Per page, what its last drawing showed; a done page with the same key is left alone. */
-  private pageKeys: (string | null)[] = [];
+  /** Per page, what its last drawing showed once done; a done page showing the same is left alone. */
+  private readonly pageGates: ValuesGate[] = [];
   private environments = 0;
 
   constructor(stroke: StrokeRecord) {
@@ -342,7 +343,8 @@ export class GravelView extends LivingView {
     if (this.stroke.points.length === 0) return;
     this.model = gravelModel(this.stroke);
     this.pages.grow(Math.ceil(this.model.chips.length / pageSize));
-    this.pageKeys.length = this.pages.count;
+    while (this.pageGates.length < this.pages.count) this.pageGates.push(new ValuesGate());
+    this.pageGates.length = this.pages.count;
     this.glintChips = this.model.chips.filter((chip) => chip.glint);
     this.glimmers.grow(this.glintChips.length);
     this.glintChips.forEach((chip, i) => this.glimmers.all[i].drawAt(chip.x, chip.y));
@@ -350,16 +352,15 @@ export class GravelView extends LivingView {
 
   protected draw(): void {
     const { chips } = this.model;
-    this.pages.all.forEach((page, k) => {
-      const slice = chips.slice(k * pageSize, (k + 1) * pageSize);
-      const last = slice[slice.length - 1];
+    for (let k = 0; k < this.pages.count; k++) {
+      const end = Math.min(chips.length, (k + 1) * pageSize);
+      const last = chips[end - 1];
       // Under reduced motion a page is done once its last chip is there: chips appear landed.
       const done = this.age >= last.bornAt + (this.reducedMotion ? 0 : pageDoneAfter);
-      const key = `${slice.length} ${last.x} ${last.y} ${this.environments} ${this.reducedMotion}`;
-      if (done && this.pageKeys[k] === key) return;
-      this.drawPage(page, slice);
-      this.pageKeys[k] = done ? key : null;
-    });
+      const gate = this.pageGates[k];
+      if (done ? !gate.changed(end - k * pageSize, last.x, last.y, 2 * this.environments + +this.reducedMotion) : !gate.always()) continue;
+      this.drawPage(this.pages.all[k], chips.slice(k * pageSize, end));
+    }
     this.drawGlimmer();
     this.drawDust();
   }
@@ -399,23 +400,25 @@ export class GravelView extends LivingView {
   }
 
   private drawGlimmer(): void {
-    this.glintChips.forEach((chip, k) => {
+    for (let k = 0; k < this.glintChips.length; k++) {
+      const chip = this.glintChips[k];
       const piece = this.glimmers.all[k];
       const landed = this.age >= chip.bornAt + landing.time;
       const i = this.reducedMotion
         ? glimmer.still
         : glimmer.scale * Math.max(0, Math.sin((glimmer.rate * this.age) / 1000 + chip.phase) - glimmer.from);
       piece.visible = landed && i > 0;
-      if (!piece.visible) return;
+      if (!piece.visible) continue;
       piece.dot.alpha = i;
       piece.cross.alpha = i;
       piece.cross.visible = i > glimmer.crossFrom;
-    });
+    }
   }
 
   private drawDust(): void {
     const g = this.dustLayer;
-    g.clear();
+    // Dust is drawn only while a puff is in the air.
+    if (g.context.instructions.length > 0) g.clear();
     if (this.reducedMotion) return;
     for (const puff of this.model.dust) {
       const q = (this.age - puff.bornAt) / dustModel.life;

@@ -161,8 +161,9 @@ describe('river', () => {
   test.each([1, 2, 4])('a very long river at size %i draws min(256, 36 x size) streaks', (size) => {
     const view = viewOf(longStroke('river', { size }));
     view.update(60000, 0, true);
-    const strokes = instructionsOf(layer(view.container, view.container.children.length - 1)).filter((i) => i.action === 'stroke');
-    expect(strokes).toHaveLength(Math.min(256, 36 * size));
+    // Each streak is a line of moving vertices.
+    const streaks = instructionsOf(layer(view.container, view.container.children.length - 1)).filter((i) => i.action === 'mesh');
+    expect(streaks).toHaveLength(Math.min(256, 36 * size));
   });
 
   test('the body stops redrawing once settled; fast strokes spray except under reduced motion', () => {

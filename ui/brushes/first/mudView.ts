@@ -5,10 +5,11 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { LineMesh } from '../kit/lineMesh';
+import { RingMesh } from '../kit/ringMesh';
 import { fillOutline } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate, ValuesGate } from '../kit/redrawGates';
-import { cycle, easedGrowth, reachedCount, steppedTime } from '../kit/timing';
+import { allDoneAt, cycle, easedGrowth, reachedCount, steppedTime } from '../kit/timing';
 
 const spacingModel = { least: 5, perLength: 240 };
 const wobbleModel = {
@@ -348,7 +349,7 @@ const ringPoints = 32;
  */
 class BubblePiece extends Container {
   readonly disc = new Graphics();
-  readonly ring = new LineMesh(1, ringPoints, { width: 0.6, colour: bubbleLook.outline, ends: 'closed' });
+  readonly ring = new RingMesh(ringPoints, { width: 0.6, colour: bubbleLook.outline });
   readonly highlight = new Graphics();
 
   constructor(radius: number) {
@@ -385,6 +386,8 @@ export class MudView extends LivingView {
   private readonly lit: boolean[] = [];
   private model: MudModel | null = null;
   private target = 0;
+  /** The age by which every puddle's pool has grown. */
+  private poolsGrownAt = -Infinity;
   private wet = 0;
 
   constructor(stroke: StrokeRecord) {
@@ -410,6 +413,7 @@ export class MudView extends LivingView {
     this.ripples.grow(this.model.puddles.length);
     this.bubblePieces.grow(this.model.bubbles.length);
     this.dropPieces.grow(this.model.drops.length);
+    this.poolsGrownAt = allDoneAt(this.model.puddles, (puddle) => puddle.bornAt + puddleLook.growTime);
     this.measure();
   }
 
@@ -619,7 +623,7 @@ export class MudView extends LivingView {
       ripple.layEllipse(0, puddle.x, puddle.y, Math.max(0.1, rx * q * p.poolScale), Math.max(0.1, ry * q * p.poolScale));
       ripple.alpha = p.rippleAlpha * (1 - q) * l;
     }
-    if (this.reducedMotion || model.puddles.every((puddle) => this.age >= puddle.bornAt + p.growTime)) this.poolGate.settle();
+    if (this.reducedMotion || this.age >= this.poolsGrownAt) this.poolGate.settle();
   }
 
   private drawBubbles(model: MudModel): void {
@@ -644,14 +648,14 @@ export class MudView extends LivingView {
         const shown = Math.max(0.1, radius);
         piece.disc.position.set(bubble.x, y);
         piece.disc.scale.set(shown / Math.max(0.1, bubble.radius));
-        piece.ring.layEllipse(0, bubble.x, y, shown, shown);
+        piece.ring.layCircle(bubble.x, y, shown);
         piece.ring.alpha = 1;
         piece.highlight.position.set(bubble.x - 0.35 * radius, y - 0.35 * radius);
         piece.highlight.scale.set(Math.max(0.1, 0.25 * radius) / Math.max(0.1, 0.25 * bubble.radius));
       } else {
         const pop = (q - b.swellUntil) / (b.popUntil - b.swellUntil);
         const radius = bubble.radius * (1 + pop);
-        piece.ring.layEllipse(0, bubble.x, bubble.y - b.rise * b.swellUntil, radius, radius);
+        piece.ring.layCircle(bubble.x, bubble.y - b.rise * b.swellUntil, radius);
         piece.ring.alpha = 1 - pop;
       }
     }

@@ -1,9 +1,11 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
+import { CrossMesh } from '../kit/crossMesh';
+import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 
 const spacing = { base: 8, speed: 20 };
@@ -218,18 +220,29 @@ export function pebbleModel(stroke: StrokeRecord): { phase: number; pebbles: Peb
   return { phase, pebbles };
 }
 
+/** A resting pebble's glint: a cross of two lines of moving vertices and a dot drawn once at its largest and scaled, both faded. */
+class GlintPiece extends Container {
+  readonly cross = this.addChild(new CrossMesh({ width: glintLook.width, colour: 0xffffff, ends: 'square' }));
+  readonly dot = this.addChild(new Graphics().circle(0, 0, 1).fill({ color: 0xffffff }));
+}
+
 /** Pebbles rolling off the path into free places. */
 export class PebblesView extends LivingView {
   private readonly resting = new Graphics();
   private readonly rollingLayer = new Graphics();
-  private readonly glints = new Graphics();
-  private readonly restingKey = new KeyGate<string>();
+  private readonly glintLayer = new Container();
+  private readonly glints = new PieceObjects(this.glintLayer, () => new GlintPiece());
+  /** The glinting pebbles of the model, in its order: glint k shows on `glinting[k]`. */
+  private glinting: Pebble[] = [];
+  private readonly restingDrawn = new ValuesGate();
+  private readonly rest: Pebble[] = [];
+  private readonly moving: Pebble[] = [];
   private model: { phase: number; pebbles: Pebble[] } = { phase: 0, pebbles: [] };
   private environments = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.resting, this.rollingLayer, this.glints);
+    this.container.addChild(this.resting, this.rollingLayer, this.glintLayer);
     this.stillLayers.add(this.resting);
   }
 
@@ -241,22 +254,27 @@ export class PebblesView extends LivingView {
   protected rebuild(): void {
     if (this.stroke.points.length === 0) return;
     this.model = pebbleModel(this.stroke);
+    this.glinting = this.model.pebbles.filter((p) => p.glint);
+    this.glints.grow(this.glinting.length);
   }
 
   protected draw(): void {
-    const rest: Pebble[] = [];
-    const moving: Pebble[] = [];
+    const rest = this.rest;
+    const moving = this.moving;
+    rest.length = 0;
+    moving.length = 0;
     for (const p of this.model.pebbles) {
       const t = this.reducedMotion ? 1 : (this.age - p.bornAt) / p.roll;
       if (t >= 1) rest.push(p);
       else if (t > 0) moving.push(p);
     }
     // The resting layer changes only when a pebble comes to rest or the ground's wetness does.
-    if (this.restingKey.changed(`${rest.length} ${this.model.pebbles.length} ${this.environments}`)) {
+    if (this.restingDrawn.changed(rest.length, this.model.pebbles.length, this.environments)) {
       this.resting.clear();
       for (const p of rest) this.drawPebble(this.resting, p, p.x, p.y, p.angle, 1, this.moistureAt(p.x, p.y));
     }
-    this.rollingLayer.clear();
+    // Rolling pebbles are drawn only while some roll.
+    if (moving.length > 0 || this.rollingLayer.context.instructions.length > 0) this.rollingLayer.clear();
     for (const p of moving) {
       const t = clamp((this.age - p.bornAt) / p.roll);
       const travel = easeOutBack(t, rolling.overshoot);
@@ -271,8 +289,7 @@ export class PebblesView extends LivingView {
         0,
       );
     }
-    this.glints.clear();
-    if (!this.reducedMotion) for (const p of rest) if (p.glint) this.drawGlint(p);
+    for (let k = 0; k < this.glinting.length; k++) this.placeGlint(this.glints.all[k], this.glinting[k]);
   }
 
   private drawPebble(g: Graphics, p: Pebble, x: number, y: number, angle: number, scale: number, wet: number): void {
@@ -313,20 +330,21 @@ export class PebblesView extends LivingView {
     });
   }
 
-  private drawGlint(p: Pebble): void {
+  /** A resting pebble's glint while it flashes, not under reduced motion. */
+  private placeGlint(piece: GlintPiece, p: Pebble): void {
     const period = glintLook.periodBase + glintLook.periodRandom * cycle(p.phase, 1);
     const q = cycle(this.age / 1000 + p.phase, period) / (period * glintLook.flash);
-    if (q >= 1) return;
+    const resting = this.reducedMotion || (this.age - p.bornAt) / p.roll >= 1;
+    piece.visible = !this.reducedMotion && resting && q < 1;
+    if (!piece.visible) return;
     const strength = Math.sin(Math.PI * q);
     const x = p.x - 0.35 * p.radius;
     const y = p.y - 0.4 * p.radius * p.squash;
     const reach = glintLook.reach * strength;
-    this.glints
-      .moveTo(x - reach, y)
-      .lineTo(x + reach, y)
-      .moveTo(x, y - reach)
-      .lineTo(x, y + reach);
-    this.glints.stroke({ color: 0xffffff, width: glintLook.width, alpha: strength, cap: 'round' });
-    this.glints.circle(x, y, 0.8 * strength + 0.2).fill({ color: 0xffffff, alpha: strength });
+    piece.cross.layCross(x, y, reach);
+    piece.cross.alpha = strength;
+    piece.dot.position.set(x, y);
+    piece.dot.scale.set(0.8 * strength + 0.2);
+    piece.dot.alpha = strength;
   }
 }

@@ -1,10 +1,12 @@
-import { AlphaFilter, Graphics } from 'pixi.js';
+import { AlphaFilter, Container, Graphics, GraphicsContext } from 'pixi.js';
 import { seededRandom, strokeSize } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { bandSampleAt, type BandSample } from '../kit/bandSamples';
+import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
+import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillBand } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
+import { PieceObjects } from '../kit/pieceObjects';
 import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: the body settles 350 ms after the last sample. */
@@ -49,6 +51,7 @@ const ripple = {
   colour: 0xe5f5ee,
   width: 0.8,
   alpha: 0.55,
+  points: 32,
 };
 const streak = {
   perPx: 28,
@@ -74,6 +77,8 @@ const streak = {
   bubbleAlpha: 0.65,
 };
 const spray = {
+  /** Drops are drawn once at the largest size a drop starts at and scaled down. */
+  largest: sprayModel.sizeBase + sprayModel.sizeRandom,
   life: 650,
   fall: 8,
   shrink: 0.5,
@@ -153,16 +158,38 @@ export function riverSampleAt(samples: readonly BandSample[], d: number): BandSa
   return bandSampleAt(samples, d, riverEmptyMessage);
 }
 
+/** A streak's look, dark on every third streak. */
+const streakLook = (dark: boolean) => ({
+  colour: dark ? streak.darkColour : streak.lightColour,
+  width: dark ? streak.darkWidth : streak.lightWidth,
+  ends: 'square' as const,
+});
+
 /** A flowing river ribbon with streaks and spray; it applies the brush size itself. */
 export class RiverView extends LivingView {
   private readonly body = new Graphics();
-  private readonly surface = new Graphics();
   private readonly coverage: { graphic: Graphics; filter: AlphaFilter }[] = [];
   private readonly bodyGate = new SettleGate();
   private readonly size: number;
   private model: RiverModel = { phase: 0, samples: [], drops: [] };
   private visible: readonly BandSample[] = [];
   private flowSpeed = flow.base;
+  /** The moving surface: tap ripples, then streaks (each third with its bubble), then spray. */
+  private readonly surface = new Container();
+  private readonly rippleLayer = this.surface.addChild(new Container());
+  private readonly streakLayer = this.surface.addChild(new Container());
+  /** Streak j's line, and its bubble when j is a multiple of three. */
+  private readonly streakLines: LineMesh[] = [];
+  private readonly bubbles: (Graphics | null)[] = [];
+  private readonly bubbleShape = new GraphicsContext()
+    .circle(0, 0, streak.bubbleRadius)
+    .fill({ color: streak.bubbleColour, alpha: streak.bubbleAlpha });
+  private readonly dropShape = new GraphicsContext().circle(0, 0, spray.largest).fill({ color: spray.colour });
+  /** One piece a drop of the model. */
+  private readonly drops = new PieceObjects(this.surface.addChild(new Container()), () => new Graphics(this.dropShape));
+  private readonly head = scratchBandSample();
+  private readonly at = scratchBandSample();
+  private readonly line = new Float64Array(8);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -179,12 +206,18 @@ export class RiverView extends LivingView {
       }
     }
     this.container.addChild(this.surface);
+    // A tap's ripples, one a point of its spiral.
+    for (let j = Math.max(1, Math.ceil(this.size ** 2)); j > 0; j--)
+      this.rippleLayer.addChild(new LineMesh(1, ripple.points, { width: ripple.width, colour: ripple.colour, ends: 'closed' })).visible =
+        false;
   }
 
   protected rebuild(): void {
     this.model = riverModel(this.stroke);
     this.flowSpeed = flow.base + flow.speed * meanOf(this.stroke.points, 'speed');
     this.bodyGate.unsettle();
+    this.drops.grow(this.model.drops.length);
+    for (const drop of this.drops.all) drop.visible = false;
   }
 
   protected draw(): void {
@@ -192,7 +225,8 @@ export class RiverView extends LivingView {
     if (this.standsStill(this.lastPointTime + grownAfter)) return;
     const { samples } = this.model;
     if (this.bodyGate.open) {
-      this.visible = samples.slice(0, reachedCount(samples, this.age, growth.lag));
+      const reached = reachedCount(samples, this.age, growth.lag);
+      if (reached !== this.visible.length || this.visible[0] !== samples[0]) this.visible = samples.slice(0, reached);
       this.drawBody();
       if (samples.length > 0 && this.age > samples[samples.length - 1].time + growth.settle) this.bodyGate.settle();
     }
@@ -256,46 +290,69 @@ export class RiverView extends LivingView {
   }
 
   private drawSurface(): void {
-    const g = this.surface;
-    g.clear();
     const visible = this.visible;
-    if (visible.length === 0) return;
-    const { phase } = this.model;
-    const t = this.reducedMotion ? 0 : this.age / 1000;
-    const length = visible[visible.length - 1].distance - visible[0].distance;
-    if (length < ripple.below) {
-      this.drawRipples(visible[0], t, phase);
-      return;
+    let count = 0;
+    let tap = false;
+    if (visible.length > 0) {
+      const { phase } = this.model;
+      const t = this.reducedMotion ? 0 : this.age / 1000;
+      const length = visible[visible.length - 1].distance - visible[0].distance;
+      tap = length < ripple.below;
+      if (tap) this.drawRipples(visible[0], t, phase);
+      else {
+        const n = Math.min(streak.most, Math.max(streak.fewest, Math.floor(length / streak.perPx)));
+        count = Math.min(streak.cap, Math.round(n * Math.max(1, this.size)));
+        this.drawStreaks(count, length, t, phase);
+        if (!this.reducedMotion) this.drawSpray();
+      }
     }
+    for (let j = count; j < this.streakLines.length; j++) {
+      this.streakLines[j].visible = false;
+      const bubble = this.bubbles[j];
+      if (bubble) bubble.visible = false;
+    }
+    if (!tap) for (const line of this.rippleLayer.children) line.visible = false;
+    if (this.reducedMotion || count === 0) for (const drop of this.drops.all) drop.visible = false;
+  }
+
+  /** Streak j's line and bubble, made on first need in paint order. */
+  private streakLine(j: number): LineMesh {
+    while (this.streakLines.length <= j) {
+      const k = this.streakLines.length;
+      const dark = k % 3 === 0;
+      this.streakLines.push(this.streakLayer.addChild(new LineMesh(1, 4, streakLook(dark))));
+      this.bubbles.push(dark ? this.streakLayer.addChild(new Graphics(this.bubbleShape)) : null);
+    }
+    return this.streakLines[j];
+  }
+
+  private drawStreaks(count: number, length: number, t: number, phase: number): void {
+    const visible = this.visible;
     const start = visible[0].distance;
-    const n = Math.min(streak.most, Math.max(streak.fewest, Math.floor(length / streak.perPx)));
-    const count = Math.min(streak.cap, Math.round(n * Math.max(1, this.size)));
+    const head = this.head;
+    const at = this.at;
+    const xy = this.line;
     for (let j = 0; j < count; j++) {
       const p = cycle((j / count + phase) * length + t * this.flowSpeed, length);
       const c = streak.lateral * Math.sin(streak.lateralStep * j + streak.lateralPhase * phase);
       const span = Math.min(streak.lengthBase + streak.lengthStep * (j % 4), length - p);
-      const head = riverSampleAt(visible, start + p);
+      bandSampleInto(visible, start + p, riverEmptyMessage, head);
       const offset = this.grown(head) * (c + streak.wobble * Math.sin(p / streak.wobbleRate - t));
       for (let k = 0; k <= 3; k++) {
-        const at = riverSampleAt(visible, start + p + (span * k) / 3);
-        const x = at.x + head.nx * offset;
-        const y = at.y + head.ny * offset;
-        if (k === 0) g.moveTo(x, y);
-        else g.lineTo(x, y);
+        bandSampleInto(visible, start + p + (span * k) / 3, riverEmptyMessage, at);
+        xy[2 * k] = at.x + head.nx * offset;
+        xy[2 * k + 1] = at.y + head.ny * offset;
       }
-      const dark = j % 3 === 0;
-      g.stroke({
-        color: dark ? streak.darkColour : streak.lightColour,
-        width: dark ? streak.darkWidth : streak.lightWidth,
-        alpha: streak.alphaBase + streak.alphaWave * Math.sin(streak.alphaRate * t + j),
-        cap: 'round',
-      });
-      if (dark) {
-        g.circle(head.x + head.nx * c * head.radius, head.y + head.ny * c * head.radius, streak.bubbleRadius);
-        g.fill({ color: streak.bubbleColour, alpha: streak.bubbleAlpha });
+      const line = this.streakLine(j);
+      line.lay(0, xy);
+      line.visible = true;
+      line.alpha = streak.alphaBase + streak.alphaWave * Math.sin(streak.alphaRate * t + j);
+      const bubble = this.bubbles[j];
+      if (bubble) {
+        bubble.visible = true;
+        bubble.position.set(head.x + head.nx * c * head.radius, head.y + head.ny * c * head.radius);
       }
     }
-    if (!this.reducedMotion) this.drawSpray();
   }
 
   private drawRipples(first: BandSample, t: number, phase: number): void {
@@ -306,27 +363,37 @@ export class RiverView extends LivingView {
     for (let j = 0; j < k; j++) {
       const angle = ripple.spiral * j + phase;
       const distance = Math.sqrt(j / k) * Math.max(0, reach - radius);
-      this.surface.ellipse(
+      const line = this.rippleLayer.children[j] as LineMesh;
+      line.visible = true;
+      line.alpha = ripple.alpha * (1 - q);
+      line.layEllipse(
+        0,
         first.x + distance * Math.cos(angle),
         first.y + distance * Math.sin(angle),
         Math.max(ripple.least, radius * q),
         Math.max(ripple.least, ripple.squash * radius * q),
       );
-      this.surface.stroke({ color: ripple.colour, width: ripple.width, alpha: ripple.alpha * (1 - q) });
     }
   }
 
   private drawSpray(): void {
-    for (const drop of this.model.drops) {
+    const { drops } = this.model;
+    for (let i = 0; i < drops.length; i++) {
+      const drop = drops[i];
+      const piece = this.drops.all[i];
       const q = (this.age - drop.time) / spray.life;
-      if (q < 0 || q > 1) continue;
+      piece.visible = q >= 0 && q <= 1;
+      if (!piece.visible) continue;
       const travel = 1 - (1 - q) ** 2;
-      this.surface.circle(drop.x + drop.vx * travel, drop.y + drop.vy * travel + spray.fall * q * q, drop.size * (1 - spray.shrink * q));
-      this.surface.fill({ color: spray.colour, alpha: spray.alpha * (1 - q) });
+      piece.position.set(drop.x + drop.vx * travel, drop.y + drop.vy * travel + spray.fall * q * q);
+      piece.scale.set((drop.size * (1 - spray.shrink * q)) / spray.largest);
+      piece.alpha = spray.alpha * (1 - q);
     }
   }
 
   protected override release(): void {
     for (const { filter } of this.coverage) filter.destroy();
+    this.bubbleShape.destroy();
+    this.dropShape.destroy();
   }
 }

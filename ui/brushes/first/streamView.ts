@@ -5,6 +5,7 @@ import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from
 import { destroyOwned } from '../kit/destroyOwned';
 import { ovalPoints } from '../kit/drawing';
 import { offsetPoints, traceOffsetLine, unitNormal } from '../kit/geometry';
+import { CrossMesh } from '../kit/crossMesh';
 import { LineMesh } from '../kit/lineMesh';
 import { fillBand } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
@@ -155,6 +156,7 @@ const stoneLook = {
 const pool = {
   ringRate: 0.5,
   rings: 2,
+  ringPoints: 32,
   ringColour: 0xf1fcff,
   ringWidth: 0.8,
   ringAlpha: 0.55,
@@ -370,7 +372,11 @@ export class StreamView extends LivingView {
     this.stillLayers.add(piece.body);
     return piece;
   });
-  private readonly sparkle = new Graphics();
+  /** Glints (a cross of two lines each lap and glint), then a spring's rings and bubbles, then the splash. */
+  private readonly sparkle = new Container();
+  private readonly glintLayer = this.sparkle.addChild(new Container());
+  private readonly springLayer = this.sparkle.addChild(new Container());
+  private readonly splashLayer = this.sparkle.addChild(new Container());
   private readonly bodyGate = new SettleGate();
   private model: StreamModel | null = null;
   private reached: readonly BandSample[] = [];
@@ -379,6 +385,9 @@ export class StreamView extends LivingView {
     super(stroke, ageClock);
     this.container.addChild(this.body, this.flow, this.rocks, this.sparkle);
     this.stillLayers.add(this.body);
+    for (let k = 0; k < splash.drops; k++)
+      this.splashLayer.addChild(new Graphics().circle(0, 0, splash.radius).fill({ color: splash.colour, alpha: splash.alpha })).visible =
+        false;
   }
 
   protected rebuild(): void {
@@ -388,10 +397,12 @@ export class StreamView extends LivingView {
     if (!this.model) {
       for (const piece of this.carriedPieces) destroyOwned(piece);
       this.carriedPieces = [];
+      this.glintLayer.removeChildren().forEach(destroyOwned);
       return;
     }
     this.stonePieces.grow(this.model.stones.length);
     this.makeCarried(this.model);
+    this.makeSpring(this.model);
     this.bodyGate.unsettle();
   }
 
@@ -408,7 +419,9 @@ export class StreamView extends LivingView {
       if (this.reducedMotion || this.age > settledAt) this.bodyGate.settle();
     }
     const t = this.reducedMotion ? 0 : this.age / 1000;
-    this.sparkle.clear();
+    const splashing = this.reached.length > 0 && !this.reducedMotion && this.age <= settledAt && this.drawSplash();
+    if (!splashing) for (const drop of this.splashLayer.children) drop.visible = false;
+    this.sparkle.visible = this.reached.length > 0;
     if (this.reached.length === 0) {
       for (const piece of this.carriedPieces) piece.visible = false;
       return;
@@ -416,7 +429,6 @@ export class StreamView extends LivingView {
     this.drawCarried(model, t);
     this.drawStones(model, t);
     if (model.spring) this.drawSpring(model.spring, t);
-    if (!this.reducedMotion && this.age <= settledAt) this.drawSplash();
   }
 
   private half(s: BandSample): number {
@@ -466,6 +478,32 @@ export class StreamView extends LivingView {
       if (i < model.riffles.length) drawRiffleShape(piece, model.riffles[i]);
       else drawBubbleShape(piece, model.bubbles[i - model.riffles.length]);
     });
+    const glints = this.lapsOf(model) * model.glints.length;
+    const layer = this.glintLayer;
+    while (layer.children.length > glints) destroyOwned(layer.children[layer.children.length - 1]);
+    while (layer.children.length < glints)
+      layer.addChild(new CrossMesh({ width: glintLook.width, colour: glintLook.colour, ends: 'square' }));
+  }
+
+  /** A tap's spring: its rings, lines round circles, then its bubbles, pieces drawn once; none for a line. */
+  private makeSpring(model: StreamModel): void {
+    const layer = this.springLayer;
+    const made = layer.children.length > 0;
+    if (made === (model.spring !== null)) return;
+    if (made) {
+      layer.removeChildren().forEach(destroyOwned);
+      return;
+    }
+    const p = pool;
+    for (let k = 0; k < p.rings; k++)
+      layer.addChild(new LineMesh(1, p.ringPoints, { width: p.ringWidth, colour: p.ringColour, ends: 'closed' }));
+    for (let k = 0; k < p.bubbles; k++)
+      layer.addChild(
+        new Graphics()
+          .circle(0, 0, p.bubbleRadius)
+          .fill({ color: bubbleLook.fill })
+          .stroke({ color: bubbleLook.outline, width: bubbleLook.outlineWidth }),
+      );
   }
 
   private drawCarried(model: StreamModel, t: number): void {
@@ -487,10 +525,10 @@ export class StreamView extends LivingView {
         if (riffle) piece.rotation = Math.atan2(-s.nx, s.ny);
         piece.alpha = this.carriedFade;
       }
-      if (!reaches) continue;
-      for (const item of model.glints) {
-        if (this.carriedAt(model, item, itemRates.glint, l, head, t))
-          this.drawGlint(this.carriedX, this.carriedY, item, this.carriedFade, t);
+      for (let i = 0; i < model.glints.length; i++) {
+        const cross = this.glintLayer.children[l * model.glints.length + i] as CrossMesh;
+        const item = model.glints[i];
+        cross.visible = reaches && this.carriedAt(model, item, itemRates.glint, l, head, t) !== null && this.layGlint(cross, item, t);
       }
     }
   }
@@ -517,19 +555,17 @@ export class StreamView extends LivingView {
     return s;
   }
 
-  private drawGlint(x: number, y: number, item: CarriedItem, fade: number, t: number): void {
+  /** Lays a glint's cross at the carried place; false when it does not flash now. */
+  private layGlint(cross: CrossMesh, item: CarriedItem, t: number): boolean {
     const g = glintLook;
     const strength = this.reducedMotion
       ? g.still
       : Math.max(0, Math.sin(t * (g.rateBase + g.rateScale * item.rate) + item.phase)) ** g.power;
-    if (strength <= 0) return;
+    if (strength <= 0) return false;
     const reach = g.reach * item.size * strength;
-    this.sparkle
-      .moveTo(x - reach, y)
-      .lineTo(x + reach, y)
-      .moveTo(x, y - reach)
-      .lineTo(x, y + reach);
-    this.sparkle.stroke({ color: g.colour, width: g.width, alpha: fade * strength, cap: 'round' });
+    cross.layCross(this.carriedX, this.carriedY, reach);
+    cross.alpha = this.carriedFade * strength;
+    return true;
   }
 
   private drawStones(model: StreamModel, t: number): void {
@@ -610,34 +646,43 @@ export class StreamView extends LivingView {
 
   private drawSpring(spring: NonNullable<StreamModel['spring']>, t: number): void {
     const p = pool;
+    const pieces = this.springLayer.children;
     for (let k = 0; k < p.rings; k++) {
       const q = this.reducedMotion ? 0.5 : cycle(p.ringRate * t + k / p.rings, 1);
-      this.sparkle
-        .circle(spring.x, spring.y, Math.max(0.1, spring.radius * q))
-        .stroke({ color: p.ringColour, width: p.ringWidth, alpha: p.ringAlpha * (1 - q) });
+      const ring = pieces[k] as LineMesh;
+      const radius = Math.max(0.1, spring.radius * q);
+      ring.layEllipse(0, spring.x, spring.y, radius, radius);
+      ring.alpha = p.ringAlpha * (1 - q);
     }
     for (let k = 0; k < p.bubbles; k++) {
       const q = this.reducedMotion ? 0.4 : cycle(p.bubbleRate * t + k / p.bubbles, 1);
-      const x = spring.x + spring.radius * 0.4 * Math.cos(2.1 * k);
-      const y = spring.y + spring.radius * 0.3 - p.bubbleRise * spring.radius * q;
-      this.sparkle
-        .circle(x, y, p.bubbleRadius)
-        .fill({ color: bubbleLook.fill, alpha: 1 - q })
-        .stroke({ color: bubbleLook.outline, width: bubbleLook.outlineWidth, alpha: 1 - q });
+      const bubble = pieces[p.rings + k];
+      bubble.position.set(
+        spring.x + spring.radius * 0.4 * Math.cos(2.1 * k),
+        spring.y + spring.radius * 0.3 - p.bubbleRise * spring.radius * q,
+      );
+      bubble.alpha = 1 - q;
     }
   }
 
-  private drawSplash(): void {
+  /** The splash at the head, its drops moved, shrunk and faded; false when none is thrown now. */
+  private drawSplash(): boolean {
     const newest = this.reached[this.reached.length - 1];
     const q = (this.age - newest.time) / splash.time;
-    if (q < 0 || q > 1) return;
+    if (q < 0 || q > 1) return false;
     const tx = newest.ny;
     const ty = -newest.nx;
     for (let k = 0; k < splash.drops; k++) {
       const out = (k - 1) * splash.spread * q;
-      const x = newest.x + tx * splash.reach * q + newest.nx * out;
-      const y = newest.y + ty * splash.reach * q + newest.ny * out - splash.hop * Math.sin(Math.PI * q);
-      this.sparkle.circle(x, y, splash.radius * (1 - q / 2)).fill({ color: splash.colour, alpha: splash.alpha * (1 - q) });
+      const drop = this.splashLayer.children[k];
+      drop.visible = true;
+      drop.position.set(
+        newest.x + tx * splash.reach * q + newest.nx * out,
+        newest.y + ty * splash.reach * q + newest.ny * out - splash.hop * Math.sin(Math.PI * q),
+      );
+      drop.scale.set(1 - q / 2);
+      drop.alpha = 1 - q;
     }
+    return true;
   }
 }

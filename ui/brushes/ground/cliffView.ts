@@ -103,10 +103,13 @@ export function cliffOf(stroke: StrokeRecord): Cliff {
 /**
  * A rock face hanging down from the stroke, with strata, cracks, ledges, scree and falling stones.
  * The face is redrawn while its columns grow, once after, and when its wetness changes; the tufts
- * on its lip are drawn once and swayed by turning them, and only the falling stones are drawn every frame.
+ * on its lip are drawn once and swayed by turning them, and the falling stones and their dust are
+ * pieces drawn once and moved, scaled and faded.
  */
 export class CliffView extends GroundView<Cliff> {
   private readonly tuftPieces = new PieceObjects(this.container.addChild(new Container()), () => this.keptPiece(new Graphics()));
+  /** Each falling stone, then the dust it raises where it lands. */
+  private readonly fallerPieces = new PieceObjects(this.container.addChild(new Container()), () => new FallerPiece());
 
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyCliff);
@@ -125,6 +128,16 @@ export class CliffView extends GroundView<Cliff> {
           .lineTo(k + tuft.size * Math.sin(lean), -tuft.size * Math.cos(lean))
           .stroke({ color: k === 0 ? grass.light : grass.dark, width: 1, cap: 'round' });
       }
+    });
+    const { fallers, rock } = this.model;
+    this.fallerPieces.grow(fallers.length);
+    fallers.forEach((stone, i) => {
+      const piece = this.fallerPieces.all[i];
+      piece.stone
+        .clear()
+        .circle(0, 0, stone.r)
+        .fill({ color: mixColour(rocks[rock], shadowColour, 0.3) });
+      piece.visible = false;
     });
   }
 
@@ -241,17 +254,21 @@ export class CliffView extends GroundView<Cliff> {
 
   protected drawMoving(): void {
     const { columns, tufts, fallers, phase } = this.model;
-    if (columns.length < 2) return;
+    const shown = columns.length >= 2;
+    for (const piece of this.fallerPieces.all) piece.visible = false;
+    if (!shown) return;
     const elapsed = this.reducedMotion ? 0 : this.age;
-    tufts.forEach((tuft, i) => {
-      const c = columns[tuft.col];
+    for (let i = 0; i < tufts.length; i++) {
+      const c = columns[tufts[i].col];
       const piece = this.tuftPieces.all[i];
       piece.visible = this.grownOf(c) > 0;
       piece.position.set(c.x, c.y - 1);
       piece.rotation = 0.18 * Math.sin(elapsed / 900 + 0.05 * c.x + phase);
-    });
+    }
     if (this.reducedMotion) return;
-    for (const stone of fallers) {
+    for (let i = 0; i < fallers.length; i++) {
+      const stone = fallers[i];
+      const piece = this.fallerPieces.all[i];
       const c = columns[stone.col];
       const since = (this.age - c.bornAt - growMs - fallTiming.after) / 1000;
       if (since < 0) continue;
@@ -260,16 +277,29 @@ export class CliffView extends GroundView<Cliff> {
       const foot = c.y + c.h;
       if (t < fallTiming.fall) {
         const u = t / fallTiming.fall;
-        this.moving
-          .circle(c.x + fallTiming.drift * u, start + (foot - start) * u * u, stone.r)
-          .fill({ color: mixColour(rocks[this.model.rock], shadowColour, 0.3) });
+        piece.visible = true;
+        piece.stone.position.set(c.x + fallTiming.drift * u, start + (foot - start) * u * u);
+        piece.stone.alpha = 1;
+        piece.dust.visible = false;
       } else if (t < fallTiming.fall + fallTiming.roll) {
         const u = (t - fallTiming.fall) / fallTiming.roll;
-        const x = c.x + fallTiming.drift + fallTiming.rollOn * u;
-        const y = foot - stone.r - 6 * (1 - u) * Math.sin(Math.PI * u);
-        this.moving.circle(x, y, stone.r).fill({ color: mixColour(rocks[this.model.rock], shadowColour, 0.3), alpha: 1 - u });
-        this.moving.circle(c.x + fallTiming.drift, foot - 2, 3 + 7 * u).fill({ color: dustPuff, alpha: 0.35 * (1 - u) });
+        piece.visible = true;
+        piece.stone.position.set(c.x + fallTiming.drift + fallTiming.rollOn * u, foot - stone.r - 6 * (1 - u) * Math.sin(Math.PI * u));
+        piece.stone.alpha = 1 - u;
+        piece.dust.visible = true;
+        piece.dust.position.set(c.x + fallTiming.drift, foot - 2);
+        piece.dust.scale.set((3 + 7 * u) / landingDust.largest);
+        piece.dust.alpha = 1 - u;
       }
     }
   }
+}
+
+/** The dust a landed stone raises: drawn once at its largest, grown and faded. */
+const landingDust = { largest: 10, alpha: 0.35 };
+
+/** A falling stone and the dust it raises where it lands. */
+class FallerPiece extends Container {
+  readonly stone = this.addChild(new Graphics());
+  readonly dust = this.addChild(new Graphics().circle(0, 0, landingDust.largest).fill({ color: dustPuff, alpha: landingDust.alpha }));
 }

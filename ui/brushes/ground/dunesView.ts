@@ -128,8 +128,6 @@ export class DunesView extends GroundView<Dunes> {
   private readonly grains = new PieceObjects(this.grainLayer, () => new Graphics());
   /** The model the grains were made for. */
   private grainsOf: Dunes | null = null;
-  private risenAtAge = 0;
-  private risenFor: Dunes | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyDunes);
@@ -146,11 +144,7 @@ export class DunesView extends GroundView<Dunes> {
   }
 
   protected risenAt(): number {
-    if (this.risenFor !== this.model) {
-      this.risenFor = this.model;
-      this.risenAtAge = Math.max(0, ...this.model.crest.map((c) => c.bornAt)) + riseMs;
-    }
-    return this.risenAtAge;
+    return Math.max(0, ...this.model.crest.map((c) => c.bornAt)) + riseMs;
   }
 
   private topsOf(): number[] {
@@ -201,7 +195,7 @@ export class DunesView extends GroundView<Dunes> {
   /** Redraws the ripples on a step of the clock, or every frame while the dunes rise; once under reduced motion. */
   private drawRipples(): void {
     const step = this.reducedMotion ? 0 : Math.floor((this.age / 1000) * stepsPerSecond);
-    const rising = !this.reducedMotion && this.age < this.risenAt();
+    const rising = !this.reducedMotion && this.age < this.risenAge;
     if (!this.ripplesDrawn.changed(this.stroke.points.length, this.reducedMotion, rising, rising ? this.age : step)) return;
     const g = this.ripples.clear();
     const { crest, summits, tone, phase } = this.model;

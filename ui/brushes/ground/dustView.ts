@@ -1,7 +1,9 @@
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ovalPoints } from '../kit/drawing';
+import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
 import { GroundView } from './groundKit';
 
@@ -131,16 +133,42 @@ export function dustOf(stroke: StrokeRecord): Dust {
 /**
  * A film of dust on the ground with puffs kicked up along the stroke and motes floating over it.
  * The film is drawn while its patches grow and when the ground's wetness changes, then left; puffs
- * and motes, carried by the wind and thinned by wet ground, are drawn every frame.
+ * and motes, carried by the wind and thinned by wet ground, are pieces drawn once and moved,
+ * scaled and faded every frame.
  */
 export class DustView extends GroundView<Dust> {
   /** Moisture under each patch, puff and mote, read once per model and per environment. */
   private patchWetness: number[] = [];
   private puffWetness: number[] = [];
   private moteWetness: number[] = [];
+  private readonly flying = this.container.addChild(new Container());
+  /** Each puff drawn at its largest and scaled down, above them the motes. */
+  private readonly puffPieces = new PieceObjects(this.flying.addChild(new Container()), () => new Graphics());
+  private readonly moteShape = new GraphicsContext().circle(0, 0, 0.9).fill({ color: moteLook.colour });
+  private readonly motePieces = new PieceObjects(this.flying.addChild(new Container()), () => new Graphics(this.moteShape));
 
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyDust);
+  }
+
+  protected override rebuild(): void {
+    super.rebuild();
+    const { puffs, motes } = this.model;
+    this.puffPieces.grow(puffs.length);
+    puffs.forEach((puff, i) => {
+      const largest = puff.radius * puffLook.grow;
+      this.puffPieces.all[i]
+        .clear()
+        .circle(0, 0, largest)
+        .fill({ color: puffLook.colour })
+        .circle(0, 0, 0.6 * largest)
+        .fill({ color: puffLook.colour, alpha: 0.6 });
+    });
+    this.motePieces.grow(motes.length);
+  }
+
+  protected override release(): void {
+    this.moteShape.destroy();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -188,28 +216,35 @@ export class DustView extends GroundView<Dust> {
 
   protected drawMoving(): void {
     const { puffs, motes } = this.model;
-    puffs.forEach((puff, i) => {
+    for (let i = 0; i < puffs.length; i++) {
+      const puff = puffs[i];
+      const piece = this.puffPieces.all[i];
       const k = this.reducedMotion ? 0.45 : (this.age - puff.bornAt) / puff.life;
-      if (k <= 0 || k >= 1) return;
+      piece.visible = k > 0 && k < 1;
+      if (!piece.visible) continue;
       const wet = this.puffWetness[i] ?? 0;
       const strength = (1 - k) ** 1.4 * clamp(7 * k) * puffLook.strength * (1 - puffLook.wetThins * wet);
       const travel = 1 - (1 - k) ** 2.2;
       const wind = this.windAt(puff.x, puff.y);
       const x = puff.x + puff.driftX * travel + puffLook.windX * wind.x * k;
       const y = puff.y - puff.rise * travel + puffLook.windY * wind.y * k;
-      const radius = puff.radius * (1 + (puffLook.grow - 1) * travel);
-      this.moving.circle(x, y, radius).fill({ color: puffLook.colour, alpha: strength });
-      this.moving.circle(x, y, 0.6 * radius).fill({ color: puffLook.colour, alpha: 0.6 * strength });
-    });
-    motes.forEach((m, i) => {
-      if (!this.reducedMotion && this.age < m.bornAt) return;
+      piece.position.set(x, y);
+      piece.scale.set((1 + (puffLook.grow - 1) * travel) / puffLook.grow);
+      piece.alpha = strength;
+    }
+    for (let i = 0; i < motes.length; i++) {
+      const m = motes[i];
+      const piece = this.motePieces.all[i];
+      piece.visible = this.reducedMotion || this.age >= m.bornAt;
+      if (!piece.visible) continue;
       const c = this.reducedMotion ? 0.5 : cycle(((this.age - m.bornAt) / 1000) * m.pace + m.phase, 1);
       const dry = 1 - (this.moteWetness[i] ?? 0);
       const wind = this.windAt(m.x, m.y);
       const up = Math.sin(Math.PI * c);
       const x = m.x + moteLook.windX * wind.x * c * dry;
       const y = m.y - (moteLook.lift * m.strength + 4) * up * dry + moteLook.windY * wind.y * c * dry;
-      this.moving.circle(x, y, 0.9).fill({ color: moteLook.colour, alpha: 0.8 * up * dry });
-    });
+      piece.position.set(x, y);
+      piece.alpha = 0.8 * up * dry;
+    }
   }
 }

@@ -2,6 +2,7 @@ import { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
+import { ValuesGate } from '../kit/redrawGates';
 
 /** One column of land: its crest (where the pen drew), its foot, when it starts to rise. */
 export interface LandColumn {
@@ -56,15 +57,17 @@ export function traceLine(g: Graphics, xs: readonly number[], ys: readonly numbe
 
 /**
  * The life every ground shares: a body layer redrawn while its last column rises, once more
- * after, and whenever its resting key (points, wetness, reduced motion and what the member adds)
- * changes; and an animated layer drawn every frame. The land lies in `body`, its motion in `moving`.
+ * after, and whenever the points, the wetness (to a hundredth) or reduced motion change; and an
+ * animated layer drawn every frame. The land lies in `body`, its motion in `moving`.
  */
 export abstract class GroundView<Model> extends LivingView {
   protected readonly body = new Graphics();
   protected readonly moving = new Graphics();
   protected model: Model;
-  /** The key of what the body layer last showed. */
-  protected drawn = '';
+  /** What the resting body layer last showed. */
+  private readonly drawn = new ValuesGate();
+  /** When the last column has risen, for the current model. */
+  protected risenAge = 0;
   /** Moisture read from the environment, once per model and per environment. */
   protected wetness = 0;
 
@@ -79,18 +82,14 @@ export abstract class GroundView<Model> extends LivingView {
   protected rebuild(): void {
     this.model = this.build();
     this.wetness = this.readWetness();
+    this.risenAge = this.risenAt();
   }
 
   protected draw(): void {
     if (this.environmentChanged) this.wetness = this.readWetness();
-    const risenAt = this.risenAt();
-    if (this.standsStill(risenAt)) return;
-    const rising = !this.reducedMotion && this.age < risenAt;
-    const key = rising
-      ? `rising ${this.age}`
-      : `${this.stroke.points.length} ${this.wetness.toFixed(2)} ${this.reducedMotion} ${this.reducedMotion ? '' : this.restingKey()}`;
-    if (key !== this.drawn) {
-      this.drawn = key;
+    if (this.standsStill(this.risenAge)) return;
+    const rising = !this.reducedMotion && this.age < this.risenAge;
+    if (rising ? this.drawn.always() : this.drawn.changed(this.stroke.points.length, Math.round(100 * this.wetness), this.reducedMotion)) {
       this.body.clear();
       this.drawBody();
     }
@@ -99,18 +98,13 @@ export abstract class GroundView<Model> extends LivingView {
     this.drawMoving();
   }
 
-  /** What more than points, wetness and reduced motion the resting body shows; nothing by default. */
-  protected restingKey(): string {
-    return '';
-  }
-
   /** The moisture the land reads; dry by default (for grounds that take no environment). */
   protected readWetness(): number {
     return 0;
   }
 
   protected abstract build(): Model;
-  /** When the last column has risen, on the stroke's age. */
+  /** When the last column has risen, on the stroke's age; asked once a model. */
   protected abstract risenAt(): number;
   protected abstract drawBody(): void;
   protected abstract drawMoving(): void;

@@ -16,6 +16,7 @@ import {
   instructionsOf,
   pictureAt,
   settled,
+  shownInstructionsOf,
   viewOf,
   waveStroke,
 } from '../first/testing';
@@ -179,7 +180,8 @@ describe('ground members', () => {
     const puffAlpha = (moisture: number) => {
       const view = viewOf(stroke, environmentOf(moisture, { x: 0, y: 0 }));
       view.update(700, 0.7, false);
-      const alphas = instructionsOf(graphicsUnder(view.container)[1]).map((i) => i.alpha);
+      // Puffs and motes are pieces faded above the land.
+      const alphas = shownInstructionsOf(view.container.children[2]).map((i) => i.alpha);
       view.destroy();
       return alphas.reduce((sum, a) => sum + a, 0);
     };
@@ -188,7 +190,7 @@ describe('ground members', () => {
     const air = (environment: ReturnType<typeof environmentOf> | undefined, reduced: boolean) => {
       const view = viewOf(stroke, environment);
       view.update(700, 0.7, reduced);
-      const picture = drawingFingerprint(graphicsUnder(view.container)[1]);
+      const picture = drawingFingerprint(view.container.children[2]);
       view.destroy();
       return picture;
     };

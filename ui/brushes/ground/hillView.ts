@@ -216,7 +216,7 @@ export class HillView extends GroundView<Hill> {
   private placeShadow(): void {
     const { crest } = this.model;
     const step = Math.floor((this.age / 1000) * stepsPerSecond);
-    const rising = this.age < this.risenAt();
+    const rising = this.age < this.risenAge;
     const key = this.reducedMotion || crest.length < 2 ? 'none' : rising ? `rising ${this.age}` : `${crest.length} ${step}`;
     if (key === this.shadowKey) return;
     this.shadowKey = key;

@@ -1,5 +1,8 @@
+import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
+import { CrossMesh } from '../kit/crossMesh';
+import { PieceObjects } from '../kit/pieceObjects';
 import { steppedSeed } from '../kit/seeds';
 import { cycle } from '../kit/timing';
 import { GroundView, type LandColumn, risen, shownCrest, skylineSamples, stackedBands, traceLine } from './groundKit';
@@ -12,7 +15,9 @@ const tapRow = { samples: 16, step: 6, apart: 14 };
 const bands = [1, 0.8, 0.6, 0.42, 0.26];
 const footBelow = 18;
 const snow = { colour: 0xf7faff, shade: 0xc5d3e8, over: 0.74, from: 0.66, gain: 3.2 };
-const mistLook = { fadeIn: 900, colours: [0xf2f6fb, 0xf5f8fc, 0xffffff] };
+const mistLook = { fadeIn: 900, alpha: 0.35, colours: [0xf2f6fb, 0xf5f8fc, 0xffffff] };
+/** Snow glints on the front range's peaks with more snow than `snowAbove`: a cross flashing for the first `flash` of its period. */
+const glint = { snowAbove: 0.3, flash: 0.12, reach: 9, width: 1, alpha: 0.9 };
 const tones = [
   { base: 0x8fa3bf, shadow: 0x667a9c, light: 0xb7c7dc },
   { base: 0xa497b8, shadow: 0x7b6f98, light: 0xcbc0da },
@@ -136,12 +141,38 @@ export function ridgeOf(stroke: StrokeRecord): Ridge {
 
 /**
  * A mountain range whose crest follows the stroke, with a paler range behind it, snow on the high
- * peaks and mist. The rock is redrawn while it rises and when the crest grows; the mist drifting
- * and the snow glints are the cheap overlay drawn every frame.
+ * peaks and mist. The rock is redrawn while it rises and when the crest grows; each mist bank is
+ * drawn once and drifted and faded, and the snow glints are crosses of moving vertices.
  */
 export class RidgeView extends GroundView<Ridge> {
+  private readonly overlay = this.container.addChild(new Container());
+  private readonly mistPieces = new PieceObjects(this.overlay.addChild(new Container()), () => new Graphics());
+  private readonly glints = new PieceObjects(
+    this.overlay.addChild(new Container()),
+    () => new CrossMesh({ width: glint.width, colour: 0xffffff, alpha: glint.alpha }),
+  );
+  /** The front range's peaks that glint. */
+  private snowy: RidgePeak[] = [];
+
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyRidge);
+  }
+
+  protected override rebuild(): void {
+    super.rebuild();
+    const { mist, front } = this.model;
+    this.mistPieces.grow(mist.length);
+    mist.forEach((bank, i) => {
+      const g = this.mistPieces.all[i].clear();
+      mistLook.colours.forEach((colour, k) => {
+        g.ellipse((k - 1) * 0.25 * bank.w, -k, (0.5 - 0.1 * k) * bank.w, (0.5 - 0.1 * k) * bank.h).fill({
+          color: colour,
+          alpha: mistLook.alpha,
+        });
+      });
+    });
+    this.snowy = front.peaks.filter((peak) => peak.snow > glint.snowAbove);
+    this.glints.grow(this.snowy.length);
   }
 
   protected build(): Ridge {
@@ -234,36 +265,30 @@ export class RidgeView extends GroundView<Ridge> {
 
   protected drawMoving(): void {
     const { front, mist } = this.model;
-    if (front.crest.length < 2) return;
+    const shown = front.crest.length >= 2;
+    this.overlay.visible = shown;
+    if (!shown) return;
     const t = this.reducedMotion ? 0 : this.age / 1000;
-    for (const bank of mist) {
+    for (let i = 0; i < mist.length; i++) {
+      const bank = mist[i];
+      const piece = this.mistPieces.all[i];
       const c = front.crest[bank.col];
       const fade = this.reducedMotion ? 1 : clamp((this.age - c.bornAt - riseMs) / mistLook.fadeIn);
-      if (fade <= 0) continue;
-      const x = bank.x + bank.reach * Math.sin(2 * bank.pace * t + bank.phase);
-      mistLook.colours.forEach((colour, k) => {
-        this.moving
-          .ellipse(x + (k - 1) * 0.25 * bank.w, bank.y - k, (0.5 - 0.1 * k) * bank.w, (0.5 - 0.1 * k) * bank.h)
-          .fill({ color: colour, alpha: 0.35 * fade });
-      });
+      piece.visible = fade > 0;
+      if (!piece.visible) continue;
+      piece.position.set(bank.x + bank.reach * Math.sin(2 * bank.pace * t + bank.phase), bank.y);
+      piece.alpha = fade;
     }
-    if (this.reducedMotion) return;
-    const tops = this.topsOf(front);
-    front.peaks
-      .filter((peak) => peak.snow > 0.3)
-      .forEach((peak, k) => {
-        const period = 7 + 2.5 * (k % 3);
-        const u = cycle(t, period) / period;
-        if (u > 0.12) return;
-        const reach = 9 * Math.sin((Math.PI * u) / 0.12);
-        const x = front.crest[peak.at].x;
-        const y = tops[peak.at] + 3;
-        this.moving
-          .moveTo(x - reach, y)
-          .lineTo(x + reach, y)
-          .moveTo(x, y - reach)
-          .lineTo(x, y + reach)
-          .stroke({ color: 0xffffff, width: 1, alpha: 0.9 });
-      });
+    for (let k = 0; k < this.snowy.length; k++) {
+      const peak = this.snowy[k];
+      const cross = this.glints.all[k];
+      const period = 7 + 2.5 * (k % 3);
+      const u = cycle(t, period) / period;
+      cross.visible = !this.reducedMotion && u <= glint.flash;
+      if (!cross.visible) continue;
+      const reach = glint.reach * Math.sin((Math.PI * u) / glint.flash);
+      const crest = front.crest[peak.at];
+      cross.layCross(crest.x, shownCrest(crest, risen(this.age, crest.bornAt, riseMs, this.reducedMotion)) + 3, reach);
+    }
   }
 }
