@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
+import { StrokeCursor } from './strokeCursor';
 
 const bloom = { most: 10, base: 1, per: 55, homeStep: 55, homeRandom: 24 };
 const jellyModel = {
@@ -141,10 +142,19 @@ class JellyShape extends Container {
 /** The pulse a jelly stands at under reduced motion. */
 const stillPulse = { squeeze: 0.2, lift: 0 } as const;
 
+/** A jelly's frame record besides the usual: its last x and the cursor that finds its place on the stroke. */
+interface JellyFrame {
+  lastX: number | null;
+  readonly anchor: StrokeCursor;
+}
+
 /** Pulsing jellyfish drifting along the stroke. */
 export class JellyfishView extends AnimalView {
   private readonly jellies = new Container();
-  private readonly frames = new FrameRecords<JellyShape, { lastX: number | null }>(this.jellies, () => ({ lastX: null }));
+  private readonly frames = new FrameRecords<JellyShape, JellyFrame>(this.jellies, () => ({
+    lastX: null,
+    anchor: new StrokeCursor(),
+  }));
   private model: Jelly[] = [];
   /** A tentacle's centre line and the pulse, written again for each jelly. */
   private readonly centre = new Float64Array(2 * (tentacle.segments + 1));
@@ -165,7 +175,7 @@ export class JellyfishView extends AnimalView {
     for (let k = 0; k < this.model.length; k++) this.drawJelly(this.model[k], k, this.frames.all[k]);
   }
 
-  private drawJelly(jelly: Jelly, k: number, frame: CreatureFrame<JellyShape> & { lastX: number | null }): void {
+  private drawJelly(jelly: Jelly, k: number, frame: CreatureFrame<JellyShape> & JellyFrame): void {
     const g = this.grownOf(jelly.bornAt, jellyModel.appear);
     frame.shape.visible = g > 0;
     if (g <= 0) return;
@@ -174,7 +184,7 @@ export class JellyfishView extends AnimalView {
     const l = this.lifeOf(jelly.bornAt);
     const pulse = still ? stillPulse : pulseInto(jelly, l, this.pulse);
     const { squeeze, lift } = pulse;
-    const at = pointAtDistance(this.stroke, jelly.home + (still ? 0 : jelly.roam * Math.sin(0.08 * l + jelly.phase)));
+    const at = frame.anchor.at(this.stroke, jelly.home + (still ? 0 : jelly.roam * Math.sin(0.08 * l + jelly.phase)));
     const wet = this.wetAt(at.x, at.y);
     const x = at.x + (still ? 0 : 0.6 * jelly.size * Math.sin(0.31 * l + jelly.phase));
     const y = at.y - 8 * g - 1.5 * jelly.size * lift + (still ? 0 : jelly.bob * Math.sin(0.17 * l + jelly.phase));
