@@ -150,7 +150,12 @@ describe('stroke cursor', () => {
     const cursor = new StrokeCursor();
     for (const d of distances) {
       const want = pointAtDistance(stroke, d);
-      expect(cursor.at(stroke, d)).toMatchObject({ x: want.x, y: want.y, angle: stroke.points.length > 1 ? want.angle : 0 });
+      expect(cursor.at(stroke, d)).toMatchObject({
+        x: want.x,
+        y: want.y,
+        angle: stroke.points.length > 1 ? want.angle : 0,
+        speed: want.speed,
+      });
     }
   });
 });

@@ -2,7 +2,7 @@ import type { StrokeRecord } from '../../document/types';
 
 /**
  * A place on a stroke found by walking from the segment last found: where `pointAtDistance` puts
- * a distance (the same x, y and angle), for a creature that moves a little along its stroke each
+ * a distance (the same x, y, angle and speed), for a creature that moves a little along its stroke each
  * frame, without a new sample each time.
  */
 export class StrokeCursor {
@@ -10,6 +10,7 @@ export class StrokeCursor {
   y = 0;
   /** The way the segment runs; 0 on a stroke of one point. */
   angle = 0;
+  speed = 0;
   private segment = 0;
 
   /** Moves to distance `d` along the stroke (clamped to it; the start for a non-number); the stroke has points. */
@@ -20,6 +21,7 @@ export class StrokeCursor {
       this.x = points[0].x;
       this.y = points[0].y;
       this.angle = 0;
+      this.speed = points[0].speed;
       return this;
     }
     const first = points[0].distance;
@@ -37,6 +39,7 @@ export class StrokeCursor {
     this.x = a.x + (b.x - a.x) * u;
     this.y = a.y + (b.y - a.y) * u;
     this.angle = Math.atan2(b.y - a.y, b.x - a.x);
+    this.speed = a.speed + (b.speed - a.speed) * u;
     return this;
   }
 }
