@@ -174,8 +174,14 @@ describe('script walks', () => {
         const speed = reduced ? 0 : groundSpeed(line, (t) => stepAt(script, t, 0.3)!.d, life, 0.08);
         walk.stand(script, life, 0.3);
         walk.go(line, script, life, 0.3, reduced, -4);
-        expect({ place: walk.place, at: walk.at, speed: walk.speed }).toEqual({ place, at: pointAtDistance(line, place.d - 4), speed });
-        expect(walkScript(line, script, life, 0.3, reduced, () => -4)).toMatchObject({ place, at: walk.at, speed });
+        const at = pointAtDistance(line, place.d - 4);
+        expect({ place: walk.place, speed: walk.speed }).toEqual({ place, speed });
+        expect(walk.at).toMatchObject({ x: at.x, y: at.y, angle: at.angle });
+        expect(walkScript(line, script, life, 0.3, reduced, () => -4)).toMatchObject({
+          place,
+          at: { x: at.x, y: at.y, angle: at.angle },
+          speed,
+        });
       }
   });
 });

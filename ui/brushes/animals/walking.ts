@@ -1,5 +1,6 @@
 import { clamp, pointAtDistance } from '../../document/brushHelpers';
-import type { StrokeRecord, StrokeSample } from '../../document/types';
+import type { StrokeRecord } from '../../document/types';
+import { StrokeCursor } from './strokeCursor';
 import { placeInto, type BehaviourScript, type ScriptPlace, type ScriptPlaceRecord } from './behaviourScript';
 
 /** Speed over the ground in px/s: the stroke distance covered between `span` seconds ago and now. */
@@ -21,7 +22,8 @@ export function slopeTilt(angle: number, factor: number, limit: number): number 
 /** Where a creature on a script stands this frame: its step, its ground point and its speed over the ground. */
 export interface Walk {
   readonly place: ScriptPlace;
-  readonly at: StrokeSample;
+  /** The ground point: where and the way the stroke runs there. */
+  readonly at: { readonly x: number; readonly y: number; readonly angle: number };
   readonly speed: number;
 }
 
@@ -37,15 +39,15 @@ function distanceOn(stroke: StrokeRecord, d: number): number {
 }
 
 /**
- * A creature's walk along its script, kept from frame to frame so that walking allocates only its
- * ground point: `stand` finds the step at a life, `go` the ground point at the reached distance
+ * A creature's walk along its script, kept from frame to frame so that walking allocates nothing:
+ * `stand` finds the step at a life, `go` the ground point at the reached distance
  * plus a shift (a follower's eased place behind the one it follows) and the speed over the ground
  * in the last `span` seconds (0 under reduced motion). `reached` shapes the distance within a
  * step (a pounce or a hop moves on its own progress).
  */
 export class ScriptWalk implements Walk {
   readonly place: ScriptPlaceRecord = { step: { kind: '', from: 0, to: 0, dur: 0, facing: 1 }, index: 0, u: 0, d: 0 };
-  at!: StrokeSample;
+  readonly at = new StrokeCursor();
   speed = 0;
   private readonly before: ScriptPlaceRecord = { ...this.place };
 
@@ -59,7 +61,7 @@ export class ScriptWalk implements Walk {
 
   /** After `stand`: the ground point and speed. */
   go(stroke: StrokeRecord, script: BehaviourScript, life: number, lag: number, reduced: boolean, shift = 0, span = 0.08): this {
-    this.at = pointAtDistance(stroke, Math.max(0, this.reached(this.place) + shift));
+    this.at.at(stroke, Math.max(0, this.reached(this.place) + shift));
     if (reduced) this.speed = 0;
     else {
       placeInto(script, life, lag, this.before);
