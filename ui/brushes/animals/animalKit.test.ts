@@ -5,7 +5,9 @@ import { pointAtDistance } from '../../document/brushHelpers';
 import { ScriptBuilder, stepAt } from './behaviourScript';
 import { pingPongRoute } from './pingPongRoute';
 import { courseDistanceAt, coursePointAt, courseTimeAt, racetrackCourse } from './racetrackCourse';
+import { StrokeCursor } from './strokeCursor';
 import { printsAlong } from './traces';
+import { groundSpeed, ScriptWalk, walkScript } from './walking';
 
 const line = fixtureStroke(
   'wolf',
@@ -126,4 +128,60 @@ test('prints lie every gap along the revealed points, to alternate sides, turned
     const at = pointAtDistance(stroke, print.distance);
     expect(Math.hypot(print.x - at.x, print.y - at.y)).toBeCloseTo(3.5, 6);
   }
+});
+
+describe('stroke cursor', () => {
+  // A stroke with a repeated point (a segment of no length) and one of a single point.
+  const kinked = fixtureStroke(
+    'wolf',
+    polylinePoints([
+      [0, 0],
+      [40, 30],
+      [40, 30],
+      [90, 10],
+    ]),
+  );
+  const single = fixtureStroke('wolf', polylinePoints([[5, 7]]));
+  test.each([
+    ['forward', kinked, [-5, 0, 10, 50, 50.0001, 80, 200, Number.NaN]],
+    ['back and forth', kinked, [100, 3, 60, 49.9, 120, 0]],
+    ['on one point', single, [0, 10]],
+  ])('puts distances where pointAtDistance does, walking %s', (_, stroke, distances) => {
+    const cursor = new StrokeCursor();
+    for (const d of distances) {
+      const want = pointAtDistance(stroke, d);
+      expect(cursor.at(stroke, d)).toMatchObject({
+        x: want.x,
+        y: want.y,
+        angle: stroke.points.length > 1 ? want.angle : 0,
+        speed: want.speed,
+      });
+    }
+  });
+});
+
+describe('script walks', () => {
+  test('a kept walk stands at the step, the ground point and the ground speed of its script, frame after frame', () => {
+    const b = new ScriptBuilder(line, 300, 20, gait);
+    b.move('lope', 250);
+    b.stay('howl', 2);
+    b.move('lope', 20);
+    const script = b.script();
+    const walk = new ScriptWalk();
+    for (const life of [0, 0.5, 3.1, 5.9, 6.2, 9, 14.5])
+      for (const reduced of [false, true]) {
+        const place = stepAt(script, life, 0.3)!;
+        const speed = reduced ? 0 : groundSpeed(line, (t) => stepAt(script, t, 0.3)!.d, life, 0.08);
+        walk.stand(script, life, 0.3);
+        walk.go(line, script, life, 0.3, reduced, -4);
+        const at = pointAtDistance(line, place.d - 4);
+        expect({ place: walk.place, speed: walk.speed }).toEqual({ place, speed });
+        expect(walk.at).toMatchObject({ x: at.x, y: at.y, angle: at.angle });
+        expect(walkScript(line, script, life, 0.3, reduced, () => -4)).toMatchObject({
+          place,
+          at: { x: at.x, y: at.y, angle: at.angle },
+          speed,
+        });
+      }
+  });
 });

@@ -17,12 +17,14 @@ export class BandMesh extends MovingMesh {
   /**
    * Lays the band along centre points (flat x, y pairs) with a half-width per point; each point's
    * across direction comes from its neighbours (the ends use themselves). With `from`, the band
-   * takes its points from point `from` of both lists on; `widen` scales the half-widths.
+   * takes its points from point `from` of both lists on; `widen` scales the half-widths. With
+   * `upTo`, only the band's first `upTo` points are laid again (the rest, whose points and
+   * neighbours stand still, stay where they were laid).
    */
-  lay(centre: ArrayLike<number>, halves: ArrayLike<number>, from = 0, widen = 1): void {
+  lay(centre: ArrayLike<number>, halves: ArrayLike<number>, from = 0, widen = 1, upTo = this.count): void {
     const v = this.vertices;
     const n = this.count;
-    for (let i = 0; i < n; i++) {
+    for (let i = 0; i < upTo; i++) {
       const a = 2 * (from + Math.max(0, i - 1));
       const b = 2 * (from + Math.min(n - 1, i + 1));
       const c = 2 * (from + i);

@@ -84,19 +84,41 @@ export interface ScriptPlace {
   readonly d: number;
 }
 
+/** A script place written again each frame. */
+export interface ScriptPlaceRecord {
+  step: BehaviourStep;
+  index: number;
+  u: number;
+  d: number;
+}
+
 /** The place of a script at `seconds` for a creature running `lag` seconds behind; null for an empty script. */
 export function stepAt(script: BehaviourScript, seconds: number, lag = 0): ScriptPlace | null {
+  const out: ScriptPlaceRecord = { step: script.steps[0], index: 0, u: 0, d: 0 };
+  return placeInto(script, seconds, lag, out) ? out : null;
+}
+
+/** `stepAt` written into `out`; false (and `out` left alone) for an empty script. */
+export function placeInto(script: BehaviourScript, seconds: number, lag: number, out: ScriptPlaceRecord): boolean {
   const { steps } = script;
-  if (steps.length === 0) return null;
+  if (steps.length === 0) return false;
   let r = script.cycle > 0 ? cycle(seconds - lag, script.cycle) : 0;
   for (let index = 0; index < steps.length; index++) {
     const step = steps[index];
     if (r < step.dur) {
       const u = step.dur > 0 ? r / step.dur : 0;
-      return { step, index, u, d: step.from + (step.to - step.from) * u };
+      out.step = step;
+      out.index = index;
+      out.u = u;
+      out.d = step.from + (step.to - step.from) * u;
+      return true;
     }
     r -= step.dur;
   }
   const last = steps[steps.length - 1];
-  return { step: last, index: steps.length - 1, u: 1, d: last.to };
+  out.step = last;
+  out.index = steps.length - 1;
+  out.u = 1;
+  out.d = last.to;
+  return true;
 }

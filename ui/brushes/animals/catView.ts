@@ -8,7 +8,7 @@ import { lonersOf, type Loner, type LonerRule } from './loners';
 import { Quadruped } from './quadruped';
 import { oval, unitBar } from './rig';
 import { printsAlong, TraceLayer } from './traces';
-import { slopeTilt, walkScript } from './walking';
+import { ScriptWalk, slopeTilt } from './walking';
 
 const gait: Gait = { base: 28, speed: 48, minimumStep: 12 };
 const stalking: Gait = { base: 14, speed: 20, minimumStep: 12 };
@@ -254,7 +254,10 @@ class CatShape extends Container {
 export class CatView extends AnimalView {
   private readonly trail = new Graphics();
   private readonly cats = new Container();
-  private readonly frames = new FrameRecords<CatShape, { paw: number }>(this.cats, () => ({ paw: 0 }));
+  private readonly frames = new FrameRecords<CatShape, { paw: number; readonly walk: ScriptWalk }>(this.cats, () => ({
+    paw: 0,
+    walk: new ScriptWalk(catDistance),
+  }));
   private readonly prints = new TraceLayer(this.trail, (g, revealed) => {
     for (const at of printsAlong(this.stroke, revealed, prints)) {
       const cos = Math.cos(at.angle);
@@ -280,25 +283,19 @@ export class CatView extends AnimalView {
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model, motion.appear))) return;
     this.prints.draw(this.stroke, this.age, this.environments);
-    this.model.forEach((cat, k) => this.drawCat(cat, k, this.frames.all[k]));
+    for (let k = 0; k < this.model.length; k++) this.drawCat(this.model[k], k, this.frames.all[k]);
   }
 
-  private drawCat(cat: Loner, k: number, frame: CreatureFrame<CatShape> & { paw: number }): void {
+  private drawCat(cat: Loner, k: number, frame: CreatureFrame<CatShape> & { paw: number; readonly walk: ScriptWalk }): void {
     const c = this.grownOf(cat.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
     const rig = rigFor(frame, cat.coat, () => new CatShape(coats[cat.coat]));
     const l = this.lifeOf(cat.bornAt);
-    const walk = walkScript(
-      this.stroke,
-      cat.script,
-      l,
-      0,
-      this.reducedMotion,
-      ({ step }) => (frame.shift = this.ease(frame.shift, -step.facing * k * motion.kittenBehind, motion.followRate, true)),
-      catDistance,
-    );
-    const { step, u } = walk.place;
+    const walk = frame.walk;
+    const { step, u } = walk.stand(cat.script, l, 0);
+    frame.shift = this.ease(frame.shift, -step.facing * k * motion.kittenBehind, motion.followRate, true);
+    walk.go(this.stroke, cat.script, l, 0, this.reducedMotion, frame.shift);
     const m = walk.speed;
     const { crouch, leap } = crouchOf(walk.place);
     frame.phase += (this.dt * m) / (motion.stride * cat.size);

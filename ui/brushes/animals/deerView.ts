@@ -8,7 +8,7 @@ import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScrip
 import { Quadruped } from './quadruped';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
-import { slopeTilt, walkScript } from './walking';
+import { ScriptWalk, slopeTilt } from './walking';
 
 const herd = { most: 5, base: 2, per: 110, stream: 94418953 };
 const gait: Gait = { base: 20, speed: 34, minimumStep: 12 };
@@ -197,7 +197,10 @@ class DeerShape extends Quadruped {
 export class DeerView extends AnimalView {
   private readonly trail = new Graphics();
   private readonly herd = new Container();
-  private readonly frames = new FrameRecords<DeerShape, { flick: number }>(this.herd, () => ({ flick: 0 }));
+  private readonly frames = new FrameRecords<DeerShape, { flick: number; readonly walk: ScriptWalk }>(this.herd, () => ({
+    flick: 0,
+    walk: new ScriptWalk(),
+  }));
   private readonly prints = new TraceLayer(this.trail, (g, revealed) => {
     for (const at of printsAlong(this.stroke, revealed, prints)) {
       const alpha = hoof.alphaBase + hoof.alphaWet * this.wetAt(at.x, at.y);
@@ -225,25 +228,25 @@ export class DeerView extends AnimalView {
   protected draw(): void {
     this.prints.draw(this.stroke, this.age, this.environments);
     const model = this.model;
-    model?.deer.forEach((deer, k) => this.drawDeer(model, deer, k, this.frames.all[k]));
+    if (model) for (let k = 0; k < model.deer.length; k++) this.drawDeer(model, model.deer[k], k, this.frames.all[k]);
   }
 
-  private drawDeer(model: DeerHerd, deer: Deer, k: number, frame: CreatureFrame<DeerShape> & { flick: number }): void {
+  private drawDeer(
+    model: DeerHerd,
+    deer: Deer,
+    k: number,
+    frame: CreatureFrame<DeerShape> & { flick: number; readonly walk: ScriptWalk },
+  ): void {
     const c = this.grownOf(deer.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
     // A deer becomes a doe when the herd grows past it: its drawing follows its role too.
     const rig = rigFor(frame, deer.coat + coats.length * roles.indexOf(deer.role), () => new DeerShape(coats[deer.coat], deer.role));
     const l = this.lifeOf(deer.bornAt);
-    const walk = walkScript(
-      this.stroke,
-      model,
-      l,
-      deer.lag,
-      this.reducedMotion,
-      ({ step }) => (frame.shift = this.ease(frame.shift, -step.facing * k * deer.size * motion.follow, motion.followRate, true)),
-    );
-    const { step } = walk.place;
+    const walk = frame.walk;
+    const { step } = walk.stand(model, l, deer.lag);
+    frame.shift = this.ease(frame.shift, -step.facing * k * deer.size * motion.follow, motion.followRate, true);
+    walk.go(this.stroke, model, l, deer.lag, this.reducedMotion, frame.shift);
     const bounding = step.kind === 'bound';
     const m = walk.speed;
     frame.phase += (this.dt * m) / ((bounding ? motion.boundStride : motion.walkStride) * deer.size);

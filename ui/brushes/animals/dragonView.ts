@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
-import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
 
 const flight = { radiusBase: 34, radiusLength: 0.08, radiusMost: 78, speedBase: 42, speedDrawn: 40, second: 360 };
@@ -142,6 +142,13 @@ class DragonShape extends Container {
   readonly fire = new Container();
   readonly flames: Graphics[];
   readonly sparks: Graphics[];
+  /** The spine's points (and the belly's and shadow's), half-widths and the way it runs at each point, laid each frame. */
+  readonly centre = new Float64Array(2 * spine.points);
+  readonly bellyLine = new Float64Array(2 * spine.points);
+  readonly shadowLine = new Float64Array(2 * spine.points);
+  readonly halves = new Float64Array(spine.points);
+  readonly along = new Float64Array(spine.points);
+  readonly point: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
 
   constructor(coat: Coat) {
     super();
@@ -205,9 +212,13 @@ export class DragonView extends AnimalView {
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model?.dragons, dragonModel.appear))) return;
     const model = this.model;
-    this.puffs.forEach((puff) => (puff.visible = false));
+    const dragons = model?.dragons.length ?? 0;
+    for (let k = 0; k < this.puffs.length; k++) {
+      // A puff shows only while its dragon is drawn and not breathing fire (set as it is drawn).
+      if (k >= dragons || this.grownOf(model!.dragons[k].bornAt, dragonModel.appear) <= 0) this.puffs[k].visible = false;
+    }
     if (!model) return;
-    model.dragons.forEach((dragon, k) => this.drawDragon(model, dragon, this.frames.all[k], this.puffs[k]));
+    for (let k = 0; k < dragons; k++) this.drawDragon(model, model.dragons[k], this.frames.all[k], this.puffs[k]);
   }
 
   private drawDragon(model: DragonFlight, dragon: Dragon, frame: CreatureFrame<DragonShape>, puff: Graphics): void {
@@ -221,65 +232,62 @@ export class DragonView extends AnimalView {
     const { course } = model;
     const D = courseDistanceAt(course, courseTimeAt(course, leader.slot) + d);
     const t = dragon.size * (0.6 + 0.4 * c);
-    const centre: number[] = [];
+    const { centre, bellyLine, shadowLine, halves, along, point } = rig;
+    const last = spine.points - 1;
     for (let j = 0; j < spine.points; j++) {
-      const at = coursePointAt(course, D - spine.spacing * t * j);
+      const at = coursePointInto(course, D - spine.spacing * t * j, point);
       const push = this.reducedMotion
         ? 0
         : Math.sin(d * dragon.wave * spine.swim - spine.step * j + dragon.phase) *
           dragon.size *
           (spine.swayBase + (spine.swayTail * j) / (spine.points - 1));
-      centre.push(at.x - push * Math.sin(at.heading), at.y + push * Math.cos(at.heading));
+      const x = at.x - push * Math.sin(at.heading);
+      const y = at.y + push * Math.cos(at.heading);
+      centre[2 * j] = x;
+      centre[2 * j + 1] = y;
+      bellyLine[2 * j] = x;
+      bellyLine[2 * j + 1] = y + 0.25 * t;
+      shadowLine[2 * j] = x + 6;
+      shadowLine[2 * j + 1] = y + 10;
+      halves[j] = spine.halves[j] * t;
     }
-    const halves = spine.halves.map((h) => h * t);
+    for (let j = 0; j < spine.points; j++) {
+      const a = 2 * Math.max(0, j - 1);
+      const b = 2 * Math.min(last, j + 1);
+      along[j] = Math.atan2(centre[a + 1] - centre[b + 1], centre[a] - centre[b]);
+    }
     rig.body.lay(centre, halves);
-    rig.belly.lay(
-      centre.map((v, i) => v + (i % 2 === 1 ? 0.25 * t : 0)),
-      halves.map((h) => 0.42 * h),
-    );
-    rig.shadow.lay(
-      centre.map((v, i) => v + (i % 2 === 0 ? 6 : 10)),
-      halves,
-    );
-    const px = (j: number) => centre[2 * j];
-    const py = (j: number) => centre[2 * j + 1];
-    const along = (j: number) => {
-      const a = Math.max(0, j - 1);
-      const b = Math.min(spine.points - 1, j + 1);
-      return Math.atan2(py(a) - py(b), px(a) - px(b));
-    };
-    const heading = along(0);
+    rig.belly.lay(bellyLine, halves, 0, 0.42);
+    rig.shadow.lay(shadowLine, halves);
+    const heading = along[0];
     // Upright whichever way it flies: mirrored across its way when heading left.
     const up = Math.cos(heading) < 0 ? -1 : 1;
-    const place = (piece: Container, j: number, scaleY = 1, angle = along(j)) => {
-      piece.position.set(px(j), py(j));
-      piece.rotation = angle;
-      piece.scale.set(t, t * up * scaleY);
-    };
-    const speed = coursePointAt(course, D).speed;
+    const speed = coursePointInto(course, D, point).speed;
     frame.phase += this.dt * dragon.beat * (0.8 + 0.5 * speed) * Math.PI;
     const open = this.reducedMotion ? 1.2 : 0.3 + 0.7 * Math.abs(Math.sin(frame.phase));
-    place(rig.wings[0], 5, -0.9 * open);
-    place(rig.wings[1], 5, open);
-    rig.legs.forEach((leg, i) => place(leg, i < 2 ? 4 : 9, i % 2 === 0 ? 1 : -1));
-    rig.spikes.forEach((spike, i) => {
+    placeOn(rig.wings[0], rig, 5, t, up, -0.9 * open);
+    placeOn(rig.wings[1], rig, 5, t, up, open);
+    for (let i = 0; i < rig.legs.length; i++) placeOn(rig.legs[i], rig, i < 2 ? 4 : 9, t, up, i % 2 === 0 ? 1 : -1);
+    for (let i = 0; i < rig.spikes.length; i++) {
+      const spike = rig.spikes[i];
       const j = 2 + 2 * i;
-      place(spike, j);
       // On the back: the body's upper edge.
-      const a = along(j);
-      spike.position.set(px(j) + Math.sin(a) * halves[j] * up, py(j) - Math.cos(a) * halves[j] * up);
-    });
-    place(rig.spade, spine.points - 1);
-    place(rig.head, 0);
+      const a = along[j];
+      spike.position.set(centre[2 * j] + Math.sin(a) * halves[j] * up, centre[2 * j + 1] - Math.cos(a) * halves[j] * up);
+      spike.rotation = a;
+      spike.scale.set(t, t * up);
+    }
+    placeOn(rig.spade, rig, last, t, up);
+    placeOn(rig.head, rig, 0, t, up);
     const breath = this.reducedMotion ? 0 : breathAt(dragon, d);
     rig.jaw.rotation = 0.5 * breath;
     rig.glow.visible = breath > 0.02;
     rig.fire.visible = breath > 0.02;
-    if (breath > 0.02) this.breatheFire(rig, dragon, px(0), py(0), heading, breath, c);
+    if (breath > 0.02) this.breatheFire(rig, dragon, centre[0], centre[1], heading, breath, c);
     puff.visible = breath <= 0.02 && !this.reducedMotion;
     if (puff.visible) {
       const rise = cycle(d * 0.7 + dragon.phase, 1);
-      puff.position.set(px(0) + Math.cos(heading) * t, py(0) - 0.6 * t - 10 * rise);
+      puff.position.set(centre[0] + Math.cos(heading) * t, centre[1] - 0.6 * t - 10 * rise);
       puff.scale.set(t * (0.2 + 0.35 * rise));
       puff.alpha = 0.35 * (1 - rise) * c;
     }
@@ -294,20 +302,29 @@ export class DragonView extends AnimalView {
     const reach = flame.reach * size * dragon.fire * breath;
     const damp = 1 - flame.damp * this.wetAt(mouthX, mouthY);
     const world = this.worldSeconds;
-    rig.flames.forEach((disc, j) => {
+    for (let j = 0; j < rig.flames.length; j++) {
+      const disc = rig.flames[j];
       const n = j / (flame.discs - 1);
       const distance = reach * n;
       const wobble = (Math.sin(11 * world + 1.3 * j) * 0.1 + Math.sin(7 * world + 0.6 * j) * 0.06) * distance;
       disc.position.set(mouthX + ux * distance - uy * wobble, mouthY + uy * distance + ux * wobble);
       disc.scale.set(size * (0.3 + 1.1 * n) * (0.8 + 0.25 * Math.sin(14 * world + j)));
       disc.alpha = (1 - 0.85 * n) * flame.alpha * c * damp;
-    });
-    rig.sparks.forEach((spark, i) => {
+    }
+    for (let i = 0; i < rig.sparks.length; i++) {
+      const spark = rig.sparks[i];
       const s = cycle(world * 1.3 + i / flame.sparks, 1);
       const side = Math.sin(5 * i + 9 * world) * 0.3 * reach * s;
       spark.position.set(mouthX + ux * reach * 1.1 * s - uy * side, mouthY + uy * reach * 1.1 * s + ux * side);
       spark.scale.set(size * 0.6);
       spark.alpha = (1 - s) * c;
-    });
+    }
   }
+}
+
+/** Places a piece at spine point `j` of a laid dragon, along the spine there, at size `t`, upright by `up` and stretched across by `scaleY`. */
+function placeOn(piece: Container, rig: DragonShape, j: number, t: number, up: number, scaleY = 1): void {
+  piece.position.set(rig.centre[2 * j], rig.centre[2 * j + 1]);
+  piece.rotation = rig.along[j];
+  piece.scale.set(t, t * up * scaleY);
 }

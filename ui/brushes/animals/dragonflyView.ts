@@ -4,7 +4,7 @@ import { angleDifference, resampleStroke, seededRandom, smoothstep, strokeLength
 import type { StrokeRecord } from '../../document/types';
 import { meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { pingPongRoute, routeStepAt } from './pingPongRoute';
+import { pingPongRoute, PingPongWalk, type RouteStepRecord } from './pingPongRoute';
 import { revealedCount, TraceLayer } from './traces';
 
 /** Points round a ripple ring, laid as a line of moving vertices. */
@@ -172,6 +172,13 @@ class DragonflyShape extends Container {
 
 interface FlyFrame {
   heading: number;
+  /** Where it is on the route this frame. */
+  readonly step: RouteStepRecord;
+}
+
+/** The way from perch a to perch b (0 for the same perch). */
+function headingOf(posts: readonly { readonly x: number; readonly y: number }[], a: number, b: number): number {
+  return a === b ? 0 : Math.atan2(posts[b].y - posts[a].y, posts[b].x - posts[a].x);
 }
 
 /** Dragonflies darting along a thread of perches where the path turns, hovering at each and turning before they leave. */
@@ -179,7 +186,10 @@ export class DragonflyView extends AnimalView {
   private readonly threadLayer = new Graphics();
   private readonly rings = new Container();
   private readonly flies = new Container({ label: 'creatures' });
-  private readonly frames = new FrameRecords<DragonflyShape, FlyFrame>(this.flies, () => ({ heading: 0 }));
+  private readonly frames = new FrameRecords<DragonflyShape, FlyFrame>(this.flies, () => ({
+    heading: 0,
+    step: { from: 0, to: 0, before: 0, waited: 0, u: null },
+  }));
   private readonly thread = new TraceLayer(this.threadLayer, (g) => {
     const posts = (this.model?.posts ?? []).filter((post) => this.reducedMotion || this.age >= post.bornAt - timing.threadEarly);
     if (posts.length >= 2) {
@@ -192,6 +202,8 @@ export class DragonflyView extends AnimalView {
   });
   private readonly ringLines = new LinePool(this.rings, ringPoints, { width: 0.8, colour: 0xffffff, ends: 'closed' });
   private model: DragonflyPatrol | null = null;
+  /** The perches' route, laid out when the stroke changes. */
+  private route: PingPongWalk | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -200,17 +212,33 @@ export class DragonflyView extends AnimalView {
   }
 
   protected rebuild(): void {
-    this.model = dragonflyPatrol(this.stroke);
-    this.frames.grow(this.model?.flies.length ?? 0);
+    const model = dragonflyPatrol(this.stroke);
+    this.model = model;
+    this.route = model
+      ? new PingPongWalk(
+          model.posts.length,
+          (i) => model.posts[i].hover,
+          (a, b) => model.legs[Math.min(a, b)],
+        )
+      : null;
+    this.frames.grow(model?.flies.length ?? 0);
   }
 
   protected draw(): void {
     if (this.standsPosed(Math.max(lastGrownAt(this.model?.flies, timing.appear), lastGrownAt(this.model?.posts, 0)))) return;
-    const shown = (this.model?.posts ?? []).filter((post) => this.reducedMotion || this.age >= post.bornAt - timing.threadEarly).length;
-    this.thread.draw(this.stroke, this.age, this.environments, `${shown}|${revealedCount(this.stroke, this.age)}`);
+    const posts = this.model?.posts ?? [];
+    let shown = 0;
+    for (const post of posts) if (this.reducedMotion || this.age >= post.bornAt - timing.threadEarly) shown++;
+    // The posts shown and the points revealed, as one number.
+    this.thread.draw(
+      this.stroke,
+      this.age,
+      this.environments,
+      shown * (this.stroke.points.length + 1) + revealedCount(this.stroke, this.age),
+    );
     this.ringLines.begin();
     const model = this.model;
-    model?.flies.forEach((fly, k) => this.drawFly(model, fly, k, this.frames.all[k]));
+    if (model) for (let k = 0; k < model.flies.length; k++) this.drawFly(model, model.flies[k], k, this.frames.all[k]);
     this.ringLines.end();
   }
 
@@ -219,34 +247,29 @@ export class DragonflyView extends AnimalView {
     frame.shape.visible = c > 0;
     if (c <= 0) return;
     const rig = rigFor(frame, fly.coat, () => new DragonflyShape(coats[fly.coat]));
-    const { posts, legs } = model;
+    const { posts } = model;
     const l = this.lifeOf(fly.bornAt);
-    const step = routeStepAt(
-      posts.length,
-      fly.start,
-      l,
-      (i) => posts[i].hover,
-      (a, b) => legs[Math.min(a, b)],
-    );
-    const headingOf = (a: number, b: number) => (a === b ? 0 : Math.atan2(posts[b].y - posts[a].y, posts[b].x - posts[a].x));
-    const leaving = headingOf(step.from, step.to);
-    const [ox, oy] = [hovering.stepX * k, hovering.stepY * k];
+    const step = this.route!.stepInto(fly.start, l, frame.step);
+    const leaving = headingOf(posts, step.from, step.to);
+    const ox = hovering.stepX * k;
+    const oy = hovering.stepY * k;
     const here = posts[step.from];
     let x: number;
     let y: number;
     const hoveringNow = step.u === null;
     if (step.u === null) {
-      const arriving = step.before === step.from ? leaving : headingOf(step.before, step.from);
+      const arriving = step.before === step.from ? leaving : headingOf(posts, step.before, step.from);
       const turn = smoothstep(1 - (posts[step.from].hover - step.waited) / timing.turnFor);
       frame.heading = posts.length < 2 ? 0 : arriving + angleDifference(arriving, leaving) * turn;
-      const jitter = this.reducedMotion
-        ? [0, 0]
-        : [0.6 * Math.sin(23 * l + fly.phase), 0.8 * Math.sin(17 * l + fly.phase) + 1.5 * Math.sin(2.1 * l + fly.phase)];
-      [x, y] = [here.x + ox + jitter[0], here.y - hovering.lift + oy + jitter[1]];
+      const jx = this.reducedMotion ? 0 : 0.6 * Math.sin(23 * l + fly.phase);
+      const jy = this.reducedMotion ? 0 : 0.8 * Math.sin(17 * l + fly.phase) + 1.5 * Math.sin(2.1 * l + fly.phase);
+      x = here.x + ox + jx;
+      y = here.y - hovering.lift + oy + jy;
     } else {
       const u = step.u < 0.5 ? 2 * step.u * step.u : 1 - (-2 * step.u + 2) ** 2 / 2;
       const there = posts[step.to];
-      [x, y] = [here.x + (there.x - here.x) * u + ox, here.y + (there.y - here.y) * u - hovering.lift + oy];
+      x = here.x + (there.x - here.x) * u + ox;
+      y = here.y + (there.y - here.y) * u - hovering.lift + oy;
       frame.heading = leaving;
     }
     if (!this.reducedMotion) frame.phase += this.dt * fly.beat;
@@ -264,10 +287,8 @@ export class DragonflyView extends AnimalView {
     rig.abdomen.scale.x = dipping ? 1 - 0.15 * (0.5 + 0.5 * Math.sin(3 * l + fly.phase)) : 1;
     if (!dipping) return;
     const ripple = (l * 0.8 + fly.phase) % 1;
-    const [bx, by] = [
-      x - hovering.rippleBehind * fly.size * Math.cos(frame.heading),
-      y + hovering.lift - hovering.rippleBehind * fly.size * Math.sin(frame.heading),
-    ];
+    const bx = x - hovering.rippleBehind * fly.size * Math.cos(frame.heading);
+    const by = y + hovering.lift - hovering.rippleBehind * fly.size * Math.sin(frame.heading);
     this.ringLines.ellipse(bx, by, 2 + 7 * ripple, 1 + 3 * ripple, 0xffffff, 0.5 * (1 - ripple) * c);
   }
 }

@@ -1,9 +1,11 @@
 import { Container, Graphics } from 'pixi.js';
-import { clamp, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
+import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { growth, meanOf } from '../kit/timing';
 import { AnimalView, lastGrownAt } from './animalView';
+import { StrokeCursor } from './strokeCursor';
+import { mixTint, tintTo } from './tints';
 import { DotRow, type DotLook } from './dotRow';
 import type { Print } from './traces';
 import { oval } from './rig';
@@ -84,13 +86,29 @@ export function flashLevel(fly: Firefly, period: number, t: number): number {
 }
 
 /** Where a fly is at life t: its anchor on the path (wandering up to 60 px along it) and its offset about it. */
-export function fireflyPlace(stroke: StrokeRecord, fly: Firefly, t: number): { x: number; y: number; anchorX: number; anchorY: number } {
+export function fireflyPlace(stroke: StrokeRecord, fly: Firefly, t: number): FlyPlace {
+  return fireflyPlaceInto(stroke, fly, t, new StrokeCursor(), { x: 0, y: 0, anchorX: 0, anchorY: 0 });
+}
+
+interface FlyPlace {
+  x: number;
+  y: number;
+  anchorX: number;
+  anchorY: number;
+}
+
+/** `fireflyPlace` written into `out`, its anchor found by a cursor kept for the fly. */
+function fireflyPlaceInto(stroke: StrokeRecord, fly: Firefly, t: number, cursor: StrokeCursor, out: FlyPlace): FlyPlace {
   const [w1, w2, w3] = fly.sway;
   const [p1, p2, p3] = fly.phase;
-  const c = pointAtDistance(stroke, Math.max(0, fly.home + wander.along * Math.sin(wander.rate * t * fly.drift + p1)));
+  const c = cursor.at(stroke, Math.max(0, fly.home + wander.along * Math.sin(wander.rate * t * fly.drift + p1)));
   const x = fly.reach * Math.sin(w1 * t + p1) + 0.35 * fly.reach * Math.sin(2.3 * w1 * t + p2);
   const y = 0.7 * fly.reach * Math.cos(w2 * t + p2) - wander.lift + wander.bob * Math.sin(0.6 * w3 * t + p3);
-  return { x: c.x + x, y: c.y + y, anchorX: c.x, anchorY: c.y };
+  out.x = c.x + x;
+  out.y = c.y + y;
+  out.anchorX = c.x;
+  out.anchorY = c.y;
+  return out;
 }
 
 /** A firefly drawn once in its sizes, facing right: a wing that flutters, body, head and a lantern tinted as it glows. */
@@ -112,6 +130,10 @@ class FireflyGlow extends Container {
   readonly halo = new Graphics();
   readonly core = oval(0.85, 0.85, colours.core);
   readonly trail: Graphics[];
+  /** The fly's place now and along its afterglow, and the cursor that finds its anchor. */
+  readonly place: FlyPlace = { x: 0, y: 0, anchorX: 0, anchorY: 0 };
+  readonly past: FlyPlace = { x: 0, y: 0, anchorX: 0, anchorY: 0 };
+  readonly anchor = new StrokeCursor();
 
   constructor(trailLayer: Container) {
     super();
@@ -158,7 +180,7 @@ export class FireflyView extends AnimalView {
     if (this.standsPosed(lastGrownAt(this.model?.flies, swarmRule.appear))) return;
     this.dots.place(this.stroke, this.age, this.dotLook);
     const model = this.model;
-    model?.flies.forEach((fly, k) => this.drawFly(model, fly, k));
+    if (model) for (let k = 0; k < model.flies.length; k++) this.drawFly(model, model.flies[k], k);
   }
 
   private hide(k: number): void {
@@ -170,9 +192,10 @@ export class FireflyView extends AnimalView {
   private drawFly(model: FireflySwarm, fly: Firefly, k: number): void {
     const g = growth(this.age, fly.bornAt, swarmRule.appear);
     if (g <= 0) return this.hide(k);
-    const [shape, light] = [this.shapes[k], this.lights[k]];
+    const shape = this.shapes[k];
+    const light = this.lights[k];
     const l = this.lifeOf(fly.bornAt);
-    const at = fireflyPlace(this.stroke, fly, l);
+    const at = fireflyPlaceInto(this.stroke, fly, l, light.anchor, light.place);
     const w = this.wetAt(at.anchorX, at.anchorY);
     const glow = (this.reducedMotion ? 0.55 : flashLevel(fly, model.period, l)) * (1 + 0.5 * w);
     const z = fly.size * (0.5 + 0.5 * g);
@@ -182,17 +205,18 @@ export class FireflyView extends AnimalView {
     shape.scale.set(z);
     shape.alpha = g;
     shape.wing.position.set(-0.4, -(0.7 + 0.5 * flutter));
-    shape.lantern.tint = mixColour(colours.dark, colours.lit, clamp(glow));
-    light.trail.forEach((dot, j) => {
+    tintTo(shape.lantern, mixTint(colours.dark, colours.lit, clamp(glow)));
+    for (let j = 0; j < light.trail.length; j++) {
+      const dot = light.trail[j];
       const t = l - afterglow.step * (j + 1);
       const q = this.reducedMotion ? 0 : flashLevel(fly, model.period, t);
       dot.visible = q >= afterglow.least;
-      if (!dot.visible) return;
-      const past = fireflyPlace(this.stroke, fly, t);
+      if (!dot.visible) continue;
+      const past = fireflyPlaceInto(this.stroke, fly, t, light.anchor, light.past);
       dot.position.set(past.x, past.y);
       dot.scale.set(z * (1.1 - 0.1 * (j + 1)));
       dot.alpha = q * (1 - (j + 1) / 6) * 0.4 * g;
-    });
+    }
     light.visible = glow > 0.02;
     if (!light.visible) return;
     light.position.set(at.x - 1.2 * z, at.y + 0.15 * z);

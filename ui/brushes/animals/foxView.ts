@@ -6,7 +6,7 @@ import { stepAt, type Gait, type ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { Quadruped } from './quadruped';
 import { printsAlong, TraceLayer } from './traces';
-import { slopeTilt, walkScript } from './walking';
+import { ScriptWalk, slopeTilt } from './walking';
 
 const gait: Gait = { base: 32, speed: 56, minimumStep: 10 };
 const den: LonerRule = {
@@ -166,7 +166,9 @@ export class FoxView extends AnimalView {
   private readonly tracks = new Graphics();
   private readonly fresh = new Container();
   private readonly den = new Container();
-  private readonly frames = new FrameRecords<FoxShape>(this.den);
+  private readonly frames = new FrameRecords<FoxShape, { readonly walk: ScriptWalk }>(this.den, () => ({
+    walk: new ScriptWalk(foxDistance),
+  }));
   private readonly old = new TraceLayer(this.tracks, (g, revealed) => {
     for (const at of printsAlong(this.stroke, revealed, oldPrints)) drawPrint(g, at.x, at.y, at.angle, oldPrints.size, oldPrints.alpha);
   });
@@ -189,7 +191,7 @@ export class FoxView extends AnimalView {
   protected draw(): void {
     this.old.draw(this.stroke, this.age, this.environments);
     this.drawFresh();
-    this.foxes.forEach((fox, k) => this.drawFox(fox, this.frames.all[k]));
+    for (let k = 0; k < this.foxes.length; k++) this.drawFox(this.foxes[k], this.frames.all[k]);
   }
 
   /** Prints along the last 9 s of each fox's way, placed anew once per tenth of a second. */
@@ -245,15 +247,18 @@ export class FoxView extends AnimalView {
     return this.fresh.addChild(print);
   }
 
-  private drawFox(fox: Loner, frame: CreatureFrame<FoxShape>): void {
+  private drawFox(fox: Loner, frame: CreatureFrame<FoxShape> & { readonly walk: ScriptWalk }): void {
     const c = this.grownOf(fox.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
     const rig = rigFor(frame, fox.coat, () => new FoxShape(coats[fox.coat]));
     const l = this.lifeOf(fox.bornAt);
-    const walk = walkScript(this.stroke, fox.script, l, 0, this.reducedMotion, undefined, foxDistance);
+    const walk = frame.walk;
+    walk.stand(fox.script, l, 0);
+    walk.go(this.stroke, fox.script, l, 0, this.reducedMotion);
     const { step, u } = walk.place;
-    const [f, m] = [walk.at, walk.speed];
+    const f = walk.at;
+    const m = walk.speed;
     const pounce = step.kind === 'pounce' ? pounceShape(u) : { crouch: 0, leap: 0 };
     const leaping = pounce.leap > 0;
     frame.phase += (this.dt * m) / (motion.stride * fox.size);

@@ -7,7 +7,18 @@ import type { Gait, ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
-import { slopeTilt, walkScript } from './walking';
+import { ScriptWalk, slopeTilt } from './walking';
+
+/** Where each foot is set along the body. */
+const feet = [0.75, -0.65, 0.45, -0.95];
+
+/** A hedgehog's frame record besides the usual: how far it is curled and rolled, its twitch and its walk. */
+interface HedgehogFrame {
+  curl: number;
+  rolled: number;
+  twitch: number;
+  readonly walk: ScriptWalk;
+}
 
 const gait: Gait = { base: 22, speed: 40, minimumStep: 14 };
 const rolling: Gait = { base: 60, speed: 60, minimumStep: 14 };
@@ -152,10 +163,11 @@ class HedgehogShape extends Container {
 export class HedgehogView extends AnimalView {
   private readonly trail = new Graphics();
   private readonly hedge = new Container();
-  private readonly frames = new FrameRecords<HedgehogShape, { curl: number; rolled: number; twitch: number }>(this.hedge, () => ({
+  private readonly frames = new FrameRecords<HedgehogShape, HedgehogFrame>(this.hedge, () => ({
     curl: 0,
     rolled: 0,
     twitch: 0,
+    walk: new ScriptWalk(),
   }));
   private readonly dots = new TraceLayer(this.trail, (g, revealed) => {
     for (const at of printsAlong(this.stroke, revealed, dots)) {
@@ -177,16 +189,18 @@ export class HedgehogView extends AnimalView {
 
   protected draw(): void {
     this.dots.draw(this.stroke, this.age, this.environments);
-    this.hedgehogs.forEach((hedgehog, k) => this.drawHedgehog(hedgehog, this.frames.all[k]));
+    for (let k = 0; k < this.hedgehogs.length; k++) this.drawHedgehog(this.hedgehogs[k], this.frames.all[k]);
   }
 
-  private drawHedgehog(hedgehog: Loner, frame: CreatureFrame<HedgehogShape> & { curl: number; rolled: number; twitch: number }): void {
+  private drawHedgehog(hedgehog: Loner, frame: CreatureFrame<HedgehogShape> & HedgehogFrame): void {
     const c = this.grownOf(hedgehog.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
     const rig = rigFor(frame, hedgehog.coat, () => new HedgehogShape(coats[hedgehog.coat]));
     const l = this.lifeOf(hedgehog.bornAt);
-    const walk = walkScript(this.stroke, hedgehog.script, l, 0, this.reducedMotion);
+    const walk = frame.walk;
+    walk.stand(hedgehog.script, l, 0);
+    walk.go(this.stroke, hedgehog.script, l, 0, this.reducedMotion);
     const { step } = walk.place;
     const m = walk.speed;
     frame.curl = this.reducedMotion ? 0 : this.ease(frame.curl, curlOf(walk.place), motion.curlEase);
@@ -213,7 +227,7 @@ export class HedgehogView extends AnimalView {
     rig.ball.visible = curled >= 0.5;
     rig.ball.rotation = frame.rolled;
     const stride = clamp(m / 30);
-    rig.feet.forEach((foot, i) => (foot.x = [0.75, -0.65, 0.45, -0.95][i] + Math.sin(frame.phase + (i % 2) * Math.PI) * stride * 0.3));
+    for (let i = 0; i < rig.feet.length; i++) rig.feet[i].x = feet[i] + Math.sin(frame.phase + (i % 2) * Math.PI) * stride * 0.3;
     rig.nose.position.set(1.5 + 0.18 * reach + 0.04 * Math.sin(9 * frame.twitch), -0.55 + 0.1 * reach);
     rig.eye.scale.y = !this.reducedMotion && cycle(l + hedgehog.phase, 4.4) < 0.15 ? 0.15 : 1;
   }

@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
+import { StrokeCursor } from './strokeCursor';
 
 const bloom = { most: 10, base: 1, per: 55, homeStep: 55, homeRandom: 24 };
 const jellyModel = {
@@ -76,14 +77,26 @@ export function jelliesOf(stroke: StrokeRecord): Jelly[] {
 
 /** The bell's squeeze and lift through one pulse: it contracts over the first 28 %, then relaxes. */
 export function pulseOf(jelly: Jelly, life: number): { squeeze: number; lift: number } {
+  return pulseInto(jelly, life, { squeeze: 0, lift: 0 });
+}
+
+/** `pulseOf` written into `out`, for a jelly pulsing every frame. */
+function pulseInto(jelly: Jelly, life: number, out: { squeeze: number; lift: number }): { squeeze: number; lift: number } {
   const n = cycle(life * jelly.rate + jelly.phase / (2 * Math.PI), 1);
   if (n < 0.28) {
     const s = smoothstep(n / 0.28);
-    return { squeeze: s, lift: s };
+    out.squeeze = s;
+    out.lift = s;
+    return out;
   }
   const i = smoothstep((n - 0.28) / 0.72);
-  return { squeeze: 1 - i, lift: 1 - 0.95 * i };
+  out.squeeze = 1 - i;
+  out.lift = 1 - 0.95 * i;
+  return out;
 }
+
+/** A tentacle's half-widths from root to tip, the same for every tentacle. */
+const tentacleHalves = Float64Array.from({ length: tentacle.segments + 1 }, (_, i) => tentacle.width * (1 - 0.7 * (i / tentacle.segments)));
 
 /** A jelly drawn once in its own units: halo, bell with rim, sheen, canals and spots, oral arms; tentacles bend as bands. */
 class JellyShape extends Container {
@@ -126,11 +139,26 @@ class JellyShape extends Container {
   }
 }
 
+/** The pulse a jelly stands at under reduced motion. */
+const stillPulse = { squeeze: 0.2, lift: 0 } as const;
+
+/** A jelly's frame record besides the usual: its last x and the cursor that finds its place on the stroke. */
+interface JellyFrame {
+  lastX: number | null;
+  readonly anchor: StrokeCursor;
+}
+
 /** Pulsing jellyfish drifting along the stroke. */
 export class JellyfishView extends AnimalView {
   private readonly jellies = new Container();
-  private readonly frames = new FrameRecords<JellyShape, { lastX: number | null }>(this.jellies, () => ({ lastX: null }));
+  private readonly frames = new FrameRecords<JellyShape, JellyFrame>(this.jellies, () => ({
+    lastX: null,
+    anchor: new StrokeCursor(),
+  }));
   private model: Jelly[] = [];
+  /** A tentacle's centre line and the pulse, written again for each jelly. */
+  private readonly centre = new Float64Array(2 * (tentacle.segments + 1));
+  private readonly pulse = { squeeze: 0, lift: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -144,18 +172,19 @@ export class JellyfishView extends AnimalView {
 
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model, jellyModel.appear))) return;
-    this.model.forEach((jelly, k) => this.drawJelly(jelly, k, this.frames.all[k]));
+    for (let k = 0; k < this.model.length; k++) this.drawJelly(this.model[k], k, this.frames.all[k]);
   }
 
-  private drawJelly(jelly: Jelly, k: number, frame: CreatureFrame<JellyShape> & { lastX: number | null }): void {
+  private drawJelly(jelly: Jelly, k: number, frame: CreatureFrame<JellyShape> & JellyFrame): void {
     const g = this.grownOf(jelly.bornAt, jellyModel.appear);
     frame.shape.visible = g > 0;
     if (g <= 0) return;
     const rig = rigFor(frame, jelly.hue + 4 * (jelly.tentacles + 16 * k), () => new JellyShape(jelly));
     const still = this.reducedMotion;
     const l = this.lifeOf(jelly.bornAt);
-    const { squeeze, lift } = still ? { squeeze: 0.2, lift: 0 } : pulseOf(jelly, l);
-    const at = pointAtDistance(this.stroke, jelly.home + (still ? 0 : jelly.roam * Math.sin(0.08 * l + jelly.phase)));
+    const pulse = still ? stillPulse : pulseInto(jelly, l, this.pulse);
+    const { squeeze, lift } = pulse;
+    const at = frame.anchor.at(this.stroke, jelly.home + (still ? 0 : jelly.roam * Math.sin(0.08 * l + jelly.phase)));
     const wet = this.wetAt(at.x, at.y);
     const x = at.x + (still ? 0 : 0.6 * jelly.size * Math.sin(0.31 * l + jelly.phase));
     const y = at.y - 8 * g - 1.5 * jelly.size * lift + (still ? 0 : jelly.bob * Math.sin(0.17 * l + jelly.phase));
@@ -170,18 +199,17 @@ export class JellyfishView extends AnimalView {
     rig.halo.alpha = Math.min(1, 0.06 * glow);
     rig.bell.scale.set((1.2 - 0.3 * squeeze) / 1.2, (0.78 + 0.26 * squeeze) / 0.78);
     rig.spots.alpha = still ? 0.8 : 0.5 + 0.5 * Math.sin(3 * l + jelly.phase);
-    rig.tentacles.forEach((band, j) => {
+    const centre = this.centre;
+    for (let j = 0; j < rig.tentacles.length; j++) {
       const length = jelly.trail * (0.75 + 0.25 * Math.sin(1.7 * j + jelly.phase)) * (1 - 0.25 * squeeze);
       const rootX = -0.9 + (1.8 * j) / Math.max(1, jelly.tentacles - 1);
-      const centre: number[] = [];
-      const halves: number[] = [];
       for (let i = 0; i <= tentacle.segments; i++) {
         const f = i / tentacle.segments;
         const wave = still ? 0 : 0.12 * Math.sin(3 * l + 2.2 * f * Math.PI + j);
-        centre.push(rootX * (1 - 0.3 * f) + (wave + frame.sway * 0.8 * f * f) * length, 0.05 + length * f);
-        halves.push(tentacle.width * (1 - 0.7 * f));
+        centre[2 * i] = rootX * (1 - 0.3 * f) + (wave + frame.sway * 0.8 * f * f) * length;
+        centre[2 * i + 1] = 0.05 + length * f;
       }
-      band.lay(centre, halves);
-    });
+      rig.tentacles[j].lay(centre, tentacleHalves);
+    }
   }
 }

@@ -2,7 +2,8 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { stepAt, type BehaviourScript } from './behaviourScript';
+import { placeInto, type BehaviourScript, type ScriptPlaceRecord } from './behaviourScript';
+import { StrokeCursor } from './strokeCursor';
 import { lonersOf, type LonerRule } from './loners';
 import { oval } from './rig';
 import { sideLeavesOf, SideLeafPieces, type LeafLook, type SideLeaf } from './sideLeaves';
@@ -91,13 +92,26 @@ export function ladybirdGarden(stroke: StrokeRecord): LadybirdGarden | null {
 }
 
 /** How far a flight has gone: its arc, growth and how far the elytra open (0..0.8) at progress u. */
-export function flightOf(u: number): { lift: number; grow: number; open: number } {
-  return {
-    lift: Math.sin(Math.PI * u),
-    grow: 1 + flying.grow * Math.sin(Math.PI * u),
-    open: clamp(Math.min(6 * u, 6 * (1 - u))) * flying.open,
-  };
+export function flightOf(u: number): Flight {
+  return flightInto(u, { lift: 0, grow: 1, open: 0 });
 }
+
+interface Flight {
+  lift: number;
+  grow: number;
+  open: number;
+}
+
+/** `flightOf` written into `out`. */
+function flightInto(u: number, out: Flight): Flight {
+  out.lift = Math.sin(Math.PI * u);
+  out.grow = 1 + flying.grow * Math.sin(Math.PI * u);
+  out.open = clamp(Math.min(6 * u, 6 * (1 - u))) * flying.open;
+  return out;
+}
+
+/** A ladybird on the stalk: not lifted, at its size, elytra closed. */
+const grounded: Readonly<Flight> = { lift: 0, grow: 1, open: 0 };
 
 /** A ladybird drawn once from above, heading along +x: legs, flight wings, elytra that lift apart, head and antennae. */
 class LadybirdShape extends Container {
@@ -156,6 +170,9 @@ class LadybirdShape extends Container {
 
 interface LadyFrame {
   heading: number;
+  /** Where it is on its script and on the stroke this frame. */
+  readonly place: ScriptPlaceRecord;
+  readonly on: StrokeCursor;
 }
 
 /** Ladybirds walking, resting and flying along a green stalk with leaves, and dew on wet ground. */
@@ -165,8 +182,13 @@ export class LadybirdView extends AnimalView {
   private readonly leafLayer = new Container();
   private readonly dewLayer = new Graphics();
   private readonly ladies = new Container({ label: 'creatures' });
-  private readonly frames = new FrameRecords<LadybirdShape, LadyFrame>(this.ladies, () => ({ heading: 0 }));
+  private readonly frames = new FrameRecords<LadybirdShape, LadyFrame>(this.ladies, () => ({
+    heading: 0,
+    place: { step: { kind: '', from: 0, to: 0, dur: 0, facing: 1 }, index: 0, u: 0, d: 0 },
+    on: new StrokeCursor(),
+  }));
   private readonly shadows: Graphics[] = [];
+  private readonly flight: Flight = { lift: 0, grow: 1, open: 0 };
   private readonly stalk = new TraceLayer(this.stem, (g, revealed) => {
     const points = this.stroke.points.slice(0, revealed);
     for (let i = 1; i < points.length; i++) {
@@ -217,7 +239,7 @@ export class LadybirdView extends AnimalView {
     const model = this.model;
     if (!model) return;
     this.leaves.place(this.stroke, this.age, model.leaves, this.leafLook);
-    model.ladies.forEach((lady, k) => this.drawLady(lady, k, this.frames.all[k]));
+    for (let k = 0; k < model.ladies.length; k++) this.drawLady(model.ladies[k], k, this.frames.all[k]);
   }
 
   private readonly leafLook = (leaf: SideLeaf, past: number, _at: unknown, shown: LeafLook): void => {
@@ -234,19 +256,22 @@ export class LadybirdView extends AnimalView {
     }
     const shadow = this.shadows[k];
     frame.shape.visible = g > 0;
-    shadow.visible = false;
-    if (g <= 0) return;
+    if (g <= 0) {
+      shadow.visible = false;
+      return;
+    }
     const rig = rigFor(frame, lady.coat * 10 + lady.spots, () => new LadybirdShape(shells[lady.coat], lady.spots));
     const l = this.lifeOf(lady.bornAt);
-    const place = stepAt(lady.script, l)!;
+    const place = frame.place;
+    placeInto(lady.script, l, 0, place);
     const { step } = place;
     const flight = step.kind === 'fly';
     const u = flight ? smoothstep(place.u) : place.u;
     const d = step.from + (step.to - step.from) * u;
-    const at = pointAtDistance(this.stroke, d);
+    const at = frame.on.at(this.stroke, d);
     // The heading is the stroke's direction, turned round toward the start; it holds while resting.
     frame.heading = at.angle + (step.facing < 0 ? Math.PI : 0);
-    const { lift, grow, open } = flight ? flightOf(place.u) : { lift: 0, grow: 1, open: 0 };
+    const { lift, grow, open } = flight ? flightInto(place.u, this.flight) : grounded;
     const z = lady.size * (0.6 + 0.4 * g);
     const arc = lift * (flying.arcBase + flying.arcShare * Math.abs(step.to - step.from));
     frame.shape.position.set(at.x, at.y - arc);
@@ -258,11 +283,12 @@ export class LadybirdView extends AnimalView {
     rig.wings.visible = open > 0;
     const walking = step.kind === 'walk' && !this.reducedMotion;
     if (walking && open === 0) frame.phase += 12 * this.dt;
-    rig.legs.forEach((leg, i) => (leg.rotation = open > 0 ? 0 : 0.35 * Math.sin(frame.phase + (i % 2 === 0 ? 0 : Math.PI) + i)));
+    for (let i = 0; i < rig.legs.length; i++)
+      rig.legs[i].rotation = open > 0 ? 0 : 0.35 * Math.sin(frame.phase + (i % 2 === 0 ? 0 : Math.PI) + i);
     const wiggle = Math.sin(l * (step.kind === 'rest' ? 9 : 4) + lady.phase) * 0.25;
-    rig.antennae.forEach((a, i) => (a.rotation = (i === 0 ? 1 : -1) * wiggle));
+    for (let i = 0; i < rig.antennae.length; i++) rig.antennae[i].rotation = (i === 0 ? 1 : -1) * wiggle;
+    shadow.visible = flight;
     if (!flight) return;
-    shadow.visible = true;
     shadow.position.set(at.x, at.y);
     shadow.rotation = frame.heading;
     shadow.scale.set(z * (1 - 0.3 * lift));

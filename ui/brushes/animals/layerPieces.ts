@@ -12,8 +12,9 @@ export class LayerPieces {
     this.hide();
   }
 
-  hide(): void {
-    for (const piece of this.all) piece.visible = false;
+  /** Hides the pieces from `from` on (all by default). */
+  hide(from = 0): void {
+    for (let i = from; i < this.all.length; i++) this.all[i].visible = false;
   }
 
   destroy(): void {

@@ -8,8 +8,8 @@ import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { oval } from './rig';
-import { printsAlong, revealedCount } from './traces';
-import { walkScript } from './walking';
+import { printsAlong, revealedCount, type Print } from './traces';
+import { ScriptWalk } from './walking';
 
 const menagerie = { most: 2, base: 1, per: 320, stream: 236887691, companion: 0.62, behind: 34, followRate: 1.5, appear: 800 };
 const gait: Gait = { base: 26, speed: 44, minimumStep: 12 };
@@ -263,23 +263,35 @@ class CreatureShape extends Container {
   }
 }
 
+/** A creature's frame record besides the usual: its steps and flaps, its places, its walk and the walk its trail is found by. */
+interface HerdFrame {
+  steps: number;
+  flap: number;
+  places: { x: number; y: number }[];
+  readonly walk: ScriptWalk;
+  readonly trail: ScriptWalk;
+}
+
 /** Round furry creatures whose tail, spots, colours, ears, horns, wings and antenna come from the stroke's shape. */
 export class MagicalCreatureView extends AnimalView {
   private readonly dust = new Container();
   private readonly stars = new Container();
   private readonly herd = new Container();
-  private readonly frames = new FrameRecords<CreatureShape, { steps: number; flap: number; places: { x: number; y: number }[] }>(
-    this.herd,
-    () => ({
-      steps: 0,
-      flap: 0,
-      places: [],
-    }),
-  );
+  private readonly frames = new FrameRecords<CreatureShape, HerdFrame>(this.herd, () => ({
+    steps: 0,
+    flap: 0,
+    places: [],
+    walk: new ScriptWalk(),
+    trail: new ScriptWalk(),
+  }));
   private dustStars: Graphics[] = [];
   private trailStars: Graphics[] = [];
   private model: Menagerie | null = null;
   private dustKey = '';
+  /** The dust's prints, found again only as more points are revealed or the stroke changes. */
+  private dustPrints: Print[] = [];
+  private dustRevealed = -1;
+  private dustCount = -1;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -299,13 +311,22 @@ export class MagicalCreatureView extends AnimalView {
     this.drawDust(glow);
     const wanted = model.creatures.length * Math.max(trailing.stars, trailing.spiral);
     while (this.trailStars.length < wanted) this.trailStars.push(this.stars.addChild(starPiece(glow)));
-    for (const piece of this.trailStars) piece.visible = false;
-    model.creatures.forEach((creature, k) => this.drawCreature(model, creature, k, this.frames.all[k]));
+    const each = Math.max(trailing.stars, trailing.spiral);
+    for (let k = 0; k * each < this.trailStars.length; k++) {
+      const shown = k < model.creatures.length ? this.drawCreature(model, model.creatures[k], k, this.frames.all[k]) : 0;
+      for (let j = k * each + shown; j < (k + 1) * each && j < this.trailStars.length; j++) this.trailStars[j].visible = false;
+    }
   }
 
   /** A twinkling star every 15 px along the revealed points: drawn once each, then only scaled and faded. */
   private drawDust(glow: number): void {
-    const prints = printsAlong(this.stroke, revealedCount(this.stroke, this.age), dust);
+    const revealed = revealedCount(this.stroke, this.age);
+    if (revealed !== this.dustRevealed || this.stroke.points.length !== this.dustCount) {
+      this.dustRevealed = revealed;
+      this.dustCount = this.stroke.points.length;
+      this.dustPrints = printsAlong(this.stroke, revealed, dust);
+    }
+    const prints = this.dustPrints;
     const key = `${prints.length}|${glow}|${this.stroke.points.length}`;
     if (key !== this.dustKey) {
       this.dustKey = key;
@@ -316,34 +337,24 @@ export class MagicalCreatureView extends AnimalView {
         return piece;
       });
     }
-    prints.forEach((at, i) => {
-      const twinkle = this.reducedMotion ? 0.6 : 0.5 + 0.5 * Math.sin(2.2 * this.worldSeconds + 0.29 * at.distance);
+    for (let i = 0; i < prints.length; i++) {
+      const twinkle = this.reducedMotion ? 0.6 : 0.5 + 0.5 * Math.sin(2.2 * this.worldSeconds + 0.29 * prints[i].distance);
       this.dustStars[i].scale.set(1.6 + 1.6 * twinkle);
       this.dustStars[i].alpha = 0.3 + 0.4 * twinkle;
-    });
+    }
   }
 
-  private drawCreature(
-    model: Menagerie,
-    creature: MagicalCreature,
-    k: number,
-    frame: CreatureFrame<CreatureShape> & { steps: number; flap: number },
-  ): void {
+  private drawCreature(model: Menagerie, creature: MagicalCreature, k: number, frame: CreatureFrame<CreatureShape> & HerdFrame): number {
     const c = this.grownOf(creature.bornAt, menagerie.appear);
     frame.shape.visible = c > 0;
-    if (c <= 0) return;
+    if (c <= 0) return 0;
     const { looks } = model;
     const rig = rigFor(frame, looksKey(looks), () => new CreatureShape(looks));
     const l = this.lifeOf(creature.bornAt);
-    const walk = walkScript(
-      this.stroke,
-      creature.script,
-      l,
-      0,
-      this.reducedMotion,
-      ({ step }) => (frame.shift = this.ease(frame.shift, -step.facing * k * menagerie.behind, menagerie.followRate, true)),
-    );
-    const { step } = walk.place;
+    const walk = frame.walk;
+    const { step } = walk.stand(creature.script, l, 0);
+    frame.shift = this.ease(frame.shift, -step.facing * k * menagerie.behind, menagerie.followRate, true);
+    walk.go(this.stroke, creature.script, l, 0, this.reducedMotion, frame.shift);
     const kind = step.kind;
     const t = creature.size * (0.6 + 0.4 * c);
     const still = this.reducedMotion;
@@ -361,45 +372,61 @@ export class MagicalCreatureView extends AnimalView {
     const dancing = kind === 'dance' && !still;
     rig.body.scale.set(looks.round * (1 + 0.18 * squash) * (dancing ? 0.65 + 0.35 * Math.abs(Math.cos(3.2 * l)) : 1), 1 - 0.18 * squash);
     rig.body.rotation = dancing ? Math.sin(4.5 * l) * 0.22 : 0;
-    rig.wings.forEach((wing, i) => (wing.rotation = (i === 0 ? 1 : -1) * (0.5 + 0.55 * Math.sin(frame.flap)) * 0.6));
-    rig.feet.forEach((foot, i) => (foot.y = -0.2 - Math.max(0, Math.sin(frame.steps + i * Math.PI)) * 0.25));
+    for (let i = 0; i < rig.wings.length; i++) rig.wings[i].rotation = (i === 0 ? 1 : -1) * (0.5 + 0.55 * Math.sin(frame.flap)) * 0.6;
+    for (let i = 0; i < rig.feet.length; i++) rig.feet[i].y = -0.2 - Math.max(0, Math.sin(frame.steps + i * Math.PI)) * 0.25;
     const b = Math.floor(l * (kind === 'look' ? 1.8 : 0.6) + creature.phase);
-    const [gx, gy] =
-      kind === 'float' ? [0.8 * step.facing, 0.1] : kind === 'doze' ? [0, 0] : [0.9 * Math.sin(12.9 * b), 0.6 * Math.cos(7.3 * b)];
+    const gx = kind === 'float' ? 0.8 * step.facing : kind === 'doze' ? 0 : 0.9 * Math.sin(12.9 * b);
+    const gy = kind === 'float' ? 0.1 : kind === 'doze' ? 0 : 0.6 * Math.cos(7.3 * b);
     const eye = 0.3 * looks.eyes;
-    rig.pupils.forEach((pupil, i) => pupil.position.set((i === 0 ? -0.42 : 0.42) + 0.3 * eye * gx, -0.2 + 0.3 * eye * gy));
+    for (let i = 0; i < rig.pupils.length; i++)
+      rig.pupils[i].position.set((i === 0 ? -0.42 : 0.42) + 0.3 * eye * gx, -0.2 + 0.3 * eye * gy);
     const shut = kind === 'doze' || (!still && cycle(l + creature.phase, 3.6) < 0.13);
     rig.open.visible = !shut;
     rig.closed.visible = shut;
     rig.mouth.scale.set(1, dancing ? 0.7 + 0.3 * Math.sin(8 * l) + 0.5 : 0.5);
     rig.bubble.visible = kind === 'doze' && !still;
     rig.bubble.scale.set(0.5 + 0.5 * Math.sin(1.8 * l) + 0.3);
-    if (!still) this.trailStarsOf(creature, k, kind, walk.at.x, walk.at.y - 1.5 * t, t, l);
+    return still ? 0 : this.trailStarsOf(creature, frame.trail, k, kind, walk.at.x, walk.at.y - 1.5 * t, t, l);
   }
 
-  /** Eight stars trailing a floating creature, ten spiralling out of a dancing one. */
-  private trailStarsOf(creature: MagicalCreature, k: number, kind: string, x: number, y: number, t: number, l: number): void {
-    const pieces = this.trailStars.slice(k * Math.max(trailing.stars, trailing.spiral));
+  /** Eight stars trailing a floating creature, ten spiralling out of a dancing one; how many are shown. */
+  private trailStarsOf(
+    creature: MagicalCreature,
+    trail: ScriptWalk,
+    k: number,
+    kind: string,
+    x: number,
+    y: number,
+    t: number,
+    l: number,
+  ): number {
+    const from = k * Math.max(trailing.stars, trailing.spiral);
+    const pieces = this.trailStars;
     if (kind === 'float') {
       for (let j = 0; j < trailing.stars; j++) {
-        const back = walkScript(this.stroke, creature.script, l - j * trailing.step, 0, true).at;
-        const piece = pieces[j];
+        trail.stand(creature.script, l - j * trailing.step, 0);
+        const back = trail.go(this.stroke, creature.script, l - j * trailing.step, 0, true).at;
+        const piece = pieces[from + j];
         piece.visible = true;
         piece.position.set(back.x, back.y - 1.5 * t + 2.5 * j);
         piece.scale.set(Math.max(0.2, t * (0.25 - 0.025 * j)));
         piece.alpha = 1 - j / trailing.stars;
       }
-    } else if (kind === 'dance') {
+      return trailing.stars;
+    }
+    if (kind === 'dance') {
       for (let j = 0; j < trailing.spiral; j++) {
         const a = cycle(l * 0.8 + j / trailing.spiral, 1);
         const angle = 2 * Math.PI * (j / trailing.spiral) + 4 * a;
-        const piece = pieces[j];
+        const piece = pieces[from + j];
         piece.visible = true;
         piece.position.set(x + (1 + 2.5 * a) * t * Math.cos(angle), y + (1 + 2.5 * a) * t * Math.sin(angle));
         piece.scale.set(0.2 * t);
         piece.alpha = 1 - a;
       }
+      return trailing.spiral;
     }
+    return 0;
   }
 }
 

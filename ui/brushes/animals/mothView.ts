@@ -1,6 +1,6 @@
 import { Container, Graphics } from 'pixi.js';
-import { angleDifference, clamp, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
-import type { StrokeRecord } from '../../document/types';
+import { angleDifference, clamp, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
+import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
@@ -8,6 +8,7 @@ import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } fro
 import { oval } from './rig';
 import { DotRow, type DotLook } from './dotRow';
 import type { Print } from './traces';
+import { mixTint, tintTo } from './tints';
 
 const gathering = { most: 4, first: 60, step: 140, stream: 15485863, mothsEach: 2, mothsMost: 9 };
 const lampModel = {
@@ -116,15 +117,19 @@ export function mothGathering(stroke: StrokeRecord): MothGathering | null {
 
 /** A moth's offset from its lamp's centre at life t, and how far into a dash toward the lamp it is (0..1). */
 export function mothFlight(moth: Moth, t: number): { x: number; y: number; dash: number } {
+  return mothFlightInto(moth, t, { x: 0, y: 0, dash: 0 });
+}
+
+/** `mothFlight` written into `out`, for a moth flown every frame. */
+function mothFlightInto(moth: Moth, t: number, out: { x: number; y: number; dash: number }): { x: number; y: number; dash: number } {
   const angle = moth.phase + moth.spin * t + 1.1 * Math.sin(0.6 * t + moth.phase) + 0.25 * Math.sin(1.7 * t);
   const v = cycle(t + 2 * moth.phase, moth.dart) / moth.dart;
   const dash = Math.exp(-(((v - 0.5) / 0.06) ** 2));
   const radius = moth.orbit * (0.6 + 0.4 * Math.sin(0.37 * t + 3 * moth.phase)) * (1 - 0.8 * dash);
-  return {
-    x: radius * Math.cos(angle) + 2.2 * moth.flutter * Math.sin(3.1 * t + moth.phase),
-    y: 0.75 * radius * Math.sin(angle) + 2 * moth.flutter * Math.cos(4.3 * t + 2 * moth.phase),
-    dash,
-  };
+  out.x = radius * Math.cos(angle) + 2.2 * moth.flutter * Math.sin(3.1 * t + moth.phase);
+  out.y = 0.75 * radius * Math.sin(angle) + 2 * moth.flutter * Math.cos(4.3 * t + 2 * moth.phase);
+  out.dash = dash;
+  return out;
 }
 
 /** A lamp drawn once: five halos (their alpha follows the flicker), a core and a white centre. */
@@ -189,18 +194,32 @@ class MothShape extends Container {
   }
 }
 
+/** What a moth's frame record keeps: its heading, its last place, its flight and the lamplight its wings were tinted for. */
+interface MothFrame {
+  heading: number;
+  last: { x: number; y: number } | null;
+  readonly flight: { x: number; y: number; dash: number };
+  lit: number;
+  lastRig?: MothShape;
+}
+
 /** Glowing lamps along the stroke with moths circling each, darting in now and then, lit as they come near. */
 export class MothView extends AnimalView {
   private readonly dustLayer = new Container();
   private readonly glow = new Container();
   private readonly moths = new Container({ label: 'creatures' });
-  private readonly frames = new FrameRecords<MothShape, { heading: number; last: { x: number; y: number } | null }>(this.moths, () => ({
+  private readonly frames = new FrameRecords<MothShape, MothFrame>(this.moths, () => ({
     heading: 0,
     last: null,
+    flight: { x: 0, y: 0, dash: 0 },
+    lit: NaN,
   }));
   private readonly dust = new DotRow(this.dustLayer, dust, dust.colour);
   private readonly lamps: Container[] = [];
   private lampKey = '';
+  /** Where the lamps stand, found when the stroke changes, and the environment count their moisture was read at. */
+  private lampPlaces: StrokeSample[] = [];
+  private lampsRead = -1;
   private model: MothGathering | null = null;
 
   constructor(stroke: StrokeRecord) {
@@ -211,7 +230,9 @@ export class MothView extends AnimalView {
   protected rebuild(): void {
     this.model = mothGathering(this.stroke);
     this.frames.grow(this.model?.moths.length ?? 0);
+    this.lampPlaces = this.model?.lamps.map((look) => pointAtDistance(this.stroke, look.d)) ?? [];
     this.lampKey = '';
+    this.lampsRead = -1;
   }
 
   protected draw(): void {
@@ -221,7 +242,10 @@ export class MothView extends AnimalView {
     this.drawDust();
     if (!model) return;
     this.drawLamps(model.lamps);
-    model.moths.forEach((moth, k) => this.drawMoth(model.lamps[moth.lamp], moth, this.frames.all[k]));
+    for (let k = 0; k < model.moths.length; k++) {
+      const moth = model.moths[k];
+      this.drawMoth(this.lampPlaces[moth.lamp], moth, this.frames.all[k]);
+    }
   }
 
   /** Dust dots every 9 px along the revealed path, twinkling with the world. */
@@ -237,15 +261,19 @@ export class MothView extends AnimalView {
 
   /** Lamps are drawn again only when the moisture under them changes; each frame they flicker and grow. */
   private drawLamps(lamps: readonly Lamp[]): void {
-    const places = lamps.map((look) => pointAtDistance(this.stroke, look.d));
-    const wet = places.map((at) => this.wetAt(at.x, at.y));
-    const key = wet.map((w) => w.toFixed(3)).join(' ');
-    if (key !== this.lampKey) {
-      this.lampKey = key;
-      for (const piece of this.lamps.splice(0)) destroyOwned(piece);
-      lamps.forEach((look, j) => this.lamps.push(this.glow.addChild(lampPiece(look, wet[j]))));
+    const places = this.lampPlaces;
+    if (this.lampsRead !== this.environments) {
+      this.lampsRead = this.environments;
+      const wet = places.map((at) => this.wetAt(at.x, at.y));
+      const key = wet.map((w) => w.toFixed(3)).join(' ');
+      if (key !== this.lampKey) {
+        this.lampKey = key;
+        for (const piece of this.lamps.splice(0)) destroyOwned(piece);
+        lamps.forEach((look, j) => this.lamps.push(this.glow.addChild(lampPiece(look, wet[j]))));
+      }
     }
-    lamps.forEach((look, j) => {
+    for (let j = 0; j < lamps.length; j++) {
+      const look = lamps[j];
       const piece = this.lamps[j];
       const g = this.grownOf(look.bornAt, lampModel.appear);
       piece.visible = g > 0;
@@ -254,33 +282,36 @@ export class MothView extends AnimalView {
       piece.position.set(places[j].x, places[j].y - lamp.lift);
       piece.scale.set(g);
       piece.children[0].alpha = flicker;
-    });
+    }
   }
 
-  private drawMoth(
-    look: Lamp,
-    moth: Moth,
-    frame: CreatureFrame<MothShape> & { heading: number; last: { x: number; y: number } | null },
-  ): void {
+  private drawMoth(centre: StrokeSample, moth: Moth, frame: CreatureFrame<MothShape> & MothFrame): void {
     const g = this.grownOf(moth.bornAt, mothModel.appear);
     frame.shape.visible = g > 0;
     if (g <= 0) return;
     const rig = rigFor(frame, moth.coat, () => new MothShape(coats[moth.coat]));
     const t = this.lifeOf(moth.bornAt);
-    const centre = pointAtDistance(this.stroke, look.d);
-    const flight = mothFlight(moth, t);
+    const flight = mothFlightInto(moth, t, frame.flight);
     const [x, y] = [centre.x + flight.x, centre.y - lamp.lift + flight.y];
     if (frame.last && Math.hypot(x - frame.last.x, y - frame.last.y) > 1e-6) {
       const toward = Math.atan2(y - frame.last.y, x - frame.last.x);
       frame.heading += angleDifference(frame.heading, toward) * Math.min(1, this.dt / turnTime);
     }
-    frame.last = { x, y };
+    frame.last ??= { x, y };
+    frame.last.x = x;
+    frame.last.y = y;
     frame.phase += this.dt * moth.flap * (0.8 + 0.5 * flight.dash);
     const open = this.reducedMotion ? 0.8 : 0.3 + 0.7 * Math.abs(Math.cos(frame.phase));
     const lit = clamp(1 - Math.hypot(flight.x, flight.y) / lamp.litReach);
-    const c = coats[moth.coat];
-    for (const wing of rig.wings) wing.tint = mixColour(c.wing, lamp.lit, lit);
-    for (const edge of rig.edges) edge.tint = mixColour(c.edge, lamp.litEdge, lit);
+    if (lit !== frame.lit || rig !== frame.lastRig) {
+      frame.lit = lit;
+      frame.lastRig = rig;
+      const c = coats[moth.coat];
+      const wing = mixTint(c.wing, lamp.lit, lit);
+      const edge = mixTint(c.edge, lamp.litEdge, lit);
+      for (const piece of rig.wings) tintTo(piece, wing);
+      for (const piece of rig.edges) tintTo(piece, edge);
+    }
     for (const side of rig.sides) side.scale.y = open;
     const z = moth.size * (0.55 + 0.45 * g) * 0.65;
     frame.shape.position.set(x, y);

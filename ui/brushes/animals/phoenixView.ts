@@ -6,6 +6,7 @@ import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalVi
 import { LineMesh } from '../kit/lineMesh';
 import { ShapePool } from '../kit/shapePool';
 import { BandMesh } from './bandMesh';
+import { tintTo } from './tints';
 import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 
 const rebirth = { radiusBase: 24, radiusLength: 0.06, radiusMost: 56, speedBase: 50, speedDrawn: 46, second: 420 };
@@ -94,18 +95,36 @@ export function phoenixRebirth(stroke: StrokeRecord): PhoenixRebirth | null {
 
 /** Where a phoenix is in its cycle of flight, blaze, ash, ember and rise at life l, and the course time it has flown. */
 export function phoenixStage(phoenix: Phoenix, life: number): { stage: string; u: number; flown: number } {
+  return phoenixStageInto(phoenix, life, { stage: 'fly', u: 0, flown: 0 });
+}
+
+/** `phoenixStage` written into `out`, for a bird staged every frame. */
+function phoenixStageInto(phoenix: Phoenix, life: number, out: PhoenixStage): PhoenixStage {
   const t = life + phoenix.offset;
   const length = phoenix.fly + afterFlight;
   const n = Math.floor(t / length);
   const a = t - n * length;
-  const flown = n * phoenix.fly + Math.min(a, phoenix.fly);
-  if (a < phoenix.fly) return { stage: 'fly', u: a / phoenix.fly, flown };
+  out.flown = n * phoenix.fly + Math.min(a, phoenix.fly);
+  if (a < phoenix.fly) return stageAs(out, 'fly', a / phoenix.fly);
   let r = a - phoenix.fly;
-  for (const [stage, seconds] of stages) {
-    if (r < seconds) return { stage, u: r / seconds, flown };
+  for (let i = 0; i < stages.length; i++) {
+    const seconds = stages[i][1];
+    if (r < seconds) return stageAs(out, stages[i][0], r / seconds);
     r -= seconds;
   }
-  return { stage: 'rise', u: 1, flown };
+  return stageAs(out, 'rise', 1);
+}
+
+interface PhoenixStage {
+  stage: string;
+  u: number;
+  flown: number;
+}
+
+function stageAs(out: PhoenixStage, stage: string, u: number): PhoenixStage {
+  out.stage = stage;
+  out.u = u;
+  return out;
 }
 
 /** A fan of six tapered feathers from the shoulder, in the coat's feather colours, with a white copy for the blaze. */
@@ -207,15 +226,19 @@ class PhoenixEffects {
     this.ring.visible = false;
   }
 
+  /** Whether this frame shows the ring. */
+  private ringShown = false;
+
   begin(): void {
     this.ground.begin();
     this.sparks.begin();
-    this.ring.visible = false;
+    this.ringShown = false;
   }
 
   end(): void {
     this.ground.end();
     this.sparks.end();
+    this.ring.visible = this.ringShown;
   }
 
   disc(pool: ShapePool<number>, x: number, y: number, radius: number, colour: number, alpha: number, radiusY = radius): void {
@@ -224,9 +247,9 @@ class PhoenixEffects {
 
   showRing(x: number, y: number, radius: number, colour: number, alpha: number): void {
     this.ring.layEllipse(0, x, y, radius, radius);
-    this.ring.tint = colour;
+    tintTo(this.ring, colour);
     this.ring.alpha = alpha;
-    this.ring.visible = true;
+    this.ringShown = true;
   }
 
   destroy(): void {
@@ -248,6 +271,11 @@ export class PhoenixView extends AnimalView {
   private readonly on: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
   private readonly centre = new Array<number>(2 * ribbon.segments).fill(0);
   private readonly halves = new Array<number>(ribbon.segments).fill(0);
+  /** The course points the ribbons trail through this frame, shared by the three. */
+  private readonly trailX = new Float64Array(ribbon.segments);
+  private readonly trailY = new Float64Array(ribbon.segments);
+  private readonly trailHeading = new Float64Array(ribbon.segments);
+  private readonly stage: PhoenixStage = { stage: 'fly', u: 0, flown: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -282,7 +310,7 @@ export class PhoenixView extends AnimalView {
     const coat = coats[phoenix.coat];
     frame.shape.alpha = c;
     const l = this.lifeOf(phoenix.bornAt);
-    const { stage, u, flown } = phoenixStage(phoenix, l);
+    const { stage, u, flown } = phoenixStageInto(phoenix, l, this.stage);
     const start = courseTimeAt(course, phoenix.slot);
     const at = coursePointInto(course, courseDistanceAt(course, start + flown), this.at);
     const flying = stage === 'fly' || this.reducedMotion;
@@ -328,19 +356,24 @@ export class PhoenixView extends AnimalView {
 
   /** Three flame ribbons trailing the bird back along the course. */
   private trail(rig: PhoenixShape, course: RacetrackCourse, time: number, t: number, coat: Coat): void {
-    const { centre, halves } = this;
+    const { centre, halves, trailX, trailY, trailHeading } = this;
+    for (let j = 0; j < ribbon.segments; j++) {
+      const p = coursePointInto(course, courseDistanceAt(course, time - ribbon.step * j), this.on);
+      trailX[j] = p.x;
+      trailY[j] = p.y;
+      trailHeading[j] = p.heading;
+      halves[j] = Math.max(0.4, (t * (0.34 - 0.018 * j)) / 2) * (1 - j / (ribbon.segments + 1));
+    }
     for (let k = 0; k < rig.ribbons.length; k++) {
       const band = rig.ribbons[k];
       const side = k - 1;
       for (let j = 0; j < ribbon.segments; j++) {
-        const p = coursePointInto(course, courseDistanceAt(course, time - ribbon.step * j), this.on);
         const swing = side * t * (0.25 + 0.07 * j) * Math.sin(3 * this.worldSeconds + 0.5 * j + side);
-        centre[2 * j] = p.x - swing * Math.sin(p.heading);
-        centre[2 * j + 1] = p.y + swing * Math.cos(p.heading) + 0.4 * j;
-        halves[j] = Math.max(0.4, (t * (0.34 - 0.018 * j)) / 2) * (1 - j / (ribbon.segments + 1));
+        centre[2 * j] = trailX[j] - swing * Math.sin(trailHeading[j]);
+        centre[2 * j + 1] = trailY[j] + swing * Math.cos(trailHeading[j]) + 0.4 * j;
       }
       band.lay(centre, halves);
-      band.tint = coat.feathers[k + 1];
+      tintTo(band, coat.feathers[k + 1]);
     }
   }
 

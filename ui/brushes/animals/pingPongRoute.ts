@@ -16,6 +16,78 @@ export interface RouteStep {
   readonly u: number | null;
 }
 
+/** A route step written again each frame. */
+export interface RouteStepRecord {
+  from: number;
+  to: number;
+  before: number;
+  waited: number;
+  u: number | null;
+}
+
+/**
+ * The ping-pong route of n stops, laid out once: at each stop a visitor stays `stay(stop)`
+ * seconds, then travels `travel(from, to)` seconds to the next; the round repeats. `stepInto`
+ * finds where a visitor starting at a stop index is at a time, without new records.
+ */
+export class PingPongWalk {
+  private readonly route: number[];
+  /** Seconds staying at each route index and travelling on from it. */
+  private readonly stays: number[];
+  private readonly legs: number[];
+  private readonly round: number;
+
+  constructor(n: number, stay: (stop: number) => number, travel: (from: number, to: number) => number) {
+    const route = pingPongRoute(n);
+    this.route = route;
+    this.stays = route.map((stop) => stay(stop));
+    this.legs = route.map((_, i) => (this.at(i) === this.at(i + 1) ? 0 : travel(this.at(i), this.at(i + 1))));
+    this.round = route.reduce((sum, _, i) => sum + this.stays[i] + this.legs[i], 0);
+  }
+
+  private at(i: number): number {
+    const length = this.route.length;
+    return this.route[((i % length) + length) % length];
+  }
+
+  private index(i: number): number {
+    const length = this.route.length;
+    return ((i % length) + length) % length;
+  }
+
+  /** Where a visitor from route index `start` is at time t, written into `out`. */
+  stepInto(start: number, t: number, out: RouteStepRecord): RouteStepRecord {
+    const round = this.round;
+    let left = round > 0 ? ((t % round) + round) % round : 0;
+    for (let k = 0; k < this.route.length; k++) {
+      const i = start + k;
+      out.from = this.at(i);
+      out.to = this.at(i + 1);
+      out.before = this.at(i - 1);
+      const stay = this.stays[this.index(i)];
+      if (left < stay) {
+        out.waited = left;
+        out.u = null;
+        return out;
+      }
+      left -= stay;
+      const leg = this.legs[this.index(i)];
+      if (left < leg) {
+        out.waited = stay;
+        out.u = left / leg;
+        return out;
+      }
+      left -= leg;
+    }
+    out.from = this.at(start);
+    out.to = this.at(start + 1);
+    out.before = this.at(start - 1);
+    out.waited = 0;
+    out.u = null;
+    return out;
+  }
+}
+
 /**
  * Walks the ping-pong route of n stops from index `start`: at each stop the visitor stays
  * `stay(stop)` seconds, then travels `travel(from, to)` seconds to the next; the round repeats.
@@ -27,19 +99,5 @@ export function routeStepAt(
   stay: (stop: number) => number,
   travel: (from: number, to: number) => number,
 ): RouteStep {
-  const route = pingPongRoute(n);
-  const at = (i: number) => route[((i % route.length) + route.length) % route.length];
-  const legOf = (i: number) => (at(i) === at(i + 1) ? 0 : travel(at(i), at(i + 1)));
-  const round = route.reduce((sum, stop, i) => sum + stay(stop) + legOf(i), 0);
-  let left = round > 0 ? ((t % round) + round) % round : 0;
-  for (let k = 0; k < route.length; k++) {
-    const i = start + k;
-    const step = { from: at(i), to: at(i + 1), before: at(i - 1) };
-    if (left < stay(at(i))) return { ...step, waited: left, u: null };
-    left -= stay(at(i));
-    const leg = legOf(i);
-    if (left < leg) return { ...step, waited: stay(at(i)), u: left / leg };
-    left -= leg;
-  }
-  return { from: at(start), to: at(start + 1), before: at(start - 1), waited: 0, u: null };
+  return new PingPongWalk(n, stay, travel).stepInto(start, t, { from: 0, to: 0, before: 0, waited: 0, u: null });
 }

@@ -56,6 +56,8 @@ export class Quadruped extends Container {
   readonly head = new Container();
   private readonly neck: Graphics | null = null;
   private readonly throat: Graphics | null = null;
+  /** The phase, stride, hip drops and tuck the legs last stood at. */
+  private readonly walked = [NaN, NaN, NaN, NaN, NaN];
 
   constructor(
     private readonly frame: Frame,
@@ -104,8 +106,16 @@ export class Quadruped extends Container {
    * and back apart) and the body with them, the feet tucked up by `tuck`.
    */
   walk(phase: number, stride: number, drop: { readonly front: number; readonly back: number } = level, tuck = 0): void {
+    const shown = this.walked;
+    if (phase === shown[0] && stride === shown[1] && drop.front === shown[2] && drop.back === shown[3] && tuck === shown[4]) return;
+    shown[0] = phase;
+    shown[1] = stride;
+    shown[2] = drop.front;
+    shown[3] = drop.back;
+    shown[4] = tuck;
     const f = this.frame;
-    for (const { leg, x, offset, front } of this.legs) {
+    for (let i = 0; i < this.legs.length; i++) {
+      const { leg, x, offset, front } = this.legs[i];
       const footX = x + Math.sin(phase + offset) * stride * f.reach;
       const lift = Math.max(0, Math.cos(phase + offset)) * stride * f.lift + tuck;
       leg.pose(x, f.hip + (front ? drop.front : drop.back), footX, -lift);

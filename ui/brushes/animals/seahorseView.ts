@@ -1,5 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
-import { clamp, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
+import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
@@ -8,6 +8,7 @@ import { BandMesh } from './bandMesh';
 import { oval } from './rig';
 import { sideLeavesOf, SideLeafPieces, type LeafLook, type SideLeaf } from './sideLeaves';
 import { lineThrough, TraceLayer } from './traces';
+import { mixTint } from './tints';
 
 const reef = { most: 6, base: 1, per: 75, bodyStream: 104729, pairStream: 7919, pairOffset: 13 };
 const horseModel = {
@@ -113,10 +114,10 @@ export function seahorseSpine(
   halves: number[] = new Array<number>(spinePoints),
 ): { centre: number[]; halves: number[] } {
   for (let j = 0; j < chain.x.length; j++) {
-    centre[2 * j] = chain.x[j] + bend * chain.bend * (1 - j / 6) ** 1.5;
     centre[2 * j + 1] = chain.y[j];
     halves[j] = chain.halves[j];
   }
+  bendChain(bend, centre);
   const [sx, sy] = [chain.x[6], chain.y[6]];
   const [cx, cy] = [sx + tail.radius, sy];
   for (let i = 1; i <= tail.points; i++) {
@@ -130,6 +131,14 @@ export function seahorseSpine(
   return { centre, halves };
 }
 
+/** Bends the chain of a spine laid by `seahorseSpine` sideways by `bend`: only its x values move. */
+function bendChain(bend: number, centre: number[]): void {
+  for (let j = 0; j < chain.x.length; j++) centre[2 * j] = chain.x[j] + bend * chain.bend * (1 - j / 6) ** 1.5;
+}
+
+/** Points of the body band that move as the chain bends: the chain's (the last stays, but its neighbour moves). */
+const bentPoints = chain.x.length;
+
 /** A seahorse drawn once in sizes, white where its coat colour drifts (tinted each frame). */
 class SeahorseShape extends Container {
   readonly body = new BandMesh(chain.x.length + tail.points, 0xffffff);
@@ -139,7 +148,9 @@ class SeahorseShape extends Container {
   readonly marks: Graphics[];
   readonly bubbles: Graphics[];
   /** The spine and belly laid this frame, reused from frame to frame. */
-  readonly spine = { centre: new Array<number>(2 * spinePoints), halves: new Array<number>(spinePoints) };
+  readonly spine = seahorseSpine(0);
+  /** The tints last worked out, and the colour they were worked out from. */
+  private tinted = -1;
   readonly bellyLine = { centre: new Array<number>(8), halves: new Array<number>(4) };
 
   constructor() {
@@ -147,6 +158,7 @@ class SeahorseShape extends Container {
     this.fin = this.addChild(new Graphics().poly([0, -0.35, -0.55, -0.15, -0.6, 0.2, 0, 0.35]).fill(0xffffff));
     this.fin.alpha = 0.75;
     this.addChild(this.body, this.belly);
+    this.body.lay(this.spine.centre, this.spine.halves);
     this.marks = [0, 1, 2].map(() => this.addChild(oval(0.08, 0.08, 0xffffff)));
     // The crown, the snout reaching forward and the eye, about the top of the chain.
     this.head = this.addChild(
@@ -162,6 +174,19 @@ class SeahorseShape extends Container {
       bubble.visible = false;
       return bubble;
     });
+  }
+
+  /** Tints the body, head, belly, fin and marks from the coat colour of the moment (worked out again only when it changes). */
+  colourAs(colour: number): void {
+    if (colour === this.tinted) return;
+    this.tinted = colour;
+    this.body.tint = colour;
+    this.head.tint = colour;
+    const pale = mixTint(colour, 0xffffff, 0.45);
+    this.belly.tint = pale;
+    this.fin.tint = pale;
+    const mark = mixTint(colour, colours.mark, 0.35);
+    for (const piece of this.marks) piece.tint = mark;
   }
 }
 
@@ -235,11 +260,12 @@ export class SeahorseView extends AnimalView {
     const l = this.lifeOf(horse.bornAt);
     const swing = Math.sin(0.9 * horse.sway * l + horse.phase);
     placeCreature(frame.shape, at.x, at.y, facing, horse.size * (0.55 + 0.45 * g), facing * swing * 0.1, g);
-    const { centre, halves } = seahorseSpine(Math.sin(0.9 * horse.sway * l + horse.phase - 0.7), rig.spine.centre, rig.spine.halves);
-    rig.body.lay(centre, halves);
+    const { centre, halves } = rig.spine;
+    bendChain(Math.sin(0.9 * horse.sway * l + horse.phase - 0.7), centre);
+    rig.body.lay(centre, halves, 0, 1, bentPoints);
     const [a, b] = coats[horse.coat];
-    const colour = mixColour(a, b, 0.5 + 0.5 * Math.sin(0.25 * l + horse.phase));
-    rig.body.tint = colour;
+    const colour = mixTint(a, b, 0.5 + 0.5 * Math.sin(0.25 * l + horse.phase));
+    rig.colourAs(colour);
     // The belly runs along the front of the chain's points 2 to 5.
     const belly = rig.bellyLine;
     for (let i = 0; i < 4; i++) {
@@ -248,17 +274,10 @@ export class SeahorseView extends AnimalView {
       belly.halves[i] = 0.4 * halves[2 + i];
     }
     rig.belly.lay(belly.centre, belly.halves);
-    rig.belly.tint = mixColour(colour, 0xffffff, 0.45);
-    const markTint = mixColour(colour, colours.mark, 0.35);
-    for (let i = 0; i < rig.marks.length; i++) {
-      rig.marks[i].position.set(centre[4 + 2 * i] - 0.2 * halves[2 + i], centre[5 + 2 * i]);
-      rig.marks[i].tint = markTint;
-    }
+    for (let i = 0; i < rig.marks.length; i++) rig.marks[i].position.set(centre[4 + 2 * i] - 0.2 * halves[2 + i], centre[5 + 2 * i]);
     rig.head.position.set(centre[0], centre[1]);
-    rig.head.tint = colour;
     rig.fin.position.set(centre[6] - 0.55 * halves[3], centre[7]);
     rig.fin.scale.x = 0.75 + 0.25 * Math.sin(17 * l + horse.phase);
-    rig.fin.tint = mixColour(colour, 0xffffff, 0.45);
     this.placeBubbles(rig, horse, l, centre[0] + 0.95, centre[1] + 0.22);
   }
 

@@ -5,6 +5,7 @@ import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
+import { StrokeCursor } from './strokeCursor';
 import { oval } from './rig';
 import { lineThrough, TraceLayer } from './traces';
 
@@ -157,7 +158,7 @@ class SnailShape extends Container {
 }
 
 /** A snail's frame record: its place, and its fresh wet line with glints once it is half grown. */
-type SnailFrame = SnailPlace & { wet: BandMesh | null; glints: Container[] };
+type SnailFrame = SnailPlace & { wet: BandMesh | null; glints: Container[]; readonly on: StrokeCursor; readonly trail: StrokeCursor };
 
 /** Snails crawling to and fro on a slime trail, faster on wet ground, hiding in their shells now and then. */
 export class SnailView extends AnimalView {
@@ -172,6 +173,8 @@ export class SnailView extends AnimalView {
     seeded: false,
     wet: null,
     glints: [],
+    on: new StrokeCursor(),
+    trail: new StrokeCursor(),
   }));
   private readonly slime = new TraceLayer(this.trailLayer, (g, revealed) =>
     lineThrough(g, this.stroke.points.slice(0, revealed), { color: trail.colour, width: trail.width, alpha: trail.alpha }),
@@ -198,7 +201,7 @@ export class SnailView extends AnimalView {
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model, snailModel.appear))) return;
     this.slime.draw(this.stroke, this.age, this.environments);
-    this.model.forEach((snail, k) => this.drawSnail(snail, this.frames.all[k]));
+    for (let k = 0; k < this.model.length; k++) this.drawSnail(this.model[k], this.frames.all[k]);
   }
 
   private hideTrail(frame: { wet: BandMesh | null; glints: Container[] }): void {
@@ -209,13 +212,13 @@ export class SnailView extends AnimalView {
   private drawSnail(snail: Snail, frame: CreatureFrame<SnailShape> & SnailFrame): void {
     const g = this.grownOf(snail.bornAt, snailModel.appear);
     frame.shape.visible = g > 0;
-    this.hideTrail(frame);
+    if (g <= 0.5) this.hideTrail(frame);
     if (g <= 0) return;
     const rig = rigFor(frame, snail.shell + 3 * Math.round(snail.turns * 1000), () => new SnailShape(shells[snail.shell], snail.turns));
     if (!frame.seeded) [frame.d, frame.direction, frame.seeded] = [snail.start, snail.direction, true];
     frame.d = clamp(frame.d, 0, this.length);
     const l = this.lifeOf(snail.bornAt);
-    const here = pointAtDistance(this.stroke, frame.d);
+    const here = frame.on.at(this.stroke, frame.d);
     const wet = this.wetAt(here.x, here.y);
     const hidden = hiddenOf(snail, l, wet);
     let speed = 0;
@@ -224,7 +227,7 @@ export class SnailView extends AnimalView {
       crawlOn(frame, speed * this.dt, this.length, this.dt);
       if (speed > crawl.rippleOver) frame.ripple += crawl.rippleRate * this.dt;
     }
-    const at = pointAtDistance(this.stroke, frame.d);
+    const at = frame.on.at(this.stroke, frame.d);
     const z = snail.size * (0.6 + 0.4 * g) * 0.5;
     frame.shape.position.set(at.x, at.y);
     frame.shape.scale.set(frame.direction * z, z);
@@ -250,20 +253,21 @@ export class SnailView extends AnimalView {
     }
     const centre = this.freshCentre;
     for (let i = 0; i < fresh.samples; i++) {
-      const at = pointAtDistance(this.stroke, clamp(frame.d - (frame.direction * fresh.back * i) / (fresh.samples - 1), 0, this.length));
+      const at = frame.trail.at(this.stroke, clamp(frame.d - (frame.direction * fresh.back * i) / (fresh.samples - 1), 0, this.length));
       centre[2 * i] = at.x;
       centre[2 * i + 1] = at.y;
     }
     frame.wet.visible = true;
     frame.wet.alpha = fresh.alpha * g;
     frame.wet.lay(centre, freshHalves);
-    frame.glints.forEach((glint, j) => {
+    for (let j = 0; j < frame.glints.length; j++) {
+      const glint = frame.glints[j];
       const i = Math.min(fresh.samples - 1, 3 + 5 * j);
       const twinkle = this.reducedMotion ? 0.5 : 0.5 + 0.5 * Math.sin(3 * this.worldSeconds + 1.7 * j + snail.phase);
       glint.visible = true;
       glint.position.set(centre[2 * i], centre[2 * i + 1]);
       glint.scale.set(0.5 + 0.5 * twinkle);
       glint.alpha = 0.4 + 0.5 * twinkle;
-    });
+    }
   }
 }

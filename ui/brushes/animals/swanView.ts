@@ -5,7 +5,7 @@ import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
 import { LayerPieces } from './layerPieces';
-import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
 import { poolThrough, TraceLayer } from './traces';
 
@@ -103,6 +103,10 @@ class SwanShape extends Container {
   readonly beak: Graphics;
   readonly wake: LayerPieces;
   readonly outlineHalf: number;
+  /** The outline's half-widths, and the neck line laid each frame. */
+  readonly outlineHalves: Float64Array;
+  readonly line = new Float64Array(2 * (neck.segments + 1));
+  readonly point: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
 
   constructor(look: { body: number; wing: number }, size: number, wakeCount: number, wakeLayer: Container) {
     super();
@@ -128,6 +132,7 @@ class SwanShape extends Container {
     this.wake = new LayerPieces(wakeLayer, wakeCount, () => oval(1, 1, 0xffffff));
     // The neck's outline is 1.8 px wider than the neck at the swan's full size.
     this.outlineHalf = neck.half + neck.outline / 2 / size;
+    this.outlineHalves = neckHalves.map((h) => h + this.outlineHalf - neck.half);
   }
 
   override destroy(options?: Parameters<Container['destroy']>[0]): void {
@@ -138,19 +143,30 @@ class SwanShape extends Container {
 
 /** The neck's centre line in sizes from its base to the head, bowing back (sin(pi s)) less as the head dips. */
 export function neckLine(dip: number, sway: number): number[] {
-  const [bx, by] = neck.base;
-  const [hx, hy] = [1.15 + 0.85 * dip + 0.12 * sway, -(2.65 - 2.25 * dip)];
+  return neckLineInto(dip, sway, new Array<number>(2 * (neck.segments + 1)));
+}
+
+/** `neckLine` written into `line`, for a neck laid every frame. */
+function neckLineInto<L extends { [i: number]: number }>(dip: number, sway: number, line: L): L {
+  const bx = neck.base[0];
+  const by = neck.base[1];
+  const hx = 1.15 + 0.85 * dip + 0.12 * sway;
+  const hy = -(2.65 - 2.25 * dip);
   const length = Math.hypot(hx - bx, hy - by) || 1;
   // Across the line, toward the back.
-  const [ax, ay] = [(hy - by) / length, -(hx - bx) / length];
-  const line: number[] = [];
+  const ax = (hy - by) / length;
+  const ay = -(hx - bx) / length;
   for (let j = 0; j <= neck.segments; j++) {
     const s = j / neck.segments;
     const bow = Math.sin(Math.PI * s) * (0.38 - 0.2 * dip);
-    line.push(bx + (hx - bx) * s + ax * bow, by + (hy - by) * s + ay * bow);
+    line[2 * j] = bx + (hx - bx) * s + ax * bow;
+    line[2 * j + 1] = by + (hy - by) * s + ay * bow;
   }
   return line;
 }
+
+/** The neck's half-widths from base to head, in sizes. */
+const neckHalves = Float64Array.from({ length: neck.segments + 1 }, (_, j) => neck.half * (1.25 - (0.5 * j) / neck.segments));
 
 /** One or two swans with a line of cygnets gliding round a pool, now and then dipping their heads. */
 export class SwanView extends AnimalView {
@@ -180,7 +196,7 @@ export class SwanView extends AnimalView {
     if (this.standsPosed(lastGrownAt(this.model?.swans, swanModel.appear))) return;
     this.pool.draw(this.stroke, this.age, this.environments);
     const model = this.model;
-    model?.swans.forEach((swan, k) => this.drawSwan(model, swan, k, this.frames.all[k]));
+    if (model) for (let k = 0; k < model.swans.length; k++) this.drawSwan(model, model.swans[k], k, this.frames.all[k]);
   }
 
   private drawSwan(model: SwanFamily, swan: Swan, k: number, frame: CreatureFrame<SwanShape> & { facing: 1 | -1 }): void {
@@ -191,14 +207,14 @@ export class SwanView extends AnimalView {
       const look = swan.cygnet ? looks.cygnet : looks.adult;
       return new SwanShape(look, swan.size, swan.cygnet ? wake.cygnet : wake.adult, this.wakeLayer);
     });
-    rig.wake.hide();
+    if (g <= 0 || this.reducedMotion) rig.wake.hide();
     if (g <= 0) return;
     const { course } = model;
     const first = model.swans[0];
     const l = this.lifeOf(swan.bornAt);
     // Cygnets follow the first adult, each its lag behind.
     const t = swan.cygnet ? courseTimeAt(course, first.slot) + this.lifeOf(first.bornAt) - swan.lag : courseTimeAt(course, swan.slot) + l;
-    const at = coursePointAt(course, courseDistanceAt(course, t));
+    const at = coursePointInto(course, courseDistanceAt(course, t), rig.point);
     frame.facing = swanFacing(frame.facing, at.heading);
     const seen = frame.facing === 1 ? at.heading : at.heading - Math.PI;
     const tilt = clamp(Math.atan2(Math.sin(seen), Math.cos(seen)), -swimming.tiltMost, swimming.tiltMost);
@@ -208,13 +224,9 @@ export class SwanView extends AnimalView {
     frame.shape.rotation = frame.facing * tilt;
     frame.shape.alpha = g;
     const dip = this.reducedMotion ? 0 : dipOf(l, swan.phase, swan.dipEvery);
-    const line = neckLine(dip, Math.sin(0.9 * swan.sway * l + swan.phase));
-    const halves = line.filter((_, i) => i % 2 === 0).map((_, j) => neck.half * (1.25 - (0.5 * j) / neck.segments));
-    rig.neck.lay(line, halves);
-    rig.outline.lay(
-      line,
-      halves.map((h) => h + rig.outlineHalf - neck.half),
-    );
+    const line = neckLineInto(dip, Math.sin(0.9 * swan.sway * l + swan.phase), rig.line);
+    rig.neck.lay(line, neckHalves);
+    rig.outline.lay(line, rig.outlineHalves);
     rig.head.position.set(line[2 * neck.segments], line[2 * neck.segments + 1]);
     rig.beak.rotation = 0.9 * dip;
     if (!this.reducedMotion) this.placeWake(rig, course, t, swan.size, g);
@@ -223,14 +235,15 @@ export class SwanView extends AnimalView {
   /** Wake ellipses trailing along the course, 0.55 s apart, fading. */
   private placeWake(rig: SwanShape, course: RacetrackCourse, t: number, size: number, g: number): void {
     const count = rig.wake.all.length;
-    rig.wake.all.forEach((ellipse, j) => {
-      const at = coursePointAt(course, courseDistanceAt(course, t - wake.apart * (j + 1)));
+    for (let j = 0; j < count; j++) {
+      const ellipse = rig.wake.all[j];
+      const at = coursePointInto(course, courseDistanceAt(course, t - wake.apart * (j + 1)), rig.point);
       const r = size * (0.9 + wake.grow * j);
       ellipse.visible = true;
       ellipse.position.set(at.x, at.y + 0.3 * size);
       ellipse.rotation = at.heading;
       ellipse.scale.set(r, wake.flat * r);
       ellipse.alpha = 0.16 * (1 - j / count) * g;
-    });
+    }
   }
 }

@@ -7,7 +7,7 @@ import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, la
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { oval } from './rig';
 import { lineThrough, printsAlong, TraceLayer } from './traces';
-import { slopeTilt, walkScript } from './walking';
+import { ScriptWalk, slopeTilt } from './walking';
 
 const family = { most: 6, base: 1, per: 60, stream: 198491317 };
 const gait: Gait = { base: 10, speed: 22, minimumStep: 10 };
@@ -161,14 +161,26 @@ class TurtleShape extends Container {
   }
 }
 
+/** Where each leg is set along the body. */
+const legRoots = [1.2, -1.3, 0.8, -0.9];
+
+/** What a turtle's frame record keeps besides the usual: how far it swims and its head is out, and its walk. */
+interface TurtleFrame {
+  swim: number;
+  out: number;
+  rings: Graphics | null;
+  readonly walk: ScriptWalk;
+}
+
 /** A turtle leading a line of hatchlings along the stroke, swimming where the ground is wet, leaving tracks. */
 export class TurtleView extends AnimalView {
   private readonly trail = new Graphics();
   private readonly family = new Container();
-  private readonly frames = new FrameRecords<TurtleShape, { swim: number; out: number; rings: Graphics | null }>(this.family, () => ({
+  private readonly frames = new FrameRecords<TurtleShape, TurtleFrame>(this.family, () => ({
     swim: 0,
     out: 0,
     rings: null,
+    walk: new ScriptWalk(),
   }));
   private readonly tracks = new TraceLayer(this.trail, (g, revealed) => {
     const points = this.stroke.points.slice(0, revealed);
@@ -196,31 +208,19 @@ export class TurtleView extends AnimalView {
     if (this.standsPosed(lastGrownAt(this.model?.turtles, motion.appear))) return;
     this.tracks.draw(this.stroke, this.age, this.environments);
     const model = this.model;
-    model?.turtles.forEach((turtle, k) => this.drawTurtle(model, turtle, k, this.frames.all[k]));
+    if (model) for (let k = 0; k < model.turtles.length; k++) this.drawTurtle(model, model.turtles[k], k, this.frames.all[k]);
   }
 
-  private drawTurtle(
-    model: TurtleFamily,
-    turtle: Turtle,
-    k: number,
-    frame: CreatureFrame<TurtleShape> & { swim: number; out: number },
-  ): void {
+  private drawTurtle(model: TurtleFamily, turtle: Turtle, k: number, frame: CreatureFrame<TurtleShape> & TurtleFrame): void {
     const c = this.grownOf(turtle.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
     const rig = rigFor(frame, turtle.coat, () => new TurtleShape(coats[turtle.coat]));
     const l = this.lifeOf(turtle.bornAt);
-    const walk = walkScript(
-      this.stroke,
-      model,
-      l,
-      turtle.lag,
-      this.reducedMotion,
-      ({ step }) => (frame.shift = this.ease(frame.shift, -step.facing * k * motion.behind, motion.followRate, true)),
-      undefined,
-      motion.speedSpan,
-    );
-    const { step } = walk.place;
+    const walk = frame.walk;
+    const { step } = walk.stand(model, l, turtle.lag);
+    frame.shift = this.ease(frame.shift, -step.facing * k * motion.behind, motion.followRate, true);
+    walk.go(this.stroke, model, l, turtle.lag, this.reducedMotion, frame.shift, motion.speedSpan);
     const m = walk.speed;
     const wet = this.wetAt(walk.at.x, walk.at.y);
     frame.swim = this.ease(frame.swim, wet > motion.swimWet ? 1 : 0, motion.swimEase, true);
@@ -230,12 +230,12 @@ export class TurtleView extends AnimalView {
     const breath = this.reducedMotion ? 0 : Math.sin(1.4 * l + turtle.phase);
     placeCreature(frame.shape, walk.at.x, walk.at.y, step.facing, turtle.size * (0.6 + 0.4 * c), slopeTilt(walk.at.angle, 0.5, 0.35), c);
     const out = frame.out;
-    rig.legs.forEach((leg, i) => {
+    for (let i = 0; i < rig.legs.length; i++) {
+      const leg = rig.legs[i];
       const swing = Math.sin(frame.phase + (i % 2) * Math.PI);
-      leg.x = [1.2, -1.3, 0.8, -0.9][i] + swing * stride * 0.35 * out;
-      leg.y = -0.35 + 0.45 * (1 - out);
+      leg.position.set(legRoots[i] + swing * stride * 0.35 * out, -0.35 + 0.45 * (1 - out));
       leg.rotation = frame.swim * 0.9 * swing;
-    });
+    }
     rig.head.position.set(1.8 + 0.8 * out, -0.7 + 0.25 * (1 - out));
     rig.eye.scale.y = !this.reducedMotion && cycle(l + turtle.phase, 5) < 0.18 ? 0.15 : 1;
     rig.shell.scale.y = 1 + (0.03 / 1.75) * breath;

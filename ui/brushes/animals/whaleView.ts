@@ -1,14 +1,15 @@
 import { Container, Graphics } from 'pixi.js';
 import { LinePool } from '../kit/linePool';
-import { clamp, mixColour, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
+import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from './bandMesh';
-import { courseDistanceAt, coursePointAt, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { LayerPieces } from './layerPieces';
 import { oval } from './rig';
 import { lineThrough, TraceLayer } from './traces';
+import { mixTint, tintTo } from './tints';
 
 /** Points round a ripple ring, laid as a line of moving vertices. */
 const ringPoints = 32;
@@ -139,6 +140,12 @@ class WhaleShape extends Container {
   readonly dots: Graphics[];
   readonly blowhole = oval(0.12, 0.07, 0xffffff);
   readonly eyes: Graphics;
+  /** The spine's points and half-widths, its shadow's points and the way it runs at each point, laid each frame. */
+  readonly centre = new Float64Array(2 * spine.points);
+  readonly shadowCentre = new Float64Array(2 * spine.points);
+  readonly halves = new Float64Array(spine.points);
+  readonly along = new Float64Array(spine.points);
+  readonly point: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
   /** Wake ellipses trailing behind and spray drops over the blowhole: unit shapes in the view's layers, placed each frame. */
   readonly wake: LayerPieces;
   readonly drops: LayerPieces;
@@ -207,7 +214,7 @@ export class WhaleView extends AnimalView {
     this.wakeBand.draw(this.stroke, this.age, this.environments);
     this.ringLines.begin();
     const model = this.model;
-    model?.whales.forEach((whale, k) => this.drawWhale(model, whale, this.frames.all[k]));
+    if (model) for (let k = 0; k < model.whales.length; k++) this.drawWhale(model, model.whales[k], this.frames.all[k]);
     this.ringLines.end();
   }
 
@@ -215,8 +222,10 @@ export class WhaleView extends AnimalView {
     const g = this.grownOf(whale.bornAt, whaleModel.appear);
     frame.shape.visible = g > 0;
     const rig = rigFor(frame, 0, () => new WhaleShape(this.wakeLayer, this.sprayLayer));
-    rig.hideAround();
-    if (g <= 0) return;
+    if (g <= 0) {
+      rig.hideAround();
+      return;
+    }
     const { course } = model;
     const first = model.whales[0];
     // A calf keeps beside the first whale on its clock and its dive cycle.
@@ -228,95 +237,101 @@ export class WhaleView extends AnimalView {
     const t = courseTimeAt(course, lead.slot) + this.lifeOf(lead.bornAt);
     const under = this.reducedMotion ? 0 : diveDepth(t, lead.phase, lead.cycle);
     const z = whale.size * (0.55 + 0.45 * g);
-    const centre: number[] = [];
+    const { centre, shadowCentre, halves, along, point } = rig;
+    const last = spine.points - 1;
     for (let j = 0; j < spine.points; j++) {
-      const at = coursePointAt(course, D - spine.spacing * z * j);
-      const sway = (j / (spine.points - 1)) ** 2;
+      const at = coursePointInto(course, D - spine.spacing * z * j, point);
+      const sway = (j / last) ** 2;
       const push =
         aside +
         (this.reducedMotion ? 0 : Math.sin(l * whale.wave - spine.step * j + whale.phase) * z * (spine.swayBase + spine.swayTail * sway));
-      centre.push(at.x - push * Math.sin(at.heading), at.y + push * Math.cos(at.heading));
+      centre[2 * j] = at.x - push * Math.sin(at.heading);
+      centre[2 * j + 1] = at.y + push * Math.cos(at.heading);
+      shadowCentre[2 * j] = centre[2 * j] + 4;
+      shadowCentre[2 * j + 1] = centre[2 * j + 1] + 7;
+      halves[j] = spine.halves[j] * z;
     }
-    const x = (j: number) => centre[2 * j];
-    const y = (j: number) => centre[2 * j + 1];
-    const along = (j: number) =>
-      Math.atan2(
-        y(Math.max(0, j - 1)) - y(Math.min(spine.points - 1, j + 1)),
-        x(Math.max(0, j - 1)) - x(Math.min(spine.points - 1, j + 1)),
-      );
-    const halves = spine.halves.map((h) => h * z);
-    const tint = (colour: number) => mixColour(colour, colours.deep, under);
+    for (let j = 0; j < spine.points; j++) {
+      const a = 2 * Math.max(0, j - 1);
+      const b = 2 * Math.min(last, j + 1);
+      along[j] = Math.atan2(centre[a + 1] - centre[b + 1], centre[a] - centre[b]);
+    }
     frame.shape.alpha = g * (1 - dive.fade * under);
     rig.body.lay(centre, halves);
-    rig.body.tint = tint(colours.back);
-    rig.shadow.lay(
-      centre.map((v, i) => v + (i % 2 === 0 ? 4 : 7)),
-      halves,
-    );
-    rig.band.lay(
-      centre.slice(2, 20),
-      halves.slice(1, 10).map((h) => 0.62 * h),
-    );
-    rig.band.tint = tint(colours.band);
-    rig.ridge.lay(
-      centre.slice(2, 18),
-      halves.slice(1, 9).map((h) => 0.28 * h),
-    );
-    rig.ridge.tint = tint(colours.fluke);
-    const last = spine.points - 1;
+    tintTo(rig.body, mixTint(colours.back, colours.deep, under));
+    rig.shadow.lay(shadowCentre, halves);
+    rig.band.lay(centre, halves, 1, 0.62);
+    tintTo(rig.band, mixTint(colours.band, colours.deep, under));
+    rig.ridge.lay(centre, halves, 1, 0.28);
+    const fluke = mixTint(colours.fluke, colours.deep, under);
+    tintTo(rig.ridge, fluke);
+    const pale = mixTint(colours.pale, colours.deep, under);
+    const eye = mixTint(colours.eye, colours.deep, under);
     const span = 1.6 * z * (0.8 + 0.2 * Math.cos(1.1 * l * whale.wave - 5.5 + whale.phase));
-    rig.fluke.position.set(x(last), y(last));
-    rig.fluke.rotation = along(last);
+    rig.fluke.position.set(centre[2 * last], centre[2 * last + 1]);
+    rig.fluke.rotation = along[last];
     rig.fluke.scale.set(1.1 * z, span / 2);
-    rig.fluke.tint = tint(colours.fluke);
-    rig.fins.forEach((fin, i) => {
+    tintTo(rig.fluke, fluke);
+    for (let i = 0; i < rig.fins.length; i++) {
+      const fin = rig.fins[i];
       const side = i === 0 ? 1 : -1;
-      const a = along(3);
+      const a = along[3];
       const edge = 0.9 * halves[3] * side;
-      fin.position.set(x(3) - edge * Math.sin(a), y(3) + edge * Math.cos(a));
+      fin.position.set(centre[6] - edge * Math.sin(a), centre[7] + edge * Math.cos(a));
       fin.rotation = a;
       const o = 0.75 + 0.25 * Math.sin(0.9 * l + whale.phase + (i === 0 ? 0 : 1.7));
       fin.scale.set(z, z * o);
-      fin.tint = tint(colours.pale);
-    });
-    rig.dots.forEach((dot, i) => {
+      tintTo(fin, pale);
+    }
+    for (let i = 0; i < rig.dots.length; i++) {
+      const dot = rig.dots[i];
       const j = 3 + i;
-      const a = along(j);
+      const a = along[j];
       const off = (i % 2 === 0 ? 0.45 : -0.45) * halves[j];
-      dot.position.set(x(j) - off * Math.sin(a), y(j) + off * Math.cos(a));
+      dot.position.set(centre[2 * j] - off * Math.sin(a), centre[2 * j + 1] + off * Math.cos(a));
       dot.scale.set(z);
-      dot.tint = tint(colours.pale);
-    });
-    rig.blowhole.position.set(x(2), y(2));
-    rig.blowhole.rotation = along(2);
+      tintTo(dot, pale);
+    }
+    rig.blowhole.position.set(centre[4], centre[5]);
+    rig.blowhole.rotation = along[2];
     rig.blowhole.scale.set(z);
-    rig.blowhole.tint = tint(colours.eye);
-    rig.eyes.position.set(x(1), y(1));
-    rig.eyes.rotation = along(1);
+    tintTo(rig.blowhole, eye);
+    rig.eyes.position.set(centre[2], centre[3]);
+    rig.eyes.rotation = along[1];
     rig.eyes.scale.set(z);
-    rig.eyes.tint = tint(colours.eye);
-    if (this.reducedMotion) return;
+    tintTo(rig.eyes, eye);
+    if (this.reducedMotion) {
+      rig.hideAround();
+      return;
+    }
     this.placeWake(rig, course, D - spine.spacing * z * last, whale.size, under, g);
-    this.placeBlows(rig, activeBlows(t, lead.phase, lead.cycle), x(2), y(2), whale, g);
+    this.placeBlows(rig, t, lead, centre[4], centre[5], whale, g);
   }
 
   /** Eight wake ellipses behind the tail along the course. */
   private placeWake(rig: WhaleShape, course: RacetrackCourse, tail: number, size: number, under: number, g: number): void {
-    rig.wake.all.forEach((ellipse, j) => {
+    const all = rig.wake.all;
+    for (let j = 0; j < all.length; j++) {
+      const ellipse = all[j];
       const r = size * (0.8 + 0.45 * j);
-      const at = coursePointAt(course, tail - 0.9 * size * (j + 1));
+      const at = coursePointInto(course, tail - 0.9 * size * (j + 1), rig.point);
       ellipse.visible = true;
       ellipse.position.set(at.x, at.y);
       ellipse.rotation = at.heading;
       ellipse.scale.set(r, 0.55 * r);
       ellipse.alpha = (1 - j / 9) * 0.35 * (1 - 0.85 * under) * g;
-    });
+    }
   }
 
-  /** Each active blow: seven drops rising from the blowhole, and a ring spreading round it at first. */
-  private placeBlows(rig: WhaleShape, active: { age: number; strength: number }[], bx: number, by: number, whale: Whale, g: number): void {
+  /** Each active blow: seven drops rising from the blowhole, and a ring spreading round it at first; drops of blows not active are hidden. */
+  private placeBlows(rig: WhaleShape, t: number, lead: Whale, bx: number, by: number, whale: Whale, g: number): void {
     const height = (14 + 1.7 * whale.size) * (1 + 0.4 * this.wetAt(bx, by));
-    active.forEach(({ age, strength }, b) => {
+    const n = cycle(t + 3 * lead.phase, lead.cycle);
+    let b = 0;
+    for (let k = 0; k < blows.at.length; k++) {
+      const age = n - blows.at[k] * lead.cycle;
+      if (!(age >= 0 && age < blows.lasts)) continue;
+      const strength = blows.strengths[k];
       for (let j = 0; j < blows.drops; j++) {
         const drop = rig.drops.all[b * blows.drops + j];
         const rise = Math.min(1, 1.5 * age) * ((j + 1) / blows.drops) * height * strength;
@@ -325,9 +340,11 @@ export class WhaleView extends AnimalView {
         drop.scale.set((1.6 + 0.5 * j) * (1 + 0.5 * age) * (whale.calf ? 0.6 : 1));
         drop.alpha = (1 - age / blows.lasts) * (1 - j / 9) * 0.55 * g;
       }
-      if (age >= blows.ringLasts) return;
+      b += 1;
+      if (age >= blows.ringLasts) continue;
       const radius = 3 + 1.2 * age * whale.size;
       this.ringLines.ellipse(bx, by, radius, radius, colours.spray, (1 - age / blows.ringLasts) * 0.5 * g);
-    });
+    }
+    rig.drops.hide(b * blows.drops);
   }
 }

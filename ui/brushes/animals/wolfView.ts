@@ -7,7 +7,7 @@ import { steppedSeed } from '../kit/seeds';
 import { meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
-import { slopeTilt, walkScript } from './walking';
+import { ScriptWalk, slopeTilt } from './walking';
 import { Quadruped } from './quadruped';
 import { printsAlong, TraceLayer } from './traces';
 
@@ -176,6 +176,8 @@ export function wolfPack(stroke: StrokeRecord): WolfPack | null {
 class WolfShape extends Quadruped {
   readonly jaw = new Container();
   readonly mouth: Graphics;
+  /** The head pose last shown. */
+  private headPose = -1;
 
   constructor(coat: Coat) {
     const colours = { far: coat.saddle, near: coat.leg, shin: coat.sock, paw: coat.sock, farAlpha: 0.85 };
@@ -228,9 +230,16 @@ class WolfShape extends Quadruped {
   /** Legs by the gait, the tail by its sway, the head by its pose and the jaw by the mouth's opening. */
   pose(phase: number, stride: number, sway: number, headPose: number, opened: number): void {
     this.walk(phase, stride);
-    this.curlTail((r, at) => at.set(-2.3 - 1.7 * r + 0.4 * sway * r, body.y + 0.1 + 1.5 * r - 0.2 * sway * r));
-    const { x, y, rotation } = poses[headPose];
-    this.turnHead(x, y, rotation);
+    const last = this.tail.length - 1;
+    for (let i = 0; i <= last; i++) {
+      const r = i / Math.max(1, last);
+      this.tail[i].position.set(-2.3 - 1.7 * r + 0.4 * sway * r, body.y + 0.1 + 1.5 * r - 0.2 * sway * r);
+    }
+    if (headPose !== this.headPose) {
+      this.headPose = headPose;
+      const { x, y, rotation } = poses[headPose];
+      this.turnHead(x, y, rotation);
+    }
     this.jaw.rotation = 0.55 * opened;
     this.mouth.visible = opened > 0.05;
   }
@@ -245,7 +254,10 @@ export class WolfView extends AnimalView {
     context.circle(0, 0, puffRadius).fill({ color }),
   );
   private readonly pack = new Container();
-  private readonly frames = new FrameRecords<WolfShape, { opened: number }>(this.pack, () => ({ opened: 0 }));
+  private readonly frames = new FrameRecords<WolfShape, { opened: number; walk: ScriptWalk }>(this.pack, () => ({
+    opened: 0,
+    walk: new ScriptWalk(),
+  }));
   private readonly prints = new TraceLayer(this.trail, (g, revealed) => {
     for (const at of printsAlong(this.stroke, revealed, prints)) {
       const alpha = print.alphaBase + print.alphaWet * this.wetAt(at.x, at.y);
@@ -278,27 +290,23 @@ export class WolfView extends AnimalView {
     this.arcs.begin();
     this.puffs.begin();
     const model = this.model;
-    if (model) model.wolves.forEach((wolf, k) => this.drawWolf(model, wolf, k, this.frames.all[k]));
+    if (model) for (let k = 0; k < model.wolves.length; k++) this.drawWolf(model, model.wolves[k], k, this.frames.all[k]);
     this.arcs.end();
     this.puffs.end();
   }
 
-  private drawWolf(model: WolfPack, wolf: Wolf, k: number, frame: CreatureFrame<WolfShape> & { opened: number }): void {
+  private drawWolf(model: WolfPack, wolf: Wolf, k: number, frame: CreatureFrame<WolfShape> & { opened: number; walk: ScriptWalk }): void {
     const c = this.grownOf(wolf.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
     const rig = rigFor(frame, wolf.coat, () => new WolfShape(coats[wolf.coat]));
     const l = this.lifeOf(wolf.bornAt);
-    const walk = walkScript(
-      this.stroke,
-      model,
-      l,
-      wolf.lag,
-      this.reducedMotion,
-      ({ step }) => (frame.shift = this.ease(frame.shift, -step.facing * k * wolf.size * motion.follow, motion.followRate, true)),
-    );
-    const { step, u } = walk.place;
-    const [f, m] = [walk.at, walk.speed];
+    const walk = frame.walk;
+    const { step, u } = walk.stand(model, l, wolf.lag);
+    frame.shift = this.ease(frame.shift, -step.facing * k * wolf.size * motion.follow, motion.followRate, true);
+    walk.go(this.stroke, model, l, wolf.lag, this.reducedMotion, frame.shift);
+    const f = walk.at;
+    const m = walk.speed;
     frame.phase += (this.dt * m) / (motion.stride * wolf.size);
     const loping = step.kind === 'lope';
     const swayTarget = Math.sin(motion.swayRate * this.worldSeconds + wolf.phase) * (loping ? motion.swayLoping : 1);
