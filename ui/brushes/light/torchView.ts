@@ -9,7 +9,7 @@ import { cycle } from '../kit/timing';
 import type { SharedShapes } from '../kit/sharedShapes';
 import { discPiece, discShapes, placeDisc } from './discPieces';
 import { FlameMesh } from './flameMesh';
-import { additiveLayer, fixtureSamples, glowDiscs, lightPool } from './lightKit';
+import { additiveLayer, fixtureSamples, glowDiscs, lightPool, someYounger } from './lightKit';
 
 const spacing = { base: 50, speed: 44 };
 const mostTorches = 40;
@@ -183,8 +183,7 @@ export class TorchView extends LivingView {
   protected draw(): void {
     const last = this.torches[this.torches.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
-    let building = false;
-    for (let i = 0; i < this.torches.length && !this.reducedMotion; i++) building ||= this.age - this.torches[i].bornAt < build.time;
+    const building = !this.reducedMotion && someYounger(this.torches, this.age, build.time);
     if (this.woodDrawn.changed(building, building ? this.age : 0, this.torches.length, this.reducedMotion)) {
       this.wood.clear();
       for (const torch of this.torches) this.drawWood(torch);
