@@ -179,14 +179,19 @@ export class DiamondView extends MineralView<DiamondString> {
       const d = stones[k];
       const set = this.setOf(d);
       const placed = set === 1;
-      for (let i = 0; i < fireFacets; i++) this.facets.all[fireFacets * k + i].visible = false;
-      if (set < 0.6) continue;
+      if (set < 0.6) {
+        for (let i = 0; i < fireFacets; i++) this.facets.all[fireFacets * k + i].visible = false;
+        continue;
+      }
       const t = this.secondsOf(d.bornAt);
       const turn = d.turn + (1 - clamp(set)) * setting.turn;
       const size = d.size * set;
       const outer = placed ? null : stoneRing(d, d.x, d.y, 0.92 * size, turn, fireFacets);
       for (let i = 0; i < fireFacets; i++) {
         const strength = this.reducedMotion ? (i % 3 === 0 ? 0.3 : 0) : glint(1.25 * t * d.rate + 0.8 * i + d.phase, 5, 0.08);
+        const facet = this.facets.all[fireFacets * k + i];
+        // Each facet's visibility is set once a frame, to what it ends as.
+        facet.visible = strength > 0 && !outer;
         if (strength <= 0) continue;
         const hue = mixColour(0xffffff, hueColour(d.fire + 0.06 * t + i / fireFacets), 0.6);
         if (outer) {
@@ -196,8 +201,6 @@ export class DiamondView extends MineralView<DiamondString> {
           this.coloursDrawn = true;
           continue;
         }
-        const facet = this.facets.all[fireFacets * k + i];
-        facet.visible = true;
         facet.tint = hue;
         facet.alpha = 0.6 * strength;
       }

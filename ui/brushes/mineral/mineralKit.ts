@@ -49,8 +49,12 @@ export function glint(phase: number, power: number, threshold: number): number {
 /** The pure colour at `turn` round the colour wheel (0..1, wrapping), as a 24-bit colour. */
 export function hueColour(turn: number): number {
   const h = (((turn % 1) + 1) % 1) * 6;
-  const channel = (offset: number) => Math.round(255 * clamp(Math.abs(((h + offset) % 6) - 3) - 1));
-  return (channel(0) << 16) | (channel(4) << 8) | channel(2);
+  return (hueChannel(h, 0) << 16) | (hueChannel(h, 4) << 8) | hueChannel(h, 2);
+}
+
+/** One channel 0..255 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
+function hueChannel(h: number, offset: number): number {
+  return Math.round(255 * clamp(Math.abs(((h + offset) % 6) - 3) - 1));
 }
 
 /** A four-pointed sparkle: a cross of two lines, `reach` each way, with an optional diagonal cross at half the reach. */
