@@ -96,6 +96,8 @@ export class DiamondView extends MineralView<DiamondString> {
   private coloursDrawn = false;
   /** The fire of set stones, `fireFacets` a stone. */
   private readonly facets = new PieceObjects(this.fire, () => new Graphics());
+  /** The tint each facet was last given (NaN before any): a tint is set only when it changes. */
+  private facetTints = new Float64Array(0);
   private readonly stars = new SparklePool(this.glints);
 
   constructor(stroke: StrokeRecord) {
@@ -111,6 +113,7 @@ export class DiamondView extends MineralView<DiamondString> {
   protected build(): DiamondString {
     const made = diamondsOf(this.stroke);
     this.facets.grow(fireFacets * made.stones.length);
+    this.facetTints = new Float64Array(fireFacets * made.stones.length).fill(Number.NaN);
     made.stones.forEach((d, k) => {
       const outer = stoneRing(d, d.x, d.y, 0.92 * d.size, d.turn, fireFacets);
       for (let i = 0; i < fireFacets; i++) {
@@ -201,7 +204,7 @@ export class DiamondView extends MineralView<DiamondString> {
           this.coloursDrawn = true;
           continue;
         }
-        facet.tint = hue;
+        if (this.facetTints[fireFacets * k + i] !== hue) facet.tint = this.facetTints[fireFacets * k + i] = hue;
         facet.alpha = 0.6 * strength;
       }
       const star = this.reducedMotion ? 0.6 : glint(t * d.rate + 2 * d.phase, 14, 0.05);

@@ -40,9 +40,23 @@ export function litFace(dark: number, light: number, angle: number, lightAngle =
   return mixColour(dark, light, 0.5 + 0.5 * Math.cos(angle - lightAngle));
 }
 
+/** The `power`-th roots of glint thresholds worked out so far, as (power, threshold, root) triples. */
+const glintRoots: number[] = [];
+
+/** threshold^(1/power), worked out once for each pair a view asks with. */
+function glintRoot(power: number, threshold: number): number {
+  for (let i = 0; i < glintRoots.length; i += 3) if (glintRoots[i] === power && glintRoots[i + 1] === threshold) return glintRoots[i + 2];
+  const root = threshold > 0 ? threshold ** (1 / power) : 0;
+  glintRoots.push(power, threshold, root);
+  return root;
+}
+
 /** A glint with strength max(0, sin(phase))^power, 0 below `threshold`. */
 export function glint(phase: number, power: number, threshold: number): number {
-  const strength = Math.max(0, Math.sin(phase)) ** power;
+  const sine = Math.sin(phase);
+  // Well below the threshold's root the power cannot reach the threshold: it is not worked out.
+  if (!(sine > 0) || sine < 0.999999 * glintRoot(power, threshold)) return 0;
+  const strength = sine ** power;
   return strength > threshold ? strength : 0;
 }
 
