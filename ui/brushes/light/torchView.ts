@@ -30,6 +30,9 @@ const wood = {
   headEdge: 0x24180f,
   wrap: 0x6e4f33,
 };
+/** Where the iron bands sit along the shaft, and the wraps across the head, in lengths. */
+const bandsAt = [0.8, 0.9];
+const wrapsAt = [-0.5, 0, 0.5];
 const tongues = {
   outer: { colour: 0xe85a1a, alpha: 0.88, width: 1.15 },
   side: { colour: 0xf07a22, alpha: 0.82, width: 0.55, at: 0.7, lean: 0.8, sway: 0.3 },
@@ -204,21 +207,23 @@ export class TorchView extends LivingView {
     if (a < 0) return;
     const s = easeOutCubic(clamp(a / build.time));
     const { dx, dy, length, b, headX, headY } = torchFrame(torch, s, this.frame);
-    const head = { x: headX, y: headY };
     const { x, y } = torch;
     const w = 2.6 + 0.03 * torch.height;
-    const top = { x: x + dx * length, y: y + dy * length };
+    const topX = x + dx * length;
+    const topY = y + dy * length;
     const g = this.wood;
     g.moveTo(x, y)
-      .lineTo(top.x, top.y)
+      .lineTo(topX, topY)
       .stroke({ color: wood.outline, width: w + 1.6, cap: 'round' });
-    g.moveTo(x, y).lineTo(top.x, top.y).stroke({ color: wood.body, width: w });
+    g.moveTo(x, y).lineTo(topX, topY).stroke({ color: wood.body, width: w });
     // The lit side faces the upper left: across the shaft is (-dy, dx) turned to the left.
-    const off = { x: dy * 0.22 * w, y: -dx * 0.22 * w };
-    g.moveTo(x + off.x, y + off.y)
-      .lineTo(top.x + off.x, top.y + off.y)
+    const offX = dy * 0.22 * w;
+    const offY = -dx * 0.22 * w;
+    g.moveTo(x + offX, y + offY)
+      .lineTo(topX + offX, topY + offY)
       .stroke({ color: wood.highlight, width: Math.max(0.7, 0.3 * w), alpha: 0.8 });
-    for (const at of [0.8, 0.9]) {
+    for (let band = 0; band < bandsAt.length; band++) {
+      const at = bandsAt[band];
       const cx = x + dx * length * at;
       const cy = y + dy * length * at;
       const hx = -dy * 0.75 * w;
@@ -231,13 +236,14 @@ export class TorchView extends LivingView {
         .stroke({ color: wood.bandHighlight, width: 0.7 });
     }
     const along = Math.atan2(dy, dx);
-    g.poly(ovalPoints(head.x, head.y, 1.35 * b, b, along, 18))
+    g.poly(ovalPoints(headX, headY, 1.35 * b, b, along, 18))
       .fill({ color: wood.head })
       .stroke({ color: wood.headEdge, width: 1 });
-    for (const at of [-0.5, 0, 0.5]) {
+    for (let wrap = 0; wrap < wrapsAt.length; wrap++) {
+      const at = wrapsAt[wrap];
       const half = b * Math.sqrt(1 - at * at * 0.6);
-      const cx = head.x + dx * at * 1.35 * b;
-      const cy = head.y + dy * at * 1.35 * b;
+      const cx = headX + dx * at * 1.35 * b;
+      const cy = headY + dy * at * 1.35 * b;
       g.moveTo(cx + dy * half, cy - dx * half)
         .lineTo(cx - dy * half, cy + dx * half)
         .stroke({ color: wood.wrap, width: 0.9 });

@@ -138,11 +138,11 @@ export class DiamondView extends MineralView<DiamondString> {
     const links = this.model.chain;
     const shown = this.reducedMotion ? links.length : reachedCount(links, this.age, 0);
     if (shown > 1) {
-      chain.colours.forEach((colour, k) => {
+      for (let k = 0; k < chain.colours.length; k++) {
         this.string.moveTo(links[0].x, links[0].y - 0.3 * k);
-        for (const p of links.slice(1, shown)) this.string.lineTo(p.x, p.y - 0.3 * k);
-        this.string.stroke({ color: colour, width: chain.widths[k], join: 'round' });
-      });
+        for (let i = 1; i < shown; i++) this.string.lineTo(links[i].x, links[i].y - 0.3 * k);
+        this.string.stroke({ color: chain.colours[k], width: chain.widths[k], join: 'round' });
+      }
     }
     for (const d of this.model.stones) {
       const set = this.setOf(d);
@@ -155,17 +155,19 @@ export class DiamondView extends MineralView<DiamondString> {
       this.cut.poly(outer).fill({ color: stone.face }).stroke({ color: stone.edge, width: 0.8 });
       for (let i = 0; i < 8; i++) {
         const a = (2 * Math.PI * (i + 0.5)) / 8 + turn;
-        const o = [
-          outer[4 * i],
-          outer[4 * i + 1],
-          outer[(4 * i + 2) % 32],
-          outer[(4 * i + 3) % 32],
-          outer[(4 * i + 4) % 32],
-          outer[(4 * i + 5) % 32],
-        ];
-        const t = [table[2 * i], table[2 * i + 1], table[(2 * i + 2) % 16], table[(2 * i + 3) % 16]];
         this.cut
-          .poly([t[0], t[1], ...o, t[2], t[3]])
+          .poly([
+            table[2 * i],
+            table[2 * i + 1],
+            outer[4 * i],
+            outer[4 * i + 1],
+            outer[(4 * i + 2) % 32],
+            outer[(4 * i + 3) % 32],
+            outer[(4 * i + 4) % 32],
+            outer[(4 * i + 5) % 32],
+            table[(2 * i + 2) % 16],
+            table[(2 * i + 3) % 16],
+          ])
           .fill({ color: mixColour(stone.dark, 0xffffff, 0.5 + 0.5 * Math.cos(a - 1.2 * Math.PI)) })
           .stroke({ color: stone.edge, width: 0.4, alpha: 0.6 });
       }

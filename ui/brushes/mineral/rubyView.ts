@@ -135,14 +135,16 @@ export class RubyView extends MineralView<RubyStack[]> {
     for (let k = 0; k < stack.plates; k++) {
       const grown = easeOutCubic(clamp((age - plate.step * k) / plate.grow));
       if (grown <= 0) break;
-      const { x, y, height, radius, turn } = plateFrame(stack, k, grown);
+      const { x, y, height, radius, turn } = plateFrame(stack, k, grown, this.frame);
       const top = polygonPoints(x, y, radius, 6, turn, depth);
       for (let j = 0; j < 6; j++) {
         const middle = turn + ((j + 0.5) * Math.PI) / 3;
         if (Math.sin(middle) <= 0) continue;
-        const a = [top[2 * j], top[2 * j + 1]];
-        const b = [top[(2 * j + 2) % 12], top[(2 * j + 3) % 12]];
-        g.poly([a[0], a[1], b[0], b[1], b[0], b[1] + height, a[0], a[1] + height])
+        const ax = top[2 * j];
+        const ay = top[2 * j + 1];
+        const bx = top[(2 * j + 2) % 12];
+        const by = top[(2 * j + 3) % 12];
+        g.poly([ax, ay, bx, by, bx, by + height, ax, ay + height])
           .fill({ color: mixColour(dark, main, 0.5 + 0.5 * Math.cos(middle - 1.15 * Math.PI)) })
           .stroke({ color: dark, width: 0.6 });
       }
