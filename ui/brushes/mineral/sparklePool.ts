@@ -18,6 +18,46 @@ class RoundLine extends Container {
   }
 }
 
+/** Arms of a sparkle cross: across, down, and the two diagonals. */
+const crossTurns = [0, Math.PI / 2, Math.PI / 4, -Math.PI / 4];
+
+/**
+ * A four-pointed sparkle of 1-px round-capped lines (with `diagonal`, eight-pointed), drawn once:
+ * each arm's body stretches along its length, its caps move to its ends.
+ */
+class RoundCross extends Container {
+  private readonly bodies: Graphics[] = [];
+  private readonly ends: Graphics[] = [];
+
+  constructor(shapes: SparklePool['shapes'], colour: number, diagonal: boolean) {
+    super();
+    for (let arm = 0; arm < (diagonal ? 4 : 2); arm++) {
+      const turn = crossTurns[arm];
+      const body = this.addChild(new Graphics(shapes.body.of(colour)));
+      body.rotation = turn;
+      this.bodies.push(body);
+      for (let side = 0; side < 2; side++) {
+        const end = this.addChild(new Graphics(shapes.end.of(colour)));
+        end.rotation = turn + side * Math.PI;
+        this.ends.push(end);
+      }
+    }
+  }
+
+  /** Stretches the arms to `reach` each way, the diagonals to `half`. */
+  stretch(reach: number, half: number): void {
+    for (let arm = 0; arm < this.bodies.length; arm++) {
+      const length = arm < 2 ? reach : half;
+      const turn = crossTurns[arm];
+      this.bodies[arm].scale.x = length;
+      const x = length * Math.cos(turn);
+      const y = length * Math.sin(turn);
+      this.ends[2 * arm].position.set(x, y);
+      this.ends[2 * arm + 1].position.set(-x, -y);
+    }
+  }
+}
+
 /** The holder of one colour's pieces on a layer. */
 class Holder extends Container {
   constructor(readonly colour: number) {
@@ -65,13 +105,19 @@ export class SparklePool {
   };
   private readonly discs = new Map<number, Bucket<Graphics>>();
   private readonly lines = new Map<number, Bucket<RoundLine>>();
+  private readonly crosses = new Map<number, Bucket<RoundCross>>();
+  private readonly diagonalCrosses = new Map<number, Bucket<RoundCross>>();
   private readonly buckets: Bucket<Container>[] = [];
   private readonly discLayer: Container;
   private readonly lineLayer: Container;
+  private readonly crossLayer: Container;
+  private readonly diagonalLayer: Container;
 
   constructor(layer: Container) {
     this.discLayer = layer.addChild(new Container());
     this.lineLayer = layer.addChild(new Container());
+    this.crossLayer = layer.addChild(new Container());
+    this.diagonalLayer = layer.addChild(new Container());
   }
 
   begin(): void {
@@ -90,12 +136,12 @@ export class SparklePool {
 
   /** A four-pointed sparkle of 1-px round-capped lines, `reach` each way; with `diagonal`, a diagonal cross at 0.35 of the reach. */
   cross(x: number, y: number, reach: number, colour: number, alpha: number, diagonal = false): void {
-    this.place(x, y, reach, 0, 1, colour, alpha);
-    this.place(x, y, reach, Math.PI / 2, 1, colour, alpha);
-    if (!diagonal) return;
-    const half = Math.SQRT2 * 0.35 * reach;
-    this.place(x, y, half, Math.PI / 4, 1, colour, alpha);
-    this.place(x, y, half, -Math.PI / 4, 1, colour, alpha);
+    const bucket = this.bucketOf(diagonal ? this.diagonalCrosses : this.crosses, diagonal ? this.diagonalLayer : this.crossLayer, colour);
+    if (bucket.used === bucket.pieces.length) bucket.pieces.push(new RoundCross(this.shapes, colour, diagonal));
+    const cross = this.take(bucket);
+    cross.position.set(x, y);
+    cross.alpha = alpha;
+    cross.stretch(reach, diagonal ? Math.SQRT2 * 0.35 * reach : 0);
   }
 
   /** A round-capped line from (x1, y1) to (x2, y2), `width` wide. */
