@@ -3,7 +3,7 @@ import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '..
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
 import { additiveLayer, glowDiscs } from './lightKit';
 
@@ -84,7 +84,7 @@ export class BulbView extends LivingView {
   private readonly glows = new PieceObjects(this.light, () => this.keptPiece(new Graphics()));
   private readonly bodies = new PieceObjects(this.glass, () => this.keptPiece(new Graphics()));
   private readonly lamps = new PieceObjects(this.lit, () => this.keptPiece(new Graphics()));
-  private readonly reached = new KeyGate<string>();
+  private readonly reached = new ValuesGate();
   private string: BulbString = { cord: [], bulbs: [] };
 
   constructor(stroke: StrokeRecord) {
@@ -135,7 +135,7 @@ export class BulbView extends LivingView {
     const last = bulbs[bulbs.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
     const shown = this.reducedMotion ? cordPoints.length : reachedCount(cordPoints, this.age, 0);
-    if (this.reached.changed(`${cordPoints.length} ${shown}`)) {
+    if (this.reached.changed(cordPoints.length, shown)) {
       this.wire.clear();
       if (shown > 1) {
         this.wire.moveTo(cordPoints[0].x, cordPoints[0].y);
@@ -143,14 +143,17 @@ export class BulbView extends LivingView {
         this.wire.stroke({ color: cord.colour, width: cord.width, join: 'round', cap: 'round' });
       }
     }
-    bulbs.forEach((bulb, i) => this.hang(bulb, this.glows.all[i], this.bodies.all[i], this.lamps.all[i]));
+    for (let i = 0; i < bulbs.length; i++) this.hang(bulbs[i], this.glows.all[i], this.bodies.all[i], this.lamps.all[i]);
   }
 
   private hang(bulb: Bulb, glowPiece: Graphics, body: Graphics, lamp: Graphics): void {
     const age = this.age - bulb.bornAt;
     const shown = this.reducedMotion || age >= 0;
-    for (const piece of [glowPiece, body, lamp]) piece.visible = shown;
-    if (!shown) return;
+    body.visible = lamp.visible = shown;
+    if (!shown) {
+      glowPiece.visible = false;
+      return;
+    }
     const t = this.reducedMotion ? 0 : age / 1000;
     const dropped = this.reducedMotion ? 1 : easeOutCubic(clamp(age / timing.drop));
     const on = this.reducedMotion ? 1 : easeOutCubic(clamp((age - timing.onFrom) / timing.on));
@@ -158,10 +161,10 @@ export class BulbView extends LivingView {
       Math.exp(-t / 1.2) * 0.3 * Math.cos(5.5 * t) * (this.reducedMotion ? 0 : 1) +
       0.05 * Math.sin(1.1 * t + bulb.sway) +
       0.015 * Math.sin(2.3 * t + 2 * bulb.sway);
-    for (const piece of [glowPiece, body, lamp]) {
-      piece.rotation = swing;
-      piece.scale.set(dropped);
-    }
+    glowPiece.rotation = body.rotation = lamp.rotation = swing;
+    glowPiece.scale.set(dropped);
+    body.scale.set(dropped);
+    lamp.scale.set(dropped);
     lamp.alpha = on;
     glowPiece.alpha = on;
     glowPiece.visible = on > 0;

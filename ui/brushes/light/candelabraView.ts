@@ -3,8 +3,9 @@ import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { LayeredFlame, type FlameTongue } from './flameMesh';
-import { additiveLayer, fixtureSamples, glowDiscs, waver } from './lightKit';
+import { additiveLayer, fixtureSamples, glowDiscs, someYounger, waver } from './lightKit';
 
 const spacing = { base: 82, speed: 56 };
 const mostStands = 14;
@@ -75,7 +76,7 @@ export class CandelabraView extends LivingView {
   private readonly flames = new PieceObjects(this.fire, () => new LayeredFlame(candleFlame));
   private readonly glows = new PieceObjects(this.light, () => this.keptPiece(new Graphics(), 1.2));
   private stands: Candelabra[] = [];
-  private bodyKey = '';
+  private readonly bodyDrawn = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -106,10 +107,8 @@ export class CandelabraView extends LivingView {
     const last = this.stands[this.stands.length - 1];
     const lastLit = last ? last.bornAt + candleLightsAt(last.candles.length - 1) + timing.light : 0;
     if (this.standsStill(lastLit)) return;
-    const growing = !this.reducedMotion && this.stands.some((stand) => this.age - stand.bornAt < timing.stand);
-    const key = growing ? `growing ${this.age}` : `${this.stands.length} ${this.reducedMotion}`;
-    if (key !== this.bodyKey) {
-      this.bodyKey = key;
+    const growing = !this.reducedMotion && someYounger(this.stands, this.age, timing.stand);
+    if (this.bodyDrawn.changed(growing, growing ? this.age : 0, this.stands.length, this.reducedMotion)) {
       this.metal.clear();
       this.wax.clear();
       for (const stand of this.stands) this.drawStand(stand);

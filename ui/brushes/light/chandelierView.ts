@@ -368,24 +368,30 @@ export class ChandelierView extends LivingView {
     glowPiece.scale.set(flicker);
   }
 
+  /** Hangs a drop; its sparkle's visibility is set once, to whether it shows. */
   private hang(drop: ChandelierDrop, piece: Graphics, sparkle: CrossSparkle): void {
+    sparkle.visible = this.swing(drop, piece, sparkle);
+  }
+
+  /** Swings a drop and shows its sparkle when it catches the light: true when it does. */
+  private swing(drop: ChandelierDrop, piece: Graphics, sparkle: CrossSparkle): boolean {
     const age = this.age - drop.bornAt;
-    sparkle.visible = false;
     piece.visible = this.reducedMotion || age >= 0;
-    if (!piece.visible) return;
+    if (!piece.visible) return false;
     const t = this.reducedMotion ? 0 : age / 1000;
     const dropped = this.reducedMotion ? 1 : easeOutCubic(clamp(age / timing.drop));
     const settle = this.reducedMotion ? 0 : Math.exp(-t / 1.4) * 0.35 * Math.cos(6 * t);
     piece.rotation = settle + 0.05 * Math.sin(0.9 * t + drop.sway);
     piece.scale.set(dropped);
-    if (this.reducedMotion || dropped < 1) return;
+    if (this.reducedMotion || dropped < 1) return false;
     const shine = Math.sin(t * drop.twinkle + drop.phase);
-    if (shine <= 0.82) return;
+    if (shine <= 0.82) return false;
     const strength = (shine - 0.82) / 0.18;
     const along = drop.length + 1.2 * drop.size;
     const x = drop.x - Math.sin(piece.rotation) * along;
     const y = drop.y + Math.cos(piece.rotation) * along;
     const reach = (2 + 2.5 * drop.size) * strength;
     sparkle.show(x, y, reach, 0.9 * strength, 1.6 * drop.size, drop.halo, 0.25 * strength);
+    return true;
   }
 }

@@ -35,10 +35,11 @@ export class LayeredFlame extends Container {
 
   /** Lays every tongue from the base (x, y) toward the flame's tip at x = `tipX`, its alpha times `lit`. */
   lay(x: number, y: number, tipX: number, height: number, width: number, lit: number): void {
-    this.tongues.forEach((tongue, i) => {
+    for (let i = 0; i < this.tongues.length; i++) {
+      const tongue = this.tongues[i];
       const mesh = this.meshes[i];
       mesh.layFlame(x, y, x + (tipX - x) * tongue.height, height * tongue.height, width * tongue.width);
       mesh.alpha = tongue.alpha * lit;
-    });
+    }
   }
 }

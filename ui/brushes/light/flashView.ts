@@ -122,16 +122,21 @@ export class FlashView extends LivingView {
   protected draw(): void {
     const last = this.flashes[this.flashes.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + appearMs)) return;
-    this.flashes.forEach((flash, i) => this.place(flash, i));
+    for (let i = 0; i < this.flashes.length; i++) this.place(this.flashes[i], i);
   }
 
   private place(flash: Flash, i: number): void {
-    const pieces = [this.halos.all[i], this.rings.all[i], this.ghosts.all[i], this.rays.all[i]];
-    const [halo, burstRing, ghost, rays] = pieces;
+    const halo = this.halos.all[i];
+    const burstRing = this.rings.all[i];
+    const ghost = this.ghosts.all[i];
+    const rays = this.rays.all[i];
     const ageMs = this.age - flash.bornAt;
     const shown = this.reducedMotion || ageMs >= 0;
-    for (const piece of pieces) piece.visible = shown;
-    if (!shown) return;
+    halo.visible = rays.visible = shown;
+    if (!shown) {
+      ghost.visible = burstRing.visible = false;
+      return;
+    }
     const t = this.reducedMotion ? 0 : ageMs / 1000;
     const appear = this.reducedMotion ? 1 : clamp(ageMs / appearMs);
     const strength = this.reducedMotion ? 0 : pulseStrength(flashPulse, i, this.flashes.length, t, this.age / 1000, this.bursts[i]);

@@ -61,8 +61,10 @@ export function glowSticksOf(stroke: StrokeRecord): GlowStick[] {
   });
 }
 
+/** How far across its own frame the stick's bent centre line lies at u in -0.5..0.5 of its length. */
+const bendAt = (stick: GlowStick, u: number) => stick.bend * (1 - 4 * u * u);
 /** The stick's bent centre line at u in -0.5..0.5 of its length, in its own frame. */
-const lineAt = (stick: GlowStick, u: number): [number, number] => [u * stick.length, stick.bend * (1 - 4 * u * u)];
+const lineAt = (stick: GlowStick, u: number): [number, number] => [u * stick.length, bendAt(stick, u)];
 
 function traceStick(graphic: Graphics, stick: GlowStick): Graphics {
   for (let k = 0; k <= 8; k++) {
@@ -114,26 +116,30 @@ export class GlowStickView extends LivingView {
   protected draw(): void {
     const last = this.sticks[this.sticks.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
-    this.sticks.forEach((stick, i) => this.place(stick, this.halos.all[i], this.tubes.all[i], this.spots.all[i]));
+    for (let i = 0; i < this.sticks.length; i++) this.place(this.sticks[i], this.halos.all[i], this.tubes.all[i], this.spots.all[i]);
   }
 
   private place(stick: GlowStick, haloPiece: Graphics, tube: Graphics, spot: Graphics): void {
     const age = this.age - stick.bornAt;
     const shown = this.reducedMotion || age >= 0;
-    for (const piece of [haloPiece, tube, spot]) piece.visible = shown;
-    if (!shown) return;
+    // Each piece's visibility is set once a frame, to what it ends as.
+    haloPiece.visible = tube.visible = shown;
+    if (!shown) {
+      spot.visible = false;
+      return;
+    }
     const g = this.reducedMotion ? 1 : clamp(age / grow.time);
     const flash = this.reducedMotion ? 0 : Math.exp(-age / grow.crack);
     const flex = grow.flex * flash * Math.sin(age / 30);
-    for (const piece of [haloPiece, tube]) {
-      piece.scale.set(g, 1 + 0.2 * flash);
-      piece.rotation = stick.angle + flex;
-    }
+    haloPiece.scale.set(g, 1 + 0.2 * flash);
+    tube.scale.set(g, 1 + 0.2 * flash);
+    haloPiece.rotation = tube.rotation = stick.angle + flex;
     haloPiece.alpha = g * restShare * (1 + grow.brighten * flash);
     spot.visible = g >= 1;
     if (!spot.visible) return;
     const u = this.reducedMotion ? 0 : cycle((age / 1000) * stick.rate + stick.phase / (2 * Math.PI), 1) - 0.5;
-    const [lx, ly] = lineAt(stick, u);
+    const lx = u * stick.length;
+    const ly = bendAt(stick, u);
     const cos = Math.cos(stick.angle + flex);
     const sin = Math.sin(stick.angle + flex);
     spot.position.set(stick.x + lx * cos - ly * sin, stick.y + lx * sin + ly * cos);

@@ -25,6 +25,12 @@ export function waver(t: number, rate: number, phase: number, a: number, b: numb
   return 1 + a * Math.sin(rate * t + phase) + b * Math.sin(c * rate * t + d * phase);
 }
 
+/** True when some fixture is younger than `ms` at `age` (ms since the stroke began). */
+export function someYounger(fixtures: readonly { readonly bornAt: number }[], age: number, ms: number): boolean {
+  for (let i = 0; i < fixtures.length; i++) if (age - fixtures[i].bornAt < ms) return true;
+  return false;
+}
+
 /** `count` stacked discs of shrinking radius R (1 - i/count), each at `alpha`: a soft glow. */
 export function glowDiscs(graphic: Graphics, x: number, y: number, radius: number, count: number, color: number, alpha: number): void {
   for (let i = 0; i < count; i++) graphic.circle(x, y, Math.max(0, radius * (1 - i / count)));

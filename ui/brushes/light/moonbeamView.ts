@@ -3,7 +3,7 @@ import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
 import { additiveLayer, brightEdge, fixtureSamples, lightPool } from './lightKit';
 
@@ -62,7 +62,7 @@ export class MoonbeamView extends LivingView {
     this.keptPiece(new Graphics(), ripple.grows),
   );
   private readonly specks = new PieceObjects(this.motes, () => this.keptPiece(new Graphics()));
-  private readonly reached = new KeyGate<string>();
+  private readonly reached = new ValuesGate();
   private columns: MoonColumn[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -107,8 +107,8 @@ export class MoonbeamView extends LivingView {
     if (this.standsStill((last?.bornAt ?? 0) + fallMs)) return;
     const points = this.stroke.points;
     const shown = this.reducedMotion ? points.length : reachedCount(points, this.age, 0);
-    if (this.reached.changed(`${points.length} ${shown}`)) brightEdge(this.edge, points, shown, edge);
-    this.columns.forEach((c, i) => this.place(c, i));
+    if (this.reached.changed(points.length, shown)) brightEdge(this.edge, points, shown, edge);
+    for (let i = 0; i < this.columns.length; i++) this.place(this.columns[i], i);
   }
 
   private place(c: MoonColumn, i: number): void {
@@ -119,10 +119,9 @@ export class MoonbeamView extends LivingView {
     const washPiece = this.washes.all[i];
     const threadPiece = this.threads.all[i];
     const poolPiece = this.pools.all[i];
-    for (const piece of [washPiece, threadPiece]) {
-      piece.visible = born && fall > 0;
-      piece.scale.set(1, fall);
-    }
+    washPiece.visible = threadPiece.visible = born && fall > 0;
+    washPiece.scale.set(1, fall);
+    threadPiece.scale.set(1, fall);
     threadPiece.alpha = 0.75 + 0.25 * Math.sin(2.3 * t + c.phase);
     const pooled = clamp((fall - pool.from) / (1 - pool.from));
     poolPiece.visible = born && pooled > 0;

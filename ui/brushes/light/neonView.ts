@@ -2,7 +2,7 @@ import { Graphics } from 'pixi.js';
 import { mixColour, resampleStroke, seededRandom, smoothPasses } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
 import { additiveLayer, glowDiscs } from './lightKit';
 
@@ -179,7 +179,7 @@ export class NeonView extends LivingView {
   private readonly glass = new Graphics();
   private readonly gas = new Graphics();
   private readonly spark = new Graphics();
-  private readonly reached = new KeyGate<string>();
+  private readonly reached = new ValuesGate();
   private neon: Neon | null = null;
 
   constructor(stroke: StrokeRecord) {
@@ -208,7 +208,7 @@ export class NeonView extends LivingView {
     const all = neon.tube.length;
     const glassCount = this.reducedMotion ? all : reachedCount(neon.tube, this.age, 0);
     const gasCount = this.reducedMotion ? all : reachedCount(neon.tube, this.age, gasLag);
-    if (this.reached.changed(`${neon.tube.length} ${glassCount} ${gasCount}`)) this.drawTube(neon, glassCount, gasCount);
+    if (this.reached.changed(neon.tube.length, glassCount, gasCount)) this.drawTube(neon, glassCount, gasCount);
     const hum = this.reducedMotion
       ? 1
       : 1 + 0.035 * Math.sin(7.3 * this.worldSeconds + neon.hum) * Math.sin(1.9 * this.worldSeconds + 0.7 * neon.hum);

@@ -205,8 +205,11 @@ export class OilLampView extends LivingView {
     const glowPiece = this.glows.all[i];
     const surface = this.ripples.all[i];
     const { age, born, built, lit } = this.stateOf(lamp);
-    flame.visible = pool.visible = glowPiece.visible = surface.visible = born && lit > 0;
-    if (!pool.visible) return;
+    flame.visible = pool.visible = glowPiece.visible = born && lit > 0;
+    if (!pool.visible) {
+      surface.visible = false;
+      return;
+    }
     const t = this.reducedMotion ? 0 : age / 1000;
     const flicker = waver(t, lamp.rate, lamp.phase, 0.06, 0.04, 2.3, 1.6);
     const s = lamp.size * built;

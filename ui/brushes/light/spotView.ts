@@ -192,12 +192,15 @@ export class SpotView extends LivingView {
     pool.position.set(spot.x - Math.sin(turn) * reach, spot.y + Math.cos(turn) * reach);
     pool.alpha = lit;
     if (this.reducedMotion) return;
+    const cos = Math.cos(turn);
+    const sin = Math.sin(turn);
+    const spread = Math.tan(spot.spread) * reach;
     for (let m = 0; m < spot.motes; m++) {
       const u = cycle(t * (0.05 + 0.012 * m) + m / spot.motes + spot.phase / (2 * Math.PI), 1);
-      const across = Math.sin(2.3 * m + spot.phase + 0.7 * t) * 0.8 * u * Math.tan(spot.spread) * reach;
+      const across = Math.sin(2.3 * m + spot.phase + 0.7 * t) * 0.8 * u * spread;
       const down = beam.canLength * spot.size + u * (reach - beam.canLength * spot.size);
-      const x = spot.x + Math.cos(turn) * across - Math.sin(turn) * down;
-      const y = spot.y + Math.sin(turn) * across + Math.cos(turn) * down;
+      const x = spot.x + cos * across - sin * down;
+      const y = spot.y + sin * across + cos * down;
       this.motes.disc(x, y, 0.8 + 0.4 * ((m * 7) % 3), spot.tint, 0.5 * Math.sin(Math.PI * u) * lit);
     }
   }

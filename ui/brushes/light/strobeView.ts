@@ -111,23 +111,32 @@ export class StrobeView extends LivingView {
   protected draw(): void {
     const last = this.strobes[this.strobes.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + buildMs)) return;
-    this.strobes.forEach((strobe, i) => this.place(strobe, i));
+    for (let i = 0; i < this.strobes.length; i++) this.place(this.strobes[i], i);
   }
 
   private place(strobe: Strobe, i: number): void {
-    const pieces = this.pieceSets.map((set) => set.all[i]);
-    const [halo, post, head, glow, rays] = pieces;
+    const halo = this.halos.all[i];
+    const post = this.posts.all[i];
+    const head = this.heads.all[i];
+    const glow = this.glows.all[i];
+    const rays = this.rays.all[i];
     const ageMs = this.age - strobe.bornAt;
     const shown = this.reducedMotion || ageMs >= 0;
-    for (const piece of pieces) piece.visible = shown;
-    if (!shown) return;
+    // Each piece's visibility is set once a frame, to what it ends as.
+    post.visible = head.visible = glow.visible = shown;
+    if (!shown) {
+      halo.visible = rays.visible = false;
+      return;
+    }
     const built = this.reducedMotion ? 1 : easeOutCubic(clamp(ageMs / buildMs));
     post.scale.set(1, built);
     const lensX = strobe.x + Math.sin(strobe.tilt) * (strobe.post * built + 0.8 * strobe.size);
     const lensY = strobe.y - Math.cos(strobe.tilt) * (strobe.post * built + 0.8 * strobe.size);
     head.position.set(strobe.x + Math.sin(strobe.tilt) * strobe.post * built, strobe.y - Math.cos(strobe.tilt) * strobe.post * built);
     head.rotation = strobe.tilt;
-    for (const piece of [halo, glow, rays]) piece.position.set(lensX, lensY);
+    halo.position.set(lensX, lensY);
+    glow.position.set(lensX, lensY);
+    rays.position.set(lensX, lensY);
     const strength = this.reducedMotion
       ? 0
       : pulseStrength(strobePulse, i, this.strobes.length, ageMs / 1000, this.age / 1000, this.bursts[i]);

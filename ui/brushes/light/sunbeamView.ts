@@ -3,7 +3,7 @@ import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
 import { additiveLayer, brightEdge, fixtureSamples, lightPool } from './lightKit';
 
@@ -67,7 +67,7 @@ export class SunbeamView extends LivingView {
   private readonly beams = new PieceObjects(this.shaftLayer.addChild(new Container()), () => this.keptPiece(new Graphics()));
   private readonly pools = new PieceObjects(this.shaftLayer.addChild(new Container()), () => this.keptPiece(new Graphics()));
   private readonly specks = new PieceObjects(this.dust, () => this.keptPiece(new Graphics()));
-  private readonly reached = new KeyGate<string>();
+  private readonly reached = new ValuesGate();
   private made: Sunbeam = { shafts: [], slant: 0 };
 
   constructor(stroke: StrokeRecord) {
@@ -112,9 +112,10 @@ export class SunbeamView extends LivingView {
     if (this.standsStill((last?.bornAt ?? 0) + fallMs)) return;
     const points = this.stroke.points;
     const shown = this.reducedMotion ? points.length : reachedCount(points, this.age, 0);
-    if (this.reached.changed(`${points.length} ${shown}`)) brightEdge(this.seam, points, shown, seam);
+    if (this.reached.changed(points.length, shown)) brightEdge(this.seam, points, shown, seam);
     let m = 0;
-    shafts.forEach((s, i) => {
+    for (let i = 0; i < shafts.length; i++) {
+      const s = shafts[i];
       const age = this.age - s.bornAt;
       const born = this.reducedMotion || age >= 0;
       const extend = this.reducedMotion ? 1 : easeOutCubic(clamp(age / fallMs));
@@ -138,6 +139,6 @@ export class SunbeamView extends LivingView {
         speck.position.set(s.x + Math.sin(slant) * d + Math.cos(slant) * across, s.y + Math.cos(slant) * d - Math.sin(slant) * across);
         speck.alpha = Math.sin(Math.PI * u);
       }
-    });
+    }
   }
 }

@@ -4,11 +4,12 @@ import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 import type { SharedShapes } from '../kit/sharedShapes';
 import { discPiece, discShapes, placeDisc } from './discPieces';
 import { FlameMesh } from './flameMesh';
-import { additiveLayer, fixtureSamples, glowDiscs, lightPool } from './lightKit';
+import { additiveLayer, fixtureSamples, glowDiscs, lightPool, someYounger } from './lightKit';
 
 const spacing = { base: 50, speed: 44 };
 const mostTorches = 40;
@@ -29,6 +30,9 @@ const wood = {
   headEdge: 0x24180f,
   wrap: 0x6e4f33,
 };
+/** Where the iron bands sit along the shaft, and the wraps across the head, in lengths. */
+const bandsAt = [0.8, 0.9];
+const wrapsAt = [-0.5, 0, 0.5];
 const tongues = {
   outer: { colour: 0xe85a1a, alpha: 0.88, width: 1.15 },
   side: { colour: 0xf07a22, alpha: 0.82, width: 0.55, at: 0.7, lean: 0.8, sway: 0.3 },
@@ -90,14 +94,33 @@ export function torchesOf(stroke: StrokeRecord): Torch[] {
   });
 }
 
-/** Where a torch of build s carries its head and flame. */
-function torchFrame(torch: Torch, s: number) {
+/** Where a torch carries its head and flame: its direction, shaft length, head radius, head centre and flame base. */
+interface TorchFrame {
+  dx: number;
+  dy: number;
+  length: number;
+  b: number;
+  headX: number;
+  headY: number;
+  baseX: number;
+  baseY: number;
+}
+
+/** Lays into `frame` where a torch of build s carries its head and flame. */
+function torchFrame(torch: Torch, s: number, frame: TorchFrame): TorchFrame {
   const dx = Math.sin(torch.lean);
   const dy = -Math.cos(torch.lean);
   const length = torch.height * s;
   const b = torch.bulk * (0.6 + 0.4 * s);
-  const head = { x: torch.x + dx * (length + 0.7 * b), y: torch.y + dy * (length + 0.7 * b) };
-  return { dx, dy, length, b, head, base: { x: head.x + dx * 1.1 * b, y: head.y + dy * 1.1 * b } };
+  frame.dx = dx;
+  frame.dy = dy;
+  frame.length = length;
+  frame.b = b;
+  frame.headX = torch.x + dx * (length + 0.7 * b);
+  frame.headY = torch.y + dy * (length + 0.7 * b);
+  frame.baseX = frame.headX + dx * 1.1 * b;
+  frame.baseY = frame.headY + dy * 1.1 * b;
+  return frame;
 }
 
 /** A torch's fire, back to front: the glow on its head, the outer flame, two side tongues, three inner flames, its embers. */
@@ -140,7 +163,8 @@ export class TorchView extends LivingView {
   private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), largestFlame));
   private readonly cores = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), largestFlame));
   private torches: Torch[] = [];
-  private woodKey = '';
+  private readonly woodDrawn = new ValuesGate();
+  private readonly frame: TorchFrame = { dx: 0, dy: 0, length: 0, b: 0, headX: 0, headY: 0, baseX: 0, baseY: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -162,14 +186,12 @@ export class TorchView extends LivingView {
   protected draw(): void {
     const last = this.torches[this.torches.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
-    const building = !this.reducedMotion && this.torches.some((torch) => this.age - torch.bornAt < build.time);
-    const key = building ? `building ${this.age}` : `${this.torches.length} ${this.reducedMotion}`;
-    if (key !== this.woodKey) {
-      this.woodKey = key;
+    const building = !this.reducedMotion && someYounger(this.torches, this.age, build.time);
+    if (this.woodDrawn.changed(building, building ? this.age : 0, this.torches.length, this.reducedMotion)) {
       this.wood.clear();
       for (const torch of this.torches) this.drawWood(torch);
     }
-    this.torches.forEach((torch, i) => this.drawFlame(torch, i));
+    for (let i = 0; i < this.torches.length; i++) this.drawFlame(this.torches[i], i);
   }
 
   protected override release(): void {
@@ -184,21 +206,24 @@ export class TorchView extends LivingView {
     const a = this.ageOf(torch);
     if (a < 0) return;
     const s = easeOutCubic(clamp(a / build.time));
-    const { dx, dy, length, b, head } = torchFrame(torch, s);
+    const { dx, dy, length, b, headX, headY } = torchFrame(torch, s, this.frame);
     const { x, y } = torch;
     const w = 2.6 + 0.03 * torch.height;
-    const top = { x: x + dx * length, y: y + dy * length };
+    const topX = x + dx * length;
+    const topY = y + dy * length;
     const g = this.wood;
     g.moveTo(x, y)
-      .lineTo(top.x, top.y)
+      .lineTo(topX, topY)
       .stroke({ color: wood.outline, width: w + 1.6, cap: 'round' });
-    g.moveTo(x, y).lineTo(top.x, top.y).stroke({ color: wood.body, width: w });
+    g.moveTo(x, y).lineTo(topX, topY).stroke({ color: wood.body, width: w });
     // The lit side faces the upper left: across the shaft is (-dy, dx) turned to the left.
-    const off = { x: dy * 0.22 * w, y: -dx * 0.22 * w };
-    g.moveTo(x + off.x, y + off.y)
-      .lineTo(top.x + off.x, top.y + off.y)
+    const offX = dy * 0.22 * w;
+    const offY = -dx * 0.22 * w;
+    g.moveTo(x + offX, y + offY)
+      .lineTo(topX + offX, topY + offY)
       .stroke({ color: wood.highlight, width: Math.max(0.7, 0.3 * w), alpha: 0.8 });
-    for (const at of [0.8, 0.9]) {
+    for (let band = 0; band < bandsAt.length; band++) {
+      const at = bandsAt[band];
       const cx = x + dx * length * at;
       const cy = y + dy * length * at;
       const hx = -dy * 0.75 * w;
@@ -211,13 +236,14 @@ export class TorchView extends LivingView {
         .stroke({ color: wood.bandHighlight, width: 0.7 });
     }
     const along = Math.atan2(dy, dx);
-    g.poly(ovalPoints(head.x, head.y, 1.35 * b, b, along, 18))
+    g.poly(ovalPoints(headX, headY, 1.35 * b, b, along, 18))
       .fill({ color: wood.head })
       .stroke({ color: wood.headEdge, width: 1 });
-    for (const at of [-0.5, 0, 0.5]) {
+    for (let wrap = 0; wrap < wrapsAt.length; wrap++) {
+      const at = wrapsAt[wrap];
       const half = b * Math.sqrt(1 - at * at * 0.6);
-      const cx = head.x + dx * at * 1.35 * b;
-      const cy = head.y + dy * at * 1.35 * b;
+      const cx = headX + dx * at * 1.35 * b;
+      const cy = headY + dy * at * 1.35 * b;
       g.moveTo(cx + dy * half, cy - dx * half)
         .lineTo(cx - dy * half, cy + dx * half)
         .stroke({ color: wood.wrap, width: 0.9 });
@@ -226,21 +252,30 @@ export class TorchView extends LivingView {
 
   private drawFlame(torch: Torch, i: number): void {
     const a = this.ageOf(torch);
-    const light = [this.pools.all[i], this.glows.all[i], this.cores.all[i]];
+    const pool = this.pools.all[i];
+    const outer = this.glows.all[i];
+    const core = this.cores.all[i];
     const flame = this.flames.all[i];
     const puffs = this.puffs.all[i].children as Graphics[];
     const lit = a >= 0 && (this.reducedMotion || a > fire.from);
-    for (const piece of light) piece.visible = lit;
-    flame.visible = false;
-    for (const ember of flame.embers) ember.visible = false;
-    for (const puff of puffs) puff.visible = false;
-    if (!lit) return;
+    pool.visible = lit;
+    outer.visible = lit;
+    core.visible = lit;
+    // What is shown this frame: each piece's visibility is set once, to what it ends as.
+    const shown = lit ? this.layFire(torch, a, pool, outer, core, flame, puffs) : 0;
+    flame.visible = (shown & 1) !== 0;
+    for (let e = 0; e < mostEmbers; e++) flame.embers[e].visible = (shown & (2 << e)) !== 0;
+    for (let p = 0; p < puffs.length; p++) puffs[p].visible = (shown & (2 << (mostEmbers + p))) !== 0;
+  }
+
+  /** Lays a lit torch's light, flame, embers and smoke; the bits of what shows: the flame, then each ember, then each puff. */
+  private layFire(torch: Torch, a: number, pool: Graphics, outer: Graphics, core: Graphics, flame: TorchFire, puffs: Graphics[]): number {
     const still = this.reducedMotion;
     const s = easeOutCubic(clamp(a / build.time));
     const c = easeOutCubic(clamp((a - fire.from) / fire.time));
     const t = still ? 0 : a / 1000;
     const { rate, phase } = torch;
-    const { b, head, base } = torchFrame(torch, s);
+    const { b, headX, headY, baseX, baseY } = torchFrame(torch, s, this.frame);
     const f =
       1 + 0.12 * Math.sin(t * rate + phase) + 0.08 * Math.sin(2.1 * t * rate + 1.7 * phase) + 0.05 * Math.sin(3.7 * t * rate + 0.6 * phase);
     const flare = still ? 1 : 1 + fire.flare * Math.exp(-Math.max(0, a - fire.from) / fire.flareFall);
@@ -248,42 +283,44 @@ export class TorchView extends LivingView {
     const k = (0.16 * Math.sin(0.6 * t * rate + phase) + 0.07 * Math.sin(1.7 * t * rate + phase)) * H + 0.6 * torch.lean * H;
     const q = 1.15 * torch.bulk;
     const j = 1 + 0.08 * Math.sin(0.9 * t * rate + phase);
-    const [pool, outer, core] = light;
     pool.alpha = c * j;
-    outer.position.set(base.x, base.y - glow.lift * H);
+    outer.position.set(baseX, baseY - glow.lift * H);
     outer.scale.set((2.5 * H + 14) / (2.5 * torch.flame + 14));
     outer.alpha = c * j;
     core.position.copyFrom(outer.position);
     core.scale.set(H / torch.flame);
     core.alpha = c * j;
-    if (H <= 0.5) return;
-    flame.visible = true;
-    placeDisc(flame.headGlow, head.x, head.y, 0.75 * b, 0.5 * c);
-    flame.outer.layFlame(base.x, base.y, base.x + k, H, tongues.outer.width * q);
-    flame.sides.forEach((mesh, n) => {
+    if (H <= 0.5) return 0;
+    let shown = 1;
+    placeDisc(flame.headGlow, headX, headY, 0.75 * b, 0.5 * c);
+    flame.outer.layFlame(baseX, baseY, baseX + k, H, tongues.outer.width * q);
+    const { at, lean, sway, width } = tongues.side;
+    for (let n = 0; n < flame.sides.length; n++) {
       const side = 2 * n - 1;
-      const { at, lean, sway, width } = tongues.side;
       const height = H * (0.5 + 0.1 * Math.sin(1.9 * t * rate + side + phase));
-      const x = base.x + side * at * q;
-      mesh.layFlame(x, base.y, x + side * lean * q + sway * k, height, width * q);
-    });
-    flame.inner.forEach((mesh, n) => {
+      const x = baseX + side * at * q;
+      flame.sides[n].layFlame(x, baseY, x + side * lean * q + sway * k, height, width * q);
+    }
+    for (let n = 0; n < flame.inner.length; n++) {
       const tongue = tongues.inner[n];
-      mesh.layFlame(base.x, base.y, base.x + tongue.sway * k, tongue.height * H, tongue.width * q);
-    });
-    if (still) return;
+      flame.inner[n].layFlame(baseX, baseY, baseX + tongue.sway * k, tongue.height * H, tongue.width * q);
+    }
+    if (still) return shown;
     if (c > 0.4) {
       for (let e = 0; e < torch.embers; e++) {
         const u = cycle(t / (1.8 + 0.5 * e) + (phase / (2 * Math.PI)) * (e + 1), 1);
-        const x = base.x + 1.3 * k * u + 1.2 * q * u * Math.sin(7 * u + 2.3 * e + phase);
-        placeDisc(flame.embers[e], x, base.y - H * (0.45 + 1.5 * u), 1.3 * (1 - 0.7 * u), 0.9 * (1 - u) * c);
+        const x = baseX + 1.3 * k * u + 1.2 * q * u * Math.sin(7 * u + 2.3 * e + phase);
+        placeDisc(flame.embers[e], x, baseY - H * (0.45 + 1.5 * u), 1.3 * (1 - 0.7 * u), 0.9 * (1 - u) * c);
+        shown |= 2 << e;
       }
     }
     for (let p = 0; p < 2; p++) {
       const u = cycle(t / (3.4 + p) + (phase / (2 * Math.PI)) * (p + 1), 1);
       const alpha = 0.07 * (1 - u) * Math.min(1, 10 * u) * c;
       if (alpha <= 0) continue;
-      placeDisc(puffs[p], base.x + 1.4 * q * u * Math.sin(5 * u + p), base.y - H * (1.05 + 1.5 * u), q * (0.6 + 1.1 * u), alpha);
+      placeDisc(puffs[p], baseX + 1.4 * q * u * Math.sin(5 * u + p), baseY - H * (1.05 + 1.5 * u), q * (0.6 + 1.1 * u), alpha);
+      shown |= 2 << (mostEmbers + p);
     }
+    return shown;
   }
 }

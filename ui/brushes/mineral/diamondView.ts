@@ -96,6 +96,8 @@ export class DiamondView extends MineralView<DiamondString> {
   private coloursDrawn = false;
   /** The fire of set stones, `fireFacets` a stone. */
   private readonly facets = new PieceObjects(this.fire, () => new Graphics());
+  /** The tint each facet was last given (NaN before any): a tint is set only when it changes. */
+  private facetTints = new Float64Array(0);
   private readonly stars = new SparklePool(this.glints);
 
   constructor(stroke: StrokeRecord) {
@@ -111,6 +113,7 @@ export class DiamondView extends MineralView<DiamondString> {
   protected build(): DiamondString {
     const made = diamondsOf(this.stroke);
     this.facets.grow(fireFacets * made.stones.length);
+    this.facetTints = new Float64Array(fireFacets * made.stones.length).fill(Number.NaN);
     made.stones.forEach((d, k) => {
       const outer = stoneRing(d, d.x, d.y, 0.92 * d.size, d.turn, fireFacets);
       for (let i = 0; i < fireFacets; i++) {
@@ -135,11 +138,11 @@ export class DiamondView extends MineralView<DiamondString> {
     const links = this.model.chain;
     const shown = this.reducedMotion ? links.length : reachedCount(links, this.age, 0);
     if (shown > 1) {
-      chain.colours.forEach((colour, k) => {
+      for (let k = 0; k < chain.colours.length; k++) {
         this.string.moveTo(links[0].x, links[0].y - 0.3 * k);
-        for (const p of links.slice(1, shown)) this.string.lineTo(p.x, p.y - 0.3 * k);
-        this.string.stroke({ color: colour, width: chain.widths[k], join: 'round' });
-      });
+        for (let i = 1; i < shown; i++) this.string.lineTo(links[i].x, links[i].y - 0.3 * k);
+        this.string.stroke({ color: chain.colours[k], width: chain.widths[k], join: 'round' });
+      }
     }
     for (const d of this.model.stones) {
       const set = this.setOf(d);
@@ -152,17 +155,19 @@ export class DiamondView extends MineralView<DiamondString> {
       this.cut.poly(outer).fill({ color: stone.face }).stroke({ color: stone.edge, width: 0.8 });
       for (let i = 0; i < 8; i++) {
         const a = (2 * Math.PI * (i + 0.5)) / 8 + turn;
-        const o = [
-          outer[4 * i],
-          outer[4 * i + 1],
-          outer[(4 * i + 2) % 32],
-          outer[(4 * i + 3) % 32],
-          outer[(4 * i + 4) % 32],
-          outer[(4 * i + 5) % 32],
-        ];
-        const t = [table[2 * i], table[2 * i + 1], table[(2 * i + 2) % 16], table[(2 * i + 3) % 16]];
         this.cut
-          .poly([t[0], t[1], ...o, t[2], t[3]])
+          .poly([
+            table[2 * i],
+            table[2 * i + 1],
+            outer[4 * i],
+            outer[4 * i + 1],
+            outer[(4 * i + 2) % 32],
+            outer[(4 * i + 3) % 32],
+            outer[(4 * i + 4) % 32],
+            outer[(4 * i + 5) % 32],
+            table[(2 * i + 2) % 16],
+            table[(2 * i + 3) % 16],
+          ])
           .fill({ color: mixColour(stone.dark, 0xffffff, 0.5 + 0.5 * Math.cos(a - 1.2 * Math.PI)) })
           .stroke({ color: stone.edge, width: 0.4, alpha: 0.6 });
       }
@@ -179,14 +184,19 @@ export class DiamondView extends MineralView<DiamondString> {
       const d = stones[k];
       const set = this.setOf(d);
       const placed = set === 1;
-      for (let i = 0; i < fireFacets; i++) this.facets.all[fireFacets * k + i].visible = false;
-      if (set < 0.6) continue;
+      if (set < 0.6) {
+        for (let i = 0; i < fireFacets; i++) this.facets.all[fireFacets * k + i].visible = false;
+        continue;
+      }
       const t = this.secondsOf(d.bornAt);
       const turn = d.turn + (1 - clamp(set)) * setting.turn;
       const size = d.size * set;
       const outer = placed ? null : stoneRing(d, d.x, d.y, 0.92 * size, turn, fireFacets);
       for (let i = 0; i < fireFacets; i++) {
         const strength = this.reducedMotion ? (i % 3 === 0 ? 0.3 : 0) : glint(1.25 * t * d.rate + 0.8 * i + d.phase, 5, 0.08);
+        const facet = this.facets.all[fireFacets * k + i];
+        // Each facet's visibility is set once a frame, to what it ends as.
+        facet.visible = strength > 0 && !outer;
         if (strength <= 0) continue;
         const hue = mixColour(0xffffff, hueColour(d.fire + 0.06 * t + i / fireFacets), 0.6);
         if (outer) {
@@ -196,9 +206,7 @@ export class DiamondView extends MineralView<DiamondString> {
           this.coloursDrawn = true;
           continue;
         }
-        const facet = this.facets.all[fireFacets * k + i];
-        facet.visible = true;
-        facet.tint = hue;
+        if (this.facetTints[fireFacets * k + i] !== hue) facet.tint = this.facetTints[fireFacets * k + i] = hue;
         facet.alpha = 0.6 * strength;
       }
       const star = this.reducedMotion ? 0.6 : glint(t * d.rate + 2 * d.phase, 14, 0.05);

@@ -95,11 +95,12 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
   protected drawSparkle(): void {
     const glints = this.glints;
     glints.begin();
-    this.model.forEach((grain, i) => {
-      if (this.grownOf(grain) < 1) return;
+    for (let i = 0; i < this.model.length; i++) {
+      const grain = this.model[i];
+      if (this.grownOf(grain) < 1) continue;
       const t = this.secondsOf(grain.bornAt);
       const strength = this.reducedMotion ? (i % 4 === 0 ? 0.6 : 0) : glint(t * grain.rate + grain.phase, 10, 0.1);
-      if (strength <= 0) return;
+      if (strength <= 0) continue;
       const colour = palettes[grain.tone].glint;
       // The highlight slides across the grain as the glint rises and falls.
       const slide = this.reducedMotion ? 0 : Math.cos(t * grain.rate + grain.phase);
@@ -107,7 +108,7 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
       const y = grain.y - 0.35 * grain.radius;
       glints.disc(x, y, 0.35 * grain.radius, colour, 0.6 * strength, 0.2 * grain.radius);
       if (strength > 0.75) glints.cross(x, y, 1.2 * grain.radius * strength, 0xffffff, strength);
-    });
+    }
     glints.end();
   }
 }

@@ -104,14 +104,15 @@ export class LapisView extends PieceMineralView<LapisChunk> {
     for (const c of this.model) {
       if (this.grownOf(c) < 1) continue;
       const t = this.secondsOf(c.bornAt);
-      c.flecks.forEach((f, i) => {
+      for (let i = 0; i < c.flecks.length; i++) {
+        const f = c.flecks[i];
         const strength = this.reducedMotion ? (i % 3 === 0 ? 0.7 : 0) : glint(t * f.rate + f.phase, 14, 0.1);
-        if (strength <= 0) return;
+        if (strength <= 0) continue;
         const x = c.x + f.u * c.radius * 0.8;
         const y = c.y + f.v * c.radius * 0.7;
         glints.disc(x, y, 1.6 * strength + 0.4, fleck.twinkle, 0.8 * strength);
         glints.cross(x, y, 3.5 * strength, fleck.cross, strength);
-      });
+      }
     }
     glints.end();
   }

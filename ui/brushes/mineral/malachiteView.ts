@@ -122,14 +122,14 @@ export class MalachiteView extends LivingView {
     const shapeStep = growing ? Math.floor(this.age / redraw.growingMs) : Infinity;
     if (shapeStep !== this.shapeStep) {
       this.shapeStep = shapeStep;
-      this.masses.forEach((mass, i) => this.shapeMass(mass, i));
+      for (let i = 0; i < this.masses.length; i++) this.shapeMass(this.masses[i], i);
     }
     // Between steps the bands hold the world time of their step.
     const tintStep = this.reducedMotion ? 0 : Math.floor(this.worldSeconds * redraw.flowingPerSecond);
     if (tintStep === this.tintStep) return;
     this.tintStep = tintStep;
     const world = tintStep / redraw.flowingPerSecond;
-    this.masses.forEach((mass, i) => this.tintMass(mass, this.lobes[i], world));
+    for (let i = 0; i < this.masses.length; i++) this.tintMass(this.masses[i], this.lobes[i], world);
   }
 
   /** Redraws a mass's ellipses at its growth, when that changed since they were drawn. */

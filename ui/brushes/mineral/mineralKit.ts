@@ -40,17 +40,35 @@ export function litFace(dark: number, light: number, angle: number, lightAngle =
   return mixColour(dark, light, 0.5 + 0.5 * Math.cos(angle - lightAngle));
 }
 
+/** The `power`-th roots of glint thresholds worked out so far, as (power, threshold, root) triples. */
+const glintRoots: number[] = [];
+
+/** threshold^(1/power), worked out once for each pair a view asks with. */
+function glintRoot(power: number, threshold: number): number {
+  for (let i = 0; i < glintRoots.length; i += 3) if (glintRoots[i] === power && glintRoots[i + 1] === threshold) return glintRoots[i + 2];
+  const root = threshold > 0 ? threshold ** (1 / power) : 0;
+  glintRoots.push(power, threshold, root);
+  return root;
+}
+
 /** A glint with strength max(0, sin(phase))^power, 0 below `threshold`. */
 export function glint(phase: number, power: number, threshold: number): number {
-  const strength = Math.max(0, Math.sin(phase)) ** power;
+  const sine = Math.sin(phase);
+  // Well below the threshold's root the power cannot reach the threshold: it is not worked out.
+  if (!(sine > 0) || sine < 0.999999 * glintRoot(power, threshold)) return 0;
+  const strength = sine ** power;
   return strength > threshold ? strength : 0;
 }
 
 /** The pure colour at `turn` round the colour wheel (0..1, wrapping), as a 24-bit colour. */
 export function hueColour(turn: number): number {
   const h = (((turn % 1) + 1) % 1) * 6;
-  const channel = (offset: number) => Math.round(255 * clamp(Math.abs(((h + offset) % 6) - 3) - 1));
-  return (channel(0) << 16) | (channel(4) << 8) | channel(2);
+  return (hueChannel(h, 0) << 16) | (hueChannel(h, 4) << 8) | hueChannel(h, 2);
+}
+
+/** One channel 0..255 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
+function hueChannel(h: number, offset: number): number {
+  return Math.round(255 * clamp(Math.abs(((h + offset) % 6) - 3) - 1));
 }
 
 /** A four-pointed sparkle: a cross of two lines, `reach` each way, with an optional diagonal cross at half the reach. */

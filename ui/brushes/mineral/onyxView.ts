@@ -107,14 +107,22 @@ export class OnyxView extends PieceMineralView<OnyxSlab> {
   protected drawSparkle(): void {
     const glints = this.glints;
     glints.begin();
-    for (const s of this.model) {
+    for (let i = 0; i < this.model.length; i++) {
+      const s = this.model[i];
       if (this.grownOf(s) < 1) continue;
       const t = this.secondsOf(s.bornAt + growth.time);
       const u = this.reducedMotion ? 0.35 : -1.3 + 2.6 * cycle((t * s.rate) / 1.8 + s.phase, 1);
       if (Math.abs(u) > 0.95) continue;
       const reach = 0.85 * Math.sqrt(1 - u * u);
-      const [ax, ay] = onSlab(s, u - 0.25 * reach, -reach);
-      const [bx, by] = onSlab(s, u + 0.25 * reach, reach);
+      const cos = Math.cos(s.turn);
+      const sin = Math.sin(s.turn);
+      // The gleam's ends, as `onSlab` places them, without a pair a frame.
+      const au = u - 0.25 * reach;
+      const bu = u + 0.25 * reach;
+      const ax = s.x + (au * s.rx * cos - -reach * s.ry * sin);
+      const ay = s.y + (au * s.rx * sin + -reach * s.ry * cos);
+      const bx = s.x + (bu * s.rx * cos - reach * s.ry * sin);
+      const by = s.y + (bu * s.rx * sin + reach * s.ry * cos);
       glints.line(ax, ay, bx, by, 0.18 * s.rx, 0xffffff, 0.22);
       glints.line(ax, ay, bx, by, 0.06 * s.rx, 0xffffff, 0.35);
     }

@@ -146,22 +146,23 @@ export class PyriteView extends PieceMineralView<PyriteCube> {
       const cube = this.model[i];
       const topPiece = this.tops.all[i];
       const facePiece = this.faces.all[i];
-      topPiece.visible = facePiece.visible = false;
-      if (this.grownOf(cube) < 1) continue;
+      if (this.grownOf(cube) < 1) {
+        topPiece.visible = facePiece.visible = false;
+        continue;
+      }
       const t = this.secondsOf(cube.bornAt);
       const phase = 1.6 * t * cube.rate + cube.phase;
       const topFlash = this.reducedMotion ? (i % 3 === 0 ? 0.35 : 0) : glint(phase, 5, 0.02);
       const faceFlash = this.reducedMotion ? 0 : glint(phase - 1.3, 7, 0.02);
+      // Each piece's visibility is set once a frame, to what it ends as.
+      topPiece.visible = topFlash > 0;
+      facePiece.visible = faceFlash > 0;
       if (topFlash > 0) {
-        topPiece.visible = true;
         topPiece.alpha = 0.55 * topFlash;
         if (topFlash > 0.8)
           this.glints.cross(this.sparkleAt[2 * i], this.sparkleAt[2 * i + 1], 0.9 * cube.size * topFlash, 0xffffff, topFlash);
       }
-      if (faceFlash > 0) {
-        facePiece.visible = true;
-        facePiece.alpha = 0.5 * faceFlash;
-      }
+      if (faceFlash > 0) facePiece.alpha = 0.5 * faceFlash;
     }
     this.glints.end();
   }

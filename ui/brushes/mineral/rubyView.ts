@@ -60,16 +60,14 @@ export function rubyStacksOf(stroke: StrokeRecord): RubyStack[] {
 export const stackGrownAt = (stack: RubyStack) => stack.bornAt + stack.plates * plate.step + plate.grow;
 
 /** Where plate k of a stack sits and how big it is at growth g: the centre of its top, its radius and turn. */
-function plateFrame(stack: RubyStack, k: number, g: number) {
+function plateFrame(stack: RubyStack, k: number, g: number, into = { x: 0, y: 0, height: 0, radius: 0, turn: 0 }) {
   const up = k * stack.thick + stack.thick * g;
-  const radius = stack.width * (0.94 + 0.06 * g) * (1 - 0.018 * k);
-  return {
-    x: stack.x + Math.sin(stack.lean) * up + stack.wobble[k % 7],
-    y: stack.y - Math.cos(stack.lean) * up,
-    height: stack.thick * g,
-    radius,
-    turn: stack.twist + 0.045 * k,
-  };
+  into.x = stack.x + Math.sin(stack.lean) * up + stack.wobble[k % 7];
+  into.y = stack.y - Math.cos(stack.lean) * up;
+  into.height = stack.thick * g;
+  into.radius = stack.width * (0.94 + 0.06 * g) * (1 - 0.018 * k);
+  into.turn = stack.twist + 0.045 * k;
+  return into;
 }
 
 /**
@@ -84,6 +82,8 @@ export class RubyView extends MineralView<RubyStack[]> {
   private readonly glows = new PieceObjects(this.glow, () => this.keptPiece(new Graphics(), 1.2));
   private readonly shines = new PieceObjects(this.stars.addChild(new Container()), () => this.keptPiece(new Graphics(), 1.2));
   private readonly crosses = new PieceObjects(this.stars.addChild(new Container()), () => this.keptPiece(new Graphics(), 1.2));
+  /** A plate's place, written anew for each stack a frame. */
+  private readonly frame = { x: 0, y: 0, height: 0, radius: 0, turn: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, []);
@@ -135,14 +135,16 @@ export class RubyView extends MineralView<RubyStack[]> {
     for (let k = 0; k < stack.plates; k++) {
       const grown = easeOutCubic(clamp((age - plate.step * k) / plate.grow));
       if (grown <= 0) break;
-      const { x, y, height, radius, turn } = plateFrame(stack, k, grown);
+      const { x, y, height, radius, turn } = plateFrame(stack, k, grown, this.frame);
       const top = polygonPoints(x, y, radius, 6, turn, depth);
       for (let j = 0; j < 6; j++) {
         const middle = turn + ((j + 0.5) * Math.PI) / 3;
         if (Math.sin(middle) <= 0) continue;
-        const a = [top[2 * j], top[2 * j + 1]];
-        const b = [top[(2 * j + 2) % 12], top[(2 * j + 3) % 12]];
-        g.poly([a[0], a[1], b[0], b[1], b[0], b[1] + height, a[0], a[1] + height])
+        const ax = top[2 * j];
+        const ay = top[2 * j + 1];
+        const bx = top[(2 * j + 2) % 12];
+        const by = top[(2 * j + 3) % 12];
+        g.poly([ax, ay, bx, by, bx, by + height, ax, ay + height])
           .fill({ color: mixColour(dark, main, 0.5 + 0.5 * Math.cos(middle - 1.15 * Math.PI)) })
           .stroke({ color: dark, width: 0.6 });
       }
@@ -158,27 +160,31 @@ export class RubyView extends MineralView<RubyStack[]> {
   }
 
   protected drawSparkle(): void {
-    this.model.forEach((stack, i) => {
-      const pieces = [this.glows.all[i], this.shines.all[i], this.crosses.all[i]];
+    for (let i = 0; i < this.model.length; i++) {
+      const stack = this.model[i];
+      const glowPiece = this.glows.all[i];
+      const shine = this.shines.all[i];
+      const cross = this.crosses.all[i];
       const age = this.ageOf(stack.bornAt);
       const reached = clamp(age / plate.step + 0.3, 0, stack.plates);
       const shown = reached >= 1;
-      for (const piece of pieces) piece.visible = shown;
-      if (!shown) return;
+      glowPiece.visible = shine.visible = cross.visible = shown;
+      if (!shown) continue;
       const k = Math.floor(reached) - 1;
       const grown = easeOutCubic(clamp((age - plate.step * k) / plate.grow));
       const t = this.secondsOf(stack.bornAt);
       const m = this.reducedMotion ? 0.8 : 0.7 + 0.3 * Math.sin(t * stack.rate + stack.phase);
-      const { x, y, radius } = plateFrame(stack, k, grown);
+      const { x, y, radius } = plateFrame(stack, k, grown, this.frame);
       const scale = radius / stack.width;
-      for (const piece of pieces) {
-        piece.position.set(x, y);
-        piece.scale.set(scale);
-      }
-      const [glowPiece, shine, cross] = pieces;
+      glowPiece.position.set(x, y);
+      glowPiece.scale.set(scale);
+      shine.position.set(x, y);
+      shine.scale.set(scale);
+      cross.position.set(x, y);
+      cross.scale.set(scale);
       glowPiece.alpha = shine.alpha = m * grown;
       cross.alpha = (0.4 + 0.3 * m) * grown;
       cross.rotation = stack.twist + (this.reducedMotion ? 0 : 0.35 * Math.sin(0.5 * t * stack.rate + stack.phase));
-    });
+    }
   }
 }

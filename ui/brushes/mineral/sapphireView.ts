@@ -1,5 +1,7 @@
+import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { PieceObjects } from '../kit/pieceObjects';
 import { bounceGrowth, isOnePoint, PieceMineralView, pieceSamples } from './mineralKit';
 
 const spacing = { base: 34, speed: 30 };
@@ -58,17 +60,34 @@ export function sapphireDomesOf(stroke: StrokeRecord): SapphireDome[] {
   return domes.slice(0, mostDomes).sort((a, b) => a.y - b.y);
 }
 
+/** A dome's six-rayed star about (0, 0): three round-capped rays and a white centre, at full strength. */
+function drawStar(g: Graphics, d: SapphireDome): void {
+  const reach = 0.75 * d.radius;
+  for (let l = 0; l < 3; l++) {
+    const a = (l * Math.PI) / 3;
+    const dx = reach * Math.cos(a);
+    const dy = 0.7 * reach * Math.sin(a);
+    g.moveTo(-dx, -dy).lineTo(dx, dy).stroke({ color: asterism.colour, width: 1.4, alpha: 0.45, cap: 'round' });
+  }
+  g.circle(0, 0, 1.2).fill({ color: 0xffffff, alpha: 0.8 });
+}
+
 /**
  * Heaps of domed sapphires. The domes are drawn while they grow and then left; each dome's
- * six-rayed star of glints drawn once wanders over it in the additive layer.
+ * six-rayed star is drawn once and wanders over it, faded, in the additive layer.
  */
 export class SapphireView extends PieceMineralView<SapphireDome> {
+  private readonly stars = new PieceObjects(this.sparkle.parent!.addChild(new Container()), () => new Graphics());
+
   constructor(stroke: StrokeRecord) {
     super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
   }
 
   protected build(): SapphireDome[] {
-    return sapphireDomesOf(this.stroke);
+    const domes = sapphireDomesOf(this.stroke);
+    this.stars.grow(domes.length);
+    for (let i = 0; i < domes.length; i++) drawStar(this.stars.all[i].clear(), domes[i]);
+    return domes;
   }
 
   protected drawBody(): void {
@@ -89,10 +108,11 @@ export class SapphireView extends PieceMineralView<SapphireDome> {
   }
 
   protected drawSparkle(): void {
-    const glints = this.glints;
-    glints.begin();
-    for (const d of this.model) {
-      if (this.grownOf(d) < asterism.from) continue;
+    for (let i = 0; i < this.model.length; i++) {
+      const d = this.model[i];
+      const star = this.stars.all[i];
+      star.visible = this.grownOf(d) >= asterism.from;
+      if (!star.visible) continue;
       const t = this.secondsOf(d.bornAt);
       const u = 0.3 * Math.sin(t * d.rate + d.phase);
       const v = -0.1 + 0.14 * Math.cos(0.7 * t * d.rate + 1.3 * d.phase);
@@ -100,15 +120,8 @@ export class SapphireView extends PieceMineralView<SapphireDome> {
       const y = d.y - 0.3 * d.height + v * d.height;
       // Fainter away from the dome's centre.
       const fade = 1 - clamp(Math.hypot(u / 0.3, (v + 0.1) / 0.14) * 0.35);
-      for (let l = 0; l < 3; l++) {
-        const a = (l * Math.PI) / 3;
-        const reach = 0.75 * d.radius;
-        const dx = reach * Math.cos(a);
-        const dy = 0.7 * reach * Math.sin(a);
-        glints.line(x - dx, y - dy, x + dx, y + dy, 1.4, asterism.colour, 0.45 * fade);
-      }
-      glints.disc(x, y, 1.2, 0xffffff, 0.8 * fade);
+      star.position.set(x, y);
+      star.alpha = fade;
     }
-    glints.end();
   }
 }

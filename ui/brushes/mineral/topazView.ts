@@ -114,20 +114,22 @@ export class TopazView extends PieceMineralView<TopazPrism> {
       const p = this.model[i];
       const band = this.bands.all[i];
       const glowPiece = this.glows.all[i];
-      band.visible = glowPiece.visible = false;
-      if (this.grownOf(p) < 1) continue;
+      // Each piece's visibility is set once a frame, to what it ends as.
+      const grown = this.grownOf(p) >= 1;
+      band.visible = grown && !this.reducedMotion;
+      if (!grown) {
+        glowPiece.visible = false;
+        continue;
+      }
       const t = this.secondsOf(p.bornAt);
       const glow = this.reducedMotion ? 0.12 : 0.3 * Math.max(0, Math.sin(3 * t * p.rate + p.phase));
-      if (glow > 0.01) {
-        glowPiece.visible = true;
-        glowPiece.alpha = 0.25 * glow;
-      }
+      glowPiece.visible = glow > 0.01;
+      if (glow > 0.01) glowPiece.alpha = 0.25 * glow;
       if (this.reducedMotion) continue;
       const cos = Math.cos(p.angle);
       const sin = Math.sin(p.angle);
       const u = cycle((t * p.rate) / 1.6 + p.phase / (2 * Math.PI), 1);
       const run = u * (p.length - 1.1 * p.width);
-      band.visible = true;
       band.position.set(p.x + run * cos, p.y + run * sin);
       band.rotation = p.angle;
       band.alpha = 0.45 * Math.sin(Math.PI * u);
