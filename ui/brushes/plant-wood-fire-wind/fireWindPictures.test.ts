@@ -229,12 +229,15 @@ describe('gale', () => {
     const view = viewOf(stroke);
     const last = stroke.points.at(-1)!.time;
     view.update(last + 400, 0, false);
-    const [body, , , streaks] = view.container.children as Graphics[];
+    const [body, , , streaks] = view.container.children as [Graphics, Container, Container, Container];
     const bodyClears = vi.spyOn(body, 'clear');
-    const streakClears = vi.spyOn(streaks, 'clear');
-    for (let clock = last + 416; clock < last + 1400; clock += 16) view.update(clock, 0, false);
+    const streakPictures = new Set<string>();
+    for (let clock = last + 416; clock < last + 1400; clock += 16) {
+      view.update(clock, 0, false);
+      streakPictures.add(pathXs(streaks).join());
+    }
     expect(bodyClears).not.toHaveBeenCalled();
-    expect(streakClears.mock.calls.length).toBeGreaterThan(50);
+    expect(streakPictures.size).toBeGreaterThan(50);
   });
 });
 
