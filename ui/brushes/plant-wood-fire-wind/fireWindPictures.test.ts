@@ -3,7 +3,7 @@ import type { Container, Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import { environmentOf, graphicsUnder, pathXs, settled, viewOf } from '../first/testing';
+import { environmentOf, graphicsUnder, instructionsOf, pathXs, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
 import { floatingModelOf } from './floatingView';
 import { galeModelOf } from './galeView';
@@ -271,7 +271,9 @@ describe('whirlwind', () => {
     const view = viewOf(stroke);
     const tallness = (clock: number) => {
       view.update(clock, 0, false);
-      return view.container.children[1].getLocalBounds().height;
+      // The air's meshes: the y of every vertex they show.
+      const ys = instructionsOf(view.container.children[1]).flatMap((i) => i.path.flatMap((c) => c.data.filter((_, k) => k % 2 === 1)));
+      return Math.max(...ys) - Math.min(...ys);
     };
     expect(tallness(whirls[0].bornAt + 300)).toBeLessThan(tallness(whirls[0].bornAt + 900));
   });

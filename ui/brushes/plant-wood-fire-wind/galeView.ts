@@ -6,6 +6,7 @@ import { bandSampleInto, scratchBandSample, type BandSample, type ScratchBandSam
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
 import { meanOf } from '../kit/timing';
+import { reachBeyond } from './windMeshes';
 
 export const galeEmptyMessage = 'A gale needs at least one point';
 
@@ -375,13 +376,3 @@ export class GaleView extends LivingView {
 }
 
 const cycleOf = (value: number) => ((value % 1) + 1) % 1;
-
-/** Moves point `i` of flat pairs `xy` by `by` further from point `j`. */
-function reachBeyond(xy: Float64Array, i: number, j: number, by: number): void {
-  const dx = xy[2 * i] - xy[2 * j];
-  const dy = xy[2 * i + 1] - xy[2 * j + 1];
-  const length = Math.hypot(dx, dy);
-  if (length < 1e-9) return;
-  xy[2 * i] += (dx / length) * by;
-  xy[2 * i + 1] += (dy / length) * by;
-}
