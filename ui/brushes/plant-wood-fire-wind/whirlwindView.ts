@@ -1,13 +1,12 @@
 import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, polylinePointAt, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { BandMesh } from '../animals/bandMesh';
 import { destroyOwned } from '../kit/destroyOwned';
 import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
-import { reachBeyond, RunLine } from './windMeshes';
+import { RunLine, TrailLine } from './windMeshes';
 
 const caps = { whirls: 10, streaks: 10, tapStreaks: 7, flecks: 3, loops: 2, tapLength: 4 };
 const timing = { after: 40, rise: 900, behind: 35 };
@@ -169,15 +168,12 @@ export class WhirlwindView extends LivingView {
   private readonly sparks = new Container();
   private model: WhirlwindModel = { path: [], whirls: [], spin: 1, phase: 0 };
   private readonly stillGate = new KeyGate();
-  private readonly trail = looks.trail.map((look, k) => {
-    const line = this.ground.addChild(new BandMesh(trailPoints, colours.trail[k]));
-    line.alpha = look.alpha;
-    return line;
-  });
+  private readonly trail = looks.trail.map((look, k) =>
+    this.ground.addChild(new TrailLine(trailPoints, colours.trail[k], look.alpha, look.half)),
+  );
   private readonly pieces: WhirlPieces[] = [];
   private readonly fleckShape = new GraphicsContext().circle(0, 0, 1.2).fill({ color: colours.fleck, alpha: 0.8 });
   private readonly trailXY = new Float64Array(2 * trailPoints);
-  private readonly trailHalves = new Float64Array(trailPoints);
   private readonly xy = new Float64Array(2 * (helixPoints + 1));
   private readonly front = new Uint8Array(helixPoints);
   private readonly back = new Uint8Array(helixPoints);
@@ -270,11 +266,9 @@ export class WhirlwindView extends LivingView {
           reached = i;
           break;
         }
-    const { trailXY: xy, trailHalves: halves } = this;
+    const xy = this.trailXY;
     for (let k = 0; k < this.trail.length; k++) {
       const line = this.trail[k];
-      line.visible = reached >= 2;
-      if (!line.visible) continue;
       for (let i = 0; i < reached; i++) {
         const p = path[i];
         const a = path[Math.max(0, i - 2)];
@@ -284,17 +278,7 @@ export class WhirlwindView extends LivingView {
         xy[2 * i] = p.x - Math.sin(angle) * wave;
         xy[2 * i + 1] = p.y + Math.cos(angle) * wave;
       }
-      const half = looks.trail[k].half;
-      reachBeyond(xy, 0, 1, half);
-      reachBeyond(xy, reached - 1, reached - 2, half);
-      // Points the pen has not reached sit on the last one it has, with no width.
-      for (let i = reached; i < trailPoints; i++) {
-        xy[2 * i] = xy[2 * reached - 2];
-        xy[2 * i + 1] = xy[2 * reached - 1];
-      }
-      halves.fill(half, 0, reached);
-      halves.fill(0, reached);
-      line.lay(xy, halves);
+      line.layReached(xy, reached);
     }
   }
 

@@ -1,4 +1,5 @@
 import { BandMesh } from '../animals/bandMesh';
+import { MovingMesh, stripIndices } from '../kit/movingMesh';
 
 /** Moves point `i` of flat x, y pairs `xy` by `by` further from point `j`, as a round cap reaches past a line's end. */
 export function reachBeyond(xy: Float64Array, i: number, j: number, by: number): void {
@@ -38,5 +39,56 @@ export class RunLine extends BandMesh {
       halves[2 * i + 1] = i < points - 1 && shows[i] ? half : 0;
     }
     this.lay(centre, halves);
+  }
+}
+
+/**
+ * A line along a path that the pen lays (a wake, a trail), room made for `points` points: laid
+ * through the first `reached` of them, its ends reaching beyond as round caps do; the points not
+ * yet reached sit on the last one, with no width.
+ */
+export class TrailLine extends BandMesh {
+  private readonly halves: Float64Array;
+
+  constructor(
+    private readonly points: number,
+    colour: number,
+    alpha: number,
+    private readonly half: number,
+  ) {
+    super(points, colour, alpha);
+    this.halves = new Float64Array(points);
+  }
+
+  /** Lays the line through the first `reached` flat x, y pairs of `xy` (room for every point), moving its ends; hidden below two points. */
+  layReached(xy: Float64Array, reached: number): void {
+    this.visible = reached >= 2;
+    if (!this.visible) return;
+    reachBeyond(xy, 0, 1, this.half);
+    reachBeyond(xy, reached - 1, reached - 2, this.half);
+    for (let i = reached; i < this.points; i++) {
+      xy[2 * i] = xy[2 * reached - 2];
+      xy[2 * i + 1] = xy[2 * reached - 1];
+    }
+    this.halves.fill(this.half, 0, reached);
+    this.halves.fill(0, reached);
+    this.lay(xy, this.halves);
+  }
+}
+
+/** A band of horizontal rows (a funnel's outline), pair k of its vertices the two ends of row k; triangles made once. */
+export class RowStrip extends MovingMesh {
+  constructor(rows: number, colour: number, alpha: number) {
+    super(2 * rows, stripIndices(rows), colour, alpha);
+  }
+
+  /** Row `k` from x - half to x + half at height y. */
+  row(k: number, x: number, y: number, half: number): void {
+    const v = this.vertices;
+    v[4 * k] = x - half;
+    v[4 * k + 1] = y;
+    v[4 * k + 2] = x + half;
+    v[4 * k + 3] = y;
+    this.moved();
   }
 }
