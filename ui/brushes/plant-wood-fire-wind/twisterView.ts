@@ -8,7 +8,7 @@ import { KeyGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { SharedShapes } from '../kit/sharedShapes';
 import { cycle } from '../kit/timing';
-import { RowStrip, RunLine, TrailLine } from './windMeshes';
+import { reachedCount, RowStrip, RunLine, TrailLine } from './windMeshes';
 
 const timing = { after: 40, grow: 1100, curlAfter: 30, curlGrow: 600, leanOver: 140, stillPose: 6 };
 const steps = { curl: 2654435761, draw: 2246822507 };
@@ -360,13 +360,7 @@ export class TwisterView extends LivingView {
   private drawWake(t: number): void {
     const { points, curls, phase } = this.model;
     const { xy } = this;
-    let reached = Math.min(points.length, wakePoints);
-    if (!this.reducedMotion)
-      for (let i = 0; i < reached; i++)
-        if (points[i].time + timing.curlAfter > this.age) {
-          reached = i;
-          break;
-        }
+    const reached = reachedCount(points, wakePoints, this.age, timing.curlAfter, this.reducedMotion);
     for (let i = 0; i < reached; i++) {
       const p = points[i];
       xy[2 * i] = p.x;

@@ -6,7 +6,7 @@ import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
-import { RunLine, TrailLine } from './windMeshes';
+import { reachedCount, RunLine, TrailLine } from './windMeshes';
 
 const caps = { whirls: 10, streaks: 10, tapStreaks: 7, flecks: 3, loops: 2, tapLength: 4 };
 const timing = { after: 40, rise: 900, behind: 35 };
@@ -259,13 +259,7 @@ export class WhirlwindView extends LivingView {
   /** Two waving lines along the path as far as the pen has passed. */
   private drawTrail(t: number): void {
     const { path, phase, spin } = this.model;
-    let reached = Math.min(path.length, trailPoints);
-    if (!this.reducedMotion)
-      for (let i = 0; i < reached; i++)
-        if (path[i].time + timing.behind > this.age) {
-          reached = i;
-          break;
-        }
+    const reached = reachedCount(path, trailPoints, this.age, timing.behind, this.reducedMotion);
     const xy = this.trailXY;
     for (let k = 0; k < this.trail.length; k++) {
       const line = this.trail[k];

@@ -92,3 +92,17 @@ export class RowStrip extends MovingMesh {
     this.moved();
   }
 }
+
+/** How many of the first `most` points the pen has passed by `age` ms, each `behind` ms after its time; all of them when `whole`. */
+export function reachedCount(
+  points: readonly { readonly time: number }[],
+  most: number,
+  age: number,
+  behind: number,
+  whole: boolean,
+): number {
+  const count = Math.min(points.length, most);
+  if (whole) return count;
+  for (let i = 0; i < count; i++) if (points[i].time + behind > age) return i;
+  return count;
+}
