@@ -5,7 +5,7 @@ import { BandMesh } from '../animals/bandMesh';
 import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
-import { reachBeyond, TrailLine } from './windMeshes';
+import { bracketAt, reachBeyond, TrailLine } from './windMeshes';
 
 const caps = { streaks: 18, flecks: 12, tapLength: 14, remainAtLeast: 12, spacing: 6 };
 const looks = {
@@ -219,19 +219,7 @@ function reachedArc(spine: readonly SpinePoint[], T: number): number {
 
 /** The spine at length `arc` along it, into `out`: interpolated between its points, clamped to its ends. */
 function spineAt(spine: readonly SpinePoint[], arc: number, out: Float64Array, k: number): void {
-  let i = 0;
-  let j = spine.length - 1;
-  let u = 0;
-  if (!(arc > spine[0].arc)) j = 0;
-  else if (arc >= spine[j].arc) i = j;
-  else {
-    while (j - i > 1) {
-      const m = (i + j) >> 1;
-      if (spine[m].arc <= arc) i = m;
-      else j = m;
-    }
-    u = (arc - spine[i].arc) / Math.max(0.001, spine[j].arc - spine[i].arc);
-  }
+  const { i, j, u } = bracketAt(spine, 'arc', arc);
   out[2 * k] = spine[i].x + (spine[j].x - spine[i].x) * u;
   out[2 * k + 1] = spine[i].y + (spine[j].y - spine[i].y) * u;
 }

@@ -8,7 +8,7 @@ import { KeyGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { SharedShapes } from '../kit/sharedShapes';
 import { cycle } from '../kit/timing';
-import { reachedCount, RowStrip, RunLine, TrailLine } from './windMeshes';
+import { bracketAt, reachedCount, RowStrip, RunLine, TrailLine } from './windMeshes';
 
 const timing = { after: 40, grow: 1100, curlAfter: 30, curlGrow: 600, leanOver: 140, stillPose: 6 };
 const steps = { curl: 2654435761, draw: 2246822507 };
@@ -227,19 +227,7 @@ export class TwisterView extends LivingView {
   /** Where the funnel stands at a time, into `out`: interpolated between the samples by their arrival. */
   private standAt(ms: number, out: typeof this.here): typeof this.here {
     const { points } = this.model;
-    let i = 0;
-    let j = points.length - 1;
-    let u = 0;
-    if (!(ms > points[0].arrival)) j = 0;
-    else if (ms >= points[j].arrival) i = j;
-    else {
-      while (j - i > 1) {
-        const m = (i + j) >> 1;
-        if (points[m].arrival <= ms) i = m;
-        else j = m;
-      }
-      u = (ms - points[i].arrival) / Math.max(0.001, points[j].arrival - points[i].arrival);
-    }
+    const { i, j, u } = bracketAt(points, 'arrival', ms);
     const a = points[i];
     const b = points[j];
     out.x = a.x + (b.x - a.x) * u;

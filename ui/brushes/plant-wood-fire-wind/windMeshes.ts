@@ -106,3 +106,33 @@ export function reachedCount(
   for (let i = 0; i < count; i++) if (points[i].time + behind > age) return i;
   return count;
 }
+
+const bracket = { i: 0, j: 0, u: 0 };
+
+/**
+ * Where `value` falls among samples ordered by `key` (found by bisection): the samples `i` and `j`
+ * about it and the fraction `u` between them, clamped to the ends; one record, reused by every call.
+ */
+export function bracketAt<K extends string>(
+  samples: readonly Readonly<Record<K, number>>[],
+  key: K,
+  value: number,
+): Readonly<typeof bracket> {
+  let i = 0;
+  let j = samples.length - 1;
+  let u = 0;
+  if (!(value > samples[0][key])) j = 0;
+  else if (value >= samples[j][key]) i = j;
+  else {
+    while (j - i > 1) {
+      const m = (i + j) >> 1;
+      if (samples[m][key] <= value) i = m;
+      else j = m;
+    }
+    u = (value - samples[i][key]) / Math.max(0.001, samples[j][key] - samples[i][key]);
+  }
+  bracket.i = i;
+  bracket.j = j;
+  bracket.u = u;
+  return bracket;
+}
