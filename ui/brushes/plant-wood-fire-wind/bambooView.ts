@@ -190,22 +190,24 @@ export class BambooView extends LivingView {
       this.ground.clear();
       if (points.length > 1) {
         this.ground.moveTo(points[0].x, points[0].y);
-        for (const p of points.slice(1)) this.ground.lineTo(p.x, p.y);
+        for (let i = 1; i < points.length; i++) this.ground.lineTo(points[i].x, points[i].y);
         this.ground.stroke({ color: colours.path, width: 2.4, alpha: 0.35, cap: 'round', join: 'round' });
       }
     }
-    let key = `${points.length}`;
-    this.model.canes.forEach((cane, i) => {
-      this.wetness[i] = this.wetnessToward(this.wetness[i], cane.x, cane.y);
-      if (this.reducedMotion) key += `/${Math.round(20 * this.wetness[i])}`;
-    });
-    if (this.reducedMotion && !this.stillKey.changed(key)) return;
-    this.model.canes.forEach((cane, i) => this.drawOne(cane, i));
+    const { canes } = this.model;
+    for (let i = 0; i < canes.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], canes[i].x, canes[i].y);
+    if (this.reducedMotion) {
+      let key = `${points.length}`;
+      for (const wet of this.wetness) key += `/${Math.round(20 * wet)}`;
+      if (!this.stillKey.changed(key)) return;
+    }
+    for (let i = 0; i < canes.length; i++) this.drawOne(canes[i], i);
   }
 
   private drawOne(cane: BambooCane, i: number): void {
     const holder = this.caneObjects.all[i];
-    const [body, crown] = holder.children as Graphics[];
+    const body = holder.children[0] as Graphics;
+    const crown = holder.children[1] as Graphics;
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - cane.bornAt;
     holder.visible = age > 0;

@@ -179,6 +179,8 @@ class BushPiece extends Container {
  */
 export class BushesView extends LivingView {
   private bushes: Bush[] = [];
+  /** When the last bush is born. */
+  private lastBorn = 0;
   private wetness: number[] = [];
   private readonly pieces = new PieceObjects(this.container, (i) => new BushPiece(this.bushes[i]));
 
@@ -193,6 +195,7 @@ export class BushesView extends LivingView {
   protected rebuild(): void {
     const before = this.bushes;
     this.bushes = bushesModelOf(this.stroke);
+    this.lastBorn = Math.max(0, ...this.bushes.map((bush) => bush.bornAt));
     // A bush keeps its piece while its place and width are unchanged.
     const changed = this.bushes.findIndex((bush, i) => before[i]?.x !== bush.x || before[i]?.y !== bush.y || before[i]?.rx !== bush.rx);
     const kept = changed === -1 ? Math.min(before.length, this.bushes.length) : changed;
@@ -203,19 +206,17 @@ export class BushesView extends LivingView {
   }
 
   protected draw(): void {
-    const lastBorn = Math.max(0, ...this.bushes.map((bush) => bush.bornAt));
-    const wetSteps = this.bushes.map((bush, i) => {
-      this.wetness[i] = this.wetnessToward(this.wetness[i], bush.x, bush.y);
-      return Math.round(5 * this.wetness[i]);
-    });
-    if (this.reducedMotion && this.standsStill(lastBorn + timing.settled) && !this.environmentChanged) return;
-    this.bushes.forEach((bush, i) => {
+    const { bushes } = this;
+    for (let i = 0; i < bushes.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], bushes[i].x, bushes[i].y);
+    if (this.reducedMotion && this.standsStill(this.lastBorn + timing.settled) && !this.environmentChanged) return;
+    for (let i = 0; i < bushes.length; i++) {
+      const bush = bushes[i];
       const piece = this.pieces.all[i] as BushPiece;
       const age = this.reducedMotion ? timing.settled : this.age - bush.bornAt;
       piece.visible = age > 0;
-      if (age <= 0) return;
-      piece.draw(age, wetSteps[i]);
+      if (age <= 0) continue;
+      piece.draw(age, Math.round(5 * this.wetness[i]));
       piece.rock(this.ambient, this.windAt(bush.x, bush.y).x, this.reducedMotion);
-    });
+    }
   }
 }

@@ -290,22 +290,25 @@ export class CactiView extends LivingView {
     if (this.standsStill(last + timing.after + 1500)) return;
     this.drawTrail(last);
     const still = this.reducedMotion;
-    this.model.cacti.forEach((cactus, i) => {
+    const { cacti } = this.model;
+    for (let i = 0; i < cacti.length; i++) {
+      const cactus = cacti[i];
       const piece = this.cactusObjects.all[i];
       const age = still ? Infinity : this.age - cactus.bornAt;
       piece.visible = age > 0;
-      if (!piece.visible) return;
+      if (!piece.visible) continue;
       piece.rotation = still ? 0 : 0.005 * Math.sin(0.55 * this.ambient + cactus.phase);
-      cactus.parts.forEach((part, k) => {
+      for (let k = 0; k < cactus.parts.length; k++) {
+        const part = cactus.parts[k];
         const g = piece.children[k];
         const grown = clamp((age - part.delay) / part.growTime);
         g.visible = grown > 0;
-        if (grown <= 0) return;
+        if (grown <= 0) continue;
         const e = easeOutBack(grown, 0.7);
         if (part.kind === 'trunk') g.scale.set(0.65 + 0.35 * e, Math.max(0.001, e));
         else g.scale.set(Math.max(0.001, e));
-      });
-    });
+      }
+    }
   }
 
   /** A sandy line whose segments fade over 900 ms each, gone 1000 ms after the last point. */

@@ -188,6 +188,8 @@ export class DriftwoodView extends LivingView {
   private readonly drifting = new Container();
   private readonly glints = new Container();
   private model: { pieces: Driftwood[]; phase: number } = { pieces: [], phase: 0 };
+  /** When the last branch has drifted in. */
+  private landed = 0;
   private wetness: number[] = [];
   private bodiesDirty = true;
   private readonly branches = new PieceObjects(this.resting, () => this.keptPiece(new Graphics()));
@@ -206,6 +208,7 @@ export class DriftwoodView extends LivingView {
 
   protected rebuild(): void {
     this.model = driftwoodModelOf(this.stroke);
+    this.landed = Math.max(0, ...this.model.pieces.map((piece) => piece.bornAt + piece.drift));
     for (const pieces of [this.branches, this.afloat, this.shines]) {
       pieces.reset();
       pieces.grow(this.model.pieces.length);
@@ -222,10 +225,10 @@ export class DriftwoodView extends LivingView {
     const { pieces } = this.model;
     if (this.bodiesDirty) this.drawBodies();
     this.bodiesDirty = false;
-    const landed = Math.max(0, ...pieces.map((piece) => piece.bornAt + piece.drift));
-    if (this.reducedMotion && this.standsStill(landed)) return;
+    if (this.reducedMotion && this.standsStill(this.landed)) return;
     const t = this.age / 1000;
-    pieces.forEach((piece, i) => {
+    for (let i = 0; i < pieces.length; i++) {
+      const piece = pieces[i];
       const body = this.branches.all[i];
       const water = this.afloat.all[i];
       const glint = this.shines.all[i];
@@ -234,7 +237,7 @@ export class DriftwoodView extends LivingView {
       body.visible = shown;
       water.visible = shown && n < 1;
       glint.visible = false;
-      if (!shown) return;
+      if (!shown) continue;
       const travel = 1 - (1 - n) ** 2.4;
       const across = Math.sin(2.2 * Math.PI * n + piece.phase) * piece.sway * (1 - n) ** 1.3;
       const ax = -Math.sin(Math.atan2(piece.fromY, piece.fromX));
@@ -263,7 +266,7 @@ export class DriftwoodView extends LivingView {
         glint.rotation = piece.angle;
         glint.alpha = 0.5 * Math.sin(Math.PI * f) * (0.8 + 0.2 * Math.sin(3 * t));
       }
-    });
+    }
   }
 
   private drawBodies(): void {

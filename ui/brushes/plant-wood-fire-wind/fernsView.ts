@@ -135,7 +135,8 @@ export class FernsView extends LivingView {
   private readonly stem = new Graphics();
   private model: FernsModel = { path: [], fronds: [] };
   private wetness: number[] = [];
-  private drawnKeys: string[] = [];
+  /** The uncurling and wetness quarter each frond was drawn at; NaN for none. */
+  private drawnAt: { u: number; quarter: number }[] = [];
   private readonly frondPieces = new PieceObjects(this.container, () => new Graphics());
   private readonly stemTrace = new ReachedTrace(this.stem, timing.stemLag, [{ colour: colours.line, width: 1.4, alpha: 0.55 }], 'polyline');
   private readonly stillKey = new KeyGate<string>();
@@ -156,11 +157,11 @@ export class FernsView extends LivingView {
     const { fronds } = this.model;
     // A frond keeps its drawing while its length, lean, arch and place are unchanged.
     this.frondPieces.grow(fronds.length);
-    this.drawnKeys = fronds.map((frond, i) => {
+    this.drawnAt = fronds.map((frond, i) => {
       const old = before[i];
       const same =
         old && old.length === frond.length && old.lean === frond.lean && old.arch === frond.arch && old.x === frond.x && old.y === frond.y;
-      return same ? (this.drawnKeys[i] ?? '') : '';
+      return same && this.drawnAt[i] ? this.drawnAt[i] : { u: Number.NaN, quarter: Number.NaN };
     });
     this.wetness.length = Math.min(this.wetness.length, fronds.length);
     while (this.wetness.length < fronds.length) this.wetness.push(0);
@@ -172,13 +173,13 @@ export class FernsView extends LivingView {
     const { fronds, path } = this.model;
     const still = this.reducedMotion;
     this.stemTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
-    let key = `${path.length}`;
-    fronds.forEach((frond, i) => {
-      this.wetness[i] = this.wetnessToward(this.wetness[i], frond.x, frond.y);
-      if (this.reducedMotion) key += `/${Math.round(4 * this.wetness[i])}`;
-    });
-    if (still && !this.stillKey.changed(key)) return;
-    fronds.forEach((frond, i) => this.showFrond(frond, i));
+    for (let i = 0; i < fronds.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], fronds[i].x, fronds[i].y);
+    if (still) {
+      let key = `${path.length}`;
+      for (const wet of this.wetness) key += `/${Math.round(4 * wet)}`;
+      if (!this.stillKey.changed(key)) return;
+    }
+    for (let i = 0; i < fronds.length; i++) this.showFrond(fronds[i], i);
   }
 
   private showFrond(frond: Frond, i: number): void {
@@ -189,9 +190,10 @@ export class FernsView extends LivingView {
     if (!g.visible) return;
     const u = still ? 1 : easeOutCubic(clamp(age / frond.uncurl));
     const quarter = Math.round(4 * this.wetness[i]) / 4;
-    const drawnKey = u < 1 ? `${u}/${quarter}` : `done/${quarter}`;
-    if (drawnKey !== this.drawnKeys[i]) {
-      this.drawnKeys[i] = drawnKey;
+    const drawn = this.drawnAt[i];
+    if (drawn.u !== u || drawn.quarter !== quarter) {
+      drawn.u = u;
+      drawn.quarter = quarter;
       drawFrond(g, frond, u, quarter);
     }
     const world = this.ambient;

@@ -3,7 +3,7 @@ import type { Container, Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import { environmentOf, graphicsUnder, pathXs, settled, viewOf } from '../first/testing';
+import { environmentOf, graphicsUnder, instructionsOf, pathXs, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
 import { floatingModelOf } from './floatingView';
 import { galeModelOf } from './galeView';
@@ -229,12 +229,15 @@ describe('gale', () => {
     const view = viewOf(stroke);
     const last = stroke.points.at(-1)!.time;
     view.update(last + 400, 0, false);
-    const [body, , , streaks] = view.container.children as Graphics[];
+    const [body, , , streaks] = view.container.children as [Graphics, Container, Container, Container];
     const bodyClears = vi.spyOn(body, 'clear');
-    const streakClears = vi.spyOn(streaks, 'clear');
-    for (let clock = last + 416; clock < last + 1400; clock += 16) view.update(clock, 0, false);
+    const streakPictures = new Set<string>();
+    for (let clock = last + 416; clock < last + 1400; clock += 16) {
+      view.update(clock, 0, false);
+      streakPictures.add(pathXs(streaks).join());
+    }
     expect(bodyClears).not.toHaveBeenCalled();
-    expect(streakClears.mock.calls.length).toBeGreaterThan(50);
+    expect(streakPictures.size).toBeGreaterThan(50);
   });
 });
 
@@ -268,7 +271,9 @@ describe('whirlwind', () => {
     const view = viewOf(stroke);
     const tallness = (clock: number) => {
       view.update(clock, 0, false);
-      return view.container.children[1].getLocalBounds().height;
+      // The air's meshes: the y of every vertex they show.
+      const ys = instructionsOf(view.container.children[1]).flatMap((i) => i.path.flatMap((c) => c.data.filter((_, k) => k % 2 === 1)));
+      return Math.max(...ys) - Math.min(...ys);
     };
     expect(tallness(whirls[0].bornAt + 300)).toBeLessThan(tallness(whirls[0].bornAt + 900));
   });

@@ -119,14 +119,17 @@ export class FloatingView extends LivingView {
 
   protected draw(): void {
     if (this.standsStill(this.lastPointTime + timing.after + timing.drift)) return;
-    this.model.points.forEach((flame, i) => this.drawFlame(flame, this.halos.all[i], this.shimmers.all[i], this.flamePieces.all[i]));
+    const { points } = this.model;
+    for (let i = 0; i < points.length; i++) this.drawFlame(points[i], this.halos.all[i], this.shimmers.all[i], this.flamePieces.all[i]);
   }
 
   private drawFlame(flame: FloatingFlame, halo: Graphics, shimmer: Graphics, piece: Container): void {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - flame.bornAt;
     const shown = age > 0;
-    for (const node of [halo, shimmer, piece]) node.visible = shown;
+    halo.visible = shown;
+    shimmer.visible = shown;
+    piece.visible = shown;
     if (!shown) return;
     const appear = easeOutCubic(clamp(age / timing.show));
     const lift = easeOutCubic(clamp(age / timing.lift));
@@ -143,7 +146,8 @@ export class FloatingView extends LivingView {
     const tip = (flame.lean + 0.6 * flame.height * wind.x) * appear;
     piece.position.set(x, y);
     piece.scale.x = Math.max(0.001, appear);
-    piece.children.forEach((shape, k) => leanTo(shape, tip * drops[k].height, h * drops[k].height, flame.height * drops[k].height));
+    for (let k = 0; k < piece.children.length; k++)
+      leanTo(piece.children[k], tip * drops[k].height, h * drops[k].height, flame.height * drops[k].height);
     halo.position.set(x, y - 0.4 * flame.height);
     halo.scale.set(Math.max(0.001, appear * flicker));
     halo.alpha = appear;

@@ -1,10 +1,12 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { bandSampleAt, type BandSample } from '../kit/bandSamples';
+import { BandMesh } from '../animals/bandMesh';
+import { bandSampleInto, scratchBandSample, type BandSample, type ScratchBandSample } from '../kit/bandSamples';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
 import { meanOf } from '../kit/timing';
+import { reachBeyond } from './windMeshes';
 
 export const galeEmptyMessage = 'A gale needs at least one point';
 
@@ -166,19 +168,47 @@ export function galeModelOf(stroke: StrokeRecord): GaleModel {
 /** A lane wrapped into -0.94..0.94. */
 const wrapLane = (lane: number) => ((((lane + 0.94) % 1.88) + 1.88) % 1.88) - 0.94;
 
+/** How many cycles of the items a model shows along its path. */
+function cyclesOf({ path, period }: GaleModel): number {
+  const total = path.length ? path[path.length - 1].distance : 0;
+  return Math.min(caps.cycles, Math.floor((total + 30) / period) + 1);
+}
+
+/** The meshes of one shown item in one cycle, in paint order within their layers. */
+type ItemKind = 'streak' | 'whip' | 'fleck';
+
+interface Slot {
+  readonly halo: BandMesh | null;
+  readonly lines: readonly BandMesh[];
+}
+
 /**
  * A broad band of air with scrolling streaks, whips and flecks. The band's body is drawn as the
- * pen lays it and frozen 300 ms after the last point; the air moving through it is drawn each frame.
+ * pen lays it and frozen 300 ms after the last point; the air moving through it is meshes whose
+ * vertices move, one slot of meshes for every item in every cycle, hidden while not shown.
  */
 export class GaleView extends LivingView {
   private readonly body = new Graphics();
-  private readonly halo = new Graphics();
-  private readonly whipsLayer = new Graphics();
-  private readonly streaksLayer = new Graphics();
-  private readonly flecksLayer = new Graphics();
+  private readonly halo = new Container();
+  private readonly whipsLayer = new Container();
+  private readonly streaksLayer = new Container();
+  private readonly flecksLayer = new Container();
   private model: GaleModel = galeModelOf({ ...this.stroke, points: [] });
   private readonly stillGate = new KeyGate();
   private bodyDrawnAt = -1;
+  private cycles = 0;
+  private streakSlots: Slot[] = [];
+  private whipSlots: Slot[] = [];
+  private fleckSlots: Slot[] = [];
+  private readonly sample = scratchBandSample();
+  /** Points laid along an item, flat x, y pairs, and their half widths. */
+  private readonly xy = new Float64Array(30);
+  private readonly halves = new Float64Array(15);
+  private readonly part = new Float64Array(14);
+  private readonly across = new Float64Array(15);
+  private t = 0;
+  private total = 0;
+  private passed = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -188,13 +218,40 @@ export class GaleView extends LivingView {
   protected rebuild(): void {
     this.model = galeModelOf(this.stroke);
     this.bodyDrawnAt = -1;
+    const cycles = cyclesOf(this.model);
+    if (cycles === this.cycles) return;
+    this.cycles = cycles;
+    for (const layer of [this.halo, this.whipsLayer, this.streaksLayer, this.flecksLayer])
+      for (const child of layer.removeChildren()) child.destroy();
+    const slots = <T>(items: readonly T[], make: (item: T) => Slot) =>
+      items.flatMap((item) => Array.from({ length: cycles }, () => make(item)));
+    const mesh = (layer: Container, points: number, colour: number) => layer.addChild(new BandMesh(points, colour));
+    this.streakSlots = slots(this.model.streaks, (streak) => ({
+      halo: streak.heavy ? mesh(this.halo, 7, looks.edge) : null,
+      lines: looks.parts.map((part) => mesh(this.streaksLayer, 3, part.colour)),
+    }));
+    this.whipSlots = slots(this.model.whips, () => ({ halo: null, lines: [mesh(this.whipsLayer, 15, looks.whip.colour)] }));
+    this.fleckSlots = slots(this.model.flecks, (fleck) => ({
+      halo: null,
+      lines: [mesh(this.flecksLayer, 2, fleck.bright ? looks.fleck.bright : looks.fleck.dim)],
+    }));
   }
 
-  /** The band at a distance: its point, normal and half width as the pen has widened it. */
-  private at(d: number): BandSample & { half: number } {
-    const s = bandSampleAt(this.model.path, d, galeEmptyMessage);
-    const widen = this.reducedMotion ? 1 : easeOutCubic(clamp((this.age - s.time - timing.behind) / timing.widen));
-    return { ...s, half: s.radius * widen };
+  /** The band at a distance, into the scratch sample: its point, normal and half width (`radius`) as the pen has widened it. */
+  private at(d: number): ScratchBandSample {
+    const s = bandSampleInto(this.model.path, d, galeEmptyMessage, this.sample);
+    s.radius *= this.reducedMotion ? 1 : easeOutCubic(clamp((this.age - s.time - timing.behind) / timing.widen));
+    return s;
+  }
+
+  /** Point `k` of the laid points: at distance `d`, across the band at `lane` with its wave; returns the half width there. */
+  private point(k: number, d: number, lane: number, itemPhase: number): number {
+    const s = this.at(clamp(d, 0, this.total));
+    const wave = 0.07 * Math.sin(d / 58 - 3 * this.t + this.model.phase + itemPhase / 2);
+    const across = (lane + wave) * s.radius;
+    this.xy[2 * k] = s.x + across * s.nx;
+    this.xy[2 * k + 1] = s.y + across * s.ny;
+    return s.radius;
   }
 
   protected draw(): void {
@@ -203,97 +260,96 @@ export class GaleView extends LivingView {
     if (this.reducedMotion && !this.stillGate.changed(this.stroke.points.length) && !this.motionChanged) return;
     // The body is frozen once drawn 300 ms after the last point, when the pen has widened all of it.
     if (this.bodyDrawnAt < path[path.length - 1].time + timing.bodyFrozen || this.reducedMotion) this.drawBody();
-    for (const layer of [this.halo, this.whipsLayer, this.streaksLayer, this.flecksLayer]) layer.clear();
-    const t = this.reducedMotion ? 0 : this.age / 1000;
-    const total = path[path.length - 1].distance;
+    this.t = this.reducedMotion ? 0 : this.age / 1000;
+    this.total = path[path.length - 1].distance;
     // The pen's reach along the band: nothing shows ahead of it.
-    const passed = this.reducedMotion ? total : (path.find((s) => s.time + timing.behind > this.age)?.distance ?? total);
-    const { period, flow, gate } = this.model;
-    const placements = (item: Item, density: (w: number) => number, draw: (head: number, lane: number, shown: number) => void) => {
-      // Each item scrolls along the band and repeats every period, fading in and out with its cycle.
-      const c = cycleOf((flow * item.rate * t) / period + item.phase);
-      const inCycle = smoothstep(Math.min(1, c / 0.2, (1 - c) / 0.2));
-      for (let n = 0; n < caps.cycles && n * period <= total + 30; n++) {
-        const d = (n + c) * period;
-        if (d - item.length > passed) continue;
-        const w = clamp((this.at(Math.min(d, total)).half - 4) / 14);
-        if ((item.reach + n * plastic) % 1 >= density(w)) continue;
-        const ends = Math.min(clamp(d / (0.6 * item.length)), clamp((total - (d - item.length)) / (0.6 * item.length)));
-        const shown = inCycle * ends;
-        if (shown > 0.01) draw(Math.min(d, passed), wrapLane(item.lane + n * golden), shown);
+    this.passed = this.total;
+    if (!this.reducedMotion)
+      for (const s of path)
+        if (s.time + timing.behind > this.age) {
+          this.passed = s.distance;
+          break;
+        }
+    const { streaks, whips, flecks, gate } = this.model;
+    for (let i = 0; i < streaks.length; i++) this.place(streaks[i], 'streak', this.streakSlots, i, 0.2 * gate, 0.85 * gate);
+    for (let i = 0; i < whips.length; i++) this.place(whips[i], 'whip', this.whipSlots, i, 0.3, 0.8);
+    for (let i = 0; i < flecks.length; i++) this.place(flecks[i], 'fleck', this.fleckSlots, i, 0.15 * gate, 0.85 * gate);
+  }
+
+  /**
+   * Each item scrolls along the band and repeats every period, fading in and out with its cycle;
+   * it shows in a cycle where its reach stays under the density `least + more x w` of the band there.
+   */
+  private place(item: Item, kind: ItemKind, slots: readonly Slot[], index: number, least: number, more: number): void {
+    const { period, flow } = this.model;
+    const total = this.total;
+    const c = cycleOf((flow * item.rate * this.t) / period + item.phase);
+    const inCycle = smoothstep(Math.min(1, c / 0.2, (1 - c) / 0.2));
+    for (let n = 0; n < this.cycles; n++) {
+      const slot = slots[index * this.cycles + n];
+      const d = (n + c) * period;
+      let shown = 0;
+      if (n * period <= total + 30 && d - item.length <= this.passed) {
+        const w = clamp((this.at(Math.min(d, total)).radius - 4) / 14);
+        if ((item.reach + n * plastic) % 1 < least + more * w) {
+          const ends = Math.min(clamp(d / (0.6 * item.length)), clamp((total - (d - item.length)) / (0.6 * item.length)));
+          shown = inCycle * ends;
+        }
       }
-    };
-    const point = (d: number, lane: number, itemPhase: number) => {
-      const s = this.at(clamp(d, 0, total));
-      const wave = 0.07 * Math.sin(d / 58 - 3 * t + this.model.phase + itemPhase / 2);
-      const across = (lane + wave) * s.half;
-      return { x: s.x + across * s.nx, y: s.y + across * s.ny, half: s.half };
-    };
-    for (const streak of this.model.streaks)
-      placements(
-        streak,
-        (w) => (0.2 + 0.85 * w) * gate,
-        (head, lane, shown) => {
-          const pts = Array.from({ length: 7 }, (_, k) => {
-            const d = head - streak.length + (streak.length * k) / 6;
-            const p = point(d, lane + 0.08 * streak.bow * Math.sin((Math.PI * k) / 6), streak.phase * 6);
-            return p;
-          });
-          const S = clamp((pts[6].half - 5) / 14);
-          const base = streak.heavy ? 1.7 + 1.1 * S : 0.9 + 0.5 * S;
-          if (streak.heavy) {
-            this.halo.moveTo(pts[0].x, pts[0].y);
-            for (const p of pts.slice(1)) this.halo.lineTo(p.x, p.y);
-            this.halo.stroke({ color: looks.edge, width: 3.2 * base, alpha: 0.12 * shown, cap: 'round', join: 'round' });
-          }
-          looks.parts.forEach((part, k) => {
-            this.streaksLayer.moveTo(pts[2 * k].x, pts[2 * k].y);
-            for (const p of pts.slice(2 * k + 1, 2 * k + 3)) this.streaksLayer.lineTo(p.x, p.y);
-            if (k === 2) this.streaksLayer.lineTo(pts[6].x, pts[6].y);
-            this.streaksLayer.stroke({
-              color: part.colour,
-              width: part.width * base,
-              alpha: part.alpha * shown,
-              cap: 'round',
-              join: 'round',
-            });
-          });
-        },
-      );
-    for (const whip of this.model.whips)
-      placements(
-        whip,
-        (w) => 0.3 + 0.8 * w,
-        (head, lane, shown) => {
-          const top: { x: number; y: number }[] = [];
-          const bottom: { x: number; y: number }[] = [];
-          for (let k = 0; k < 15; k++) {
-            const a = k / 14;
-            const lash = 0.12 * whip.sway * Math.sin(a * whip.wave - 9 * t * whip.rate + whip.phase * 6) * this.model.lean;
-            const p = point(head - whip.length + whip.length * a, lane + lash, whip.phase * 6);
-            const s = this.at(clamp(head - whip.length + whip.length * a, 0, total));
-            const half = 0.5 * whip.width * Math.sin(Math.PI * a);
-            top.push({ x: p.x + half * s.nx, y: p.y + half * s.ny });
-            bottom.unshift({ x: p.x - half * s.nx, y: p.y - half * s.ny });
-          }
-          this.whipsLayer
-            .poly([...top, ...bottom].flatMap((p) => [p.x, p.y]))
-            .fill({ color: looks.whip.colour, alpha: looks.whip.alpha * shown });
-        },
-      );
-    for (const fleck of this.model.flecks)
-      placements(
-        fleck,
-        (w) => (0.15 + 0.85 * w) * gate,
-        (head, lane, shown) => {
-          const a = point(head - fleck.length, lane, fleck.phase * 6);
-          const b = point(head, lane, fleck.phase * 6);
-          this.flecksLayer
-            .moveTo(a.x, a.y)
-            .lineTo(b.x, b.y)
-            .stroke({ color: fleck.bright ? looks.fleck.bright : looks.fleck.dim, width: 1.2, alpha: 0.8 * shown, cap: 'round' });
-        },
-      );
+      if (shown > 0.01) this.lay(item, kind, slot, Math.min(d, this.passed), wrapLane(item.lane + n * golden), shown);
+      else {
+        if (slot.halo) slot.halo.visible = false;
+        for (const line of slot.lines) line.visible = false;
+      }
+    }
+  }
+
+  /** Lays an item's slot with its head at distance `head` and shows it at `shown`. */
+  private lay(item: Item, kind: ItemKind, slot: Slot, head: number, lane: number, shown: number): void {
+    const { xy, halves } = this;
+    if (kind === 'streak') {
+      const streak = item as GaleStreak;
+      let half = 0;
+      for (let k = 0; k < 7; k++)
+        half = this.point(
+          k,
+          head - streak.length + (streak.length * k) / 6,
+          lane + 0.08 * streak.bow * Math.sin((Math.PI * k) / 6),
+          streak.phase * 6,
+        );
+      const S = clamp((half - 5) / 14);
+      const base = streak.heavy ? 1.7 + 1.1 * S : 0.9 + 0.5 * S;
+      if (slot.halo) this.layLine(slot.halo, 0, 7, 1.6 * base, 0.12 * shown);
+      for (let k = 0; k < 3; k++) this.layLine(slot.lines[k], 2 * k, 3, (looks.parts[k].width * base) / 2, looks.parts[k].alpha * shown);
+    } else if (kind === 'whip') {
+      const whip = item as GaleWhip;
+      for (let k = 0; k < 15; k++) {
+        const a = k / 14;
+        const lash = 0.12 * whip.sway * Math.sin(a * whip.wave - 9 * this.t * whip.rate + whip.phase * 6) * this.model.lean;
+        this.point(k, head - whip.length + whip.length * a, lane + lash, whip.phase * 6);
+        halves[k] = 0.5 * whip.width * Math.sin(Math.PI * a);
+      }
+      const ribbon = slot.lines[0];
+      ribbon.visible = true;
+      ribbon.alpha = looks.whip.alpha * shown;
+      ribbon.lay(xy, halves);
+    } else {
+      this.point(0, head - item.length, lane, item.phase * 6);
+      this.point(1, head, lane, item.phase * 6);
+      this.layLine(slot.lines[0], 0, 2, 0.6, 0.8 * shown);
+    }
+  }
+
+  /** Shows `line` through `count` laid points from point `from`, `half` wide, its ends reaching `half` beyond them as round caps do. */
+  private layLine(line: BandMesh, from: number, count: number, half: number, alpha: number): void {
+    const { part, xy, across } = this;
+    for (let i = 0; i < 2 * count; i++) part[i] = xy[2 * from + i];
+    reachBeyond(part, 0, 1, half);
+    reachBeyond(part, count - 1, count - 2, half);
+    across.fill(half, 0, count);
+    line.visible = true;
+    line.alpha = alpha;
+    line.lay(part, across);
   }
 
   /** The band's body: two translucent outlines with light edges, as wide as the pen has made it. */
@@ -305,9 +361,10 @@ export class GaleView extends LivingView {
     if (reached.length < 2) return;
     for (const look of looks.body) {
       const side = (sign: number) =>
-        reached
-          .map((s) => this.at(s.distance))
-          .map((s) => [s.x + sign * look.factor * s.half * s.nx, s.y + sign * look.factor * s.half * s.ny]);
+        reached.map((r) => {
+          const s = this.at(r.distance);
+          return [s.x + sign * look.factor * s.radius * s.nx, s.y + sign * look.factor * s.radius * s.ny];
+        });
       const top = side(1);
       const bottom = side(-1).reverse();
       g.poly([...top, ...bottom].flat()).fill({ color: looks.bodyColour, alpha: look.alpha });

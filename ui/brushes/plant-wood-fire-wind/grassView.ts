@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { KeyGate, ValuesGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
 
 /** Grass sways with the world's time. */
@@ -187,7 +187,9 @@ export class GrassView extends LivingView {
   private grownAt: (number | null)[] = [];
   private readonly trailGate = new KeyGate();
   private readonly moundGate = new KeyGate();
-  private readonly stillKey = new KeyGate<string>();
+  private readonly stillKey = new ValuesGate();
+  /** When the last tuft has grown and the trail is laid. */
+  private grownBy = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
@@ -202,6 +204,7 @@ export class GrassView extends LivingView {
   protected rebuild(): void {
     const before = this.model.tufts;
     this.model = grassModelOf(this.stroke);
+    this.grownBy = Math.max(this.lastPointTime + trail.lag, ...this.model.tufts.map((tuft) => tuft.bornAt + tuft.grownBy));
     // Tufts already drawn keep their object while they come out the same.
     const same = this.model.tufts.findIndex((tuft, i) => before[i]?.x !== tuft.x || before[i]?.bornAt !== tuft.bornAt);
     const kept = same === -1 ? Math.min(before.length, this.model.tufts.length) : same;
@@ -215,9 +218,13 @@ export class GrassView extends LivingView {
   protected draw(): void {
     const { tufts } = this.model;
     // Blades grow even under reduced motion; the picture stands once the last tuft has grown.
-    if (this.standsStill(Math.max(this.lastPointTime + trail.lag, ...tufts.map((tuft) => tuft.bornAt + tuft.grownBy)))) return;
-    const bornIndex = tufts.findIndex((tuft) => tuft.bornAt > this.age);
-    const born = bornIndex === -1 ? tufts.length : bornIndex;
+    if (this.standsStill(this.grownBy)) return;
+    let born = tufts.length;
+    for (let i = 0; i < tufts.length; i++)
+      if (tufts[i].bornAt > this.age) {
+        born = i;
+        break;
+      }
     this.drawTrail();
     if (this.moundGate.changed(born)) this.drawMounds(born);
     let wetSum = 0;
@@ -227,8 +234,9 @@ export class GrassView extends LivingView {
       this.wetness[i] = wet;
       wetSum += Math.round(50 * wet);
     }
-    this.tuftObjects.all.forEach((g, i) => (g.visible = i < born));
-    if (this.reducedMotion && !this.stillKey.changed(`${born}/${wetSum}/${this.stroke.points.length}`)) return;
+    const objects = this.tuftObjects.all;
+    for (let i = 0; i < objects.length; i++) objects[i].visible = i < born;
+    if (this.reducedMotion && !this.stillKey.changed(born, wetSum, this.stroke.points.length)) return;
     for (let i = 0; i < born; i++) this.drawTuft(i);
   }
 

@@ -1,8 +1,11 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, polylinePointAt, resampleStroke, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { BandMesh } from '../animals/bandMesh';
+import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
+import { bracketAt, reachBeyond, TrailLine } from './windMeshes';
 
 const caps = { streaks: 18, flecks: 12, tapLength: 14, remainAtLeast: 12, spacing: 6 };
 const looks = {
@@ -214,13 +217,44 @@ function reachedArc(spine: readonly SpinePoint[], T: number): number {
   return arc;
 }
 
-/** Rushing streaks that end in curls, and a spinning puff at the pen. */
+/** The spine at length `arc` along it, into `out`: interpolated between its points, clamped to its ends. */
+function spineAt(spine: readonly SpinePoint[], arc: number, out: Float64Array, k: number): void {
+  const { i, j, u } = bracketAt(spine, 'arc', arc);
+  out[2 * k] = spine[i].x + (spine[j].x - spine[i].x) * u;
+  out[2 * k + 1] = spine[i].y + (spine[j].y - spine[i].y) * u;
+}
+
+/** Most points along a shown streak. */
+const streakPoints = 31;
+
+/** One streak's meshes: its halo and body ribbons, its centre line and two edges, and its head's dot. */
+interface StreakPieces {
+  readonly halo: BandMesh;
+  readonly body: BandMesh;
+  readonly lines: readonly [TrailLine, TrailLine, TrailLine];
+  readonly dot: Graphics;
+}
+
+/**
+ * Rushing streaks that end in curls, and a spinning puff at the pen; ribbons and lines are
+ * meshes whose vertices move, their unused points sitting at the streak's head.
+ */
 export class GustView extends LivingView {
-  private readonly halo = new Graphics();
-  private readonly body = new Graphics();
-  private readonly light = new Graphics();
+  private readonly halo = new Container();
+  private readonly body = new Container();
+  private readonly light = new Container();
   private model: GustModel = { path: [], streaks: [], flecks: [], radius: 0, swirl: 1, phase: 0 };
   private readonly stillGate = new KeyGate();
+  private pieces: StreakPieces[] = [];
+  private readonly dotShape = new GraphicsContext().circle(0, 0, 1).fill(0xffffff);
+  private readonly puff = new Container();
+  private flecks: BandMesh[] = [];
+  private readonly spiral = new LineMesh(1, 23, { width: 1, colour: looks.spiral });
+  private readonly centre = new Float64Array(2 * streakPoints);
+  private readonly normals = new Float64Array(2 * streakPoints);
+  private readonly widths = new Float64Array(streakPoints);
+  private readonly halves = new Float64Array(streakPoints);
+  private readonly xy = new Float64Array(2 * streakPoints);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -229,96 +263,146 @@ export class GustView extends LivingView {
 
   protected rebuild(): void {
     this.model = gustModelOf(this.stroke);
+    const { streaks, flecks } = this.model;
+    while (this.pieces.length > streaks.length) {
+      const gone = this.pieces.pop()!;
+      for (const piece of [gone.halo, gone.body, ...gone.lines, gone.dot]) piece.destroy();
+    }
+    while (this.pieces.length < streaks.length) {
+      const line = (colour: number, half: number) => this.light.addChild(new TrailLine(streakPoints, colour, 1, half));
+      this.pieces.push({
+        halo: this.halo.addChild(new BandMesh(streakPoints, looks.halo.colour)),
+        body: this.body.addChild(new BandMesh(streakPoints, looks.body.colour)),
+        lines: [line(0xffffff, 0.45), line(looks.edge, 0.35), line(looks.edge, 0.35)],
+        dot: this.light.addChild(new Graphics(this.dotShape)),
+      });
+    }
+    // The puff is drawn above every streak.
+    this.light.addChild(this.puff);
+    while (this.flecks.length > flecks.length) this.flecks.pop()!.destroy();
+    while (this.flecks.length < flecks.length) this.flecks.push(this.puff.addChild(new BandMesh(2, looks.fleck[this.flecks.length % 2])));
+    this.puff.addChild(this.spiral);
+  }
+
+  protected override release(): void {
+    this.dotShape.destroy();
   }
 
   protected draw(): void {
     if (this.reducedMotion && !this.stillGate.changed(this.stroke.points.length) && !this.motionChanged) return;
-    for (const layer of [this.halo, this.body, this.light]) layer.clear();
     const T = this.age - behind;
     const t = this.reducedMotion ? 0 : this.age / 1000;
-    for (const streak of this.model.streaks) this.drawStreak(streak, T, t);
+    const { streaks } = this.model;
+    for (let i = 0; i < streaks.length; i++) this.drawStreak(streaks[i], this.pieces[i], T, t);
     this.drawPuff(T, t);
   }
 
-  private drawStreak(streak: GustStreak, T: number, t: number): void {
+  private drawStreak(streak: GustStreak, pieces: StreakPieces, T: number, t: number): void {
     const still = this.reducedMotion;
     const head = still ? streak.length : Math.min(streak.length, reachedArc(streak.spine, T), (streak.rush * (T - streak.bornAt)) / 1000);
-    if (head < 2) return;
+    const shown = head >= 2;
+    pieces.halo.visible = shown;
+    pieces.body.visible = shown;
+    pieces.dot.visible = shown;
+    if (!shown) {
+      for (const line of pieces.lines) line.visible = false;
+      return;
+    }
     const l = still ? 0.5 : T < streak.doneAt + linger ? 1 : Math.exp(-(T - streak.doneAt - linger) / streak.fade);
     const u = still ? 0 : Math.sin(0.9 * t + streak.phase);
     const visible = Math.min(head, streak.wisp * (1 + 0.25 * u * (1 - l)) + (streak.length - streak.wisp) * l);
     const m = (0.5 + 0.5 * l) * (1 + 0.3 * u * (1 - l));
     const half = (0.55 + 0.45 * l) * streak.half;
     const segments = clamp(Math.round(visible / 6), 3, 30);
-    const centre: { x: number; y: number }[] = [];
-    for (let j = 0; j <= segments; j++) centre.push(polylinePointAt(streak.spine, 'arc', head - visible + (visible * j) / segments));
-    const normals = centre.map((_, j) => {
-      const a = centre[Math.max(0, j - 1)];
-      const b = centre[Math.min(segments, j + 1)];
-      const angle = Math.atan2(b.y - a.y, b.x - a.x);
-      return { x: -Math.sin(angle), y: Math.cos(angle) };
-    });
-    const widthAt = (j: number) => {
+    const { centre, normals, widths, xy } = this;
+    for (let j = 0; j < streakPoints; j++) spineAt(streak.spine, head - visible + (visible * Math.min(j, segments)) / segments, centre, j);
+    for (let j = 0; j <= segments; j++) {
+      const a = Math.max(0, j - 1);
+      const b = Math.min(segments, j + 1);
+      const angle = Math.atan2(centre[2 * b + 1] - centre[2 * a + 1], centre[2 * b] - centre[2 * a]);
+      normals[2 * j] = -Math.sin(angle);
+      normals[2 * j + 1] = Math.cos(angle);
       const f = j / segments;
-      return half * smoothstep(clamp(f / 0.7)) * (1 - 0.5 * smoothstep(clamp((f - 0.85) / 0.15)));
-    };
-    const ribbon = (factor: number, side: number) =>
-      centre.map((c, j) => ({ x: c.x + side * factor * widthAt(j) * normals[j].x, y: c.y + side * factor * widthAt(j) * normals[j].y }));
-    for (const [layer, look] of [
-      [this.halo, looks.halo],
-      [this.body, looks.body],
-    ] as const) {
-      const outline = [...ribbon(look.factor, 1), ...ribbon(look.factor, -1).reverse()].flatMap((p) => [p.x, p.y]);
-      layer.poly(outline).fill({ color: look.colour, alpha: look.alpha * m });
+      widths[j] = half * smoothstep(clamp(f / 0.7)) * (1 - 0.5 * smoothstep(clamp((f - 0.85) / 0.15)));
     }
+    // Past the head the points sit on it, with no width.
+    widths.fill(0, segments + 1);
+    this.layRibbon(pieces.halo, looks.halo, m);
+    this.layRibbon(pieces.body, looks.body, m);
+    // The light lines from a quarter of the way up to the head: the centre and both body edges.
     const from = Math.floor(segments / 4);
-    const line = (points: { x: number; y: number }[], colour: number, width: number, alpha: number) => {
-      this.light.moveTo(points[from].x, points[from].y);
-      for (const p of points.slice(from + 1)) this.light.lineTo(p.x, p.y);
-      this.light.stroke({ color: colour, width, alpha, cap: 'round', join: 'round' });
-    };
-    line(centre, 0xffffff, 0.9, 0.7 * m);
-    line(ribbon(1, 1), looks.edge, 0.7, 0.28 * m);
-    line(ribbon(1, -1), looks.edge, 0.7, 0.28 * m);
-    if (l > 0.4) {
-      const tip = centre[segments];
-      this.light.circle(tip.x, tip.y, 1.2 + 0.25 * half).fill({ color: 0xffffff, alpha: 0.55 * l });
+    for (let k = 0; k < 3; k++) {
+      const side = k === 0 ? 0 : k === 1 ? 1 : -1;
+      for (let j = from; j <= segments; j++) {
+        xy[2 * (j - from)] = centre[2 * j] + side * widths[j] * normals[2 * j];
+        xy[2 * (j - from) + 1] = centre[2 * j + 1] + side * widths[j] * normals[2 * j + 1];
+      }
+      const line = pieces.lines[k];
+      line.alpha = (k === 0 ? 0.7 : 0.28) * m;
+      line.layReached(xy, segments - from + 1);
     }
+    pieces.dot.visible = l > 0.4;
+    pieces.dot.position.set(centre[2 * segments], centre[2 * segments + 1]);
+    pieces.dot.scale.set(1.2 + 0.25 * half);
+    pieces.dot.alpha = 0.55 * l;
+  }
+
+  /** Lays a ribbon round the streak's centre, `factor` times its widths. */
+  private layRibbon(ribbon: BandMesh, look: { readonly factor: number; readonly alpha: number }, m: number): void {
+    for (let j = 0; j < streakPoints; j++) this.halves[j] = look.factor * this.widths[j];
+    ribbon.alpha = look.alpha * m;
+    ribbon.lay(this.centre, this.halves);
   }
 
   private drawPuff(T: number, t: number): void {
-    const { path, radius: full, swirl, phase } = this.model;
+    const { path, radius: full, swirl, phase, flecks } = this.model;
+    this.puff.visible = false;
     if (path.length === 0) return;
     const still = this.reducedMotion;
-    const passed = path.findIndex((p) => p.time > T);
-    const at = path[passed === -1 ? path.length - 1 : Math.max(0, passed - 1)];
+    let passed = path.length;
+    for (let i = 0; i < path.length; i++)
+      if (path[i].time > T) {
+        passed = i;
+        break;
+      }
+    const at = path[Math.max(0, passed - 1)];
     const g = still ? 1 : clamp((T - path[0].time) / 350);
     const radius = full * (1 - (1 - g) ** 3);
     const stop = this.lastPointTime;
     const life = still ? 0.5 : T < stop + linger ? 1 : Math.exp(-(T - stop - linger) / 1100);
     if (radius <= 0) return;
-    this.model.flecks.forEach((fleck, i) => {
+    this.puff.visible = true;
+    const { xy, halves } = this;
+    for (let i = 0; i < flecks.length; i++) {
+      const fleck = flecks[i];
+      const dashLine = this.flecks[i];
       const alpha = (fleck.keep ? 0.5 + 0.5 * life : 0.8 * life) * (1 + 0.2 * Math.sin(1.1 * t + phase));
-      if (alpha < 0.04) return;
+      dashLine.visible = alpha >= 0.04;
+      if (!dashLine.visible) continue;
       const angle = fleck.angle + swirl * fleck.omega * t;
       const orbit = fleck.radius * radius * (1 + 0.1 * Math.sin(1.7 * t + i));
       const dash = (1.8 * fleck.size) / Math.max(1, orbit);
-      this.light
-        .moveTo(at.x + orbit * Math.cos(angle - dash / 2), at.y + orbit * Math.sin(angle - dash / 2))
-        .lineTo(at.x + orbit * Math.cos(angle + dash / 2), at.y + orbit * Math.sin(angle + dash / 2))
-        .stroke({ color: looks.fleck[i % 2], width: fleck.size, alpha: Math.min(1, alpha), cap: 'round' });
-    });
-    if (life < 0.08) return;
+      xy[0] = at.x + orbit * Math.cos(angle - dash / 2);
+      xy[1] = at.y + orbit * Math.sin(angle - dash / 2);
+      xy[2] = at.x + orbit * Math.cos(angle + dash / 2);
+      xy[3] = at.y + orbit * Math.sin(angle + dash / 2);
+      reachBeyond(xy, 0, 1, fleck.size / 2);
+      reachBeyond(xy, 1, 0, fleck.size / 2);
+      halves[0] = halves[1] = fleck.size / 2;
+      dashLine.alpha = Math.min(1, alpha);
+      dashLine.lay(xy, halves);
+    }
+    this.spiral.visible = life >= 0.08;
+    if (!this.spiral.visible) return;
     const turn = swirl * 1.4 * t;
     for (let k = 0; k < 23; k++) {
       const f = k / 22;
       const angle = turn + swirl * 1.6 * 2 * Math.PI * f;
       const reach = radius * (0.15 + 0.85 * f);
-      const x = at.x + reach * Math.cos(angle);
-      const y = at.y + reach * Math.sin(angle);
-      if (k === 0) this.light.moveTo(x, y);
-      else this.light.lineTo(x, y);
+      xy[2 * k] = at.x + reach * Math.cos(angle);
+      xy[2 * k + 1] = at.y + reach * Math.sin(angle);
     }
-    this.light.stroke({ color: looks.spiral, width: 1, alpha: 0.4 * life });
+    this.spiral.alpha = 0.4 * life;
+    this.spiral.lay(0, xy);
   }
 }

@@ -4,7 +4,7 @@ import type { StrokeRecord, StrokeSample } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { KeyGate, ValuesGate } from '../kit/redrawGates';
 import { SharedShapes } from '../kit/sharedShapes';
 import { reachedCount } from '../kit/timing';
 
@@ -205,7 +205,7 @@ export class IvyView extends LivingView {
     drawLeaf(context, lobes, shade);
   });
   private readonly leafPieces = new PieceObjects(this.leafLayer, () => new Graphics());
-  private readonly stemGate = new KeyGate<string>();
+  private readonly stemGate = new ValuesGate();
   private readonly stillKey = new KeyGate<string>();
   private wetness: number[] = [];
   private moisture: number[] = [];
@@ -243,20 +243,22 @@ export class IvyView extends LivingView {
     const { leaves } = this.model;
     const still = this.reducedMotion;
     const stemCount = still ? this.model.stem.length : reachedCount(this.model.stem, this.age, timing.stemLag);
-    if (this.stemGate.changed(`${this.stroke.points.length}/${stemCount}`)) this.drawStem(stemCount);
+    if (this.stemGate.changed(this.stroke.points.length, stemCount)) this.drawStem(stemCount);
     // Moisture is read every 250 ms (and at once after a new environment), then eased toward.
     const slot = Math.floor(this.age / timing.moistureEvery);
     if (slot !== this.sampledAt || this.moisture.length !== leaves.length) {
       this.sampledAt = slot;
-      this.moisture = leaves.map((leaf) => this.moistureAt(leaf.x, leaf.y));
+      this.moisture.length = leaves.length;
+      for (let i = 0; i < leaves.length; i++) this.moisture[i] = this.moistureAt(leaves[i].x, leaves[i].y);
     }
-    let key = `${this.stroke.points.length}`;
-    leaves.forEach((_, i) => {
+    for (let i = 0; i < leaves.length; i++)
       this.wetness[i] = still ? this.moisture[i] : this.wetness[i] + (this.moisture[i] - this.wetness[i]) * Math.min(1, this.dt * 1.5);
-      if (this.reducedMotion) key += `/${Math.round(40 * this.wetness[i])}`;
-    });
-    if (still && !this.stillKey.changed(key)) return;
-    leaves.forEach((leaf, i) => this.placeLeaf(leaf, this.leafPieces.all[i], this.wetness[i]));
+    if (still) {
+      let key = `${this.stroke.points.length}`;
+      for (let i = 0; i < leaves.length; i++) key += `/${Math.round(40 * this.wetness[i])}`;
+      if (!this.stillKey.changed(key)) return;
+    }
+    for (let i = 0; i < leaves.length; i++) this.placeLeaf(leaves[i], this.leafPieces.all[i], this.wetness[i]);
   }
 
   private placeLeaf(leaf: IvyLeaf, g: Graphics, wet: number): void {

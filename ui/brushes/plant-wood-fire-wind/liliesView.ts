@@ -119,10 +119,12 @@ export function liliesModelOf(stroke: StrokeRecord): { lilies: Lily[]; trace: re
 }
 
 /** The stem's point a share f of the way up, about the root. */
-function stemAt(lily: Lily, f: number): { x: number; y: number; a: number } {
+function stemAt(lily: Lily, f: number, out = { x: 0, y: 0, a: 0 }): { x: number; y: number; a: number } {
   const h = lily.height;
-  const a = lily.lean + lily.bow * (2 * f - 1);
-  return { x: h * f * Math.sin(lily.lean) + lily.bow * h * f * (1 - f), y: -h * f * Math.cos(lily.lean), a };
+  out.x = h * f * Math.sin(lily.lean) + lily.bow * h * f * (1 - f);
+  out.y = -h * f * Math.cos(lily.lean);
+  out.a = lily.lean + lily.bow * (2 * f - 1);
+  return out;
 }
 
 /** A long pointed leaf from (x, y) along angle a (from the vertical). */
@@ -219,7 +221,10 @@ export class LiliesView extends LivingView {
   private model: ReturnType<typeof liliesModelOf> = { lilies: [], trace: [] };
   private wetness: number[] = [];
   private bodyDrawn: boolean[] = [];
-  private bloomKeys: string[][] = [];
+  /** The swell and openness steps each bloom was drawn at, as one number. */
+  private bloomKeys: number[][] = [];
+  /** A bloom's place on its stem, reused every frame. */
+  private readonly at = { x: 0, y: 0, a: 0 };
   private readonly pieces = new PieceObjects(this.container, (i) => {
     const lily = this.model.lilies[i];
     const piece = new Container();
@@ -255,7 +260,7 @@ export class LiliesView extends LivingView {
     this.pieces.grow(kept);
     this.pieces.grow(lilies.length);
     this.bodyDrawn = lilies.map((_, i) => (i < kept ? this.bodyDrawn[i] : false));
-    this.bloomKeys = lilies.map((lily, i) => (i < kept ? this.bloomKeys[i] : lily.blooms.map(() => '')));
+    this.bloomKeys = lilies.map((lily, i) => (i < kept ? this.bloomKeys[i] : lily.blooms.map(() => -1)));
     this.wetness.length = Math.min(this.wetness.length, lilies.length);
     while (this.wetness.length < lilies.length) this.wetness.push(0);
   }
@@ -266,13 +271,13 @@ export class LiliesView extends LivingView {
     const { lilies, trace } = this.model;
     const still = this.reducedMotion;
     this.traceLine.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
-    let key = `${trace.length}`;
-    lilies.forEach((lily, i) => {
-      this.wetness[i] = this.wetnessToward(this.wetness[i], lily.x, lily.y);
-      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
-    });
-    if (still && !this.stillKey.changed(key)) return;
-    lilies.forEach((lily, i) => this.showLily(lily, i));
+    for (let i = 0; i < lilies.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], lilies[i].x, lilies[i].y);
+    if (still) {
+      let key = `${trace.length}`;
+      for (const wet of this.wetness) key += `/${Math.round(50 * wet)}`;
+      if (!this.stillKey.changed(key)) return;
+    }
+    for (let i = 0; i < lilies.length; i++) this.showLily(lilies[i], i);
   }
 
   private showLily(lily: Lily, i: number): void {
@@ -281,27 +286,29 @@ export class LiliesView extends LivingView {
     const age = still ? Infinity : this.age - lily.bornAt;
     piece.visible = age > 0;
     if (!piece.visible) return;
-    const [body, ...blooms] = piece.children as Graphics[];
+    const children = piece.children as Graphics[];
+    const body = children[0];
     if (!this.bodyDrawn[i]) {
       drawBody(body, lily, Math.min(age, timing.frozen));
       this.bodyDrawn[i] = age >= timing.frozen;
     }
     const stem = still ? 1 : easeOutCubic(clamp(age / timing.stem));
-    lily.blooms.forEach((bloom, k) => {
-      const g = blooms[k];
+    for (let k = 0; k < lily.blooms.length; k++) {
+      const bloom = lily.blooms[k];
+      const g = children[k + 1];
       g.visible = stem >= bloom.at * 0.98;
-      if (!g.visible) return;
+      if (!g.visible) continue;
       const swell = Math.round(clamp((age - bloom.budAt) / timing.swell) / bloomStep) * bloomStep;
       const open = Math.round(easeOutCubic(clamp((age - bloom.openAt) / timing.open)) / bloomStep) * bloomStep;
-      const bloomKey = `${swell}/${open}`;
+      const bloomKey = Math.round(swell / bloomStep) * 1e4 + Math.round(open / bloomStep);
       if (bloomKey !== this.bloomKeys[i][k]) {
         this.bloomKeys[i][k] = bloomKey;
         drawBloom(g, bloom, swell, open);
       }
-      const at = stemAt(lily, bloom.at);
+      const at = stemAt(lily, bloom.at, this.at);
       g.position.set(at.x, at.y);
       g.rotation = at.a + bloom.angle;
-    });
+    }
     const wet = this.wetness[i];
     const world = this.ambient;
     const wind = this.windAt(lily.x, lily.y);

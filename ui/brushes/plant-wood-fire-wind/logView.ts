@@ -240,6 +240,8 @@ function logPiece(): Container {
 export class LogView extends LivingView {
   private readonly shapes = new Container();
   private model: LogModel = { pieces: [], phase: 0 };
+  /** When the last log is born. */
+  private lastBorn = 0;
   private order: number[] = [];
   private wetness: number[] = [];
   private readonly pieces = new PieceObjects(this.shapes, () => logPiece());
@@ -258,6 +260,7 @@ export class LogView extends LivingView {
 
   protected rebuild(): void {
     this.model = logModelOf(this.stroke);
+    this.lastBorn = Math.max(0, ...this.model.pieces.map((log) => log.bornAt));
     this.order = this.model.pieces.map((_, i) => i).sort((a, b) => this.model.pieces[a].y - this.model.pieces[b].y);
     this.pieces.reset();
     this.pieces.grow(this.model.pieces.length);
@@ -271,20 +274,22 @@ export class LogView extends LivingView {
 
   protected draw(): void {
     const { pieces } = this.model;
-    const lastBorn = Math.max(0, ...pieces.map((log) => log.bornAt));
+    const lastBorn = this.lastBorn;
     const landedAt = lastBorn + timing.lag + timing.drop + timing.settle;
     if (this.bodiesDirty) this.drawPieces();
     this.bodiesDirty = false;
     if (this.reducedMotion && this.standsStill(lastBorn + 680)) return;
     const landed = this.reducedMotion || this.age >= landedAt;
     const t = this.age / 1000;
-    this.order.forEach((index, k) => {
-      const log = pieces[index];
+    for (let k = 0; k < this.order.length; k++) {
+      const log = pieces[this.order[k]];
       const piece = this.pieces.all[k];
-      const [shadow, body, glint] = piece.children;
+      const shadow = piece.children[0];
+      const body = piece.children[1];
+      const glint = piece.children[2];
       const n = this.reducedMotion ? 1 : clamp((this.age - log.bornAt - timing.lag) / timing.drop);
       piece.visible = this.reducedMotion || this.age - log.bornAt - timing.lag > 0;
-      if (!piece.visible) return;
+      if (!piece.visible) continue;
       const { c, q } = logDrop(n);
       const lift = (13 + 0.9 * log.radius) * c;
       body.position.set(log.x, log.y - lift);
@@ -295,11 +300,11 @@ export class LogView extends LivingView {
       shadow.scale.set(1 + 0.02 * lift);
       shadow.alpha = 1 / (1 + 0.04 * lift);
       glint.visible = landed && !this.reducedMotion;
-      if (!glint.visible) return;
+      if (!glint.visible) continue;
       const strength = Math.max(0, Math.sin(0.55 * t - 0.012 * log.x - 0.008 * log.y + this.model.phase + 0.3 * log.phase)) ** 6;
       glint.visible = strength > 0.02;
       glint.alpha = strength;
-    });
+    }
   }
 
   /** Draws every log's body, shadow and glint at rest. */

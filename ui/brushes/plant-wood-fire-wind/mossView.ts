@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { WetnessTracker } from './wetnessTracker';
 
 /** Glints and spore stalks follow the world's time. */
@@ -187,7 +187,7 @@ export class MossView extends LivingView {
   private readonly sporeWet = new WetnessTracker();
   /** Cushions baked into the resting layer. */
   private baked = 0;
-  private readonly matGate = new KeyGate<string>();
+  private readonly matGate = new ValuesGate();
   private readonly dewPieces = new PieceObjects(this.dewLayer, (i) => this.dewPiece(this.model.dews[i]));
   private readonly sporePieces = new PieceObjects(this.sporeLayer, (i) => this.sporePiece(this.model.spores[i]));
   private readonly shimmerPieces = new PieceObjects(this.shimmerLayer, () => new Graphics().circle(0, 0, 1).fill({ color: 0xffffff }));
@@ -251,10 +251,15 @@ export class MossView extends LivingView {
 
   private drawMat(moved: boolean): void {
     const { mat } = this.model;
-    const reached = this.reducedMotion ? mat.length : mat.findIndex((point) => point.bornAt > this.age);
-    const shown = reached === -1 ? mat.length : reached;
+    let shown = mat.length;
+    if (!this.reducedMotion)
+      for (let i = 0; i < mat.length; i++)
+        if (mat[i].bornAt > this.age) {
+          shown = i;
+          break;
+        }
     const swelling = !this.reducedMotion && shown > 0 && this.age < mat[shown - 1].bornAt + timing.mat;
-    if (!this.matGate.changed(`${shown}/${swelling ? this.age : 'still'}`) && !moved) return;
+    if (!this.matGate.changed(shown, swelling ? this.age : -1) && !moved) return;
     this.mat.clear();
     for (let i = 0; i < shown; i++) {
       const point = mat[i];
@@ -338,7 +343,9 @@ export class MossView extends LivingView {
   private drawLife(): void {
     const world = this.ambient;
     const still = this.reducedMotion;
-    this.model.dews.forEach((dew, i) => {
+    const { dews, spores, cushions } = this.model;
+    for (let i = 0; i < dews.length; i++) {
+      const dew = dews[i];
       const piece = this.dewPieces.all[i];
       const g = this.grownAt(dew.bornAt, timing.dew);
       piece.visible = g > 0;
@@ -347,8 +354,9 @@ export class MossView extends LivingView {
       piece.children[1].visible = glint > 0.02;
       piece.children[1].alpha = glint;
       piece.children[1].scale.set(0.5 + 0.5 * glint);
-    });
-    this.model.spores.forEach((spore, i) => {
+    }
+    for (let i = 0; i < spores.length; i++) {
+      const spore = spores[i];
       const piece = this.sporePieces.all[i];
       const g = this.grownAt(spore.bornAt, timing.spore);
       piece.visible = g > 0;
@@ -356,18 +364,20 @@ export class MossView extends LivingView {
       piece.scale.set(1, rise);
       // The capsule sways by 1.7 px: a turn about the stalk's foot.
       piece.rotation = still ? 0 : (1.7 * Math.sin(1.1 * world + spore.phase)) / (spore.height * rise);
-    });
-    this.shimmerPieces.all.forEach((piece, k) => {
+    }
+    const shimmers = this.shimmerPieces.all;
+    for (let k = 0; k < shimmers.length; k++) {
+      const piece = shimmers[k];
       const i = 9 * k;
-      const cushion = this.model.cushions[i];
+      const cushion = cushions[i];
       const shown = i < this.baked && !still;
       piece.visible = shown;
-      if (!shown) return;
+      if (!shown) continue;
       const radius = cushion.radius * (1 + wetGrowth.cushion * this.cushionWet.value(i));
       const strength = Math.max(0, Math.sin(0.9 * world + cushion.phase)) ** 4;
       piece.position.set(cushion.x - 0.3 * radius, cushion.y - 0.3 * radius);
       piece.scale.set(0.45 * radius);
       piece.alpha = 0.35 * strength;
-    });
+    }
   }
 }

@@ -132,6 +132,8 @@ export class PlanksView extends LivingView {
   private readonly boards = new Container();
   private readonly sheen = new Container();
   private model: { planks: Plank[]; phase: number } = { planks: [], phase: 0 };
+  /** When the last plank is born. */
+  private lastBorn = 0;
   private readonly plankPieces = new PieceObjects(this.boards, (i) => {
     const g = new Graphics();
     drawPlank(g, this.model.planks[i]);
@@ -154,6 +156,7 @@ export class PlanksView extends LivingView {
 
   protected rebuild(): void {
     this.model = planksModelOf(this.stroke);
+    this.lastBorn = Math.max(0, ...this.model.planks.map((plank) => plank.bornAt));
     this.plankPieces.reset();
     this.sheens.reset();
     this.plankPieces.grow(this.model.planks.length);
@@ -162,11 +165,12 @@ export class PlanksView extends LivingView {
 
   protected draw(): void {
     const { planks } = this.model;
-    const lastBorn = Math.max(0, ...planks.map((plank) => plank.bornAt));
+    const lastBorn = this.lastBorn;
     if (this.reducedMotion && this.standsStill(lastBorn + timing.lag + timing.lay)) return;
     const laid = !this.reducedMotion && this.age >= lastBorn + timing.lag + timing.lay + timing.settle;
     const t = this.age / 1000;
-    planks.forEach((plank, i) => {
+    for (let i = 0; i < planks.length; i++) {
+      const plank = planks[i];
       const g = this.plankPieces.all[i];
       const n = this.reducedMotion ? 1 : clamp((this.age - plank.bornAt - timing.lag) / timing.lay);
       g.visible = this.reducedMotion ? this.age >= plank.bornAt : n > 0;
@@ -179,6 +183,6 @@ export class PlanksView extends LivingView {
       const strength = laid ? Math.max(0, Math.sin(0.55 * t - 0.011 * plank.x - 0.007 * plank.y + this.model.phase)) ** 6 : 0;
       sheen.visible = strength > 0.02;
       sheen.alpha = 0.22 * strength;
-    });
+    }
   }
 }

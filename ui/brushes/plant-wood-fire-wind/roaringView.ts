@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
 import { flameShape, leanTo } from './flameShape';
 
@@ -158,7 +158,7 @@ export class RoaringView extends LivingView {
     if (spark.ember) g.circle(0, 0, 2.6 * spark.size).fill({ color: sparkLook.halo, alpha: 0.22 });
     return g.circle(0, 0, spark.size).fill({ color: spark.ember ? sparkLook.ember : sparkLook.spark });
   });
-  private readonly bedGate = new KeyGate<string>();
+  private readonly bedGate = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -184,20 +184,22 @@ export class RoaringView extends LivingView {
     if (this.standsStill(grownAt)) return;
     this.drawBed();
     const die = 1 - dieDown * clamp((this.age - this.lastPointTime - timing.dieFrom) / timing.dieOver);
-    this.model.tongues.forEach((tongue, i) => this.showTongue(tongue, this.glows.all[i], this.tonguePieces.all[i], die));
-    this.model.sparks.forEach((spark, i) => {
+    const { tongues, sparks } = this.model;
+    for (let i = 0; i < tongues.length; i++) this.showTongue(tongues[i], this.glows.all[i], this.tonguePieces.all[i], die);
+    for (let i = 0; i < sparks.length; i++) {
+      const spark = sparks[i];
       const g = this.sparkPieces.all[i];
       const age = this.age - spark.bornAt;
       const f = still ? 0.3 : cycle(age / spark.cycle, 1);
       g.visible = !still && age > 0;
-      if (!g.visible) return;
+      if (!g.visible) continue;
       const wind = this.windAt(spark.x, spark.y);
       g.position.set(
         spark.x + spark.drift * f + (3 + 12 * f) * Math.sin(7 * f + spark.phase) + 75 * f * wind.x,
         spark.y - spark.rise * f + 50 * f * wind.y,
       );
       g.alpha = Math.min(1, 6 * f) * (1 - f);
-    });
+    }
   }
 
   /** The bed, drawn up to the pen, and the hot spot at the pen. */
@@ -206,18 +208,14 @@ export class RoaringView extends LivingView {
     const reached = this.reducedMotion ? bed.length : reachedCount(bed, this.age, timing.bedLag);
     this.hot.visible = reached > 0;
     if (reached > 0) this.hot.position.set(bed[reached - 1].x, bed[reached - 1].y);
-    if (!this.bedGate.changed(`${bed.length}/${reached}`)) return;
+    if (!this.bedGate.changed(bed.length, reached)) return;
     const g = this.bed.clear();
     if (reached < 2) return;
-    const trace = () => {
+    for (let k = 0; k <= bedLook.glows.length; k++) {
       g.moveTo(bed[0].x, bed[0].y);
-      for (const p of bed.slice(1, reached)) g.lineTo(p.x, p.y);
-    };
-    for (const { width, alpha } of bedLook.glows) {
-      trace();
-      g.stroke({ color: bedLook.glow, width, alpha, cap: 'round', join: 'round' });
+      for (let i = 1; i < reached; i++) g.lineTo(bed[i].x, bed[i].y);
+      if (k < bedLook.glows.length) g.stroke({ color: bedLook.glow, ...bedLook.glows[k], cap: 'round', join: 'round' });
     }
-    trace();
     g.stroke({ color: bedLook.line, width: 5, alpha: 0.4, cap: 'round', join: 'round' });
   }
 
@@ -241,17 +239,18 @@ export class RoaringView extends LivingView {
     const tip = tongue.lean + sway + 0.8 * h * wind.x;
     // The outline licks upward: a narrowing pulse of the tongue's width stands in for the wave along its edge.
     const lick = still ? 1 : 1 + 0.12 * Math.sin(5 * 0.5 + tongue.phase - 1.6 * phase);
-    const [sideShape, ...nested] = piece.children;
+    const pieces = piece.children;
     leanTo(
-      sideShape,
+      pieces[0],
       0.6 * tip,
       side.height * h * (still ? 1 : 0.85 + 0.3 * Math.sin(1.7 * phase + tongue.phase) ** 2),
       side.height * tongue.height,
     );
-    nested.forEach((shape, k) => {
+    for (let k = 0; k < shapes.length; k++) {
+      const shape = pieces[k + 1];
       leanTo(shape, shapes[k].tip * tip, shapes[k].height * h, shapes[k].height * tongue.height);
       shape.scale.x = lick * (k === 0 ? 1 : 1 / lick ** 0.5);
-    });
+    }
     glowPiece.position.set(tongue.x + 0.3 * tip, tongue.y - 0.4 * h);
     glowPiece.scale.set(Math.max(0.001, h / tongue.height));
     glowPiece.alpha = c;

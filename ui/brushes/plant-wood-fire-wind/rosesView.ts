@@ -174,13 +174,16 @@ function spineOf(stem: RoseStem, main: Spine | null): Spine {
 }
 
 /** The point a share `f` along a spine. */
-function along(spine: Spine, f: number): { x: number; y: number; a: number } {
+function along(spine: Spine, f: number, out = { x: 0, y: 0, a: 0 }): { x: number; y: number; a: number } {
   const at = clamp(f) * (spine.length - 1);
   const i = Math.min(spine.length - 2, Math.floor(at));
   const u = at - i;
   const a = spine[i];
   const b = spine[i + 1];
-  return { x: a.x + (b.x - a.x) * u, y: a.y + (b.y - a.y) * u, a: b.a };
+  out.x = a.x + (b.x - a.x) * u;
+  out.y = a.y + (b.y - a.y) * u;
+  out.a = b.a;
+  return out;
 }
 
 const stemGrowth = (stem: RoseStem, c: number) => {
@@ -324,6 +327,8 @@ export class RosesView extends LivingView {
     'polyline',
   );
   private readonly stillKey = new KeyGate<string>();
+  /** A bloom's place on its stem, reused every frame. */
+  private readonly tip = { x: 0, y: 0, a: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
@@ -358,13 +363,13 @@ export class RosesView extends LivingView {
     const { canes, trail } = this.model;
     const still = this.reducedMotion;
     this.trailTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
-    let key = `${trail.length}`;
-    canes.forEach((cane, i) => {
-      this.wetness[i] = this.wetnessToward(this.wetness[i], cane.x, cane.y);
-      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
-    });
-    if (still && !this.stillKey.changed(key)) return;
-    canes.forEach((cane, i) => this.showCane(cane, i));
+    for (let i = 0; i < canes.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], canes[i].x, canes[i].y);
+    if (still) {
+      let key = `${trail.length}`;
+      for (const wet of this.wetness) key += `/${Math.round(50 * wet)}`;
+      if (!this.stillKey.changed(key)) return;
+    }
+    for (let i = 0; i < canes.length; i++) this.showCane(canes[i], i);
   }
 
   private showCane(cane: RoseCane, i: number): void {
@@ -427,7 +432,7 @@ export class RosesView extends LivingView {
         this.bloomSteps[i][k] = step;
         drawBloom(bloomG, stem.bloom, step / 40);
       }
-      const tip = along(this.spines[i][k], grown);
+      const tip = along(this.spines[i][k], grown, this.tip);
       // The tip where the sway's shear and the wet size put it.
       const atX = cane.x + scale * (tip.x - tip.y * shear);
       const atY = cane.y + scale * tip.y * upright;

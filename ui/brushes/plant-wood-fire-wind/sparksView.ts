@@ -140,6 +140,8 @@ export class SparksView extends LivingView {
   private readonly tails = new Container();
   private readonly heads = new Container();
   private model: SparksModel = { sparks: [], specks: [], flashes: [], phase: 0 };
+  /** When the last spark has died and the last speck faded in. */
+  private grownBy = 0;
   private readonly sparkPieces = new PieceObjects(this.tails, (i) => sparkPiece(this.model.sparks[i]));
   private readonly flashPieces = new PieceObjects(this.glow, (i) => {
     const flash = this.model.flashes[i];
@@ -168,6 +170,8 @@ export class SparksView extends LivingView {
 
   protected rebuild(): void {
     this.model = sparksModelOf(this.stroke);
+    const lastSpeck = Math.max(0, ...this.model.specks.map((speck) => speck.bornAt));
+    this.grownBy = Math.max(this.lastPointTime + 80, lastSpeck + timing.speckFade);
     // Pieces drawn already stay while the samples come out the same: until a long stroke spreads them.
     const spread = strokeLength(this.stroke) > 3000;
     for (const [pieces, count] of [
@@ -182,25 +186,26 @@ export class SparksView extends LivingView {
 
   protected draw(): void {
     const { sparks, specks, flashes } = this.model;
-    const lastSpeck = Math.max(0, ...specks.map((speck) => speck.bornAt));
-    if (this.standsStill(Math.max(this.lastPointTime + 80, lastSpeck + timing.speckFade))) return;
+    if (this.standsStill(this.grownBy)) return;
     const still = this.reducedMotion;
     const every = still ? Math.ceil(sparks.length / caps.stillSparks) : 1;
-    sparks.forEach((spark, i) => this.drawSpark(spark, this.sparkPieces.all[i], i % every === 0));
-    flashes.forEach((flash, i) => {
+    for (let i = 0; i < sparks.length; i++) this.drawSpark(sparks[i], this.sparkPieces.all[i], i % every === 0);
+    for (let i = 0; i < flashes.length; i++) {
+      const flash = flashes[i];
       const g = this.flashPieces.all[i];
       const t = this.age - flash.bornAt;
       g.visible = !still && t >= 0 && t < timing.flash;
       if (g.visible) g.alpha = Math.min(1, flash.strength * (1 - t / timing.flash) ** 2);
-    });
-    specks.forEach((speck, i) => {
+    }
+    for (let i = 0; i < specks.length; i++) {
+      const speck = specks[i];
       const g = this.speckPieces.all[i];
       const age = still ? Infinity : this.age - speck.bornAt;
       g.visible = age > 0;
-      if (!g.visible) return;
+      if (!g.visible) continue;
       const pulse = still ? 0.6 : 0.6 + 0.4 * Math.exp(-age / timing.speckSettle) * (0.75 + 0.25 * Math.sin(age / 300 + speck.phase));
       g.alpha = clamp(age / timing.speckFade) * pulse;
-    });
+    }
   }
 
   private drawSpark(spark: Spark, piece: Container, drawn: boolean): void {

@@ -189,6 +189,8 @@ export class SproutsView extends LivingView {
     'polyline',
   );
   private readonly stillKey = new KeyGate<string>();
+  /** The top of the stem being placed, reused every frame. */
+  private readonly top = { x: 0, y: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
@@ -230,13 +232,13 @@ export class SproutsView extends LivingView {
     const fade = clamp((this.age - this.lastPointTime - timing.trailFrom) / timing.trailFade);
     this.trail.alpha = still ? 0 : 1 - fade;
     this.trail.visible = this.trail.alpha > 0;
-    let key = `${points.length}`;
-    sprouts.forEach((sprout, i) => {
-      this.wetness[i] = this.wetnessToward(this.wetness[i], sprout.x, sprout.y);
-      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}`;
-    });
-    if (still && !this.stillKey.changed(key)) return;
-    sprouts.forEach((sprout, i) => this.showSprout(this.pieces.all[i] as SproutPiece, this.wetness[i]));
+    for (let i = 0; i < sprouts.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], sprouts[i].x, sprouts[i].y);
+    if (still) {
+      let key = `${points.length}`;
+      for (const wet of this.wetness) key += `/${Math.round(50 * wet)}`;
+      if (!this.stillKey.changed(key)) return;
+    }
+    for (let i = 0; i < sprouts.length; i++) this.showSprout(this.pieces.all[i] as SproutPiece, this.wetness[i]);
   }
 
   private showSprout(piece: SproutPiece, wet: number): void {
@@ -273,18 +275,21 @@ export class SproutsView extends LivingView {
     piece.stem.visible = stem > 0;
     piece.stem.scale.y = Math.max(0.001, stem);
     piece.stem.skew.x = (1 - straight) * sprout.bend;
-    const top = { x: -Math.sin(piece.stem.skew.x) * sprout.height * stem, y: -Math.cos(piece.stem.skew.x) * sprout.height * stem };
+    const top = this.top;
+    top.x = -Math.sin(piece.stem.skew.x) * sprout.height * stem;
+    top.y = -Math.cos(piece.stem.skew.x) * sprout.height * stem;
     const opening = clamp((rise - timing.seedLeavesFrom) / (1 - timing.seedLeavesFrom));
     const open = opening > 0 ? easeOutBack(opening, 0.9) : 0;
     const seedSize = (0.55 + 0.25 * sprout.stage) * sprout.height * 0.5;
-    piece.seedLeaves.forEach((leaf, k) => {
+    for (let k = 0; k < piece.seedLeaves.length; k++) {
+      const leaf = piece.seedLeaves[k];
       const side = k === 0 ? -1 : 1;
       leaf.visible = stem > 0.2;
       leaf.position.set(top.x, top.y);
       // Folded together upward, opening out to either side.
       leaf.rotation = side < 0 ? Math.PI + 0.25 + 1.32 * (1 - open) : -0.25 - 1.32 * (1 - open);
       leaf.scale.set(Math.max(0.001, (seedSize / drawnLeaf) * (0.45 + 0.55 * clamp(open))));
-    });
+    }
     // The husk rides the closed seed leaves and pops off as they open.
     piece.husk.visible = sprout.husk && opening < 1;
     if (piece.husk.visible) {

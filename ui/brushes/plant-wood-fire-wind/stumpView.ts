@@ -140,6 +140,8 @@ export class StumpView extends LivingView {
   private readonly wood = new Container();
   private readonly shine = new Container();
   private model: { trunks: Stump[]; phase: number } = { trunks: [], phase: 0 };
+  /** When the last stump is born. */
+  private lastBorn = 0;
   private wetness: number[] = [];
   private bodiesDirty = true;
   private readonly stumpPieces = new PieceObjects(this.wood, () => {
@@ -161,6 +163,7 @@ export class StumpView extends LivingView {
 
   protected rebuild(): void {
     this.model = stumpModelOf(this.stroke);
+    this.lastBorn = Math.max(0, ...this.model.trunks.map((stump) => stump.bornAt));
     this.stumpPieces.reset();
     this.glints.reset();
     this.stumpPieces.grow(this.model.trunks.length);
@@ -177,13 +180,15 @@ export class StumpView extends LivingView {
     const { trunks } = this.model;
     if (this.bodiesDirty) this.drawBodies();
     this.bodiesDirty = false;
-    const lastBorn = Math.max(0, ...trunks.map((stump) => stump.bornAt));
+    const lastBorn = this.lastBorn;
     if (this.reducedMotion && this.standsStill(lastBorn + timing.lag + timing.rise)) return;
     const risen = !this.reducedMotion && this.age >= lastBorn + timing.lag + timing.rise + timing.settle;
     const t = this.age / 1000;
-    trunks.forEach((stump, i) => {
+    for (let i = 0; i < trunks.length; i++) {
+      const stump = trunks[i];
       const piece = this.stumpPieces.all[i];
-      const [body, dust] = piece.children as Graphics[];
+      const body = piece.children[0] as Graphics;
+      const dust = piece.children[1] as Graphics;
       const g = this.reducedMotion ? 1 : clamp((this.age - stump.bornAt - timing.lag) / timing.rise);
       piece.visible = this.reducedMotion ? this.age >= stump.bornAt : g > 0;
       const rise = easeOutBack(g, 1.2);
@@ -198,7 +203,7 @@ export class StumpView extends LivingView {
       glint.visible = strength > 0.02;
       glint.alpha = 0.42 * strength;
       glint.position.set(stump.x + 0.12 * stump.radius * Math.sin(0.9 * t + this.model.phase), stump.y - stump.height);
-    });
+    }
   }
 
   private drawBodies(): void {

@@ -159,7 +159,9 @@ class SunflowerPiece {
   readonly back = new Graphics();
   readonly front = new Graphics();
   readonly disc: Graphics;
-  stemKey = '';
+  /** The growth and wetness step the stem was drawn at. */
+  stemGrown = Number.NaN;
+  stemWet = Number.NaN;
   petalKey = -1;
 
   constructor(
@@ -195,6 +197,8 @@ export class SunflowersView extends LivingView {
   private wetness: number[] = [];
   private readonly pathTrace = new ReachedTrace(this.path, timing.pathLag, [{ colour: colours.path, width: 1.6, alpha: 0.4 }], 'polyline');
   private readonly stillKey = new KeyGate<string>();
+  /** When the last sunflower has opened. */
+  private grownBy = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
@@ -209,6 +213,7 @@ export class SunflowersView extends LivingView {
   protected rebuild(): void {
     this.model = sunflowersModelOf(this.stroke);
     const { plants } = this.model;
+    this.grownBy = Math.max(this.lastPointTime + timing.pathLag, ...plants.map((plant) => plant.bornAt + plant.grow + timing.petals));
     // The leading plants whose place, head and height match keep their pieces.
     let kept = 0;
     while (kept < Math.min(plants.length, this.pieces.length)) {
@@ -228,23 +233,22 @@ export class SunflowersView extends LivingView {
     const { plants } = this.model;
     const points = this.stroke.points;
     // Sunflowers grow even under reduced motion; the picture stands once the last one has opened.
-    if (
-      this.standsStill(Math.max(this.lastPointTime + timing.pathLag, ...plants.map((plant) => plant.bornAt + plant.grow + timing.petals)))
-    )
-      return;
+    if (this.standsStill(this.grownBy)) return;
     const still = this.reducedMotion;
     this.pathTrace.draw(points, this.reducedMotion ? Infinity : this.age);
     const reached = reachedCount(points, this.age, timing.pathLag);
     // Sunflowers grow over their time even under reduced motion; a still frame that changes nothing is skipped.
-    let key = `${points.length}/${reached}`;
-    plants.forEach((plant, i) => {
-      this.wetness[i] = this.wetnessToward(this.wetness[i], plant.x, plant.y);
-      // Growing until its petals have opened too.
-      const growing = this.age < plant.bornAt + plant.grow + timing.petals;
-      if (this.reducedMotion) key += `/${Math.round(50 * this.wetness[i])}:${growing ? this.age : 'grown'}`;
-    });
-    if (still && !this.stillKey.changed(key)) return;
-    this.pieces.forEach((piece, i) => this.showPlant(piece, this.wetness[i]));
+    for (let i = 0; i < plants.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], plants[i].x, plants[i].y);
+    if (still) {
+      let key = `${points.length}/${reached}`;
+      for (let i = 0; i < plants.length; i++) {
+        // Growing until its petals have opened too.
+        const growing = this.age < plants[i].bornAt + plants[i].grow + timing.petals;
+        key += `/${Math.round(50 * this.wetness[i])}:${growing ? this.age : 'grown'}`;
+      }
+      if (!this.stillKey.changed(key)) return;
+    }
+    for (let i = 0; i < this.pieces.length; i++) this.showPlant(this.pieces[i], this.wetness[i]);
   }
 
   private showPlant(piece: SunflowerPiece, wetness: number): void {
@@ -258,9 +262,9 @@ export class SunflowersView extends LivingView {
     const c = clamp(age / plant.grow);
     const grown = easeOutCubic(c);
     const wetStep = Math.round(10 * wetness) / 10;
-    const stemKey = `${grown}/${wetStep}`;
-    if (stemKey !== piece.stemKey) {
-      piece.stemKey = stemKey;
+    if (grown !== piece.stemGrown || wetStep !== piece.stemWet) {
+      piece.stemGrown = grown;
+      piece.stemWet = wetStep;
       drawStem(piece.stem, plant, grown, wetStep);
     }
     const open = clamp((age - timing.petalsFrom * plant.grow) / timing.petals);
@@ -284,11 +288,12 @@ export class SunflowersView extends LivingView {
     piece.stem.skew.x = -Math.asin(shear);
     // The head rides the stem's top: shown once the stem passes a quarter of its growth, nodding as its petals open.
     piece.head.visible = c > timing.headFrom;
-    const top = { x: plant.x + shear * h * tall, y: plant.y - h * tall * Math.sqrt(1 - shear * shear) };
+    const topX = plant.x + shear * h * tall;
+    const topY = plant.y - h * tall * Math.sqrt(1 - shear * shear);
     const facing = clamp(plant.turn + this.model.facing + (still ? 0 : 0.45 * Math.sin(0.12 * world + this.model.phase)), -1.1, 1.1);
     const size = (1 + wet.heads * wetness) * (0.4 + 0.6 * clamp((c - timing.headFrom) / (1 - timing.headFrom)));
     const nod = still ? 0 : 0.12 * Math.exp(-Math.max(0, age - timing.petalsFrom * plant.grow) / 600) * Math.sin(age / 140) * open;
-    piece.head.position.set(top.x, top.y - 0.3 * plant.radius);
+    piece.head.position.set(topX, topY - 0.3 * plant.radius);
     piece.head.scale.set(size * Math.max(0.05, Math.cos(facing)), size);
     piece.head.rotation = 0.6 * shear + nod;
     piece.disc.position.x = 0.45 * plant.radius * Math.sin(facing);

@@ -5,7 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { frameAt } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 
 const caps = { twigs: 260, page: 32 };
 const timing = { land: 480, bounce: 600, rock: 700, settle: 40, spacing: 11, apart: 55 };
@@ -178,8 +178,11 @@ export class TwigsView extends LivingView {
   private readonly glimmer = new Graphics();
   private model: ReturnType<typeof twigsModelOf> = { points: [], twigs: [], phase: 0 };
   private steps: number[] = [];
-  private drawnKeys: string[] = [];
-  private readonly glimmerGate = new KeyGate<string>();
+  private readonly glimmerGate = new ValuesGate();
+  /** Whether each page of twigs moves, and the clock or the twigs born it was drawn for. */
+  private pageGates: ValuesGate[] = [];
+  /** When the last twig is thrown. */
+  private lastBorn = 0;
   private readonly pages = new PieceObjects(this.pagesLayer, () => {
     const page = new Graphics();
     this.stillLayers.add(page);
@@ -199,43 +202,49 @@ export class TwigsView extends LivingView {
   protected rebuild(): void {
     this.model = twigsModelOf(this.stroke);
     this.pages.grow(Math.ceil(this.model.twigs.length / caps.page));
-    this.drawnKeys = this.pages.all.map(() => '');
+    this.pageGates = this.pages.all.map(() => new ValuesGate());
+    this.lastBorn = Math.max(0, ...this.model.twigs.map((twig) => twig.bornAt));
     this.readWetness();
   }
 
   /** Moisture in four steps under every twig, read once per model and environment. */
   private readWetness(): void {
     this.steps = this.model.twigs.map((twig) => Math.round(3 * clamp(this.moistureAt(twig.x, twig.y))));
-    this.drawnKeys = this.drawnKeys.map(() => '');
+    for (const gate of this.pageGates) gate.always();
   }
 
   protected draw(): void {
     const { twigs } = this.model;
     const still = this.reducedMotion;
     // Under reduced motion twigs show landed as they are thrown; the picture stands once the last one is down.
-    if (this.standsStill(Math.max(0, ...twigs.map((twig) => twig.bornAt)))) return;
+    if (this.standsStill(this.lastBorn)) return;
     const settleTime = timing.land + timing.rock + timing.settle;
-    this.pages.all.forEach((page, p) => {
-      const pageTwigs = twigs.slice(p * caps.page, (p + 1) * caps.page);
-      const moving = !still && pageTwigs.some((twig) => this.age < twig.bornAt + settleTime);
-      const born = pageTwigs.filter((twig) => this.age >= twig.bornAt).length;
-      const key = moving ? `${this.age}` : `still/${born}`;
-      if (key === this.drawnKeys[p]) return;
-      this.drawnKeys[p] = key;
-      page.clear();
-      pageTwigs.forEach((twig, k) => {
+    const pages = this.pages.all;
+    for (let p = 0; p < pages.length; p++) {
+      const first = p * caps.page;
+      const end = Math.min(twigs.length, first + caps.page);
+      let moving = false;
+      let born = 0;
+      for (let i = first; i < end; i++) {
+        if (!still && this.age < twigs[i].bornAt + settleTime) moving = true;
+        if (this.age >= twigs[i].bornAt) born++;
+      }
+      if (!this.pageGates[p].changed(moving, moving ? this.age : born)) continue;
+      const page = pages[p].clear();
+      for (let i = first; i < end; i++) {
+        const twig = twigs[i];
         const ms = still ? Infinity : this.age - twig.bornAt;
-        if (ms < 0) return;
-        drawTwig(page, twig, twigPose(twig, ms), this.steps[p * caps.page + k]);
-      });
-    });
+        if (ms >= 0) drawTwig(page, twig, twigPose(twig, ms), this.steps[i]);
+      }
+    }
     // The glimmers share one strength: drawn when another twig settles, then only faded.
     this.glimmer.visible = !still;
     if (still) return;
-    const settled = twigs.filter((twig, i) => i % glimmerEvery === 0 && this.age >= twig.bornAt + settleTime);
-    if (this.glimmerGate.changed(`${twigs.length}/${settled.length}`)) {
+    let settledCount = 0;
+    for (let i = 0; i < twigs.length; i += glimmerEvery) if (this.age >= twigs[i].bornAt + settleTime) settledCount++;
+    if (this.glimmerGate.changed(twigs.length, settledCount)) {
       this.glimmer.clear();
-      for (const twig of settled) {
+      for (const twig of twigs.filter((twig, i) => i % glimmerEvery === 0 && this.age >= twig.bornAt + settleTime)) {
         const [x, y] = frameAt(twig.x, twig.y, twig.angle)(-0.5 * twig.length, 0);
         this.glimmer.circle(x, y, 2.2).fill({ color: colours.glimmer, alpha: 0.35 });
         this.glimmer.circle(x, y, 0.9).fill({ color: colours.glimmer });

@@ -1,10 +1,14 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, polylinePointAt, resampleStroke, seededRandom, smoothPasses, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { destroyOwned } from '../kit/destroyOwned';
+import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
+import { SharedShapes } from '../kit/sharedShapes';
 import { cycle } from '../kit/timing';
+import { bracketAt, reachedCount, RowStrip, RunLine, TrailLine } from './windMeshes';
 
 const timing = { after: 40, grow: 1100, curlAfter: 30, curlGrow: 600, leanOver: 140, stillPose: 6 };
 const steps = { curl: 2654435761, draw: 2246822507 };
@@ -134,18 +138,55 @@ export function twisterModelOf(stroke: StrokeRecord): TwisterModel {
   return { points, streaks, motes, flecks, curls, turn, phase, sway, tap };
 }
 
+/** Points round a shell's rim. */
+const rimPoints = 32;
+/** Room for the wake's points: a path has at most about 301 samples. */
+const wakePoints = 304;
+/** Points along a streak's helix, and along a ground curl. */
+const streakPoints = 21;
+const curlPoints = 11;
+const looks = {
+  rim: { width: 1, colour: colours.rim, alpha: 0.6, ends: 'closed' },
+  curl: { width: 1.1, colour: colours.curl, ends: 'square' },
+  swirl: { width: 1.2, colour: colours.rim, alpha: 0.6 },
+} as const;
+
 /**
  * One funnel that travels along the path at most 70 to 140 px/s behind the pen, leaning against
  * its travel, with spinning shells and streaks, climbing motes and a wake of ground curls that
- * brighten as it passes.
+ * brighten as it passes. Every piece is a mesh whose vertices move or a dot drawn once and moved.
  */
 export class TwisterView extends LivingView {
-  private readonly wake = new Graphics();
-  private readonly body = new Graphics();
-  private readonly streaks = new Graphics();
-  private readonly flecks = new Graphics();
+  private readonly wake = new Container();
+  private readonly body = new Container();
+  private readonly streaks = new Container();
+  private readonly flecks = new Container();
   private model: TwisterModel = twisterModelOf({ ...this.stroke, points: [] });
   private readonly stillGate = new KeyGate();
+  private readonly wakeLine = this.wake.addChild(new TrailLine(wakePoints, colours.wake, 0.45, 0.7));
+  private curlLines: LineMesh[] = [];
+  private readonly shellStrips = shells.map((shell) => {
+    const strip = this.body.addChild(new RowStrip(outlinePoints + 1, shell.colour, shell.alpha));
+    return { strip, rim: this.body.addChild(new LineMesh(1, rimPoints, looks.rim)) };
+  });
+  private readonly dots = new SharedShapes<number>((context, colour) =>
+    context.circle(0, 0, colour === colours.mote ? 1.1 : 1).fill({ color: colour, alpha: colour === colours.mote ? 1 : 0.75 }),
+  );
+  private readonly mouth = this.body.addChild(
+    new Graphics(new GraphicsContext().circle(0, 0, 1).fill({ color: colours.mouth, alpha: 0.35 })),
+  );
+  private streakLines: (readonly [RunLine, RunLine])[] = [];
+  private motes: Graphics[] = [];
+  private readonly swirls = this.flecks.addChild(new LineMesh(2, 9, looks.swirl));
+  private debris: Graphics[] = [];
+  private readonly xy = new Float64Array(2 * wakePoints);
+  private readonly front = new Uint8Array(streakPoints - 1);
+  private readonly back = new Uint8Array(streakPoints - 1);
+  private readonly here = { x: 0, y: 0, height: 0, width: 0, distance: 0 };
+  private readonly before = { x: 0, y: 0, height: 0, width: 0, distance: 0 };
+  private readonly point = { x: 0, y: 0 };
+  /** The funnel this frame: its foot, height, width, lean and the sway's time. */
+  private readonly pose = { x: 0, y: 0, h: 0, w: 0, lean: 0, t: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -154,135 +195,182 @@ export class TwisterView extends LivingView {
 
   protected rebuild(): void {
     this.model = twisterModelOf(this.stroke);
+    const { curls, streaks, motes, flecks } = this.model;
+    this.curlLines = this.fit(this.curlLines, curls.length, () => this.wake.addChild(new LineMesh(1, curlPoints, looks.curl)));
+    if (this.streakLines.length !== streaks.length) {
+      for (const lines of this.streakLines) for (const line of lines) line.destroy();
+      this.streakLines = streaks.map(() => {
+        const back = this.streaks.addChild(new RunLine(streakPoints, colours.streak));
+        back.alpha = 0.42 * 0.75;
+        const front = this.streaks.addChild(new RunLine(streakPoints, colours.streak));
+        front.alpha = 0.75;
+        return [back, front] as const;
+      });
+    }
+    // Motes come before the swirling arcs and the debris after them.
+    this.motes = this.fit(this.motes, motes.length, () => this.flecks.addChildAt(new Graphics(this.dots.of(colours.mote)), 0));
+    this.debris = this.fit(this.debris, flecks.length, () => this.flecks.addChild(new Graphics(this.dots.of(colours.fleck))));
   }
 
-  /** Where the funnel stands at a time: interpolated between the samples by their arrival. */
-  private standAt(ms: number): TwisterPoint {
-    return polylinePointAt(this.model.points, 'arrival', ms);
+  /** Keeps `count` of the pieces, making more with `make` or dropping the last ones. */
+  private fit<T extends Container>(pieces: T[], count: number, make: () => T): T[] {
+    while (pieces.length > count) destroyOwned(pieces.pop()!);
+    while (pieces.length < count) pieces.push(make());
+    return pieces;
+  }
+
+  protected override release(): void {
+    this.mouth.context.destroy();
+    this.dots.destroy();
+  }
+
+  /** Where the funnel stands at a time, into `out`: interpolated between the samples by their arrival. */
+  private standAt(ms: number, out: typeof this.here): typeof this.here {
+    const { points } = this.model;
+    const { i, j, u } = bracketAt(points, 'arrival', ms);
+    const a = points[i];
+    const b = points[j];
+    out.x = a.x + (b.x - a.x) * u;
+    out.y = a.y + (b.y - a.y) * u;
+    out.height = a.height + (b.height - a.height) * u;
+    out.width = a.width + (b.width - a.width) * u;
+    out.distance = a.distance + (b.distance - a.distance) * u;
+    return out;
+  }
+
+  /** The funnel's axis at height fraction `f`, into a reused point. */
+  private axis(f: number): { x: number; y: number } {
+    const { x, y, h, lean, t } = this.pose;
+    const { sway, phase } = this.model;
+    this.point.x = x - lean * h * 0.18 * f * f + 0.045 * h * Math.sin(sway * t + phase - 2.4 * f);
+    this.point.y = y - h * f;
+    return this.point;
+  }
+
+  /** The funnel's radius at height fraction `f`. */
+  private radius(f: number): number {
+    return this.pose.w * (0.06 + 0.94 * f ** 1.7);
   }
 
   protected draw(): void {
     const { points } = this.model;
     if (this.reducedMotion && !this.stillGate.changed(this.stroke.points.length) && !this.motionChanged) return;
-    for (const layer of [this.wake, this.body, this.streaks, this.flecks]) layer.clear();
-    if (points.length === 0) return;
     const still = this.reducedMotion;
     const last = points[points.length - 1];
     // Under reduced motion: at the end of its path, in the pose of 6 s.
-    const now = still ? last.arrival : this.age;
+    const now = still && last ? last.arrival : this.age;
+    const shown = points.length > 0 && now >= points[0].arrival;
+    for (const layer of this.container.children) layer.visible = shown;
+    if (!shown) return;
     const t = still ? timing.stillPose : this.age / 1000;
-    if (now < points[0].arrival) return;
-    const here = this.standAt(now);
+    const here = this.standAt(now, this.here);
     const grow = still ? 1 : clamp((now - points[0].arrival) / timing.grow);
     const h = here.height * grow;
     const w = here.width * Math.sqrt(grow);
-    const before = this.standAt(now - timing.leanOver);
-    const lean = still ? 0 : clamp((here.x - before.x) / (timing.leanOver / 1000) / 160, -1, 1);
-    this.drawWake(here, t);
-    const { phase, sway, turn } = this.model;
-    const axis = (f: number) => ({
-      x: here.x - lean * h * 0.18 * f * f + 0.045 * h * Math.sin(sway * t + phase - 2.4 * f),
-      y: here.y - h * f,
-    });
-    const radius = (f: number) => w * (0.06 + 0.94 * f ** 1.7);
-    shells.forEach((shell) => {
-      const left: number[] = [];
-      const right: number[] = [];
+    const before = this.standAt(now - timing.leanOver, this.before);
+    const pose = this.pose;
+    pose.x = here.x;
+    pose.y = here.y;
+    pose.h = h;
+    pose.w = w;
+    pose.t = t;
+    pose.lean = still ? 0 : clamp((here.x - before.x) / (timing.leanOver / 1000) / 160, -1, 1);
+    this.drawWake(t);
+    const { turn } = this.model;
+    const top = this.axis(1);
+    const topX = top.x;
+    const topY = top.y;
+    const topRadius = this.radius(1);
+    for (let s = 0; s < shells.length; s++) {
+      const shell = shells[s];
+      const { strip, rim } = this.shellStrips[s];
       for (let k = 0; k <= outlinePoints; k++) {
         const f = k / outlinePoints;
-        const c = axis(f);
-        const R = shell.scale * radius(f);
-        left.push(c.x - R, c.y);
-        right.unshift(c.x + R, c.y);
+        const c = this.axis(f);
+        strip.row(k, c.x, c.y, shell.scale * this.radius(f));
       }
-      this.body.poly([...left, ...right]).fill({ color: shell.colour, alpha: shell.alpha });
-      const top = axis(1);
-      this.body
-        .ellipse(top.x, top.y, shell.scale * radius(1), squash * shell.scale * radius(1))
-        .stroke({ color: colours.rim, width: 1, alpha: 0.6 });
-    });
-    const top = axis(1);
-    this.body.ellipse(top.x, top.y, 0.8 * radius(1), 0.8 * squash * radius(1)).fill({ color: colours.mouth, alpha: 0.35 });
-    // Helix streaks on the shells, the back halves fainter; spiral arms flare above the top.
-    for (const streak of this.model.streaks) {
-      const shell = shells[streak.shell];
-      // Runs in front and behind, each stroked once.
-      let run: { x: number; y: number }[] = [];
-      let front = true;
-      const flush = () => {
-        if (run.length > 1) {
-          this.streaks.moveTo(run[0].x, run[0].y);
-          for (const q of run.slice(1)) this.streaks.lineTo(q.x, q.y);
-          this.streaks.stroke({ color: colours.streak, width: 1.1, alpha: front ? 0.75 : 0.42 * 0.75, cap: 'round', join: 'round' });
-        }
-        run = run.slice(-1);
-      };
-      for (let k = 0; k <= 20; k++) {
-        const f = streak.from + ((1.08 - streak.from) * k) / 20;
-        const theta = streak.angle + turn * streak.spin * t + shell.twist * f;
-        const c = axis(Math.min(1, f));
-        const R = shell.scale * radius(Math.min(1, f)) * (f > 1 ? 1 + 3 * (f - 1) : 1);
-        const isFront = Math.sin(theta) > 0;
-        if (k > 0 && isFront !== front) flush();
-        front = isFront;
-        run.push({ x: c.x + R * Math.cos(theta), y: c.y - (f > 1 ? (f - 1) * h : 0) + squash * R * Math.sin(theta) });
-      }
-      flush();
+      rim.layEllipse(0, topX, topY, shell.scale * topRadius, squash * shell.scale * topRadius);
     }
-    for (const mote of this.model.motes) {
+    this.mouth.position.set(topX, topY);
+    this.mouth.scale.set(0.8 * topRadius, 0.8 * squash * topRadius);
+    // Helix streaks on the shells, the back runs fainter; spiral arms flare above the top.
+    const { xy, front, back } = this;
+    const { streaks, motes, flecks } = this.model;
+    for (let i = 0; i < streaks.length; i++) {
+      const streak = streaks[i];
+      const shell = shells[streak.shell];
+      for (let k = 0; k < streakPoints; k++) {
+        const f = streak.from + ((1.08 - streak.from) * k) / (streakPoints - 1);
+        const theta = streak.angle + turn * streak.spin * t + shell.twist * f;
+        const c = this.axis(Math.min(1, f));
+        const R = shell.scale * this.radius(Math.min(1, f)) * (f > 1 ? 1 + 3 * (f - 1) : 1);
+        xy[2 * k] = c.x + R * Math.cos(theta);
+        xy[2 * k + 1] = c.y - (f > 1 ? (f - 1) * h : 0) + squash * R * Math.sin(theta);
+        // A segment belongs to the run of the point it ends at.
+        if (k > 0) {
+          front[k - 1] = Math.sin(theta) > 0 ? 1 : 0;
+          back[k - 1] = 1 - front[k - 1];
+        }
+      }
+      this.streakLines[i][0].layRuns(xy, back, 0.55);
+      this.streakLines[i][1].layRuns(xy, front, 0.55);
+    }
+    for (let i = 0; i < motes.length; i++) {
+      const mote = motes[i];
       const f = cycle(mote.start + mote.climb * t, 1);
-      const c = axis(f);
+      const c = this.axis(f);
       const theta = mote.angle + turn * 1.8 * t + 4 * f;
-      const R = radius(f);
-      this.flecks
-        .circle(c.x + R * Math.cos(theta), c.y + squash * R * Math.sin(theta), 1.1)
-        .fill({ color: colours.mote, alpha: 0.8 * Math.sin(Math.PI * f) });
+      const R = this.radius(f);
+      const piece = this.motes[i];
+      piece.position.set(c.x + R * Math.cos(theta), c.y + squash * R * Math.sin(theta));
+      piece.alpha = 0.8 * Math.sin(Math.PI * f);
     }
     // Two swirling arcs and the debris circle the foot.
     for (let k = 0; k < 2; k++) {
       const a = turn * 2.2 * t + Math.PI * k;
       const rx = 0.45 * w + 6;
-      this.flecks.moveTo(here.x + rx * Math.cos(a), here.y + squash * rx * Math.sin(a));
-      for (let j = 1; j <= 8; j++) {
+      for (let j = 0; j <= 8; j++) {
         const b = a + turn * (j / 8) * 1.6;
-        this.flecks.lineTo(here.x + rx * Math.cos(b), here.y + squash * rx * Math.sin(b));
+        xy[2 * j] = here.x + rx * Math.cos(b);
+        xy[2 * j + 1] = here.y + squash * rx * Math.sin(b);
       }
-      this.flecks.stroke({ color: colours.rim, width: 1.2, alpha: 0.6 });
+      this.swirls.lay(k, xy);
     }
-    for (const fleck of this.model.flecks) {
+    for (let i = 0; i < flecks.length; i++) {
+      const fleck = flecks[i];
       const a = fleck.angle + turn * fleck.rate * t;
       const R = fleck.reach * (0.45 * w + 4) * Math.sqrt(grow);
-      this.flecks
-        .circle(here.x + R * Math.cos(a), here.y - fleck.lift * (0.5 + 0.5 * Math.sin(a)) + squash * R * Math.sin(a), 1)
-        .fill({ color: colours.fleck, alpha: 0.75 });
+      this.debris[i].position.set(here.x + R * Math.cos(a), here.y - fleck.lift * (0.5 + 0.5 * Math.sin(a)) + squash * R * Math.sin(a));
     }
   }
 
   /** The wake line up to the pen, and the ground curls, brighter just behind the funnel. */
-  private drawWake(here: TwisterPoint, t: number): void {
+  private drawWake(t: number): void {
     const { points, curls, phase } = this.model;
-    const reached = this.reducedMotion ? points : points.filter((p) => p.time + timing.curlAfter <= this.age);
-    if (reached.length > 1) {
-      reached.forEach((p, i) => {
-        const wobble = 2.2 * Math.sin(p.distance / 19 + 1.1 * t + phase);
-        if (i === 0) this.wake.moveTo(p.x, p.y + wobble);
-        else this.wake.lineTo(p.x, p.y + wobble);
-      });
-      this.wake.stroke({ color: colours.wake, width: 1.4, alpha: 0.45, cap: 'round', join: 'round' });
+    const { xy } = this;
+    const reached = reachedCount(points, wakePoints, this.age, timing.curlAfter, this.reducedMotion);
+    for (let i = 0; i < reached; i++) {
+      const p = points[i];
+      xy[2 * i] = p.x;
+      xy[2 * i + 1] = p.y + 2.2 * Math.sin(p.distance / 19 + 1.1 * t + phase);
     }
-    for (const curl of curls) {
+    this.wakeLine.layReached(xy, reached);
+    for (let n = 0; n < curls.length; n++) {
+      const curl = curls[n];
+      const line = this.curlLines[n];
       const g = this.reducedMotion ? 1 : clamp((this.age - curl.time - timing.curlAfter) / timing.curlGrow);
+      line.visible = g > 0;
       if (g <= 0) continue;
-      const behind = here.distance - curl.distance;
-      const alpha = behind < 0 ? 0.3 : 0.18 + 0.22 * Math.exp(-behind / 150);
+      const behind = this.here.distance - curl.distance;
+      line.alpha = behind < 0 ? 0.3 : 0.18 + 0.22 * Math.exp(-behind / 150);
       const size = curl.size * g;
-      this.wake.moveTo(curl.x + size * Math.cos(curl.turn), curl.y + 0.5 * size * Math.sin(curl.turn));
-      for (let j = 1; j <= 10; j++) {
-        const a = curl.turn + (j / 10) * 1.7 * Math.PI;
-        const rr = size * (1 - 0.6 * (j / 10));
-        this.wake.lineTo(curl.x + rr * Math.cos(a), curl.y + 0.5 * rr * Math.sin(a));
+      for (let j = 0; j < curlPoints; j++) {
+        const a = curl.turn + (j / (curlPoints - 1)) * 1.7 * Math.PI;
+        const rr = size * (1 - 0.6 * (j / (curlPoints - 1)));
+        xy[2 * j] = curl.x + rr * Math.cos(a);
+        xy[2 * j + 1] = curl.y + 0.5 * rr * Math.sin(a);
       }
-      this.wake.stroke({ color: colours.curl, width: 1.1, alpha, cap: 'round' });
+      line.lay(0, xy);
     }
   }
 }
