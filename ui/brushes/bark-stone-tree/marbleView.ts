@@ -217,7 +217,7 @@ const rule: StoneRule<Slab> = {
   },
   lifeWhenStill: true,
   bands: 3,
-  life(_g, s, w, { t, reduced, phase }, _i, _glints, bands) {
+  life(_g, s, w, { t, reduced, phase }, _i, { bands }) {
     const u = reduced ? sheen.still : (((t / sheen.period - sheen.perPx * s.distance + 0.02 * phase) % 1) + 1) % 1;
     const sweep = -1.9 + 3.8 * u;
     if (Math.abs(sweep) > 1.6) return;

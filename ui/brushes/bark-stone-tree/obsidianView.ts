@@ -194,7 +194,7 @@ const rule: StoneRule<Shard | Splinter> = {
   },
   lifeWhenStill: true,
   bands: 2,
-  life(_g, s, w, { t, reduced }, _i, glints, bands) {
+  life(_g, s, w, { t, reduced }, _i, { glints, bands }) {
     if (s.kind === 'splinter') return;
     const u = reduced ? 0.45 * 0.4 : cycle(t + s.phase + 0.003 * s.distance, s.flash) / s.flash;
     if (u < 0.4) {

@@ -212,7 +212,7 @@ const rule: StoneRule<Crystal | Lump> = {
       g.alpha = (0.1 + 0.16 * pulse + 0.1 * w) * 0.8;
     },
   },
-  life(_g, c, _w, { t, reduced }, _i, glints) {
+  life(_g, c, _w, { t, reduced }, _i, { glints }) {
     if (c.kind === 'lump' || reduced) return;
     const at = crystalFrame(c, c.length, c.width);
     const u = cycle(t + c.phase, c.flash) / c.flash;

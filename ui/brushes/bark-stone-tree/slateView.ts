@@ -157,7 +157,7 @@ const rule: StoneRule<Plate> = {
   },
   lifeWhenStill: true,
   bands: 2,
-  life(_g, p, w, { t, reduced, phase }, _i, _glints, bands) {
+  life(_g, p, w, { t, reduced, phase }, _i, { bands }) {
     const o = (((t / sheen.period - sheen.perPx * p.distance + 0.03 * phase) % 1) + 1) % 1;
     if (!reduced && o >= sheen.share) return;
     const place = reduced ? 0 : -1.6 + (3.2 * o) / sheen.share;

@@ -4,6 +4,7 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
 import { FanPool } from '../kit/fanPool';
+import { RingPool } from '../kit/ringPool';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
 import { SparklePool } from '../mineral/sparklePool';
@@ -41,10 +42,10 @@ export interface StoneRule<P extends StonePiece> {
   paint(g: Graphics, piece: P, arrival: number, wet: number, frame: StoneFrame): void;
   /**
    * Paints a resting stone's small life, its sparkles asked of `glints`, which places pieces
-   * drawn once, and its light bands of `bands`, polygons of moving vertices; not under reduced
+   * drawn once, its light bands and rings of `pools`, of moving vertices; not under reduced
    * motion unless `lifeWhenStill`.
    */
-  life?(g: Graphics, piece: P, wet: number, frame: StoneFrame, index: number, glints: SparklePool, bands: FanPool): void;
+  life?(g: Graphics, piece: P, wet: number, frame: StoneFrame, index: number, pools: LifePools): void;
   /** A resting stone's small life as pieces painted once and placed each frame (glows, dust), shown as `life` is. */
   readonly lifePieces?: {
     count(piece: P): number;
@@ -54,12 +55,23 @@ export interface StoneRule<P extends StonePiece> {
     place(g: Graphics, piece: P, k: number, wet: number, frame: StoneFrame): void;
   };
   readonly lifeWhenStill?: boolean;
-  /** The most light bands `life` asks of `bands` for one stone at once. */
+  /** The most light bands `life` asks of its pools for one stone at once. */
   readonly bands?: number;
+  /** The look of the rings `life` asks of its pools (ellipses of one axis ratio), and the most for one stone at once. */
+  readonly rings?: { readonly ratio: number; readonly width: number; readonly colour: number; readonly most: number };
 }
 
-/** The most points of a light band. */
+/** What a stone's small life is drawn with: pieces and lines of moving vertices reused frame to frame. */
+export interface LifePools {
+  readonly glints: SparklePool;
+  readonly bands: FanPool;
+  /** Present when the rule gives a look for `rings`. */
+  readonly rings: RingPool | null;
+}
+
+/** The most points of a light band, and the points of a ring. */
 const bandPoints = 8;
+const ringPoints = 32;
 
 /** The life pieces of one stone; painted when the stone first rests after a rebuild. */
 class LifeSet extends Container {
@@ -81,6 +93,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
   private readonly lifeSets = new Container();
   private readonly glints: SparklePool;
   private readonly bands: FanPool;
+  private readonly rings: RingPool | null;
+  private readonly pools: LifePools;
   private readonly drawn = new ValuesGate();
   /** The clocks handed to the rule, refilled each frame. */
   private readonly frame = { age: 0, t: 0, reduced: false, phase: 0 };
@@ -94,7 +108,10 @@ export class StoneView<P extends StonePiece> extends LivingView {
     super(stroke, ageClock);
     this.container.addChild(this.resting, this.arriving, this.lifeSets, this.life);
     this.bands = new FanPool(this.container.addChild(new Container()), bandPoints);
+    const rings = rule.rings;
+    this.rings = rings ? new RingPool(this.container.addChild(new Container()), ringPoints, rings.ratio, rings) : null;
     this.glints = new SparklePool(this.container.addChild(new Container()));
+    this.pools = { glints: this.glints, bands: this.bands, rings: this.rings };
     this.stillLayers.add(this.resting);
   }
 
@@ -116,6 +133,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
     this.rebuilds++;
     this.measure();
     this.bands.reserve((this.rule.bands ?? 0) * this.pieces.length);
+    this.rings?.reserve((this.rule.rings?.most ?? 0) * this.pieces.length);
     if (!this.rule.lifePieces) return;
     const sets = this.lifeSets.children as LifeSet[];
     while (sets.length > this.pieces.length) destroyOwned(sets[sets.length - 1]);
@@ -165,12 +183,13 @@ export class StoneView<P extends StonePiece> extends LivingView {
     if (rule.lifePieces) this.placeLife(rule.lifePieces, lifeShown, frame);
     this.glints.begin();
     this.bands.begin();
+    this.rings?.begin();
     if (rule.life && lifeShown) {
-      for (let i = 0; i < pieces.length; i++)
-        if (this.rests(pieces[i])) rule.life(this.life, pieces[i], this.wet[i], frame, i, this.glints, this.bands);
+      for (let i = 0; i < pieces.length; i++) if (this.rests(pieces[i])) rule.life(this.life, pieces[i], this.wet[i], frame, i, this.pools);
     }
     this.glints.end();
     this.bands.end();
+    this.rings?.end();
   }
 
   private placeLife(pieces: NonNullable<StoneRule<P>['lifePieces']>, shown: boolean, frame: StoneFrame): void {

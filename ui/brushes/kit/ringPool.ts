@@ -61,19 +61,33 @@ export class RingPool {
     this.across = across;
   }
 
+  /** Keeps exactly `count` rings made, the new ones hidden: a view that knows how many it may show makes them all at once. */
+  reserve(count: number): void {
+    while (this.lines.length > count) this.lines.pop()!.destroy();
+    while (this.lines.length < count) {
+      const line = this.made();
+      line.visible = false;
+      this.lines.push(line);
+    }
+    this.used = Math.min(this.used, count);
+  }
+
   begin(): void {
     this.used = 0;
   }
 
   /** A ring round the ellipse of radii `radius` and `ratio` × `radius` about (x, y). */
   ring(x: number, y: number, radius: number, colour: number, alpha: number): void {
-    if (this.used === this.lines.length)
-      this.lines.push(this.layer.addChild(new RingLine(1, this.points, { ...this.look, ends: 'closed' })));
+    if (this.used === this.lines.length) this.lines.push(this.made());
     const line = this.lines[this.used++];
     line.visible = true;
     line.tint = colour;
     line.alpha = alpha * (this.look.alpha ?? 1);
     line.layRing(x, y, radius, this.unit, this.across);
+  }
+
+  private made(): RingLine {
+    return this.layer.addChild(new RingLine(1, this.points, { ...this.look, ends: 'closed' }));
   }
 
   /** Hides the rings not asked for since `begin`. */
