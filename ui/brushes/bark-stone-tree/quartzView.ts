@@ -214,9 +214,10 @@ const rule: StoneRule<Crystal | Lump> = {
   },
   life(_g, c, _w, { t, reduced }, _i, { glints }) {
     if (c.kind === 'lump' || reduced) return;
-    const at = crystalFrame(c, c.length, c.width);
     const u = cycle(t + c.phase, c.flash) / c.flash;
-    if (u < 0.06) sparkle(glints, ...at(1 + c.tip / c.length, 0), 1.5 + 2.5 * Math.sin((Math.PI * u) / 0.06), 0.9);
+    if (u >= 0.06) return;
+    const [x, y] = crystalFrame(c, c.length, c.width)(1 + c.tip / c.length, 0);
+    sparkle(glints, x, y, 1.5 + 2.5 * Math.sin((Math.PI * u) / 0.06), 0.9);
   },
 };
 

@@ -209,6 +209,8 @@ export class TreeView<T extends Tree> extends LivingView {
   /** The frame handed to crown layers and pieces, and to life pieces: refilled for each tree. */
   private readonly liveFrame = { growth: 0, t: 0, wind: 0, lush: 0, reduced: false };
   private readonly lifeFrame = { t: 0, crown: 0, reduced: false };
+  /** The trees showing their life this frame, refilled each frame. */
+  private readonly showing: T[] = [];
   /** Under reduced motion: the point count the still life was last drawn for; -1 while it moves. */
   private stillLife = -1;
 
@@ -340,7 +342,9 @@ export class TreeView<T extends Tree> extends LivingView {
       }
     }
     if (!lifeShown || !life) return;
-    const showing = this.trees.filter((tree) => this.showsLife(tree, this.crownOf(tree), lifeFrom));
+    const showing = this.showing;
+    showing.length = 0;
+    for (const tree of this.trees) if (this.showsLife(tree, this.crownOf(tree), lifeFrom)) showing.push(tree);
     for (const tree of showing) life(this.life, tree, t, showing, this.crownOf(tree), this.reducedMotion);
   }
 
