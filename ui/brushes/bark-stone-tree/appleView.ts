@@ -198,7 +198,8 @@ const rule: TreeRule<AppleTree> = {
       if (part === 0) poseApple(tree, a, t, crown, reduced);
       const scale = pose.size / a.r;
       g.alpha = pose.alpha;
-      g.tint = partTint(part, pose.colour);
+      // The parts that keep their own colour keep the white tint they were made with.
+      if (part === 1 || part === 2 || part === 4) g.tint = partTint(part, pose.colour);
       if (part === 0) {
         g.position.set(pose.x + 0.2 * pose.size, pose.shadowY);
         g.scale.set(scale);

@@ -14,6 +14,12 @@ const colours = { bark: 0x8a7664, darkBark: 0x54463a, lightBark: 0xb8a690, tip: 
 const grow = 1400;
 const rootPoints = 9;
 
+/** Down a root, at each of its points: the weight of its kink, and of its swing once rooted and while reaching. */
+const along = (f: (s: number) => number) => Float64Array.from({ length: rootPoints }, (_, k) => f(k / (rootPoints - 1)));
+const kinkWeights = along((s) => Math.sin(Math.PI * s));
+const rootedSwing = along((s) => Math.sin(Math.PI * s) ** 1.2);
+const reachingSwing = along((s) => Math.sin(Math.PI * s * 0.5) ** 1.2);
+
 const palette = new Palette();
 const texels = {
   edge: palette.texel(colours.darkBark),
@@ -51,6 +57,8 @@ class RootMesh extends PaletteMesh {
   private readonly layouts: RootLayout[];
   private readonly points = new Float64Array(2 * rootPoints);
   private readonly lit = new Float64Array(2 * rootPoints);
+  /** Per root: its ends, shadow and foot are laid where it stands rooted; they stay while it swings. */
+  private readonly rootedLaid: boolean[];
 
   constructor(tree: Banyan) {
     const plan = new MeshPlan();
@@ -88,6 +96,7 @@ class RootMesh extends PaletteMesh {
     });
     super(palette, plan);
     this.layouts = layouts;
+    this.rootedLaid = layouts.map(() => false);
   }
 
   lay(tree: Banyan, { t, reduced }: LifeFrame): void {
@@ -101,6 +110,7 @@ class RootMesh extends PaletteMesh {
       const progress = reduced ? 1 : easeOutCubic(clamp((grownFor - root.delay) / root.reach));
       if (progress <= 0) {
         this.collapse(at.edge, at.end - at.edge);
+        this.rootedLaid[i] = false;
         continue;
       }
       const rooted = progress >= 1;
@@ -108,24 +118,14 @@ class RootMesh extends PaletteMesh {
       const y0 = tree.y - tree.trunk - 0.1 * c + 0.1 * c * root.u * root.u;
       const length = (tree.y - y0) * progress;
       const swing = reduced ? 0 : Math.sin(1.4 * t * root.wave + root.phase - 0.01 * x0) * (rooted ? 1.2 : 5);
+      const swingWeights = rooted ? rootedSwing : reachingSwing;
       for (let k = 0; k < rootPoints; k++) {
-        const s = k / (rootPoints - 1);
-        const sway = reduced ? 0 : swing * Math.sin(Math.PI * s * (rooted ? 1 : 0.5)) ** 1.2;
-        points[2 * k] = x0 + root.kink * Math.sin(Math.PI * s) + sway;
-        points[2 * k + 1] = y0 + length * s;
+        const sway = reduced ? 0 : swing * swingWeights[k];
+        points[2 * k] = x0 + root.kink * kinkWeights[k] + sway;
+        points[2 * k + 1] = y0 + (length * k) / (rootPoints - 1);
       }
       const width = root.thick * (rooted ? 1 : 0.35 + 0.25 * progress);
       this.layStrip(at.edge, points, rootPoints, (width + 1.6) / 2, at.body, width / 2);
-      const sx = points[0];
-      const sy = points[1];
-      const ex = points[2 * rootPoints - 2];
-      const ey = points[2 * rootPoints - 1];
-      const edgeScale = (width + 1.6) / (root.thick + 1.6);
-      const bodyScale = width / root.thick;
-      this.layFan(at.edgeCaps[0], sx, sy, at.edgeRim, edgeScale);
-      this.layFan(at.edgeCaps[1], ex, ey, at.edgeRim, edgeScale);
-      this.layFan(at.bodyCaps[0], sx, sy, at.bodyRim, bodyScale);
-      this.layFan(at.bodyCaps[1], ex, ey, at.bodyRim, bodyScale);
       if (width > 2) {
         for (let k = 0; k < rootPoints; k++) {
           lit[2 * k] = points[2 * k] - 0.25 * width;
@@ -133,6 +133,19 @@ class RootMesh extends PaletteMesh {
         }
         this.layStrip(at.light, lit, rootPoints, 0.3);
       } else this.collapse(at.light, 2 * rootPoints);
+      if (rooted && this.rootedLaid[i]) continue;
+      this.rootedLaid[i] = rooted;
+      // A rooted root's ends do not swing: they are laid where it stands.
+      const sx = rooted ? x0 : points[0];
+      const sy = points[1];
+      const ex = rooted ? x0 + root.kink * kinkWeights[rootPoints - 1] : points[2 * rootPoints - 2];
+      const ey = points[2 * rootPoints - 1];
+      const edgeScale = (width + 1.6) / (root.thick + 1.6);
+      const bodyScale = width / root.thick;
+      this.layFan(at.edgeCaps[0], sx, sy, at.edgeRim, edgeScale);
+      this.layFan(at.edgeCaps[1], ex, ey, at.edgeRim, edgeScale);
+      this.layFan(at.bodyCaps[0], sx, sy, at.bodyRim, bodyScale);
+      this.layFan(at.bodyCaps[1], ex, ey, at.bodyRim, bodyScale);
       if (rooted) {
         this.layFan(at.shadow, ex + 1, ey + 0.5, at.shadowRim);
         this.layFan(at.foot, ex, ey, at.footRim);

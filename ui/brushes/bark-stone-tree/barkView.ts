@@ -1,11 +1,11 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
+import { LineMesh } from '../kit/lineMesh';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
-import { clearDrawn } from './plantParts';
 
 const most = 240;
 const spacing = 6;
@@ -137,19 +137,57 @@ function band(slices: readonly Slice[], grown: readonly number[], from: number, 
   return [...outward, ...pairs];
 }
 
+/** The beetle about its middle, heading along +x: its legs, lines that twitch, under its body, antennae, head and sheen painted once. */
+class Beetle extends Container {
+  readonly legs = this.addChild(new LineMesh(6, 2, { width: 0.6, colour: colours.legs }));
+  private readonly leg = new Float64Array(4);
+  private body: Graphics | null = null;
+
+  /** Paints the body on first need: a strip too short for a beetle draws none. */
+  paint(): void {
+    if (this.body) return;
+    const body = (this.body = this.addChild(new Graphics()));
+    body.moveTo(2.2, -0.5).lineTo(3.8, -1.6);
+    body.moveTo(2.2, 0.5).lineTo(3.8, 1.6);
+    body.stroke({ color: colours.legs, width: 0.6 });
+    const outline: number[] = [];
+    for (let k = 0; k < 12; k++) {
+      const a = (2 * Math.PI * k) / 12;
+      outline.push(2.3 * Math.cos(a), 1.5 * Math.sin(a));
+    }
+    body.poly(outline).fill({ color: colours.beetle });
+    body.circle(2.3, 0, 0.9).fill({ color: colours.beetle });
+    body.circle(-0.4, -0.5, 0.6).fill({ color: colours.sheen, alpha: 0.7 });
+  }
+
+  /** Lays the legs at a twitch. */
+  twitch(twitch: number): void {
+    const leg = this.leg;
+    for (let k = 0; k < 6; k++) {
+      const side = k % 2 === 0 ? -1 : 1;
+      const along = (Math.floor(k / 2) - 1) * 1.3 + side * twitch * (k % 4 === 0 ? 1 : -1) * 0.4;
+      leg[0] = along * 0.5;
+      leg[1] = 0;
+      leg[2] = along;
+      leg[3] = side * 2.6;
+      this.legs.lay(k, leg);
+    }
+  }
+}
+
 /** A strip of tree bark laid along the stroke, with furrows, cracks, lichen, peeling flakes and a crawling beetle. */
 export class BarkView extends LivingView {
   private model: BarkModel | null = null;
   private wet: number[] = [];
   private readonly strip = new Graphics();
-  private readonly life = new Graphics();
-  private readonly drawn = new KeyGate<string>();
+  private readonly beetle = new Beetle();
+  private readonly drawn = new ValuesGate();
   private rebuilds = 0;
   private environments = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.strip, this.life);
+    this.container.addChild(this.strip, this.beetle);
     this.stillLayers.add(this.strip);
   }
 
@@ -176,10 +214,10 @@ export class BarkView extends LivingView {
     if (!model || model.slices.length === 0) return;
     const last = model.slices[model.slices.length - 1];
     const young = !this.reducedMotion && this.age < last.bornAt + timing.young;
-    const key = young ? `young ${this.age}` : `${model.slices.length} ${this.reducedMotion} ${this.rebuilds} ${this.environments}`;
-    if (this.drawn.changed(key)) this.paintStrip(model);
-    clearDrawn(this.life);
-    if (!this.reducedMotion && model.slices.length >= beetleRule.fewest) this.paintBeetle(model);
+    // While young the strip is drawn each frame, its age its key.
+    if (this.drawn.changed(young ? -1 - this.age : model.slices.length, this.reducedMotion, this.rebuilds, this.environments))
+      this.paintStrip(model);
+    this.beetle.visible = !this.reducedMotion && model.slices.length >= beetleRule.fewest && this.placeBeetle(model);
   }
 
   private grownOf(slice: Slice): number {
@@ -272,44 +310,29 @@ export class BarkView extends LivingView {
     }
   }
 
-  /** The beetle crawls back and forth along the strip, only where the bark has grown. */
-  private paintBeetle(model: BarkModel): void {
+  /** The beetle crawls back and forth along the strip, only where the bark has grown; false where it is not shown. */
+  private placeBeetle(model: BarkModel): boolean {
     const { slices, beetle } = model;
     const span = slices.length - beetleRule.toEnd - beetleRule.from;
-    if (span <= 0) return;
+    if (span <= 0) return false;
     const u = cycle((this.age / 1000) * beetle.pace + beetle.phase, 2 * span);
     const back = u >= span;
     const at = beetleRule.from + (back ? 2 * span - u : u);
     const j = Math.floor(at);
     const a = slices[j];
     const b = slices[Math.min(slices.length - 1, j + 1)];
-    if (this.age < b.bornAt + timing.widen) return;
+    if (this.age < b.bornAt + timing.widen) return false;
     const f = at - j;
-    const [ax, ay] = across(a, beetle.lane, 1);
-    const [bx, by] = across(b, beetle.lane, 1);
-    const x = ax + (bx - ax) * f;
-    const y = ay + (by - ay) * f;
-    const heading = Math.atan2(by - ay, bx - ax) + (back ? Math.PI : 0);
-    const cos = Math.cos(heading);
-    const sin = Math.sin(heading);
-    const at2 = (u2: number, v2: number): [number, number] => [x + u2 * cos - v2 * sin, y + u2 * sin + v2 * cos];
-    const g = this.life;
-    const twitch = 0.7 * Math.sin(this.age / beetleRule.legTwitch);
-    for (let k = 0; k < 6; k++) {
-      const side = k % 2 === 0 ? -1 : 1;
-      const along = (Math.floor(k / 2) - 1) * 1.3 + side * twitch * (k % 4 === 0 ? 1 : -1) * 0.4;
-      g.moveTo(...at2(along * 0.5, 0)).lineTo(...at2(along, side * 2.6));
-    }
-    g.moveTo(...at2(2.2, -0.5)).lineTo(...at2(3.8, -1.6));
-    g.moveTo(...at2(2.2, 0.5)).lineTo(...at2(3.8, 1.6));
-    g.stroke({ color: colours.legs, width: 0.6 });
-    const body: number[] = [];
-    for (let k = 0; k < 12; k++) {
-      const a = (2 * Math.PI * k) / 12;
-      body.push(...at2(2.3 * Math.cos(a), 1.5 * Math.sin(a)));
-    }
-    g.poly(body).fill({ color: colours.beetle });
-    g.circle(...at2(2.3, 0), 0.9).fill({ color: colours.beetle });
-    g.circle(...at2(-0.4, -0.5), 0.6).fill({ color: colours.sheen, alpha: 0.7 });
+    const ra = a.half * beetle.lane * (1 + (beetle.lane < 0 ? a.left : a.right));
+    const rb = b.half * beetle.lane * (1 + (beetle.lane < 0 ? b.left : b.right));
+    const ax = a.x + a.nx * ra;
+    const ay = a.y + a.ny * ra;
+    const bx = b.x + b.nx * rb;
+    const by = b.y + b.ny * rb;
+    this.beetle.paint();
+    this.beetle.position.set(ax + (bx - ax) * f, ay + (by - ay) * f);
+    this.beetle.rotation = Math.atan2(by - ay, bx - ax) + (back ? Math.PI : 0);
+    this.beetle.twitch(0.7 * Math.sin(this.age / beetleRule.legTwitch));
+    return true;
   }
 }

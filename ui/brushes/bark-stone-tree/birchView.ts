@@ -95,6 +95,8 @@ function birchOf(r: () => number, x: number, y: number, h: number, bornAt: numbe
 /** A birch's quivering leaves: per leaf a four-point leaf and the glint it shows when face-on. */
 class LeafMesh extends PaletteMesh {
   private readonly rim = new Float64Array(8);
+  /** Per leaf: 1 while its glint is laid, 0 once collapsed (new vertices start collapsed). */
+  private readonly glinting: Uint8Array;
 
   constructor(tree: Birch) {
     const plan = new MeshPlan();
@@ -103,12 +105,14 @@ class LeafMesh extends PaletteMesh {
       plan.fan(glintRim.length / 2, glintTexel);
     }
     super(palette, plan);
+    this.glinting = new Uint8Array(tree.leaves.length);
   }
 
   lay(tree: Birch, { t, reduced }: LiveFrame): void {
     const rim = this.rim;
     let at = 0;
-    for (const leaf of tree.leaves) {
+    for (let j = 0; j < tree.leaves.length; j++) {
+      const leaf = tree.leaves[j];
       const quiver = reduced ? 0 : 1.1 * Math.sin(t * leaf.quiver + leaf.phase);
       const bob = reduced ? 0 : 0.6 * Math.cos(0.8 * t * leaf.quiver + leaf.phase);
       const face = reduced ? 1 : Math.abs(Math.cos(0.6 * t * leaf.quiver + leaf.phase));
@@ -127,8 +131,10 @@ class LeafMesh extends PaletteMesh {
       }
       this.layFan(at, x, y, rim);
       at += 5;
-      if (face > 0.92) this.layFan(at, x - 0.3, y - 0.3, glintRim);
-      else this.collapse(at, 1 + glintRim.length / 2);
+      const glint = face > 0.92;
+      if (glint) this.layFan(at, x - 0.3, y - 0.3, glintRim);
+      else if (this.glinting[j]) this.collapse(at, 1 + glintRim.length / 2);
+      this.glinting[j] = glint ? 1 : 0;
       at += 1 + glintRim.length / 2;
     }
   }

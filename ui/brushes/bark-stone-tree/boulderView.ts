@@ -197,7 +197,7 @@ const rule: StoneRule<Boulder> = {
       });
     }
   },
-  life(_g, b, w, { t }, _i, glints) {
+  life(_g, b, w, { t }, _i, { glints }) {
     if (b.moss > 0) {
       const m = Math.min(1, b.moss + 0.3 * w);
       for (let k = 0; k < 6; k++) {

@@ -173,23 +173,21 @@ const rule: StoneRule<Nodule | Flake> = {
     if (piece.kind === 'flake') return paintFlake(g, piece, arrival);
     paintNodule(g, piece, arrival, w);
   },
-  life(g, n, _w, { t }) {
+  life(_g, n, _w, { t }, _i, { glints }) {
     if (n.kind === 'flake' || !n.scar || n.spark === 0) return;
     const u = cycle(t + n.phase, n.spark);
     if (u >= timing.spark) return;
     const q = u / timing.spark;
     const sx = n.x + Math.cos(n.scar.angle) * 0.25 * n.r;
     const sy = n.y + Math.sin(n.scar.angle) * 0.2 * n.r;
-    g.circle(sx, sy, 3 + 3 * q).fill({ color: colours.glow, alpha: 0.4 * (1 - q) });
+    glints.disc(sx, sy, 3 + 3 * q, colours.glow, 0.4 * (1 - q));
     for (let k = 0; k < 3; k++) {
       const a = n.scar.angle + (k - 1) * 0.6;
       const reach = (10 + 4 * k) * q;
       const x = sx + Math.cos(a) * reach;
       const y = sy + Math.sin(a) * reach + 8 * q * q;
-      g.moveTo(sx + Math.cos(a) * reach * 0.6, sy + Math.sin(a) * reach * 0.6 + 5 * q * q)
-        .lineTo(x, y)
-        .stroke({ color: colours.spark, width: 0.9, alpha: 1 - q });
-      g.circle(x, y, 0.7).fill({ color: colours.sparkTip, alpha: 1 - q });
+      glints.line(sx + Math.cos(a) * reach * 0.6, sy + Math.sin(a) * reach * 0.6 + 5 * q * q, x, y, 0.9, colours.spark, 1 - q);
+      glints.disc(x, y, 0.7, colours.sparkTip, 1 - q);
     }
   },
 };

@@ -198,7 +198,7 @@ const rule: StoneRule<Block> = {
     const q = (ms - timing.tumble) / timing.settle;
     paintBlock(g, b, 0, 0.1 * Math.sin(4 * Math.PI * q) * (1 - q) ** 2, 1 + 0.03 * Math.sin(3 * Math.PI * q) * (1 - q), w);
   },
-  life(_g, b, _w, { t }, _i, glints) {
+  life(_g, b, _w, { t }, _i, { glints }) {
     const at = frameAt(b.x, b.y, b.tilt);
     for (const f of b.flecks) {
       if (f.flash === 0) continue;

@@ -173,9 +173,14 @@ const rule: TreeRule<GroveTree> = {
     const u = cycle(t + wing.phase, wing.period);
     if (u >= 5) return;
     const q = u / 5;
-    const left = Math.min(...grown.map((g) => g.x)) - 40;
-    const right = Math.max(...grown.map((g) => g.x)) + 40;
-    const top = Math.min(...grown.map((g) => g.y - g.h));
+    let left = Infinity;
+    let right = -Infinity;
+    let top = Infinity;
+    for (const g of grown) {
+      left = Math.min(left, g.x - 40);
+      right = Math.max(right, g.x + 40);
+      top = Math.min(top, g.y - g.h);
+    }
     const x = left + (right - left) * q;
     const y = top - wing.height - 10 * Math.sin(Math.PI * q);
     const flap = 3 * Math.sin(14 * t);

@@ -5,7 +5,6 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
-import { clearDrawn } from './plantParts';
 import { acrossPath, ringOf, ringOutline } from './stoneView';
 
 const most = 70;
@@ -165,8 +164,12 @@ export class JadeView extends LivingView {
   private wet: number[] = [];
   private environments = 0;
   private readonly stones = new Container();
-  private readonly glints = new Graphics();
+  private readonly glints = new Container();
   private readonly objects = new PieceObjects(this.stones, () => new JadeObject());
+  /** Each stone's glint, a line painted once about the glint's middle and swept across it. */
+  private readonly glintObjects = new PieceObjects(this.glints, () => new Graphics());
+  /** Set when the stones may need painting anew: after a rebuild or a new environment. */
+  private unpainted = true;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -177,34 +180,57 @@ export class JadeView extends LivingView {
     this.receive(environment);
     this.environments++;
     this.measure();
+    this.unpainted = true;
   }
 
   protected rebuild(): void {
     this.model = jadeModelOf(this.stroke);
     this.measure();
+    this.unpainted = true;
     this.objects.grow(this.model.pieces.length);
+    this.glintObjects.grow(this.model.pieces.length);
   }
 
   private measure(): void {
     this.wet = this.model.pieces.map((p) => clamp(this.moistureAt(p.x, p.y)));
   }
 
+  /** Paints the stones whose drawing changed since they were painted, and their glints. */
+  private paint(): void {
+    const { pieces } = this.model;
+    for (let i = 0; i < pieces.length; i++) {
+      const s = pieces[i];
+      const object = this.objects.all[i] as JadeObject;
+      const w = this.wet[i];
+      const key = `${s.x} ${s.y} ${s.r} ${s.tone} ${s.kind} ${w}`;
+      if (object.painted === key) continue;
+      object.painted = key;
+      object.paint(s, w);
+      const glint = this.glintObjects.all[i] as Graphics;
+      glint.clear();
+      glint
+        .moveTo(-0.25 * s.r, 0.45 * s.r * squash)
+        .lineTo(0.15 * s.r, -0.5 * s.r * squash)
+        .stroke({ color: 0xffffff, width: 1.4, cap: 'round' });
+    }
+  }
+
   protected draw(): void {
     // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
     this.settled = this.reducedMotion;
     const t = this.ambient;
-    clearDrawn(this.glints);
-    this.model.pieces.forEach((s, i) => {
+    if (this.unpainted) this.paint();
+    this.unpainted = false;
+    const { pieces } = this.model;
+    for (let i = 0; i < pieces.length; i++) {
+      const s = pieces[i];
       const object = this.objects.all[i] as JadeObject;
+      const glint = this.glintObjects.all[i] as Graphics;
       const w = this.wet[i];
-      const key = `${s.x} ${s.y} ${s.r} ${s.tone} ${s.kind} ${w}`;
-      if (object.painted !== key) {
-        object.painted = key;
-        object.paint(s, w);
-      }
       const g = this.reducedMotion ? 1 : clamp((this.age - s.bornAt) / timing.appear);
       object.visible = g > 0;
-      if (g <= 0) return;
+      glint.visible = false;
+      if (g <= 0) continue;
       const pulse = this.reducedMotion ? 0.5 : 0.5 + 0.5 * Math.sin((2 * Math.PI * t) / s.glow + s.phase);
       object.position.set(s.x, s.y);
       object.scale.set(0.5 + 0.5 * easeOutBack(g, 1.2));
@@ -212,15 +238,13 @@ export class JadeView extends LivingView {
       object.arrival.alpha = 1 - g;
       object.half.alpha = 0.55 + 0.3 * pulse;
       object.light.alpha = 0.28 + 0.3 * pulse + 0.1 * w;
-      if (this.reducedMotion || g < 1) return;
+      if (this.reducedMotion || g < 1) continue;
       const u = cycle(t - timing.glintLater * i, timing.glint) / timing.glint;
-      if (u >= timing.glintShare) return;
+      if (u >= timing.glintShare) continue;
       const e = u / timing.glintShare;
-      const x = s.x + (-0.8 + 1.6 * e) * s.r;
-      this.glints
-        .moveTo(x - 0.25 * s.r, s.y + 0.45 * s.r * squash)
-        .lineTo(x + 0.15 * s.r, s.y - 0.5 * s.r * squash)
-        .stroke({ color: 0xffffff, width: 1.4, alpha: 0.7 * Math.sin(Math.PI * e), cap: 'round' });
-    });
+      glint.visible = true;
+      glint.position.set(s.x + (-0.8 + 1.6 * e) * s.r, s.y);
+      glint.alpha = 0.7 * Math.sin(Math.PI * e);
+    }
   }
 }

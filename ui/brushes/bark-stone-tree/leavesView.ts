@@ -4,7 +4,7 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { cycle } from '../kit/timing';
-import { FallingLayers, lyingAt, piecesShown, placedOutline, type PieceFrame, type PiecePainter, type Pose } from './fallingPieces';
+import { FallingLayers, placedOutline, type PieceFrame, type PiecePainter, type Pose } from './fallingPieces';
 import { dropAlong, lyingStill, offsetAcross, type Wind } from './plantParts';
 
 const most = 320;
@@ -178,7 +178,11 @@ function leafPainter(wet: () => number): PiecePainter<Leaf> {
     size: (leaf) => leaf.size,
     keyOf: (leaf) => `${leaf.x} ${leaf.y} ${leaf.size} ${leaf.kind} ${leaf.tone} ${leaf.angle}`,
     liftGrowth: 0.12,
-    shadowAt: (lift) => ({ dx: 0.14 + 0.5 * lift, dy: 0.18 + 0.8 * lift, alpha: 0.12 - 0.05 * lift }),
+    shadowAt(lift, out) {
+      out.dx = 0.14 + 0.5 * lift;
+      out.dy = 0.18 + 0.8 * lift;
+      out.alpha = 0.12 - 0.05 * lift;
+    },
     shadow(g, leaf, frame, alpha) {
       g.poly(placedOutline(frame, shapes[leaf.kind])).fill({ color: colours.shadow, alpha });
     },
@@ -221,40 +225,47 @@ function veins(g: Graphics, kind: number, frame: PieceFrame): void {
     line(u, 0, u + 0.16, side * 0.12);
 }
 
-/** Where a leaf is this frame, or null while it has not fallen yet. */
-export function leafPose(leaf: Leaf, age: number, world: number, wind: Wind): Pose | null {
-  if (age < leaf.bornAt) return null;
-  const windSize = Math.hypot(wind.x, wind.y);
+/** Fills `pose` with where a leaf is this frame; false while it has not fallen yet. */
+export function leafPose(pose: Pose, leaf: Leaf, age: number, world: number, wind: Wind): boolean {
+  if (age < leaf.bornAt) return false;
+  const windSize = Math.sqrt(wind.x * wind.x + wind.y * wind.y);
   if (age < leaf.bornAt + leaf.fallMs) {
     const a = clamp((age - leaf.bornAt) / leaf.fallMs);
     const sway = Math.sin(a * Math.PI * (1.6 + 0.7 * leaf.flips) + leaf.phase) * leaf.sway * (1 - a) ** 1.3;
-    return {
-      x: leaf.fromX + (leaf.x - leaf.fromX) * a + sway + 55 * wind.x * a,
-      y: leaf.fromY + (leaf.y - leaf.fromY) * a ** 1.35 + 40 * wind.y * a,
-      angle: leaf.angle + leaf.spin * (1 - a) + 0.03 * sway + windSize * Math.sin(3 * world + leaf.phase),
-      flip: Math.max(0.18, Math.abs(Math.cos(1.7 * a * Math.PI * leaf.flips + leaf.phase))),
-      lift: 1 - a,
-      alpha: clamp(6 * a),
-    };
+    pose.x = leaf.fromX + (leaf.x - leaf.fromX) * a + sway + 55 * wind.x * a;
+    pose.y = leaf.fromY + (leaf.y - leaf.fromY) * a ** 1.35 + 40 * wind.y * a;
+    pose.angle = leaf.angle + leaf.spin * (1 - a) + 0.03 * sway + windSize * Math.sin(3 * world + leaf.phase);
+    pose.flip = Math.max(0.18, Math.abs(Math.cos(1.7 * a * Math.PI * leaf.flips + leaf.phase)));
+    pose.lift = 1 - a;
+    pose.alpha = clamp(6 * a);
+    return true;
   }
   const g = leaf.gust > 0 ? cycle(age / 1000 + 3 * leaf.phase, leaf.gust) : 0;
   const q = leaf.gust > 0 && g < 1.5 ? g / 1.5 : 0;
   const o = Math.sin(Math.PI * q) + windSize * (0.65 + 0.35 * Math.sin(2.4 * world + leaf.phase));
-  return {
-    x: leaf.x + 3.5 * o + 50 * wind.x,
-    y: leaf.y - o * (2.5 + 12 * windSize) + 35 * wind.y,
-    angle: leaf.angle + 0.5 * Math.sin(1.4 * Math.PI * q) + windSize * Math.sin(3 * world + leaf.phase),
-    flip: 1 - 0.25 * Math.min(1, o),
-    lift: Math.min(1, 0.5 * o + 0.6 * windSize),
-    alpha: 1,
-  };
+  pose.x = leaf.x + 3.5 * o + 50 * wind.x;
+  pose.y = leaf.y - o * (2.5 + 12 * windSize) + 35 * wind.y;
+  pose.angle = leaf.angle + 0.5 * Math.sin(1.4 * Math.PI * q) + windSize * Math.sin(3 * world + leaf.phase);
+  pose.flip = 1 - 0.25 * Math.min(1, o);
+  pose.lift = Math.min(1, 0.5 * o + 0.6 * windSize);
+  pose.alpha = 1;
+  return true;
 }
 
 /** Leaves of one season that flutter down along the stroke, settle, and are lifted again by gusts and wind. */
 export class LeavesView extends LivingView {
   private model: LeavesModel = { leaves: [], season: 0, phase: 0 };
   private wet = 0;
-  private readonly layers = new FallingLayers(leafPainter(() => this.wet));
+  /** The wind at the piece last asked whether it lies still, for its pose. */
+  private wind: Wind = { x: 0, y: 0 };
+  private readonly layers = new FallingLayers(
+    leafPainter(() => this.wet),
+    {
+      still: (leaf) =>
+        this.reducedMotion || lyingStill(this.age >= leaf.bornAt + leaf.fallMs, leaf.gust > 0, (this.wind = this.windAt(leaf.x, leaf.y))),
+      pose: (leaf, pose) => leafPose(pose, leaf, this.age, this.worldSeconds, this.wind),
+    },
+  );
   private rebuilds = 0;
 
   constructor(stroke: StrokeRecord) {
@@ -274,21 +285,16 @@ export class LeavesView extends LivingView {
     this.measure();
   }
 
+  /** Measures the wetness the leaves are drawn at; their drawings follow it. */
   private measure(): void {
     const middle = this.model.leaves[Math.floor(this.model.leaves.length / 2)];
     this.wet = middle ? clamp(this.moistureAt(middle.x, middle.y)) : 0;
+    this.layers.setPieces(this.model.leaves, `${this.wet}`);
   }
 
   protected draw(): void {
     // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
     this.settled = this.reducedMotion;
-    const shown = piecesShown(
-      this.model.leaves,
-      (leaf) => this.reducedMotion || lyingStill(this.age >= leaf.bornAt + leaf.fallMs, leaf.gust > 0, this.windAt(leaf.x, leaf.y)),
-      lyingAt,
-      (leaf) => leafPose(leaf, this.age, this.worldSeconds, this.windAt(leaf.x, leaf.y)),
-      `${this.wet}`,
-    );
-    this.layers.show(`${shown.resting.length} ${this.rebuilds} ${this.wet}`, shown);
+    this.layers.show(this.rebuilds, this.wet);
   }
 }

@@ -173,21 +173,22 @@ const rule: StoneRule<LimestoneBlock> = {
   paint(g, b, arrival, w) {
     paintBlock(g, b, easeOutCubic(clamp(arrival)), w);
   },
-  life(g, b, w, { t }) {
+  rings: { ratio: 2.4 / 7, width: 0.8, colour: colours.drop, most: 2 },
+  life(_g, b, w, { t }, _i, { glints, rings }) {
     if (!b.drip || b.tier !== 0) return;
     const x = b.x + b.drip.u * 0.5 * b.w;
     const u = cycle(t + b.drip.phase, b.drip.period / (1 + w));
     if (u < drip.swell) {
       const e = u / drip.swell;
-      g.circle(x, b.y + 0.6 + 1.5 * e, 0.6 + 1.5 * e).fill({ color: colours.drop, alpha: 0.85 });
-      g.circle(x - 0.4, b.y + 0.2 + 1.2 * e, 0.4).fill({ color: 0xffffff, alpha: 0.8 });
+      glints.disc(x, b.y + 0.6 + 1.5 * e, 0.6 + 1.5 * e, colours.drop, 0.85);
+      glints.disc(x - 0.4, b.y + 0.2 + 1.2 * e, 0.4, 0xffffff, 0.8);
     } else if (u < drip.swell + drip.fall) {
       const e = (u - drip.swell) / drip.fall;
-      g.circle(x, b.y + 2.1 + drip.drop * e * e, 1.8).fill({ color: colours.drop, alpha: 0.85 });
-    } else if (u < drip.swell + drip.fall + drip.splash) {
+      glints.disc(x, b.y + 2.1 + drip.drop * e * e, 1.8, colours.drop, 0.85);
+    } else if (u < drip.swell + drip.fall + drip.splash && rings) {
       const e = (u - drip.swell - drip.fall) / drip.splash;
-      for (const k of [0.6, 1])
-        g.ellipse(x, b.y + 2 + drip.drop, 7 * e * k, 2.4 * e * k).stroke({ color: colours.drop, width: 0.8, alpha: 0.7 * (1 - e) });
+      rings.ring(x, b.y + 2 + drip.drop, 7 * e * 0.6, colours.drop, 0.7 * (1 - e));
+      rings.ring(x, b.y + 2 + drip.drop, 7 * e, colours.drop, 0.7 * (1 - e));
     }
   },
 };

@@ -2,7 +2,8 @@ import type { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { frameAt } from '../kit/drawing';
-import { clipHalfPlane, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { clipInto } from '../kit/fanPool';
+import { StoneView, type StonePiece, type StoneRule } from './stoneView';
 
 const most = 70;
 const timing = { settle: 480, veinsFrom: 0.6, veins: 900 };
@@ -16,6 +17,10 @@ const palettes = [
   [0x5f6170, 0xd9bf78, 0xe9e2d0, 0x3c3e4c],
 ];
 const colours = { wet: 0x5d6a78, bevel: 0x40404e, shadow: 0x3f3a44 };
+/** The slab in its own units, and the band cut from it: once to one side, then to the other. */
+const square = Float64Array.of(-1, -1, 1, -1, 1, 1, -1, 1);
+const cut = new Float64Array(12);
+const band = new Float64Array(12);
 const sheen = { period: 7, perPx: 0.0022, bands: [0.5, 0.28, 0.1], alphas: [0.12, 0.22, 0.35], still: 0.45 };
 
 export interface Vein {
@@ -211,26 +216,29 @@ const rule: StoneRule<Slab> = {
     }
   },
   lifeWhenStill: true,
-  life(g, s, w, { t, reduced, phase }) {
+  bands: 3,
+  life(_g, s, w, { t, reduced, phase }, _i, { bands }) {
     const u = reduced ? sheen.still : (((t / sheen.period - sheen.perPx * s.distance + 0.02 * phase) % 1) + 1) % 1;
     const sweep = -1.9 + 3.8 * u;
     if (Math.abs(sweep) > 1.6) return;
     const strength = (reduced ? 0.5 : Math.min(1, (1.6 - Math.abs(sweep)) * 1.6)) * (1 + w);
-    const at = frameAt(s.x, s.y, s.angle);
+    const cos = Math.cos(s.angle);
+    const sin = Math.sin(s.angle);
     const halfL = 0.9 * (s.length / 2);
     const halfW = 0.9 * (s.w / 2);
-    const square: [number, number][] = [
-      [-1, -1],
-      [1, -1],
-      [1, 1],
-      [-1, 1],
-    ];
-    sheen.bands.forEach((half, k) => {
+    for (let k = 0; k < sheen.bands.length; k++) {
+      const half = sheen.bands[k];
       // The band between the lines a + 0.6 b = sweep +- half, inside the slab.
-      const cut = clipHalfPlane(clipHalfPlane(square, 1, 0.6, sweep + 2 * half), -1, -0.6, -(sweep - 2 * half));
-      if (cut.length < 3) return;
-      g.poly(cut.flatMap(([a, b]) => at(a * halfL, b * halfW))).fill({ color: 0xffffff, alpha: Math.min(1, sheen.alphas[k] * strength) });
-    });
+      const count = clipInto(cut, clipInto(square, 4, 1, 0.6, sweep + 2 * half, cut), -1, -0.6, -(sweep - 2 * half), band);
+      if (count < 3) continue;
+      for (let j = 0; j < count; j++) {
+        const a = band[2 * j] * halfL;
+        const b = band[2 * j + 1] * halfW;
+        band[2 * j] = s.x + a * cos - b * sin;
+        band[2 * j + 1] = s.y + a * sin + b * cos;
+      }
+      bands.polygon(band, count, 0xffffff, Math.min(1, sheen.alphas[k] * strength));
+    }
   },
 };
 

@@ -106,11 +106,30 @@ export function obsidianModelOf(stroke: { readonly seed: number; readonly points
 
 /** A point on a shard's outline: `f` along from foot to tip, `side` -1 left to +1 right, at a grown length. */
 function shardPoint(s: Shard, f: number, side: number, length: number): [number, number] {
+  const point: [number, number] = [0, 0];
+  shardPointInto(point, 0, s, f, side, length);
+  return point;
+}
+
+/** Writes the shard's point at `f` along and `side` across into `out` at `o`, `o` + 1. */
+function shardPointInto(out: { [i: number]: number }, o: number, s: Shard, f: number, side: number, length: number): void {
   const profile = f < s.belly ? 0.8 + 0.2 * (f / s.belly) ** 0.85 : ((1 - f) / (1 - s.belly)) ** 0.85;
   const across = (s.width / 2) * side * profile + s.bend * f * f * (length / s.length);
   const cos = Math.cos(s.angle);
   const sin = Math.sin(s.angle);
-  return [s.x + cos * f * length - sin * across, s.y + sin * f * length + cos * across];
+  out[o] = s.x + cos * f * length - sin * across;
+  out[o + 1] = s.y + sin * f * length + cos * across;
+}
+
+/** A band of light across a shard's face, from `from` to `to` along it. */
+const band = new Float64Array(8);
+
+function bandOf(s: Shard, from: number, to: number): Float64Array {
+  shardPointInto(band, 0, s, from, -0.95, s.length);
+  shardPointInto(band, 2, s, to, -0.95, s.length);
+  shardPointInto(band, 4, s, to, s.split, s.length);
+  shardPointInto(band, 6, s, from, s.split, s.length);
+  return band;
 }
 
 /** The shard's outline between two sides, foot to tip and back. */
@@ -174,25 +193,23 @@ const rule: StoneRule<Shard | Splinter> = {
     paintShard(g, piece, easeOutBack(clamp(arrival), 1.4), w, arrival);
   },
   lifeWhenStill: true,
-  life(g, s, w, { t, reduced }, _i, glints) {
+  bands: 2,
+  life(_g, s, w, { t, reduced }, _i, { glints, bands }) {
     if (s.kind === 'splinter') return;
     const u = reduced ? 0.45 * 0.4 : cycle(t + s.phase + 0.003 * s.distance, s.flash) / s.flash;
     if (u < 0.4) {
       const e = u / 0.4;
       const strength = reduced ? 0.5 : Math.sin(Math.PI * e) * (0.5 + 0.3 * w);
-      const band = (from: number, to: number): number[] => [
-        ...shardPoint(s, from, -0.95, s.length),
-        ...shardPoint(s, to, -0.95, s.length),
-        ...shardPoint(s, to, s.split, s.length),
-        ...shardPoint(s, from, s.split, s.length),
-      ];
       const at = 0.1 + 0.75 * e;
-      g.poly(band(Math.max(0, at - 0.12), at)).fill({ color: colours.bands[Math.floor(s.phase) % 2], alpha: 0.55 * strength });
-      g.poly(band(Math.max(0, at - 0.06), at)).fill({ color: 0xffffff, alpha: 0.25 * strength });
+      bands.polygon(bandOf(s, Math.max(0, at - 0.12), at), 4, colours.bands[Math.floor(s.phase) % 2], 0.55 * strength);
+      bands.polygon(bandOf(s, Math.max(0, at - 0.06), at), 4, 0xffffff, 0.25 * strength);
     }
     if (reduced) return;
     const twinkle = cycle(t + s.phase, 1.7 * s.flash) / (1.7 * s.flash);
-    if (twinkle < 0.05) sparkle(glints, ...shardPoint(s, 1, 0, s.length), 1.5 + 2.5 * Math.sin((Math.PI * twinkle) / 0.05), 0.9);
+    if (twinkle < 0.05) {
+      shardPointInto(band, 0, s, 1, 0, s.length);
+      sparkle(glints, band[0], band[1], 1.5 + 2.5 * Math.sin((Math.PI * twinkle) / 0.05), 0.9);
+    }
   },
 };
 

@@ -85,7 +85,7 @@ const normal = new Float64Array(2);
 function segmentNormal(xy: ArrayLike<number>, a: number, b: number): void {
   const dx = xy[2 * b] - xy[2 * a];
   const dy = xy[2 * b + 1] - xy[2 * a + 1];
-  const l = Math.hypot(dx, dy);
+  const l = Math.sqrt(dx * dx + dy * dy);
   normal[0] = l > 1e-9 ? -dy / l : 0;
   normal[1] = l > 1e-9 ? dx / l : 0;
 }
@@ -136,7 +136,7 @@ export class PaletteMesh extends MovingMesh {
       }
       let mx = n1x + nx;
       let my = n1y + ny;
-      const ml = Math.hypot(mx, my);
+      const ml = Math.sqrt(mx * mx + my * my);
       // The mitre: the mean normal, lengthened by 1 / cos of half the turn (up to a limit of 10).
       const cos = ml / 2;
       const mitre = ml > 1e-9 ? 1 / Math.max(cos, 0.1) : 1;
@@ -155,7 +155,11 @@ export class PaletteMesh extends MovingMesh {
     const v = this.vertices;
     v[2 * first] = x;
     v[2 * first + 1] = y;
-    for (let i = 0; i < rim.length; i++) v[2 * first + 2 + i] = scale * rim[i] + (i % 2 === 0 ? x : y);
+    const o = 2 * first + 2;
+    for (let i = 0; i < rim.length; i += 2) {
+      v[o + i] = scale * rim[i] + x;
+      v[o + i + 1] = scale * rim[i + 1] + y;
+    }
     this.moved();
   }
 

@@ -3,7 +3,7 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { cycle } from '../kit/timing';
-import { FallingLayers, lyingAt, piecesShown, placedOutline, type PiecePainter, type Pose } from './fallingPieces';
+import { FallingLayers, placedOutline, type PiecePainter, type Pose } from './fallingPieces';
 import { dropAlong, lyingStill, offsetAcross, type Wind } from './plantParts';
 
 const most = 340;
@@ -196,7 +196,11 @@ function petalPainter(kind: () => number): PiecePainter<Petal> {
     size: (petal) => petal.size,
     keyOf: (petal) => `${petal.x} ${petal.y} ${petal.size} ${petal.tone} ${kind()}`,
     liftGrowth: 0.1,
-    shadowAt: (lift) => ({ dx: 0.2 + 0.6 * lift, dy: 0.25 + 0.9 * lift, alpha: 0.14 - 0.06 * lift }),
+    shadowAt(lift, out) {
+      out.dx = 0.2 + 0.6 * lift;
+      out.dy = 0.25 + 0.9 * lift;
+      out.alpha = 0.14 - 0.06 * lift;
+    },
     shadow(g, _petal, frame, alpha) {
       g.poly(placedOutline(frame, petalShape)).fill({ color: colours.shadow, alpha });
     },
@@ -218,41 +222,49 @@ function petalPainter(kind: () => number): PiecePainter<Petal> {
   };
 }
 
-/** Where a petal is this frame, or null before it starts to fall. */
-export function petalPose(petal: Petal, age: number, world: number, period: number, wind: Wind): Pose | null {
-  if (age < petal.bornAt) return null;
-  const windSize = Math.hypot(wind.x, wind.y);
+/** Fills `pose` with where a petal is this frame; false before it starts to fall. */
+export function petalPose(pose: Pose, petal: Petal, age: number, world: number, period: number, wind: Wind): boolean {
+  if (age < petal.bornAt) return false;
+  const windSize = Math.sqrt(wind.x * wind.x + wind.y * wind.y);
   if (age < petal.bornAt + petal.fallMs) {
     const a = clamp((age - petal.bornAt) / petal.fallMs);
     const sideways = Math.sin(2 * Math.PI * petal.loops * a + petal.phase) * petal.sway * (1 - 0.85 * a) + 65 * wind.x * a;
-    return {
-      x: petal.fromX + (petal.x - petal.fromX) * a + sideways,
-      y: petal.fromY + (petal.y - petal.fromY) * (0.35 * a * (2 - a) + 0.65 * a) + 45 * wind.y * a,
-      angle: petal.angle + 3 * petal.turn * a,
-      flip: Math.max(0.22, Math.abs(Math.cos(2 * Math.PI * petal.turn * a + petal.phase))),
-      lift: 1 - a,
-      alpha: clamp(8 * a),
-    };
+    pose.x = petal.fromX + (petal.x - petal.fromX) * a + sideways;
+    pose.y = petal.fromY + (petal.y - petal.fromY) * (0.35 * a * (2 - a) + 0.65 * a) + 45 * wind.y * a;
+    pose.angle = petal.angle + 3 * petal.turn * a;
+    pose.flip = Math.max(0.22, Math.abs(Math.cos(2 * Math.PI * petal.turn * a + petal.phase)));
+    pose.lift = 1 - a;
+    pose.alpha = clamp(8 * a);
+    return true;
   }
   // The swirl runs along the stroke as a wave: petals further along rise later.
   const q = cycle(age / 1000 - petal.lag + 4 * period, period);
   const o = q < drift.rise ? q / drift.rise : 0;
   const c = Math.sin(Math.PI * o) + windSize * (0.7 + 0.3 * Math.sin(1.8 * world + petal.phase));
   const turn = 2 * Math.PI * o + petal.phase;
-  return {
-    x: petal.x + Math.cos(turn) * petal.swirl * 0.5 * c + 60 * wind.x,
-    y: petal.y - c * (0.8 * petal.swirl + 14 * windSize) + 5 * Math.sin(turn) * c + 40 * wind.y,
-    angle: petal.angle + 5 * o + windSize * Math.sin(2.7 * world + petal.phase),
-    flip: Math.max(0.25, Math.abs(Math.cos(3 * Math.PI * o + petal.phase))),
-    lift: Math.min(1, c),
-    alpha: 1,
-  };
+  pose.x = petal.x + Math.cos(turn) * petal.swirl * 0.5 * c + 60 * wind.x;
+  pose.y = petal.y - c * (0.8 * petal.swirl + 14 * windSize) + 5 * Math.sin(turn) * c + 40 * wind.y;
+  pose.angle = petal.angle + 5 * o + windSize * Math.sin(2.7 * world + petal.phase);
+  pose.flip = Math.max(0.25, Math.abs(Math.cos(3 * Math.PI * o + petal.phase)));
+  pose.lift = Math.min(1, c);
+  pose.alpha = 1;
+  return true;
 }
 
 /** Petals of one kind that drift down slowly and swirl up in waves running along the stroke. */
 export class PetalsView extends LivingView {
   private model: PetalsModel = { petals: [], kind: 0, period: 11, phase: 0 };
-  private readonly layers = new FallingLayers(petalPainter(() => this.model.kind));
+  /** The wind at the piece last asked whether it lies still, for its pose. */
+  private wind: Wind = { x: 0, y: 0 };
+  private readonly layers = new FallingLayers(
+    petalPainter(() => this.model.kind),
+    {
+      still: (petal) =>
+        this.reducedMotion ||
+        lyingStill(this.age >= petal.bornAt + petal.fallMs, petal.swirl > 0, (this.wind = this.windAt(petal.x, petal.y))),
+      pose: (petal, pose) => petalPose(pose, petal, this.age, this.worldSeconds, this.model.period, this.wind),
+    },
+  );
   private rebuilds = 0;
 
   constructor(stroke: StrokeRecord) {
@@ -268,19 +280,12 @@ export class PetalsView extends LivingView {
   protected rebuild(): void {
     this.model = petalsModelOf(this.stroke);
     this.rebuilds++;
+    this.layers.setPieces(this.model.petals, '');
   }
 
   protected draw(): void {
     // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
     this.settled = this.reducedMotion;
-    const { petals, period } = this.model;
-    const shown = piecesShown(
-      petals,
-      (petal) => this.reducedMotion || lyingStill(this.age >= petal.bornAt + petal.fallMs, petal.swirl > 0, this.windAt(petal.x, petal.y)),
-      lyingAt,
-      (petal) => petalPose(petal, this.age, this.worldSeconds, period, this.windAt(petal.x, petal.y)),
-      '',
-    );
-    this.layers.show(`${shown.resting.length} ${this.rebuilds}`, shown);
+    this.layers.show(this.rebuilds, 0);
   }
 }

@@ -65,18 +65,22 @@ function pineOf(r: () => number, x: number, y: number, h: number, bornAt: number
 }
 
 /** A tier's height, and how high its skirt sits above the crown's origin (the trunk's top). */
-function tierPlace(pine: Pine, k: number): { height: number; skirt: number } {
+/** The height of tier k. */
+function tierHeight(pine: Pine, k: number): number {
+  return ((pine.h - pine.trunk) / pine.tiers.length) * (2.1 + 0.5 * pine.tiers[k].droop);
+}
+
+/** How far up the crown tier k's skirt hangs. */
+function tierSkirt(pine: Pine, k: number): number {
   const n = pine.tiers.length;
-  const c = pine.h - pine.trunk;
-  const heightOf = (j: number) => (c / n) * (2.1 + 0.5 * pine.tiers[j].droop);
-  return { height: heightOf(k), skirt: ((c - heightOf(n - 1)) * k) / (n - 1) };
+  return ((pine.h - pine.trunk - tierHeight(pine, n - 1)) * k) / (n - 1);
 }
 
 function paintTier(g: Graphics, pine: Pine, k: number): void {
   const tier = pine.tiers[k];
   const n = pine.tiers.length;
   const [light, dark] = tones[pine.tone];
-  const { height } = tierPlace(pine, k);
+  const height = tierHeight(pine, k);
   const half = (tier.width * pine.w) / 2;
   const apexX = 0.4 * tier.lean * height;
   const count = 2 * tier.points + 1;
@@ -142,7 +146,7 @@ const rule: TreeRule<Pine> = {
       if (!g.visible) return;
       const spike = k === n;
       const c = pine.h - pine.trunk;
-      const y = spike ? -c : -tierPlace(pine, k).skirt;
+      const y = spike ? -c : -tierSkirt(pine, k);
       const scale = (spike ? easeOutCubic(progress) : Math.max(0.01, easeOutBack(progress, 1))) * (1 + 0.06 * lush);
       g.position.set(0, y);
       g.scale.set(scale);

@@ -108,7 +108,7 @@ describe('bark', () => {
   const beetleDrawn = (points: StrokePoint[]) => {
     const view = viewOf(fixtureStroke('bark', points, 3));
     view.update(8000, 8, false);
-    const drawn = (view.container.children[1] as Container & { context: { instructions: unknown[] } }).context.instructions.length > 0;
+    const drawn = view.container.children[1].visible;
     view.destroy();
     return drawn;
   };

@@ -4,8 +4,8 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { RingPool } from '../kit/ringPool';
 import { cycle } from '../kit/timing';
-import { clearDrawn } from './plantParts';
 import { acrossPath, ringOf, ringOutline } from './stoneView';
 
 const most = 69;
@@ -14,6 +14,7 @@ const tones = [0xd5d0c4, 0xdcd3bd, 0xd9c9bf, 0xa6a39e];
 const colours = { wet: 0x6d7a88, dark: 0x4f4a42, hole: 0x2a2622, shadow: 0x3f3a44, ripple: 0xdfe8ee };
 const squash = 0.78;
 const floating = { rippleFrom: 0.25 };
+const ringPoints = 32;
 
 export interface PumicePiece {
   readonly x: number;
@@ -114,7 +115,10 @@ export class PumiceView extends LivingView {
   private wet: number[] = [];
   private environments = 0;
   private readonly shadows = new Container();
-  private readonly rings = new Graphics();
+  private readonly rings = new Container();
+  private readonly ripples = new RingPool(this.rings, ringPoints, 0.35, { width: 0.8, colour: colours.ripple });
+  /** Set when the stones may need painting anew: after a rebuild or a new environment. */
+  private unpainted = true;
   private readonly stones = new Container();
   private readonly objects = new PieceObjects(this.stones, () => {
     const object = new PumiceObject();
@@ -133,11 +137,13 @@ export class PumiceView extends LivingView {
     this.receive(environment);
     this.environments++;
     this.measure();
+    this.unpainted = true;
   }
 
   protected rebuild(): void {
     this.model = pumiceModelOf(this.stroke);
     this.measure();
+    this.unpainted = true;
     this.objects.grow(this.model.pieces.length);
     // A shadow belongs to its stone: those of dropped stones go with them.
     for (const shadow of [...this.shadows.children])
@@ -148,25 +154,38 @@ export class PumiceView extends LivingView {
     this.wet = this.model.pieces.map((p) => clamp(this.moistureAt(p.x, p.y)));
   }
 
+  /** Paints the stones whose drawing changed since they were painted. */
+  private paint(): void {
+    const { pieces } = this.model;
+    for (let i = 0; i < pieces.length; i++) {
+      const p = pieces[i];
+      const object = this.objects.all[i] as PumiceObject;
+      const key = `${p.r} ${p.ring[0]} ${p.holes.length} ${p.tone} ${this.environments}`;
+      if (object.painted === key) continue;
+      object.painted = key;
+      object.body.clear();
+      object.shadow.clear();
+      paintPumice(object.body, p, this.wet[i]);
+      object.shadow.ellipse(0, 0, p.r, 0.32 * p.r).fill({ color: colours.shadow, alpha: 0.16 });
+    }
+  }
+
   protected draw(): void {
     // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
     this.settled = this.reducedMotion;
     const t = this.ambient;
-    clearDrawn(this.rings);
-    this.model.pieces.forEach((p, i) => {
+    if (this.unpainted) this.paint();
+    this.unpainted = false;
+    const { pieces } = this.model;
+    const ripples = this.ripples;
+    ripples.begin();
+    for (let i = 0; i < pieces.length; i++) {
+      const p = pieces[i];
       const object = this.objects.all[i] as PumiceObject;
       const w = this.wet[i];
-      const key = `${p.r} ${p.ring[0]} ${p.holes.length} ${p.tone} ${this.environments}`;
-      if (object.painted !== key) {
-        object.painted = key;
-        object.body.clear();
-        object.shadow.clear();
-        paintPumice(object.body, p, w);
-        object.shadow.ellipse(0, 0, p.r, 0.32 * p.r).fill({ color: colours.shadow, alpha: 0.16 });
-      }
       const g = this.reducedMotion ? 1 : clamp((this.age - p.bornAt) / timing.rise);
       object.visible = object.shadow.visible = g > 0;
-      if (g <= 0) return;
+      if (g <= 0) continue;
       const still = this.reducedMotion;
       const lift = still ? 0 : Math.sin((2 * Math.PI * t) / p.bob + p.phase) * (0.9 + 2.6 * w);
       const drift = still ? 0 : 1.5 * w * Math.sin(0.5 * t + p.phase);
@@ -182,12 +201,12 @@ export class PumiceView extends LivingView {
       object.shadow.alpha = object.alpha;
       if (!still && w > floating.rippleFrom && g >= 1) {
         const e = cycle(t / p.bob + p.phase / (2 * Math.PI), 1);
-        for (const k of [e, cycle(e + 0.5, 1)]) {
-          this.rings
-            .ellipse(p.x, p.y + 0.5 * p.r, p.r * (1 + 1.5 * k), 0.35 * p.r * (1 + 1.5 * k))
-            .stroke({ color: colours.ripple, width: 0.8, alpha: 0.35 * (1 - k) });
+        for (let ring = 0; ring < 2; ring++) {
+          const k = ring === 0 ? e : cycle(e + 0.5, 1);
+          ripples.ring(p.x, p.y + 0.5 * p.r, p.r * (1 + 1.5 * k), colours.ripple, 0.35 * (1 - k));
         }
       }
-    });
+    }
+    ripples.end();
   }
 }

@@ -212,11 +212,12 @@ const rule: StoneRule<Crystal | Lump> = {
       g.alpha = (0.1 + 0.16 * pulse + 0.1 * w) * 0.8;
     },
   },
-  life(_g, c, _w, { t, reduced }, _i, glints) {
+  life(_g, c, _w, { t, reduced }, _i, { glints }) {
     if (c.kind === 'lump' || reduced) return;
-    const at = crystalFrame(c, c.length, c.width);
     const u = cycle(t + c.phase, c.flash) / c.flash;
-    if (u < 0.06) sparkle(glints, ...at(1 + c.tip / c.length, 0), 1.5 + 2.5 * Math.sin((Math.PI * u) / 0.06), 0.9);
+    if (u >= 0.06) return;
+    const [x, y] = crystalFrame(c, c.length, c.width)(1 + c.tip / c.length, 0);
+    sparkle(glints, x, y, 1.5 + 2.5 * Math.sin((Math.PI * u) / 0.06), 0.9);
   },
 };
 

@@ -5,16 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
-import {
-  FallingLayers,
-  lyingAt,
-  pieceFrame,
-  piecesShown,
-  placedOutline,
-  type PieceFrame,
-  type PiecePainter,
-  type Pose,
-} from './fallingPieces';
+import { FallingLayers, pieceFrame, placedOutline, type PieceFrame, type PiecePainter, type Pose } from './fallingPieces';
 import { clearDrawn, offsetAcross } from './plantParts';
 
 const caps = { grains: 260, keys: 14, floaters: 18 };
@@ -243,7 +234,11 @@ const grainPainter: PiecePainter<Grain> = {
   size: (grain) => grain.length,
   keyOf: (grain) => `${grain.x} ${grain.y} ${grain.length} ${grain.tone}`,
   liftGrowth: 0,
-  shadowAt: (lift) => ({ dx: 0.15 + 0.4 * lift, dy: 0.3 + 1.6 * lift, alpha: 0.2 - 0.12 * lift }),
+  shadowAt(lift, out) {
+    out.dx = 0.15 + 0.4 * lift;
+    out.dy = 0.3 + 1.6 * lift;
+    out.alpha = 0.2 - 0.12 * lift;
+  },
   shadow(g, _grain, frame, alpha) {
     g.poly(placedOutline(frame, grainShape)).fill({ color: colours.shadow, alpha });
   },
@@ -264,14 +259,20 @@ const grainPainter: PiecePainter<Grain> = {
   },
 };
 
-/** Where a grain is: dropping for 70 % of its fall, then bouncing once. */
-export function grainPose(grain: Grain, age: number): Pose | null {
-  if (age < grain.bornAt) return null;
+/** Fills `pose` with where a grain is: dropping for 70 % of its fall, then bouncing once; false before it falls. */
+export function grainPose(pose: Pose, grain: Grain, age: number): boolean {
+  if (age < grain.bornAt) return false;
   const a = clamp((age - grain.bornAt) / grain.fallMs);
   const bounce = a > 0.7 ? 3.2 * Math.sin((Math.PI * (a - 0.7)) / 0.3) * (1 - (a - 0.7) / 0.3) : 0;
   const dropped = a < 0.7 ? (a / 0.7) ** 2 : 1;
   const height = (grain.y - grain.fromY) * (1 - dropped) + bounce;
-  return { x: grain.x, y: grain.y - height, angle: grain.angle, flip: 1, lift: clamp(height / 30), alpha: clamp(6 * a) };
+  pose.x = grain.x;
+  pose.y = grain.y - height;
+  pose.angle = grain.angle;
+  pose.flip = 1;
+  pose.lift = clamp(height / 30);
+  pose.alpha = clamp(6 * a);
+  return true;
 }
 
 /** The sprout's growth 0..1 at an age; 1 once grown (and for a grain without a sprout, 0). */
@@ -350,7 +351,11 @@ function drawPuff(g: Graphics, puff: SeedPuff): void {
 /** Grains that drop, bounce and now and then sprout; winged seeds that spin down and lift off; drifting seed puffs. */
 export class SeedsView extends LivingView {
   private model: SeedsModel = { grains: [], keys: [], floaters: [], phase: 0 };
-  private readonly grainLayers = new FallingLayers(grainPainter);
+  private readonly grainLayers = new FallingLayers(grainPainter, {
+    still: (grain) =>
+      this.reducedMotion || (this.age >= grain.bornAt + grain.fallMs && (grain.sprout === 0 || sproutGrowth(grain, this.age) >= 1)),
+    pose: (grain, pose) => grainPose(pose, grain, this.age),
+  });
   private readonly sprouts = new Graphics();
   private readonly keyLayer = new Container();
   private readonly puffLayer = new Container();
@@ -380,6 +385,7 @@ export class SeedsView extends LivingView {
   protected rebuild(): void {
     this.model = seedsModelOf(this.stroke);
     this.rebuilds++;
+    this.grainLayers.setPieces(this.model.grains, '');
     // Winged seeds and puffs are drawn once each: a rebuild that moves them draws them anew.
     this.keyObjects.reset();
     this.puffObjects.reset();
@@ -391,18 +397,11 @@ export class SeedsView extends LivingView {
     // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
     this.settled = this.reducedMotion;
     const age = this.age;
-    const grownSprout = (grain: Grain) => grain.sprout === 0 || sproutGrowth(grain, age) >= 1;
-    const shown = piecesShown(
-      this.model.grains,
-      (grain) => this.reducedMotion || (age >= grain.bornAt + grain.fallMs && grownSprout(grain)),
-      lyingAt,
-      (grain) => grainPose(grain, age),
-      '',
-    );
-    const restingKey = `${shown.resting.length} ${this.rebuilds}`;
-    const restingChanged = this.grainLayers.show(restingKey, shown);
+    const restingChanged = this.grainLayers.show(this.rebuilds, 0);
     // Grown sprouts stand with their grains.
-    if (restingChanged) for (const { piece } of shown.resting) if (piece.sprout > 0) drawSprout(this.grainLayers.resting, piece, 1, 0);
+    const { grains } = this.model;
+    if (restingChanged)
+      for (const i of this.grainLayers.restingOrder) if (grains[i].sprout > 0) drawSprout(this.grainLayers.resting, grains[i], 1, 0);
     clearDrawn(this.sprouts);
     if (!this.reducedMotion) {
       for (const grain of this.model.grains) {
@@ -410,8 +409,9 @@ export class SeedsView extends LivingView {
         if (grown > 0 && grown < 1) drawSprout(this.sprouts, grain, grown, sprouting.sway * Math.sin(age / sprouting.swayMs + grain.phase));
       }
     }
-    this.model.keys.forEach((key, i) => this.placeKey(this.keyObjects.all[i] as Graphics, key));
-    this.model.floaters.forEach((puff, i) => this.placePuff(this.puffObjects.all[i] as Graphics, puff));
+    const { keys, floaters } = this.model;
+    for (let i = 0; i < keys.length; i++) this.placeKey(this.keyObjects.all[i] as Graphics, keys[i]);
+    for (let i = 0; i < floaters.length; i++) this.placePuff(this.puffObjects.all[i] as Graphics, floaters[i]);
   }
 
   private placeKey(g: Graphics, key: WingedSeed): void {

@@ -2,7 +2,8 @@ import type { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { frameAt } from '../kit/drawing';
-import { acrossPath, clipHalfPlane, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { clipInto } from '../kit/fanPool';
+import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
 
 const most = 109;
 const timing = { rise: 380, after: 25, back: 120, tapApart: 60 };
@@ -142,6 +143,12 @@ function paintPlate(g: Graphics, p: Plate, grown: number, w: number): void {
   g.poly([...at(-half, 0), ...at(half, 0), ...at(half, -0.15 * h), ...at(-half, -0.15 * h)]).fill({ color: dark, alpha: 0.25 });
 }
 
+/** The plate's upper half in its own units, its sheen bands (half width, alpha), and a band cut from it: once to one side, then to the other. */
+const upper = Float64Array.of(-1, -1, 1, -1, 1, 0, -1, 0);
+const sheenBands = [0.45, 0.12, 0.18, 0.3];
+const cut = new Float64Array(12);
+const band = new Float64Array(12);
+
 const rule: StoneRule<Plate> = {
   arrival: timing.rise,
   model: slateModelOf,
@@ -149,26 +156,26 @@ const rule: StoneRule<Plate> = {
     paintPlate(g, p, Math.max(0, easeOutBack(clamp(arrival), 0.9)), w);
   },
   lifeWhenStill: true,
-  life(g, p, w, { t, reduced, phase }) {
+  bands: 2,
+  life(_g, p, w, { t, reduced, phase }, _i, { bands }) {
     const o = (((t / sheen.period - sheen.perPx * p.distance + 0.03 * phase) % 1) + 1) % 1;
     if (!reduced && o >= sheen.share) return;
     const place = reduced ? 0 : -1.6 + (3.2 * o) / sheen.share;
     const strength = (reduced ? sheen.still : Math.sin((Math.PI * o) / sheen.share)) * (1 + 1.2 * w);
-    const at = frameAt(p.x, p.y, p.lean);
-    const square: [number, number][] = [
-      [-1, -1],
-      [1, -1],
-      [1, 0],
-      [-1, 0],
-    ];
-    [
-      [0.45, 0.12],
-      [0.18, 0.3],
-    ].forEach(([half, alpha]) => {
-      const cut = clipHalfPlane(clipHalfPlane(square, 1, -0.8, place + half), -1, 0.8, -(place - half));
-      if (cut.length >= 3)
-        g.poly(cut.flatMap(([u, v]) => at(u * (p.w / 2), v * p.h))).fill({ color: colours.sheen, alpha: Math.min(1, alpha * strength) });
-    });
+    const cos = Math.cos(p.lean);
+    const sin = Math.sin(p.lean);
+    for (let k = 0; k < sheenBands.length; k += 2) {
+      const half = sheenBands[k];
+      const count = clipInto(cut, clipInto(upper, 4, 1, -0.8, place + half, cut), -1, 0.8, -(place - half), band);
+      if (count < 3) continue;
+      for (let j = 0; j < count; j++) {
+        const u = band[2 * j] * (p.w / 2);
+        const v = band[2 * j + 1] * p.h;
+        band[2 * j] = p.x + u * cos - v * sin;
+        band[2 * j + 1] = p.y + u * sin + v * cos;
+      }
+      bands.polygon(band, count, colours.sheen, Math.min(1, sheenBands[k + 1] * strength));
+    }
   },
 };
 

@@ -3,6 +3,8 @@ import { clamp } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
+import { FanPool } from '../kit/fanPool';
+import { RingPool } from '../kit/ringPool';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
 import { SparklePool } from '../mineral/sparklePool';
@@ -40,9 +42,10 @@ export interface StoneRule<P extends StonePiece> {
   paint(g: Graphics, piece: P, arrival: number, wet: number, frame: StoneFrame): void;
   /**
    * Paints a resting stone's small life, its sparkles asked of `glints`, which places pieces
-   * drawn once; not under reduced motion unless `lifeWhenStill`.
+   * drawn once, its light bands and rings of `pools`, of moving vertices; not under reduced
+   * motion unless `lifeWhenStill`.
    */
-  life?(g: Graphics, piece: P, wet: number, frame: StoneFrame, index: number, glints: SparklePool): void;
+  life?(g: Graphics, piece: P, wet: number, frame: StoneFrame, index: number, pools: LifePools): void;
   /** A resting stone's small life as pieces painted once and placed each frame (glows, dust), shown as `life` is. */
   readonly lifePieces?: {
     count(piece: P): number;
@@ -52,7 +55,23 @@ export interface StoneRule<P extends StonePiece> {
     place(g: Graphics, piece: P, k: number, wet: number, frame: StoneFrame): void;
   };
   readonly lifeWhenStill?: boolean;
+  /** The most light bands `life` asks of its pools for one stone at once. */
+  readonly bands?: number;
+  /** The look of the rings `life` asks of its pools (ellipses of one axis ratio), and the most for one stone at once. */
+  readonly rings?: { readonly ratio: number; readonly width: number; readonly colour: number; readonly most: number };
 }
+
+/** What a stone's small life is drawn with: pieces and lines of moving vertices reused frame to frame. */
+export interface LifePools {
+  readonly glints: SparklePool;
+  readonly bands: FanPool;
+  /** Present when the rule gives a look for `rings`. */
+  readonly rings: RingPool | null;
+}
+
+/** The most points of a light band, and the points of a ring. */
+const bandPoints = 8;
+const ringPoints = 32;
 
 /** The life pieces of one stone; painted when the stone first rests after a rebuild. */
 class LifeSet extends Container {
@@ -73,6 +92,9 @@ export class StoneView<P extends StonePiece> extends LivingView {
   protected readonly life = new Graphics();
   private readonly lifeSets = new Container();
   private readonly glints: SparklePool;
+  private readonly bands: FanPool;
+  private readonly rings: RingPool | null;
+  private readonly pools: LifePools;
   private readonly drawn = new ValuesGate();
   /** The clocks handed to the rule, refilled each frame. */
   private readonly frame = { age: 0, t: 0, reduced: false, phase: 0 };
@@ -85,7 +107,11 @@ export class StoneView<P extends StonePiece> extends LivingView {
   ) {
     super(stroke, ageClock);
     this.container.addChild(this.resting, this.arriving, this.lifeSets, this.life);
+    this.bands = new FanPool(this.container.addChild(new Container()), bandPoints);
+    const rings = rule.rings;
+    this.rings = rings ? new RingPool(this.container.addChild(new Container()), ringPoints, rings.ratio, rings) : null;
     this.glints = new SparklePool(this.container.addChild(new Container()));
+    this.pools = { glints: this.glints, bands: this.bands, rings: this.rings };
     this.stillLayers.add(this.resting);
   }
 
@@ -106,6 +132,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
     this.phase = model.phase;
     this.rebuilds++;
     this.measure();
+    this.bands.reserve((this.rule.bands ?? 0) * this.pieces.length);
+    this.rings?.reserve((this.rule.rings?.most ?? 0) * this.pieces.length);
     if (!this.rule.lifePieces) return;
     const sets = this.lifeSets.children as LifeSet[];
     while (sets.length > this.pieces.length) destroyOwned(sets[sets.length - 1]);
@@ -154,11 +182,14 @@ export class StoneView<P extends StonePiece> extends LivingView {
     const lifeShown = !this.reducedMotion || rule.lifeWhenStill === true;
     if (rule.lifePieces) this.placeLife(rule.lifePieces, lifeShown, frame);
     this.glints.begin();
+    this.bands.begin();
+    this.rings?.begin();
     if (rule.life && lifeShown) {
-      for (let i = 0; i < pieces.length; i++)
-        if (this.rests(pieces[i])) rule.life(this.life, pieces[i], this.wet[i], frame, i, this.glints);
+      for (let i = 0; i < pieces.length; i++) if (this.rests(pieces[i])) rule.life(this.life, pieces[i], this.wet[i], frame, i, this.pools);
     }
     this.glints.end();
+    this.bands.end();
+    this.rings?.end();
   }
 
   private placeLife(pieces: NonNullable<StoneRule<P>['lifePieces']>, shown: boolean, frame: StoneFrame): void {
@@ -229,20 +260,4 @@ export function acrossPath(
   offset: number,
 ): { x: number; y: number } {
   return { x: s.x - Math.sin(s.angle) * offset, y: s.y + 0.5 * Math.cos(s.angle) * offset };
-}
-
-/** A convex polygon cut to the side of a line where a x + b y <= c (Sutherland-Hodgman, one edge). */
-export function clipHalfPlane(points: readonly [number, number][], a: number, b: number, c: number): [number, number][] {
-  const kept: [number, number][] = [];
-  points.forEach((p, i) => {
-    const q = points[(i + 1) % points.length];
-    const dp = a * p[0] + b * p[1] - c;
-    const dq = a * q[0] + b * q[1] - c;
-    if (dp <= 0) kept.push(p);
-    if (dp * dq < 0) {
-      const f = dp / (dp - dq);
-      kept.push([p[0] + (q[0] - p[0]) * f, p[1] + (q[1] - p[1]) * f]);
-    }
-  });
-  return kept;
 }

@@ -98,7 +98,7 @@ describe('arriving stones', () => {
       heights.push((view.container.children[2] as Container).children[0].position.y);
     }
     expect(Math.max(...heights) - Math.min(...heights)).toBeLessThanOrEqual(1.8 + 1e-9);
-    expect((view.container.children[1] as Graphics).context.instructions).toHaveLength(0);
+    expect(view.container.children[1].children.filter((ring) => ring.visible)).toHaveLength(0);
     view.destroy();
   });
 });

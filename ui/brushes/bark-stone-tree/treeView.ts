@@ -209,6 +209,8 @@ export class TreeView<T extends Tree> extends LivingView {
   /** The frame handed to crown layers and pieces, and to life pieces: refilled for each tree. */
   private readonly liveFrame = { growth: 0, t: 0, wind: 0, lush: 0, reduced: false };
   private readonly lifeFrame = { t: 0, crown: 0, reduced: false };
+  /** The trees showing their life this frame, refilled each frame. */
+  private readonly showing: T[] = [];
   /** Under reduced motion: the point count the still life was last drawn for; -1 while it moves. */
   private stillLife = -1;
 
@@ -280,11 +282,12 @@ export class TreeView<T extends Tree> extends LivingView {
     const { grow, sway, crownMesh, crownPieces } = this.rule;
     const t = this.reducedMotion ? 0 : this.age / 1000;
     const stillDone = this.reducedMotion && this.stillLife === this.stroke.points.length;
-    this.trees.forEach((tree, i) => {
+    for (let i = 0; i < this.trees.length; i++) {
+      const tree = this.trees[i];
       const sprite = this.sprites[i];
       const s = this.growthOf(tree);
       sprite.visible = s > 0;
-      if (s <= 0) return;
+      if (s <= 0) continue;
       const trunk = easeOutCubic(clamp(s / grow.trunk));
       const crown = smoothstep(clamp((s - grow.crownFrom) / grow.crownOver));
       sprite.position.set(tree.x, tree.y);
@@ -307,7 +310,7 @@ export class TreeView<T extends Tree> extends LivingView {
       const { parts } = this.rule;
       if (parts) {
         for (let k = 0; k < sprite.parts.length; k++) parts.pose(sprite.parts[k], tree, k, frame);
-        return;
+        continue;
       }
       sprite.crown.scale.set(Math.max(0.001, crown * (1 + grow.lush * sprite.lush)));
       sprite.crown.alpha = clamp(3 * crown);
@@ -316,7 +319,7 @@ export class TreeView<T extends Tree> extends LivingView {
         : sway.a1 * Math.sin(t * tree.sway * sway.f1 + tree.phase) +
           sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
           sway.wind * wind;
-    });
+    }
     const { life, lifePieces, lifeMesh, lifeFrom = 1, lifeWhenStill = false } = this.rule;
     // Under reduced motion every tree stands grown and calm: the picture stands once drawn.
     this.settled = this.reducedMotion;
@@ -339,7 +342,9 @@ export class TreeView<T extends Tree> extends LivingView {
       }
     }
     if (!lifeShown || !life) return;
-    const showing = this.trees.filter((tree) => this.showsLife(tree, this.crownOf(tree), lifeFrom));
+    const showing = this.showing;
+    showing.length = 0;
+    for (const tree of this.trees) if (this.showsLife(tree, this.crownOf(tree), lifeFrom)) showing.push(tree);
     for (const tree of showing) life(this.life, tree, t, showing, this.crownOf(tree), this.reducedMotion);
   }
 

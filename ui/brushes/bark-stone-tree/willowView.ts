@@ -19,6 +19,25 @@ const strandTexels = strandTones.map((tone) => ({
   leaves: new Map([5, 6, 7].map((count) => [count, Array.from({ length: count }, (_, j) => palette.texel(leafColour(tone, j, count)))])),
 }));
 
+/** Along a strand, at each of its points, the weights of the swing's wave and of its drift and bow. */
+const waveWeights = Float64Array.from({ length: strandPoints }, (_, k) => (k / (strandPoints - 1)) ** 1.6);
+const bowWeights = Float64Array.from({ length: strandPoints }, (_, k) => (k / (strandPoints - 1)) ** 2);
+
+/** By leaf count, where each leaf hangs on its strand: the segment it lies on, how far along it, and its side. */
+const leafSpots = new Map(
+  [5, 6, 7].map((count) => {
+    const spots = new Float64Array(3 * count);
+    for (let j = 0; j < count; j++) {
+      const n = (j + 1) / (count + 1);
+      const k = Math.min(5, Math.floor(n * 6));
+      spots[3 * j] = k;
+      spots[3 * j + 1] = n * 6 - k;
+      spots[3 * j + 2] = j % 2 === 0 ? -1.2 : 1.2;
+    }
+    return [count, spots];
+  }),
+);
+
 function leafColour(tone: number, j: number, count: number): number {
   return mixColour(tone, 0xffffff, (0.25 * (j + 1)) / (count + 1));
 }
@@ -74,19 +93,19 @@ class StrandMesh extends PaletteMesh {
       const wave = reduced ? 0 : 6 * Math.sin(t * strand.wave - 0.02 * tree.x - 1.6 * strand.u + strand.phase);
       const drift = reduced ? 0 : 3 * Math.sin(0.5 * t + strand.phase);
       const bow = 6 * Math.sin(1.4 * strand.u);
+      const bent = drift + bow;
       for (let k = 0; k < strandPoints; k++) {
-        const n = k / (strandPoints - 1);
-        points[2 * k] = x0 + wave * n ** 1.6 + drift * n * n + bow * n * n;
-        points[2 * k + 1] = y0 + length * n;
+        points[2 * k] = x0 + wave * waveWeights[k] + bent * bowWeights[k];
+        points[2 * k + 1] = y0 + (length * k) / (strandPoints - 1);
       }
       this.layStrip(first, points, strandPoints, 0.85, first + 2 * strandPoints, 0.5);
       let at = first + 4 * strandPoints;
       const rims = this.rims[i];
+      const spots = leafSpots.get(strand.leaves)!;
       for (let j = 0; j < strand.leaves; j++) {
-        const n = (j + 1) / (strand.leaves + 1);
-        const k = Math.min(5, Math.floor(n * 6));
-        const f = n * 6 - k;
-        const x = points[2 * k] + (points[2 * k + 2] - points[2 * k]) * f + (j % 2 === 0 ? -1.2 : 1.2);
+        const k = spots[3 * j];
+        const f = spots[3 * j + 1];
+        const x = points[2 * k] + (points[2 * k + 2] - points[2 * k]) * f + spots[3 * j + 2];
         const y = points[2 * k + 1] + (points[2 * k + 3] - points[2 * k + 1]) * f;
         this.layFan(at, x, y, rims[j]);
         at += 1 + rims[j].length / 2;
