@@ -349,7 +349,7 @@ const ringPoints = 32;
  */
 class BubblePiece extends Container {
   readonly disc = new Graphics();
-  readonly ring = new RingMesh(ringPoints, { width: 0.6, colour: bubbleLook.outline });
+  readonly ring = new RingMesh(1, ringPoints, 1, { width: 0.6, colour: bubbleLook.outline });
   readonly highlight = new Graphics();
 
   constructor(radius: number) {
@@ -648,14 +648,14 @@ export class MudView extends LivingView {
         const shown = Math.max(0.1, radius);
         piece.disc.position.set(bubble.x, y);
         piece.disc.scale.set(shown / Math.max(0.1, bubble.radius));
-        piece.ring.layCircle(bubble.x, y, shown);
+        piece.ring.layRing(0, bubble.x, y, shown);
         piece.ring.alpha = 1;
         piece.highlight.position.set(bubble.x - 0.35 * radius, y - 0.35 * radius);
         piece.highlight.scale.set(Math.max(0.1, 0.25 * radius) / Math.max(0.1, 0.25 * bubble.radius));
       } else {
         const pop = (q - b.swellUntil) / (b.popUntil - b.swellUntil);
         const radius = bubble.radius * (1 + pop);
-        piece.ring.layCircle(bubble.x, bubble.y - b.rise * b.swellUntil, radius);
+        piece.ring.layRing(0, bubble.x, bubble.y - b.rise * b.swellUntil, radius);
         piece.ring.alpha = 1 - pop;
       }
     }

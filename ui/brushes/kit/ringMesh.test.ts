@@ -1,23 +1,32 @@
 // @vitest-environment happy-dom
-import { expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { LineMesh } from './lineMesh';
 import { RingMesh } from './ringMesh';
 
-test.each([
-  [12, 0.6, 10, -4, 3],
-  [32, 0.8, 0, 0, 0.1],
-  [7, 2, 250.5, 90, 40],
-])('a ring of %i points, width %d, lays what a line round an ellipse of equal radii lays', (points, width, x, y, radius) => {
-  const ring = new RingMesh(points, { width, colour: 0xffffff });
-  const line = new LineMesh(1, points, { width, colour: 0xffffff, ends: 'closed' });
-  ring.layCircle(x, y, radius);
-  line.layEllipse(0, x, y, radius, radius);
-  Array.from(ring.vertices).forEach((v, i) => expect(v).toBeCloseTo(line.vertices[i], 9));
-  // Laid again elsewhere, the same vertices move.
-  const vertices = ring.vertices;
-  ring.layCircle(x + 5, y, radius * 2);
-  expect(ring.vertices).toBe(vertices);
-  expect(ring.vertices[0]).toBeCloseTo(x + 5 + 2 * radius - width / 2, 4);
-  ring.destroy();
-  line.destroy();
+describe('RingMesh', () => {
+  test.each([
+    [1, 12.5, 1.6],
+    [0.36, 40, 1],
+    [0.3, 0.2, 2.5],
+  ])('squash %f, radius %f, width %f: the ring lies where a closed line mesh lays the ellipse', (squash, radius, width) => {
+    const ring = new RingMesh(2, 24, squash, { width, colour: 0xffffff });
+    const line = new LineMesh(1, 24, { width, colour: 0xffffff, ends: 'closed' });
+    ring.layRing(1, 30, -7, radius);
+    line.layEllipse(0, 30, -7, radius, squash * radius);
+    const laid = Array.from(ring.vertices);
+    expect(laid.slice(0, 96).every((v) => v === 0)).toBe(true);
+    laid.slice(96).forEach((v, i) => expect(v).toBeCloseTo(line.vertices[i], 4));
+    ring.destroy();
+    line.destroy();
+  });
+
+  test('a ring laid wider stands that width across; a ring of no radius collapses', () => {
+    const ring = new RingMesh(1, 8, 1, { width: 1, colour: 0xffffff });
+    ring.layRing(0, 0, 0, 10, 4);
+    const v = ring.vertices;
+    for (let j = 0; j < 8; j++) expect(Math.hypot(v[4 * j] - v[4 * j + 2], v[4 * j + 1] - v[4 * j + 3])).toBeCloseTo(4, 5);
+    ring.layRing(0, 5, 5, 0);
+    expect(Array.from(v).every((x) => x === 0)).toBe(true);
+    ring.destroy();
+  });
 });

@@ -1,47 +1,63 @@
 import { LineMesh, type LineLook } from './lineMesh';
 
-/** Unit circle points by point count, shared by every ring of that count. */
-const circles = new Map<number, Float64Array>();
-
-function unitCircle(points: number): Float64Array {
-  let circle = circles.get(points);
-  if (!circle) {
-    circle = new Float64Array(2 * points);
-    for (let j = 0; j < points; j++) {
-      circle[2 * j] = Math.cos((2 * Math.PI * j) / points);
-      circle[2 * j + 1] = Math.sin((2 * Math.PI * j) / points);
-    }
-    circles.set(points, circle);
-  }
-  return circle;
-}
-
 /**
- * A closed line round a circle (a bubble's outline, a spreading ring) whose width stays as it
- * grows: laying it sets each vertex pair straight from the centre, radius and half the width,
- * with no tangents worked out, and lays what `layEllipse` does for equal radii.
+ * Closed lines round ellipses of one squash (ripple rings, wakes): the points and across
+ * directions of the ellipse of radius 1 are found once, so laying a ring of any radius and width
+ * is a scale and a shift, with no trigonometry. A ring lies where a closed `LineMesh` lays it
+ * round the same ellipse.
  */
 export class RingMesh extends LineMesh {
-  private readonly circle: Float64Array;
-  private readonly halfWidth: number;
+  /** Point j of the ellipse of radius 1 at 2 j, 2 j + 1. */
+  private readonly unit: Float64Array;
+  /** The across direction at point j, of length 1. */
+  private readonly across: Float64Array;
+  private readonly lineWidth: number;
 
-  constructor(points: number, look: Omit<LineLook, 'ends'>) {
-    super(1, points, { ...look, ends: 'closed' });
-    this.circle = unitCircle(points);
-    this.halfWidth = look.width / 2;
+  constructor(
+    rings: number,
+    private readonly count: number,
+    squash: number,
+    look: Omit<LineLook, 'ends'>,
+  ) {
+    super(rings, count, { ...look, ends: 'closed' });
+    this.lineWidth = look.width;
+    const unit = (this.unit = new Float64Array(2 * count));
+    const across = (this.across = new Float64Array(2 * count));
+    for (let j = 0; j < count; j++) {
+      const a = (2 * Math.PI * j) / count;
+      unit[2 * j] = Math.cos(a);
+      unit[2 * j + 1] = squash * Math.sin(a);
+    }
+    for (let j = 0; j < count; j++) {
+      const a = (j + count - 1) % count;
+      const b = (j + 1) % count;
+      const dx = unit[2 * b] - unit[2 * a];
+      const dy = unit[2 * b + 1] - unit[2 * a + 1];
+      const length = Math.sqrt(dx * dx + dy * dy);
+      across[2 * j] = length > 0 ? -dy / length : 0;
+      across[2 * j + 1] = length > 0 ? dx / length : 1;
+    }
   }
 
-  /** Lays the ring round a circle of `radius` (above 0) about (x, y). */
-  layCircle(x: number, y: number, radius: number): void {
+  /** Lays ring `ring` round the ellipse of radii `radius` and squash times it about (x, y), `width` wide; a ring of no radius draws nothing. */
+  layRing(ring: number, x: number, y: number, radius: number, width = this.lineWidth): void {
+    if (!(radius > 1e-9)) {
+      this.hide(ring);
+      return;
+    }
     const v = this.vertices;
-    const c = this.circle;
-    const inner = radius - this.halfWidth;
-    const outer = radius + this.halfWidth;
-    for (let j = 0; j < c.length; j += 2) {
-      v[2 * j] = x + c[j] * inner;
-      v[2 * j + 1] = y + c[j + 1] * inner;
-      v[2 * j + 2] = x + c[j] * outer;
-      v[2 * j + 3] = y + c[j + 1] * outer;
+    const { unit, across } = this;
+    const half = width / 2;
+    const base = 4 * this.count * ring;
+    for (let j = 0; j < this.count; j++) {
+      const px = x + radius * unit[2 * j];
+      const py = y + radius * unit[2 * j + 1];
+      const ox = half * across[2 * j];
+      const oy = half * across[2 * j + 1];
+      v[base + 4 * j] = px + ox;
+      v[base + 4 * j + 1] = py + oy;
+      v[base + 4 * j + 2] = px - ox;
+      v[base + 4 * j + 3] = py - oy;
     }
     this.moved();
   }

@@ -1,9 +1,9 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { star } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { GlintStars } from './metalLight';
 
 const most = 60;
 const sizeModel = { base: 8, pressure: 6.5, slow: 5.5, spacing: 2.9, spacingBase: 3, spacingFast: 2, heaviest: 12 };
@@ -235,11 +235,11 @@ interface AnchorParts {
 /** Ship anchors dropped from above that bounce, rock and coil their ropes. */
 export class AnchorView extends LivingView {
   private readonly shapes = new Container();
-  private readonly shine = new Graphics();
+  private readonly shine = new Container();
+  private readonly stars = new GlintStars(this.shine);
   private model: AnchorsModel = emptyAnchors;
   private parts: AnchorParts[] = [];
   private readonly groups = new PieceObjects(this.shapes, (i) => this.anchorGroup(i));
-  private drewShine = true;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -267,20 +267,21 @@ export class AnchorView extends LivingView {
     this.groups.reset();
     this.parts = [];
     this.groups.grow(this.model.anchors.length);
-    this.drewShine = true;
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     const { age, ambient: t, reducedMotion } = this;
-    const glints: { x: number; y: number; e: number }[] = [];
-    this.model.anchors.forEach((anchor, k) => {
+    const { anchors } = this.model;
+    this.stars.begin();
+    for (let k = 0; k < anchors.length; k++) {
+      const anchor = anchors[k];
       const parts = this.parts[k];
       const { group, shadow, rope } = parts;
       const body = group.children[1];
       const since = reducedMotion ? Infinity : age - anchor.bornAt;
       group.visible = since >= 0;
-      if (!group.visible) return;
+      if (!group.visible) continue;
       const s = anchor.size;
       const { height, squash, landed } = Number.isFinite(since) ? anchorHeight(anchor, since) : { height: 0, squash: 0, landed: Infinity };
       const l = bounce.base - bounce.weight * anchor.weight;
@@ -306,17 +307,19 @@ export class AnchorView extends LivingView {
         drawRope(rope.clear(), anchor, ropePoints(anchor, coil, swing));
         parts.coiled = coil >= 1;
       }
-      if (landed < 0 || reducedMotion) return;
+      if (landed < 0 || reducedMotion) continue;
       const e = Math.max(0, Math.sin(glintLook.rate * t + anchor.phase + glintLook.step * k)) ** glintLook.power;
-      if (e < glintLook.least) return;
-      const [px, py] = k % 2 === 1 ? [-0.3 * shape.ring.radius * s, shape.ring.y * s - 0.8 * shape.ring.radius * s] : [-0.95 * s, 0.15 * s];
+      if (e < glintLook.least) continue;
+      const px = k % 2 === 1 ? -0.3 * shape.ring.radius * s : -0.95 * s;
+      const py = k % 2 === 1 ? shape.ring.y * s - 0.8 * shape.ring.radius * s : 0.15 * s;
       const cos = Math.cos(body.rotation);
       const sin = Math.sin(body.rotation);
-      glints.push({ x: anchor.x + px * cos - py * sin, y: anchor.y - height + px * sin + py * cos, e });
-    });
-    if (glints.length === 0 && !this.drewShine) return;
-    this.drewShine = glints.length > 0;
-    const g = this.shine.clear();
-    for (const { x, y, e } of glints) star(g, x, y, glintLook.size * e, 0, 0xffffff, e);
+      this.stars.star(anchor.x + px * cos - py * sin, anchor.y - height + px * sin + py * cos, glintLook.size * e, e);
+    }
+    this.stars.end();
+  }
+
+  protected override release(): void {
+    this.stars.destroy();
   }
 }

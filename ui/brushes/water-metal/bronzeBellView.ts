@@ -1,10 +1,12 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { star } from '../kit/drawing';
+import { destroyOwned } from '../kit/destroyOwned';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { RingMesh } from '../kit/ringMesh';
 import { cycle } from '../kit/timing';
+import { GlintStars } from './metalLight';
 
 const most = 46;
 const tapBelow = 14;
@@ -88,6 +90,9 @@ const soundRings = {
   colour: 0xf0c068,
   under: 0xfff2cf,
   alpha: 0.55,
+  /** Points round a ring, and the most rings a bell sounds. */
+  points: 48,
+  most: 3,
 };
 const glintLook = { after: 0.8, periodBase: 5, periodRandom: 4, share: 0.07, x: -0.42, y: 0.9, size: 4 };
 
@@ -260,12 +265,14 @@ interface BellParts {
 /** Bronze bells that drop onto their hangers, swing, ring and glint. */
 export class BronzeBellView extends LivingView {
   private readonly bellsLayer = new Container();
-  private readonly rings = new Graphics();
-  private readonly glints = new Graphics();
+  private readonly rings = new Container();
+  private readonly glints = new Container();
+  private readonly stars = new GlintStars(this.glints);
+  /** Per bell its sound rings, each a ring and the light ring under it. */
+  private ringLines: RingMesh[][] = [];
   private model: BellsModel = emptyBells;
   private parts: BellParts[] = [];
   private readonly groups = new PieceObjects(this.bellsLayer, (i) => this.bellGroup(i));
-  private drewRings = true;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -289,15 +296,23 @@ export class BronzeBellView extends LivingView {
     this.groups.reset();
     this.parts = [];
     this.groups.grow(this.model.bells.length);
-    this.drewRings = true;
+    for (const child of this.rings.removeChildren()) destroyOwned(child);
+    this.ringLines = this.model.bells.map(() =>
+      Array.from({ length: 2 * soundRings.most }, (_, n) =>
+        this.rings.addChild(
+          new RingMesh(1, soundRings.points, soundRings.squash, { width: 0.8, colour: n % 2 === 0 ? soundRings.colour : soundRings.under }),
+        ),
+      ),
+    );
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     const { age, ambient: t, reducedMotion } = this;
-    const ringsToDraw: { bell: Bell; since: number }[] = [];
-    const glints: { x: number; y: number; e: number }[] = [];
-    this.model.bells.forEach((bell, i) => {
+    const { bells } = this.model;
+    this.stars.begin();
+    for (let i = 0; i < bells.length; i++) {
+      const bell = bells[i];
       const { group, swinging, clapper } = this.parts[i];
       const s = bell.radius;
       group.visible = reducedMotion || age >= bell.bornAt;
@@ -316,39 +331,49 @@ export class BronzeBellView extends LivingView {
         ? -(bell.swing * Math.exp(-since / motion.clapperDecay) * Math.sin(w * since - motion.clapperLag) * motion.clapperSwing) -
           motion.clapperSway * sway
         : 0;
-      if (landed && since < soundRings.lasts) ringsToDraw.push({ bell, since });
+      this.layRings(i, landed && since < soundRings.lasts ? since : Number.NaN);
       const period = glintLook.periodBase + glintLook.periodRandom * (bell.phase / (2 * Math.PI));
       const f = cycle(since / period + bell.phase, 1);
       if (landed && since > glintLook.after && f < glintLook.share) {
         const e = Math.sin((Math.PI * f) / glintLook.share);
         const px = glintLook.x * s;
         const py = glintLook.y * s;
-        glints.push({
-          x: group.x + px * Math.cos(angle) - py * Math.sin(angle),
-          y: group.y + px * Math.sin(angle) + py * Math.cos(angle),
+        this.stars.star(
+          group.x + px * Math.cos(angle) - py * Math.sin(angle),
+          group.y + px * Math.sin(angle) + py * Math.cos(angle),
+          glintLook.size * e,
           e,
-        });
-      }
-    });
-    const anything = ringsToDraw.length > 0 || glints.length > 0;
-    if (!anything && !this.drewRings) return;
-    this.drewRings = anything;
-    const g = this.rings.clear();
-    for (const { bell, since } of ringsToDraw) {
-      const s = bell.radius;
-      const count = s > soundRings.bigRadius || Math.abs(bell.swing) > soundRings.bigSwing ? 3 : 2;
-      const mouth = bell.y - bellModel.hang * s + shape.bottom * s;
-      for (let k = 0; k < count; k++) {
-        const q = (since - soundRings.apart * k) / soundRings.each;
-        if (!(q > 0 && q < 1)) continue;
-        const radius = s * (1.05 + soundRings.grow * q);
-        const y = mouth + soundRings.sink * s * q;
-        const alpha = soundRings.alpha * (1 - q) ** 1.5;
-        g.ellipse(bell.x, y, radius, soundRings.squash * radius).stroke({ color: soundRings.colour, width: 0.8 + 1.4 * (1 - q), alpha });
-        g.ellipse(bell.x, y + 1, radius, soundRings.squash * radius).stroke({ color: soundRings.under, width: 0.8, alpha: 0.6 * alpha });
+        );
       }
     }
-    const light = this.glints.clear();
-    for (const { x, y, e } of glints) star(light, x, y, glintLook.size * e, 0, 0xffffff, e);
+    this.stars.end();
+  }
+
+  /** Bell i's sound rings widening from its mouth `since` seconds after it landed; none at NaN. */
+  private layRings(i: number, since: number): void {
+    const bell = this.model.bells[i];
+    const lines = this.ringLines[i];
+    const s = bell.radius;
+    const count = s > soundRings.bigRadius || Math.abs(bell.swing) > soundRings.bigSwing ? 3 : 2;
+    const mouth = bell.y - bellModel.hang * s + shape.bottom * s;
+    for (let k = 0; k < soundRings.most; k++) {
+      const q = (since - soundRings.apart * k) / soundRings.each;
+      const shown = k < count && q > 0 && q < 1;
+      const ring = lines[2 * k];
+      const under = lines[2 * k + 1];
+      ring.visible = under.visible = shown;
+      if (!shown) continue;
+      const radius = s * (1.05 + soundRings.grow * q);
+      const y = mouth + soundRings.sink * s * q;
+      const alpha = soundRings.alpha * (1 - q) ** 1.5;
+      ring.layRing(0, bell.x, y, radius, 0.8 + 1.4 * (1 - q));
+      ring.alpha = alpha;
+      under.layRing(0, bell.x, y + 1, radius);
+      under.alpha = 0.6 * alpha;
+    }
+  }
+
+  protected override release(): void {
+    this.stars.destroy();
   }
 }

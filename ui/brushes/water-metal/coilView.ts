@@ -1,11 +1,11 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, pointAtDistance, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { star } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
-import { metalLight } from './metalLight';
+import { GlintStars, metalLight } from './metalLight';
 
 const shapeModel = {
   leanBase: 0.38,
@@ -283,6 +283,14 @@ interface HelixPoint {
   readonly width: number;
 }
 
+/** A front half turn's shine: a white line just toward the light. */
+function shineLine(g: Graphics, points: readonly HelixPoint[], alpha: number): void {
+  const d = shine.offset * points[0].width;
+  g.moveTo(points[0].x + metalLight.x * d, points[0].y + metalLight.y * d);
+  for (let i = 1; i < points.length; i++) g.lineTo(points[i].x + metalLight.x * d, points[i].y + metalLight.y * d);
+  g.stroke({ color: 0xffffff, width: Math.max(0.5, 0.28 * points[0].width), alpha, cap: 'round' });
+}
+
 /** A helical spring wound along the path with hooked ends, springing into place and bouncing. */
 export class CoilView extends LivingView {
   private readonly back = new Graphics();
@@ -293,10 +301,14 @@ export class CoilView extends LivingView {
   private fronts: HelixPoint[][] = [];
   private readonly shineGate = new KeyGate<string>();
   private starShown = false;
+  /** Once wound, each front half turn's shine line, drawn once and shown dim or bright; the star a piece. */
+  private readonly shineLines = new Container();
+  private readonly starLayer = new Container();
+  private readonly stars = new GlintStars(this.starLayer);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.back, this.body, this.shine);
+    this.container.addChild(this.back, this.body, this.shine, this.shineLines, this.starLayer);
     this.stillLayers.add(this.back);
     this.stillLayers.add(this.body);
   }
@@ -318,7 +330,9 @@ export class CoilView extends LivingView {
       this.wind(age);
       if (this.reducedMotion || this.age >= this.settleAt) this.gate.settle();
     }
-    this.drawShine(this.reducedMotion ? 0 : this.age / 1000);
+    const t = this.reducedMotion ? 0 : this.age / 1000;
+    if (this.gate.open) this.drawShine(t);
+    else this.placeShine(t);
   }
 
   /** Winds the helix up to its growing end, with its hooks, and draws the back and front half turns. */
@@ -417,12 +431,59 @@ export class CoilView extends LivingView {
     }
   }
 
+  private glowOf(turn: number, t: number): number {
+    return clamp((Math.sin(shine.along * turn - shine.rate * t + this.model.phase) - shine.from) / shine.span);
+  }
+
+  private starStrength(t: number): number {
+    const f = cycle(t / shine.period, 1);
+    return this.reducedMotion ? shine.still : f < shine.share ? Math.sin((Math.PI * f) / shine.share) : 0;
+  }
+
+  /** The point of the front half turn the star shows at. */
+  private starPoint(): HelixPoint {
+    const run = this.fronts[Math.floor(cycle(this.model.phase, 1) * this.fronts.length) % this.fronts.length];
+    return run[run.length >> 1];
+  }
+
+  /** The wound coil's shine: its lines shown dim, bright or not at all, and the star placed. */
+  private placeShine(t: number): void {
+    const lines = this.shineLines.children;
+    if (lines.length !== this.fronts.length) {
+      this.dropShine();
+      this.shine.clear();
+      for (const points of this.fronts) shineLine(this.shineLines.addChild(new Graphics()), points, 1);
+    }
+    for (let turn = 0; turn < lines.length; turn++) {
+      const glow = this.glowOf(turn, t);
+      lines[turn].visible = glow > 0;
+      lines[turn].alpha = glow < shine.brightFrom ? shine.dim : shine.bright;
+    }
+    const e = this.starStrength(t);
+    this.stars.begin();
+    if (this.fronts.length > 0 && e > 0) {
+      const p = this.starPoint();
+      this.stars.star(p.x + metalLight.x * 0.3 * p.width, p.y + metalLight.y * 0.3 * p.width, shine.size * e, e);
+    }
+    this.stars.end();
+  }
+
+  private dropShine(): void {
+    for (const line of this.shineLines.removeChildren()) line.destroy();
+    this.stars.begin();
+    this.stars.end();
+  }
+
+  protected override release(): void {
+    this.dropShine();
+    this.stars.destroy();
+  }
+
   /** A band of light travelling along the front half turns, and a star glint now and then. */
   private drawShine(t: number): void {
-    const { phase } = this.model;
-    const glows = this.fronts.map((_, turn) => clamp((Math.sin(shine.along * turn - shine.rate * t + phase) - shine.from) / shine.span));
-    const f = cycle(t / shine.period, 1);
-    const e = this.reducedMotion ? shine.still : f < shine.share ? Math.sin((Math.PI * f) / shine.share) : 0;
+    if (this.shineLines.children.length > 0) this.dropShine();
+    const glows = this.fronts.map((_, turn) => this.glowOf(turn, t));
+    const e = this.starStrength(t);
     // The band shows in two strengths: drawn again only when a turn changes strength, or while the star shows.
     const key = `${this.fronts.length}:${glows.map((glow) => (glow <= 0 ? 0 : glow < shine.brightFrom ? 1 : 2)).join('')}`;
     if (!this.shineGate.changed(key) && e <= 0 && !this.starShown && !this.gate.open) return;
@@ -430,20 +491,10 @@ export class CoilView extends LivingView {
     const g = this.shine.clear();
     this.fronts.forEach((points, turn) => {
       const glow = glows[turn];
-      if (glow <= 0) return;
-      const d = shine.offset * points[0].width;
-      g.moveTo(points[0].x + metalLight.x * d, points[0].y + metalLight.y * d);
-      for (const p of points.slice(1)) g.lineTo(p.x + metalLight.x * d, p.y + metalLight.y * d);
-      g.stroke({
-        color: 0xffffff,
-        width: Math.max(0.5, 0.28 * points[0].width),
-        alpha: glow < shine.brightFrom ? shine.dim : shine.bright,
-        cap: 'round',
-      });
+      if (glow > 0) shineLine(g, points, glow < shine.brightFrom ? shine.dim : shine.bright);
     });
     if (this.fronts.length === 0 || e <= 0) return;
-    const run = this.fronts[Math.floor(cycle(phase, 1) * this.fronts.length) % this.fronts.length];
-    const p = run[run.length >> 1];
+    const p = this.starPoint();
     star(g, p.x + metalLight.x * 0.3 * p.width, p.y + metalLight.y * 0.3 * p.width, shine.size * e, 0, 0xffffff, e);
   }
 }

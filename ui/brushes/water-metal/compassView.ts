@@ -1,10 +1,10 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { star } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
+import { GlintStars } from './metalLight';
 
 const most = 80;
 const tapBelow = 12;
@@ -232,18 +232,26 @@ interface CompassParts {
   readonly glass: Graphics;
 }
 
+/** Places a piece that swings from its bow. */
+function placeSwung(piece: Container, x: number, y: number, angle: number, scale: number, alpha: number): void {
+  piece.position.set(x, y);
+  piece.rotation = angle;
+  piece.scale.set(Math.max(0.001, scale));
+  piece.alpha = alpha;
+}
+
 /** Pocket compasses that swing in on their bows while their needles settle north. */
 export class CompassView extends LivingView {
   private readonly dials = new Container();
   private readonly live = new Container();
   private readonly glassLayer = new Container();
-  private readonly glints = new Graphics();
+  private readonly glints = new Container();
+  private readonly stars = new GlintStars(this.glints);
   private model: CompassesModel = emptyCompasses;
   private parts: CompassParts[] = [];
   private readonly dialPieces = new PieceObjects(this.dials, (i) => this.keptPiece(dialPiece(this.model.compasses[i]), 1.2));
   private readonly needlePieces = new PieceObjects(this.live, (i) => this.keptPiece(needlePiece(this.model.compasses[i]), 1.2));
   private readonly glassPieces = new PieceObjects(this.glassLayer, (i) => this.keptPiece(glassPiece(this.model.compasses[i]), 1.2));
-  private drewGlints = true;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -261,19 +269,20 @@ export class CompassView extends LivingView {
       needle: this.needlePieces.all[i],
       glass: this.glassPieces.all[i],
     }));
-    this.drewGlints = true;
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     const { age, reducedMotion } = this;
-    const glints: { x: number; y: number; e: number }[] = [];
-    this.model.compasses.forEach((c, i) => {
+    const { compasses } = this.model;
+    this.stars.begin();
+    for (let i = 0; i < compasses.length; i++) {
+      const c = compasses[i];
       const { dial, needle, glass } = this.parts[i];
       const t = reducedMotion ? Infinity : age - c.bornAt;
       const shown = t >= 0;
-      for (const piece of [dial, needle, glass]) piece.visible = shown;
-      if (!shown) return;
+      dial.visible = needle.visible = glass.visible = shown;
+      if (!shown) continue;
       const swinging = t < swingIn.rest;
       const seconds = t / 1000;
       const scale = swinging ? 0.3 + 0.7 * easeOutBack(clamp(t / swingIn.grow), swingIn.overshoot) : 1;
@@ -285,29 +294,23 @@ export class CompassView extends LivingView {
       const hy = c.y - swingIn.bow * c.radius;
       const x = hx - reach * Math.sin(angle);
       const y = hy + reach * Math.cos(angle);
-      for (const piece of [dial, glass]) {
-        piece.position.set(x, y);
-        piece.rotation = angle;
-        piece.scale.set(Math.max(0.001, scale));
-        piece.alpha = alpha;
-      }
+      placeSwung(dial, x, y, angle, scale, alpha);
+      placeSwung(glass, x, y, angle, scale, alpha);
       needle.position.set(x, y);
       needle.scale.set(Math.max(0.001, scale));
       needle.alpha = alpha;
       needle.rotation = reducedMotion ? 0 : needleAngle(c, t);
-      if (reducedMotion || swinging) return;
+      if (reducedMotion || swinging) continue;
       const f = cycle(seconds / c.glintPeriod + c.phase / (2 * Math.PI), 1);
-      if (f >= glintLook.share) return;
+      if (f >= glintLook.share) continue;
       const a = glintLook.at + angle;
-      glints.push({
-        x: x + 0.95 * c.radius * Math.cos(a),
-        y: y + 0.95 * c.radius * Math.sin(a),
-        e: Math.sin((Math.PI * f) / glintLook.share),
-      });
-    });
-    if (glints.length === 0 && !this.drewGlints) return;
-    this.drewGlints = glints.length > 0;
-    const g = this.glints.clear();
-    for (const { x, y, e } of glints) star(g, x, y, glintLook.size * e, 0, 0xffffff, e);
+      const e = Math.sin((Math.PI * f) / glintLook.share);
+      this.stars.star(x + 0.95 * c.radius * Math.cos(a), y + 0.95 * c.radius * Math.sin(a), glintLook.size * e, e);
+    }
+    this.stars.end();
+  }
+
+  protected override release(): void {
+    this.stars.destroy();
   }
 }

@@ -403,7 +403,8 @@ export class GearsView extends LivingView {
   private placeGlint(placements: readonly Placement[], position: number): void {
     const { gears, pitch } = this.train;
     if (this.glintDrawn.changed(false)) this.glint.clear();
-    if (this.glintPieces.children.length !== gears.length) {
+    if (this.glintPieces.children.length !== 2 * gears.length) {
+      for (const piece of this.glintPieces.removeChildren()) piece.destroy();
       for (let k = 0; k < gears.length; k++) {
         const piece = glintPieceOf(gears[k], pitch, placements[k]);
         this.glintPieces.addChild(piece.rims, piece.star);

@@ -3,7 +3,7 @@ import type { Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
-import { instructionsOf, viewOf } from '../first/testing';
+import { viewOf } from '../first/testing';
 import { anchorHeight, anchorsModelOf, fallTime, type Anchor } from './anchorView';
 import { bellsModelOf } from './bronzeBellView';
 import { chimesOf } from './chimeView';
@@ -38,8 +38,8 @@ describe('bronzebell', () => {
     expect(Math.abs(bell.swing)).toBe(0.42);
     const view = viewOf(stroke);
     view.update(bell.bornAt + bell.dropTime + 500, 1, false);
-    const rings = instructionsOf(view.container.children[1]).filter((i) => i.action === 'stroke');
-    // Each ring is drawn twice, its light line a pixel below it.
+    // Each ring is drawn twice, its light line a pixel below it: a line of moving vertices each.
+    const rings = view.container.children[1].children.filter((ring) => ring.visible);
     expect(rings).toHaveLength(6);
     view.destroy();
   });

@@ -1,13 +1,11 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { star } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { cycle } from '../kit/timing';
-import { metalLight } from './metalLight';
+import { GlintStars, metalLight } from './metalLight';
 
 const panelSeedStep = 2654435761;
 const most = 40;
@@ -358,10 +356,12 @@ function drawPanel(g: Graphics, panel: GatePanel, age: number, still: boolean): 
 /** Forged iron fence panels with bars, rails, scrolls, finials, rivets and hinges; once forged they only sway. */
 export class IronGateView extends LivingView {
   private panels: GatePanel[] = [];
-  private readonly glints = new Graphics();
+  private readonly glints = new Container();
+  private readonly stars = new GlintStars(this.glints);
+  /** Per panel the ball its glint shows on: its x from the panel's and its top's height; NaN without a glint. */
+  private glintBalls: Float64Array = new Float64Array(0);
   private readonly pieces = new PieceObjects(this.container, () => this.keptPiece(new Graphics()));
   private drawnAt: number[] = [];
-  private readonly glintsDrawn = new KeyGate<boolean>();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -373,6 +373,15 @@ export class IronGateView extends LivingView {
     this.pieces.grow(this.panels.length);
     this.container.addChild(this.glints);
     this.drawnAt = this.panels.map(() => Number.NaN);
+    this.glintBalls = new Float64Array(2 * this.panels.length).fill(Number.NaN);
+    this.panels.forEach((panel, i) => {
+      if (panel.glintBall < 0) return;
+      const bar = barsOf(panel)[panel.glintBall];
+      this.glintBalls[2 * i] = bar.x;
+      this.glintBalls[2 * i + 1] =
+        bar.height +
+        (bar.post ? structure.postBall * panel.bar + structure.postBallPx : structure.ball * panel.bar + structure.ballPx) * 0.6;
+    });
   }
 
   private get forgedAt(): number {
@@ -382,12 +391,14 @@ export class IronGateView extends LivingView {
   protected draw(): void {
     if (this.standsStill(this.forgedAt)) return;
     const t = this.reducedMotion ? 0 : this.age / 1000;
-    const glints: { x: number; y: number; e: number }[] = [];
-    this.panels.forEach((panel, i) => {
+    const panels = this.panels;
+    this.stars.begin();
+    for (let i = 0; i < panels.length; i++) {
+      const panel = panels[i];
       const piece = this.pieces.all[i];
       const age = this.age - panel.time;
       piece.visible = age > 0 || this.reducedMotion;
-      if (!piece.visible) return;
+      if (!piece.visible) continue;
       const still = this.reducedMotion || age >= forging.done;
       // Forging redraws every frame; a forged panel is drawn once and only sheared as it sways.
       const key = still ? Infinity : age;
@@ -405,17 +416,17 @@ export class IronGateView extends LivingView {
             (panel.direction * sway.clang * Math.exp(-sway.clangDecay * since) * Math.sin(sway.clangRate * since) +
               sway.gentle * clamp(sway.gentleRise * since) * Math.sin(sway.rate * t + panel.phase));
       piece.skew.x = -Math.asin(clamp(shear / Math.max(1, panel.height), -0.5, 0.5));
-      if (this.reducedMotion || panel.glintBall < 0 || !still) return;
+      if (this.reducedMotion || panel.glintBall < 0 || !still) continue;
       const f = cycle(t / panel.glintPeriod + panel.glintPhase, 1);
-      if (f >= glint.share) return;
-      const bar = barsOf(panel)[panel.glintBall];
-      const top =
-        bar.height +
-        (bar.post ? structure.postBall * panel.bar + structure.postBallPx : structure.ball * panel.bar + structure.ballPx) * 0.6;
-      glints.push({ x: panel.x + bar.x + (shear * top) / panel.height, y: panel.y - top, e: Math.sin((Math.PI * f) / glint.share) });
-    });
-    if (!this.glintsDrawn.changed(glints.length > 0) && glints.length === 0) return;
-    this.glints.clear();
-    for (const { x, y, e } of glints) star(this.glints, x - 1, y - 1, glint.size * e, 0, 0xffffff, e);
+      if (f >= glint.share) continue;
+      const top = this.glintBalls[2 * i + 1];
+      const e = Math.sin((Math.PI * f) / glint.share);
+      this.stars.star(panel.x + this.glintBalls[2 * i] + (shear * top) / panel.height - 1, panel.y - top - 1, glint.size * e, e);
+    }
+    this.stars.end();
+  }
+
+  protected override release(): void {
+    this.stars.destroy();
   }
 }

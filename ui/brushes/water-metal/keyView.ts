@@ -1,10 +1,10 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { star } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
+import { GlintStars } from './metalLight';
 
 const most = 140;
 const tapBelow = 12;
@@ -138,8 +138,13 @@ function tonesOf(key: CastKey) {
 
 /** How far along a key its bow's centre sits, and the bow's size. */
 function bowOf(key: CastKey): { at: number; c: number } {
-  const c = (key.trefoil ? look.trefoilBow : look.bow) * key.length;
+  const c = bowReach(key);
   return { at: c, c };
+}
+
+/** How far the bow reaches along the key. */
+function bowReach(key: CastKey): number {
+  return (key.trefoil ? look.trefoilBow : look.bow) * key.length;
 }
 
 /**
@@ -199,7 +204,8 @@ function ringPiece(key: CastKey): Graphics {
 export class KeyView extends LivingView {
   private readonly resting = new Container();
   private readonly moving = new Container();
-  private readonly glints = new Graphics();
+  private readonly glints = new Container();
+  private readonly stars = new GlintStars(this.glints);
   private model: KeysModel = emptyKeys;
   private readonly pieces = new PieceObjects(this.moving, (i) => {
     const key = this.model.keys[i];
@@ -207,7 +213,6 @@ export class KeyView extends LivingView {
   });
   private readonly rings = new PieceObjects(this.resting, (i) => this.keptPiece(ringPiece(this.hanging[i])));
   private hanging: CastKey[] = [];
-  private drewGlints = true;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -222,21 +227,22 @@ export class KeyView extends LivingView {
     this.pieces.grow(this.model.keys.length);
     this.rings.grow(this.hanging.length);
     this.hanging.forEach((key, i) => this.rings.all[i].position.set(key.x, key.y));
-    this.drewGlints = true;
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     const { age, reducedMotion } = this;
-    const glints: { x: number; y: number; size: number; e: number }[] = [];
+    const { keys } = this.model;
+    this.stars.begin();
     let ring = 0;
-    this.model.keys.forEach((key, i) => {
+    for (let i = 0; i < keys.length; i++) {
+      const key = keys[i];
       const piece = this.pieces.all[i];
       const t = reducedMotion ? Infinity : age - key.bornAt;
       const hangRing = key.hanging ? this.rings.all[ring++] : null;
       piece.visible = t >= 0;
       if (hangRing) hangRing.visible = piece.visible;
-      if (!piece.visible) return;
+      if (!piece.visible) continue;
       const u = clamp(t / arrival.time);
       const a = Number.isFinite(t) ? 1 - Math.exp(-arrival.decay * u) * Math.cos(arrival.rate * u) : 1;
       const L = key.length;
@@ -249,7 +255,7 @@ export class KeyView extends LivingView {
           ? 0
           : (hangSwing.base + hangSwing.extra * Math.exp(-t / hangSwing.decay)) * Math.sin((hangSwing.rate * age) / 1000 + key.phase);
         angle = Math.PI / 2 + swing;
-        const reach = look.ringRadius + bowOf(key).c * look.bowRing * piece.scale.x;
+        const reach = look.ringRadius + bowReach(key) * look.bowRing * piece.scale.x;
         piece.position.set(key.x + reach * Math.cos(angle), key.y - fall + reach * Math.sin(angle));
       } else {
         angle = key.angle + key.spin * (1 - easeOutCubic(u));
@@ -257,17 +263,19 @@ export class KeyView extends LivingView {
         piece.position.set(key.x - half * Math.cos(angle), key.y - fall - half * Math.sin(angle));
       }
       piece.rotation = angle;
-      if (reducedMotion || u < 1) return;
+      if (reducedMotion || u < 1) continue;
       const f = cycle(age / 1000 / key.glintPeriod + key.phase / (2 * Math.PI), 1);
-      if (f >= glintLook.share) return;
+      if (f >= glintLook.share) continue;
       const e = Math.sin((Math.PI * f) / glintLook.share);
-      const along = bowOf(key).c + (f / glintLook.share) * (L - 2 * bowOf(key).c);
-      glints.push({ x: piece.x + along * Math.cos(angle), y: piece.y + along * Math.sin(angle), size: glintLook.dot, e });
-      if (key.sparkle) glints.push({ x: piece.x, y: piece.y, size: glintLook.star, e });
-    });
-    if (glints.length === 0 && !this.drewGlints) return;
-    this.drewGlints = glints.length > 0;
-    const g = this.glints.clear();
-    for (const { x, y, size, e } of glints) star(g, x, y, size * e, 0, 0xffffff, e);
+      const bow = bowReach(key);
+      const along = bow + (f / glintLook.share) * (L - 2 * bow);
+      this.stars.star(piece.x + along * Math.cos(angle), piece.y + along * Math.sin(angle), glintLook.dot * e, e);
+      if (key.sparkle) this.stars.star(piece.x, piece.y, glintLook.star * e, e);
+    }
+    this.stars.end();
+  }
+
+  protected override release(): void {
+    this.stars.destroy();
   }
 }

@@ -251,6 +251,11 @@ export class LakeView extends WholeWaterView {
   private wakeRings: LineMesh[] = [];
   private crossPieces: Graphics[] = [];
   private readonly path = new Float64Array(2 * rippleLook.points);
+  /** Age by which every sample has grown whole. */
+  private grownAt = 0;
+  /** Once the lake has grown whole, per ripple point its x, y, normal, signed shore half-width and wobble phase; per glint its x, y. */
+  private grownRipples: Float64Array | null = null;
+  private grownGlints: Float64Array | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -281,6 +286,9 @@ export class LakeView extends WholeWaterView {
       return piece;
     });
     this.bodyGate.unsettle();
+    this.grownAt = Math.max(0, ...this.model.samples.map((s) => s.time)) + body.lag + body.growTime;
+    this.grownRipples = null;
+    this.grownGlints = null;
   }
 
   protected drawAt(age: number, t: number): void {
@@ -294,8 +302,9 @@ export class LakeView extends WholeWaterView {
     }
     this.edge.alpha = this.reducedMotion ? edge.still : edge.breatheBase + edge.breathe * Math.sin(age / edge.period + phase);
     if (reached.length === 0) return;
-    this.drawRipples(reached, age, t);
-    this.placeGlints(reached, age, t);
+    const grown = count === samples.length && age >= this.grownAt;
+    this.drawRipples(reached, age, t, grown ? (this.grownRipples ??= this.ripplePlaces()) : null);
+    this.placeGlints(reached, age, t, grown ? (this.grownGlints ??= this.glintPlaces()) : null);
   }
 
   private grownOf(s: SidedSample, age: number): number {
@@ -320,8 +329,45 @@ export class LakeView extends WholeWaterView {
     this.edge.poly(outline, true).stroke({ color: edge.colour, width: edge.width, alpha: edge.alpha });
   }
 
-  /** Ripples drifting from the middle toward the shore, and the wake rings of a stroke being drawn. */
-  private drawRipples(reached: readonly SidedSample[], age: number, t: number): void {
+  /** Where each ripple point lies on the grown lake: x, y, normal x, y, the shore side's half-width signed by side, the wobble's phase. */
+  private ripplePlaces(): Float64Array {
+    const l = rippleLook;
+    const { samples, ripples } = this.model;
+    const end = samples[samples.length - 1].distance;
+    const places = new Float64Array(6 * l.points * ripples.length);
+    for (let r = 0; r < ripples.length; r++) {
+      const ripple = ripples[r];
+      for (let k = 0; k < l.points; k++) {
+        const d = Math.min(end, ripple.start + (ripple.span * k) / (l.points - 1));
+        const s = lakeSampleAt(samples, d);
+        const o = 6 * (r * l.points + k);
+        places[o] = s.x;
+        places[o + 1] = s.y;
+        places[o + 2] = s.nx;
+        places[o + 3] = s.ny;
+        places[o + 4] = ripple.side * (ripple.side > 0 ? s.left : s.right);
+        places[o + 5] = d / l.wobbleLength;
+      }
+    }
+    return places;
+  }
+
+  /** Where each glint lies on the grown lake, before its bob: x, y. */
+  private glintPlaces(): Float64Array {
+    const { samples, glints } = this.model;
+    const places = new Float64Array(2 * glints.length);
+    for (let i = 0; i < glints.length; i++) {
+      const glint = glints[i];
+      const s = lakeSampleAt(samples, glint.distance);
+      const half = glint.across > 0 ? s.left : s.right;
+      places[2 * i] = s.x + s.nx * glint.across * half;
+      places[2 * i + 1] = s.y + s.ny * glint.across * half;
+    }
+    return places;
+  }
+
+  /** Ripples drifting from the middle toward the shore, and the wake rings of a stroke being drawn; `places` once the lake has grown whole. */
+  private drawRipples(reached: readonly SidedSample[], age: number, t: number, places: Float64Array | null): void {
     const l = rippleLook;
     const path = this.path;
     const end = reached[reached.length - 1].distance;
@@ -335,6 +381,13 @@ export class LakeView extends WholeWaterView {
       for (const run of runs) run.visible = shown;
       if (!shown) continue;
       for (let k = 0; k < l.points; k++) {
+        if (places) {
+          const o = 6 * (r * l.points + k);
+          const across = places[o + 4] * (l.inner + l.travel * c) + l.wobble * Math.sin(places[o + 5] + 0.5 * t * ripple.wave);
+          path[2 * k] = places[o] + places[o + 2] * across;
+          path[2 * k + 1] = places[o + 1] + places[o + 3] * across;
+          continue;
+        }
         const d = Math.min(end, ripple.start + (ripple.span * k) / (l.points - 1));
         const s = lakeSampleAt(reached, d);
         const g = this.grownOf(s, age);
@@ -362,7 +415,7 @@ export class LakeView extends WholeWaterView {
     }
   }
 
-  private placeGlints(reached: readonly SidedSample[], age: number, t: number): void {
+  private placeGlints(reached: readonly SidedSample[], age: number, t: number, places: Float64Array | null): void {
     const l = glintLook;
     const end = reached[reached.length - 1].distance;
     const { glints } = this.model;
@@ -375,10 +428,18 @@ export class LakeView extends WholeWaterView {
       piece.visible = u > 0 && glint.distance <= end;
       cross.visible = piece.visible && glint.strength > l.strongFrom && bright > l.brightFrom;
       if (!piece.visible) continue;
-      const s = lakeSampleAt(reached, glint.distance);
-      const half = (glint.across > 0 ? s.left : s.right) * this.grownOf(s, age);
-      const x = s.x + s.nx * glint.across * half;
-      const y = s.y + s.ny * glint.across * half + l.bob * Math.sin(l.bobRate * t + glint.phase);
+      let x: number;
+      let y: number;
+      if (places) {
+        x = places[2 * i];
+        y = places[2 * i + 1];
+      } else {
+        const s = lakeSampleAt(reached, glint.distance);
+        const half = (glint.across > 0 ? s.left : s.right) * this.grownOf(s, age);
+        x = s.x + s.nx * glint.across * half;
+        y = s.y + s.ny * glint.across * half;
+      }
+      y += l.bob * Math.sin(l.bobRate * t + glint.phase);
       const shown = glint.length * (l.base + l.grow * bright);
       piece.position.set(x, y);
       piece.scale.set(shown, 1);

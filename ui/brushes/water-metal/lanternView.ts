@@ -1,11 +1,11 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { star } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { KeyGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
+import { GlintStars } from './metalLight';
 
 const most = 48;
 const tapBelow = 12;
@@ -41,6 +41,12 @@ const flickerWaves = [
   { amount: 0.07, rate: 13.7, phase: 2 },
   { amount: 0.04, rate: 21.3, phase: 3 },
 ];
+/** A flame's flicker at a time: one plus its waves. */
+function flickerAt(t: number, flicker: number): number {
+  let f = 1;
+  for (const w of flickerWaves) f += w.amount * Math.sin(w.rate * t + w.phase * flicker);
+  return f;
+}
 const breath = { amount: 0.07, rate: 1.25 };
 const cordLook = [
   { colour: 0x9c7442, width: 1.6, alpha: 0.45, dx: 0.5, dy: 0.3 },
@@ -264,12 +270,12 @@ export class LanternView extends LivingView {
   private readonly cord = new Graphics();
   private readonly brackets = new Container();
   private readonly lanternsLayer = new Container();
-  private readonly shine = new Graphics();
+  private readonly shine = new Container();
+  private readonly stars = new GlintStars(this.shine);
   private model: LanternsModel = emptyLanterns;
   private parts: LanternParts[] = [];
   private readonly groups = new PieceObjects(this.lanternsLayer, (i) => this.lanternGroup(i));
   private readonly cordReached = new KeyGate();
-  private drewShine = true;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -302,19 +308,20 @@ export class LanternView extends LivingView {
     this.parts = [];
     this.groups.grow(this.model.lanterns.length);
     this.cordReached.changed(Number.NaN);
-    this.drewShine = true;
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     this.drawCord();
     const { age, ambient: t, reducedMotion } = this;
-    const glints: { x: number; y: number; e: number }[] = [];
-    this.model.lanterns.forEach((l, i) => {
+    const { lanterns } = this.model;
+    this.stars.begin();
+    for (let i = 0; i < lanterns.length; i++) {
+      const l = lanterns[i];
       const { group, chain, hung, halo, warm, flame } = this.parts[i];
       const since = reducedMotion ? Infinity : age - l.bornAt;
       group.visible = since >= 0;
-      if (!group.visible) return;
+      if (!group.visible) continue;
       const c = clamp(since / timing.drop);
       const grown = 0.5 + 0.5 * clamp(easeOutBack(c, timing.overshoot), 0, timing.most);
       const h = l.chain * (0.4 + 0.6 * clamp(timing.chainRate * c));
@@ -328,7 +335,7 @@ export class LanternView extends LivingView {
       chain.scale.set(grown, h / l.chain);
       hung.position.set(0, h);
       hung.scale.set(grown);
-      const flicker = reducedMotion ? 1 : flickerWaves.reduce((f, w) => f + w.amount * Math.sin(w.rate * t + w.phase * l.flicker), 1);
+      const flicker = reducedMotion ? 1 : flickerAt(t, l.flicker);
       const breathing = reducedMotion ? 1 : 1 + breath.amount * Math.sin(breath.rate * t + l.flicker);
       halo.scale.set(0.96 + 0.04 * breathing);
       halo.alpha = breathing * u;
@@ -342,13 +349,14 @@ export class LanternView extends LivingView {
       if (!reducedMotion && c >= 1 && f < glintLook.share) {
         const e = Math.sin((Math.PI * f) / glintLook.share);
         const y = h + body.capTop * l.size * grown + 0.3 * l.size;
-        glints.push({ x: l.x - y * Math.sin(group.rotation) - 0.4 * l.size, y: l.y + y * Math.cos(group.rotation), e });
+        this.stars.star(l.x - y * Math.sin(group.rotation) - 0.4 * l.size, l.y + y * Math.cos(group.rotation), glintLook.size * e, e);
       }
-    });
-    if (glints.length === 0 && !this.drewShine) return;
-    this.drewShine = glints.length > 0;
-    const g = this.shine.clear();
-    for (const { x, y, e } of glints) star(g, x, y, glintLook.size * e, 0, 0xffffff, e);
+    }
+    this.stars.end();
+  }
+
+  protected override release(): void {
+    this.stars.destroy();
   }
 
   /** The cord, drawn again only when another of its points is reached (all under reduced motion). */

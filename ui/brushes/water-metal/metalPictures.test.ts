@@ -1,4 +1,5 @@
 // @vitest-environment happy-dom
+import type { Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
@@ -81,6 +82,24 @@ describe('gears', () => {
       expect(gear.teeth).toBeGreaterThanOrEqual(fewest);
       expect(gear.teeth).toBeLessThanOrEqual(most);
     }
+  });
+
+  test('a landed train makes its glint pieces once: frames after keep the same pieces', () => {
+    const view = viewOf(fixtureStroke('gears', wavePoints(), 6));
+    const count = () => {
+      let n = 0;
+      const walk = (node: Container) => {
+        n += 1;
+        node.children.forEach(walk);
+      };
+      walk(view.container);
+      return n;
+    };
+    view.update(60000, 60, false);
+    const first = count();
+    for (let i = 1; i <= 10; i++) view.update(60000 + 16 * i, 60 + 0.016 * i, false);
+    expect(count()).toBe(first);
+    view.destroy();
   });
 
   test('the spin curve starts at rest, nears 0.9 of the pace by two seconds and eases off toward half of it', () => {

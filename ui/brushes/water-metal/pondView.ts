@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
-import { LineMesh } from '../kit/lineMesh';
+import { RingMesh } from '../kit/ringMesh';
 import { fillOutline } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
@@ -47,8 +47,8 @@ const ringPoints = 40;
 /** A ring's pieces: the drop that falls, then the ring and the inner ring it widens into. */
 interface RingPieces {
   readonly drop: Graphics;
-  readonly outer: LineMesh;
-  readonly inner: LineMesh;
+  readonly outer: RingMesh;
+  readonly inner: RingMesh;
 }
 const ringLook = {
   growTime: 500,
@@ -252,8 +252,8 @@ export class PondView extends WholeWaterView {
     this.dropPieces();
     this.ringPieces = this.model.rings.map(() => ({
       drop: this.rings.addChild(new Graphics().circle(0, 0, ringLook.dropRadius).fill(0xffffff)),
-      outer: this.rings.addChild(new LineMesh(1, ringPoints, { width: ringLook.width, colour: ringLook.colour, ends: 'closed' })),
-      inner: this.rings.addChild(new LineMesh(1, ringPoints, { width: ringLook.innerWidth, colour: ringLook.colour, ends: 'closed' })),
+      outer: this.rings.addChild(new RingMesh(1, ringPoints, ringLook.squash, { width: ringLook.width, colour: ringLook.colour })),
+      inner: this.rings.addChild(new RingMesh(1, ringPoints, ringLook.squash, { width: ringLook.innerWidth, colour: ringLook.colour })),
     }));
     const arm = (x: number, y: number) =>
       this.flashes.addChild(new Graphics().moveTo(-x, -y).lineTo(x, y).stroke({ color: flash.colour, width: flash.width }));
@@ -361,12 +361,12 @@ export class PondView extends WholeWaterView {
       }
       const fade = (1 - s) ** l.fade * a;
       const radius = ring.reach * (1 - (1 - s) ** l.spread);
-      outer.layEllipse(0, ring.x, ring.y, radius, l.squash * radius);
+      outer.layRing(0, ring.x, ring.y, radius);
       outer.alpha = l.alpha * fade;
       if (!inner.visible) continue;
       const u = clamp((s - l.innerFrom) / (1 - l.innerFrom));
       const reach = l.innerReach * ring.reach * (1 - (1 - u) ** l.spread);
-      inner.layEllipse(0, ring.x, ring.y, reach, l.squash * reach);
+      inner.layRing(0, ring.x, ring.y, reach);
       inner.alpha = l.innerAlpha * fade;
     }
   }

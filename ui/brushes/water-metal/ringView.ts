@@ -1,10 +1,12 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { star } from '../kit/drawing';
+import { destroyOwned } from '../kit/destroyOwned';
+import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { cycle } from '../kit/timing';
+import { GlintStars } from './metalLight';
 
 const most = 90;
 const sizeModel = { base: 6.5, pressure: 7.5, slow: 5 };
@@ -78,6 +80,8 @@ const metals = {
 };
 const shadowLook = { colour: 0x5f564a, alpha: 0.17, below: 0.25, spread: 1.05 };
 const glintLook = { periodBase: 6, periodRandom: 5, share: 0.14, size: 3.5 };
+/** A glint's arc: its points, its reach to either side of its middle in radians, width and alpha at its brightest. */
+const glintArc = { steps: 6, reach: 0.35, width: 1.2, alpha: 0.8 };
 const ellipsePoints = 20;
 
 export interface TossedRing {
@@ -307,14 +311,19 @@ function shadowPiece(ring: TossedRing): Graphics {
 export class RingView extends LivingView {
   private readonly shadows = new Container();
   private readonly ringsLayer = new Container();
-  private readonly glints = new Graphics();
+  private readonly glints = new Container();
+  private readonly arcs = new Container();
+  private readonly stars = new GlintStars(this.glints);
+  /** Per ring its glint's arc, a line across the face. */
+  private arcLines: LineMesh[] = [];
+  private readonly arcPoints = new Float64Array(2 * (glintArc.steps + 1));
   private model: RingsModel = emptyRings;
   private readonly shadowPieces = new PieceObjects(this.shadows, (i) => this.keptPiece(shadowPiece(this.model.rings[i]), 1.2));
   private readonly ringPieces = new PieceObjects(this.ringsLayer, (i) => this.keptPiece(ringPiece(this.model.rings[i]), 1));
-  private drewGlints = true;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
+    this.glints.addChild(this.arcs);
     this.container.addChild(this.shadows, this.ringsLayer, this.glints);
   }
 
@@ -324,19 +333,26 @@ export class RingView extends LivingView {
       pieces.reset();
       pieces.grow(this.model.rings.length);
     }
-    this.drewGlints = true;
+    for (const line of this.arcLines) destroyOwned(line);
+    this.arcLines = this.model.rings.map(() =>
+      this.arcs.addChild(new LineMesh(1, glintArc.steps + 1, { width: glintArc.width, colour: 0xffffff, ends: 'square' })),
+    );
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     const { age, ambient: t, reducedMotion } = this;
-    const glints: { x: number; y: number; rx: number; ry: number; rotation: number; f: number }[] = [];
-    this.model.rings.forEach((ring, i) => {
+    const { rings } = this.model;
+    this.stars.begin();
+    for (let i = 0; i < rings.length; i++) {
+      const ring = rings[i];
+      const arc = this.arcLines[i];
+      arc.visible = false;
       const piece = this.ringPieces.all[i];
       const shadow = this.shadowPieces.all[i];
       const since = reducedMotion ? Infinity : age - ring.bornAt;
       piece.visible = shadow.visible = since >= 0;
-      if (!piece.visible) return;
+      if (!piece.visible) continue;
       const pose = ringPose(ring, since);
       piece.position.set(pose.x, pose.y - pose.lift);
       piece.rotation = pose.rotation;
@@ -345,35 +361,40 @@ export class RingView extends LivingView {
       shadow.position.set(pose.x, pose.y + shadowLook.below * ring.radius);
       shadow.scale.set(pose.scale * (0.6 + 0.4 * landing));
       shadow.alpha = landing * (1 - 0.5 * pose.spin);
-      if (reducedMotion || !pose.resting || !ring.glint) return;
+      if (reducedMotion || !pose.resting || !ring.glint) continue;
       const period = glintLook.periodBase + glintLook.periodRandom * (ring.phase / (2 * Math.PI));
       const f = cycle(t / period + ring.wobble / (2 * Math.PI), 1);
-      if (f < glintLook.share)
-        glints.push({ x: ring.x, y: ring.y, rx: ring.radius, ry: ring.radius * ring.squash, rotation: ring.lean, f: f / glintLook.share });
-    });
-    if (glints.length === 0 && !this.drewGlints) return;
-    this.drewGlints = glints.length > 0;
-    const g = this.glints.clear();
-    for (const glint of glints) {
-      // A white arc sweeps across the face, a star at its middle.
-      const e = Math.sin(Math.PI * glint.f);
-      const a = Math.PI + glint.f * Math.PI;
-      const cos = Math.cos(glint.rotation);
-      const sin = Math.sin(glint.rotation);
-      const at = (angle: number) => {
-        const u = glint.rx * 0.8 * Math.cos(angle);
-        const v = glint.ry * 0.8 * Math.sin(angle);
-        return [glint.x + u * cos - v * sin, glint.y + u * sin + v * cos] as const;
-      };
-      const [x0, y0] = at(a - 0.35);
-      g.moveTo(x0, y0);
-      for (let k = 1; k <= 6; k++) {
-        const [x, y] = at(a - 0.35 + (0.7 * k) / 6);
-        g.lineTo(x, y);
-      }
-      g.stroke({ color: 0xffffff, width: 1.2, alpha: 0.8 * e, cap: 'round' });
-      const [sx, sy] = at(a);
-      star(g, sx, sy, glintLook.size * e, 0, 0xffffff, e);
+      if (f >= glintLook.share) continue;
+      this.layGlint(arc, ring, f / glintLook.share);
     }
+    this.stars.end();
+  }
+
+  /** A white arc sweeping across the face, a star at its middle, `f` of the way through. */
+  private layGlint(arc: LineMesh, ring: TossedRing, f: number): void {
+    const e = Math.sin(Math.PI * f);
+    const a = Math.PI + f * Math.PI;
+    const cos = Math.cos(ring.lean);
+    const sin = Math.sin(ring.lean);
+    const rx = ring.radius * 0.8;
+    const ry = ring.radius * ring.squash * 0.8;
+    const xy = this.arcPoints;
+    for (let k = 0; k <= glintArc.steps; k++) {
+      const angle = a - glintArc.reach + (2 * glintArc.reach * k) / glintArc.steps;
+      const u = rx * Math.cos(angle);
+      const v = ry * Math.sin(angle);
+      xy[2 * k] = ring.x + u * cos - v * sin;
+      xy[2 * k + 1] = ring.y + u * sin + v * cos;
+    }
+    arc.lay(0, xy);
+    arc.visible = true;
+    arc.alpha = glintArc.alpha * e;
+    const u = rx * Math.cos(a);
+    const v = ry * Math.sin(a);
+    this.stars.star(ring.x + u * cos - v * sin, ring.y + u * sin + v * cos, glintLook.size * e, e);
+  }
+
+  protected override release(): void {
+    this.stars.destroy();
   }
 }

@@ -10,12 +10,12 @@ import {
   strokeLength,
 } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import type { BandSample } from '../kit/bandSamples';
+import { bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
 import { destroyOwned } from '../kit/destroyOwned';
 import { starPoints } from '../kit/drawing';
-import { LineMesh } from '../kit/lineMesh';
 import { fillBand } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
+import { RingMesh } from '../kit/ringMesh';
 import { SettleGate } from '../kit/redrawGates';
 import { SharedShapes } from '../kit/sharedShapes';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
@@ -142,6 +142,7 @@ const drop = {
   fallShare: 0.3,
   splashShare: 0.2,
   splashWidth: 0.8,
+  splashSquash: 0.45,
   radius: 1.1,
   colour: 0xe8fbfb,
   alpha: 0.8,
@@ -180,8 +181,8 @@ const springShapes: Record<SpringShape, (context: GraphicsContext) => void> = {
 interface LifePieces {
   readonly outer: Graphics;
   readonly inner: Graphics;
-  readonly rings: readonly LineMesh[];
-  readonly bubbles: readonly LineMesh[];
+  readonly rings: readonly RingMesh[];
+  readonly bubbles: readonly RingMesh[];
   readonly glint: Graphics;
 }
 
@@ -190,7 +191,7 @@ interface TricklePieces {
   readonly streaks: readonly Graphics[];
   readonly sparkles: readonly { readonly star: Graphics; readonly dot: Graphics }[];
   readonly drop: Graphics;
-  readonly splash: LineMesh;
+  readonly splash: RingMesh;
 }
 
 export interface SpringStone {
@@ -408,6 +409,17 @@ function poolPiece(model: SpringModel): Graphics {
   return g;
 }
 
+function placeStones(stones: readonly SpringStone[], pieces: readonly Graphics[], age: number): void {
+  for (let i = 0; i < stones.length; i++) {
+    const stone = stones[i];
+    const piece = pieces[i];
+    const s = clamp((age - stone.bornAt) / growth.stones);
+    piece.visible = s > 0;
+    piece.position.set(stone.x, stone.y);
+    piece.scale.set(Math.max(0.001, easeOutBack(s, overshoot)));
+  }
+}
+
 /** A round welling spring ringed by mossy stones, with a rivulet running off along the path. */
 export class SpringView extends WholeWaterView {
   private readonly body = new Graphics();
@@ -427,6 +439,7 @@ export class SpringView extends WholeWaterView {
   private readonly shapes = new SharedShapes<SpringShape>((context, key) => springShapes[key](context));
   private lifePieces: LifePieces | null = null;
   private tricklePieces: TricklePieces | null = null;
+  private readonly scratch = [scratchBandSample(), scratchBandSample()];
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -489,16 +502,8 @@ export class SpringView extends WholeWaterView {
     basin.position.set(model.x, model.y);
     basin.scale.set(Math.max(0.001, easeOutBack(g, overshoot)));
     basin.alpha = easeOutCubic(g);
-    const place = (stones: readonly SpringStone[], pieces: readonly Graphics[]) =>
-      stones.forEach((stone, i) => {
-        const piece = pieces[i];
-        const s = clamp((age - stone.bornAt) / growth.stones);
-        piece.visible = s > 0;
-        piece.position.set(stone.x, stone.y);
-        piece.scale.set(Math.max(0.001, easeOutBack(s, overshoot)));
-      });
-    place(this.behindStones, this.backStones.all);
-    place(this.frontStones, this.frontPieces.all);
+    placeStones(this.behindStones, this.backStones.all, age);
+    placeStones(this.frontStones, this.frontPieces.all, age);
   }
 
   private makePieces(): void {
@@ -509,13 +514,13 @@ export class SpringView extends WholeWaterView {
       piece.visible = false;
       return piece;
     };
-    const ring = (layer: Container, points: number, width: number, colour: number) =>
-      layer.addChild(new LineMesh(1, points, { width, colour, ends: 'closed' }));
+    const ring = (layer: Container, points: number, squash: number, width: number, colour: number) =>
+      layer.addChild(new RingMesh(1, points, squash, { width, colour }));
     this.lifePieces = {
       outer: shape(this.life, 'outerDome'),
       inner: shape(this.life, 'innerDome'),
-      rings: Array.from({ length: rings.count }, () => ring(this.life, ringPoints, rings.width, rings.colour)),
-      bubbles: model.bubbles.map(() => ring(this.life, bubblePoints, bubbleLook.width, bubbleLook.colour)),
+      rings: Array.from({ length: rings.count }, () => ring(this.life, ringPoints, poolModel.squash, rings.width, rings.colour)),
+      bubbles: model.bubbles.map(() => ring(this.life, bubblePoints, 1, bubbleLook.width, bubbleLook.colour)),
       glint: shape(this.life, 'glint'),
     };
     const run = model.rivulet[model.rivulet.length - 1]?.distance ?? 0;
@@ -524,7 +529,7 @@ export class SpringView extends WholeWaterView {
       streaks: Array.from({ length: streaks }, () => shape(this.trickle, 'streak')),
       sparkles: model.sparkles.map(() => ({ star: shape(this.trickle, 'sparkle'), dot: shape(this.trickle, 'dot') })),
       drop: shape(this.trickle, 'drop'),
-      splash: ring(this.trickle, bubblePoints, drop.splashWidth, drop.colour),
+      splash: ring(this.trickle, bubblePoints, drop.splashSquash, drop.splashWidth, drop.colour),
     };
     this.tricklePieces.splash.visible = false;
   }
@@ -552,7 +557,7 @@ export class SpringView extends WholeWaterView {
     for (let i = 0; i < rings.count; i++) {
       const n = cycle(t / rings.period + i / rings.count, 1);
       const ring = pieces.rings[i];
-      ring.layEllipse(0, x, y, radius * n, ry * n);
+      ring.layRing(0, x, y, radius * n);
       ring.alpha = (1 - n) ** rings.fade * rings.alpha * ringShare;
     }
     for (let i = 0; i < model.bubbles.length; i++) {
@@ -563,12 +568,12 @@ export class SpringView extends WholeWaterView {
       const by = y + (bubble.y - y) * (radius / model.radius);
       if (c < bubbleLook.share) {
         const rise = (c / bubbleLook.share) * bubbleLook.rise * ry;
-        piece.layEllipse(0, bx, by - rise, bubble.size * 0.5, bubble.size * 0.5);
+        piece.layRing(0, bx, by - rise, bubble.size * 0.5);
         piece.alpha = bubbleLook.alpha;
       } else {
         const v = (c - bubbleLook.share) / (1 - bubbleLook.share);
         const r = bubble.size * (0.5 + bubbleLook.burst * v);
-        piece.layEllipse(0, bx, by - bubbleLook.rise * ry, r, r);
+        piece.layRing(0, bx, by - bubbleLook.rise * ry, r);
         piece.alpha = bubbleLook.alpha * (1 - v);
       }
     }
@@ -600,8 +605,8 @@ export class SpringView extends WholeWaterView {
       const fade = Math.min(clamp(q / trickle.fadeIn), clamp((1 - q) / trickle.fadeOut));
       piece.visible = d + trickle.length <= end && fade > 0;
       if (!piece.visible) continue;
-      const a = rivuletSampleAt(reached, d);
-      const b = rivuletSampleAt(reached, d + trickle.length);
+      const a = bandSampleInto(reached, d, rivuletEmptyMessage, this.scratch[0]);
+      const b = bandSampleInto(reached, d + trickle.length, rivuletEmptyMessage, this.scratch[1]);
       piece.position.set(a.x, a.y);
       piece.rotation = Math.atan2(b.y - a.y, b.x - a.x);
       piece.scale.set(Math.hypot(b.x - a.x, b.y - a.y), 1);
@@ -616,7 +621,7 @@ export class SpringView extends WholeWaterView {
       star.visible = shown && !this.reducedMotion;
       dot.visible = shown && this.reducedMotion;
       if (!shown) continue;
-      const s = rivuletSampleAt(reached, sparkle.distance);
+      const s = bandSampleInto(reached, sparkle.distance, rivuletEmptyMessage, this.scratch[0]);
       const piece = this.reducedMotion ? dot : star;
       piece.position.set(s.x + s.nx * sparkle.across, s.y + s.ny * sparkle.across);
       piece.scale.set(((this.reducedMotion ? 0.5 : 1.6 * e) * sparkle.size) / shapeRadius);
@@ -631,7 +636,7 @@ export class SpringView extends WholeWaterView {
     if (pieces.drop.visible) pieces.drop.position.set(last.x, last.y - drop.fall * (1 - (u / drop.fallShare) ** 2));
     if (pieces.splash.visible) {
       const v = (u - drop.fallShare) / drop.splashShare;
-      pieces.splash.layEllipse(0, last.x, last.y, 1 + 4 * v, 0.45 * (1 + 4 * v));
+      pieces.splash.layRing(0, last.x, last.y, 1 + 4 * v);
       pieces.splash.alpha = drop.alpha * (1 - v);
     }
   }

@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
+import { RingMesh } from '../kit/ringMesh';
 import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate } from '../kit/redrawGates';
 import { SharedShapes } from '../kit/sharedShapes';
@@ -402,7 +403,7 @@ const sprayShapes: Record<SprayShape, (context: GraphicsContext) => void> = {
 interface PoolPieces {
   readonly basin: Graphics;
   /** Ring k's line j at 2 k + j. */
-  readonly rings: readonly LineMesh[];
+  readonly rings: readonly RingMesh[];
   readonly puffs: readonly Graphics[];
   readonly splashes: readonly Graphics[];
 }
@@ -431,7 +432,7 @@ export class WaterfallView extends LivingView {
   private streakLines: { readonly white: readonly LineMesh[]; readonly dark: readonly LineMesh[] } = { white: [], dark: [] };
   private streakSlots: number[] = [];
   private poolPieces: PoolPieces[] = [];
-  private readonly streakPoints = new Float64Array(6);
+  private readonly streakPoints = new Float64Array(14);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -463,7 +464,7 @@ export class WaterfallView extends LivingView {
       basin: this.pool.addChild(basinPiece(pool)),
       rings: [0, 1].flatMap(() =>
         poolLook.ringLines.map((line) =>
-          this.pool.addChild(new LineMesh(1, ringPoints, { width: line.width, colour: line.colour, ends: 'closed' })),
+          this.pool.addChild(new RingMesh(1, ringPoints, poolLook.ringSquash, { width: line.width, colour: line.colour })),
         ),
       ),
       puffs: pool.puffs.map(() => spray('puff')),
@@ -542,14 +543,13 @@ export class WaterfallView extends LivingView {
         for (const mesh of meshes) mesh.hide(slot);
         continue;
       }
-      for (let part = 0; part < 3; part++) {
-        for (let k = 0; k < 3; k++) {
-          const y = column.top + tail + ((head - tail) * (part + k / 2)) / 3;
-          xy[2 * k] = streak.x + streakLook.wobble * Math.sin(streakLook.wobbleRate * y + streak.wobble);
-          xy[2 * k + 1] = y;
-        }
-        meshes[part].lay(slot, xy);
+      // Part p runs through points 2 p .. 2 p + 2 of seven evenly down the streak.
+      for (let k = 0; k < 7; k++) {
+        const y = column.top + tail + ((head - tail) * k) / 6;
+        xy[2 * k] = streak.x + streakLook.wobble * Math.sin(streakLook.wobbleRate * y + streak.wobble);
+        xy[2 * k + 1] = y;
       }
+      for (let part = 0; part < 3; part++) meshes[part].lay(slot, xy, 2 * part);
     }
   }
 
@@ -573,7 +573,7 @@ export class WaterfallView extends LivingView {
         const radius = (0.25 + 0.85 * i) * pool.radius;
         for (let n = 0; n < l.ringLines.length; n++) {
           const ring = pieces.rings[2 * k + n];
-          ring.layEllipse(0, pool.x, pool.y, radius, l.ringSquash * radius);
+          ring.layRing(0, pool.x, pool.y, radius);
           ring.alpha = l.ringLines[n].alpha * (1 - i) * grown;
         }
       }
