@@ -5,7 +5,7 @@ import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { fillOutline } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
 import { easedGrowth, reachedCount, steppedTime } from '../kit/timing';
 
 const spacing = 4;
@@ -117,8 +117,10 @@ export class SandView extends LivingView {
   private readonly grainLayer = new Container();
   private readonly grainPieces = new PieceObjects(this.grainLayer, () => new Graphics());
   private readonly bankGate = new SettleGate();
-  private readonly ridgeKey = new KeyGate<string>();
+  /** What the ripples were last drawn for: the sample count, grown or growing, and the stepped drift or the age. */
+  private readonly ridgeDrawn = new ValuesGate();
   private model: SandModel = { samples: [], phase: 0, grains: [] };
+  private reached: readonly SandSample[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -145,11 +147,13 @@ export class SandView extends LivingView {
 
   private drawRidge(): void {
     const { samples, phase } = this.model;
-    const reached = samples.slice(0, reachedCount(samples, this.age, growth.lag));
+    const count = reachedCount(samples, this.age, growth.lag);
+    if (count !== this.reached.length || (count > 0 && this.reached[0] !== samples[0])) this.reached = samples.slice(0, count);
+    const reached = this.reached;
     const grown =
       samples.length > 0 && reached.length === samples.length && this.age >= samples[samples.length - 1].time + growth.lag + growth.time;
     const drift = grown ? steppedTime(this.ambient, ripples.held) : this.ambient;
-    if (!this.ridgeKey.changed(`${samples.length} ` + (grown ? `grown ${drift}` : `growing ${this.age}`))) return;
+    if (!this.ridgeDrawn.changed(samples.length, grown, grown ? drift : this.age)) return;
     const g = this.ridge;
     g.clear();
     if (reached.length === 0) {
@@ -209,15 +213,17 @@ export class SandView extends LivingView {
   }
 
   private drawGrains(): void {
-    this.model.grains.forEach((grain, i) => {
+    const { grains } = this.model;
+    for (let i = 0; i < grains.length; i++) {
+      const grain = grains[i];
       const piece = this.grainPieces.all[i];
       const grown = clamp((this.age - grain.bornAt) / grainLook.growTime);
       piece.visible = grown > 0;
-      if (grown <= 0) return;
+      if (grown <= 0) continue;
       const twinkle = this.reducedMotion
         ? grainLook.still
         : grainLook.base + grainLook.twinkle * Math.sin((grainLook.rate * this.age) / 1000 + grain.phase);
       piece.alpha = grown * twinkle;
-    });
+    }
   }
 }
