@@ -298,6 +298,9 @@ export class BramblesView extends LivingView {
     this.receive(environment);
   }
 
+  /** A point of a cane and its direction, reused while a cane is drawn. */
+  private readonly frame = { x: 0, y: 0, a: 0 };
+
   protected rebuild(): void {
     this.model = bramblesModelOf(this.stroke);
     const count = this.model.canes.length;
@@ -353,10 +356,9 @@ export class BramblesView extends LivingView {
     const thick = 1 + wet.thicker * w;
     // In runs of three segments, each its own width and colour along the cane.
     for (let i = 0; i < reached.length - 1; i += 3) {
-      const run = reached.slice(i, i + 4);
-      const f = run[0].f;
-      caneG.moveTo(run[0].x, run[0].y);
-      for (const p of run.slice(1)) caneG.lineTo(p.x, p.y);
+      const f = reached[i].f;
+      caneG.moveTo(reached[i].x, reached[i].y);
+      for (let j = i + 1; j < Math.min(reached.length, i + 4); j++) caneG.lineTo(reached[j].x, reached[j].y);
       caneG.stroke({
         color: mixColour(colours.cane, colours.green, clamp(0.45 * cane.tone + 0.55 * f + 0.3 * w)),
         width: Math.max(0.6, cane.width * (1 - 0.35 * f)) * thick,
@@ -364,12 +366,15 @@ export class BramblesView extends LivingView {
         join: 'round',
       });
     }
+    const frame = this.frame;
     const frameAt = (at: number) => {
       const p = cane.points[at];
       const q = cane.points[Math.min(cane.points.length - 1, at + 1)];
       const o = cane.points[Math.max(0, at - 1)];
-      const a = Math.atan2(q.y - o.y, q.x - o.x);
-      return { x: p.x, y: p.y, a };
+      frame.x = p.x;
+      frame.y = p.y;
+      frame.a = Math.atan2(q.y - o.y, q.x - o.x);
+      return frame;
     };
     for (const thorn of this.model.thorns) {
       if (thorn.cane !== c) continue;
