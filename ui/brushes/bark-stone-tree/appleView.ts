@@ -199,7 +199,10 @@ const rule: TreeRule<AppleTree> = {
       const scale = pose.size / a.r;
       g.alpha = pose.alpha;
       // The parts that keep their own colour keep the white tint they were made with.
-      if (part === 1 || part === 2 || part === 4) g.tint = partTint(part, pose.colour);
+      if (part === 1 || part === 2 || part === 4) {
+        const tint = partTint(part, pose.colour);
+        if (g.tint !== tint) g.tint = tint;
+      }
       if (part === 0) {
         g.position.set(pose.x + 0.2 * pose.size, pose.shadowY);
         g.scale.set(scale);

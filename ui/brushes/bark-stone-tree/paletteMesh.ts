@@ -177,9 +177,9 @@ export class PaletteMesh extends MovingMesh {
   }
 }
 
-/** The rim of an ellipse of radii rx, ry about the origin, as many points as a filled ellipse is drawn with. */
-export function ellipseRim(rx: number, ry: number): Float64Array {
-  const n = 4 * Math.ceil(2.3 * Math.sqrt(rx + ry));
+/** The rim of an ellipse of radii rx, ry about the origin, as many points as a filled ellipse is drawn with (or `count`). */
+export function ellipseRim(rx: number, ry: number, count = 4 * Math.ceil(2.3 * Math.sqrt(rx + ry))): Float64Array {
+  const n = count;
   const rim = new Float64Array(2 * n);
   for (let i = 0; i < n; i++) {
     const a = (2 * Math.PI * i) / n;

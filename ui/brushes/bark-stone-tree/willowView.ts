@@ -9,6 +9,7 @@ const strandTones = [0xa8c862, 0x8fb856, 0xc4dc7c];
 const colours = { bark: 0x7d6c58, darkBark: 0x4f4236, shadow: 0x3d5a24 };
 const strandGrowth = { from: 0.35, over: 0.65 };
 const strandPoints = 7;
+const leafRimPoints = 12;
 
 /** The texels of each strand tone: its shadow line, its line and, by leaf count, each leaf's. */
 const palette = new Palette();
@@ -62,7 +63,8 @@ class StrandMesh extends PaletteMesh {
       const leafTexels = texels.leaves.get(strand.leaves)!;
       return leafTexels.map((texel, j) => {
         const size = leafSize(j, strand.leaves);
-        const rim = ellipseRim(0.45 * size, size);
+        // A leaf is under three pixels long: twelve rim points draw it as round as more would.
+        const rim = ellipseRim(0.45 * size, size, leafRimPoints);
         plan.fan(rim.length / 2, texel);
         return rim;
       });
