@@ -1,14 +1,14 @@
 import { Container, Graphics } from 'pixi.js';
-import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
+import { clamp, pointAtDistance, seededRandom, strokeLength, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { growth, meanOf } from '../kit/timing';
 import { AnimalView, lastGrownAt } from './animalView';
 import { StrokeCursor } from './strokeCursor';
-import { mixTint, tintTo } from './tints';
 import { DotRow, type DotLook } from './dotRow';
 import type { Print } from './traces';
 import { oval } from './rig';
+import { tintTo } from '../kit/tint';
 
 const swarmRule = { most: 26, base: 4, per: 24, stream: 32452843, homeStep: 24, homeRandom: 24, appear: 900 };
 const flyModel = {
@@ -205,7 +205,7 @@ export class FireflyView extends AnimalView {
     shape.scale.set(z);
     shape.alpha = g;
     shape.wing.position.set(-0.4, -(0.7 + 0.5 * flutter));
-    tintTo(shape.lantern, mixTint(colours.dark, colours.lit, clamp(glow)));
+    tintTo(shape.lantern, mixColour(colours.dark, colours.lit, clamp(glow)));
     for (let j = 0; j < light.trail.length; j++) {
       const dot = light.trail[j];
       const t = l - afterglow.step * (j + 1);

@@ -1,5 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
-import { angleDifference, clamp, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
+import { angleDifference, clamp, pointAtDistance, seededRandom, strokeLength, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { steppedSeed } from '../kit/seeds';
@@ -8,7 +8,7 @@ import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } fro
 import { oval } from './rig';
 import { DotRow, type DotLook } from './dotRow';
 import type { Print } from './traces';
-import { mixTint, tintTo } from './tints';
+import { tintTo } from '../kit/tint';
 
 const gathering = { most: 4, first: 60, step: 140, stream: 15485863, mothsEach: 2, mothsMost: 9 };
 const lampModel = {
@@ -307,8 +307,8 @@ export class MothView extends AnimalView {
       frame.lit = lit;
       frame.lastRig = rig;
       const c = coats[moth.coat];
-      const wing = mixTint(c.wing, lamp.lit, lit);
-      const edge = mixTint(c.edge, lamp.litEdge, lit);
+      const wing = mixColour(c.wing, lamp.lit, lit);
+      const edge = mixColour(c.edge, lamp.litEdge, lit);
       for (const piece of rig.wings) tintTo(piece, wing);
       for (const piece of rig.edges) tintTo(piece, edge);
     }

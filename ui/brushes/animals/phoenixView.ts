@@ -6,8 +6,8 @@ import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalVi
 import { LineMesh } from '../kit/lineMesh';
 import { ShapePool } from '../kit/shapePool';
 import { BandMesh } from './bandMesh';
-import { tintTo } from './tints';
 import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import { tintTo } from '../kit/tint';
 
 const rebirth = { radiusBase: 24, radiusLength: 0.06, radiusMost: 56, speedBase: 50, speedDrawn: 46, second: 420 };
 const phoenixModel = {

@@ -1,5 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
-import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
+import { clamp, pointAtDistance, seededRandom, strokeLength, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
@@ -8,7 +8,6 @@ import { BandMesh } from './bandMesh';
 import { oval } from './rig';
 import { sideLeavesOf, SideLeafPieces, type LeafLook, type SideLeaf } from './sideLeaves';
 import { lineThrough, TraceLayer } from './traces';
-import { mixTint } from './tints';
 
 const reef = { most: 6, base: 1, per: 75, bodyStream: 104729, pairStream: 7919, pairOffset: 13 };
 const horseModel = {
@@ -182,10 +181,10 @@ class SeahorseShape extends Container {
     this.tinted = colour;
     this.body.tint = colour;
     this.head.tint = colour;
-    const pale = mixTint(colour, 0xffffff, 0.45);
+    const pale = mixColour(colour, 0xffffff, 0.45);
     this.belly.tint = pale;
     this.fin.tint = pale;
-    const mark = mixTint(colour, colours.mark, 0.35);
+    const mark = mixColour(colour, colours.mark, 0.35);
     for (const piece of this.marks) piece.tint = mark;
   }
 }
@@ -264,7 +263,7 @@ export class SeahorseView extends AnimalView {
     bendChain(Math.sin(0.9 * horse.sway * l + horse.phase - 0.7), centre);
     rig.body.lay(centre, halves, 0, 1, bentPoints);
     const [a, b] = coats[horse.coat];
-    const colour = mixTint(a, b, 0.5 + 0.5 * Math.sin(0.25 * l + horse.phase));
+    const colour = mixColour(a, b, 0.5 + 0.5 * Math.sin(0.25 * l + horse.phase));
     rig.colourAs(colour);
     // The belly runs along the front of the chain's points 2 to 5.
     const belly = rig.bellyLine;

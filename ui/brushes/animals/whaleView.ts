@@ -1,6 +1,6 @@
 import { Container, Graphics } from 'pixi.js';
 import { LinePool } from '../kit/linePool';
-import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
+import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
@@ -9,7 +9,7 @@ import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type Cou
 import { LayerPieces } from './layerPieces';
 import { oval } from './rig';
 import { lineThrough, TraceLayer } from './traces';
-import { mixTint, tintTo } from './tints';
+import { tintTo } from '../kit/tint';
 
 /** Points round a ripple ring, laid as a line of moving vertices. */
 const ringPoints = 32;
@@ -258,15 +258,15 @@ export class WhaleView extends AnimalView {
     }
     frame.shape.alpha = g * (1 - dive.fade * under);
     rig.body.lay(centre, halves);
-    tintTo(rig.body, mixTint(colours.back, colours.deep, under));
+    tintTo(rig.body, mixColour(colours.back, colours.deep, under));
     rig.shadow.lay(shadowCentre, halves);
     rig.band.lay(centre, halves, 1, 0.62);
-    tintTo(rig.band, mixTint(colours.band, colours.deep, under));
+    tintTo(rig.band, mixColour(colours.band, colours.deep, under));
     rig.ridge.lay(centre, halves, 1, 0.28);
-    const fluke = mixTint(colours.fluke, colours.deep, under);
+    const fluke = mixColour(colours.fluke, colours.deep, under);
     tintTo(rig.ridge, fluke);
-    const pale = mixTint(colours.pale, colours.deep, under);
-    const eye = mixTint(colours.eye, colours.deep, under);
+    const pale = mixColour(colours.pale, colours.deep, under);
+    const eye = mixColour(colours.eye, colours.deep, under);
     const span = 1.6 * z * (0.8 + 0.2 * Math.cos(1.1 * l * whale.wave - 5.5 + whale.phase));
     rig.fluke.position.set(centre[2 * last], centre[2 * last + 1]);
     rig.fluke.rotation = along[last];

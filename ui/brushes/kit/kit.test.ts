@@ -17,6 +17,7 @@ import { KeyGate, SettleGate, ThrottleGate, ValuesGate } from './redrawGates';
 import { subSeed } from './seeds';
 import { StillLayers, stillTexelBudget, texelBudgetOf } from './stillLayers';
 import { allDoneAt, cycle, reachedCount } from './timing';
+import { tintTo } from './tint';
 
 test.each([
   [0, 0, 0],
@@ -504,4 +505,11 @@ test.each([
   ],
 ] as const)('crossesItself: %s', (_, outline, crosses) => {
   expect(crossesItself(outline)).toBe(crosses);
+});
+
+test('tintTo tints a piece only when it shows another colour', () => {
+  const piece = new Container();
+  const set = vi.spyOn(piece, 'tint', 'set');
+  for (const colour of [0x123456, 0x123456, 0xff0000, 0xff0000, 0x0000ff]) tintTo(piece, colour);
+  expect([set.mock.calls.map(([colour]) => colour), piece.tint]).toEqual([[0x123456, 0xff0000, 0x0000ff], 0x0000ff]);
 });

@@ -1,5 +1,6 @@
 import type { Container } from 'pixi.js';
 import { LineMesh, type LineLook } from './lineMesh';
+import { tintTo } from './tint';
 
 /**
  * Short-lived lines of one width (ripple rings, sound arcs), each its own line of moving
@@ -51,7 +52,7 @@ export class LinePool {
     if (this.used === this.lines.length) this.lines.push(this.layer.addChild(new LineMesh(1, this.points, this.look)));
     const line = this.lines[this.used++];
     line.visible = true;
-    line.tint = colour;
+    tintTo(line, colour);
     line.alpha = alpha * (this.look.alpha ?? 1);
     return line;
   }

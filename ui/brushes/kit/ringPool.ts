@@ -1,6 +1,7 @@
 import type { Container } from 'pixi.js';
 import type { LineLook } from './lineMesh';
 import { RingMesh } from './ringMesh';
+import { tintTo } from './tint';
 
 /**
  * Short-lived rings of one width round ellipses of one axis ratio (ripples that spread), each its
@@ -39,7 +40,7 @@ export class RingPool {
     if (this.used === this.lines.length) this.lines.push(this.made());
     const line = this.lines[this.used++];
     line.visible = true;
-    line.tint = colour;
+    tintTo(line, colour);
     line.alpha = alpha * (this.look.alpha ?? 1);
     line.layRing(0, x, y, radius);
   }
