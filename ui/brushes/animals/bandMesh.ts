@@ -30,7 +30,7 @@ export class BandMesh extends MovingMesh {
       const c = 2 * (from + i);
       const dx = centre[b] - centre[a];
       const dy = centre[b + 1] - centre[a + 1];
-      const length = Math.hypot(dx, dy);
+      const length = Math.sqrt(dx * dx + dy * dy);
       const nx = length > 1e-9 ? -dy / length : 0;
       const ny = length > 1e-9 ? dx / length : 1;
       const w = (halves[from + i] ?? 0) * widen;

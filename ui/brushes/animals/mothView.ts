@@ -9,6 +9,7 @@ import { oval } from './rig';
 import { DotRow, type DotLook } from './dotRow';
 import type { Print } from './traces';
 import { tintTo } from '../kit/tint';
+import { vectorLength } from '../kit/geometry';
 
 const gathering = { most: 4, first: 60, step: 140, stream: 15485863, mothsEach: 2, mothsMost: 9 };
 const lampModel = {
@@ -293,7 +294,7 @@ export class MothView extends AnimalView {
     const t = this.lifeOf(moth.bornAt);
     const flight = mothFlightInto(moth, t, frame.flight);
     const [x, y] = [centre.x + flight.x, centre.y - lamp.lift + flight.y];
-    if (frame.last && Math.hypot(x - frame.last.x, y - frame.last.y) > 1e-6) {
+    if (frame.last && vectorLength(x - frame.last.x, y - frame.last.y) > 1e-6) {
       const toward = Math.atan2(y - frame.last.y, x - frame.last.x);
       frame.heading += angleDifference(frame.heading, toward) * Math.min(1, this.dt / turnTime);
     }
@@ -302,7 +303,7 @@ export class MothView extends AnimalView {
     frame.last.y = y;
     frame.phase += this.dt * moth.flap * (0.8 + 0.5 * flight.dash);
     const open = this.reducedMotion ? 0.8 : 0.3 + 0.7 * Math.abs(Math.cos(frame.phase));
-    const lit = clamp(1 - Math.hypot(flight.x, flight.y) / lamp.litReach);
+    const lit = clamp(1 - Math.sqrt(flight.x * flight.x + flight.y * flight.y) / lamp.litReach);
     if (lit !== frame.lit || rig !== frame.lastRig) {
       frame.lit = lit;
       frame.lastRig = rig;

@@ -1,6 +1,7 @@
 import { clamp, pointAtDistance, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
+import { vectorLength } from '../kit/geometry';
 
 /** A closed loop round the stroke in equal samples, and when the loop reaches each. */
 export interface RacetrackCourse {
@@ -23,7 +24,7 @@ const noHeading = 0.01;
 function headingAt(stroke: StrokeRecord, d: number): number {
   const a = pointAtDistance(stroke, d - 10);
   const b = pointAtDistance(stroke, d + 10);
-  return Math.hypot(b.x - a.x, b.y - a.y) < noHeading ? 0 : Math.atan2(b.y - a.y, b.x - a.x);
+  return vectorLength(b.x - a.x, b.y - a.y) < noHeading ? 0 : Math.atan2(b.y - a.y, b.x - a.x);
 }
 
 /**

@@ -1,4 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
+import { vectorLength } from '../kit/geometry';
 
 /**
  * Pieces of a creature drawn once in its own units (one body unit = 1) and then only placed,
@@ -24,7 +25,7 @@ export function aim(piece: Container, ax: number, ay: number, bx: number, by: nu
 /** Places a unit bar (0..1 along x) from (ax, ay) to (bx, by). */
 export function span(piece: Container, ax: number, ay: number, bx: number, by: number): void {
   aim(piece, ax, ay, bx, by);
-  piece.scale.x = Math.hypot(bx - ax, by - ay);
+  piece.scale.x = vectorLength(bx - ax, by - ay);
 }
 
 /** A unit bar along x from 0 to 1, `width` across. */
@@ -51,7 +52,7 @@ function kneeInto<P extends { x: number; y: number }>(
   b: number,
   bend: 1 | -1,
 ): P {
-  const reach = Math.min(Math.hypot(fx - hx, fy - hy), 0.999 * (a + b));
+  const reach = Math.min(vectorLength(fx - hx, fy - hy), 0.999 * (a + b));
   const toward = Math.atan2(fy - hy, fx - hx);
   const cos = reach > 0 ? (a * a + reach * reach - b * b) / (2 * a * reach) : 1;
   const opening = Math.acos(Math.max(-1, Math.min(1, cos)));
@@ -96,7 +97,7 @@ export class Leg extends Container {
   pose(hx: number, hy: number, fx: number, fy: number): void {
     const knee = kneeInto(this.knee, hx, hy, fx, fy, this.look.thigh, this.look.shin, this.bend);
     aim(this.upper, hx, hy, knee.x, knee.y);
-    const reach = Math.hypot(fx - knee.x, fy - knee.y);
+    const reach = vectorLength(fx - knee.x, fy - knee.y);
     aim(this.lower, knee.x, knee.y, fx, fy);
     // A foot out of reach is drawn where the shin ends.
     const end = reach > 0 ? Math.min(1, this.look.shin / reach) : 0;

@@ -8,6 +8,11 @@ export interface Point {
 /** Below this length a direction is treated as none. */
 const tinyLength = 1e-6;
 
+/** The length of (dx, dy), for work done every frame: unlike `Math.hypot`, the optimiser inlines it. */
+export function vectorLength(dx: number, dy: number): number {
+  return Math.sqrt(dx * dx + dy * dy);
+}
+
 /** The unit normal (-dy, dx)/|d| of a direction, or the fallback when the direction is (nearly) none. */
 export function unitNormal(dx: number, dy: number, fallback: Point = { x: 0, y: 1 }): Point {
   const length = Math.hypot(dx, dy);
