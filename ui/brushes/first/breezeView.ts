@@ -1,8 +1,10 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, polylinePointAt, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { pointNormals, tracePolyline, unitVector } from '../kit/geometry';
+import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
+import { PieceObjects } from '../kit/pieceObjects';
 import { cycle, meanOf } from '../kit/timing';
 
 export const emptyBreezeMessage = 'A breeze needs at least one point';
@@ -101,15 +103,33 @@ export function breezePointAt(visible: readonly BreezePoint[], distance: number)
   return { ...at, nx: n.x, ny: n.y };
 }
 
+/** A drifting mote: its streak a line of moving vertices, then its dot, a shared drawing moved. */
+class MotePiece extends Container {
+  readonly line = this.addChild(new LineMesh(1, 2, { width: motes.width, colour: motes.colour, alpha: motes.alpha, ends: 'square' }));
+  readonly dot: Graphics;
+  readonly ends = new Float64Array(4);
+
+  constructor(dot: GraphicsContext) {
+    super();
+    this.dot = this.addChild(new Graphics(dot));
+  }
+}
+
 /** Three wavy air ribbons with a curl at the end and drifting motes; a tap is a small spiral. */
 export class BreezeView extends LivingView {
   private readonly ribbons = new Graphics();
-  private readonly motes = new Graphics();
+  private readonly motes = new Container();
+  private readonly dotShape = new GraphicsContext().circle(0, 0, motes.dot).fill({ color: motes.dotColour, alpha: motes.dotAlpha });
+  private readonly motePieces = new PieceObjects(this.motes, () => new MotePiece(this.dotShape));
   private model: ReturnType<typeof breezeModelOf> = { points: [], phase: 0, flowSpeed: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.ribbons, this.motes);
+  }
+
+  protected override release(): void {
+    this.dotShape.destroy();
   }
 
   protected rebuild(): void {
@@ -118,10 +138,10 @@ export class BreezeView extends LivingView {
 
   protected draw(): void {
     this.ribbons.clear();
-    this.motes.clear();
     const visible = this.model.points.filter((p) => p.time + visibleLag <= this.age);
-    if (visible.length === 0) return;
     const last = visible[visible.length - 1];
+    if (!last || last.distance < tap.below) this.motePieces.grow(0);
+    if (!last) return;
     if (last.distance < tap.below) this.drawTap(visible[0]);
     else this.drawRibbons(visible, last);
   }
@@ -171,14 +191,18 @@ export class BreezeView extends LivingView {
     this.ribbons.stroke({ color: curl.colour, width: curl.width, alpha: curl.alpha, cap: 'round', join: 'round' });
     const length = last.distance;
     const n = Math.min(motes.most, Math.max(motes.least, Math.floor(length / motes.per)));
+    this.motePieces.grow(n);
     for (let k = 0; k < n; k++) {
       const at = breezePointAt(visible, cycle((k / n + phase) * length + s * this.model.flowSpeed, length));
+      const piece = this.motePieces.all[k];
       // The tangent is the normal turned back a quarter.
-      const tx = at.ny;
-      const ty = -at.nx;
-      this.motes.moveTo(at.x, at.y).lineTo(at.x + motes.length * tx, at.y + motes.length * ty);
-      this.motes.stroke({ color: motes.colour, width: motes.width, alpha: motes.alpha, cap: 'round' });
-      this.motes.circle(at.x, at.y, motes.dot).fill({ color: motes.dotColour, alpha: motes.dotAlpha });
+      const ends = piece.ends;
+      ends[0] = at.x;
+      ends[1] = at.y;
+      ends[2] = at.x + motes.length * at.ny;
+      ends[3] = at.y - motes.length * at.nx;
+      piece.line.lay(0, ends);
+      piece.dot.position.set(at.x, at.y);
     }
   }
 }
