@@ -1,11 +1,11 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, easeOutQuad, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { bandSampleAt, type BandSample } from '../kit/bandSamples';
+import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
 import { offsetPoints, pointNormals, traceOffsetLine } from '../kit/geometry';
 import { fillBand } from '../kit/outlineFill';
-import { LineMesh } from '../kit/lineMesh';
 import { PieceObjects } from '../kit/pieceObjects';
+import { RingMesh } from '../kit/ringMesh';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 import { WholeWaterView } from './wholeWater';
@@ -245,8 +245,8 @@ const swellPiece = () => new Graphics().circle(0, 0, 1).fill(swells.colour);
 const ringPoints = 48;
 
 /** Lays a spreading ring (squashed as on water) of a radius and alpha about a point. */
-function layRing(line: LineMesh, x: number, y: number, radius: number, alpha: number): void {
-  line.layEllipse(0, x, y, radius, tapLight.squash * radius);
+function layRing(line: RingMesh, x: number, y: number, radius: number, alpha: number): void {
+  line.layRing(0, x, y, radius);
   line.alpha = alpha;
 }
 
@@ -256,7 +256,10 @@ export class MoonwaterView extends WholeWaterView {
   private readonly lights = new Container();
   /** The crescents' spreading rings (then the tap's ring) as lines of moving vertices, and the tap's sheen. */
   private readonly rings = new Container();
-  private ringLines: LineMesh[] = [];
+  private ringLines: RingMesh[] = [];
+  private readonly scratch = scratchBandSample();
+  /** Where the last `place` put a light. */
+  private readonly placed = { x: 0, y: 0 };
   private readonly sheen = new Graphics();
   private model: MoonwaterModel = emptyMoonwater;
   private readonly swellDiscs = new PieceObjects(this.lights, () => this.keptPiece(swellPiece(), 20));
@@ -284,7 +287,7 @@ export class MoonwaterView extends WholeWaterView {
     for (const line of this.ringLines) line.destroy();
     const ringCount = this.model.crescents.length + (this.model.tap ? 1 : 0);
     this.ringLines = Array.from({ length: ringCount }, () => {
-      const line = new LineMesh(1, ringPoints, { width: crescentLook.ringWidth, colour: crescentLook.ring, ends: 'closed' });
+      const line = new RingMesh(1, ringPoints, tapLight.squash, { width: crescentLook.ringWidth, colour: crescentLook.ring });
       line.visible = false;
       return line;
     });
@@ -350,40 +353,46 @@ export class MoonwaterView extends WholeWaterView {
     }
   }
 
+  /** Puts a light `across` the grown stream at a distance along it in `placed`; returns the sample there. */
+  private place(reached: readonly BandSample[], distance: number, across: number, age: number): BandSample {
+    const s = bandSampleInto(reached, distance, moonwaterEmptyMessage, this.scratch);
+    const offset = across * this.grown(s, age);
+    this.placed.x = s.x + s.nx * offset;
+    this.placed.y = s.y + s.ny * offset;
+    return s;
+  }
+
   private drawLights(reached: readonly BandSample[], age: number, t: number): void {
     const { model } = this;
     const end = reached[reached.length - 1]?.distance ?? -1;
     const shine = shimmer.base + shimmer.wave * Math.sin(shimmer.rate * t + model.phase);
-    const at = (distance: number, across: number) => {
-      const s = moonwaterSampleAt(reached, distance);
-      const offset = across * this.grown(s, age);
-      return { x: s.x + s.nx * offset, y: s.y + s.ny * offset, s };
-    };
-    const shown = (distance: number, bornAt: number) => reached.length > 0 && distance <= end && age >= bornAt;
+    const any = reached.length > 0;
 
     const length = end;
     const discs = this.swellDiscs.all;
     const swellCount = discs.length / swells.discs;
-    discs.forEach((disc, i) => {
+    for (let i = 0; i < discs.length; i++) {
+      const disc = discs[i];
       const j = Math.floor(i / swells.discs);
       const k = i % swells.discs;
       const d = cycle((j / swellCount) * length + swells.pace * t, Math.max(1, length)) - (k * swells.along) / (swells.discs - 1);
       disc.visible = reached.length > 0 && d >= 0 && d <= length;
-      if (!disc.visible) return;
-      const p = at(d, 0);
-      disc.position.set(p.x, p.y);
-      disc.scale.set(swells.radiusShare * p.s.radius + swells.radiusPx);
+      if (!disc.visible) continue;
+      const s = this.place(reached, d, 0, age);
+      disc.position.set(this.placed.x, this.placed.y);
+      disc.scale.set(swells.radiusShare * s.radius + swells.radiusPx);
       disc.alpha = swells.alpha * Math.sin((Math.PI * k) / (swells.discs - 1)) * model.glow * shine;
-    });
+    }
 
     const rings = this.ringLines;
-    model.crescents.forEach((crescent, i) => {
+    for (let i = 0; i < model.crescents.length; i++) {
+      const crescent = model.crescents[i];
       const piece = this.crescents.all[i];
-      piece.visible = shown(crescent.distance, crescent.bornAt);
+      piece.visible = any && crescent.distance <= end && age >= crescent.bornAt;
       rings[i].visible = piece.visible;
-      if (!piece.visible) return;
+      if (!piece.visible) continue;
       const a = cycle((1000 * t) / crescent.cycle + crescent.phase, 1);
-      const s = moonwaterSampleAt(reached, crescent.distance);
+      const s = bandSampleInto(reached, crescent.distance, moonwaterEmptyMessage, this.scratch);
       const offset = crescent.across * this.grown(s, age) + crescent.drift * (a - 0.5);
       const fade = Math.sin(Math.PI * a) ** crescentLook.fade;
       piece.position.set(s.x + s.nx * offset, s.y + s.ny * offset);
@@ -392,7 +401,7 @@ export class MoonwaterView extends WholeWaterView {
       piece.rotation = Math.atan2(Math.sign(crescent.drift) * s.ny, Math.sign(crescent.drift) * s.nx) + Math.PI;
       piece.alpha = fade;
       layRing(rings[i], piece.x, piece.y, crescent.size * (0.6 + 1.4 * a), crescentLook.ringAlpha * fade);
-    });
+    }
     if (model.tap) {
       const tapRing = rings[model.crescents.length];
       tapRing.visible = reached.length > 0 && age >= reached[0].time;
@@ -402,23 +411,26 @@ export class MoonwaterView extends WholeWaterView {
       }
     }
 
-    model.stars.forEach((star, i) => {
+    for (let i = 0; i < model.stars.length; i++) {
+      const star = model.stars[i];
       const piece = this.stars.all[i];
-      piece.visible = shown(star.distance, star.bornAt);
-      if (!piece.visible) return;
-      const p = at(star.distance, star.across);
-      piece.position.set(p.x, p.y);
+      piece.visible = any && star.distance <= end && age >= star.bornAt;
+      if (!piece.visible) continue;
+      this.place(reached, star.distance, star.across, age);
+      piece.position.set(this.placed.x, this.placed.y);
       piece.alpha = this.reducedMotion ? starLook.still : 0.5 + 0.5 * Math.sin(star.rate * t + star.phase);
-    });
-    model.motes.forEach((mote, i) => {
+    }
+    for (let i = 0; i < model.motes.length; i++) {
+      const mote = model.motes[i];
       const piece = this.motes.all[i];
-      piece.visible = shown(mote.distance, mote.bornAt);
-      if (!piece.visible) return;
+      piece.visible = any && mote.distance <= end && age >= mote.bornAt;
+      if (!piece.visible) continue;
       const a = cycle((1000 * t) / mote.cycle + mote.phase, 1);
-      const p = at(mote.distance, mote.across);
+      this.place(reached, mote.distance, mote.across, age);
+      const p = this.placed;
       piece.position.set(p.x + mote.sway * Math.sin(2 * Math.PI * a + 2 * Math.PI * mote.phase), p.y - mote.rise * easeOutQuad(a));
       piece.alpha = Math.sin(Math.PI * a) ** moteLook.fade;
-    });
+    }
 
     this.sheen.visible = model.tap && reached.length > 0;
     this.sheen.alpha = tapLight.sheen * shine;

@@ -252,6 +252,16 @@ function restingPiece(ring: RestingRing, squash: number): Graphics {
     .stroke({ color: l.inner.colour, width: l.inner.width, alpha: l.inner.alpha });
 }
 
+/** Where a resting ring flashes: its glint angle on its rim. */
+function restingFlashAt(ring: RestingRing, squash: number): { x: number; y: number } {
+  return { x: ring.x + ring.reach * Math.cos(ring.glint), y: ring.y + squash * ring.reach * Math.sin(ring.glint) };
+}
+
+/** Whether a touch shows its plink at an age. */
+function plinks(touch: RippleTouch, age: number): boolean {
+  return age >= touch.time && age < touch.time + plinkLook.time;
+}
+
 interface LiveRing {
   readonly x: number;
   readonly y: number;
@@ -270,12 +280,25 @@ export class RipplesView extends LivingView {
   private readonly restingPieces = new PieceObjects(this.restingLayer, (i) =>
     this.keptPiece(restingPiece(this.model.resting[i], this.model.squash), 1 + restingLook.breath),
   );
+  /** Per resting ring its flash, a white cross drawn once and shown now and then. */
+  private readonly flashLayer = new Container();
+  private readonly flashPieces = new PieceObjects(this.flashLayer, (i) => {
+    const ring = this.model.resting[i];
+    const { x, y } = restingFlashAt(ring, this.model.squash);
+    const arm = restingLook.cross.arm;
+    return new Graphics()
+      .moveTo(x - arm, y)
+      .lineTo(x + arm, y)
+      .moveTo(x, y - arm)
+      .lineTo(x, y + arm)
+      .stroke({ color: restingLook.cross.colour, width: restingLook.cross.width, alpha: restingLook.cross.alpha });
+  });
   private drawnBeads = 0;
   private drewLive = true;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.sheen, this.restingLayer, this.rings, this.light);
+    this.container.addChild(this.sheen, this.restingLayer, this.rings, this.light, this.flashLayer);
   }
 
   /** Beads drawn in the last frame. */
@@ -287,6 +310,8 @@ export class RipplesView extends LivingView {
     this.model = ripplesModelOf(this.stroke);
     this.restingPieces.reset();
     this.restingPieces.grow(this.model.resting.length);
+    this.flashPieces.reset();
+    this.flashPieces.grow(this.model.resting.length);
     this.drewLive = true;
   }
 
@@ -296,9 +321,9 @@ export class RipplesView extends LivingView {
     const t = this.ambient;
     this.placeResting(age, t);
     const live = this.liveRings(age);
-    const flashing = this.restingFlashes(age, t);
-    const plinks = this.model.touches.filter((touch) => age >= touch.time && age < touch.time + plinkLook.time);
-    const anything = live.touches.some((rings) => rings.length > 0) || live.echoes.length > 0 || flashing.length > 0 || plinks.length > 0;
+    this.placeFlashes(age, t);
+    const plinking = this.model.touches.some((touch) => plinks(touch, age));
+    const anything = live.touches.some((rings) => rings.length > 0) || live.echoes.length > 0 || plinking;
     if (!anything && !this.drewLive && !this.motionChanged) return;
     this.drewLive = anything;
     const sheen = this.sheen.clear();
@@ -315,20 +340,12 @@ export class RipplesView extends LivingView {
       if (touches[j].shimmer && first && first.radius >= shimmerLook.least) this.drawShimmer(sheen, light, first, touches[j].phase, t);
     });
     this.drawBeads(light, live.touches);
-    for (const touch of plinks) {
+    for (const touch of this.model.touches) {
+      if (!plinks(touch, age)) continue;
       const q = (age - touch.time) / plinkLook.time;
       light
         .circle(touch.x, touch.y, plinkLook.radius * (1 - q) + plinkLook.least)
         .fill({ color: plinkLook.colour, alpha: plinkLook.alpha * (1 - q) });
-    }
-    for (const { x, y } of flashing) {
-      const arm = restingLook.cross.arm;
-      light
-        .moveTo(x - arm, y)
-        .lineTo(x + arm, y)
-        .moveTo(x, y - arm)
-        .lineTo(x, y + arm);
-      light.stroke({ color: restingLook.cross.colour, width: restingLook.cross.width, alpha: restingLook.cross.alpha });
     }
   }
 
@@ -443,23 +460,28 @@ export class RipplesView extends LivingView {
   }
 
   private placeResting(age: number, t: number): void {
-    this.model.resting.forEach((ring, i) => {
+    const { resting } = this.model;
+    for (let i = 0; i < resting.length; i++) {
+      const ring = resting[i];
       const piece = this.restingPieces.all[i];
       const appear = easeOutCubic(clamp((age - ring.bornAt) / restingLook.growTime));
       piece.visible = appear > 0;
-      if (!piece.visible) return;
+      if (!piece.visible) continue;
       piece.position.set(ring.x, ring.y);
       piece.scale.set(1 + restingLook.breath * Math.sin(restingLook.rate * t + ring.phase));
       piece.alpha = appear;
-    });
+    }
   }
 
   /** Resting rings flash a white cross at their glint angle for the first tenth of each period. */
-  private restingFlashes(age: number, t: number): { x: number; y: number }[] {
-    if (this.reducedMotion) return [];
-    const { squash } = this.model;
-    return this.model.resting
-      .filter((ring) => age >= ring.bornAt + restingLook.growTime && cycle((1000 * t) / ring.period + ring.phase, 1) < restingLook.flash)
-      .map((ring) => ({ x: ring.x + ring.reach * Math.cos(ring.glint), y: ring.y + squash * ring.reach * Math.sin(ring.glint) }));
+  private placeFlashes(age: number, t: number): void {
+    const { resting } = this.model;
+    for (let i = 0; i < resting.length; i++) {
+      const ring = resting[i];
+      this.flashPieces.all[i].visible =
+        !this.reducedMotion &&
+        age >= ring.bornAt + restingLook.growTime &&
+        cycle((1000 * t) / ring.period + ring.phase, 1) < restingLook.flash;
+    }
   }
 }
