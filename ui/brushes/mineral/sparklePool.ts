@@ -20,6 +20,8 @@ class RoundLine extends Container {
 
 /** Arms of a sparkle cross: across, down, and the two diagonals. */
 const crossTurns = [0, Math.PI / 2, Math.PI / 4, -Math.PI / 4];
+const crossCos = crossTurns.map(Math.cos);
+const crossSin = crossTurns.map(Math.sin);
 
 /**
  * A four-pointed sparkle of 1-px round-capped lines (with `diagonal`, eight-pointed), drawn once:
@@ -48,10 +50,9 @@ class RoundCross extends Container {
   stretch(reach: number, half: number): void {
     for (let arm = 0; arm < this.bodies.length; arm++) {
       const length = arm < 2 ? reach : half;
-      const turn = crossTurns[arm];
       this.bodies[arm].scale.x = length;
-      const x = length * Math.cos(turn);
-      const y = length * Math.sin(turn);
+      const x = length * crossCos[arm];
+      const y = length * crossSin[arm];
       this.ends[2 * arm].position.set(x, y);
       this.ends[2 * arm + 1].position.set(-x, -y);
     }
@@ -89,7 +90,7 @@ class Bucket<T extends Container> {
  * places, stretches and fades pieces it made on earlier frames, taking the ones not asked for
  * off the layer, so that what it holds depends only on this frame. Each colour has pieces of its
  * own, so a piece keeps its drawing; the colours lie in the order of their values, discs under
- * lines. The layer is additive, so that order does not change the picture.
+ * lines under crosses. The layer is additive, so that order does not change the picture.
  */
 export class SparklePool {
   /** By colour: a disc, a line's body from -1 to 1 along x, and its round end (a half disc facing +x). */
