@@ -130,7 +130,7 @@ const rule: TreeRule<Acacia> = {
     }
     for (const canopy of tree.canopies) paintCanopy(g, canopy, light, dark, highlight);
   },
-  life(g, tree, t) {
+  lifeGlints(glints, tree, t) {
     if (!tree.bird) return;
     const u = cycle(t + tree.bird.phase, tree.bird.period);
     if (u >= hop.time) return;
@@ -142,11 +142,9 @@ const rule: TreeRule<Acacia> = {
     const x = edgeX + tree.bird.side * tree.bird.reach * Math.sin(Math.PI * q);
     const y = crownY + top.y - 0.3 * top.thick - 12 * Math.sin(Math.PI * q) - 4 * Math.sin(2 * Math.PI * q);
     const facing = q < 0.5 ? tree.bird.side : -tree.bird.side;
-    g.ellipse(x, y, 2.6, 1.7).fill({ color: colours.body });
-    g.circle(x + facing * 2.2, y - 1.2, 1.1).fill({ color: colours.head });
-    g.moveTo(x - facing * 0.5, y - 0.5)
-      .lineTo(x - facing * 2, y - 0.5 - 2.4 * Math.sin(26 * t))
-      .stroke({ color: colours.wing, width: 1, cap: 'round' });
+    glints.disc(x, y, 2.6, colours.body, 1, 1.7);
+    glints.disc(x + facing * 2.2, y - 1.2, 1.1, colours.head, 1);
+    glints.line(x - facing * 0.5, y - 0.5, x - facing * 2, y - 0.5 - 2.4 * Math.sin(26 * t), 1, colours.wing, 1);
   },
 };
 

@@ -1,7 +1,7 @@
 import { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
-import { KeyGate } from '../kit/redrawGates';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 import { acrossPath, ringOf, ringOutline, StoneView, type StonePiece, type StoneRule } from './stoneView';
 
@@ -148,7 +148,7 @@ const rule: StoneRule<ChalkLump> = {
 export class ChalkView extends StoneView<ChalkLump> {
   private readonly smear = new Graphics();
   private smearSamples: SmearSample[] = [];
-  private readonly smearDrawn = new KeyGate<string>();
+  private readonly smearDrawn = new ValuesGate();
   private smearBuilds = 0;
 
   constructor(stroke: StrokeRecord) {
@@ -165,8 +165,10 @@ export class ChalkView extends StoneView<ChalkLump> {
 
   protected override draw(): void {
     super.draw();
+    let count = 0;
+    for (const s of this.smearSamples) if (this.reducedMotion || this.age >= s.bornAt) count++;
+    if (!this.smearDrawn.changed(count, this.smearBuilds)) return;
     const reached = this.reducedMotion ? this.smearSamples : this.smearSamples.filter((s) => this.age >= s.bornAt);
-    if (!this.smearDrawn.changed(`${reached.length} ${this.smearBuilds}`)) return;
     this.smear.clear();
     if (reached.length === 0) return;
     const mean = reached.reduce((sum, s) => sum + s.width, 0) / reached.length;

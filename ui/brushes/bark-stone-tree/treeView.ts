@@ -4,6 +4,7 @@ import type { StrokePoint, StrokeRecord, StrokeSample } from '../../document/typ
 import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
 import { ageClock, LivingView } from '../kit/livingView';
+import { SparklePool } from '../mineral/sparklePool';
 import type { PaletteMesh } from './paletteMesh';
 import { clearDrawn } from './plantParts';
 
@@ -83,6 +84,8 @@ export interface TreeRule<T extends Tree> {
   paintGround?(g: Graphics, tree: T): void;
   /** Paints a grown tree's small life in canvas coordinates (t: the stroke's seconds; `crown` its crown's growth). */
   life?(g: Graphics, tree: T, t: number, trees: readonly T[], crown: number, reduced: boolean): void;
+  /** Small life of discs and round-capped lines asked of `glints` each frame, which places pieces drawn once; shown as `life` is. */
+  lifeGlints?(glints: SparklePool, tree: T, t: number): void;
   /** Small life made of pieces that only move, turn, scale or fade, in canvas coordinates, shown as `life` is. */
   readonly lifePieces?: PieceRule<T, LifeFrame>;
   /** Small life as a mesh of moving vertices in canvas coordinates (reaching roots), made once for a tree and laid each frame, shown as `life` is. */
@@ -209,6 +212,8 @@ export class TreeView<T extends Tree> extends LivingView {
   /** The frame handed to crown layers and pieces, and to life pieces: refilled for each tree. */
   private readonly liveFrame = { growth: 0, t: 0, wind: 0, lush: 0, reduced: false };
   private readonly lifeFrame = { t: 0, crown: 0, reduced: false };
+  /** The pieces `lifeGlints` asks for, when the rule has it. */
+  private readonly glints: SparklePool | null;
   /** The trees showing their life this frame, refilled each frame. */
   private readonly showing: T[] = [];
   /** Under reduced motion: the point count the still life was last drawn for; -1 while it moves. */
@@ -221,6 +226,11 @@ export class TreeView<T extends Tree> extends LivingView {
     super(stroke, ageClock);
     this.grove.sortableChildren = true;
     this.container.addChild(this.grove, this.life, this.lifeSets);
+    this.glints = rule.lifeGlints ? new SparklePool(this.container.addChildAt(new Container(), 2)) : null;
+  }
+
+  protected override release(): void {
+    this.glints?.destroy();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -341,11 +351,18 @@ export class TreeView<T extends Tree> extends LivingView {
         if (lifeMesh && mesh) lifeMesh.lay(mesh, tree, frame);
       }
     }
-    if (!lifeShown || !life) return;
-    const showing = this.showing;
-    showing.length = 0;
-    for (const tree of this.trees) if (this.showsLife(tree, this.crownOf(tree), lifeFrom)) showing.push(tree);
-    for (const tree of showing) life(this.life, tree, t, showing, this.crownOf(tree), this.reducedMotion);
+    const glints = this.glints;
+    glints?.begin();
+    if (lifeShown && (life || glints)) {
+      const showing = this.showing;
+      showing.length = 0;
+      for (const tree of this.trees) if (this.showsLife(tree, this.crownOf(tree), lifeFrom)) showing.push(tree);
+      for (const tree of showing) {
+        life?.(this.life, tree, t, showing, this.crownOf(tree), this.reducedMotion);
+        if (glints) this.rule.lifeGlints!(glints, tree, t);
+      }
+    }
+    glints?.end();
   }
 
   /** A tree's crown growth 0..1 now. */
