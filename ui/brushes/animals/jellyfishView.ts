@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { BandMesh } from './bandMesh';
+import { BandMesh } from '../kit/bandMesh';
 import { StrokeCursor } from './strokeCursor';
 
 const bloom = { most: 10, base: 1, per: 55, homeStep: 55, homeRandom: 24 };

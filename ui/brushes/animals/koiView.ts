@@ -4,7 +4,7 @@ import { seededRandom, strokeLength, pointAtDistance } from '../../document/brus
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { BandMesh } from './bandMesh';
+import { BandMesh } from '../kit/bandMesh';
 import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { poolThrough, TraceLayer } from './traces';
 

@@ -5,7 +5,7 @@ import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
 import { LineMesh } from '../kit/lineMesh';
 import { ShapePool } from '../kit/shapePool';
-import { BandMesh } from './bandMesh';
+import { BandMesh } from '../kit/bandMesh';
 import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { tintTo } from '../kit/tint';
 

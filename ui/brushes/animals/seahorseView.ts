@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { BandMesh } from './bandMesh';
+import { BandMesh } from '../kit/bandMesh';
 import { oval } from './rig';
 import { sideLeavesOf, SideLeafPieces, type LeafLook, type SideLeaf } from './sideLeaves';
 import { lineThrough, TraceLayer } from './traces';

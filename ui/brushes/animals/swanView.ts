@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../docume
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { BandMesh } from './bandMesh';
+import { BandMesh } from '../kit/bandMesh';
 import { LayerPieces } from './layerPieces';
 import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';

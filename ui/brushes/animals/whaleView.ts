@@ -4,7 +4,7 @@ import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength, mixColo
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { BandMesh } from './bandMesh';
+import { BandMesh } from '../kit/bandMesh';
 import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { LayerPieces } from './layerPieces';
 import { oval } from './rig';

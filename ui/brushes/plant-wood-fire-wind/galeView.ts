@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { BandMesh } from '../animals/bandMesh';
+import { BandMesh } from '../kit/bandMesh';
 import { bandSampleInto, scratchBandSample, type BandSample, type ScratchBandSample } from '../kit/bandSamples';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';

@@ -1,4 +1,4 @@
-import { BandMesh } from '../animals/bandMesh';
+import { BandMesh } from '../kit/bandMesh';
 import { MovingMesh, stripIndices } from '../kit/movingMesh';
 
 /** Moves point `i` of flat x, y pairs `xy` by `by` further from point `j`, as a round cap reaches past a line's end. */

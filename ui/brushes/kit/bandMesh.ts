@@ -1,4 +1,4 @@
-import { MovingMesh, stripIndices } from '../kit/movingMesh';
+import { MovingMesh, stripIndices } from './movingMesh';
 
 /**
  * A band of changing shape (a body along a spine, a flame ribbon) as a mesh whose vertices move:
