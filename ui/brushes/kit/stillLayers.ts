@@ -129,19 +129,7 @@ export class StillLayers {
    * is never drawn as vectors when shown again.
    */
   add(graphic: Graphics, largestScale: number | null = null, { whileHidden = false } = {}): void {
-    this.watch({
-      graphic,
-      largestScale,
-      rest: restFrames,
-      stepped: false,
-      whileHidden,
-      changed: true,
-      quiet: 0,
-      lastQuiet: 0,
-      kept: null,
-      refused: null,
-      nextLook: 0,
-    });
+    this.watch({ graphic, largestScale, rest: restFrames, stepped: false, whileHidden });
   }
 
   /**
@@ -150,22 +138,11 @@ export class StillLayers {
    * next step, but only once a step has stood at least four frames (at a low frame rate it stays vectors).
    */
   addStepped(graphic: Graphics): void {
-    this.watch({
-      graphic,
-      largestScale: null,
-      rest: 1,
-      stepped: true,
-      whileHidden: false,
-      changed: true,
-      quiet: 0,
-      lastQuiet: 0,
-      kept: null,
-      refused: null,
-      nextLook: 0,
-    });
+    this.watch({ graphic, largestScale: null, rest: 1, stepped: true, whileHidden: false });
   }
 
-  private watch(layer: StillLayer): void {
+  private watch(look: Pick<StillLayer, 'graphic' | 'largestScale' | 'rest' | 'stepped' | 'whileHidden'>): void {
+    const layer: StillLayer = { ...look, changed: true, quiet: 0, lastQuiet: 0, kept: null, refused: null, nextLook: 0 };
     const { graphic } = layer;
     graphic.context.on('update', () => {
       layer.changed = true;
