@@ -9,8 +9,7 @@
 // trace of every process (top events by total time: the GPU process rasterises the canvas).
 // Not a test: it prints.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
-import { readFileSync } from 'node:fs';
-import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
+import { livingBrushes } from './livingBrushes.mjs';
 import { countClears, openSurface, writeSettledLetters } from './settledLetters.mjs';
 
 const args = process.argv.slice(2);
@@ -21,24 +20,6 @@ if (reducedAt >= 0) args.splice(reducedAt, 1);
 const material = args[0] ?? 'vine';
 const mixed = material === 'mixed' ? Number(args.splice(1, 1)[0] ?? 1000) : 0;
 const seconds = Number(args[1] ?? 3);
-
-/** Every living brush, as the frame-step bench's `family all` mixes them (its table of families read from its source). */
-function livingBrushes() {
-  const source = readFileSync(new URL('./frame-step.bench.mjs', import.meta.url), 'utf8');
-  const at = source.indexOf('const families = {');
-  const table = source.slice(at + 'const families = '.length, source.indexOf('\n};', at) + 2);
-  return [
-    ...firstSeriesCreations,
-    ...Object.values(
-      JSON.parse(
-        table
-          .replace(/'/g, '"')
-          .replace(/([\w-]+):/g, '"$1":')
-          .replace(/,(\s*[}\]])/g, '$1'),
-      ),
-    ).flat(),
-  ];
-}
 
 /** Paints `count` strokes of `materials` in turn, settled a minute ago, as the frame-step bench does. */
 function paintMixed({ materials, count }) {

@@ -5,9 +5,8 @@
 // first; `--dist DIR` for another build, e.g. `vite build --minify false` for readable names).
 //   node bench/profile-step.mjs [--dist DIR] [--reduced] [--own] [N] [steps]
 // Not a test: it prints.
-import { readFileSync } from 'node:fs';
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
-import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
+import { livingBrushes } from './livingBrushes.mjs';
 
 const args = process.argv.slice(2);
 const take = (name) => {
@@ -24,20 +23,6 @@ const reduced = flag('--reduced');
 const own = flag('--own');
 const count = Number(args[0] ?? 1000);
 const steps = Number(args[1] ?? 200);
-
-/** Every living brush, as the frame-step bench's `family all` mixes them (its table read from its source). */
-function livingBrushes() {
-  const source = readFileSync(new URL('./frame-step.bench.mjs', import.meta.url), 'utf8');
-  const at = source.indexOf('const families = {');
-  const table = source.slice(at + 'const families = '.length, source.indexOf('\n};', at) + 2);
-  const families = JSON.parse(
-    table
-      .replace(/'/g, '"')
-      .replace(/([\w-]+):/g, '"$1":')
-      .replace(/,(\s*[}\]])/g, '$1'),
-  );
-  return [...firstSeriesCreations, ...Object.values(families).flat()];
-}
 
 const server = await serveDist(dist);
 const browser = await launchBrowser();
