@@ -4,6 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
+import { mostVisibilityChangesInAnUpdate, visibilityRuns } from '../kit/visibilityChanges';
 import { wrappedBrushRegistry } from '../registry';
 import { expectLiveEqualsReplay, expectSame, graphicsUnder, instructionsOf, settled } from '../first/testing';
 import { lightViews } from './lightViews';
@@ -78,6 +79,10 @@ describe.each(lights)('%s', (material) => {
     expect(nodesUnder(view.container).every((node) => !node.filters || [node.filters].flat().length === 0)).toBe(true);
     view.destroy();
   });
+
+  test.each(visibilityRuns(settled))("a frame sets each piece's visibility at most once (%s)", (_, from, frames, reduced) =>
+    expect(mostVisibilityChangesInAnUpdate(viewOf(waveStroke(material)), from, frames, reduced)).toBeLessThanOrEqual(1),
+  );
 
   test('destroy frees the container, its graphics and their contexts', () => {
     const view = viewOf(waveStroke(material));

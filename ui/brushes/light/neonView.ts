@@ -200,8 +200,8 @@ export class NeonView extends LivingView {
   protected draw(): void {
     const neon = this.neon;
     if (this.standsStill(this.lastTime + gasLag + sparkAfter)) return;
-    this.spark.visible = false;
     if (!neon) {
+      this.spark.visible = false;
       for (const layer of [this.haloGas, this.glass, this.gas]) layer.clear();
       return;
     }
@@ -215,10 +215,10 @@ export class NeonView extends LivingView {
     this.halo.alpha = Math.min(1, hum);
     this.gas.alpha = Math.min(1, hum);
     const lighting = !this.reducedMotion && gasCount > 0 && this.age < this.lastTime + gasLag + sparkAfter;
+    this.spark.visible = lighting;
     if (lighting) {
       const end = neon.tube[gasCount - 1];
       this.spark.position.set(end.x, end.y);
-      this.spark.visible = true;
     }
   }
 

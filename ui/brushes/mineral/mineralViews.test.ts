@@ -4,6 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, tapPoints } from '../../../tests/fixtures/strokes';
 import type { StrokeRecord } from '../../document/types';
 import { drawingFingerprint } from '../kit/drawingRecord';
+import { mostVisibilityChangesInAnUpdate, visibilityRuns } from '../kit/visibilityChanges';
 import {
   environmentOf,
   expectFiniteFuzz,
@@ -68,6 +69,10 @@ describe.each(minerals)('%s', (material) => {
     const { cleared } = clearsOver(waveStroke(material), settled);
     expect(cleared).toBeLessThanOrEqual(material === 'malachite' ? 1 : 2);
   });
+
+  test.each(visibilityRuns(settled))("a frame sets each piece's visibility at most once (%s)", (_, from, frames, reduced) =>
+    expect(mostVisibilityChangesInAnUpdate(viewOf(waveStroke(material)), from, frames, reduced)).toBeLessThanOrEqual(1),
+  );
 
   test('destroy frees the container, its graphics and their contexts', () => expectWholeDestroy(viewOf(waveStroke(material)), settled));
 

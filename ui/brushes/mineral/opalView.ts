@@ -129,7 +129,7 @@ export class OpalView extends MineralView<OpalVein> {
         this.pinsAt[k++] = x;
         this.pinsAt[k++] = y;
       }
-    for (const patch of this.patches.all) patch.visible = false;
+    // The fire is placed anew this frame, which shows or hides every patch.
     this.fireDrawn.always();
     return vein;
   }
