@@ -3,8 +3,9 @@ import type { StrokePoint } from '../../document/types';
 
 /** How many points are reached: those up to the first whose time plus the lag is past the age. */
 export function reachedCount(points: readonly { readonly time: number }[], age: number, lag: number): number {
-  const index = points.findIndex((point) => point.time + lag > age);
-  return index === -1 ? points.length : index;
+  let index = 0;
+  while (index < points.length && !(points[index].time + lag > age)) index += 1;
+  return index;
 }
 
 /** Growth 0..1 of a piece born at `bornAt` that grows over `growTime` ms. */
