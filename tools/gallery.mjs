@@ -3,10 +3,18 @@ import { resolve } from 'node:path';
 import { createServer } from 'vite';
 
 export const uiRoot = resolve(import.meta.dirname, '../ui');
+/** Its own dependency cache in this checkout's build folder: checkouts sharing one node_modules never rewrite each other's. */
+const cacheDir = resolve(import.meta.dirname, '../build/vite-gallery');
 
 /** Serves ui/ on loopback for the gallery page; close it when done. */
 export async function serveGallery() {
-  const server = await createServer({ configFile: false, root: uiRoot, logLevel: 'error', server: { port: 0, host: '127.0.0.1' } });
+  const server = await createServer({
+    configFile: false,
+    root: uiRoot,
+    cacheDir,
+    logLevel: 'error',
+    server: { port: 0, host: '127.0.0.1' },
+  });
   await server.listen();
   const { port } = server.httpServer.address();
   return { url: `http://127.0.0.1:${port}/gallery/gallery.html`, close: () => server.close() };
