@@ -51,6 +51,8 @@ function leafSize(j: number, count: number): number {
 class StrandMesh extends PaletteMesh {
   private readonly starts: number[];
   private readonly rims: Float64Array[][];
+  /** Per strand, where its leaves hang. */
+  private readonly spots: Float64Array[];
   private readonly points = new Float64Array(2 * strandPoints);
 
   constructor(tree: Willow) {
@@ -73,6 +75,7 @@ class StrandMesh extends PaletteMesh {
     super(palette, plan);
     this.starts = starts;
     this.rims = rims;
+    this.spots = tree.strands.map((strand) => leafSpots.get(strand.leaves)!);
   }
 
   lay(tree: Willow, { growth, t, lush, reduced }: LiveFrame): void {
@@ -103,7 +106,7 @@ class StrandMesh extends PaletteMesh {
       this.layStrip(first, points, strandPoints, 0.85, first + 2 * strandPoints, 0.5);
       let at = first + 4 * strandPoints;
       const rims = this.rims[i];
-      const spots = leafSpots.get(strand.leaves)!;
+      const spots = this.spots[i];
       for (let j = 0; j < strand.leaves; j++) {
         const k = spots[3 * j];
         const f = spots[3 * j + 1];
