@@ -211,7 +211,10 @@ const rule: TreeRule<AppleTree> = {
       group.alpha = pose.alpha;
       const parts = group.children;
       // The parts that keep their own colour keep the white tint they were made with.
-      for (let j = 0; j < tinted.length; j++) tintTo(parts[tinted[j]], partTint(tinted[j], pose.colour));
+      const body = parts[2];
+      const shown = body.localColor;
+      tintTo(body, pose.colour);
+      if (body.localColor !== shown) for (let j = 0; j < tinted.length; j++) tintTo(parts[tinted[j]], partTint(tinted[j], pose.colour));
       // The shadow lies under the apple, or on the ground once it falls; the stem keeps its width.
       const within = 1 / Math.max(scale, 1e-6);
       parts[0].position.set(0.2 * a.r, (pose.shadowY - pose.y) * within);
