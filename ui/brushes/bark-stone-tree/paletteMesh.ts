@@ -181,6 +181,15 @@ export class PaletteMesh extends MovingMesh {
     this.moved();
   }
 
+  /** Moves a fan laid by `layFan` across to centre x, its y kept: the rim's offsets `rim` as it was laid with, unscaled. */
+  shiftFan(first: number, x: number, rim: ArrayLike<number>): void {
+    const v = this.positions;
+    v[2 * first] = x;
+    const o = 2 * first + 2;
+    for (let i = 0; i < rim.length; i += 2) v[o + i] = rim[i] + x;
+    this.moved();
+  }
+
   /** Moves one vertex. */
   place(vertex: number, x: number, y: number): void {
     this.positions[2 * vertex] = x;
