@@ -1,6 +1,7 @@
 import { clamp, easeOutCubic, mixColour } from '../../document/brushHelpers';
 import type { Graphics } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
+import { tintTo } from '../kit/tint';
 import { cycle } from '../kit/timing';
 import { goldenLobes, limbsOf, paintLimbs, paintTaperedTrunk, rampColour, type CrownLobe, type SimpleLimb } from './crownParts';
 import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
@@ -142,6 +143,8 @@ function poseApple(tree: AppleTree, a: Apple, t: number, crown: number, still: b
 }
 
 /** The tint of each apple part from the apple's colour (white: the part keeps its own colour). */
+const tinted = [1, 2, 4] as const;
+
 function partTint(part: number, colour: number): number {
   if (part === 1) return mixColour(colour, colours.lobe, 0.12);
   if (part === 2) return colour;
@@ -186,34 +189,36 @@ const rule: TreeRule<AppleTree> = {
   // The apples hang in the crown once it has grown past 0.6, ripe and still under reduced motion.
   lifeFrom: 0.6,
   lifeWhenStill: true,
-  lifePieces: {
-    count: (tree) => appleParts * tree.apples.length,
-    paint(g, tree, k) {
-      paintApplePart(g, k % appleParts, tree.apples[Math.floor(k / appleParts)].r);
-    },
-    place(g, tree, k, { t, crown, reduced }) {
-      const part = k % appleParts;
-      const a = tree.apples[(k - part) / appleParts];
-      // Pieces are placed in order: the first part of an apple poses it for the rest.
-      if (part === 0) poseApple(tree, a, t, crown, reduced);
-      const scale = pose.size / a.r;
-      g.alpha = pose.alpha;
-      // The parts that keep their own colour keep the white tint they were made with.
-      if (part === 1 || part === 2 || part === 4) {
-        const tint = partTint(part, pose.colour);
-        if (g.tint !== tint) g.tint = tint;
-      }
-      if (part === 0) {
-        g.position.set(pose.x + 0.2 * pose.size, pose.shadowY);
-        g.scale.set(scale);
-      } else if (part === 5) {
-        g.position.set(pose.x, pose.y - 0.8 * pose.size);
+  // Each apple is a group of its parts moved, scaled and faded as one: its shadow and stem are placed within it.
+  lifeGroups: {
+    count: (tree) => tree.apples.length,
+    size: appleParts,
+    paint(g, tree, k, part) {
+      const r = tree.apples[k].r;
+      paintApplePart(g, part, r);
+      if (part === 0) g.position.set(0.2 * r, 0.8 * r);
+      else if (part === 5) {
+        g.position.set(0, -0.8 * r);
         g.rotation = stem.angle;
-        g.scale.set(stem.length * pose.size, 1);
-      } else {
-        g.position.set(pose.x, pose.y);
-        g.scale.set(scale);
       }
+    },
+    place(group, tree, k, { t, crown, reduced }) {
+      const a = tree.apples[k];
+      poseApple(tree, a, t, crown, reduced);
+      const scale = pose.size / a.r;
+      group.position.set(pose.x, pose.y);
+      group.scale.set(scale);
+      group.alpha = pose.alpha;
+      const parts = group.children;
+      // The parts that keep their own colour keep the white tint they were made with.
+      const body = parts[2];
+      const shown = body.localColor;
+      tintTo(body, pose.colour);
+      if (body.localColor !== shown) for (let j = 0; j < tinted.length; j++) tintTo(parts[tinted[j]], partTint(tinted[j], pose.colour));
+      // The shadow lies under the apple, or on the ground once it falls; the stem keeps its width.
+      const within = 1 / Math.max(scale, 1e-6);
+      parts[0].position.set(0.2 * a.r, (pose.shadowY - pose.y) * within);
+      parts[5].scale.set(stem.length * a.r, within);
     },
   },
 };

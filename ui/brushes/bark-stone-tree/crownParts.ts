@@ -95,7 +95,14 @@ export function paintTaperedTrunk(
 export function rampColour(stops: readonly number[], value: number): number {
   const at = clamp(value) * (stops.length - 1);
   const k = Math.min(stops.length - 2, Math.floor(at));
-  return mixColour(stops[k], stops[k + 1], at - k);
+  const a = stops[k];
+  const b = stops[k + 1];
+  const t = at - k;
+  // As `mixColour` mixes, channel by channel, without a list a call: ramps are read every frame.
+  let colour = 0;
+  for (let shift = 16; shift >= 0; shift -= 8)
+    colour |= clamp(Math.round(((a >> shift) & 255) * (1 - t) + ((b >> shift) & 255) * t), 0, 255) << shift;
+  return colour;
 }
 
 /** A maple leaf: a ten-point star of radii alternately 1 and 0.5, from straight up, turned and squashed. */

@@ -2,6 +2,7 @@ import type { Graphics } from 'pixi.js';
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
+import { ellipseRim, MeshPlan, Palette, PaletteMesh } from './paletteMesh';
 import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
 
 /** Per tone: light, dark, highlight. */
@@ -145,7 +146,7 @@ const rule: TreeRule<GroveTree> = {
       );
     }
   },
-  // The falling leaf of a broadleaf, turned and faded as it falls; the bird stays drawn, its wings beating.
+  // The falling leaf of a broadleaf, turned and faded as it falls.
   lifePieces: {
     count: (tree) => (tree.kind === 1 ? 0 : 1),
     paint(g, tree) {
@@ -167,32 +168,99 @@ const rule: TreeRule<GroveTree> = {
       g.alpha = Math.sin(Math.PI * q) ** 0.5;
     },
   },
-  life(g, tree, t, grown) {
-    if (tree !== grown[0] || grown.length < 3) return;
-    const { wing } = tree;
-    const u = cycle(t + wing.phase, wing.period);
-    if (u >= 5) return;
-    const q = u / 5;
-    let left = Infinity;
-    let right = -Infinity;
-    let top = Infinity;
-    for (const g of grown) {
-      left = Math.min(left, g.x - 40);
-      right = Math.max(right, g.x + 40);
-      top = Math.min(top, g.y - g.h);
-    }
-    const x = left + (right - left) * q;
-    const y = top - wing.height - 10 * Math.sin(Math.PI * q);
-    const flap = 3 * Math.sin(14 * t);
-    g.moveTo(x - 5, y - flap).quadraticCurveTo(x - 2, y - 1.5, x, y);
-    g.quadraticCurveTo(x + 2, y - 1.5, x + 5, y - flap);
-    g.stroke({ color: colours.bird, width: 1.3, cap: 'round' });
-  },
 };
+
+/** The bird's wings: two curves of `birdSteps` segments each, meeting at its body. */
+const birdPalette = new Palette();
+const birdTexel = birdPalette.texel(colours.bird);
+const birdSteps = 6;
+const birdPoints = 2 * birdSteps + 1;
+/** The round caps of its 1.3 px wings. */
+const birdCap = ellipseRim(0.65, 0.65);
+
+/** The bird crossing over a grove: its wings a strip with round ends whose vertices move as they beat. */
+class BirdMesh extends PaletteMesh {
+  private readonly points = new Float64Array(2 * birdPoints);
+  private readonly caps: readonly [number, number];
+  private readonly count: number;
+  shown = true;
+
+  constructor() {
+    const plan = new MeshPlan();
+    plan.strip(birdPoints, birdTexel);
+    const caps = [plan.fan(birdCap.length / 2, birdTexel), plan.fan(birdCap.length / 2, birdTexel)] as const;
+    super(birdPalette, plan);
+    this.caps = caps;
+    this.count = plan.vertexCount;
+    this.hide();
+  }
+
+  /** Lays the bird with its body at (x, y), its wing tips `flap` above it. */
+  lay(x: number, y: number, flap: number): void {
+    const points = this.points;
+    for (let side = -1; side <= 1; side += 2) {
+      // A quadratic curve from the body out through (±2, -1.5) to the wing tip.
+      for (let k = 0; k <= birdSteps; k++) {
+        const s = k / birdSteps;
+        const at = 2 * (birdSteps + side * k);
+        points[at] = x + 2 * (1 - s) * s * 2 * side + s * s * 5 * side;
+        points[at + 1] = (1 - s) * (1 - s) * y + 2 * (1 - s) * s * (y - 1.5) + s * s * (y - flap);
+      }
+    }
+    this.layStrip(0, points, birdPoints, 0.65);
+    this.layFan(this.caps[0], x - 5, y - flap, birdCap);
+    this.layFan(this.caps[1], x + 5, y - flap, birdCap);
+    this.shown = true;
+  }
+
+  hide(): void {
+    if (!this.shown) return;
+    this.collapse(0, this.count);
+    this.shown = false;
+  }
+}
 
 /** A mixed grove of round, conical, slender and spreading trees, a bird crossing over larger groves. */
 export class TreesView extends TreeView<GroveTree> {
+  private readonly bird = new BirdMesh();
+
   constructor(stroke: StrokeRecord) {
     super(stroke, rule);
+    this.container.addChildAt(this.bird, this.container.getChildIndex(this.life) + 1);
+  }
+
+  protected override draw(): void {
+    super.draw();
+    this.layBird();
+  }
+
+  /** Over a grove of three grown trees or more, now and then, the bird crosses above them, its wings beating. */
+  private layBird(): void {
+    let first: GroveTree | null = null;
+    let grown = 0;
+    let left = Infinity;
+    let right = -Infinity;
+    let top = Infinity;
+    if (!this.reducedMotion) {
+      for (let i = 0; i < this.trees.length; i++) {
+        const tree = this.trees[i];
+        if (this.growthOf(tree) < 1) continue;
+        first ??= tree;
+        grown++;
+        left = Math.min(left, tree.x - 40);
+        right = Math.max(right, tree.x + 40);
+        top = Math.min(top, tree.y - tree.h);
+      }
+    }
+    const t = this.age / 1000;
+    const u = first ? cycle(t + first.wing.phase, first.wing.period) : 5;
+    if (!first || grown < 3 || u >= 5) {
+      this.bird.hide();
+      return;
+    }
+    const q = u / 5;
+    const x = left + (right - left) * q;
+    const y = top - first.wing.height - 10 * Math.sin(Math.PI * q);
+    this.bird.lay(x, y, 3 * Math.sin(14 * t));
   }
 }

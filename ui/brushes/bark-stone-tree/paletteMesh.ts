@@ -91,7 +91,7 @@ function segmentNormal(xy: ArrayLike<number>, a: number, b: number): void {
 }
 
 /** Lays the vertex pair at float `o` of `v` either side of (x, y) by (dx, dy). */
-function layPair(v: { [i: number]: number }, o: number, x: number, y: number, dx: number, dy: number): void {
+function layPair(v: Float32Array, o: number, x: number, y: number, dx: number, dy: number): void {
   v[o] = x + dx;
   v[o + 1] = y + dy;
   v[o + 2] = x - dx;
@@ -100,9 +100,13 @@ function layPair(v: { [i: number]: number }, o: number, x: number, y: number, dx
 
 /** A mesh of many colours whose vertices move: strips laid along lines and fans moved about. */
 export class PaletteMesh extends MovingMesh {
+  /** The vertex positions (flat pairs), looked up once. */
+  protected readonly positions: Float32Array;
+
   constructor(palette: Palette, plan: MeshPlan) {
     super(plan.vertexCount, new Uint32Array(plan.indices), 0xffffff);
     this.texture = palette.texture;
+    this.positions = this.vertices as Float32Array;
     const uvs = this.geometry.uvs;
     plan.texels.forEach((texel, i) => {
       uvs[2 * i] = palette.u(texel);
@@ -117,15 +121,23 @@ export class PaletteMesh extends MovingMesh {
    * `twinHalf` from vertex `twin` along the same points, when given.
    */
   layStrip(first: number, xy: ArrayLike<number>, count: number, half: number, twin = -1, twinHalf = 0): void {
-    const v = this.vertices;
+    const v = this.positions;
+    // Unit normals of the segments before and after the point (an end uses its one segment): each
+    // segment's is worked out once and carried to the next point.
+    let px = 0;
+    let py = 0;
     for (let i = 0; i < count; i++) {
-      // Unit normals of the segments before and after the point (an end uses its one segment).
-      segmentNormal(xy, Math.max(0, i - 1), i);
-      let n1x = normal[0];
-      let n1y = normal[1];
-      segmentNormal(xy, i, Math.min(count - 1, i + 1));
-      let nx = normal[0];
-      let ny = normal[1];
+      let n1x = px;
+      let n1y = py;
+      let nx = 0;
+      let ny = 0;
+      if (i + 1 < count) {
+        segmentNormal(xy, i, i + 1);
+        nx = normal[0];
+        ny = normal[1];
+      }
+      px = nx;
+      py = ny;
       if (n1x === 0 && n1y === 0) {
         n1x = nx;
         n1y = ny;
@@ -152,27 +164,42 @@ export class PaletteMesh extends MovingMesh {
 
   /** Moves a fan to centre (x, y), its rim at the offsets `rim` (flat pairs) from it, scaled by `scale`. */
   layFan(first: number, x: number, y: number, rim: ArrayLike<number>, scale = 1): void {
-    const v = this.vertices;
+    const v = this.positions;
     v[2 * first] = x;
     v[2 * first + 1] = y;
     const o = 2 * first + 2;
-    for (let i = 0; i < rim.length; i += 2) {
-      v[o + i] = scale * rim[i] + x;
-      v[o + i + 1] = scale * rim[i + 1] + y;
-    }
+    if (scale === 1)
+      for (let i = 0; i < rim.length; i += 2) {
+        v[o + i] = rim[i] + x;
+        v[o + i + 1] = rim[i + 1] + y;
+      }
+    else
+      for (let i = 0; i < rim.length; i += 2) {
+        v[o + i] = scale * rim[i] + x;
+        v[o + i + 1] = scale * rim[i + 1] + y;
+      }
+    this.moved();
+  }
+
+  /** Moves a fan laid by `layFan` across to centre x, its y kept: the rim's offsets `rim` as it was laid with, unscaled. */
+  shiftFan(first: number, x: number, rim: ArrayLike<number>): void {
+    const v = this.positions;
+    v[2 * first] = x;
+    const o = 2 * first + 2;
+    for (let i = 0; i < rim.length; i += 2) v[o + i] = rim[i] + x;
     this.moved();
   }
 
   /** Moves one vertex. */
   place(vertex: number, x: number, y: number): void {
-    this.vertices[2 * vertex] = x;
-    this.vertices[2 * vertex + 1] = y;
+    this.positions[2 * vertex] = x;
+    this.positions[2 * vertex + 1] = y;
     this.moved();
   }
 
   /** Collapses `count` vertices from `first` to a point so that they draw nothing. */
   collapse(first: number, count: number): void {
-    this.vertices.fill(0, 2 * first, 2 * (first + count));
+    this.positions.fill(0, 2 * first, 2 * (first + count));
     this.moved();
   }
 }

@@ -88,6 +88,8 @@ export interface TreeRule<T extends Tree> {
   lifeGlints?(glints: SparklePool, tree: T, t: number): void;
   /** Small life made of pieces that only move, turn, scale or fade, in canvas coordinates, shown as `life` is. */
   readonly lifePieces?: PieceRule<T, LifeFrame>;
+  /** Small life of groups of pieces moved as one, in canvas coordinates, shown as `life` is (above `lifePieces`). */
+  readonly lifeGroups?: GroupRule<T, LifeFrame>;
   /** Small life as a mesh of moving vertices in canvas coordinates (reaching roots), made once for a tree and laid each frame, shown as `life` is. */
   readonly lifeMesh?: {
     make(tree: T): PaletteMesh;
@@ -131,6 +133,26 @@ export interface PieceRule<T extends Tree, F> {
   paint(g: Graphics, tree: T, k: number): void;
   /** Moves, turns, scales, fades or hides piece k for this frame. */
   place(g: Graphics, tree: T, k: number, frame: F): void;
+}
+
+/** Groups of pieces moved as one: each a container of `size` graphics, painted once and placed every frame. */
+export interface GroupRule<T extends Tree, F> {
+  count(tree: T): number;
+  readonly size: number;
+  /** Paints graphic j of group k about the group's origin. */
+  paint(g: Graphics, tree: T, k: number, j: number): void;
+  /** Moves, turns, scales, fades or hides group k and its graphics for this frame. */
+  place(group: Container, tree: T, k: number, frame: F): void;
+}
+
+/** Paints a fresh set of groups for a tree into `parent`, dropping the old ones. */
+function paintGroups<T extends Tree>(parent: Container, old: Container[], rule: GroupRule<T, unknown>, tree: T): Container[] {
+  for (const group of old) destroyOwned(group);
+  return Array.from({ length: rule.count(tree) }, (_, k) => {
+    const group = parent.addChild(new Container());
+    for (let j = 0; j < rule.size; j++) rule.paint(group.addChild(new Graphics()), tree, k, j);
+    return group;
+  });
 }
 
 /** Paints a fresh set of pieces for a tree into `parent`, dropping the old ones. */
@@ -179,12 +201,16 @@ class TreeSprite extends Container {
   /** The tree's life pieces, in canvas coordinates: a child of the view's life layer. */
   readonly lifeSet = new Container();
   lifePieces: Graphics[] = [];
+  lifeGroups: Container[] = [];
   lifeMesh: PaletteMesh | null = null;
   /** Where the crown sits on the grown trunk, about the foot. */
   crownX = 0;
   crownY = 0;
   key = '';
   lush = 0;
+  /** The trunk and crown growth the sprite was last posed at: -1 when it must be posed anew. */
+  posedTrunk = -1;
+  posedCrown = -1;
 
   constructor() {
     super();
@@ -239,6 +265,7 @@ export class TreeView<T extends Tree> extends LivingView {
     this.sprites.forEach((sprite, i) => {
       const tree = this.trees[i];
       sprite.lush = tree ? clamp(this.moistureAt(tree.x, tree.y)) : 0;
+      sprite.posedTrunk = -1;
     });
   }
 
@@ -260,6 +287,7 @@ export class TreeView<T extends Tree> extends LivingView {
     this.trees.forEach((tree, i) => {
       const sprite = this.sprites[i];
       sprite.lush = clamp(this.moistureAt(tree.x, tree.y));
+      sprite.posedTrunk = -1;
       [sprite.crownX, sprite.crownY] = this.rule.crownAt?.(tree) ?? [0, -tree.trunk];
       const key = this.rule.key(tree);
       if (sprite.key === key) return;
@@ -280,6 +308,7 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.lifeMesh = lifeMesh ? sprite.lifeSet.addChildAt(lifeMesh.make(tree), 0) : null;
       if (crownPieces) sprite.pieces = paintPieces(sprite.crown, sprite.pieces, crownPieces, tree);
       if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
+      if (this.rule.lifeGroups) sprite.lifeGroups = paintGroups(sprite.lifeSet, sprite.lifeGroups, this.rule.lifeGroups, tree);
     });
   }
 
@@ -300,14 +329,25 @@ export class TreeView<T extends Tree> extends LivingView {
       if (s <= 0) continue;
       const trunk = easeOutCubic(clamp(s / grow.trunk));
       const crown = smoothstep(clamp((s - grow.crownFrom) / grow.crownOver));
-      sprite.position.set(tree.x, tree.y);
-      sprite.zIndex = tree.y;
-      sprite.rotation = tree.lean * trunk;
-      // The shadow lies on the ground however the tree leans.
-      sprite.ground.rotation = -sprite.rotation;
-      sprite.trunk.scale.set(1, trunk);
-      sprite.ground.scale.set(Math.max(0.01, crown));
-      sprite.crown.position.set(sprite.crownX * trunk, sprite.crownY * trunk);
+      const { parts } = this.rule;
+      // A grown tree keeps its pose but for its sway: only a growing one is posed again.
+      const posed = sprite.posedTrunk === trunk && sprite.posedCrown === crown;
+      if (!posed) {
+        sprite.posedTrunk = trunk;
+        sprite.posedCrown = crown;
+        sprite.position.set(tree.x, tree.y);
+        sprite.zIndex = tree.y;
+        sprite.rotation = tree.lean * trunk;
+        // The shadow lies on the ground however the tree leans.
+        sprite.ground.rotation = -sprite.rotation;
+        sprite.trunk.scale.set(1, trunk);
+        sprite.ground.scale.set(Math.max(0.01, crown));
+        sprite.crown.position.set(sprite.crownX * trunk, sprite.crownY * trunk);
+        if (!parts) {
+          sprite.crown.scale.set(Math.max(0.001, crown * (1 + grow.lush * sprite.lush)));
+          sprite.crown.alpha = clamp(3 * crown);
+        }
+      }
       const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
       const frame = this.liveFrame;
       frame.growth = s;
@@ -317,37 +357,35 @@ export class TreeView<T extends Tree> extends LivingView {
       frame.reduced = this.reducedMotion;
       if (crownMesh && sprite.mesh && !stillDone) crownMesh.lay(sprite.mesh, tree, frame);
       if (crownPieces && !stillDone) for (let k = 0; k < sprite.pieces.length; k++) crownPieces.place(sprite.pieces[k], tree, k, frame);
-      const { parts } = this.rule;
       if (parts) {
         for (let k = 0; k < sprite.parts.length; k++) parts.pose(sprite.parts[k], tree, k, frame);
         continue;
       }
-      sprite.crown.scale.set(Math.max(0.001, crown * (1 + grow.lush * sprite.lush)));
-      sprite.crown.alpha = clamp(3 * crown);
       sprite.crown.rotation = this.reducedMotion
         ? 0
         : sway.a1 * Math.sin(t * tree.sway * sway.f1 + tree.phase) +
           sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
           sway.wind * wind;
     }
-    const { life, lifePieces, lifeMesh, lifeFrom = 1, lifeWhenStill = false } = this.rule;
+    const { life, lifePieces, lifeGroups, lifeMesh, lifeFrom = 1, lifeWhenStill = false } = this.rule;
     // Under reduced motion every tree stands grown and calm: the picture stands once drawn.
     this.settled = this.reducedMotion;
     if (this.reducedMotion && this.stillLife === this.stroke.points.length) return;
     clearDrawn(this.life);
     this.stillLife = this.reducedMotion ? this.stroke.points.length : -1;
     const lifeShown = !this.reducedMotion || lifeWhenStill;
-    if (lifePieces || lifeMesh) {
+    if (lifePieces || lifeGroups || lifeMesh) {
       const frame = this.lifeFrame;
       frame.t = t;
       frame.reduced = this.reducedMotion;
       for (let i = 0; i < this.trees.length; i++) {
         const tree = this.trees[i];
-        const { lifeSet, lifePieces: pieces, lifeMesh: mesh } = this.sprites[i];
+        const { lifeSet, lifePieces: pieces, lifeGroups: groups, lifeMesh: mesh } = this.sprites[i];
         frame.crown = this.crownOf(tree);
         lifeSet.visible = lifeShown && this.showsLife(tree, frame.crown, lifeFrom);
         if (!lifeSet.visible) continue;
         if (lifePieces) for (let k = 0; k < pieces.length; k++) lifePieces.place(pieces[k], tree, k, frame);
+        if (lifeGroups) for (let k = 0; k < groups.length; k++) lifeGroups.place(groups[k], tree, k, frame);
         if (lifeMesh && mesh) lifeMesh.lay(mesh, tree, frame);
       }
     }

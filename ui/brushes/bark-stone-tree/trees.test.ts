@@ -4,6 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import { viewOf } from '../first/testing';
+import { PaletteMesh } from './paletteMesh';
 import { trees } from './testing';
 
 const tap: StrokePoint[] = [{ x: 200, y: 150, time: 0, pressure: 0.5, speed: 0, distance: 0 }];
@@ -46,5 +47,26 @@ describe('trees', () => {
       expect(spritesOf(view), material).toHaveLength(material === 'birch' ? 2 : 1);
       view.destroy();
     }
+  });
+
+  test("the grove's bird crosses over its grown trees now and then, its wings beating, and is hidden under reduced motion", () => {
+    const view = viewOf(fixtureStroke('trees', wavePoints({ width: 600 })));
+    view.update(0, 0, false);
+    const bird = view.container.children.find((child): child is PaletteMesh => child instanceof PaletteMesh)!;
+    const shown = () => bird.vertices.some((v) => v !== 0);
+    const tips: number[] = [];
+    let frames = 0;
+    for (let clock = 5000; clock < 65000; clock += 50) {
+      view.update(clock, clock / 1000, false);
+      if (!shown()) continue;
+      frames++;
+      tips.push(bird.vertices[1]);
+    }
+    expect(frames).toBeGreaterThan(0);
+    expect(frames).toBeLessThan(1200);
+    expect(new Set(tips).size).toBeGreaterThan(1);
+    view.update(66000, 66, true);
+    expect(shown()).toBe(false);
+    view.destroy();
   });
 });

@@ -51,7 +51,12 @@ function leafSize(j: number, count: number): number {
 class StrandMesh extends PaletteMesh {
   private readonly starts: number[];
   private readonly rims: Float64Array[][];
+  /** Per strand, where its leaves hang. */
+  private readonly spots: Float64Array[];
   private readonly points = new Float64Array(2 * strandPoints);
+  /** Per strand, the top and length its leaves were last laid at (NaN once collapsed): while they stand, leaves only move across. */
+  private readonly laidTop: Float64Array;
+  private readonly laidLength: Float64Array;
 
   constructor(tree: Willow) {
     const plan = new MeshPlan();
@@ -73,6 +78,9 @@ class StrandMesh extends PaletteMesh {
     super(palette, plan);
     this.starts = starts;
     this.rims = rims;
+    this.spots = tree.strands.map((strand) => leafSpots.get(strand.leaves)!);
+    this.laidTop = new Float64Array(tree.strands.length).fill(NaN);
+    this.laidLength = new Float64Array(tree.strands.length).fill(NaN);
   }
 
   lay(tree: Willow, { growth, t, lush, reduced }: LiveFrame): void {
@@ -86,6 +94,7 @@ class StrandMesh extends PaletteMesh {
       const own = grown <= 0 ? 0 : easeOutCubic(clamp((grown - strand.delay) / (1 - strand.delay)));
       if (own <= 0) {
         this.collapse(first, this.starts[i + 1] - first);
+        this.laidLength[i] = NaN;
         continue;
       }
       const x0 = 0.86 * strand.u * half;
@@ -103,13 +112,16 @@ class StrandMesh extends PaletteMesh {
       this.layStrip(first, points, strandPoints, 0.85, first + 2 * strandPoints, 0.5);
       let at = first + 4 * strandPoints;
       const rims = this.rims[i];
-      const spots = leafSpots.get(strand.leaves)!;
+      const spots = this.spots[i];
+      const standing = this.laidTop[i] === y0 && this.laidLength[i] === length;
+      this.laidTop[i] = y0;
+      this.laidLength[i] = length;
       for (let j = 0; j < strand.leaves; j++) {
         const k = spots[3 * j];
         const f = spots[3 * j + 1];
         const x = points[2 * k] + (points[2 * k + 2] - points[2 * k]) * f + spots[3 * j + 2];
-        const y = points[2 * k + 1] + (points[2 * k + 3] - points[2 * k + 1]) * f;
-        this.layFan(at, x, y, rims[j]);
+        if (standing) this.shiftFan(at, x, rims[j]);
+        else this.layFan(at, x, points[2 * k + 1] + (points[2 * k + 3] - points[2 * k + 1]) * f, rims[j]);
         at += 1 + rims[j].length / 2;
       }
     }

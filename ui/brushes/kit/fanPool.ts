@@ -1,5 +1,6 @@
 import type { Container } from 'pixi.js';
 import { MovingMesh } from './movingMesh';
+import { tintTo } from './tint';
 
 /** A convex polygon of up to a fixed number of points, filled as a fan from its first point. */
 class FanMesh extends MovingMesh {
@@ -57,7 +58,7 @@ export class FanPool {
     if (this.used === this.fans.length) this.fans.push(this.layer.addChild(new FanMesh(this.most)));
     const fan = this.fans[this.used++];
     fan.visible = true;
-    fan.tint = colour;
+    tintTo(fan, colour);
     fan.alpha = alpha;
     fan.layPolygon(xy, Math.min(count, this.most));
   }
