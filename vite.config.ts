@@ -42,6 +42,43 @@ function startChunk(): { plugin: Plugin; test: (id: string) => boolean } {
 
 const start = startChunk();
 
+/**
+ * PixiJS's canvas drawing helpers test the 2D context's blend modes as their module loads, and
+ * importing `Graphics`, `Text` or `TilingSprite` loads them although the page draws with WebGL.
+ * The test (and the tint method it picks) runs instead on first read; PixiJS keeps its answer.
+ */
+function lateCanvasBlendTest(): Plugin {
+  const probe = 'canUseMultiply: canUseNewCanvasBlendModes(),';
+  const pick = 'canvasUtils.tintMethod = canvasUtils.canUseMultiply ? canvasUtils.tintWithMultiply : canvasUtils.tintWithPerPixel;';
+  // A lazy field: the first read (or a write) replaces the accessor with a plain value.
+  const late = (name: string, value: string) => {
+    const settle = (to: string) =>
+      `Object.defineProperty(this, '${name}', { value: ${to}, writable: true, enumerable: true, configurable: true });`;
+    return `get ${name}() { ${settle(value)} return this.${name}; }, set ${name}(to) { ${settle('to')} },`;
+  };
+  let changed = false;
+  return {
+    name: 'ovla-late-canvas-blend-test',
+    apply: 'build',
+    buildStart() {
+      changed = false;
+    },
+    transform(code, id) {
+      if (!id.replaceAll('\\', '/').endsWith('/pixi.js/lib/rendering/renderers/canvas/utils/canvasUtils.mjs')) return null;
+      if (!code.includes(probe) || !code.includes(pick) || !code.includes('tintMethod: null,'))
+        throw new Error(`${id}: PixiJS's canvas blend-mode test is no longer where the late-test plugin expects it`);
+      changed = true;
+      return code
+        .replace(probe, late('canUseMultiply', 'canUseNewCanvasBlendModes()'))
+        .replace('tintMethod: null,', late('tintMethod', 'this.canUseMultiply ? this.tintWithMultiply : this.tintWithPerPixel'))
+        .replace(pick, '');
+    },
+    buildEnd() {
+      if (!changed) this.warn("PixiJS's canvas drawing helpers were not found: their blend-mode test may run at start");
+    },
+  };
+}
+
 // The page and the host read the product's identity from the one shell configuration.
 export default defineConfig({
   root: 'ui',
@@ -53,7 +90,7 @@ export default defineConfig({
     // The online service's base address; empty means the development service or the production host.
     __OVLA_SERVICE_BASE__: JSON.stringify(process.env.OVLA_SERVICE_BASE ?? ''),
   },
-  plugins: [react(), start.plugin],
+  plugins: [react(), start.plugin, lateCanvasBlendTest()],
   build: {
     outDir: '../dist',
     emptyOutDir: true,

@@ -2,11 +2,11 @@ import { startLanguageReady } from './shell/i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { SurfaceFinishes } from './finishes/surfaceFinishes';
-import { letterParts } from './letters/letterParts';
 import { pageAutosave } from './library/autosave';
 import { exposeFilesForTests } from './library/libraryTestHook';
 import { AppRoot } from './shell/AppRoot';
 import { ContextMenuProvider } from './shell/ContextMenuProvider';
+import { LaterLetters } from './shell/laterLetters';
 import type { SurfaceController, SurfaceFactory } from './shell/surfaceState';
 import { SoundEngine } from './sound/soundEngine';
 import { LaterBrushes } from './brushes/laterBrushes';
@@ -14,16 +14,20 @@ import { PaintingSurface } from './surface/paintingSurface';
 import { exposeForTests } from './surface/surfaceTestHook';
 import './shell/theme.css';
 
-// Brush code loads once the first frame is up; strokes of a brush not yet in wait for it.
+// Brush code loads once the first frame is up; strokes of a brush not yet in wait for it. The
+// letter reader comes first, so that letter views never draw before letters are read.
 const brushes = new LaterBrushes();
+const letters = new LaterLetters();
 const loadBrushes = () =>
-  requestAnimationFrame(() => setTimeout(() => void brushes.load().then(() => performance.mark('ovla-brushes-loaded'))));
+  requestAnimationFrame(() =>
+    setTimeout(() => void letters.load().then(() => brushes.load().then(() => performance.mark('ovla-brushes-loaded')))),
+  );
 
 const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile, together) =>
   new PaintingSurface(host, onChange, link, recoveryFile, {
     registry: brushes.registry,
     sound: new SoundEngine(),
-    letters: letterParts,
+    letters: letters.parts,
     effects: new SurfaceFinishes(),
     autosave: pageAutosave,
     ...(together ? { together } : {}),

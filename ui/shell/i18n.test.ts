@@ -85,6 +85,25 @@ describe('localisation', () => {
     expect(chinese.translate('Settings')).toBe('设置');
   });
 
+  it('answers a text asked again in the language and tables of the moment', async () => {
+    storeLanguage();
+    const { i18n, setLanguage, translate } = await import('./i18n');
+    const steps: [string, () => void, string][] = [
+      ['English first', () => undefined, 'Glow'],
+      ['a table added while English is shown', () => i18n.addResourceBundle('zh-CN', 'translation', { Glow: '光辉' }), 'Glow'],
+      ['the switch to Chinese', () => setLanguage('zh-CN'), '光辉'],
+      ['a text added to the table', () => i18n.addResource('zh-CN', 'translation', 'Glow', '辉光'), '辉光'],
+      ['the table removed', () => i18n.removeResourceBundle('zh-CN', 'translation'), 'Glow'],
+      ['the table back', () => i18n.addResourceBundle('zh-CN', 'translation', { Glow: '光辉' }), '光辉'],
+      ['the switch back', () => setLanguage('en'), 'Glow'],
+    ];
+    for (const [step, change, expected] of steps) {
+      change();
+      expect(translate('Glow'), step).toBe(expected);
+      expect(translate('Glow'), `${step}, asked again`).toBe(expected);
+    }
+  });
+
   it('never escapes placeholder values', async () => {
     const { translate } = await load();
     expect(translate('Saved {{name}}', { name: '<b>&"' })).toBe('Saved <b>&"');

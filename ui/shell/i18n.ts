@@ -68,9 +68,19 @@ export const startLanguageReady: Promise<void> = loadLanguage(startLanguage).cat
 
 type Params = Record<string, string | number>;
 
+/** Texts without placeholders as last looked up: menus and labels ask for them on every render. */
+const plainTexts = new Map<string, string>();
+const forgetPlainTexts = () => plainTexts.clear();
+i18n.on('languageChanged', forgetPlainTexts);
+i18n.store.on('added', forgetPlainTexts);
+i18n.store.on('removed', forgetPlainTexts);
+
 /** The text in the active language with its `{{placeholders}}` filled; English when missing. */
 export function translate(text: string, params?: Params): string {
-  return i18n.t(text, { ...params, defaultValue: text });
+  if (params) return i18n.t(text, { ...params, defaultValue: text });
+  let found = plainTexts.get(text);
+  if (found === undefined) plainTexts.set(text, (found = i18n.t(text, { defaultValue: text })));
+  return found;
 }
 
 /** `translate` looking first for the text's entry in this context (`Text_context`). */
