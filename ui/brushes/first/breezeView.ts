@@ -1,10 +1,11 @@
 import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, polylinePointAt, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { pointNormals, unitVector, vectorLength } from '../kit/geometry';
+import { pointNormals, unitVector } from '../kit/geometry';
 import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { placeAlong, placeAlongInto } from '../kit/placeAlong';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 
 export const emptyBreezeMessage = 'A breeze needs at least one point';
@@ -103,46 +104,6 @@ export function breezePointAt(visible: readonly BreezePoint[], distance: number)
   return { ...at, nx: n.x, ny: n.y };
 }
 
-/** A place on the breeze with its unit normal, written again every frame. */
-interface MoteAt {
-  x: number;
-  y: number;
-  nx: number;
-  ny: number;
-}
-
-/** `breezePointAt` over the first `count` points, its place and normal written into `out`. */
-function moteAtInto(points: readonly BreezePoint[], count: number, distance: number, out: MoteAt): MoteAt {
-  const first = points[0];
-  const last = points[count - 1];
-  let a = first;
-  let b = first;
-  let u = 0;
-  if (!(distance > first.distance)) a = b = first;
-  else if (distance >= last.distance) a = b = last;
-  else {
-    let i = 0;
-    let j = count - 1;
-    while (j - i > 1) {
-      const m = (i + j) >> 1;
-      if (points[m].distance <= distance) i = m;
-      else j = m;
-    }
-    a = points[i];
-    b = points[j];
-    u = (distance - a.distance) / Math.max(0.001, b.distance - a.distance);
-  }
-  const nx = a.nx + (b.nx - a.nx) * u;
-  const ny = a.ny + (b.ny - a.ny) * u;
-  const length = vectorLength(nx, ny);
-  const unit = length > 1e-6 && Number.isFinite(length);
-  out.x = a.x + (b.x - a.x) * u;
-  out.y = a.y + (b.y - a.y) * u;
-  out.nx = unit ? nx / length : 0;
-  out.ny = unit ? ny / length : 1;
-  return out;
-}
-
 /** A drifting mote: its streak a line of moving vertices, then its dot, a shared drawing moved. */
 class MotePiece extends Container {
   readonly line = this.addChild(new LineMesh(1, 2, { width: motes.width, colour: motes.colour, alpha: motes.alpha, ends: 'square' }));
@@ -170,7 +131,7 @@ export class BreezeView extends LivingView {
   private ribbonLines: LineMesh[] = [];
   /** The ribbons' points, laid again for each ribbon. */
   private ribbonPoints = new Float64Array(0);
-  private readonly moteAt: MoteAt = { x: 0, y: 0, nx: 0, ny: 1 };
+  private readonly moteAt = placeAlong();
   private model: ReturnType<typeof breezeModelOf> = { points: [], phase: 0, flowSpeed: 0 };
 
   constructor(stroke: StrokeRecord) {
@@ -262,7 +223,7 @@ export class BreezeView extends LivingView {
     const n = Math.min(motes.most, Math.max(motes.least, Math.floor(length / motes.per)));
     this.motePieces.grow(n);
     for (let k = 0; k < n; k++) {
-      const at = moteAtInto(points, count, cycle((k / n + phase) * length + s * this.model.flowSpeed, length), this.moteAt);
+      const at = placeAlongInto(points, count, cycle((k / n + phase) * length + s * this.model.flowSpeed, length), 0, 1, this.moteAt);
       const piece = this.motePieces.all[k];
       // The tangent is the normal turned back a quarter.
       const ends = piece.ends;
