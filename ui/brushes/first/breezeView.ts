@@ -1,11 +1,12 @@
 import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, polylinePointAt, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { pointNormals, tracePolyline, unitVector } from '../kit/geometry';
+import { pointNormals, unitVector } from '../kit/geometry';
 import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { cycle, meanOf } from '../kit/timing';
+import { placeAlong, placeAlongInto } from '../kit/placeAlong';
+import { cycle, meanOf, reachedCount } from '../kit/timing';
 
 export const emptyBreezeMessage = 'A breeze needs at least one point';
 
@@ -115,17 +116,27 @@ class MotePiece extends Container {
   }
 }
 
-/** Three wavy air ribbons with a curl at the end and drifting motes; a tap is a small spiral. */
+/**
+ * Three wavy air ribbons with a curl at the end and drifting motes, all lines of moving vertices
+ * laid each frame; a tap is a small spiral, drawn.
+ */
 export class BreezeView extends LivingView {
-  private readonly ribbons = new Graphics();
+  private readonly spiral = new Graphics();
+  private readonly lines = new Container();
   private readonly motes = new Container();
   private readonly dotShape = new GraphicsContext().circle(0, 0, motes.dot).fill({ color: motes.dotColour, alpha: motes.dotAlpha });
   private readonly motePieces = new PieceObjects(this.motes, () => new MotePiece(this.dotShape));
+  private readonly curlLine = new LineMesh(1, curl.points, { width: curl.width, colour: curl.colour, alpha: curl.alpha, ends: 'square' });
+  private readonly curlPoints = new Float64Array(2 * curl.points);
+  private ribbonLines: LineMesh[] = [];
+  /** The ribbons' points, laid again for each ribbon. */
+  private ribbonPoints = new Float64Array(0);
+  private readonly moteAt = placeAlong();
   private model: ReturnType<typeof breezeModelOf> = { points: [], phase: 0, flowSpeed: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.ribbons, this.motes);
+    this.container.addChild(this.spiral, this.lines, this.motes);
   }
 
   protected override release(): void {
@@ -134,46 +145,64 @@ export class BreezeView extends LivingView {
 
   protected rebuild(): void {
     this.model = breezeModelOf(this.stroke);
+    const n = this.model.points.length;
+    if (this.ribbonPoints.length === 2 * n) return;
+    for (const line of this.ribbonLines) line.destroy();
+    this.curlLine.removeFromParent();
+    this.ribbonLines = ribbonLooks.map(
+      ({ colour, width, alpha }) => new LineMesh(1, Math.max(1, n), { width, colour, alpha, ends: 'square' }),
+    );
+    this.lines.addChild(...this.ribbonLines, this.curlLine);
+    this.ribbonPoints = new Float64Array(2 * n);
   }
 
   protected draw(): void {
-    this.ribbons.clear();
-    const visible = this.model.points.filter((p) => p.time + visibleLag <= this.age);
-    const last = visible[visible.length - 1];
-    if (!last || last.distance < tap.below) this.motePieces.grow(0);
-    if (!last) return;
-    if (last.distance < tap.below) this.drawTap(visible[0]);
-    else this.drawRibbons(visible, last);
+    const points = this.model.points;
+    const count = reachedCount(points, this.age, visibleLag);
+    const last = count > 0 ? points[count - 1] : undefined;
+    const tapping = last !== undefined && last.distance < tap.below;
+    if (this.spiral.visible !== tapping) this.spiral.visible = tapping;
+    const ribbonsShown = last !== undefined && !tapping;
+    if (this.lines.visible !== ribbonsShown) this.lines.visible = ribbonsShown;
+    if (!ribbonsShown) this.motePieces.grow(0);
+    if (tapping) this.drawTap(points[0]);
+    else if (last) this.drawRibbons(points, count, last);
   }
 
   private drawTap(first: BreezePoint): void {
     const s = this.ambient;
     const wobble = this.reducedMotion ? 0 : tap.wobble * Math.sin(tap.wobbleRate * s + this.model.phase);
     const grown = clamp((this.age - first.time - visibleLag) / tap.growTime);
-    const spiral = Array.from({ length: tap.points }, (_, k) => {
+    this.spiral.clear();
+    for (let k = 0; k < tap.points; k++) {
       const f = k / (tap.points - 1);
       const angle = tap.turn * Math.PI * f + wobble;
       const radius = f * (tap.radiusBase + tap.radiusPressure * first.pressure) * grown;
-      return { x: first.x + radius * Math.cos(angle), y: first.y + tap.squash * radius * Math.sin(angle) };
-    });
-    tracePolyline(this.ribbons, spiral);
-    this.ribbons.stroke({ color: tap.colour, width: tap.width, alpha: tap.alpha, cap: 'round', join: 'round' });
+      const x = first.x + radius * Math.cos(angle);
+      const y = first.y + tap.squash * radius * Math.sin(angle);
+      if (k === 0) this.spiral.moveTo(x, y);
+      else this.spiral.lineTo(x, y);
+    }
+    this.spiral.stroke({ color: tap.colour, width: tap.width, alpha: tap.alpha, cap: 'round', join: 'round' });
   }
 
-  private drawRibbons(visible: readonly BreezePoint[], last: BreezePoint): void {
+  private drawRibbons(points: readonly BreezePoint[], count: number, last: BreezePoint): void {
     const s = this.ambient;
     const { phase } = this.model;
-    for (const look of ribbonLooks) {
-      const line = visible.map((p) => {
+    const xy = this.ribbonPoints;
+    for (let r = 0; r < ribbonLooks.length; r++) {
+      const e = ribbonLooks[r].e;
+      for (let i = 0; i < count; i++) {
+        const p = points[i];
         const grown = clamp((this.age - p.time - visibleLag) / ribbons.growTime);
         const shift =
-          (ribbons.spread * look.e + ribbons.wave * Math.sin(ribbons.waveLength * p.distance - ribbons.waveRate * s + phase + look.e)) *
+          (ribbons.spread * e + ribbons.wave * Math.sin(ribbons.waveLength * p.distance - ribbons.waveRate * s + phase + e)) *
           p.width *
           grown;
-        return { x: p.x + p.nx * shift, y: p.y + p.ny * shift };
-      });
-      if (tracePolyline(this.ribbons, line))
-        this.ribbons.stroke({ color: look.colour, width: look.width, alpha: look.alpha, cap: 'round', join: 'round' });
+        xy[2 * i] = p.x + p.nx * shift;
+        xy[2 * i + 1] = p.y + p.ny * shift;
+      }
+      this.ribbonLines[r].lay(0, xy, 0, count);
     }
     const u = clamp((this.age - last.time - visibleLag) / curl.growTime);
     const breath = this.reducedMotion ? 1 : 1 + curl.breath * Math.sin(curl.breathRate * s + phase);
@@ -181,19 +210,20 @@ export class BreezeView extends LivingView {
     const { nx, ny } = last;
     const cx = last.x + d * nx;
     const cy = last.y + d * ny;
-    const coil = Array.from({ length: curl.points }, (_, k) => {
+    const coil = this.curlPoints;
+    for (let k = 0; k < curl.points; k++) {
       const f = k / (curl.points - 1);
       const a = curl.turn * Math.PI * f;
       const q = d * (1 - curl.tighten * f);
-      return { x: cx + q * (ny * Math.sin(a) - nx * Math.cos(a)), y: cy + q * (-nx * Math.sin(a) - ny * Math.cos(a)) };
-    });
-    tracePolyline(this.ribbons, coil);
-    this.ribbons.stroke({ color: curl.colour, width: curl.width, alpha: curl.alpha, cap: 'round', join: 'round' });
+      coil[2 * k] = cx + q * (ny * Math.sin(a) - nx * Math.cos(a));
+      coil[2 * k + 1] = cy + q * (-nx * Math.sin(a) - ny * Math.cos(a));
+    }
+    this.curlLine.lay(0, coil);
     const length = last.distance;
     const n = Math.min(motes.most, Math.max(motes.least, Math.floor(length / motes.per)));
     this.motePieces.grow(n);
     for (let k = 0; k < n; k++) {
-      const at = breezePointAt(visible, cycle((k / n + phase) * length + s * this.model.flowSpeed, length));
+      const at = placeAlongInto(points, count, cycle((k / n + phase) * length + s * this.model.flowSpeed, length), 0, 1, this.moteAt);
       const piece = this.motePieces.all[k];
       // The tangent is the normal turned back a quarter.
       const ends = piece.ends;

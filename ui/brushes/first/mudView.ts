@@ -384,6 +384,10 @@ export class MudView extends LivingView {
   private widthsWet = Number.NaN;
   private widthsReduced = false;
   private readonly lit: boolean[] = [];
+  /** A redrawn bank's widths and edges across, per sample. */
+  private bankWidths = new Float64Array(0);
+  private edgeLefts = new Float64Array(0);
+  private edgeRights = new Float64Array(0);
   private model: MudModel | null = null;
   private target = 0;
   /** The age by which every puddle's pool has grown. */
@@ -497,27 +501,34 @@ export class MudView extends LivingView {
   private drawBank(model: MudModel, reached: readonly MudSample[], s: number, wet: number): void {
     const g = this.bank;
     const b = bankLook;
-    const widths = reached.map((sample) => this.shownWidth(sample, wet));
-    const edges = reached.map((sample, i) => {
-      const w = widths[i];
+    const n = reached.length;
+    if (this.edgeLefts.length < n) {
+      this.edgeLefts = new Float64Array(n);
+      this.edgeRights = new Float64Array(n);
+      this.bankWidths = new Float64Array(n);
+    }
+    const widths = this.bankWidths;
+    const lefts = this.edgeLefts;
+    const rights = this.edgeRights;
+    for (let i = 0; i < n; i++) {
+      const sample = reached[i];
+      const w = this.shownWidth(sample, wet);
       const wave = Math.min(b.wobbleShare * w, b.wobbleMost);
-      return {
-        left: w * sample.left + wave * Math.sin(b.leftRate * sample.distance + model.phase + b.leftDrift * s),
-        right: w * sample.right + wave * Math.sin(b.rightRate * sample.distance + 2 * model.phase + b.rightDrift * s),
-      };
-    });
-    const at = (i: number, across: number): [number, number] => [
-      reached[i].x + reached[i].nx * across,
-      reached[i].y + reached[i].ny * across,
-    ];
+      widths[i] = w;
+      lefts[i] = w * sample.left + wave * Math.sin(b.leftRate * sample.distance + model.phase + b.leftDrift * s);
+      rights[i] = w * sample.right + wave * Math.sin(b.rightRate * sample.distance + 2 * model.phase + b.rightDrift * s);
+    }
     const outline = (scale: number) => {
       const points: number[] = [];
-      const last = reached.length - 1;
-      for (let i = 0; i <= last; i++) points.push(...at(i, -edges[i].left * scale));
+      const last = n - 1;
+      for (let i = 0; i <= last; i++) {
+        const across = -lefts[i] * scale;
+        points.push(reached[i].x + reached[i].nx * across, reached[i].y + reached[i].ny * across);
+      }
       const cap = (i: number, from: number, to: number, direction: number) => {
         const sample = reached[i];
-        const radius = ((edges[i].left + edges[i].right) / 2) * scale;
-        const centre = ((edges[i].right - edges[i].left) * scale) / 2;
+        const radius = ((lefts[i] + rights[i]) / 2) * scale;
+        const centre = ((rights[i] - lefts[i]) * scale) / 2;
         for (let k = 1; k <= b.capPoints; k++) {
           const a = from + ((to - from) * k) / (b.capPoints + 1);
           const along = Math.sin(a) * radius * direction;
@@ -526,7 +537,10 @@ export class MudView extends LivingView {
         }
       };
       cap(last, 0, Math.PI, 1);
-      for (let i = last; i >= 0; i--) points.push(...at(i, edges[i].right * scale));
+      for (let i = last; i >= 0; i--) {
+        const across = rights[i] * scale;
+        points.push(reached[i].x + reached[i].nx * across, reached[i].y + reached[i].ny * across);
+      }
       cap(0, Math.PI, 0, -1);
       return points;
     };
@@ -536,14 +550,14 @@ export class MudView extends LivingView {
       line((i) => k * widths[i]);
       g.stroke({ color: b.grooves.colour, width: b.grooves.width, alpha: b.grooves.alpha * (1 - model.meanSlow), cap: 'round' });
     }
-    line((i) => -edges[i].left);
+    line((i) => -lefts[i]);
     g.stroke({
       color: b.leftEdge.colour,
       width: b.leftEdge.width,
       alpha: clamp(b.leftEdge.alpha + b.leftEdge.wet * wet),
       cap: 'round',
     });
-    line((i) => edges[i].right);
+    line((i) => rights[i]);
     g.stroke({ color: b.rightEdge.colour, width: b.rightEdge.width, alpha: b.rightEdge.alpha, cap: 'round' });
   }
 

@@ -1,6 +1,7 @@
 import { AlphaFilter, Container, Graphics, GraphicsContext } from 'pixi.js';
 import { seededRandom, strokeSize } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { BandPoints } from '../kit/bandPoints';
 import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
 import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
@@ -173,6 +174,7 @@ export class RiverView extends LivingView {
   private readonly size: number;
   private model: RiverModel = { phase: 0, samples: [], drops: [] };
   private visible: readonly BandSample[] = [];
+  private readonly band = new BandPoints();
   private flowSpeed = flow.base;
   /** The moving surface: tap ripples, then streaks (each third with its bubble), then spray. */
   private readonly surface = new Container();
@@ -226,7 +228,7 @@ export class RiverView extends LivingView {
     const { samples } = this.model;
     if (this.bodyGate.open) {
       const reached = reachedCount(samples, this.age, growth.lag);
-      if (reached !== this.visible.length || this.visible[0] !== samples[0]) this.visible = samples.slice(0, reached);
+      if (reached !== this.visible.length || (reached > 0 && this.visible[0] !== samples[0])) this.visible = samples.slice(0, reached);
       this.drawBody();
       if (samples.length > 0 && this.age > samples[samples.length - 1].time + growth.settle) this.bodyGate.settle();
     }
@@ -242,12 +244,12 @@ export class RiverView extends LivingView {
     for (const { graphic } of this.coverage) graphic.clear();
     if (this.visible.length === 0) return;
     if (this.size === 1) {
+      const visible = this.visible;
+      const disc = visible.length === 1 ? singleDisc : 1;
       for (const ribbon of ribbons) {
-        const half = (s: BandSample) => this.grown(s) * ribbon.fraction + ribbon.margin;
-        const band =
-          this.visible.length === 1
-            ? [{ ...this.visible[0], half: singleDisc * this.grown(this.visible[0]) * ribbon.fraction + ribbon.margin }]
-            : this.visible.map((s) => ({ ...s, half: half(s) }));
+        const band = this.band.take(visible.length);
+        for (let i = 0; i < visible.length; i++)
+          this.band.set(i, visible[i], disc * this.grown(visible[i]) * ribbon.fraction + ribbon.margin);
         fillBand(this.body, band, { color: ribbon.colour, alpha: ribbon.alpha });
       }
       return;

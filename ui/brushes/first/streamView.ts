@@ -1,6 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { BandPoints } from '../kit/bandPoints';
 import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
 import { destroyOwned } from '../kit/destroyOwned';
 import { ovalPoints } from '../kit/drawing';
@@ -380,6 +381,7 @@ export class StreamView extends LivingView {
   private readonly bodyGate = new SettleGate();
   private model: StreamModel | null = null;
   private reached: readonly BandSample[] = [];
+  private readonly band = new BandPoints();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -414,7 +416,9 @@ export class StreamView extends LivingView {
     if (this.motionChanged) this.bodyGate.unsettle();
     const settledAt = model.samples[model.samples.length - 1].time + growth.settle;
     if (this.bodyGate.open) {
-      this.reached = this.reducedMotion ? model.samples : model.samples.slice(0, reachedCount(model.samples, this.age, growth.lag));
+      const count = this.reducedMotion ? model.samples.length : reachedCount(model.samples, this.age, growth.lag);
+      if (count !== this.reached.length || (count > 0 && this.reached[0] !== model.samples[0]))
+        this.reached = count === model.samples.length ? model.samples : model.samples.slice(0, count);
       this.drawBody(model);
       if (this.reducedMotion || this.age > settledAt) this.bodyGate.settle();
     }
@@ -441,7 +445,9 @@ export class StreamView extends LivingView {
     g.clear();
     if (this.reached.length === 0) return;
     for (const ribbon of ribbons) {
-      const band = this.reached.map((s) => ({ ...s, half: this.half(s) * ribbon.fraction + ribbon.margin }));
+      const band = this.band.take(this.reached.length);
+      for (let i = 0; i < this.reached.length; i++)
+        this.band.set(i, this.reached[i], this.half(this.reached[i]) * ribbon.fraction + ribbon.margin);
       fillBand(g, band, {
         color: mixColour(ribbon.colour, ribbon.thinColour, ribbon.thinShare * model.thin),
         alpha: ribbon.alpha + ribbon.fullAlpha * (1 - model.thin),

@@ -154,6 +154,8 @@ export class VineView extends LivingView {
   private readonly stemGate = new SettleGate();
   private leaves: VineLeaf[] = [];
   private wetness: number[] = [];
+  /** The age by which the stem and every leaf have grown. */
+  private grownAt = 0;
   private readonly leafObjects = new PieceObjects(this.container, (i) => {
     // Wet leaves grow up to 45 % larger.
     const g = this.keptPiece(new Graphics(), 1 + leafGrowth.wetGrowth);
@@ -180,17 +182,19 @@ export class VineView extends LivingView {
     this.leafObjects.grow(this.leaves.length);
     while (this.wetness.length < this.leaves.length) this.wetness.push(0);
     this.stemGate.unsettle();
+    this.grownAt = Math.max(
+      this.lastPointTime + stem.lag,
+      allDoneAt(this.leaves, (leaf) => leaf.bornAt + leafGrowth.time),
+    );
   }
 
   protected draw(): void {
     // Under reduced motion the grown vine stands still: no sway, no wind, wetness shown at once.
-    const grownAt = Math.max(
-      this.lastPointTime + stem.lag,
-      allDoneAt(this.leaves, (leaf) => leaf.bornAt + leafGrowth.time),
-    );
-    if (this.standsStill(grownAt)) return;
+    if (this.standsStill(this.grownAt)) return;
     if (this.stemGate.open) this.drawStem();
-    this.leafObjects.all.forEach((g, i) => {
+    const leaves = this.leafObjects.all;
+    for (let i = 0; i < leaves.length; i++) {
+      const g = leaves[i];
       const leaf = this.leaves[i];
       const grown = clamp((this.age - leaf.bornAt) / leafGrowth.time);
       const c = easeOutCubic(grown);
@@ -203,7 +207,7 @@ export class VineView extends LivingView {
       const wind = this.windAt(leaf.x, leaf.y);
       const push = leafGrowth.windPush * (wind.y * Math.cos(leaf.angle) - wind.x * Math.sin(leaf.angle));
       g.rotation = leaf.angle + leafGrowth.unfold * (1 - c) + sway + push;
-    });
+    }
   }
 
   private drawStem(): void {

@@ -35,6 +35,24 @@ describe('LineMesh', () => {
     mesh.destroy();
   });
 
+  test('a line laid through its first points only folds the rest of its slot onto the last, its end carried out there', () => {
+    const mesh = new LineMesh(1, 4, { width: 2, colour: 0xffffff, ends: 'square' });
+    mesh.lay(0, [10, 0, 20, 0, 30, 0, 40, 0], 0, 2);
+    expect(pairs(mesh.vertices)).toEqual([
+      [9, 1],
+      [9, -1],
+      [21, 1],
+      [21, -1],
+      [21, 1],
+      [21, -1],
+      [21, 1],
+      [21, -1],
+    ]);
+    mesh.lay(0, [10, 0], 0, 0);
+    expect(Array.from(mesh.vertices).every((v) => v === 0)).toBe(true);
+    mesh.destroy();
+  });
+
   test('a closed line joins its last point to its first and keeps its width all round', () => {
     const mesh = new LineMesh(1, 4, { width: 1, colour: 0xffffff, ends: 'closed' });
     expect(mesh.geometry.indices.length).toBe(4 * 6);

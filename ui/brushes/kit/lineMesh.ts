@@ -48,22 +48,26 @@ export class LineMesh extends MovingMesh {
   /**
    * Lays line `line` through its points, flat x, y pairs in `xy` from point `from` on; each
    * point's across direction comes from its neighbours (an open line's ends use themselves).
+   * An open line may take only its first `count` points (a line still growing): the rest of its
+   * slot folds onto the last of them and draws nothing.
    */
-  lay(line: number, xy: ArrayLike<number>, from = 0): void {
+  lay(line: number, xy: ArrayLike<number>, from = 0, count = this.points): void {
     const v = this.vertices;
     const n = this.points;
+    const m = this.closed ? n : Math.min(n, count);
     const base = 4 * n * line;
+    if (m <= 0) return this.hide(line);
     const o = 2 * from;
-    for (let i = 0; i < n; i++) {
+    for (let i = 0; i < m; i++) {
       const a = this.closed ? (i + n - 1) % n : Math.max(0, i - 1);
-      const b = this.closed ? (i + 1) % n : Math.min(n - 1, i + 1);
+      const b = this.closed ? (i + 1) % n : Math.min(m - 1, i + 1);
       const dx = xy[o + 2 * b] - xy[o + 2 * a];
       const dy = xy[o + 2 * b + 1] - xy[o + 2 * a + 1];
       // sqrt, not hypot: the optimiser inlines it, and this runs for every point of every line each frame.
       const length = Math.sqrt(dx * dx + dy * dy);
       const tx = length > 1e-9 ? dx / length : 1;
       const ty = length > 1e-9 ? dy / length : 0;
-      const out = this.closed ? 0 : i === 0 ? -this.reach : i === n - 1 ? this.reach : 0;
+      const out = this.closed ? 0 : i === 0 ? -this.reach : i === m - 1 ? this.reach : 0;
       const x = xy[o + 2 * i] + tx * out;
       const y = xy[o + 2 * i + 1] + ty * out;
       v[base + 4 * i] = x - ty * this.half;
@@ -71,6 +75,8 @@ export class LineMesh extends MovingMesh {
       v[base + 4 * i + 2] = x + ty * this.half;
       v[base + 4 * i + 3] = y - tx * this.half;
     }
+    const end = base + 4 * (m - 1);
+    for (let i = m; i < n; i++) v.copyWithin(base + 4 * i, end, end + 4);
     this.moved();
   }
 

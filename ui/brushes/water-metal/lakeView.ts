@@ -5,6 +5,7 @@ import { destroyOwned } from '../kit/destroyOwned';
 import { LineMesh } from '../kit/lineMesh';
 import { fillOutline } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
+import { placeAlong, placeAlongInto, type PlaceAlong } from '../kit/placeAlong';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
 import { arcLengths, movingAverage, normalsAcross, sampleAlong, sidedOutline, type SidedSample } from './bands';
@@ -123,6 +124,26 @@ const halfWidth = (p: { pressure: number; speed: number }) =>
 /** The lake at a distance along it. */
 export function lakeSampleAt(samples: readonly SidedSample[], d: number): SidedSample {
   return sampleAlong(samples, d, lakeEmptyMessage);
+}
+
+/** A sided sample that per-frame work writes into again and again. */
+type ScratchSided = { -readonly [K in keyof SidedSample]: SidedSample[K] };
+
+/** `lakeSampleAt` over the first `count` samples (at least one), written into `out` by way of `place`; returns `out`. */
+function lakeSampleInto(samples: readonly SidedSample[], count: number, d: number, place: PlaceAlong, out: ScratchSided): ScratchSided {
+  placeAlongInto(samples, count, d, samples[0].nx, samples[0].ny, place);
+  const a = samples[place.a];
+  const b = samples[place.b];
+  const u = place.u;
+  out.x = place.x;
+  out.y = place.y;
+  out.nx = place.nx;
+  out.ny = place.ny;
+  out.left = a.left + (b.left - a.left) * u;
+  out.right = a.right + (b.right - a.right) * u;
+  out.distance = a.distance + (b.distance - a.distance) * u;
+  out.time = a.time + (b.time - a.time) * u;
+  return out;
 }
 
 /** A lake ribbon along the stroke: its sided samples, glints and ripples. */
@@ -251,6 +272,10 @@ export class LakeView extends WholeWaterView {
   private wakeRings: LineMesh[] = [];
   private crossPieces: Graphics[] = [];
   private readonly path = new Float64Array(2 * rippleLook.points);
+  private readonly place = placeAlong();
+  private readonly at: ScratchSided = { x: 0, y: 0, nx: 0, ny: 1, left: 0, right: 0, distance: 0, time: 0 };
+  /** The samples reached, made anew only when their count changes. */
+  private reached: readonly SidedSample[] = [];
   /** Age by which every sample has grown whole. */
   private grownAt = 0;
   /** Once the lake has grown whole, per ripple point its x, y, normal, signed shore half-width and wobble phase; per glint its x, y. */
@@ -295,7 +320,9 @@ export class LakeView extends WholeWaterView {
     if (this.motionChanged) this.bodyGate.unsettle();
     const { samples, phase } = this.model;
     const count = reachedCount(samples, age, body.lag);
-    const reached = count === samples.length ? samples : samples.slice(0, count);
+    if (this.reached.length !== count || this.reached[0] !== samples[0])
+      this.reached = count === samples.length ? samples : samples.slice(0, count);
+    const reached = this.reached;
     if (this.bodyGate.open) {
       this.drawBody(reached, age);
       if (samples.length > 0 && age >= samples[samples.length - 1].time + body.settle) this.bodyGate.settle();
@@ -389,7 +416,7 @@ export class LakeView extends WholeWaterView {
           continue;
         }
         const d = Math.min(end, ripple.start + (ripple.span * k) / (l.points - 1));
-        const s = lakeSampleAt(reached, d);
+        const s = lakeSampleInto(reached, reached.length, d, this.place, this.at);
         const g = this.grownOf(s, age);
         const half = ripple.side > 0 ? s.left : s.right;
         const across =
@@ -434,7 +461,7 @@ export class LakeView extends WholeWaterView {
         x = places[2 * i];
         y = places[2 * i + 1];
       } else {
-        const s = lakeSampleAt(reached, glint.distance);
+        const s = lakeSampleInto(reached, reached.length, glint.distance, this.place, this.at);
         const half = (glint.across > 0 ? s.left : s.right) * this.grownOf(s, age);
         x = s.x + s.nx * glint.across * half;
         y = s.y + s.ny * glint.across * half;

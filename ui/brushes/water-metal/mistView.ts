@@ -334,11 +334,13 @@ export class MistView extends LivingView {
   private placeVeils(): void {
     const { age, ambient: t, reducedMotion } = this;
     const l = veilLook;
-    this.model.veils.forEach((veil, i) => {
+    const veils = this.model.veils;
+    for (let i = 0; i < veils.length; i++) {
+      const veil = veils[i];
       const sprite = this.veilSprites[i];
       const g = easeOutCubic(clamp((age - veil.bornAt) / l.growTime));
       sprite.visible = g > 0;
-      if (g <= 0) return;
+      if (g <= 0) continue;
       let x = veil.x + Math.sin(l.swayRate * t + 2 * Math.PI * veil.phase) * veil.sway;
       let y = veil.y;
       let factor = reducedMotion ? 1 : 1 + l.breath * Math.sin(l.breathRate * t + 9 * veil.phase);
@@ -355,7 +357,7 @@ export class MistView extends LivingView {
       sprite.position.set(x + l.windX * wind.x, y + l.windY * wind.y);
       sprite.scale.set(width / l.texture, (width * veil.ratio) / l.texture);
       sprite.alpha = clamp(veil.alpha * g * cycleAlpha * (1 + l.damp * this.shownDampness), 0, l.most);
-    });
+    }
   }
 
   /** Swirls: squashed spirals that rise a little and turn over their cycle; their lines' vertices move. */
@@ -392,16 +394,18 @@ export class MistView extends LivingView {
   private placeBeads(): void {
     const { age } = this;
     const l = beadLook;
-    this.model.droplets.forEach((droplet, i) => {
+    const droplets = this.model.droplets;
+    for (let i = 0; i < droplets.length; i++) {
+      const droplet = droplets[i];
       const piece = this.beadPieces.all[i];
       const a = this.reducedMotion
         ? l.stillBase + l.stillPhase * droplet.phase
         : cycle((age - droplet.bornAt) / droplet.cycle + droplet.phase, 1);
       const alpha = Math.sin(Math.PI * a) * clamp((age - droplet.bornAt) / l.growTime);
       piece.visible = alpha > 0;
-      if (alpha <= 0) return;
+      if (alpha <= 0) continue;
       piece.position.set(droplet.x + l.sway * Math.sin(2 * Math.PI * (a + droplet.phase)), droplet.y - droplet.rise * a);
       piece.alpha = alpha;
-    });
+    }
   }
 }

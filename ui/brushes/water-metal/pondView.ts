@@ -2,6 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
+import { LineMesh } from '../kit/lineMesh';
 import { RingMesh } from '../kit/ringMesh';
 import { fillOutline } from '../kit/outlineFill';
 import { PieceObjects } from '../kit/pieceObjects';
@@ -129,6 +130,8 @@ const petalOutline = [
   [0.8, -0.45],
   [0.45, -1],
 ] as const;
+/** Points along a reed's stem. */
+const reedPoints = 9;
 const reedLook = {
   growTime: 600,
   swayRate: 0.9,
@@ -218,7 +221,14 @@ export class PondView extends WholeWaterView {
   private readonly water = new Graphics();
   private readonly sky = new Container();
   private readonly floating = new Container();
-  private readonly reeds = new Graphics();
+  /** Reeds, bottom first: stems and their lights as lines of moving vertices, then cattails moved. */
+  private readonly reeds = new Container();
+  private reedStems: LineMesh | null = null;
+  private reedLights: LineMesh | null = null;
+  private readonly reedPoints = new Float64Array(2 * reedPoints);
+  private readonly cattails = new PieceObjects(this.reeds, () =>
+    new Graphics().ellipse(0, 0, reedLook.cattail.rx, reedLook.cattail.ry).fill(reedLook.cattail.colour),
+  );
   private readonly rings = new Container();
   private readonly flashes = new Container();
   private model: PondModel = emptyPond;
@@ -240,7 +250,6 @@ export class PondView extends WholeWaterView {
     this.sky.addChild(this.rings, this.flashes);
     this.container.addChild(this.water, this.sky, this.floating, this.reeds);
     this.stillLayers.add(this.water);
-    this.stillLayers.addStepped(this.reeds);
   }
 
   protected rebuild(): void {
@@ -248,6 +257,7 @@ export class PondView extends WholeWaterView {
     this.spreadEnd = Math.max(0, ...this.model.shore.map((p) => p.time)) + spread.settle;
     this.reedsGrownAt = Math.max(0, ...this.model.reeds.map((reed) => reed.bornAt)) + reedLook.growTime;
     this.reedsGrowing = true;
+    this.makeReeds();
     for (const pieces of [this.streaks, this.pads, this.lilies]) pieces.reset();
     this.dropPieces();
     this.ringPieces = this.model.rings.map(() => ({
@@ -405,14 +415,60 @@ export class PondView extends WholeWaterView {
     }
   }
 
+  /** Lines for every stem and every second stem's light, and a cattail for each reed that has one. */
+  private makeReeds(): void {
+    this.cattails.reset();
+    this.reedStems?.destroy();
+    this.reedLights?.destroy();
+    const l = reedLook;
+    let stems = 0;
+    let lights = 0;
+    let tails = 0;
+    for (const reed of this.model.reeds) {
+      stems += reed.stems;
+      if (reed.stems > 1) lights++;
+      if (reed.cattail) tails++;
+    }
+    this.reedStems = this.reeds.addChild(
+      new LineMesh(stems, reedPoints, { width: l.width, colour: l.colour, alpha: l.alpha, ends: 'square' }),
+    );
+    this.reedLights = this.reeds.addChild(
+      new LineMesh(lights, reedPoints, { width: l.lightWidth, colour: l.light, alpha: l.lightAlpha, ends: 'square' }),
+    );
+    this.cattails.grow(tails);
+  }
+
+  /** Lays `line` of `mesh` along the quadratic curve from (bx, by) through control (cx, cy) to (tx, ty). */
+  private layCurve(mesh: LineMesh, line: number, bx: number, by: number, cx: number, cy: number, tx: number, ty: number): void {
+    const xy = this.reedPoints;
+    for (let j = 0; j < reedPoints; j++) {
+      const u = j / (reedPoints - 1);
+      const a = (1 - u) * (1 - u);
+      const b = 2 * u * (1 - u);
+      const c = u * u;
+      xy[2 * j] = a * bx + b * cx + c * tx;
+      xy[2 * j + 1] = a * by + b * cy + c * ty;
+    }
+    mesh.lay(line, xy);
+  }
+
   private drawReeds(age: number, t: number): void {
     const l = reedLook;
-    const g = this.reeds.clear();
-    const lights: [number, number, number, number, number, number][] = [];
-    const tails: [number, number][] = [];
+    const stems = this.reedStems!;
+    const lights = this.reedLights!;
+    let stem = 0;
+    let light = 0;
+    let tail = 0;
     for (const reed of this.model.reeds) {
       const grown = easeOutCubic(clamp((age - reed.bornAt) / l.growTime));
-      if (grown <= 0) continue;
+      const shown = grown > 0;
+      const cattail = reed.cattail ? this.cattails.all[tail++] : null;
+      if (cattail && cattail.visible !== shown) cattail.visible = shown;
+      if (!shown) {
+        for (let k = 0; k < reed.stems; k++) stems.hide(stem++);
+        if (reed.stems > 1) lights.hide(light++);
+        continue;
+      }
       const h = reed.height * grown;
       const sway =
         Math.sin(l.swayRate * t + reed.phase) * (l.swayBase + l.swayHeight * h) + l.drift * Math.sin(l.driftRate * t + 2 * reed.phase);
@@ -424,19 +480,10 @@ export class PondView extends WholeWaterView {
         const ty = reed.y - Math.cos(angle) * h * (1 - l.shorten * k);
         const cx = bx + l.controlAcross * (tx - bx);
         const cy = reed.y + l.controlUp * (ty - reed.y);
-        g.moveTo(bx, reed.y).quadraticCurveTo(cx, cy, tx, ty);
-        if (k === 1) lights.push([bx, reed.y, cx, cy, tx, ty]);
-        if (k === 0 && reed.cattail) tails.push([tx, ty + l.cattail.below]);
+        this.layCurve(stems, stem++, bx, reed.y, cx, cy, tx, ty);
+        if (k === 1) this.layCurve(lights, light++, bx, reed.y, cx, cy, tx, ty);
+        if (k === 0 && cattail) cattail.position.set(tx, ty + l.cattail.below);
       }
-    }
-    g.stroke({ color: l.colour, width: l.width, alpha: l.alpha, cap: 'round' });
-    if (lights.length > 0) {
-      for (const [bx, by, cx, cy, tx, ty] of lights) g.moveTo(bx, by).quadraticCurveTo(cx, cy, tx, ty);
-      g.stroke({ color: l.light, width: l.lightWidth, alpha: l.lightAlpha, cap: 'round' });
-    }
-    if (tails.length > 0) {
-      for (const [x, y] of tails) g.ellipse(x, y, l.cattail.rx, l.cattail.ry);
-      g.fill(l.cattail.colour);
     }
   }
 }

@@ -10,6 +10,7 @@ import {
   strokeLength,
 } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { BandPoints } from '../kit/bandPoints';
 import { bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
 import { destroyOwned } from '../kit/destroyOwned';
 import { starPoints } from '../kit/drawing';
@@ -19,7 +20,7 @@ import { RingMesh } from '../kit/ringMesh';
 import { SettleGate } from '../kit/redrawGates';
 import { SharedShapes } from '../kit/sharedShapes';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
-import { pointNormals } from '../kit/geometry';
+import { pointNormals, vectorLength } from '../kit/geometry';
 import { sampleAlong } from './bands';
 import { WholeWaterView } from './wholeWater';
 
@@ -440,6 +441,9 @@ export class SpringView extends WholeWaterView {
   private lifePieces: LifePieces | null = null;
   private tricklePieces: TricklePieces | null = null;
   private readonly scratch = [scratchBandSample(), scratchBandSample()];
+  private readonly band = new BandPoints();
+  /** The rivulet's samples reached, made anew only when their count changes. */
+  private reached: readonly BandSample[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -475,6 +479,14 @@ export class SpringView extends WholeWaterView {
     this.placeTrickle(age, t);
   }
 
+  /** The first `count` samples of the rivulet, made anew only when the count changes. */
+  private reachedOf(count: number): readonly BandSample[] {
+    const { rivulet } = this.model;
+    if (count !== this.reached.length || (count > 0 && this.reached[0] !== rivulet[0]))
+      this.reached = count === rivulet.length ? rivulet : rivulet.slice(0, count);
+    return this.reached;
+  }
+
   private rivuletGrowth(s: BandSample, age: number): number {
     return easeOutCubic(clamp((age - s.time - growth.rivuletLag) / growth.rivulet));
   }
@@ -482,15 +494,16 @@ export class SpringView extends WholeWaterView {
   private drawRivulet(age: number): void {
     this.body.clear();
     const { rivulet } = this.model;
-    const reached = rivulet.slice(0, reachedCount(rivulet, age, growth.rivuletLag));
+    const reached = this.reachedOf(reachedCount(rivulet, age, growth.rivuletLag));
     if (reached.length === 0) return;
-    const grown = reached.map((s) => this.rivuletGrowth(s, age));
     for (const ribbon of ribbons) {
-      fillBand(
-        this.body,
-        reached.map((s, i) => ({ ...s, half: s.radius * grown[i] * ribbon.fraction + ribbon.margin * grown[i] })),
-        { color: ribbon.colour, alpha: ribbon.alpha },
-      );
+      const band = this.band.take(reached.length);
+      for (let i = 0; i < reached.length; i++) {
+        const s = reached[i];
+        const grown = this.rivuletGrowth(s, age);
+        this.band.set(i, s, s.radius * grown * ribbon.fraction + ribbon.margin * grown);
+      }
+      fillBand(this.body, band, { color: ribbon.colour, alpha: ribbon.alpha });
     }
   }
 
@@ -593,7 +606,7 @@ export class SpringView extends WholeWaterView {
     const count = rivulet.length === 0 ? 0 : reachedCount(rivulet, age, growth.rivuletLag);
     this.trickle.visible = count > 0;
     if (count === 0) return;
-    const reached = count === rivulet.length ? rivulet : rivulet.slice(0, count);
+    const reached = this.reachedOf(count);
     const run = rivulet[rivulet.length - 1].distance;
     const end = reached[reached.length - 1].distance;
     const streaks = pieces.streaks.length;
@@ -609,7 +622,7 @@ export class SpringView extends WholeWaterView {
       const b = bandSampleInto(reached, d + trickle.length, rivuletEmptyMessage, this.scratch[1]);
       piece.position.set(a.x, a.y);
       piece.rotation = Math.atan2(b.y - a.y, b.x - a.x);
-      piece.scale.set(Math.hypot(b.x - a.x, b.y - a.y), 1);
+      piece.scale.set(vectorLength(b.x - a.x, b.y - a.y), 1);
       piece.alpha = trickle.alpha * fade;
     }
     for (let i = 0; i < sparkles.length; i++) {
