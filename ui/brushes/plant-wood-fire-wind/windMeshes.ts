@@ -1,11 +1,12 @@
 import { BandMesh } from '../kit/bandMesh';
+import { vectorLength } from '../kit/geometry';
 import { MovingMesh, stripIndices } from '../kit/movingMesh';
 
 /** Moves point `i` of flat x, y pairs `xy` by `by` further from point `j`, as a round cap reaches past a line's end. */
 export function reachBeyond(xy: Float64Array, i: number, j: number, by: number): void {
   const dx = xy[2 * i] - xy[2 * j];
   const dy = xy[2 * i + 1] - xy[2 * j + 1];
-  const length = Math.hypot(dx, dy);
+  const length = vectorLength(dx, dy);
   if (length < 1e-9) return;
   xy[2 * i] += (dx / length) * by;
   xy[2 * i + 1] += (dy / length) * by;
