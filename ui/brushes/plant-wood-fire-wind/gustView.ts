@@ -65,7 +65,8 @@ function withArc(points: readonly Point[]): SpinePoint[] {
   let arc = 0;
   return points.map((point, i) => {
     if (i > 0) arc += Math.hypot(point.x - points[i - 1].x, point.y - points[i - 1].y);
-    return { ...point, arc };
+    // One shape for every spine point, whatever it was made from: per-frame reads stay monomorphic.
+    return { x: point.x, y: point.y, time: point.time, arc };
   });
 }
 
@@ -228,24 +229,20 @@ function spineAlong(spine: readonly SpinePoint[], from: number, step: number, se
   let i = 0;
   for (let k = 0; k < points; k++) {
     const arc = from + step * Math.min(k, segments);
-    let x: number;
-    let y: number;
     if (!(arc > spine[0].arc)) {
-      x = spine[0].x;
-      y = spine[0].y;
+      out[2 * k] = spine[0].x;
+      out[2 * k + 1] = spine[0].y;
     } else if (arc >= spine[last].arc) {
-      x = spine[last].x;
-      y = spine[last].y;
+      out[2 * k] = spine[last].x;
+      out[2 * k + 1] = spine[last].y;
     } else {
       while (spine[i + 1].arc <= arc) i++;
       const a = spine[i];
       const b = spine[i + 1];
       const u = (arc - a.arc) / Math.max(0.001, b.arc - a.arc);
-      x = a.x + (b.x - a.x) * u;
-      y = a.y + (b.y - a.y) * u;
+      out[2 * k] = a.x + (b.x - a.x) * u;
+      out[2 * k + 1] = a.y + (b.y - a.y) * u;
     }
-    out[2 * k] = x;
-    out[2 * k + 1] = y;
   }
 }
 
@@ -283,6 +280,10 @@ export class GustView extends LivingView {
   /** The streak being laid: its widest half width and its strength. */
   private half = 0;
   private strength = 0;
+  private life = 0;
+  /** The frame's pen time (ms, less the lag) and ambient seconds. */
+  private T = 0;
+  private t = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -321,11 +322,14 @@ export class GustView extends LivingView {
     const T = this.age - behind;
     const t = this.reducedMotion ? 0 : this.age / 1000;
     const { streaks } = this.model;
-    for (let i = 0; i < streaks.length; i++) this.drawStreak(streaks[i], this.pieces[i], T, t);
+    this.T = T;
+    this.t = t;
+    for (let i = 0; i < streaks.length; i++) this.drawStreak(streaks[i], this.pieces[i]);
     this.drawPuff(T, t);
   }
 
-  private drawStreak(streak: GustStreak, pieces: StreakPieces, T: number, t: number): void {
+  private drawStreak(streak: GustStreak, pieces: StreakPieces): void {
+    const { T, t } = this;
     const still = this.reducedMotion;
     const head = still ? streak.length : Math.min(streak.length, reachedArc(streak.spine, T), (streak.rush * (T - streak.bornAt)) / 1000);
     const shown = head >= 2;
@@ -349,11 +353,17 @@ export class GustView extends LivingView {
     this.layRibbon(pieces.halo, looks.halo);
     this.layRibbon(pieces.body, looks.body);
     this.layLines(pieces.lines, segments);
-    const { centre } = this;
-    pieces.dot.visible = l > 0.4;
-    pieces.dot.position.set(centre[2 * segments], centre[2 * segments + 1]);
-    pieces.dot.scale.set(1.2 + 0.25 * half);
-    pieces.dot.alpha = 0.55 * l;
+    this.life = l;
+    this.placeDot(pieces.dot, segments);
+  }
+
+  /** The head's dot on the centre's last laid point, sized by the streak's width and faded with its life. */
+  private placeDot(dot: Graphics, segments: number): void {
+    const { centre, life } = this;
+    dot.visible = life > 0.4;
+    dot.position.set(centre[2 * segments], centre[2 * segments + 1]);
+    dot.scale.set(1.2 + 0.25 * this.half);
+    dot.alpha = 0.55 * life;
   }
 
   /** The centre's normals and the streak's widths (`half` at most) through its first `segments` + 1 points; none past them. */
