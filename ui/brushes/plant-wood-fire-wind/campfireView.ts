@@ -161,6 +161,10 @@ export class CampfireView extends LivingView {
     for (const tongue of this.model.flames[i].tongues) piece.addChild(tonguePiece(tongue));
     return piece;
   });
+  /** The tongue being leaned: its tip's offset, height and growth. */
+  private tip = 0;
+  private height = 0;
+  private grown = 0;
   private readonly emberPieces = new PieceObjects(this.emberLayer, () => {
     const g = new Graphics();
     g.circle(0, 0, 2.8).fill({ color: emberLook.halo, alpha: emberLook.haloAlpha });
@@ -260,12 +264,20 @@ export class CampfireView extends LivingView {
       const h = tongue.height * easeOutBack(ci, 1) * flicker;
       const tip = tongue.lean + 0.55 * tongue.width * Math.sin(0.8 * phase + tongue.phase) + 0.8 * h * wind.x;
       tonguePiece.position.set(flame.x + tongue.dx, flame.y);
-      for (let k = 0; k < tonguePiece.children.length; k++) {
-        const shape = tonguePiece.children[k];
-        const layer = layers[k];
-        leanTo(shape, layer.tip * tip, layer.height * h, layer.height * tongue.height);
-        shape.alpha = layer.alpha * ci;
-      }
+      this.tip = tip;
+      this.height = h;
+      this.grown = ci;
+      this.leanLayers(tonguePiece.children, tongue.height);
+    }
+  }
+
+  /** Leans and fades a tongue's nested shapes, drawn `drawn` tall, to this frame's tip, height and growth. */
+  private leanLayers(shapes: readonly Container[], drawn: number): void {
+    for (let k = 0; k < shapes.length; k++) {
+      const shape = shapes[k];
+      const layer = layers[k];
+      leanTo(shape, layer.tip * this.tip, layer.height * this.height, layer.height * drawn);
+      shape.alpha = layer.alpha * this.grown;
     }
   }
 

@@ -1,4 +1,5 @@
 import type { Container, Graphics } from 'pixi.js';
+import { vectorLength } from '../kit/geometry';
 
 /**
  * The flame shape, base (x, y), tip x, height h, half width a, curl o: a cubic up the left side to
@@ -19,5 +20,5 @@ export function flameShape(g: Graphics, x: number, y: number, tipX: number, h: n
  */
 export function leanTo(piece: Container, dx: number, h: number, drawnHeight: number): void {
   piece.skew.x = -Math.atan2(dx, Math.max(0.001, h));
-  piece.scale.y = Math.max(0.001, Math.hypot(dx, h) / drawnHeight);
+  piece.scale.y = Math.max(0.001, vectorLength(dx, h) / drawnHeight);
 }

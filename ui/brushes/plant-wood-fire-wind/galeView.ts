@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { BandMesh } from '../kit/bandMesh';
-import { bandSampleInto, scratchBandSample, type BandSample, type ScratchBandSample } from '../kit/bandSamples';
+import { bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
 import { meanOf } from '../kit/timing';
@@ -165,8 +165,9 @@ export function galeModelOf(stroke: StrokeRecord): GaleModel {
   };
 }
 
-/** A lane wrapped into -0.94..0.94. */
-const wrapLane = (lane: number) => ((((lane + 0.94) % 1.88) + 1.88) % 1.88) - 0.94;
+/** A streak's bow and a whip's thickness along their points. */
+const bowTable = Array.from({ length: 7 }, (_, k) => Math.sin((Math.PI * k) / 6));
+const whipTable = Array.from({ length: 15 }, (_, k) => Math.sin((Math.PI * k) / 14));
 
 /** How many cycles of the items a model shows along its path. */
 function cyclesOf({ path, period }: GaleModel): number {
@@ -174,9 +175,9 @@ function cyclesOf({ path, period }: GaleModel): number {
   return Math.min(caps.cycles, Math.floor((total + 30) / period) + 1);
 }
 
-/** The meshes of one shown item in one cycle, in paint order within their layers. */
-type ItemKind = 'streak' | 'whip' | 'fleck';
+const kinds = { streak: 0, whip: 1, fleck: 2 };
 
+/** The meshes of one shown item in one cycle, in paint order within their layers. */
 interface Slot {
   readonly halo: BandMesh | null;
   readonly lines: readonly BandMesh[];
@@ -206,9 +207,20 @@ export class GaleView extends LivingView {
   private readonly halves = new Float64Array(15);
   private readonly part = new Float64Array(14);
   private readonly across = new Float64Array(15);
+  /** Distances along the band and lanes across it of the points laid along an item. */
+  private readonly ds = new Float64Array(15);
+  private readonly lanes = new Float64Array(15);
+  /** The frame's time, band length and pen's reach, and the item being placed: its density, head, lane and showing. */
   private t = 0;
   private total = 0;
   private passed = 0;
+  private least = 0;
+  private more = 0;
+  private head = 0;
+  private lane = 0;
+  private shown = 0;
+  private alphaNow = 0;
+  private lastHalf = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -237,21 +249,28 @@ export class GaleView extends LivingView {
     }));
   }
 
-  /** The band at a distance, into the scratch sample: its point, normal and half width (`radius`) as the pen has widened it. */
-  private at(d: number): ScratchBandSample {
+  /** The band's half width at distance `d` as the pen has widened it. */
+  private radiusAt(d: number): number {
     const s = bandSampleInto(this.model.path, d, galeEmptyMessage, this.sample);
-    s.radius *= this.reducedMotion ? 1 : easeOutCubic(clamp((this.age - s.time - timing.behind) / timing.widen));
-    return s;
+    return this.reducedMotion ? s.radius : s.radius * easeOutCubic(clamp((this.age - s.time - timing.behind) / timing.widen));
   }
 
-  /** Point `k` of the laid points: at distance `d`, across the band at `lane` with its wave; returns the half width there. */
-  private point(k: number, d: number, lane: number, itemPhase: number): number {
-    const s = this.at(clamp(d, 0, this.total));
-    const wave = 0.07 * Math.sin(d / 58 - 3 * this.t + this.model.phase + itemPhase / 2);
-    const across = (lane + wave) * s.radius;
-    this.xy[2 * k] = s.x + across * s.nx;
-    this.xy[2 * k + 1] = s.y + across * s.ny;
-    return s.radius;
+  /**
+   * Lays points 0..count - 1 at the distances `ds` across the band at the lanes `lanes`, with the
+   * air's wave of an item's phase; keeps the band's half width at the last point in `lastHalf`.
+   */
+  private layPoints(count: number, itemPhase: number): void {
+    const { ds, lanes, xy, total } = this;
+    const wavePhase = this.model.phase + itemPhase / 2 - 3 * this.t;
+    for (let k = 0; k < count; k++) {
+      const d = Math.min(total, Math.max(0, ds[k]));
+      const s = bandSampleInto(this.model.path, d, galeEmptyMessage, this.sample);
+      const radius = this.reducedMotion ? s.radius : s.radius * easeOutCubic(clamp((this.age - s.time - timing.behind) / timing.widen));
+      const across = (lanes[k] + 0.07 * Math.sin(d / 58 + wavePhase)) * radius;
+      xy[2 * k] = s.x + across * s.nx;
+      xy[2 * k + 1] = s.y + across * s.ny;
+      this.lastHalf = radius;
+    }
   }
 
   protected draw(): void {
@@ -271,16 +290,22 @@ export class GaleView extends LivingView {
           break;
         }
     const { streaks, whips, flecks, gate } = this.model;
-    for (let i = 0; i < streaks.length; i++) this.place(streaks[i], 'streak', this.streakSlots, i, 0.2 * gate, 0.85 * gate);
-    for (let i = 0; i < whips.length; i++) this.place(whips[i], 'whip', this.whipSlots, i, 0.3, 0.8);
-    for (let i = 0; i < flecks.length; i++) this.place(flecks[i], 'fleck', this.fleckSlots, i, 0.15 * gate, 0.85 * gate);
+    this.least = 0.2 * gate;
+    this.more = 0.85 * gate;
+    for (let i = 0; i < streaks.length; i++) this.place(streaks[i], this.streakSlots, i, kinds.streak);
+    this.least = 0.3;
+    this.more = 0.8;
+    for (let i = 0; i < whips.length; i++) this.place(whips[i], this.whipSlots, i, kinds.whip);
+    this.least = 0.15 * gate;
+    this.more = 0.85 * gate;
+    for (let i = 0; i < flecks.length; i++) this.place(flecks[i], this.fleckSlots, i, kinds.fleck);
   }
 
   /**
    * Each item scrolls along the band and repeats every period, fading in and out with its cycle;
    * it shows in a cycle where its reach stays under the density `least + more x w` of the band there.
    */
-  private place(item: Item, kind: ItemKind, slots: readonly Slot[], index: number, least: number, more: number): void {
+  private place(item: Item, slots: readonly Slot[], index: number, kind: number): void {
     const { period, flow } = this.model;
     const total = this.total;
     const c = cycleOf((flow * item.rate * this.t) / period + item.phase);
@@ -290,65 +315,84 @@ export class GaleView extends LivingView {
       const d = (n + c) * period;
       let shown = 0;
       if (n * period <= total + 30 && d - item.length <= this.passed) {
-        const w = clamp((this.at(Math.min(d, total)).radius - 4) / 14);
-        if ((item.reach + n * plastic) % 1 < least + more * w) {
+        const w = clamp((this.radiusAt(Math.min(d, total)) - 4) / 14);
+        if ((item.reach + n * plastic) % 1 < this.least + this.more * w) {
           const ends = Math.min(clamp(d / (0.6 * item.length)), clamp((total - (d - item.length)) / (0.6 * item.length)));
           shown = inCycle * ends;
         }
       }
-      if (shown > 0.01) this.lay(item, kind, slot, Math.min(d, this.passed), wrapLane(item.lane + n * golden), shown);
-      else {
+      if (shown > 0.01) {
+        this.head = Math.min(d, this.passed);
+        // The lane wrapped into -0.94..0.94.
+        this.lane = ((((item.lane + n * golden + 0.94) % 1.88) + 1.88) % 1.88) - 0.94;
+        this.shown = shown;
+        if (kind === kinds.streak) this.layStreak(item as GaleStreak, slot);
+        else if (kind === kinds.whip) this.layWhip(item as GaleWhip, slot);
+        else this.layFleck(item, slot);
+      } else {
         if (slot.halo) slot.halo.visible = false;
-        for (const line of slot.lines) line.visible = false;
+        for (let k = 0; k < slot.lines.length; k++) slot.lines[k].visible = false;
       }
     }
   }
 
-  /** Lays an item's slot with its head at distance `head` and shows it at `shown`. */
-  private lay(item: Item, kind: ItemKind, slot: Slot, head: number, lane: number, shown: number): void {
-    const { xy, halves } = this;
-    if (kind === 'streak') {
-      const streak = item as GaleStreak;
-      let half = 0;
-      for (let k = 0; k < 7; k++)
-        half = this.point(
-          k,
-          head - streak.length + (streak.length * k) / 6,
-          lane + 0.08 * streak.bow * Math.sin((Math.PI * k) / 6),
-          streak.phase * 6,
-        );
-      const S = clamp((half - 5) / 14);
-      const base = streak.heavy ? 1.7 + 1.1 * S : 0.9 + 0.5 * S;
-      if (slot.halo) this.layLine(slot.halo, 0, 7, 1.6 * base, 0.12 * shown);
-      for (let k = 0; k < 3; k++) this.layLine(slot.lines[k], 2 * k, 3, (looks.parts[k].width * base) / 2, looks.parts[k].alpha * shown);
-    } else if (kind === 'whip') {
-      const whip = item as GaleWhip;
-      for (let k = 0; k < 15; k++) {
-        const a = k / 14;
-        const lash = 0.12 * whip.sway * Math.sin(a * whip.wave - 9 * this.t * whip.rate + whip.phase * 6) * this.model.lean;
-        this.point(k, head - whip.length + whip.length * a, lane + lash, whip.phase * 6);
-        halves[k] = 0.5 * whip.width * Math.sin(Math.PI * a);
-      }
-      const ribbon = slot.lines[0];
-      ribbon.visible = true;
-      ribbon.alpha = looks.whip.alpha * shown;
-      ribbon.lay(xy, halves);
-    } else {
-      this.point(0, head - item.length, lane, item.phase * 6);
-      this.point(1, head, lane, item.phase * 6);
-      this.layLine(slot.lines[0], 0, 2, 0.6, 0.8 * shown);
+  /** A streak's slot with its head at `head` and lane `lane`, shown at `shown`: a bowed line of three parts under a halo when heavy. */
+  private layStreak(streak: GaleStreak, slot: Slot): void {
+    const { ds, lanes } = this;
+    for (let k = 0; k < 7; k++) {
+      ds[k] = this.head - streak.length + (streak.length * k) / 6;
+      lanes[k] = this.lane + 0.08 * streak.bow * bowTable[k];
+    }
+    this.layPoints(7, streak.phase * 6);
+    const S = clamp((this.lastHalf - 5) / 14);
+    const base = streak.heavy ? 1.7 + 1.1 * S : 0.9 + 0.5 * S;
+    if (slot.halo) {
+      this.alphaNow = 0.12 * this.shown;
+      this.layLine(slot.halo, 0, 7, 1.6 * base);
+    }
+    for (let k = 0; k < 3; k++) {
+      this.alphaNow = looks.parts[k].alpha * this.shown;
+      this.layLine(slot.lines[k], 2 * k, 3, (looks.parts[k].width * base) / 2);
     }
   }
 
-  /** Shows `line` through `count` laid points from point `from`, `half` wide, its ends reaching `half` beyond them as round caps do. */
-  private layLine(line: BandMesh, from: number, count: number, half: number, alpha: number): void {
+  /** A whip's slot: a lashing ribbon, thickest at its middle. */
+  private layWhip(whip: GaleWhip, slot: Slot): void {
+    const { ds, lanes, halves } = this;
+    const lashPhase = whip.phase * 6 - 9 * this.t * whip.rate;
+    const lash = 0.12 * whip.sway * this.model.lean;
+    for (let k = 0; k < 15; k++) {
+      const a = k / 14;
+      ds[k] = this.head - whip.length + whip.length * a;
+      lanes[k] = this.lane + lash * Math.sin(a * whip.wave + lashPhase);
+      halves[k] = 0.5 * whip.width * whipTable[k];
+    }
+    this.layPoints(15, whip.phase * 6);
+    const ribbon = slot.lines[0];
+    ribbon.visible = true;
+    ribbon.alpha = looks.whip.alpha * this.shown;
+    ribbon.lay(this.xy, halves);
+  }
+
+  /** A fleck's slot: a short dash. */
+  private layFleck(fleck: Item, slot: Slot): void {
+    this.ds[0] = this.head - fleck.length;
+    this.ds[1] = this.head;
+    this.lanes[0] = this.lanes[1] = this.lane;
+    this.layPoints(2, fleck.phase * 6);
+    this.alphaNow = 0.8 * this.shown;
+    this.layLine(slot.lines[0], 0, 2, 0.6);
+  }
+
+  /** Shows `line` at `alphaNow` through `count` laid points from point `from`, `half` wide, its ends reaching `half` beyond them as round caps do. */
+  private layLine(line: BandMesh, from: number, count: number, half: number): void {
     const { part, xy, across } = this;
     for (let i = 0; i < 2 * count; i++) part[i] = xy[2 * from + i];
     reachBeyond(part, 0, 1, half);
     reachBeyond(part, count - 1, count - 2, half);
     across.fill(half, 0, count);
     line.visible = true;
-    line.alpha = alpha;
+    line.alpha = this.alphaNow;
     line.lay(part, across);
   }
 
@@ -362,8 +406,9 @@ export class GaleView extends LivingView {
     for (const look of looks.body) {
       const side = (sign: number) =>
         reached.map((r) => {
-          const s = this.at(r.distance);
-          return [s.x + sign * look.factor * s.radius * s.nx, s.y + sign * look.factor * s.radius * s.ny];
+          const radius = this.radiusAt(r.distance);
+          const s = this.sample;
+          return [s.x + sign * look.factor * radius * s.nx, s.y + sign * look.factor * radius * s.ny];
         });
       const top = side(1);
       const bottom = side(-1).reverse();

@@ -2,10 +2,11 @@ import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, polylinePointAt, resampleStroke, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { BandMesh } from '../kit/bandMesh';
+import { vectorLength } from '../kit/geometry';
 import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
-import { bracketAt, reachBeyond, TrailLine } from './windMeshes';
+import { reachBeyond, TrailLine } from './windMeshes';
 
 const caps = { streaks: 18, flecks: 12, tapLength: 14, remainAtLeast: 12, spacing: 6 };
 const looks = {
@@ -64,7 +65,8 @@ function withArc(points: readonly Point[]): SpinePoint[] {
   let arc = 0;
   return points.map((point, i) => {
     if (i > 0) arc += Math.hypot(point.x - points[i - 1].x, point.y - points[i - 1].y);
-    return { ...point, arc };
+    // One shape for every spine point, whatever it was made from: per-frame reads stay monomorphic.
+    return { x: point.x, y: point.y, time: point.time, arc };
   });
 }
 
@@ -217,11 +219,31 @@ function reachedArc(spine: readonly SpinePoint[], T: number): number {
   return arc;
 }
 
-/** The spine at length `arc` along it, into `out`: interpolated between its points, clamped to its ends. */
-function spineAt(spine: readonly SpinePoint[], arc: number, out: Float64Array, k: number): void {
-  const { i, j, u } = bracketAt(spine, 'arc', arc);
-  out[2 * k] = spine[i].x + (spine[j].x - spine[i].x) * u;
-  out[2 * k + 1] = spine[i].y + (spine[j].y - spine[i].y) * u;
+/**
+ * Lays `out`'s `points` points along the spine from length `from`, `step` apart, the points past
+ * `segments` sitting on the last one: each interpolated between the spine's points, clamped to its
+ * ends, found by walking on from the previous one.
+ */
+function spineAlong(spine: readonly SpinePoint[], from: number, step: number, segments: number, out: Float64Array, points: number): void {
+  const last = spine.length - 1;
+  let i = 0;
+  for (let k = 0; k < points; k++) {
+    const arc = from + step * Math.min(k, segments);
+    if (!(arc > spine[0].arc)) {
+      out[2 * k] = spine[0].x;
+      out[2 * k + 1] = spine[0].y;
+    } else if (arc >= spine[last].arc) {
+      out[2 * k] = spine[last].x;
+      out[2 * k + 1] = spine[last].y;
+    } else {
+      while (spine[i + 1].arc <= arc) i++;
+      const a = spine[i];
+      const b = spine[i + 1];
+      const u = (arc - a.arc) / Math.max(0.001, b.arc - a.arc);
+      out[2 * k] = a.x + (b.x - a.x) * u;
+      out[2 * k + 1] = a.y + (b.y - a.y) * u;
+    }
+  }
 }
 
 /** Most points along a shown streak. */
@@ -255,6 +277,13 @@ export class GustView extends LivingView {
   private readonly widths = new Float64Array(streakPoints);
   private readonly halves = new Float64Array(streakPoints);
   private readonly xy = new Float64Array(2 * streakPoints);
+  /** The streak being laid: its widest half width and its strength. */
+  private half = 0;
+  private strength = 0;
+  private life = 0;
+  /** The frame's pen time (ms, less the lag) and ambient seconds. */
+  private T = 0;
+  private t = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -293,18 +322,21 @@ export class GustView extends LivingView {
     const T = this.age - behind;
     const t = this.reducedMotion ? 0 : this.age / 1000;
     const { streaks } = this.model;
-    for (let i = 0; i < streaks.length; i++) this.drawStreak(streaks[i], this.pieces[i], T, t);
+    this.T = T;
+    this.t = t;
+    for (let i = 0; i < streaks.length; i++) this.drawStreak(streaks[i], this.pieces[i]);
     this.drawPuff(T, t);
   }
 
-  private drawStreak(streak: GustStreak, pieces: StreakPieces, T: number, t: number): void {
+  private drawStreak(streak: GustStreak, pieces: StreakPieces): void {
+    const { T, t } = this;
     const still = this.reducedMotion;
     const head = still ? streak.length : Math.min(streak.length, reachedArc(streak.spine, T), (streak.rush * (T - streak.bornAt)) / 1000);
     const shown = head >= 2;
     pieces.halo.visible = shown;
     pieces.body.visible = shown;
-    pieces.dot.visible = shown;
     if (!shown) {
+      pieces.dot.visible = false;
       for (const line of pieces.lines) line.visible = false;
       return;
     }
@@ -314,22 +346,49 @@ export class GustView extends LivingView {
     const m = (0.5 + 0.5 * l) * (1 + 0.3 * u * (1 - l));
     const half = (0.55 + 0.45 * l) * streak.half;
     const segments = clamp(Math.round(visible / 6), 3, 30);
-    const { centre, normals, widths, xy } = this;
-    for (let j = 0; j < streakPoints; j++) spineAt(streak.spine, head - visible + (visible * Math.min(j, segments)) / segments, centre, j);
+    spineAlong(streak.spine, head - visible, visible / segments, segments, this.centre, streakPoints);
+    this.half = half;
+    this.layWidths(segments);
+    this.strength = m;
+    this.layRibbon(pieces.halo, looks.halo);
+    this.layRibbon(pieces.body, looks.body);
+    this.layLines(pieces.lines, segments);
+    this.life = l;
+    this.placeDot(pieces.dot, segments);
+  }
+
+  /** The head's dot on the centre's last laid point, sized by the streak's width and faded with its life. */
+  private placeDot(dot: Graphics, segments: number): void {
+    const { centre, life } = this;
+    dot.visible = life > 0.4;
+    dot.position.set(centre[2 * segments], centre[2 * segments + 1]);
+    dot.scale.set(1.2 + 0.25 * this.half);
+    dot.alpha = 0.55 * life;
+  }
+
+  /** The centre's normals and the streak's widths (`half` at most) through its first `segments` + 1 points; none past them. */
+  private layWidths(segments: number): void {
+    const { centre, normals, widths, half } = this;
     for (let j = 0; j <= segments; j++) {
       const a = Math.max(0, j - 1);
       const b = Math.min(segments, j + 1);
-      const angle = Math.atan2(centre[2 * b + 1] - centre[2 * a + 1], centre[2 * b] - centre[2 * a]);
-      normals[2 * j] = -Math.sin(angle);
-      normals[2 * j + 1] = Math.cos(angle);
+      const dx = centre[2 * b] - centre[2 * a];
+      const dy = centre[2 * b + 1] - centre[2 * a + 1];
+      const length = vectorLength(dx, dy);
+      normals[2 * j] = length > 0 ? -dy / length : -0;
+      normals[2 * j + 1] = length > 0 ? dx / length : 1;
       const f = j / segments;
-      widths[j] = half * smoothstep(clamp(f / 0.7)) * (1 - 0.5 * smoothstep(clamp((f - 0.85) / 0.15)));
+      const grow = Math.min(1, Math.max(0, f / 0.7));
+      const thin = Math.min(1, Math.max(0, (f - 0.85) / 0.15));
+      widths[j] = half * grow * grow * (3 - 2 * grow) * (1 - 0.5 * thin * thin * (3 - 2 * thin));
     }
     // Past the head the points sit on it, with no width.
     widths.fill(0, segments + 1);
-    this.layRibbon(pieces.halo, looks.halo, m);
-    this.layRibbon(pieces.body, looks.body, m);
-    // The light lines from a quarter of the way up to the head: the centre and both body edges.
+  }
+
+  /** The light lines from a quarter of the way up to the head: the centre and both body edges. */
+  private layLines(lines: StreakPieces['lines'], segments: number): void {
+    const { centre, normals, widths, xy } = this;
     const from = Math.floor(segments / 4);
     for (let k = 0; k < 3; k++) {
       const side = k === 0 ? 0 : k === 1 ? 1 : -1;
@@ -337,20 +396,16 @@ export class GustView extends LivingView {
         xy[2 * (j - from)] = centre[2 * j] + side * widths[j] * normals[2 * j];
         xy[2 * (j - from) + 1] = centre[2 * j + 1] + side * widths[j] * normals[2 * j + 1];
       }
-      const line = pieces.lines[k];
-      line.alpha = (k === 0 ? 0.7 : 0.28) * m;
+      const line = lines[k];
+      line.alpha = (k === 0 ? 0.7 : 0.28) * this.strength;
       line.layReached(xy, segments - from + 1);
     }
-    pieces.dot.visible = l > 0.4;
-    pieces.dot.position.set(centre[2 * segments], centre[2 * segments + 1]);
-    pieces.dot.scale.set(1.2 + 0.25 * half);
-    pieces.dot.alpha = 0.55 * l;
   }
 
-  /** Lays a ribbon round the streak's centre, `factor` times its widths. */
-  private layRibbon(ribbon: BandMesh, look: { readonly factor: number; readonly alpha: number }, m: number): void {
+  /** Lays a ribbon round the streak's centre, `factor` times its widths, at the streak's strength. */
+  private layRibbon(ribbon: BandMesh, look: { readonly factor: number; readonly alpha: number }): void {
     for (let j = 0; j < streakPoints; j++) this.halves[j] = look.factor * this.widths[j];
-    ribbon.alpha = look.alpha * m;
+    ribbon.alpha = look.alpha * this.strength;
     ribbon.lay(this.centre, this.halves);
   }
 

@@ -7,6 +7,7 @@ import { PieceObjects } from '../kit/pieceObjects';
 import { KeyGate, ValuesGate } from '../kit/redrawGates';
 import { SharedShapes } from '../kit/sharedShapes';
 import { reachedCount } from '../kit/timing';
+import { tintTo } from '../kit/tint';
 
 /** Ivy leaves flutter with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -276,7 +277,7 @@ export class IvyView extends LivingView {
     g.position.set(leaf.x, leaf.y);
     g.rotation = leaf.angle + flutter;
     g.scale.set(Math.max(0.001, (leaf.size / drawnSize) * grown * (1 + wetLarger * wet)));
-    g.tint = mixColour(colours.dry, 0xffffff, wet);
+    tintTo(g, mixColour(colours.dry, 0xffffff, wet));
   }
 
   /** The stem and its twine, in runs that trade front and back, with rootlets, up to the reached sample. */

@@ -7,6 +7,7 @@ import { LivingView, type ClockRule } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { KeyGate } from '../kit/redrawGates';
+import { tintTo } from '../kit/tint';
 
 /** Lilies rock with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -318,6 +319,6 @@ export class LiliesView extends LivingView {
       ? 0
       : 0.03 * Math.sin(0.8 * world + lily.phase) + 0.012 * Math.sin(0.37 * world + 2 * lily.phase) + wobble + 0.16 * wind.x;
     piece.scale.set(1 + wetLarger * wet);
-    piece.tint = mixColour(0xffffff, colours.wet, wet);
+    tintTo(piece, mixColour(0xffffff, colours.wet, wet));
   }
 }

@@ -209,6 +209,10 @@ export class ReedsView extends LivingView {
     const wind = this.windAt(clump.x, clump.y);
     const world = this.ambient;
     const settle = still ? 0 : 1 + 2.2 * Math.exp(-Math.max(0, age / 1000 - 0.5) / 1.6);
+    // The clump's own sway, shared by its stalks; each stalk adds a quicker one of its own.
+    const clumpSway = still ? 0 : Math.sin(0.85 * world + this.model.phase + 0.006 * clump.x);
+    const lean = 0.4 * wind.x;
+    const stand = 1 - 0.2 * wind.y;
     for (let k = 0; k < clump.stalks.length; k++) {
       const stalk = clump.stalks[k];
       const holder = piece.children[k + 1];
@@ -225,10 +229,8 @@ export class ReedsView extends LivingView {
       if (grown <= 0) continue;
       head.visible = grown > timing.headFrom;
       const h = stalk.height * easeOutCubic(grown) * (1 + wetTaller * (step / 20));
-      const sway = still
-        ? 0
-        : swayReach * settle * (Math.sin(0.85 * world + this.model.phase + 0.006 * clump.x) + 0.3 * Math.sin(1.9 * world + stalk.phase));
-      leanTo(holder, sway + 0.4 * h * wind.x, h * (1 - 0.2 * wind.y), stalk.height);
+      const sway = still ? 0 : swayReach * settle * (clumpSway + 0.3 * Math.sin(1.9 * world + stalk.phase));
+      leanTo(holder, sway + lean * h, h * stand, stalk.height);
     }
   }
 }

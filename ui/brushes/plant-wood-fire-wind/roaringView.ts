@@ -159,6 +159,11 @@ export class RoaringView extends LivingView {
     return g.circle(0, 0, spark.size).fill({ color: spark.ember ? sparkLook.ember : sparkLook.spark });
   });
   private readonly bedGate = new ValuesGate();
+  /** The tongue being leaned: its tip's offset, height, lick and its side's rise. */
+  private tip = 0;
+  private height = 0;
+  private lick = 1;
+  private rise = 1;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -239,20 +244,24 @@ export class RoaringView extends LivingView {
     const tip = tongue.lean + sway + 0.8 * h * wind.x;
     // The outline licks upward: a narrowing pulse of the tongue's width stands in for the wave along its edge.
     const lick = still ? 1 : 1 + 0.12 * Math.sin(5 * 0.5 + tongue.phase - 1.6 * phase);
-    const pieces = piece.children;
-    leanTo(
-      pieces[0],
-      0.6 * tip,
-      side.height * h * (still ? 1 : 0.85 + 0.3 * Math.sin(1.7 * phase + tongue.phase) ** 2),
-      side.height * tongue.height,
-    );
-    for (let k = 0; k < shapes.length; k++) {
-      const shape = pieces[k + 1];
-      leanTo(shape, shapes[k].tip * tip, shapes[k].height * h, shapes[k].height * tongue.height);
-      shape.scale.x = lick * (k === 0 ? 1 : 1 / lick ** 0.5);
-    }
+    this.tip = tip;
+    this.height = h;
+    this.lick = lick;
+    this.rise = still ? 1 : 0.85 + 0.3 * Math.sin(1.7 * phase + tongue.phase) ** 2;
+    this.leanShapes(piece.children, tongue.height);
     glowPiece.position.set(tongue.x + 0.3 * tip, tongue.y - 0.4 * h);
     glowPiece.scale.set(Math.max(0.001, h / tongue.height));
     glowPiece.alpha = c;
+  }
+
+  /** Leans a tongue's side lick and nested shapes, drawn for height `drawn`, to this frame's tip, height, lick and the side's rise. */
+  private leanShapes(pieces: readonly Container[], drawn: number): void {
+    const { tip, height: h, lick } = this;
+    leanTo(pieces[0], 0.6 * tip, side.height * h * this.rise, side.height * drawn);
+    for (let k = 0; k < shapes.length; k++) {
+      const shape = pieces[k + 1];
+      leanTo(shape, shapes[k].tip * tip, shapes[k].height * h, shapes[k].height * drawn);
+      shape.scale.x = lick * (k === 0 ? 1 : 1 / lick ** 0.5);
+    }
   }
 }

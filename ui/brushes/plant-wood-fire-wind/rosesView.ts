@@ -8,6 +8,7 @@ import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { KeyGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
+import { tintTo } from '../kit/tint';
 
 /** Roses sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -412,7 +413,7 @@ export class RosesView extends LivingView {
     leavesG.skew.x = skew;
     if (this.tintedFor[i] !== wet) {
       this.tintedFor[i] = wet;
-      leavesG.tint = mixColour(colours.dry, 0xffffff, wet);
+      tintTo(leavesG, mixColour(colours.dry, 0xffffff, wet));
     }
     const upright = Math.sqrt(1 - shear * shear);
     for (let k = 0; k < cane.stems.length; k++) {

@@ -2,8 +2,10 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { vectorLength } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { tintTo } from '../kit/tint';
 
 const caps = { specks: 40, stillSparks: 240, stillLife: 0.38 };
 const timing = { flash: 360, speckFade: 500, speckSettle: 9000 };
@@ -225,14 +227,16 @@ export class SparksView extends LivingView {
     // The velocity now: the throw slowing as (1 - t)^2, gravity and the wind growing with the age.
     const speedX = spark.speed * vx * (1 - t) ** 2 + 60 * seconds * wind.x;
     const speedY = spark.speed * vy * (1 - t) ** 2 + 48 * seconds + 40 * seconds * wind.y;
-    const speed = Math.hypot(speedX, speedY);
+    const speed = vectorLength(speedX, speedY);
     const colour = sparkColour(t);
     const twinkle = still ? 1 : 1 - 0.22 * (0.5 + 0.5 * Math.sin(0.023 * age + spark.phase));
     piece.position.set(x, y);
     piece.alpha = clamp(16 * seconds) * Math.min(1, 2.2 * (1 - t)) * twinkle;
-    const [glow, tail, core] = piece.children;
-    glow.tint = colour;
-    tail.tint = colour;
+    const glow = piece.children[0];
+    const tail = piece.children[1];
+    const core = piece.children[2];
+    tintTo(glow, colour);
+    tintTo(tail, colour);
     core.visible = t < 0.6;
     if (spark.big) {
       // Big sparks tumble as short dashes.

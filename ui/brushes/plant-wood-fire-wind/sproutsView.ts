@@ -7,6 +7,7 @@ import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
 import { KeyGate } from '../kit/redrawGates';
 import { SharedShapes } from '../kit/sharedShapes';
+import { tintTo } from '../kit/tint';
 
 /** Sprouts sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -326,7 +327,7 @@ export class SproutsView extends LivingView {
     piece.scale.set(1 + wetLarger * wet);
     if (wet !== piece.tintFor) {
       piece.tintFor = wet;
-      piece.plant.tint = mixColour(colours.dry, 0xffffff, wet);
+      tintTo(piece.plant, mixColour(colours.dry, 0xffffff, wet));
     }
   }
 

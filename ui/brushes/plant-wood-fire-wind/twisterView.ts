@@ -8,7 +8,7 @@ import { KeyGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { SharedShapes } from '../kit/sharedShapes';
 import { cycle } from '../kit/timing';
-import { bracketAt, reachedCount, RowStrip, RunLine, TrailLine } from './windMeshes';
+import { bracketAt, reachedCount, RowStrip, RunLine, segmentNormals, TrailLine } from './windMeshes';
 
 const timing = { after: 40, grow: 1100, curlAfter: 30, curlGrow: 600, leanOver: 140, stillPose: 6 };
 const steps = { curl: 2654435761, draw: 2246822507 };
@@ -182,6 +182,7 @@ export class TwisterView extends LivingView {
   private readonly xy = new Float64Array(2 * wakePoints);
   private readonly front = new Uint8Array(streakPoints - 1);
   private readonly back = new Uint8Array(streakPoints - 1);
+  private readonly normals = new Float64Array(2 * (streakPoints - 1));
   private readonly here = { x: 0, y: 0, height: 0, width: 0, distance: 0 };
   private readonly before = { x: 0, y: 0, height: 0, width: 0, distance: 0 };
   private readonly point = { x: 0, y: 0 };
@@ -294,7 +295,7 @@ export class TwisterView extends LivingView {
     this.mouth.position.set(topX, topY);
     this.mouth.scale.set(0.8 * topRadius, 0.8 * squash * topRadius);
     // Helix streaks on the shells, the back runs fainter; spiral arms flare above the top.
-    const { xy, front, back } = this;
+    const { xy, front, back, normals } = this;
     const { streaks, motes, flecks } = this.model;
     for (let i = 0; i < streaks.length; i++) {
       const streak = streaks[i];
@@ -312,8 +313,9 @@ export class TwisterView extends LivingView {
           back[k - 1] = 1 - front[k - 1];
         }
       }
-      this.streakLines[i][0].layRuns(xy, back, 0.55);
-      this.streakLines[i][1].layRuns(xy, front, 0.55);
+      segmentNormals(xy, streakPoints, normals);
+      this.streakLines[i][0].layRuns(xy, normals, back, 0.55);
+      this.streakLines[i][1].layRuns(xy, normals, front, 0.55);
     }
     for (let i = 0; i < motes.length; i++) {
       const mote = motes[i];

@@ -6,7 +6,7 @@ import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { KeyGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
-import { reachedCount, RunLine, TrailLine } from './windMeshes';
+import { reachedCount, RunLine, segmentNormals, TrailLine } from './windMeshes';
 
 const caps = { whirls: 10, streaks: 10, tapStreaks: 7, flecks: 3, loops: 2, tapLength: 4 };
 const timing = { after: 40, rise: 900, behind: 35 };
@@ -177,6 +177,7 @@ export class WhirlwindView extends LivingView {
   private readonly xy = new Float64Array(2 * (helixPoints + 1));
   private readonly front = new Uint8Array(helixPoints);
   private readonly back = new Uint8Array(helixPoints);
+  private readonly normals = new Float64Array(2 * helixPoints);
   private readonly point = { x: 0, y: 0 };
   /** The whirl being drawn, as risen, breathing and swaying this frame. */
   private readonly pose = { whirl: null as Whirl | null, h: 0, rise: 0, breathe: 1, sway: 0 };
@@ -319,7 +320,7 @@ export class WhirlwindView extends LivingView {
       pieces.rings[k].layEllipse(0, c.x, c.y, R, 0.3 * R);
     }
     // Streaks: helices climbing the funnel, their front runs glowing, their back runs faint.
-    const { front, back } = this;
+    const { front, back, normals } = this;
     for (let i = 0; i < caps.streaks; i++) {
       const lines = pieces.streaks[i];
       const streak = whirl.streaks[i];
@@ -339,9 +340,10 @@ export class WhirlwindView extends LivingView {
           back[j - 1] = 1 - front[j - 1];
         }
       }
-      lines[0].layRuns(xy, back, 0.4 * streak.width);
-      lines[1].layRuns(xy, front, 1.6 * streak.width);
-      lines[2].layRuns(xy, front, 0.5 * streak.width);
+      segmentNormals(xy, helixPoints + 1, normals);
+      lines[0].layRuns(xy, normals, back, 0.4 * streak.width);
+      lines[1].layRuns(xy, normals, front, 1.6 * streak.width);
+      lines[2].layRuns(xy, normals, front, 0.5 * streak.width);
     }
     // Debris flecks orbit; loops curl up and out.
     for (let i = 0; i < whirl.flecks.length; i++) {

@@ -1,14 +1,26 @@
 import { BandMesh } from '../kit/bandMesh';
+import { vectorLength } from '../kit/geometry';
 import { MovingMesh, stripIndices } from '../kit/movingMesh';
 
 /** Moves point `i` of flat x, y pairs `xy` by `by` further from point `j`, as a round cap reaches past a line's end. */
 export function reachBeyond(xy: Float64Array, i: number, j: number, by: number): void {
   const dx = xy[2 * i] - xy[2 * j];
   const dy = xy[2 * i + 1] - xy[2 * j + 1];
-  const length = Math.hypot(dx, dy);
+  const length = vectorLength(dx, dy);
   if (length < 1e-9) return;
   xy[2 * i] += (dx / length) * by;
   xy[2 * i + 1] += (dy / length) * by;
+}
+
+/** Unit normals (-dy, dx) / length of the segments through `points` flat x, y pairs `xy`, pair j for segment j; (0, 1) where one has no length. */
+export function segmentNormals(xy: ArrayLike<number>, points: number, out: Float64Array): void {
+  for (let j = 0; j + 1 < points; j++) {
+    const dx = xy[2 * j + 2] - xy[2 * j];
+    const dy = xy[2 * j + 3] - xy[2 * j + 1];
+    const length = vectorLength(dx, dy);
+    out[2 * j] = length > 1e-9 ? -dy / length : 0;
+    out[2 * j + 1] = length > 1e-9 ? dx / length : 1;
+  }
 }
 
 /**
@@ -17,28 +29,41 @@ export function reachBeyond(xy: Float64Array, i: number, j: number, by: number):
  * quad, bevelled to its neighbours, and a hidden segment has no width.
  */
 export class RunLine extends BandMesh {
-  private readonly centre: Float64Array;
-  private readonly halves: Float64Array;
-
   constructor(
     private readonly points: number,
     colour: number,
   ) {
     super(2 * points, colour);
-    this.centre = new Float64Array(4 * points);
-    this.halves = new Float64Array(2 * points);
   }
 
-  /** Lays the line through flat x, y pairs `xy`, segment j (from point j to j + 1) `half` wide where `shows[j]` is not 0, else not at all. */
-  layRuns(xy: ArrayLike<number>, shows: ArrayLike<number>, half: number): void {
-    const { centre, halves, points } = this;
-    for (let i = 0; i < points; i++) {
-      centre[4 * i] = centre[4 * i + 2] = xy[2 * i];
-      centre[4 * i + 1] = centre[4 * i + 3] = xy[2 * i + 1];
-      halves[2 * i] = i > 0 && shows[i - 1] ? half : 0;
-      halves[2 * i + 1] = i < points - 1 && shows[i] ? half : 0;
+  /**
+   * Lays the line through flat x, y pairs `xy` whose segment normals are `normals` (from
+   * `segmentNormals`), segment j (from point j to j + 1) `half` wide where `shows[j]` is not 0,
+   * else not at all.
+   */
+  layRuns(xy: ArrayLike<number>, normals: ArrayLike<number>, shows: ArrayLike<number>, half: number): void {
+    const v = this.vertices;
+    const last = this.points - 1;
+    for (let i = 0; i <= last; i++) {
+      const x = xy[2 * i];
+      const y = xy[2 * i + 1];
+      // The point's first copy ends the segment before it, the second starts the one after it.
+      const wBefore = i > 0 && shows[i - 1] ? half : 0;
+      const nxBefore = i > 0 ? normals[2 * i - 2] : 0;
+      const nyBefore = i > 0 ? normals[2 * i - 1] : 1;
+      v[8 * i] = x + nxBefore * wBefore;
+      v[8 * i + 1] = y + nyBefore * wBefore;
+      v[8 * i + 2] = x - nxBefore * wBefore;
+      v[8 * i + 3] = y - nyBefore * wBefore;
+      const wAfter = i < last && shows[i] ? half : 0;
+      const nxAfter = i < last ? normals[2 * i] : 0;
+      const nyAfter = i < last ? normals[2 * i + 1] : 1;
+      v[8 * i + 4] = x + nxAfter * wAfter;
+      v[8 * i + 5] = y + nyAfter * wAfter;
+      v[8 * i + 6] = x - nxAfter * wAfter;
+      v[8 * i + 7] = y - nyAfter * wAfter;
     }
-    this.lay(centre, halves);
+    this.moved();
   }
 }
 
