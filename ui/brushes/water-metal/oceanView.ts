@@ -310,15 +310,15 @@ const edgeRibbon = ribbons.findIndex((ribbon) => ribbon.fraction === 1 && ribbon
 /** A band of sea with rolling swells whose crests foam and bead. */
 export class OceanView extends SeaView {
   private readonly sea = new Graphics();
-  private readonly swells = new Graphics();
+  private readonly swells = new Container();
   private readonly foam = new Container();
   private readonly glintLayer = new Container();
   /** Each shown crest's pieces, by paint order; slots made on first need and kept. */
   private readonly pieces: CrestPieces[] = [];
   /** This frame's crests, reused. */
   private readonly crests: Writable<SwellCrest>[] = [];
-  /** Flat x, y pairs of one bead, laid anew for each. */
-  private readonly crestLine = new Float64Array(2 * beadPoints);
+  /** Flat x, y pairs of one swell or bead, laid anew for each. */
+  private readonly crestLine = new Float64Array(2 * Math.max(crestLook.points, beadPoints));
   private readonly foamPoints = new Float64Array(2 * crestLook.points);
   /** Glint lines: a unit line stretched to each glint's size and turned along the band. */
   private readonly glints = new ShapePool<'glint'>(this.glintLayer, (context) => {
@@ -466,7 +466,7 @@ export class OceanView extends SeaView {
 
   /** The crest slot `c`, made on first need. */
   private crestPieces(c: number): CrestPieces {
-    while (this.pieces.length <= c) this.pieces.push(new CrestPieces(this.foam, crestLook));
+    while (this.pieces.length <= c) this.pieces.push(new CrestPieces(this.swells, this.foam, crestLook));
     return this.pieces[c];
   }
 
@@ -477,7 +477,6 @@ export class OceanView extends SeaView {
     const at = this.at;
     const line = this.crestLine;
     const foamPoints = this.foamPoints;
-    const swells = this.swells.clear();
     let dots = 0;
     let shown = 0;
     const count = swellCrestsInto(reached, reached.length, period, T, this.crests);
@@ -512,17 +511,22 @@ export class OceanView extends SeaView {
       at.to = clamp(centre + reach, -1, 1);
       at.bow = l.bow * crest.wave * (0.6 + 0.8 * crestHash(crest.k, 2, phase)) * (0.85 + 0.3 * m);
       at.skew = l.skew * crest.wave * (crestHash(crest.k, 3, phase) - 0.5);
-      for (const swell of l.swells) {
+      for (let w = 0; w < l.swells.length; w++) {
+        const swell = l.swells[w];
+        const piece = pieces.swells[w];
         // A swell behind the start of the band would lie on dry ground.
-        if (crest.distance < swell.back * crest.wave) continue;
+        const lies = crest.distance >= swell.back * crest.wave;
+        showPiece(piece, lies);
+        if (!lies) continue;
         const width = Math.min(swell.width * crest.wave, l.widest * edge);
         for (let e = 0; e < l.points; e++) {
           // The swell keeps within the band: its stroke stops half its width short of the edges.
           this.crestPoint(e / (l.points - 1), swell.back * crest.wave, width / (2 * Math.max(1e-9, edge)));
-          if (e === 0) swells.moveTo(at.px, at.py);
-          else swells.lineTo(at.px, at.py);
+          line[2 * e] = at.px;
+          line[2 * e + 1] = at.py;
         }
-        swells.stroke({ color: swell.colour, width, alpha: swell.alphaBase + swell.alphaStrength * m, cap: 'butt', join: 'round' });
+        piece.layLine(line, width);
+        piece.alpha = swell.alphaBase + swell.alphaStrength * m;
       }
       for (let e = 0; e < l.points; e++) {
         this.crestPoint(e / (l.points - 1), 0, 0);
