@@ -1,13 +1,16 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { star } from '../kit/drawing';
+import { star, starPoints } from '../kit/drawing';
 import { fillBand, fillOutline } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
+import { SharedShapes } from '../kit/sharedShapes';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, reachedCount } from '../kit/timing';
 import { normalsAcross, sampleAlong } from './bands';
 import { metalLight } from './metalLight';
+import { showPiece } from './oceanCrests';
+import { RoundLineMesh } from './roundLineMesh';
 import { WholeWaterView } from './wholeWater';
 
 export const iceEmptyMessage = 'Ice needs at least one point';
@@ -98,6 +101,38 @@ const bodyLook = {
   pane: { body: 0xa6dbea, alpha: 0.5, outline: 0x9bd6e8 },
 };
 const sparkleLook = { rate: 1.1, still: 0.75, sheen: { length: 60, pace: 9, alpha: 0.14 }, arc: { span: 0.9, rate: 0.35 } };
+
+/** The radii the glint shapes are drawn at, scaled to each glint's. */
+const starRadius = 8;
+const dotRadius = 4;
+
+/** The most samples the sheen's stretch holds anywhere along the band. */
+function sheenPointsOf(samples: readonly IceSample[]): number {
+  let most = 0;
+  let first = 0;
+  for (let i = 0; i < samples.length; i++) {
+    while (samples[i].distance - samples[first].distance > sparkleLook.sheen.length) first++;
+    most = Math.max(most, i - first + 1);
+  }
+  return most;
+}
+
+/** Shows a glint piece at (x, y), scaled and faded; a star turned an eighth of a turn, as the ice draws its stars. */
+function place(piece: Graphics, x: number, y: number, scale: number, alpha: number): void {
+  showPiece(piece, true);
+  piece.position.set(x, y);
+  piece.scale.set(scale, scale);
+  piece.rotation = Math.PI / 4;
+  piece.alpha = alpha;
+}
+
+/** A hidden sheen line of `points` points. */
+function sheenMesh(points: number): RoundLineMesh {
+  const sheen = new RoundLineMesh(points, 0xffffff, true);
+  sheen.alpha = sparkleLook.sheen.alpha;
+  sheen.visible = false;
+  return sheen;
+}
 
 export interface IceSample {
   readonly x: number;
@@ -344,19 +379,56 @@ function grownLine(g: Graphics, knots: readonly (readonly [number, number])[], g
 /** A frozen band of faceted ice with cracks, frost feathers and travelling glints; a tap makes a round pane. */
 export class IceView extends WholeWaterView {
   private readonly body = new Graphics();
-  private readonly sparkle = new Graphics();
+  private readonly sparkle = new Container();
+  /** Glint stars and dots: shapes drawn once and shared. */
+  private readonly shapes = new SharedShapes<'star' | 'dot'>((context, key) => {
+    if (key === 'star') context.poly(starPoints(0, 0, starRadius)).fill(0xffffff);
+    else context.circle(0, 0, dotRadius).fill(0xffffff);
+  });
+  /** A star and a dot for each glint, placed, scaled and faded. */
+  private readonly glints: Graphics[] = [];
+  /** The sheen sliding along the ice: a line of as many points as its stretch ever holds. */
+  private sheen = sheenMesh(2);
+  private sheenLine = new Float64Array(4);
+  /** The pane's turning arc, drawn once about its centre. */
+  private readonly paneArc = new Graphics();
   private model: IceModel = emptyIce;
   private readonly bodyGate = new SettleGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.container.addChild(this.body, this.sparkle);
+    this.container.addChild(this.body, this.sparkle, this.sheen, this.paneArc);
     this.stillLayers.add(this.body);
   }
 
   protected rebuild(): void {
     this.model = iceModelOf(this.stroke);
     this.bodyGate.unsettle();
+    const { samples, pane } = this.model;
+    while (this.glints.length > 2 * this.model.glints.length) this.glints.pop()!.destroy();
+    while (this.glints.length < 2 * this.model.glints.length) {
+      const piece = this.sparkle.addChild(new Graphics(this.shapes.of(this.glints.length % 2 === 0 ? 'star' : 'dot')));
+      piece.visible = false;
+      this.glints.push(piece);
+    }
+    const most = Math.max(2, sheenPointsOf(samples));
+    if (most !== this.sheenLine.length / 2) {
+      const sheen = sheenMesh(most);
+      this.container.addChildAt(sheen, this.container.getChildIndex(this.sheen));
+      this.sheen.destroy();
+      this.sheen = sheen;
+      this.sheenLine = new Float64Array(2 * most);
+    }
+    this.paneArc.clear();
+    if (pane) {
+      const r = 0.7 * pane.radius;
+      this.paneArc.position.set(pane.x, pane.y);
+      this.paneArc.moveTo(r, 0).arc(0, 0, r, 0, sparkleLook.arc.span).stroke({ color: 0xffffff, width: 1.2, alpha: 0.6 });
+    }
+  }
+
+  protected override release(): void {
+    this.shapes.destroy();
   }
 
   protected drawAt(age: number, t: number): void {
@@ -473,44 +545,81 @@ export class IceView extends WholeWaterView {
     g.poly(outline).stroke({ color: bodyLook.outline.colour, width: bodyLook.outline.width, alpha: bodyLook.outline.alpha });
   }
 
+  /** A glint's strength now. */
+  private strengthOf(glint: IceGlint, t: number): number {
+    return this.reducedMotion ? sparkleLook.still : Math.max(0, Math.sin(sparkleLook.rate * t + glint.phase)) ** 2;
+  }
+
   /** Glint stars travelling along the ice (round the pane), the sliding sheen, and the pane's turning arc. */
   private drawSparkle(age: number, t: number): void {
-    const g = this.sparkle.clear();
     const { samples, pane, glints } = this.model;
-    const strengthOf = (glint: IceGlint) =>
-      this.reducedMotion ? sparkleLook.still : Math.max(0, Math.sin(sparkleLook.rate * t + glint.phase)) ** 2;
+    const pieces = this.glints;
+    let sheen = false;
+    let arc = false;
+    let stars = 0;
+    let dots = 0;
     if (pane) {
-      if (age < pane.time + timing.grow) return;
-      for (const glint of glints) {
-        const e = strengthOf(glint);
-        const a = 2 * Math.PI * glint.offset + (glint.rate * t) / pane.radius;
-        const reach = pane.radius * (0.55 + 0.25 * glint.lane);
-        if (e > 0.02) star(g, pane.x + reach * Math.cos(a), pane.y + reach * Math.sin(a), glint.size * 1.6 * e, Math.PI / 4, 0xffffff, e);
+      if (age >= pane.time + timing.grow) {
+        for (let g = 0; g < glints.length; g++) {
+          const glint = glints[g];
+          const e = this.strengthOf(glint, t);
+          const a = 2 * Math.PI * glint.offset + (glint.rate * t) / pane.radius;
+          const reach = pane.radius * (0.55 + 0.25 * glint.lane);
+          if (e <= 0.02) continue;
+          place(pieces[2 * stars++], pane.x + reach * Math.cos(a), pane.y + reach * Math.sin(a), (glint.size * 1.6 * e) / starRadius, e);
+        }
+        arc = true;
+        this.paneArc.rotation = sparkleLook.arc.rate * t;
       }
-      const a = sparkleLook.arc.rate * t;
-      g.moveTo(pane.x + 0.7 * pane.radius * Math.cos(a), pane.y + 0.7 * pane.radius * Math.sin(a));
-      g.arc(pane.x, pane.y, 0.7 * pane.radius, a, a + sparkleLook.arc.span).stroke({ color: 0xffffff, width: 1.2, alpha: 0.6 });
-      return;
+    } else {
+      const count = reachedCount(samples, age, 0);
+      if (count >= 2) {
+        const reached = count === samples.length ? samples : samples.slice(0, count);
+        const length = reached[count - 1].distance;
+        for (let g = 0; g < glints.length; g++) {
+          const glint = glints[g];
+          const e = this.strengthOf(glint, t);
+          if (e <= 0.02) continue;
+          const d = cycle(glint.offset * length + glint.rate * t, Math.max(1, length));
+          const s = sampleAlong(reached, d, iceEmptyMessage);
+          const x = s.x + s.nx * glint.lane * 0.5 * s.width;
+          const y = s.y + s.ny * glint.lane * 0.5 * s.width;
+          // Each glint's star lies under its dot, the next glint's over both.
+          place(pieces[2 * stars++], x, y, (glint.size * 1.6 * e) / starRadius, e);
+          place(pieces[2 * dots++ + 1], x, y, (0.5 * glint.size) / dotRadius, e);
+        }
+        sheen = this.laySheen(reached, count, t);
+      }
     }
-    const reached = samples.slice(0, reachedCount(samples, age, 0));
-    if (reached.length < 2) return;
-    const length = reached[reached.length - 1].distance;
-    for (const glint of glints) {
-      const e = strengthOf(glint);
-      if (e <= 0.02) continue;
-      const d = cycle(glint.offset * length + glint.rate * t, Math.max(1, length));
-      const s = sampleAlong(reached, d, iceEmptyMessage);
-      const x = s.x + s.nx * glint.lane * 0.5 * s.width;
-      const y = s.y + s.ny * glint.lane * 0.5 * s.width;
-      star(g, x, y, glint.size * 1.6 * e, Math.PI / 4, 0xffffff, e);
-      g.circle(x, y, 0.5 * glint.size).fill({ color: 0xffffff, alpha: e });
-    }
+    for (let g = stars; g < glints.length; g++) showPiece(pieces[2 * g], false);
+    for (let g = dots; g < glints.length; g++) showPiece(pieces[2 * g + 1], false);
+    showPiece(this.sheen, sheen);
+    showPiece(this.paneArc, arc);
+  }
+
+  /** Lays the sheen along the reached samples within its stretch now; false when fewer than two lie there. */
+  private laySheen(reached: readonly IceSample[], count: number, t: number): boolean {
+    const length = reached[count - 1].distance;
     const from = cycle(sparkleLook.sheen.pace * t, Math.max(1, length + sparkleLook.sheen.length)) - sparkleLook.sheen.length;
-    const along = reached.filter((s) => s.distance >= from && s.distance <= from + sparkleLook.sheen.length);
-    if (along.length >= 2) {
-      g.moveTo(along[0].x, along[0].y);
-      for (const s of along.slice(1)) g.lineTo(s.x, s.y);
-      g.stroke({ color: 0xffffff, width: Math.max(2, along[0].width), alpha: sparkleLook.sheen.alpha, cap: 'round' });
+    const line = this.sheenLine;
+    const most = line.length / 2;
+    let along = 0;
+    let width = 0;
+    for (let i = 0; i < count && along < most; i++) {
+      const s = reached[i];
+      if (s.distance < from || s.distance > from + sparkleLook.sheen.length) continue;
+      if (along === 0) width = Math.max(2, s.width);
+      line[2 * along] = s.x;
+      line[2 * along + 1] = s.y;
+      along++;
     }
+    if (along < 2) return false;
+    // The points left over sit on the last one.
+    for (let k = along; k < most; k++) {
+      line[2 * k] = line[2 * along - 2];
+      line[2 * k + 1] = line[2 * along - 1];
+    }
+    this.sheen.layLine(line, width);
+    return true;
   }
 }

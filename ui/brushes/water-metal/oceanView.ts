@@ -2,12 +2,14 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
-import { bandOutline, offsetPoints, traceOffsetLine } from '../kit/geometry';
+import { bandOutline, offsetPoints, traceOffsetLine, vectorLength } from '../kit/geometry';
+import { ShapePool } from '../kit/shapePool';
 import { LineMesh } from '../kit/lineMesh';
 import { crossesItself, fillBand } from '../kit/outlineFill';
 import { meanOf, reachedCount } from '../kit/timing';
 import { normalsAcross } from './bands';
 import { bandColumnsOf, SeaBandMesh, type BandColumns } from './seaBandMesh';
+import { beadPoints, CrestPieces, showPiece } from './oceanCrests';
 import { SeaView } from './seaView';
 
 /** At most this many wavelengths fit along an ocean; a longer one stretches its waves. */
@@ -79,6 +81,7 @@ const crestLook = {
   bead: { colour: 0xf2fbfa, width: 0.9, alphaBase: 0.3, alphaStrength: 0.45 },
   spray: { colour: 0xf7fdfb, alphaBase: 0.45, alphaStrength: 0.3 },
   mostDots: 260,
+  mostSprays: 8,
 };
 const glintLook = { power: 4, alpha: 0.75, least: 0.05, fadeIn: 300, width: 1.1 };
 
@@ -226,35 +229,46 @@ export interface SwellCrest {
   readonly amp: number;
 }
 
-/** Where the swells crest at ambient time T: wherever the wave count steps up between neighbouring samples. */
-export function swellCrests(samples: readonly OceanSample[], period: number, T: number): SwellCrest[] {
+type Writable<T> = { -readonly [K in keyof T]: T[K] };
+
+/**
+ * Where the swells crest at ambient time T among the first `count` samples, into `out` (records
+ * reused, new ones added only when more crests stand than ever before); returns how many stand:
+ * wherever the wave count steps up between neighbouring samples.
+ */
+function swellCrestsInto(samples: readonly OceanSample[], count: number, period: number, T: number, out: Writable<SwellCrest>[]): number {
   const shift = (2 * Math.PI * T) / period;
-  const crests: SwellCrest[] = [];
-  for (let i = 1; i < samples.length; i++) {
+  let found = 0;
+  for (let i = 1; i < count; i++) {
     const a = samples[i - 1];
     const b = samples[i];
     const from = Math.floor((a.theta - shift) / (2 * Math.PI));
     const to = Math.floor((b.theta - shift) / (2 * Math.PI));
     for (let k = from + 1; k <= to; k++) {
       const u = clamp((2 * Math.PI * k + shift - a.theta) / Math.max(1e-9, b.theta - a.theta));
-      const mix = (p: number, q: number) => p + (q - p) * u;
-      const nx = mix(a.nx, b.nx);
-      const ny = mix(a.ny, b.ny);
-      const n = Math.hypot(nx, ny) || 1;
-      crests.push({
-        k,
-        x: mix(a.x, b.x),
-        y: mix(a.y, b.y),
-        nx: nx / n,
-        ny: ny / n,
-        distance: mix(a.distance, b.distance),
-        width: mix(a.width, b.width),
-        wave: mix(a.wave, b.wave),
-        amp: mix(a.amp, b.amp),
-      });
+      const nx = a.nx + (b.nx - a.nx) * u;
+      const ny = a.ny + (b.ny - a.ny) * u;
+      const n = vectorLength(nx, ny) || 1;
+      if (found === out.length) out.push({ k: 0, x: 0, y: 0, nx: 0, ny: 0, distance: 0, width: 0, wave: 0, amp: 0 });
+      const crest = out[found++];
+      crest.k = k;
+      crest.x = a.x + (b.x - a.x) * u;
+      crest.y = a.y + (b.y - a.y) * u;
+      crest.nx = nx / n;
+      crest.ny = ny / n;
+      crest.distance = a.distance + (b.distance - a.distance) * u;
+      crest.width = a.width + (b.width - a.width) * u;
+      crest.wave = a.wave + (b.wave - a.wave) * u;
+      crest.amp = a.amp + (b.amp - a.amp) * u;
     }
   }
-  return crests;
+  return found;
+}
+
+/** Where the swells crest at ambient time T: wherever the wave count steps up between neighbouring samples. */
+export function swellCrests(samples: readonly OceanSample[], period: number, T: number): SwellCrest[] {
+  const out: Writable<SwellCrest>[] = [];
+  return out.slice(0, swellCrestsInto(samples, samples.length, period, T, out));
 }
 
 /** The sea of a grown ocean as meshes: a band per ribbon, a line per edge, and the arrays laid into them. */
@@ -296,8 +310,22 @@ const edgeRibbon = ribbons.findIndex((ribbon) => ribbon.fraction === 1 && ribbon
 /** A band of sea with rolling swells whose crests foam and bead. */
 export class OceanView extends SeaView {
   private readonly sea = new Graphics();
-  private readonly swells = new Graphics();
-  private readonly foam = new Graphics();
+  private readonly swells = new Container();
+  private readonly foam = new Container();
+  private readonly glintLayer = new Container();
+  /** Each shown crest's pieces, by paint order; slots made on first need and kept. */
+  private readonly pieces: CrestPieces[] = [];
+  /** This frame's crests, reused. */
+  private readonly crests: Writable<SwellCrest>[] = [];
+  /** Flat x, y pairs of one swell or bead, laid anew for each. */
+  private readonly crestLine = new Float64Array(2 * Math.max(crestLook.points, beadPoints));
+  private readonly foamPoints = new Float64Array(2 * crestLook.points);
+  /** Glint lines: a unit line stretched to each glint's size and turned along the band. */
+  private readonly glints = new ShapePool<'glint'>(this.glintLayer, (context) => {
+    context.moveTo(-1, 0).lineTo(1, 0).stroke({ color: 0xffffff, width: glintLook.width });
+  });
+  /** Each glint's turn, the band's direction at its sample. */
+  private glintTurns = new Float64Array(0);
   private model: OceanModel = emptyOcean;
   /** The grown sea as meshes, when the stroke's band never crosses itself. */
   private meshes: OceanSeaMeshes | null = null;
@@ -306,7 +334,7 @@ export class OceanView extends SeaView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.container.addChild(this.sea, this.swells, this.foam);
+    this.container.addChild(this.sea, this.swells, this.foam, this.glintLayer);
   }
 
   protected rebuild(): void {
@@ -316,6 +344,11 @@ export class OceanView extends SeaView {
     const tangled = samples.length >= 2 ? tangledRibbons(samples) : ribbons.length;
     this.meshes = tangled <= edgeRibbon ? this.seaMeshesOf(samples, tangled) : null;
     this.grownAt = samples.length > 0 ? samples[samples.length - 1].time + growth.lag + growth.time : 0;
+    this.glintTurns = Float64Array.from(this.model.glints, (glint) => Math.atan2(-samples[glint.sample].nx, samples[glint.sample].ny));
+  }
+
+  protected override release(): void {
+    this.glints.destroy();
   }
 
   private seaMeshesOf(samples: readonly OceanSample[], tangled: number): OceanSeaMeshes {
@@ -339,8 +372,6 @@ export class OceanView extends SeaView {
 
   protected drawAt(age: number, T: number): void {
     const { samples, period } = this.model;
-    const swells = this.swells.clear();
-    const foam = this.foam.clear();
     const meshes = this.meshes;
     const last = samples.length > 0 ? samples[samples.length - 1].time : 0;
     const calm = growth.calmBase + growth.calmRough * Math.exp(-Math.max(0, age - last) / growth.calmTime);
@@ -350,14 +381,18 @@ export class OceanView extends SeaView {
       if (!meshes.layer.visible || meshes.tangled > 0) this.sea.clear();
       meshes.layer.visible = true;
       this.laySea(meshes, shift);
-      this.drawCrests(swells, foam, samples, meshes.edges, T, calm, age);
-      this.drawGlints(foam, samples, meshes.edges, shift, age);
+      this.drawCrests(samples, meshes.edges, T, calm);
+      this.drawGlints(samples, meshes.edges, shift, age);
       return;
     }
     if (meshes) meshes.layer.visible = false;
     const sea = this.sea.clear();
     const reached = samples.slice(0, reachedCount(samples, age, growth.lag));
-    if (reached.length === 0) return;
+    if (reached.length === 0) {
+      this.drawCrests(reached, [], T, calm);
+      this.drawGlints(reached, [], shift, age);
+      return;
+    }
     const edges = reached.map((s) => {
       const grown = easeOutCubic(clamp((age - s.time - growth.lag) / growth.time));
       return s.width * grown * swayOf(s, shift);
@@ -378,8 +413,8 @@ export class OceanView extends SeaView {
       )
         sea.stroke({ color: edgeLook.colour, width: edgeLook.width, alpha: edgeLook.alpha });
     }
-    this.drawCrests(swells, foam, reached, edges, T, calm, age);
-    this.drawGlints(foam, reached, edges, shift, age);
+    this.drawCrests(reached, edges, T, calm);
+    this.drawGlints(reached, edges, shift, age);
   }
 
   /** Lays the grown sea's ribbons and edge lines at a swell shift. */
@@ -416,103 +451,146 @@ export class OceanView extends SeaView {
     }
   }
 
-  private drawCrests(
-    swells: Graphics,
-    foam: Graphics,
-    reached: readonly OceanSample[],
-    edges: ArrayLike<number>,
-    T: number,
-    calm: number,
-    age: number,
-  ): void {
+  /** The crest laid now: its spot and frame, and where it spans across the band. */
+  private readonly at = { x: 0, y: 0, nx: 0, ny: 0, tx: 0, ty: 0, edge: 0, from: 0, to: 0, bow: 0, skew: 0, px: 0, py: 0 };
+
+  /** Puts the crest's point at `f` of its span, `back` behind it and kept `inset` within the band's edges, into `at.px`, `at.py`. */
+  private crestPoint(f: number, back: number, inset: number): void {
+    const at = this.at;
+    const across = clamp(at.from + (at.to - at.from) * f, inset - 1, 1 - inset);
+    const q = (2 * f - 1) ** 2;
+    const forward = at.bow * (1 - q) + at.skew * (2 * f - 1) - back;
+    at.px = at.x + at.nx * across * at.edge + at.tx * forward;
+    at.py = at.y + at.ny * across * at.edge + at.ty * forward;
+  }
+
+  /** The crest slot `c`, made on first need. */
+  private crestPieces(c: number): CrestPieces {
+    while (this.pieces.length <= c) this.pieces.push(new CrestPieces(this.swells, this.foam, crestLook));
+    return this.pieces[c];
+  }
+
+  private drawCrests(reached: readonly OceanSample[], edges: ArrayLike<number>, T: number, calm: number): void {
     const { phase, period } = this.model;
     const l = crestLook;
-    const length = reached[reached.length - 1].distance;
-    const hash = (a: number, b: number) => crestHash(a, b, phase);
+    const length = reached.length > 0 ? reached[reached.length - 1].distance : 0;
+    const at = this.at;
+    const line = this.crestLine;
+    const foamPoints = this.foamPoints;
     let dots = 0;
-    for (const crest of swellCrests(reached, period, T)) {
-      const i = Math.min(
-        reached.length - 1,
-        Math.max(
-          0,
-          reached.findIndex((s) => s.distance >= crest.distance),
-        ),
-      );
+    let shown = 0;
+    const count = swellCrestsInto(reached, reached.length, period, T, this.crests);
+    for (let c = 0; c < count; c++) {
+      const crest = this.crests[c];
+      let i = 0;
+      while (i < reached.length && reached[i].distance < crest.distance) i++;
+      if (i === reached.length) i = reached.length - 1;
       const edge = edges[i];
       const fade = edge + l.fadePx;
       const envelope = smoothstep(clamp(crest.distance / fade)) * smoothstep(clamp((length - crest.distance) / fade));
       const grown = clamp(edge / Math.max(1e-9, crest.width));
       const m = clamp(
         crest.amp *
-          (l.strengthBase + l.strengthWave * Math.sin(l.strengthRate * T + 2 * Math.PI * hash(crest.k, 1))) *
+          (l.strengthBase + l.strengthWave * Math.sin(l.strengthRate * T + 2 * Math.PI * crestHash(crest.k, 1, phase))) *
           envelope *
           calm *
           grown,
       );
       if (m < l.least) continue;
-      const centre = 0.4 * (hash(crest.k, 4) - 0.5);
-      const reach = 0.65 + 0.35 * hash(crest.k, 5);
-      const from = clamp(centre - reach, -1, 1);
-      const to = clamp(centre + reach, -1, 1);
-      const tx = crest.ny;
-      const ty = -crest.nx;
-      const bow = l.bow * crest.wave * (0.6 + 0.8 * hash(crest.k, 2)) * (0.85 + 0.3 * m);
-      const skew = l.skew * crest.wave * (hash(crest.k, 3) - 0.5);
-      const at = (f: number, back = 0, inset = 0) => {
-        const across = clamp(from + (to - from) * f, inset - 1, 1 - inset);
-        const q = (2 * f - 1) ** 2;
-        const forward = bow * (1 - q) + skew * (2 * f - 1) - back;
-        return [crest.x + crest.nx * across * edge + tx * forward, crest.y + crest.ny * across * edge + ty * forward] as const;
-      };
-      for (const swell of l.swells) {
+      const pieces = this.crestPieces(shown++);
+      const centre = 0.4 * (crestHash(crest.k, 4, phase) - 0.5);
+      const reach = 0.65 + 0.35 * crestHash(crest.k, 5, phase);
+      at.x = crest.x;
+      at.y = crest.y;
+      at.nx = crest.nx;
+      at.ny = crest.ny;
+      at.tx = crest.ny;
+      at.ty = -crest.nx;
+      at.edge = edge;
+      at.from = clamp(centre - reach, -1, 1);
+      at.to = clamp(centre + reach, -1, 1);
+      at.bow = l.bow * crest.wave * (0.6 + 0.8 * crestHash(crest.k, 2, phase)) * (0.85 + 0.3 * m);
+      at.skew = l.skew * crest.wave * (crestHash(crest.k, 3, phase) - 0.5);
+      for (let w = 0; w < l.swells.length; w++) {
+        const swell = l.swells[w];
+        const piece = pieces.swells[w];
         // A swell behind the start of the band would lie on dry ground.
-        if (crest.distance < swell.back * crest.wave) continue;
+        const lies = crest.distance >= swell.back * crest.wave;
+        showPiece(piece, lies);
+        if (!lies) continue;
         const width = Math.min(swell.width * crest.wave, l.widest * edge);
         for (let e = 0; e < l.points; e++) {
           // The swell keeps within the band: its stroke stops half its width short of the edges.
-          const [x, y] = at(e / (l.points - 1), swell.back * crest.wave, width / (2 * Math.max(1e-9, edge)));
-          if (e === 0) swells.moveTo(x, y);
-          else swells.lineTo(x, y);
+          this.crestPoint(e / (l.points - 1), swell.back * crest.wave, width / (2 * Math.max(1e-9, edge)));
+          line[2 * e] = at.px;
+          line[2 * e + 1] = at.py;
         }
-        swells.stroke({ color: swell.colour, width, alpha: swell.alphaBase + swell.alphaStrength * m, cap: 'butt', join: 'round' });
+        piece.layLine(line, width);
+        piece.alpha = swell.alphaBase + swell.alphaStrength * m;
       }
-      const foamPoints = Array.from({ length: l.points }, (_, e) => {
-        const [x, y] = at(e / (l.points - 1));
+      for (let e = 0; e < l.points; e++) {
+        this.crestPoint(e / (l.points - 1), 0, 0);
         const jitter = Math.sin(1.9 * e + 2.3 * crest.k) * (0.6 + 1.6 * m);
-        return [x + tx * jitter, y + ty * jitter] as const;
-      });
+        foamPoints[2 * e] = at.px + at.tx * jitter;
+        foamPoints[2 * e + 1] = at.py + at.ty * jitter;
+      }
+      const foamWidth = l.foam.widthBase + l.foam.widthStrength * m;
+      let dashes = 0;
       for (let e = 0; e + 1 < l.points; e++) {
-        if (hash(crest.k, 10 + e) >= 0.5 + 0.5 * m) continue;
-        foam.moveTo(...foamPoints[e]).lineTo(...foamPoints[e + 1]);
+        if (crestHash(crest.k, 10 + e, phase) >= 0.5 + 0.5 * m) {
+          pieces.dashes.hide(e);
+          continue;
+        }
+        pieces.dashes.layDash(e, foamPoints[2 * e], foamPoints[2 * e + 1], foamPoints[2 * e + 2], foamPoints[2 * e + 3], foamWidth);
+        dashes++;
       }
-      foam.stroke({
-        color: l.foam.colour,
-        width: l.foam.widthBase + l.foam.widthStrength * m,
-        alpha: l.foam.alphaBase + l.foam.alphaStrength * m,
-        cap: 'round',
-      });
-      const facing = Math.atan2(ty, tx);
-      for (let e = 0; e < l.points && dots < l.mostDots; e++) {
-        if (hash(crest.k, 40 + e) >= 0.25 + 0.7 * m) continue;
-        const radius = (2 + 3.4 * m) * (0.6 + 0.6 * hash(crest.k, 80 + e));
-        const [x, y] = foamPoints[e];
-        foam.moveTo(x + radius * Math.cos(facing + Math.PI / 2), y + radius * Math.sin(facing + Math.PI / 2));
-        foam
-          .arc(x, y, radius, facing + Math.PI / 2, facing + 1.5 * Math.PI)
-          .stroke({ color: l.bead.colour, width: l.bead.width, alpha: l.bead.alphaBase + l.bead.alphaStrength * m });
+      showPiece(pieces.dashes, dashes > 0);
+      pieces.dashes.alpha = l.foam.alphaBase + l.foam.alphaStrength * m;
+      const facing = Math.atan2(at.ty, at.tx);
+      let beads = 0;
+      for (let e = 0; e < l.points; e++) {
+        if (dots >= l.mostDots || crestHash(crest.k, 40 + e, phase) >= 0.25 + 0.7 * m) {
+          pieces.beads.hide(e);
+          continue;
+        }
+        const radius = (2 + 3.4 * m) * (0.6 + 0.6 * crestHash(crest.k, 80 + e, phase));
+        for (let j = 0; j < beadPoints; j++) {
+          const a = facing + Math.PI / 2 + (Math.PI * j) / (beadPoints - 1);
+          line[2 * j] = foamPoints[2 * e] + radius * Math.cos(a);
+          line[2 * j + 1] = foamPoints[2 * e + 1] + radius * Math.sin(a);
+        }
+        pieces.beads.lay(e, line);
+        beads++;
         dots++;
       }
-      const sprays = clamp(Math.round(edge / 4), 2, 8);
-      for (let e = 0; e < sprays && dots < l.mostDots; e++) {
-        if (hash(crest.k, 20 + e) >= 0.2 + 0.7 * m) continue;
-        const [x, y] = at(hash(crest.k, 30 + e), -4 * hash(crest.k, 50 + e));
-        const radius = 0.6 + 1.4 * hash(crest.k, 60 + e) * (0.5 + m);
-        const alpha = l.spray.alphaBase + l.spray.alphaStrength * m;
-        foam.circle(x, y, radius).fill({ color: l.spray.colour, alpha });
-        if (e % 2 === 1) foam.circle(x, y, radius + 1.2).stroke({ color: l.spray.colour, width: 0.6, alpha: 0.6 * alpha });
+      showPiece(pieces.beads, beads > 0);
+      pieces.beads.alpha = l.bead.alphaBase + l.bead.alphaStrength * m;
+      const sprays = clamp(Math.round(edge / 4), 2, l.mostSprays);
+      let sprayed = 0;
+      let ringed = 0;
+      for (let e = 0; e < l.mostSprays; e++) {
+        if (e >= sprays || dots >= l.mostDots || crestHash(crest.k, 20 + e, phase) >= 0.2 + 0.7 * m) {
+          pieces.dots.hide(e);
+          if (e % 2 === 1) pieces.rings.hide(e >> 1);
+          continue;
+        }
+        this.crestPoint(crestHash(crest.k, 30 + e, phase), -4 * crestHash(crest.k, 50 + e, phase), 0);
+        const radius = 0.6 + 1.4 * crestHash(crest.k, 60 + e, phase) * (0.5 + m);
+        pieces.dots.layDot(e, at.px, at.py, radius);
+        sprayed++;
+        if (e % 2 === 1) {
+          pieces.rings.layEllipse(e >> 1, at.px, at.py, radius + 1.2, radius + 1.2);
+          ringed++;
+        }
         dots++;
       }
+      const sprayAlpha = l.spray.alphaBase + l.spray.alphaStrength * m;
+      showPiece(pieces.dots, sprayed > 0);
+      showPiece(pieces.rings, ringed > 0);
+      pieces.dots.alpha = sprayAlpha;
+      pieces.rings.alpha = 0.6 * sprayAlpha;
     }
+    for (let c = shown; c < this.pieces.length; c++) this.pieces[c].hideAll();
     this.drawnDots = dots;
   }
 
@@ -523,8 +601,12 @@ export class OceanView extends SeaView {
     return this.drawnDots;
   }
 
-  private drawGlints(foam: Graphics, reached: readonly OceanSample[], edges: ArrayLike<number>, shift: number, age: number): void {
-    for (const glint of this.model.glints) {
+  private drawGlints(reached: readonly OceanSample[], edges: ArrayLike<number>, shift: number, age: number): void {
+    const glints = this.model.glints;
+    const pool = this.glints;
+    pool.begin();
+    for (let g = 0; g < glints.length; g++) {
+      const glint = glints[g];
       if (glint.sample >= reached.length) continue;
       const s = reached[glint.sample];
       const alpha =
@@ -532,10 +614,9 @@ export class OceanView extends SeaView {
       if (alpha < glintLook.least) continue;
       const x = s.x + s.nx * glint.across * edges[glint.sample];
       const y = s.y + s.ny * glint.across * edges[glint.sample];
-      foam
-        .moveTo(x - s.ny * glint.size, y + s.nx * glint.size)
-        .lineTo(x + s.ny * glint.size, y - s.nx * glint.size)
-        .stroke({ color: 0xffffff, width: glintLook.width, alpha });
+      // A line of ±size along the band: the unit line stretched and turned to the band's direction.
+      pool.place('glint', x, y, glint.size, 1, alpha, this.glintTurns[g]);
     }
+    pool.end();
   }
 }

@@ -11,12 +11,15 @@ import {
 } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
+import { SharedShapes } from '../kit/sharedShapes';
 import { unitVector } from '../kit/geometry';
 import { LineMesh } from '../kit/lineMesh';
 import { crossesItself, fillOutline } from '../kit/outlineFill';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 import { movingAverage, sampleAlong } from './bands';
 import { bandColumnsOf, SeaBandMesh, type BandColumns } from './seaBandMesh';
+import { showPiece } from './oceanCrests';
+import { RoundLineMesh } from './roundLineMesh';
 import { SeaView } from './seaView';
 
 export const wavesEmptyMessage = 'Waves need at least one point';
@@ -328,11 +331,52 @@ function tangledFills(samples: readonly WaveSample[], near: Float64Array, far: F
   return tangled;
 }
 
+/** The radius a fleck dot is drawn at, scaled to each fleck's. */
+const fleckRadius = 4;
+/** Points along a foam bubble's half circle. */
+const bubblePoints = 9;
+
+/** One crest's foam, in paint order: its tongue's edge and tongue, its crest line, its flecks and its bubbles. */
+class CrestFoam {
+  readonly layer = new Container();
+  readonly tongueEdge = this.layer.addChild(new RoundLineMesh(13, crestLook.tongue.edge, true));
+  readonly tongue = this.layer.addChild(new RoundLineMesh(13, crestLook.tongue.colour, true));
+  readonly line = this.layer.addChild(new RoundLineMesh(15, crestLook.line.colour));
+  readonly flecks: Graphics[] = [];
+  readonly bubbles = this.layer.addChild(
+    new LineMesh(crestLook.bubbles.count, bubblePoints, { width: 0.8, colour: crestLook.bubbles.colour }),
+  );
+  /** Flat x, y pairs of one bubble, laid anew for each. */
+  readonly arc = new Float64Array(2 * bubblePoints);
+
+  constructor(foam: Container) {
+    foam.addChild(this.layer);
+    this.layer.visible = false;
+    this.tongueEdge.alpha = 0.5;
+    this.tongue.alpha = crestLook.tongue.alpha;
+    this.line.alpha = crestLook.line.alpha;
+  }
+
+  /** Keeps one fleck dot per fleck of the crest it shows. */
+  fit(count: number, shapes: SharedShapes<'dot'>): void {
+    while (this.flecks.length > count) this.flecks.pop()!.destroy();
+    while (this.flecks.length < count) {
+      const piece = this.layer.addChildAt(new Graphics(shapes.of('dot')), this.layer.getChildIndex(this.bubbles));
+      piece.visible = false;
+      this.flecks.push(piece);
+    }
+  }
+}
+
 /** A sea band along the path with breaking waves that rise, curl, break and spill. */
 export class WavesView extends SeaView {
   private readonly sea = new Graphics();
   private readonly bodies = new Graphics();
-  private readonly foam = new Graphics();
+  private readonly foam = new Container();
+  /** Each crest's foam, by crest. */
+  private readonly foams: CrestFoam[] = [];
+  /** Foam fleck dots: one shape drawn once and shared. */
+  private readonly fleckShape = new SharedShapes<'dot'>((context) => context.circle(0, 0, fleckRadius).fill(crestLook.fleck.colour));
   private model: WavesModel = emptyWaves;
   /** The grown sea as meshes, for a band of two samples or more. */
   private meshes: WavesSeaMeshes | null = null;
@@ -355,6 +399,14 @@ export class WavesView extends SeaView {
     if (this.meshes) destroyOwned(this.meshes.layer);
     this.meshes = n >= 2 ? this.seaMeshesOf(samples, tangledFills(samples, this.near, this.far)) : null;
     this.grownAt = n > 0 ? samples[n - 1].time + growth.lag + growth.band : 0;
+    const { crests } = this.model;
+    while (this.foams.length > crests.length) destroyOwned(this.foams.pop()!.layer);
+    while (this.foams.length < crests.length) this.foams.push(new CrestFoam(this.foam));
+    for (let k = 0; k < crests.length; k++) this.foams[k].fit(crests[k].flecks.length, this.fleckShape);
+  }
+
+  protected override release(): void {
+    this.fleckShape.destroy();
   }
 
   private seaMeshesOf(samples: readonly WaveSample[], tangled: number): WavesSeaMeshes {
@@ -382,7 +434,6 @@ export class WavesView extends SeaView {
 
   protected drawAt(age: number, T: number): void {
     const bodies = this.bodies.clear();
-    const foam = this.foam.clear();
     const { samples } = this.model;
     const meshes = this.meshes;
     if (meshes && !this.reducedMotion && age >= this.grownAt) {
@@ -399,8 +450,8 @@ export class WavesView extends SeaView {
     }
     const crests = this.model.crests;
     for (let k = 0; k < crests.length; k++) {
-      if (age < crests[k].time) continue;
-      this.drawCrest(bodies, foam, crests[k], k, age, T);
+      const shown = age >= crests[k].time && this.drawCrest(bodies, this.foams[k], crests[k], k, age, T);
+      showPiece(this.foams[k].layer, shown);
     }
   }
 
@@ -469,14 +520,15 @@ export class WavesView extends SeaView {
     }
   }
 
-  private drawCrest(bodies: Graphics, foam: Graphics, crest: WaveCrest, k: number, age: number, T: number): void {
+  /** Draws crest k's body and lays its foam; false when it is too low to show. */
+  private drawCrest(bodies: Graphics, foam: CrestFoam, crest: WaveCrest, k: number, age: number, T: number): boolean {
     const { period, lag } = this.model;
     const l = crestLook;
     const grown = easeOutCubic(clamp((age - crest.time) / growth.crest));
     const o = this.reducedMotion ? 0.6 + 0.12 * crest.tone : cycle((T - crest.time / 1000) / period + 0.25 - cycle(k * lag, 0.25), 1);
     const { lift, curl, spill } = crestStage(o);
     const c = crest.height * lift * grown;
-    if (c < l.least) return;
+    if (c < l.least) return false;
     const curled = clamp(curl * crest.roll);
     const d = c * (0.18 + 0.3 * curled);
     const lipX = 0.12 * c;
@@ -528,36 +580,50 @@ export class WavesView extends SeaView {
       const [tx, ty] = place(lipX, lipY);
       bodies.ellipse(tx, ty, 0.7 * d, 0.55 * d).fill({ color: mixColour(bodyColour, 0xffffff, l.tube.white), alpha: l.tube.alpha });
     }
-    if (curled > l.tongue.from) {
+    const tongued = curled > l.tongue.from;
+    showPiece(foam.tongueEdge, tongued);
+    showPiece(foam.tongue, tongued);
+    if (tongued) {
       const tongue = toCanvas(lip);
-      foam.poly(tongue, false).stroke({ color: l.tongue.edge, width: 0.3 * d + 1, alpha: 0.5, cap: 'round' });
-      foam.poly(tongue, false).stroke({ color: l.tongue.colour, width: 0.3 * d, alpha: l.tongue.alpha, cap: 'round' });
+      foam.tongueEdge.layLine(tongue, 0.3 * d + 1);
+      foam.tongue.layLine(tongue, 0.3 * d);
     }
-    foam
-      .poly(toCanvas([...back, ...lip.slice(0, 8)]), false)
-      .stroke({ color: l.line.colour, width: l.line.width + l.line.perHeight * c, alpha: l.line.alpha });
-    if (spill <= 0) return;
+    foam.line.layLine(toCanvas([...back, ...lip.slice(0, 8)]), l.line.width + l.line.perHeight * c);
     const H = crest.height * grown;
     const q = clamp(1.15 * spill);
-    for (const fleck of crest.flecks) {
+    for (let f = 0; f < crest.flecks.length; f++) {
+      const fleck = crest.flecks[f];
+      const piece = foam.flecks[f];
+      const alpha = spill > 0 ? l.fleck.alpha * Math.min(1, 6 * q) * (1 - q) ** 1.2 : 0;
+      showPiece(piece, alpha >= l.fleck.least);
+      if (alpha < l.fleck.least) continue;
       const radius = 0.48 * H * (1 - 0.3 * fleck.along);
       const a = 0.72 * Math.PI - 2.7 * crest.roll * (0.3 + 0.7 * fleck.along);
       const x0 = 0.12 * H + 1.2 * radius * Math.cos(a);
       const y0 = H - 0.88 * 0.48 * H + 0.88 * radius * Math.sin(a);
       const x = x0 + 0.55 * fleck.forward * H * q;
       const y = Math.max(0, y0 + (fleck.up * q - 1.5 * q * q) * 0.55 * H);
-      const alpha = l.fleck.alpha * Math.min(1, 6 * q) * (1 - q) ** 1.2;
-      if (alpha < l.fleck.least) continue;
-      foam.circle(...place(x, y), Math.max(0.8, (fleck.size * H) / 22)).fill({ color: l.fleck.colour, alpha });
+      const [px, py] = place(x, y);
+      const scale = Math.max(0.8, (fleck.size * H) / 22) / fleckRadius;
+      piece.position.set(px, py);
+      piece.scale.set(scale, scale);
+      piece.alpha = alpha;
     }
-    if (spill <= l.bubbles.after) return;
+    const bubbling = spill > l.bubbles.after;
+    showPiece(foam.bubbles, bubbling);
+    if (!bubbling) return true;
+    const line = foam.arc;
     for (let j = 0; j < l.bubbles.count; j++) {
       const [x, y] = place(-0.6 * c + (1.4 * c * j) / (l.bubbles.count - 1), 0);
       const radius = 0.06 * H + 1;
-      foam
-        .moveTo(x + radius, y)
-        .arc(x, y, radius, 0, Math.PI, true)
-        .stroke({ color: l.bubbles.colour, width: 0.8, alpha: l.bubbles.alpha * (1 - spill) });
+      for (let e = 0; e < bubblePoints; e++) {
+        const angle = (-Math.PI * e) / (bubblePoints - 1);
+        line[2 * e] = x + radius * Math.cos(angle);
+        line[2 * e + 1] = y + radius * Math.sin(angle);
+      }
+      foam.bubbles.lay(j, line);
     }
+    foam.bubbles.alpha = l.bubbles.alpha * (1 - spill);
+    return true;
   }
 }
