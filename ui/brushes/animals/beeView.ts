@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute } from './pingPongRoute';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
@@ -293,7 +293,7 @@ export class BeeView extends AnimalView {
     const c = this.grownOf(bee.bornAt, timing.beeAppear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, 0, () => new BeeShape());
+    const rig = keptRig(frame, 0) ?? rigFor(frame, 0, () => new BeeShape());
     const l = this.lifeOf(bee.bornAt);
     const [from, to] = [model.stops[place.from], model.stops[place.to]];
     let x: number;

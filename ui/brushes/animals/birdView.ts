@@ -3,7 +3,7 @@ import { angleDifference, clamp, pointAtDistance, seededRandom, smoothstep, stro
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { LineMesh } from '../kit/lineMesh';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
@@ -176,7 +176,7 @@ export class BirdView extends AnimalView {
     frame.shape.visible = c > 0;
     this.ripple(k, false);
     if (c <= 0) return false;
-    const rig = rigFor(frame, bird.coat, () => new BirdShape(coats[bird.coat]));
+    const rig = keptRig(frame, bird.coat) ?? rigFor(frame, bird.coat, () => new BirdShape(coats[bird.coat]));
     const { course } = model;
     const on = this.on;
     let x: number;

@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
 import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
@@ -225,7 +225,7 @@ export class DragonView extends AnimalView {
     const c = this.grownOf(dragon.bornAt, dragonModel.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, dragon.coat, () => new DragonShape(coats[dragon.coat]));
+    const rig = keptRig(frame, dragon.coat) ?? rigFor(frame, dragon.coat, () => new DragonShape(coats[dragon.coat]));
     frame.shape.alpha = c;
     const leader = model.dragons[0];
     const d = this.lifeOf(leader.bornAt) - dragon.lag;

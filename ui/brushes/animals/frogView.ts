@@ -5,7 +5,7 @@ import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { steppedSeed, xorSeed } from '../kit/seeds';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame } from './animalView';
 import { stepAt, type BehaviourScript, type BehaviourStep } from './behaviourScript';
 import { oval, unitBar } from './rig';
 
@@ -284,7 +284,7 @@ export class FrogView extends AnimalView {
     const c = this.grownOf(frog.bornAt, frogModel.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, frog.coat, () => new FrogShape(coats[frog.coat]));
+    const rig = keptRig(frame, frog.coat) ?? rigFor(frame, frog.coat, () => new FrogShape(coats[frog.coat]));
     const place = this.reducedMotion ? null : stepAt(frog.script, this.lifeOf(frog.bornAt));
     const step = place?.step ?? { kind: 'sit', from: frog.home, to: frog.home, dur: 1, facing: 1 };
     const u = place?.u ?? 0;

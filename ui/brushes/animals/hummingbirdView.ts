@@ -3,7 +3,7 @@ import { resampleStroke, seededRandom, smoothstep, strokeLength } from '../../do
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute } from './pingPongRoute';
 import { oval } from './rig';
 
@@ -231,7 +231,7 @@ export class HummingbirdView extends AnimalView {
     const c = this.grownOf(bird.bornAt, birdModel.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, bird.coat, () => new HummingbirdShape(coats[bird.coat]));
+    const rig = keptRig(frame, bird.coat) ?? rigFor(frame, bird.coat, () => new HummingbirdShape(coats[bird.coat]));
     const l = this.lifeOf(bird.bornAt);
     const { stops } = model;
     const place = routePlace(stops, bird.start, l);

@@ -3,7 +3,7 @@ import { LinePool } from '../kit/linePool';
 import { seededRandom, strokeLength, pointAtDistance } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
 import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
 import { poolThrough, TraceLayer } from './traces';
@@ -207,7 +207,7 @@ export class KoiView extends AnimalView {
     if (g <= 0) return;
     // The patches are drawn for this koi's own: a new koi in this record gets a new drawing.
     const key = koi.pattern + 4 * (k + 8 * patchesKey(koi));
-    const rig = rigFor(frame, key, () => new KoiShape(varieties[koi.pattern], koi));
+    const rig = keptRig(frame, key) ?? rigFor(frame, key, () => new KoiShape(varieties[koi.pattern], koi));
     frame.shape.alpha = g;
     const l = this.lifeOf(koi.bornAt);
     const D = courseDistanceAt(course, courseTimeAt(course, koi.slot) + l);

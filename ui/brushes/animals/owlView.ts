@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed, xorSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { oval } from './rig';
 import { TraceLayer } from './traces';
 
@@ -241,7 +241,7 @@ export class OwlView extends AnimalView {
     const c = this.grownOf(owl.bornAt, owlModel.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, owl.coat, () => new OwlShape(coats[owl.coat]));
+    const rig = keptRig(frame, owl.coat) ?? rigFor(frame, owl.coat, () => new OwlShape(coats[owl.coat]));
     const l = this.lifeOf(owl.bornAt);
     const place = owlPlace(owl, l);
     const a = pointAtDistance(this.stroke, owl.perches[place.from].d);

@@ -2,7 +2,7 @@ import { Container, Graphics, type GraphicsContext } from 'pixi.js';
 import { clamp, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame } from './animalView';
 import { LineMesh } from '../kit/lineMesh';
 import { ShapePool } from '../kit/shapePool';
 import { BandMesh } from '../kit/bandMesh';
@@ -306,7 +306,7 @@ export class PhoenixView extends AnimalView {
     const c = this.grownOf(phoenix.bornAt, phoenixModel.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, phoenix.coat, () => new PhoenixShape(coats[phoenix.coat]));
+    const rig = keptRig(frame, phoenix.coat) ?? rigFor(frame, phoenix.coat, () => new PhoenixShape(coats[phoenix.coat]));
     const coat = coats[phoenix.coat];
     frame.shape.alpha = c;
     const l = this.lifeOf(phoenix.bornAt);

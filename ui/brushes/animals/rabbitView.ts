@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame } from './animalView';
 import { type Gait, type ScriptBuilder, type ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { oval } from './rig';
@@ -167,7 +167,7 @@ export class RabbitView extends AnimalView {
     const c = this.grownOf(rabbit.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, rabbit.coat, () => new RabbitShape(coats[rabbit.coat]));
+    const rig = keptRig(frame, rabbit.coat) ?? rigFor(frame, rabbit.coat, () => new RabbitShape(coats[rabbit.coat]));
     const l = this.lifeOf(rabbit.bornAt);
     const walk = walkScript(this.stroke, rabbit.script, l, 0, this.reducedMotion, undefined, (place) => hopping(place, rabbit.size).d);
     const { step } = walk.place;
