@@ -9,6 +9,8 @@ export interface RacetrackCourse {
   readonly y: readonly number[];
   /** The stroke's speed beside each sample. */
   readonly speed: readonly number[];
+  /** The way the loop runs at each sample, from the sample before it to the one after the next. */
+  readonly heading: readonly number[];
   /** Seconds at which the loop reaches each sample. */
   readonly at: readonly number[];
   /** Seconds for one lap. */
@@ -56,7 +58,13 @@ export function racetrackCourse(stroke: StrokeRecord, radius: number, speed: num
   const at = [0];
   for (let i = 0; i < n; i++) at.push(at[i] + P / n / (speed * (0.55 + 0.9 * speeds[i])));
   const period = at.pop()!;
-  return { x, y, speed: speeds, at, period, length: P };
+  const heading: number[] = [];
+  for (let i = 0; i < n; i++) {
+    const before = (i - 1 + n) % n;
+    const after = (i + 2) % n;
+    heading.push(Math.atan2(y[after] - y[before], x[after] - x[before]));
+  }
+  return { x, y, speed: speeds, heading, at, period, length: P };
 }
 
 /** The distance round the course flown by course time t. */
@@ -94,15 +102,15 @@ export function coursePointAt(course: RacetrackCourse, d: number): CoursePoint {
 export function coursePointInto(course: RacetrackCourse, d: number, out: CoursePoint): CoursePoint {
   const { x, y, speed, length } = course;
   const n = x.length;
-  const r = length > 0 ? cycle((d / length) * n, n) : 0;
+  const q = length > 0 ? (d / length) * n : 0;
+  // Most places asked for lie on the first lap: no floating modulo for them.
+  const r = q >= 0 && q < n ? q : cycle(q, n);
   const i = Math.floor(r) % n;
   const f = r - Math.floor(r);
-  const j = (i + 1) % n;
-  const before = (i - 1 + n) % n;
-  const after = (i + 2) % n;
+  const j = i + 1 === n ? 0 : i + 1;
   out.x = x[i] + (x[j] - x[i]) * f;
   out.y = y[i] + (y[j] - y[i]) * f;
-  out.heading = Math.atan2(y[after] - y[before], x[after] - x[before]);
+  out.heading = course.heading[i];
   out.speed = speed[i] + (speed[j] - speed[i]) * f;
   return out;
 }
