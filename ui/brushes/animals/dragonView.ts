@@ -296,7 +296,8 @@ export class DragonView extends AnimalView {
   /** Seventeen discs of fire from the mouth along the head's way, wobbling, with sparks flying along it. */
   private breatheFire(rig: DragonShape, dragon: Dragon, x: number, y: number, heading: number, breath: number, c: number): void {
     const size = dragon.size;
-    const [ux, uy] = [Math.cos(heading), Math.sin(heading)];
+    const ux = Math.cos(heading);
+    const uy = Math.sin(heading);
     const mouthX = x + ux * flame.ahead * size;
     const mouthY = y + uy * flame.ahead * size;
     const reach = flame.reach * size * dragon.fire * breath;
