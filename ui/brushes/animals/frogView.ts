@@ -136,9 +136,14 @@ export function frogPond(stroke: StrokeRecord): FrogPond | null {
   return { pads, frogs };
 }
 
+/** When the croak's three puffs start, in seconds. */
+const puffStarts = [0.3, 0.9, 1.5];
+
 /** The vocal sac's fill during a croak: three puffs, at 0.3, 0.9 and 1.5 s into it. */
 export function croakSac(seconds: number): number {
-  return Math.max(...[0.3, 0.9, 1.5].map((start) => Math.sin(Math.PI * clamp((seconds - start) / 0.5))));
+  let fill = -Infinity;
+  for (const start of puffStarts) fill = Math.max(fill, Math.sin(Math.PI * clamp((seconds - start) / 0.5)));
+  return fill;
 }
 
 /** A lily pad drawn once: its leaf with veins and notch, a flower that opens on it, and the ripple under it. */
@@ -259,8 +264,8 @@ export class FrogView extends AnimalView {
     this.waterRings.begin();
     const model = this.model;
     if (model) {
-      model.pads.forEach((piece, j) => this.drawPad(piece, this.pads[j]));
-      model.frogs.forEach((frog, k) => this.drawFrog(model, frog, this.frames.all[k]));
+      for (let j = 0; j < model.pads.length; j++) this.drawPad(model.pads[j], this.pads[j]);
+      for (let k = 0; k < model.frogs.length; k++) this.drawFrog(model, model.frogs[k], this.frames.all[k]);
     }
     this.waterRings.end();
   }

@@ -197,7 +197,7 @@ export class KoiView extends AnimalView {
     this.pool.draw(this.stroke, this.age, this.environments);
     this.ringLines.begin();
     const model = this.model;
-    model?.koi.forEach((koi, k) => this.drawKoi(model.course, koi, k, this.frames.all[k]));
+    if (model) for (let k = 0; k < model.koi.length; k++) this.drawKoi(model.course, model.koi[k], k, this.frames.all[k]);
     this.ringLines.end();
   }
 

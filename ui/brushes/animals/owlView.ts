@@ -208,7 +208,8 @@ export class OwlView extends AnimalView {
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model?.owls, owlModel.appear))) return;
     this.bough.draw(this.stroke, this.age, this.environments);
-    this.model?.owls.forEach((owl, k) => this.drawOwl(owl, this.frames.all[k]));
+    const model = this.model;
+    if (model) for (let k = 0; k < model.owls.length; k++) this.drawOwl(model.owls[k], this.frames.all[k]);
   }
 
   /** The revealed points as a branch, and the twigs with their leaves the branch has reached. */
@@ -275,7 +276,7 @@ export class OwlView extends AnimalView {
     rig.torso.scale.y = 1 + 0.018 * Math.sin(1.6 * l + owl.phase);
     rig.head.rotation = frame.tilt;
     rig.face.x = 0.22 * frame.look;
-    rig.pupils.forEach((pupil, i) => (pupil.x = (i === 0 ? -0.4 : 0.4) + 0.1 * frame.look));
+    for (let i = 0; i < rig.pupils.length; i++) rig.pupils[i].x = (i === 0 ? -0.4 : 0.4) + 0.1 * frame.look;
     const blinking = cycle(l + owl.phase, owl.blinkEvery) < looking.blinkFor;
     rig.open.visible = !blinking;
     rig.closed.visible = blinking;
