@@ -293,7 +293,8 @@ export class MothView extends AnimalView {
     const rig = keptRig(frame, moth.coat) ?? rigFor(frame, moth.coat, () => new MothShape(coats[moth.coat]));
     const t = this.lifeOf(moth.bornAt);
     const flight = mothFlightInto(moth, t, frame.flight);
-    const [x, y] = [centre.x + flight.x, centre.y - lamp.lift + flight.y];
+    const x = centre.x + flight.x;
+    const y = centre.y - lamp.lift + flight.y;
     if (frame.last && vectorLength(x - frame.last.x, y - frame.last.y) > 1e-6) {
       const toward = Math.atan2(y - frame.last.y, x - frame.last.x);
       frame.heading += angleDifference(frame.heading, toward) * Math.min(1, this.dt / turnTime);

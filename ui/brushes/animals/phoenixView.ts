@@ -271,10 +271,11 @@ export class PhoenixView extends AnimalView {
   private readonly on: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
   private readonly centre = new Array<number>(2 * ribbon.segments).fill(0);
   private readonly halves = new Array<number>(ribbon.segments).fill(0);
-  /** The course points the ribbons trail through this frame, shared by the three. */
+  /** The course points the ribbons trail through this frame and the way across there, shared by the three. */
   private readonly trailX = new Float64Array(ribbon.segments);
   private readonly trailY = new Float64Array(ribbon.segments);
-  private readonly trailHeading = new Float64Array(ribbon.segments);
+  private readonly trailSin = new Float64Array(ribbon.segments);
+  private readonly trailCos = new Float64Array(ribbon.segments);
   private readonly stage: PhoenixStage = { stage: 'fly', u: 0, flown: 0 };
 
   constructor(stroke: StrokeRecord) {
@@ -356,12 +357,13 @@ export class PhoenixView extends AnimalView {
 
   /** Three flame ribbons trailing the bird back along the course. */
   private trail(rig: PhoenixShape, course: RacetrackCourse, time: number, t: number, coat: Coat): void {
-    const { centre, halves, trailX, trailY, trailHeading } = this;
+    const { centre, halves, trailX, trailY, trailSin, trailCos } = this;
     for (let j = 0; j < ribbon.segments; j++) {
       const p = coursePointInto(course, courseDistanceAt(course, time - ribbon.step * j), this.on);
       trailX[j] = p.x;
       trailY[j] = p.y;
-      trailHeading[j] = p.heading;
+      trailSin[j] = Math.sin(p.heading);
+      trailCos[j] = Math.cos(p.heading);
       halves[j] = Math.max(0.4, (t * (0.34 - 0.018 * j)) / 2) * (1 - j / (ribbon.segments + 1));
     }
     for (let k = 0; k < rig.ribbons.length; k++) {
@@ -369,8 +371,8 @@ export class PhoenixView extends AnimalView {
       const side = k - 1;
       for (let j = 0; j < ribbon.segments; j++) {
         const swing = side * t * (0.25 + 0.07 * j) * Math.sin(3 * this.worldSeconds + 0.5 * j + side);
-        centre[2 * j] = trailX[j] - swing * Math.sin(trailHeading[j]);
-        centre[2 * j + 1] = trailY[j] + swing * Math.cos(trailHeading[j]) + 0.4 * j;
+        centre[2 * j] = trailX[j] - swing * trailSin[j];
+        centre[2 * j + 1] = trailY[j] + swing * trailCos[j] + 0.4 * j;
       }
       band.lay(centre, halves);
       tintTo(band, coat.feathers[k + 1]);
