@@ -4,7 +4,15 @@ import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { LineMesh } from '../kit/lineMesh';
 import { meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import {
+  courseDistanceAt,
+  coursePoint,
+  coursePointInto,
+  courseTimeAt,
+  memberCourse,
+  type CoursePoint,
+  type RacetrackCourse,
+} from './racetrackCourse';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
 
@@ -137,7 +145,7 @@ export class BirdView extends AnimalView {
   private model: BirdFlock | null = null;
   /** Where each bird hovers: its slot on the stroke. */
   private homes: StrokeSample[] = [];
-  private readonly on: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  private readonly on: CoursePoint = coursePoint();
   private readonly streakPoints = new Float64Array(2 * (streak.segments + 1));
 
   constructor(stroke: StrokeRecord) {

@@ -4,7 +4,15 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import {
+  courseDistanceAt,
+  coursePoint,
+  coursePointInto,
+  courseTimeAt,
+  memberCourse,
+  type CoursePoint,
+  type RacetrackCourse,
+} from './racetrackCourse';
 import { oval } from './rig';
 
 const flight = { radiusBase: 34, radiusLength: 0.08, radiusMost: 78, speedBase: 42, speedDrawn: 40, second: 360 };
@@ -148,7 +156,7 @@ class DragonShape extends Container {
   readonly shadowLine = new Float64Array(2 * spine.points);
   readonly halves = new Float64Array(spine.points);
   readonly along = new Float64Array(spine.points);
-  readonly point: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  readonly point: CoursePoint = coursePoint();
 
   constructor(coat: Coat) {
     super();
@@ -241,8 +249,8 @@ export class DragonView extends AnimalView {
         : Math.sin(d * dragon.wave * spine.swim - spine.step * j + dragon.phase) *
           dragon.size *
           (spine.swayBase + (spine.swayTail * j) / (spine.points - 1));
-      const x = at.x - push * Math.sin(at.heading);
-      const y = at.y + push * Math.cos(at.heading);
+      const x = at.x - push * at.sin;
+      const y = at.y + push * at.cos;
       centre[2 * j] = x;
       centre[2 * j + 1] = y;
       bellyLine[2 * j] = x;

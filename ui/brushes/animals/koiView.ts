@@ -5,7 +5,15 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import {
+  courseDistanceAt,
+  coursePoint,
+  coursePointInto,
+  courseTimeAt,
+  memberCourse,
+  type CoursePoint,
+  type RacetrackCourse,
+} from './racetrackCourse';
 import { poolThrough, TraceLayer } from './traces';
 
 /** Points round a ripple ring, laid as a line of moving vertices. */
@@ -179,7 +187,7 @@ export class KoiView extends AnimalView {
   /** The spine, and the spine shifted under the koi for its far shadow, laid anew each frame. */
   private readonly centre = new Array<number>(2 * spine.points).fill(0);
   private readonly below = new Array<number>(2 * spine.points).fill(0);
-  private readonly at: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  private readonly at: CoursePoint = coursePoint();
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -219,8 +227,8 @@ export class KoiView extends AnimalView {
       const push = this.reducedMotion
         ? 0
         : Math.sin(l * koi.wave - spine.step * j + koi.phase) * z * (spine.swayBase + (spine.swayTail * j) / (spine.points - 1));
-      centre[2 * j] = at.x - push * Math.sin(at.heading);
-      centre[2 * j + 1] = at.y + push * Math.cos(at.heading);
+      centre[2 * j] = at.x - push * at.sin;
+      centre[2 * j + 1] = at.y + push * at.cos;
       below[2 * j] = centre[2 * j] + 3;
       below[2 * j + 1] = centre[2 * j + 1] + 5;
     }

@@ -6,7 +6,15 @@ import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame } from '.
 import { LineMesh } from '../kit/lineMesh';
 import { ShapePool } from '../kit/shapePool';
 import { BandMesh } from '../kit/bandMesh';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import {
+  courseDistanceAt,
+  coursePoint,
+  coursePointInto,
+  courseTimeAt,
+  memberCourse,
+  type CoursePoint,
+  type RacetrackCourse,
+} from './racetrackCourse';
 import { tintTo } from '../kit/tint';
 
 const rebirth = { radiusBase: 24, radiusLength: 0.06, radiusMost: 56, speedBase: 50, speedDrawn: 46, second: 420 };
@@ -267,8 +275,8 @@ export class PhoenixView extends AnimalView {
   private readonly effects: PhoenixEffects[] = [];
   private model: PhoenixRebirth | null = null;
   /** Course points and ribbon lines reused each frame. */
-  private readonly at: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
-  private readonly on: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  private readonly at: CoursePoint = coursePoint();
+  private readonly on: CoursePoint = coursePoint();
   private readonly centre = new Array<number>(2 * ribbon.segments).fill(0);
   private readonly halves = new Array<number>(ribbon.segments).fill(0);
   /** The course points the ribbons trail through this frame and the way across there, shared by the three. */
@@ -339,7 +347,7 @@ export class PhoenixView extends AnimalView {
     bird.alpha = shown;
     bird.position.set(at.x, at.y - lift);
     bird.rotation = at.heading;
-    bird.scale.set(t, Math.cos(at.heading) < 0 ? -t : t);
+    bird.scale.set(t, at.cos < 0 ? -t : t);
     rig.halo.alpha = 0.07 + 0.05 * glow;
     for (const white of rig.white) white.alpha = 0.6 * glow;
     const flap = -1.95 + ((Math.sin(frame.phase) + 1) / 2) * 2.5;
@@ -362,8 +370,8 @@ export class PhoenixView extends AnimalView {
       const p = coursePointInto(course, courseDistanceAt(course, time - ribbon.step * j), this.on);
       trailX[j] = p.x;
       trailY[j] = p.y;
-      trailSin[j] = Math.sin(p.heading);
-      trailCos[j] = Math.cos(p.heading);
+      trailSin[j] = p.sin;
+      trailCos[j] = p.cos;
       halves[j] = Math.max(0.4, (t * (0.34 - 0.018 * j)) / 2) * (1 - j / (ribbon.segments + 1));
     }
     for (let k = 0; k < rig.ribbons.length; k++) {

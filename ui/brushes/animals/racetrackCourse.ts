@@ -9,8 +9,10 @@ export interface RacetrackCourse {
   readonly y: readonly number[];
   /** The stroke's speed beside each sample. */
   readonly speed: readonly number[];
-  /** The way the loop runs at each sample, from the sample before it to the one after the next. */
+  /** The way the loop runs at each sample, from the sample before it to the one after the next, and its sine and cosine. */
   readonly heading: readonly number[];
+  readonly headingSin: readonly number[];
+  readonly headingCos: readonly number[];
   /** Seconds at which the loop reaches each sample. */
   readonly at: readonly number[];
   /** Seconds for one lap. */
@@ -64,7 +66,9 @@ export function racetrackCourse(stroke: StrokeRecord, radius: number, speed: num
     const after = (i + 2) % n;
     heading.push(Math.atan2(y[after] - y[before], x[after] - x[before]));
   }
-  return { x, y, speed: speeds, heading, at, period, length: P };
+  const headingSin = heading.map(Math.sin);
+  const headingCos = heading.map(Math.cos);
+  return { x, y, speed: speeds, heading, headingSin, headingCos, at, period, length: P };
 }
 
 /** The distance round the course flown by course time t. */
@@ -85,17 +89,24 @@ export function courseDistanceAt(course: RacetrackCourse, t: number): number {
   return ((i + f) * length) / n;
 }
 
-/** A place on the course: where, the way it heads and its speed. */
+/** A place on the course: where, the way it heads (and that way's sine and cosine) and its speed. */
 export interface CoursePoint {
   x: number;
   y: number;
   heading: number;
+  sin: number;
+  cos: number;
   speed: number;
+}
+
+/** A course point to write places into. */
+export function coursePoint(): CoursePoint {
+  return { x: 0, y: 0, heading: 0, sin: 0, cos: 1, speed: 0 };
 }
 
 /** The course's place, heading and speed at distance d round it. */
 export function coursePointAt(course: RacetrackCourse, d: number): CoursePoint {
-  return coursePointInto(course, d, { x: 0, y: 0, heading: 0, speed: 0 });
+  return coursePointInto(course, d, coursePoint());
 }
 
 /** `coursePointAt` written into `out`, for views that place many points a frame. */
@@ -111,6 +122,8 @@ export function coursePointInto(course: RacetrackCourse, d: number, out: CourseP
   out.x = x[i] + (x[j] - x[i]) * f;
   out.y = y[i] + (y[j] - y[i]) * f;
   out.heading = course.heading[i];
+  out.sin = course.headingSin[i];
+  out.cos = course.headingCos[i];
   out.speed = speed[i] + (speed[j] - speed[i]) * f;
   return out;
 }

@@ -5,7 +5,15 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import {
+  courseDistanceAt,
+  coursePoint,
+  coursePointInto,
+  courseTimeAt,
+  memberCourse,
+  type CoursePoint,
+  type RacetrackCourse,
+} from './racetrackCourse';
 import { LayerPieces } from './layerPieces';
 import { oval } from './rig';
 import { lineThrough, TraceLayer } from './traces';
@@ -145,7 +153,7 @@ class WhaleShape extends Container {
   readonly shadowCentre = new Float64Array(2 * spine.points);
   readonly halves = new Float64Array(spine.points);
   readonly along = new Float64Array(spine.points);
-  readonly point: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  readonly point: CoursePoint = coursePoint();
   /** How far under the whale was when its colours were last tinted. */
   shade = Number.NaN;
   /** Wake ellipses trailing behind and spray drops over the blowhole: unit shapes in the view's layers, placed each frame. */
@@ -263,8 +271,8 @@ export class WhaleView extends AnimalView {
       const push =
         aside +
         (this.reducedMotion ? 0 : Math.sin(l * whale.wave - spine.step * j + whale.phase) * z * (spine.swayBase + spine.swayTail * sway));
-      centre[2 * j] = at.x - push * Math.sin(at.heading);
-      centre[2 * j + 1] = at.y + push * Math.cos(at.heading);
+      centre[2 * j] = at.x - push * at.sin;
+      centre[2 * j + 1] = at.y + push * at.cos;
       shadowCentre[2 * j] = centre[2 * j] + 4;
       shadowCentre[2 * j + 1] = centre[2 * j + 1] + 7;
       halves[j] = spine.halves[j] * z;
