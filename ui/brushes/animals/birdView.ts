@@ -145,7 +145,7 @@ export class BirdView extends AnimalView {
   private model: BirdFlock | null = null;
   /** Where each bird hovers: its slot on the stroke. */
   private homes: StrokeSample[] = [];
-  private readonly on: CoursePoint = coursePoint();
+  private readonly on = coursePoint();
   private readonly streakPoints = new Float64Array(2 * (streak.segments + 1));
 
   constructor(stroke: StrokeRecord) {

@@ -4,15 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
-import {
-  courseDistanceAt,
-  coursePoint,
-  coursePointInto,
-  courseTimeAt,
-  memberCourse,
-  type CoursePoint,
-  type RacetrackCourse,
-} from './racetrackCourse';
+import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
 
 const flight = { radiusBase: 34, radiusLength: 0.08, radiusMost: 78, speedBase: 42, speedDrawn: 40, second: 360 };
@@ -156,7 +148,7 @@ class DragonShape extends Container {
   readonly shadowLine = new Float64Array(2 * spine.points);
   readonly halves = new Float64Array(spine.points);
   readonly along = new Float64Array(spine.points);
-  readonly point: CoursePoint = coursePoint();
+  readonly point = coursePoint();
 
   constructor(coat: Coat) {
     super();

@@ -5,15 +5,7 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
-import {
-  courseDistanceAt,
-  coursePoint,
-  coursePointInto,
-  courseTimeAt,
-  memberCourse,
-  type CoursePoint,
-  type RacetrackCourse,
-} from './racetrackCourse';
+import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { poolThrough, TraceLayer } from './traces';
 
 /** Points round a ripple ring, laid as a line of moving vertices. */
@@ -187,7 +179,7 @@ export class KoiView extends AnimalView {
   /** The spine, and the spine shifted under the koi for its far shadow, laid anew each frame. */
   private readonly centre = new Array<number>(2 * spine.points).fill(0);
   private readonly below = new Array<number>(2 * spine.points).fill(0);
-  private readonly at: CoursePoint = coursePoint();
+  private readonly at = coursePoint();
 
   constructor(stroke: StrokeRecord) {
     super(stroke);

@@ -6,15 +6,7 @@ import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame } from '.
 import { LineMesh } from '../kit/lineMesh';
 import { ShapePool } from '../kit/shapePool';
 import { BandMesh } from '../kit/bandMesh';
-import {
-  courseDistanceAt,
-  coursePoint,
-  coursePointInto,
-  courseTimeAt,
-  memberCourse,
-  type CoursePoint,
-  type RacetrackCourse,
-} from './racetrackCourse';
+import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { tintTo } from '../kit/tint';
 
 const rebirth = { radiusBase: 24, radiusLength: 0.06, radiusMost: 56, speedBase: 50, speedDrawn: 46, second: 420 };
@@ -275,8 +267,8 @@ export class PhoenixView extends AnimalView {
   private readonly effects: PhoenixEffects[] = [];
   private model: PhoenixRebirth | null = null;
   /** Course points and ribbon lines reused each frame. */
-  private readonly at: CoursePoint = coursePoint();
-  private readonly on: CoursePoint = coursePoint();
+  private readonly at = coursePoint();
+  private readonly on = coursePoint();
   private readonly centre = new Array<number>(2 * ribbon.segments).fill(0);
   private readonly halves = new Array<number>(ribbon.segments).fill(0);
   /** The course points the ribbons trail through this frame and the way across there, shared by the three. */

@@ -5,15 +5,7 @@ import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
 import { LayerPieces } from './layerPieces';
-import {
-  courseDistanceAt,
-  coursePoint,
-  coursePointInto,
-  courseTimeAt,
-  memberCourse,
-  type CoursePoint,
-  type RacetrackCourse,
-} from './racetrackCourse';
+import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
 import { poolThrough, TraceLayer } from './traces';
 
@@ -114,7 +106,7 @@ class SwanShape extends Container {
   /** The outline's half-widths, and the neck line laid each frame. */
   readonly outlineHalves: Float64Array;
   readonly line = new Float64Array(2 * (neck.segments + 1));
-  readonly point: CoursePoint = coursePoint();
+  readonly point = coursePoint();
 
   constructor(look: { body: number; wing: number }, size: number, wakeCount: number, wakeLayer: Container) {
     super();

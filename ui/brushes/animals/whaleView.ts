@@ -5,15 +5,7 @@ import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
-import {
-  courseDistanceAt,
-  coursePoint,
-  coursePointInto,
-  courseTimeAt,
-  memberCourse,
-  type CoursePoint,
-  type RacetrackCourse,
-} from './racetrackCourse';
+import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { LayerPieces } from './layerPieces';
 import { oval } from './rig';
 import { lineThrough, TraceLayer } from './traces';
@@ -153,7 +145,7 @@ class WhaleShape extends Container {
   readonly shadowCentre = new Float64Array(2 * spine.points);
   readonly halves = new Float64Array(spine.points);
   readonly along = new Float64Array(spine.points);
-  readonly point: CoursePoint = coursePoint();
+  readonly point = coursePoint();
   /** How far under the whale was when its colours were last tinted. */
   shade = Number.NaN;
   /** Wake ellipses trailing behind and spray drops over the blowhole: unit shapes in the view's layers, placed each frame. */
