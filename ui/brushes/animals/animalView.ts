@@ -104,6 +104,11 @@ export class FrameRecords<R extends Container, X extends object = object> {
   }
 }
 
+/** The frame's drawing when it was made for this coat, else null: `keptRig(…) ?? rigFor(…)` makes no maker while it stays. */
+export function keptRig<R extends Container>(frame: CreatureFrame<R>, coat: number): R | null {
+  return frame.coat === coat ? frame.rig : null;
+}
+
 /** The frame's drawing for a coat: kept while the coat stays, drawn anew when it changes. */
 export function rigFor<R extends Container>(frame: CreatureFrame<R>, coat: number, make: () => R): R {
   if (frame.rig && frame.coat === coat) return frame.rig;

@@ -3,10 +3,11 @@ import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute } from './pingPongRoute';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
+import { StrokeCursor } from './strokeCursor';
 
 const foray = { short: 40, first: 22, gap: 70, danceDwell: 2.8, legLeast: 0.4, legBase: 52, legSpeed: 70, loopOver: 50, loopHalf: 15 };
 const stopModel = {
@@ -109,27 +110,74 @@ export function beeForay(stroke: StrokeRecord): BeeForay | null {
   return { stops, bees, legs, loops };
 }
 
+/** Where a bee is on its route: waiting at a stop or flying a leg (progress u), and the pollen it carries (0..1). */
+export interface BeePlace {
+  from: number;
+  to: number;
+  u: number | null;
+  load: number;
+}
+
 /** Where a bee is on its route at life t: waiting at a stop or flying a leg (progress u), and the pollen it carries (0..1). */
-export function beePlace(model: BeeForay, start: number, t: number): { from: number; to: number; u: number | null; load: number } {
-  const { stops, legs } = model;
-  const route = pingPongRoute(stops.length);
-  const flowers = stops.filter((stop) => !stop.dance).length;
-  const legOf = (a: number, b: number) => (a === b ? 0 : legs[Math.min(a, b)]);
-  const round = route.reduce((sum, stop, i) => sum + stops[stop].dwell + legOf(stop, route[(i + 1) % route.length]), 0);
-  let left = cycle(t, round);
-  let gathered = 0;
-  const loadOf = () => clamp(flowers > 0 ? gathered / flowers : 0);
-  for (let n = 0; n < route.length; n++) {
-    const i = (start + n) % route.length;
-    const [here, next] = [route[i], route[(i + 1) % route.length]];
-    if (left < stops[here].dwell) return { from: here, to: next, u: null, load: loadOf() };
-    left -= stops[here].dwell;
-    gathered = stops[here].dance ? 0 : gathered + 1;
-    const leg = legOf(here, next);
-    if (left < leg) return { from: here, to: next, u: left / leg, load: loadOf() };
-    left -= leg;
+export function beePlace(model: BeeForay, start: number, t: number): BeePlace {
+  return new BeeRoute(model).placeInto(start, t, { from: 0, to: 0, u: null, load: 0 });
+}
+
+/** A foray's ping-pong route laid out once, with its flowers counted and the seconds of one round. */
+class BeeRoute {
+  private readonly route: number[];
+  private readonly flowers: number;
+  private readonly round: number;
+
+  constructor(private readonly model: BeeForay) {
+    const { stops } = model;
+    const route = pingPongRoute(stops.length);
+    this.route = route;
+    this.flowers = stops.filter((stop) => !stop.dance).length;
+    this.round = route.reduce((sum, stop, i) => sum + stops[stop].dwell + this.legOf(stop, route[(i + 1) % route.length]), 0);
   }
-  return { from: route[start], to: route[start], u: null, load: loadOf() };
+
+  private legOf(a: number, b: number): number {
+    return a === b ? 0 : this.model.legs[Math.min(a, b)];
+  }
+
+  private loadOf(gathered: number): number {
+    return clamp(this.flowers > 0 ? gathered / this.flowers : 0);
+  }
+
+  /** `beePlace` written into `out`. */
+  placeInto(start: number, t: number, out: BeePlace): BeePlace {
+    const { route } = this;
+    const { stops } = this.model;
+    let left = cycle(t, this.round);
+    let gathered = 0;
+    for (let n = 0; n < route.length; n++) {
+      const i = (start + n) % route.length;
+      const here = route[i];
+      const next = route[(i + 1) % route.length];
+      out.from = here;
+      out.to = next;
+      if (left < stops[here].dwell) {
+        out.u = null;
+        out.load = this.loadOf(gathered);
+        return out;
+      }
+      left -= stops[here].dwell;
+      gathered = stops[here].dance ? 0 : gathered + 1;
+      const leg = this.legOf(here, next);
+      if (left < leg) {
+        out.u = left / leg;
+        out.load = this.loadOf(gathered);
+        return out;
+      }
+      left -= leg;
+    }
+    out.from = route[start];
+    out.to = route[start];
+    out.u = null;
+    out.load = this.loadOf(gathered);
+    return out;
+  }
 }
 
 /** A daisy drawn once in flower sizes: a stem with a leaf, and a head of petals round a centre that grows. */
@@ -205,16 +253,31 @@ class BeeShape extends Container {
 
 interface BeeFrame {
   facing: 1 | -1;
-  last: { x: number; y: number } | null;
+  /** Whether the bee was placed before, and where. */
+  placed: boolean;
+  lastX: number;
+  lastY: number;
+  readonly place: BeePlace;
+  /** Finds its place along the stroke in flight. */
+  readonly cursor: StrokeCursor;
 }
 
 /** Daisies along the stroke visited by bees flying flower to flower, looping the loop over long flights and dancing at the end. */
 export class BeeView extends AnimalView {
   private readonly flowers = new Container();
   private readonly lineLayer = new Graphics();
-  private readonly dust = new Graphics();
+  /** Pollen grains puffing from bees leaving flowers: pieces drawn once, placed each frame. */
+  private readonly dust = new Container();
+  private readonly grains: Graphics[] = [];
   private readonly bees = new Container({ label: 'creatures' });
-  private readonly frames = new FrameRecords<BeeShape, BeeFrame>(this.bees, () => ({ facing: 1, last: null }));
+  private readonly frames = new FrameRecords<BeeShape, BeeFrame>(this.bees, () => ({
+    facing: 1,
+    placed: false,
+    lastX: 0,
+    lastY: 0,
+    place: { from: 0, to: 0, u: null, load: 0 },
+    cursor: new StrokeCursor(),
+  }));
   private readonly line = new TraceLayer(this.lineLayer, (g, revealed) => {
     const dots = printsAlong(this.stroke, revealed, line);
     for (const at of dots) g.circle(at.x, at.y, 1);
@@ -222,8 +285,16 @@ export class BeeView extends AnimalView {
   });
   private readonly daisies: Daisy[] = [];
   private daisyKey = '';
-  private dusty = false;
+  /** The stops the daisies and stop points were last laid for. */
+  private laidStops: readonly BeeStop[] | null = null;
+  /** Each stop's point on the stroke. */
+  private stopX: number[] = [];
+  private stopY: number[] = [];
+  /** Whether a grown bee waits at each stop this frame. */
+  private readonly visited: boolean[] = [];
+  private grainsUsed = 0;
   private model: BeeForay | null = null;
+  private route: BeeRoute | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -233,6 +304,7 @@ export class BeeView extends AnimalView {
 
   protected rebuild(): void {
     this.model = beeForay(this.stroke);
+    this.route = this.model && new BeeRoute(this.model);
     this.frames.grow(this.model?.bees.length ?? 0);
   }
 
@@ -240,98 +312,120 @@ export class BeeView extends AnimalView {
     if (this.standsPosed(Math.max(lastGrownAt(this.model?.bees, timing.beeAppear), lastGrownAt(this.model?.stops, timing.flowerAppear))))
       return;
     this.line.draw(this.stroke, this.age, this.environments);
-    if (this.dusty) this.dust.clear();
-    this.dusty = false;
+    this.grainsUsed = 0;
     const model = this.model;
-    if (!model) return;
-    const visited = new Set<number>();
-    const places = model.bees.map((bee) => beePlace(model, bee.start, this.lifeOf(bee.bornAt)));
-    places.forEach((place, k) => {
-      if (place.u === null && this.grownOf(model.bees[k].bornAt, timing.beeAppear) > 0) visited.add(place.from);
-    });
-    this.placeFlowers(model.stops, visited);
-    model.bees.forEach((bee, k) => this.drawBee(model, bee, places[k], this.frames.all[k]));
+    const route = this.route;
+    if (model && route) {
+      this.layStops(model.stops);
+      const { visited } = this;
+      for (let i = 0; i < model.stops.length; i++) visited[i] = false;
+      const frames = this.frames.all;
+      for (let k = 0; k < model.bees.length; k++) {
+        const bee = model.bees[k];
+        const place = route.placeInto(bee.start, this.lifeOf(bee.bornAt), frames[k].place);
+        if (place.u === null && this.grownOf(bee.bornAt, timing.beeAppear) > 0) visited[place.from] = true;
+      }
+      this.placeFlowers(model.stops);
+      for (let k = 0; k < model.bees.length; k++) this.drawBee(model, model.bees[k], frames[k]);
+    }
+    for (let i = this.grainsUsed; i < this.grains.length; i++) this.grains[i].visible = false;
   }
 
-  /** The flowers' pieces, made again when the stops change, grown and shaken each frame. */
-  private placeFlowers(stops: readonly BeeStop[], visited: ReadonlySet<number>): void {
+  /** The flowers' pieces and the stops' points, made again when the stops change. */
+  private layStops(stops: readonly BeeStop[]): void {
+    if (stops === this.laidStops) return;
+    this.laidStops = stops;
+    this.stopX = stops.map((stop) => pointAtDistance(this.stroke, stop.d).x);
+    this.stopY = stops.map((stop) => pointAtDistance(this.stroke, stop.d).y);
     const key = stops.map((stop) => `${stop.d}|${stop.hue}|${stop.petals}`).join(' ');
-    if (key !== this.daisyKey) {
-      this.daisyKey = key;
-      for (const daisy of this.daisies.splice(0)) destroyOwned(daisy);
-      for (const stop of stops) this.daisies.push(this.flowers.addChild(new Daisy(stop)));
-    }
-    stops.forEach((stop, i) => {
+    if (key === this.daisyKey) return;
+    this.daisyKey = key;
+    for (const daisy of this.daisies.splice(0)) destroyOwned(daisy);
+    for (const stop of stops) this.daisies.push(this.flowers.addChild(new Daisy(stop)));
+  }
+
+  /** The flowers grown and shaken each frame. */
+  private placeFlowers(stops: readonly BeeStop[]): void {
+    for (let i = 0; i < stops.length; i++) {
+      const stop = stops[i];
       const daisy = this.daisies[i];
       const g = this.reducedMotion ? 1 : smoothstep(this.grownOf(stop.bornAt, timing.flowerAppear));
       daisy.visible = !stop.dance && this.age >= stop.bornAt;
-      if (!daisy.visible) return;
-      const at = pointAtDistance(this.stroke, stop.d);
-      const a = this.flowerScale(stop, g, at);
-      daisy.position.set(at.x, at.y);
+      if (!daisy.visible) continue;
+      const a = this.flowerScale(stop, g, i);
+      daisy.position.set(this.stopX[i], this.stopY[i]);
       daisy.stem.scale.set(a);
-      const shake = visited.has(i) && !this.reducedMotion ? Math.sin(40 * this.worldSeconds) * flight.shake : 0;
+      const shake = this.visited[i] && !this.reducedMotion ? Math.sin(40 * this.worldSeconds) * flight.shake : 0;
       daisy.head.position.set(shake, -flower.stem * a);
       daisy.head.scale.set(a);
       daisy.petalRing.scale.set(0.5 + 0.5 * g);
-    });
+    }
   }
 
-  private flowerScale(stop: BeeStop, g: number, at: { x: number; y: number }): number {
-    return stop.size * (0.4 + 0.6 * g) * (1 + flower.wet * this.wetAt(at.x, at.y));
+  /** A stop's flower size at growth g, larger on wet ground. */
+  private flowerScale(stop: BeeStop, g: number, i: number): number {
+    return stop.size * (0.4 + 0.6 * g) * (1 + flower.wet * this.wetAt(this.stopX[i], this.stopY[i]));
   }
 
   /** How high over the path a bee waits at a stop: on the flower's head, or hovering at the dance stop. */
-  private perchHeight(stop: BeeStop): number {
+  private perchHeight(stops: readonly BeeStop[], i: number): number {
+    const stop = stops[i];
     if (stop.dance) return flight.hover;
-    const at = pointAtDistance(this.stroke, stop.d);
     const g = this.reducedMotion ? 1 : smoothstep(this.grownOf(stop.bornAt, timing.flowerAppear));
-    return flower.stem * this.flowerScale(stop, g, at) - flower.perchDrop;
+    return flower.stem * this.flowerScale(stop, g, i) - flower.perchDrop;
   }
 
-  private drawBee(model: BeeForay, bee: Bee, place: ReturnType<typeof beePlace>, frame: CreatureFrame<BeeShape> & BeeFrame): void {
+  private drawBee(model: BeeForay, bee: Bee, frame: CreatureFrame<BeeShape> & BeeFrame): void {
     const c = this.grownOf(bee.bornAt, timing.beeAppear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, 0, () => new BeeShape());
+    const rig = keptRig(frame, 0) ?? rigFor(frame, 0, () => new BeeShape());
     const l = this.lifeOf(bee.bornAt);
-    const [from, to] = [model.stops[place.from], model.stops[place.to]];
+    const { place } = frame;
+    const { stops } = model;
+    const from = stops[place.from];
+    const to = stops[place.to];
     let x: number;
     let y: number;
     let tilt = 0;
     if (place.u === null) {
-      const at = pointAtDistance(this.stroke, from.d);
-      [x, y] = [at.x, at.y - this.perchHeight(from)];
+      x = this.stopX[place.from];
+      y = this.stopY[place.from] - this.perchHeight(stops, place.from);
       if (from.dance && !this.reducedMotion) {
-        [x, y] = [x + 8 * Math.sin(10 * l), y + 5 * Math.sin(5 * l)];
+        x += 8 * Math.sin(10 * l);
+        y += 5 * Math.sin(5 * l);
         tilt = 0.35 * Math.sin(30 * l);
       }
     } else {
       const s = smoothstep(place.u);
       const d = from.d + (to.d - from.d) * s;
-      const at = pointAtDistance(this.stroke, d);
+      const at = frame.cursor.at(this.stroke, d);
       // Off the flowers' heads toward hovering height, and onto the next.
-      const ends = this.perchHeight(from) * (1 - s) + this.perchHeight(to) * s;
+      const ends = this.perchHeight(stops, place.from) * (1 - s) + this.perchHeight(stops, place.to) * s;
       const lift = flight.hover + (ends - flight.hover) * (1 - Math.sin(Math.PI * place.u));
-      [x, y] = [at.x, at.y - lift + flight.bob * Math.sin(7 * l + bee.phase)];
-      const loop = model.loops.find((middle) => Math.abs(d - middle) <= foray.loopHalf);
+      x = at.x;
+      y = at.y - lift + flight.bob * Math.sin(7 * l + bee.phase);
+      const loop = loopNear(model.loops, d);
       if (loop !== undefined) {
         const w = 2 * Math.PI * ((d - loop) / (2 * foray.loopHalf) + 0.5);
         const back = -flight.loop * Math.sin(w);
-        [x, y] = [x + back * Math.cos(at.angle), y + back * Math.sin(at.angle) - flight.loop * (1 - Math.cos(w))];
+        x += back * Math.cos(at.angle);
+        y += back * Math.sin(at.angle) - flight.loop * (1 - Math.cos(w));
       }
       if (place.u < flight.puffFor && !from.dance && !this.reducedMotion) this.puff(x, y, place.u, bee);
     }
     if (this.reducedMotion) {
       // Standing still it faces the next stop, wherever it came from.
-      const dx = pointAtDistance(this.stroke, to.d).x - pointAtDistance(this.stroke, from.d).x;
+      const dx = this.stopX[place.to] - this.stopX[place.from];
       frame.facing = dx < 0 ? -1 : 1;
-    } else if (frame.last) {
-      const dx = x - frame.last.x;
+    } else if (frame.placed) {
+      const dx = x - frame.lastX;
       if (Math.abs(dx) > flight.turnOver) frame.facing = dx > 0 ? 1 : -1;
-      if (place.u !== null) tilt = clamp((y - frame.last.y) * frame.facing * flight.tilt, -flight.tiltMost, flight.tiltMost);
+      if (place.u !== null) tilt = clamp((y - frame.lastY) * frame.facing * flight.tilt, -flight.tiltMost, flight.tiltMost);
     }
-    frame.last = { x, y };
+    frame.placed = true;
+    frame.lastX = x;
+    frame.lastY = y;
     if (!this.reducedMotion) frame.phase += this.dt * bee.hum;
     const z = bee.size * (0.6 + 0.4 * c) * 0.6;
     frame.shape.position.set(x, y);
@@ -349,9 +443,17 @@ export class BeeView extends AnimalView {
     const spread = u / flight.puffFor;
     for (let j = 0; j < flight.puffs; j++) {
       const a = bee.phase + (2 * Math.PI * j) / flight.puffs;
-      this.dust.circle(x + 6 * spread * Math.cos(a), y + 4 + 6 * spread * Math.sin(a), 0.9);
+      if (this.grainsUsed === this.grains.length) this.grains.push(this.dust.addChild(oval(0.9, 0.9, colours.pollen)));
+      const grain = this.grains[this.grainsUsed++];
+      grain.visible = true;
+      grain.position.set(x + 6 * spread * Math.cos(a), y + 4 + 6 * spread * Math.sin(a));
+      grain.alpha = 0.8 * (1 - spread);
     }
-    this.dust.fill({ color: colours.pollen, alpha: 0.8 * (1 - spread) });
-    this.dusty = true;
   }
+}
+
+/** The middle of the loop a flight at distance d is in, if any. */
+function loopNear(loops: readonly number[], d: number): number | undefined {
+  for (const middle of loops) if (Math.abs(d - middle) <= foray.loopHalf) return middle;
+  return undefined;
 }

@@ -3,8 +3,16 @@ import { angleDifference, clamp, pointAtDistance, seededRandom, smoothstep, stro
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { LineMesh } from '../kit/lineMesh';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import {
+  courseDistanceAt,
+  coursePoint,
+  coursePointInto,
+  courseTimeAt,
+  memberCourse,
+  type CoursePoint,
+  type RacetrackCourse,
+} from './racetrackCourse';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
 
@@ -137,7 +145,7 @@ export class BirdView extends AnimalView {
   private model: BirdFlock | null = null;
   /** Where each bird hovers: its slot on the stroke. */
   private homes: StrokeSample[] = [];
-  private readonly on: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  private readonly on = coursePoint();
   private readonly streakPoints = new Float64Array(2 * (streak.segments + 1));
 
   constructor(stroke: StrokeRecord) {
@@ -174,9 +182,9 @@ export class BirdView extends AnimalView {
   private drawBird(model: BirdFlock, bird: Bird, k: number, frame: CreatureFrame<BirdShape> & { heading: number }): boolean {
     const c = this.grownOf(bird.bornAt, birdModel.appear);
     frame.shape.visible = c > 0;
-    this.ripple(k, false);
+    if (c <= 0 || this.reducedMotion) this.ripple(k, false);
     if (c <= 0) return false;
-    const rig = rigFor(frame, bird.coat, () => new BirdShape(coats[bird.coat]));
+    const rig = keptRig(frame, bird.coat) ?? rigFor(frame, bird.coat, () => new BirdShape(coats[bird.coat]));
     const { course } = model;
     const on = this.on;
     let x: number;
@@ -213,9 +221,11 @@ export class BirdView extends AnimalView {
         if (streaking) this.streak(course, bird, k, t);
       }
       flap = Math.sin(frame.phase);
-      if (this.wetAt(x, y) > 0.3) {
+      // Shown or hidden once a frame: a piece hidden and shown again in one frame rebuilds the draw list.
+      const wet = this.wetAt(x, y) > 0.3;
+      const ring = this.ripple(k, wet);
+      if (wet) {
         const r = (this.age / 1000 + bird.phase) % 1;
-        const ring = this.ripple(k, true);
         ring.layEllipse(0, x, y + 1.5 * bird.size, 3 + 6 * r, 1.2 + 2.4 * r);
         ring.alpha = ripple.alpha * (1 - r) * c;
       }

@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { type Gait, type ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { Quadruped } from './quadruped';
@@ -290,7 +290,7 @@ export class CatView extends AnimalView {
     const c = this.grownOf(cat.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, cat.coat, () => new CatShape(coats[cat.coat]));
+    const rig = keptRig(frame, cat.coat) ?? rigFor(frame, cat.coat, () => new CatShape(coats[cat.coat]));
     const l = this.lifeOf(cat.bornAt);
     const walk = frame.walk;
     const { step, u } = walk.stand(cat.script, l, 0);

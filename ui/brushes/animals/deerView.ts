@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../docume
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { Quadruped } from './quadruped';
 import { oval } from './rig';
@@ -241,7 +241,8 @@ export class DeerView extends AnimalView {
     frame.shape.visible = c > 0;
     if (c <= 0) return;
     // A deer becomes a doe when the herd grows past it: its drawing follows its role too.
-    const rig = rigFor(frame, deer.coat + coats.length * roles.indexOf(deer.role), () => new DeerShape(coats[deer.coat], deer.role));
+    const look = deer.coat + coats.length * roles.indexOf(deer.role);
+    const rig = keptRig(frame, look) ?? rigFor(frame, look, () => new DeerShape(coats[deer.coat], deer.role));
     const l = this.lifeOf(deer.bornAt);
     const walk = frame.walk;
     const { step } = walk.stand(model, l, deer.lag);

@@ -2,9 +2,9 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
 
 const flight = { radiusBase: 34, radiusLength: 0.08, radiusMost: 78, speedBase: 42, speedDrawn: 40, second: 360 };
@@ -148,7 +148,7 @@ class DragonShape extends Container {
   readonly shadowLine = new Float64Array(2 * spine.points);
   readonly halves = new Float64Array(spine.points);
   readonly along = new Float64Array(spine.points);
-  readonly point: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  readonly point = coursePoint();
 
   constructor(coat: Coat) {
     super();
@@ -225,7 +225,7 @@ export class DragonView extends AnimalView {
     const c = this.grownOf(dragon.bornAt, dragonModel.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, dragon.coat, () => new DragonShape(coats[dragon.coat]));
+    const rig = keptRig(frame, dragon.coat) ?? rigFor(frame, dragon.coat, () => new DragonShape(coats[dragon.coat]));
     frame.shape.alpha = c;
     const leader = model.dragons[0];
     const d = this.lifeOf(leader.bornAt) - dragon.lag;
@@ -241,8 +241,8 @@ export class DragonView extends AnimalView {
         : Math.sin(d * dragon.wave * spine.swim - spine.step * j + dragon.phase) *
           dragon.size *
           (spine.swayBase + (spine.swayTail * j) / (spine.points - 1));
-      const x = at.x - push * Math.sin(at.heading);
-      const y = at.y + push * Math.cos(at.heading);
+      const x = at.x - push * at.sin;
+      const y = at.y + push * at.cos;
       centre[2 * j] = x;
       centre[2 * j + 1] = y;
       bellyLine[2 * j] = x;
@@ -296,7 +296,8 @@ export class DragonView extends AnimalView {
   /** Seventeen discs of fire from the mouth along the head's way, wobbling, with sparks flying along it. */
   private breatheFire(rig: DragonShape, dragon: Dragon, x: number, y: number, heading: number, breath: number, c: number): void {
     const size = dragon.size;
-    const [ux, uy] = [Math.cos(heading), Math.sin(heading)];
+    const ux = Math.cos(heading);
+    const uy = Math.sin(heading);
     const mouthX = x + ux * flame.ahead * size;
     const mouthY = y + uy * flame.ahead * size;
     const reach = flame.reach * size * dragon.fire * breath;

@@ -3,7 +3,7 @@ import { LinePool } from '../kit/linePool';
 import { angleDifference, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute, PingPongWalk, type RouteStepRecord } from './pingPongRoute';
 import { revealedCount, TraceLayer } from './traces';
 
@@ -246,7 +246,7 @@ export class DragonflyView extends AnimalView {
     const c = this.grownOf(fly.bornAt, timing.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, fly.coat, () => new DragonflyShape(coats[fly.coat]));
+    const rig = keptRig(frame, fly.coat) ?? rigFor(frame, fly.coat, () => new DragonflyShape(coats[fly.coat]));
     const { posts } = model;
     const l = this.lifeOf(fly.bornAt);
     const step = this.route!.stepInto(fly.start, l, frame.step);

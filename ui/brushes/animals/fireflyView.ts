@@ -80,10 +80,22 @@ export function fireflySwarm(stroke: StrokeRecord): FireflySwarm | null {
 
 /** A fly's lantern brightness at life t: one soft pulse early in each period, its offset fading so the swarm falls into step. */
 export function flashLevel(fly: Firefly, period: number, t: number): number {
-  const r = Math.exp(-Math.max(0, t) / flash.fade);
-  const i = (((t / period + fly.offset * r) % 1) + 1) % 1;
+  return flashWith(fly, period, t, offsetFade(t));
+}
+
+/** How much of its offset a fly keeps at life t. */
+function offsetFade(t: number): number {
+  return Math.exp(-Math.max(0, t) / flash.fade);
+}
+
+/** `flashLevel` with the offset's fade at t already worked out. */
+function flashWith(fly: Firefly, period: number, t: number, fade: number): number {
+  const i = (((t / period + fly.offset * fade) % 1) + 1) % 1;
   return i < flash.window ? Math.sin((Math.PI * i) / flash.window) ** 2 : 0;
 }
+
+/** How much more of its offset a fly kept at each afterglow step back, for lives not below 0. */
+const afterglowFades = Array.from({ length: afterglow.trail }, (_, j) => Math.exp((afterglow.step * (j + 1)) / flash.fade));
 
 /** Where a fly is at life t: its anchor on the path (wandering up to 60 px along it) and its offset about it. */
 export function fireflyPlace(stroke: StrokeRecord, fly: Firefly, t: number): FlyPlace {
@@ -134,6 +146,8 @@ class FireflyGlow extends Container {
   readonly place: FlyPlace = { x: 0, y: 0, anchorX: 0, anchorY: 0 };
   readonly past: FlyPlace = { x: 0, y: 0, anchorX: 0, anchorY: 0 };
   readonly anchor = new StrokeCursor();
+  /** The glow the lantern was last tinted for. */
+  lit = Number.NaN;
 
   constructor(trailLayer: Container) {
     super();
@@ -197,7 +211,8 @@ export class FireflyView extends AnimalView {
     const l = this.lifeOf(fly.bornAt);
     const at = fireflyPlaceInto(this.stroke, fly, l, light.anchor, light.place);
     const w = this.wetAt(at.anchorX, at.anchorY);
-    const glow = (this.reducedMotion ? 0.55 : flashLevel(fly, model.period, l)) * (1 + 0.5 * w);
+    const fade = offsetFade(l);
+    const glow = (this.reducedMotion ? 0.55 : flashWith(fly, model.period, l, fade)) * (1 + 0.5 * w);
     const z = fly.size * (0.5 + 0.5 * g);
     const flutter = this.reducedMotion ? 0.5 : 0.5 + 0.5 * Math.sin(70 * l + fly.phase[0]);
     shape.visible = true;
@@ -205,11 +220,14 @@ export class FireflyView extends AnimalView {
     shape.scale.set(z);
     shape.alpha = g;
     shape.wing.position.set(-0.4, -(0.7 + 0.5 * flutter));
-    tintTo(shape.lantern, mixColour(colours.dark, colours.lit, clamp(glow)));
+    if (glow !== light.lit) {
+      light.lit = glow;
+      tintTo(shape.lantern, mixColour(colours.dark, colours.lit, clamp(glow)));
+    }
     for (let j = 0; j < light.trail.length; j++) {
       const dot = light.trail[j];
       const t = l - afterglow.step * (j + 1);
-      const q = this.reducedMotion ? 0 : flashLevel(fly, model.period, t);
+      const q = this.reducedMotion ? 0 : flashWith(fly, model.period, t, t >= 0 ? fade * afterglowFades[j] : 1);
       dot.visible = q >= afterglow.least;
       if (!dot.visible) continue;
       const past = fireflyPlaceInto(this.stroke, fly, t, light.anchor, light.past);

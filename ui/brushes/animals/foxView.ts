@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame } from './animalView';
 import { stepAt, type Gait, type ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { Quadruped } from './quadruped';
@@ -251,7 +251,7 @@ export class FoxView extends AnimalView {
     const c = this.grownOf(fox.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, fox.coat, () => new FoxShape(coats[fox.coat]));
+    const rig = keptRig(frame, fox.coat) ?? rigFor(frame, fox.coat, () => new FoxShape(coats[fox.coat]));
     const l = this.lifeOf(fox.bornAt);
     const walk = frame.walk;
     walk.stand(fox.script, l, 0);

@@ -5,7 +5,7 @@ import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { steppedSeed, xorSeed } from '../kit/seeds';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame } from './animalView';
 import { stepAt, type BehaviourScript, type BehaviourStep } from './behaviourScript';
 import { oval, unitBar } from './rig';
 
@@ -136,9 +136,14 @@ export function frogPond(stroke: StrokeRecord): FrogPond | null {
   return { pads, frogs };
 }
 
+/** When the croak's three puffs start, in seconds. */
+const puffStarts = [0.3, 0.9, 1.5];
+
 /** The vocal sac's fill during a croak: three puffs, at 0.3, 0.9 and 1.5 s into it. */
 export function croakSac(seconds: number): number {
-  return Math.max(...[0.3, 0.9, 1.5].map((start) => Math.sin(Math.PI * clamp((seconds - start) / 0.5))));
+  let fill = -Infinity;
+  for (const start of puffStarts) fill = Math.max(fill, Math.sin(Math.PI * clamp((seconds - start) / 0.5)));
+  return fill;
 }
 
 /** A lily pad drawn once: its leaf with veins and notch, a flower that opens on it, and the ripple under it. */
@@ -259,8 +264,8 @@ export class FrogView extends AnimalView {
     this.waterRings.begin();
     const model = this.model;
     if (model) {
-      model.pads.forEach((piece, j) => this.drawPad(piece, this.pads[j]));
-      model.frogs.forEach((frog, k) => this.drawFrog(model, frog, this.frames.all[k]));
+      for (let j = 0; j < model.pads.length; j++) this.drawPad(model.pads[j], this.pads[j]);
+      for (let k = 0; k < model.frogs.length; k++) this.drawFrog(model, model.frogs[k], this.frames.all[k]);
     }
     this.waterRings.end();
   }
@@ -284,7 +289,7 @@ export class FrogView extends AnimalView {
     const c = this.grownOf(frog.bornAt, frogModel.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, frog.coat, () => new FrogShape(coats[frog.coat]));
+    const rig = keptRig(frame, frog.coat) ?? rigFor(frame, frog.coat, () => new FrogShape(coats[frog.coat]));
     const place = this.reducedMotion ? null : stepAt(frog.script, this.lifeOf(frog.bornAt));
     const step = place?.step ?? { kind: 'sit', from: frog.home, to: frog.home, dur: 1, facing: 1 };
     const u = place?.u ?? 0;

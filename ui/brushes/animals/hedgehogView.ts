@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame } from './animalView';
 import type { Gait, ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { oval } from './rig';
@@ -196,7 +196,7 @@ export class HedgehogView extends AnimalView {
     const c = this.grownOf(hedgehog.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, hedgehog.coat, () => new HedgehogShape(coats[hedgehog.coat]));
+    const rig = keptRig(frame, hedgehog.coat) ?? rigFor(frame, hedgehog.coat, () => new HedgehogShape(coats[hedgehog.coat]));
     const l = this.lifeOf(hedgehog.bornAt);
     const walk = frame.walk;
     walk.stand(hedgehog.script, l, 0);

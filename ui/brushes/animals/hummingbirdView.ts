@@ -3,8 +3,8 @@ import { resampleStroke, seededRandom, smoothstep, strokeLength } from '../../do
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { pingPongRoute } from './pingPongRoute';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { pingPongRoute, PingPongWalk, type RouteStepRecord } from './pingPongRoute';
 import { oval } from './rig';
 
 const garden = { zone: 80, most: 12, spacing: 10, birdsMost: 3, birdsPer: 260 };
@@ -97,25 +97,17 @@ export function routePlace(
   start: number,
   t: number,
 ): { from: number; to: number; u: number; feeding: number | null } {
-  const route = pingPongRoute(stops.length);
-  const dart = (i: number) => {
-    if (stops.length < 2) return 0;
-    const [a, b] = [stops[route[i]], stops[route[(i + 1) % route.length]]];
-    return feeding.dartBase + Math.hypot(b.x - a.x, b.y - a.y) / feeding.dartPer;
-  };
-  const total = route.reduce((sum, stop, i) => sum + stops[stop].hover + dart(i), 0);
-  let r = cycle(t, total);
-  for (let n = 0; n < route.length; n++) {
-    const i = (start + n) % route.length;
-    const here = route[i];
-    const next = route[(i + 1) % route.length];
-    if (r < stops[here].hover) return { from: here, to: next, u: 0, feeding: r };
-    r -= stops[here].hover;
-    const dartFor = dart(i);
-    if (r < dartFor) return { from: here, to: next, u: r / dartFor, feeding: null };
-    r -= dartFor;
-  }
-  return { from: route[start], to: route[start], u: 0, feeding: 0 };
+  const step = flowerRoute(stops).stepInto(start, t, { from: 0, to: 0, before: 0, waited: 0, u: null });
+  return { from: step.from, to: step.to, u: step.u ?? 0, feeding: step.u === null ? step.waited : null };
+}
+
+/** The ping-pong route over the flowers: a bird feeds at each for its hover, then darts to the next. */
+function flowerRoute(stops: readonly FlowerStop[]): PingPongWalk {
+  return new PingPongWalk(
+    stops.length,
+    (stop) => stops[stop].hover,
+    (from, to) => feeding.dartBase + Math.hypot(stops[to].x - stops[from].x, stops[to].y - stops[from].y) / feeding.dartPer,
+  );
 }
 
 /** A flower drawn once: stem, leaf, five petals fanned upward (they open with its growth) and a centre. */
@@ -181,7 +173,11 @@ export class HummingbirdView extends AnimalView {
   private readonly dust = new Container();
   private grains = 0;
   private readonly birdLayer = new Container();
-  private readonly frames = new FrameRecords<HummingbirdShape, { facing: number }>(this.birdLayer, () => ({ facing: 1 }));
+  private readonly frames = new FrameRecords<HummingbirdShape, { facing: number; readonly step: RouteStepRecord }>(this.birdLayer, () => ({
+    facing: 1,
+    step: { from: 0, to: 0, before: 0, waited: 0, u: null },
+  }));
+  private route: PingPongWalk | null = null;
   private pieces: FlowerPiece[] = [];
   private model: HummingbirdGarden | null = null;
   private wingPhase = 0;
@@ -196,6 +192,7 @@ export class HummingbirdView extends AnimalView {
 
   protected rebuild(): void {
     this.model = hummingbirdGarden(this.stroke);
+    this.route = this.model && flowerRoute(this.model.stops);
     for (const piece of this.pieces) destroyOwned(piece);
     this.pieces = (this.model?.stops ?? []).map((stop) => this.flowers.addChild(new FlowerPiece(stop)));
     this.frames.grow(this.model?.birds.length ?? 0);
@@ -227,36 +224,42 @@ export class HummingbirdView extends AnimalView {
     for (let i = 0; i < grains.length; i++) grains[i].visible = i < this.grains;
   }
 
-  private drawBird(model: HummingbirdGarden, bird: Hummingbird, frame: CreatureFrame<HummingbirdShape> & { facing: number }): void {
+  private drawBird(
+    model: HummingbirdGarden,
+    bird: Hummingbird,
+    frame: CreatureFrame<HummingbirdShape> & { facing: number; readonly step: RouteStepRecord },
+  ): void {
     const c = this.grownOf(bird.bornAt, birdModel.appear);
     frame.shape.visible = c > 0;
-    if (c <= 0) return;
-    const rig = rigFor(frame, bird.coat, () => new HummingbirdShape(coats[bird.coat]));
+    if (c <= 0 || !this.route) return;
+    const rig = keptRig(frame, bird.coat) ?? rigFor(frame, bird.coat, () => new HummingbirdShape(coats[bird.coat]));
     const l = this.lifeOf(bird.bornAt);
     const { stops } = model;
-    const place = routePlace(stops, bird.start, l);
-    const facingAt = (from: number, to: number) => (stops[to].x !== stops[from].x ? Math.sign(stops[to].x - stops[from].x) : bird.side);
-    const feedAt = (stop: number, facing: number) => ({
-      x: stops[stop].x - feeding.back * bird.size * Math.cos(feeding.bill) * facing,
-      y: stops[stop].y - feeding.back * bird.size * Math.sin(feeding.bill) - feeding.lift,
-    });
+    const place = this.route.stepInto(bird.start, l, frame.step);
     let x: number;
     let y: number;
     let bill = feeding.bill;
-    if (place.feeding !== null) {
-      frame.facing = facingAt(place.from, place.to);
-      ({ x, y } = feedAt(place.from, frame.facing));
-      if (place.feeding > feeding.shakeAfter && !this.reducedMotion) this.feed(this.pieces[place.from], stops[place.from], place.feeding);
+    if (place.u === null) {
+      frame.facing = facingAt(stops, bird, place.from, place.to);
+      x = feedX(stops[place.from], bird, frame.facing);
+      y = feedY(stops[place.from], bird);
+      if (place.waited > feeding.shakeAfter && !this.reducedMotion) this.feed(this.pieces[place.from], stops[place.from], place.waited);
     } else {
-      const arriving = facingAt(place.to, (place.to + 1) % stops.length);
-      const a = feedAt(place.from, frame.facing);
-      const b = feedAt(place.to, arriving);
+      const arriving = facingAt(stops, bird, place.to, (place.to + 1) % stops.length);
+      const ax = feedX(stops[place.from], bird, frame.facing);
+      const ay = feedY(stops[place.from], bird);
+      const bx = feedX(stops[place.to], bird, arriving);
+      const by = feedY(stops[place.to], bird);
       const v = smoothstep(place.u);
-      [x, y] = [a.x + (b.x - a.x) * v, a.y + (b.y - a.y) * v - feeding.arc * Math.sin(Math.PI * place.u)];
-      if (place.u > feeding.keepFacing) frame.facing = facingAt(place.from, place.to);
+      x = ax + (bx - ax) * v;
+      y = ay + (by - ay) * v - feeding.arc * Math.sin(Math.PI * place.u);
+      if (place.u > feeding.keepFacing) frame.facing = facingAt(stops, bird, place.from, place.to);
       bill = feeding.bill + 0.4 * Math.sin(Math.PI * place.u);
     }
-    if (!this.reducedMotion) [x, y] = [x + 1.6 * Math.sin(2.3 * l + bird.phase), y + 1.2 * Math.sin(4.6 * l + bird.phase)];
+    if (!this.reducedMotion) {
+      x += 1.6 * Math.sin(2.3 * l + bird.phase);
+      y += 1.2 * Math.sin(4.6 * l + bird.phase);
+    }
     placeCreature(frame.shape, x, y, frame.facing, bird.size * (0.6 + 0.4 * c), 0, c);
     rig.bill.rotation = bill;
     const flap = this.reducedMotion ? 0.2 : Math.sin(this.wingPhase + bird.phase);
@@ -280,4 +283,18 @@ export class HummingbirdView extends AnimalView {
       grain.alpha = 1 - fall;
     }
   }
+}
+
+/** Which way a bird faces going from one stop to another: toward it, or its own side when they stand level. */
+function facingAt(stops: readonly FlowerStop[], bird: Hummingbird, from: number, to: number): number {
+  return stops[to].x !== stops[from].x ? Math.sign(stops[to].x - stops[from].x) : bird.side;
+}
+
+/** Where a bird feeding at a stop hovers, its bill in the flower: x facing `facing`, and y. */
+function feedX(stop: FlowerStop, bird: Hummingbird, facing: number): number {
+  return stop.x - feeding.back * bird.size * Math.cos(feeding.bill) * facing;
+}
+
+function feedY(stop: FlowerStop, bird: Hummingbird): number {
+  return stop.y - feeding.back * bird.size * Math.sin(feeding.bill) - feeding.lift;
 }

@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
 import { StrokeCursor } from './strokeCursor';
 
@@ -179,7 +179,8 @@ export class JellyfishView extends AnimalView {
     const g = this.grownOf(jelly.bornAt, jellyModel.appear);
     frame.shape.visible = g > 0;
     if (g <= 0) return;
-    const rig = rigFor(frame, jelly.hue + 4 * (jelly.tentacles + 16 * k), () => new JellyShape(jelly));
+    const look = jelly.hue + 4 * (jelly.tentacles + 16 * k);
+    const rig = keptRig(frame, look) ?? rigFor(frame, look, () => new JellyShape(jelly));
     const still = this.reducedMotion;
     const l = this.lifeOf(jelly.bornAt);
     const pulse = still ? stillPulse : pulseInto(jelly, l, this.pulse);

@@ -3,9 +3,9 @@ import { LinePool } from '../kit/linePool';
 import { seededRandom, strokeLength, pointAtDistance } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { poolThrough, TraceLayer } from './traces';
 
 /** Points round a ripple ring, laid as a line of moving vertices. */
@@ -179,7 +179,7 @@ export class KoiView extends AnimalView {
   /** The spine, and the spine shifted under the koi for its far shadow, laid anew each frame. */
   private readonly centre = new Array<number>(2 * spine.points).fill(0);
   private readonly below = new Array<number>(2 * spine.points).fill(0);
-  private readonly at: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  private readonly at = coursePoint();
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -197,7 +197,7 @@ export class KoiView extends AnimalView {
     this.pool.draw(this.stroke, this.age, this.environments);
     this.ringLines.begin();
     const model = this.model;
-    model?.koi.forEach((koi, k) => this.drawKoi(model.course, koi, k, this.frames.all[k]));
+    if (model) for (let k = 0; k < model.koi.length; k++) this.drawKoi(model.course, model.koi[k], k, this.frames.all[k]);
     this.ringLines.end();
   }
 
@@ -207,7 +207,7 @@ export class KoiView extends AnimalView {
     if (g <= 0) return;
     // The patches are drawn for this koi's own: a new koi in this record gets a new drawing.
     const key = koi.pattern + 4 * (k + 8 * patchesKey(koi));
-    const rig = rigFor(frame, key, () => new KoiShape(varieties[koi.pattern], koi));
+    const rig = keptRig(frame, key) ?? rigFor(frame, key, () => new KoiShape(varieties[koi.pattern], koi));
     frame.shape.alpha = g;
     const l = this.lifeOf(koi.bornAt);
     const D = courseDistanceAt(course, courseTimeAt(course, koi.slot) + l);
@@ -219,8 +219,8 @@ export class KoiView extends AnimalView {
       const push = this.reducedMotion
         ? 0
         : Math.sin(l * koi.wave - spine.step * j + koi.phase) * z * (spine.swayBase + (spine.swayTail * j) / (spine.points - 1));
-      centre[2 * j] = at.x - push * Math.sin(at.heading);
-      centre[2 * j + 1] = at.y + push * Math.cos(at.heading);
+      centre[2 * j] = at.x - push * at.sin;
+      centre[2 * j + 1] = at.y + push * at.cos;
       below[2 * j] = centre[2 * j] + 3;
       below[2 * j + 1] = centre[2 * j + 1] + 5;
     }

@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { placeInto, type BehaviourScript, type ScriptPlaceRecord } from './behaviourScript';
 import { StrokeCursor } from './strokeCursor';
 import { lonersOf, type LonerRule } from './loners';
@@ -260,7 +260,8 @@ export class LadybirdView extends AnimalView {
       shadow.visible = false;
       return;
     }
-    const rig = rigFor(frame, lady.coat * 10 + lady.spots, () => new LadybirdShape(shells[lady.coat], lady.spots));
+    const look = lady.coat * 10 + lady.spots;
+    const rig = keptRig(frame, look) ?? rigFor(frame, look, () => new LadybirdShape(shells[lady.coat], lady.spots));
     const l = this.lifeOf(lady.bornAt);
     const place = frame.place;
     placeInto(lady.script, l, 0, place);

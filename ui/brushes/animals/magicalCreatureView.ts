@@ -5,7 +5,7 @@ import { destroyOwned } from '../kit/destroyOwned';
 import { star } from '../kit/drawing';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { oval } from './rig';
 import { printsAlong, revealedCount, type Print } from './traces';
@@ -349,7 +349,8 @@ export class MagicalCreatureView extends AnimalView {
     frame.shape.visible = c > 0;
     if (c <= 0) return 0;
     const { looks } = model;
-    const rig = rigFor(frame, looksKey(looks), () => new CreatureShape(looks));
+    const look = looksKey(looks);
+    const rig = keptRig(frame, look) ?? rigFor(frame, look, () => new CreatureShape(looks));
     const l = this.lifeOf(creature.bornAt);
     const walk = frame.walk;
     const { step } = walk.stand(creature.script, l, 0);

@@ -4,7 +4,7 @@ import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { oval } from './rig';
 import { DotRow, type DotLook } from './dotRow';
 import type { Print } from './traces';
@@ -290,10 +290,11 @@ export class MothView extends AnimalView {
     const g = this.grownOf(moth.bornAt, mothModel.appear);
     frame.shape.visible = g > 0;
     if (g <= 0) return;
-    const rig = rigFor(frame, moth.coat, () => new MothShape(coats[moth.coat]));
+    const rig = keptRig(frame, moth.coat) ?? rigFor(frame, moth.coat, () => new MothShape(coats[moth.coat]));
     const t = this.lifeOf(moth.bornAt);
     const flight = mothFlightInto(moth, t, frame.flight);
-    const [x, y] = [centre.x + flight.x, centre.y - lamp.lift + flight.y];
+    const x = centre.x + flight.x;
+    const y = centre.y - lamp.lift + flight.y;
     if (frame.last && vectorLength(x - frame.last.x, y - frame.last.y) > 1e-6) {
       const toward = Math.atan2(y - frame.last.y, x - frame.last.x);
       frame.heading += angleDifference(frame.heading, toward) * Math.min(1, this.dt / turnTime);

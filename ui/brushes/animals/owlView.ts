@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed, xorSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { oval } from './rig';
 import { TraceLayer } from './traces';
 
@@ -208,7 +208,8 @@ export class OwlView extends AnimalView {
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model?.owls, owlModel.appear))) return;
     this.bough.draw(this.stroke, this.age, this.environments);
-    this.model?.owls.forEach((owl, k) => this.drawOwl(owl, this.frames.all[k]));
+    const model = this.model;
+    if (model) for (let k = 0; k < model.owls.length; k++) this.drawOwl(model.owls[k], this.frames.all[k]);
   }
 
   /** The revealed points as a branch, and the twigs with their leaves the branch has reached. */
@@ -241,7 +242,7 @@ export class OwlView extends AnimalView {
     const c = this.grownOf(owl.bornAt, owlModel.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, owl.coat, () => new OwlShape(coats[owl.coat]));
+    const rig = keptRig(frame, owl.coat) ?? rigFor(frame, owl.coat, () => new OwlShape(coats[owl.coat]));
     const l = this.lifeOf(owl.bornAt);
     const place = owlPlace(owl, l);
     const a = pointAtDistance(this.stroke, owl.perches[place.from].d);
@@ -275,7 +276,7 @@ export class OwlView extends AnimalView {
     rig.torso.scale.y = 1 + 0.018 * Math.sin(1.6 * l + owl.phase);
     rig.head.rotation = frame.tilt;
     rig.face.x = 0.22 * frame.look;
-    rig.pupils.forEach((pupil, i) => (pupil.x = (i === 0 ? -0.4 : 0.4) + 0.1 * frame.look));
+    for (let i = 0; i < rig.pupils.length; i++) rig.pupils[i].x = (i === 0 ? -0.4 : 0.4) + 0.1 * frame.look;
     const blinking = cycle(l + owl.phase, owl.blinkEvery) < looking.blinkFor;
     rig.open.visible = !blinking;
     rig.closed.visible = blinking;

@@ -2,11 +2,11 @@ import { Container, Graphics, type GraphicsContext } from 'pixi.js';
 import { clamp, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame } from './animalView';
 import { LineMesh } from '../kit/lineMesh';
 import { ShapePool } from '../kit/shapePool';
 import { BandMesh } from '../kit/bandMesh';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { tintTo } from '../kit/tint';
 
 const rebirth = { radiusBase: 24, radiusLength: 0.06, radiusMost: 56, speedBase: 50, speedDrawn: 46, second: 420 };
@@ -267,14 +267,15 @@ export class PhoenixView extends AnimalView {
   private readonly effects: PhoenixEffects[] = [];
   private model: PhoenixRebirth | null = null;
   /** Course points and ribbon lines reused each frame. */
-  private readonly at: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
-  private readonly on: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  private readonly at = coursePoint();
+  private readonly on = coursePoint();
   private readonly centre = new Array<number>(2 * ribbon.segments).fill(0);
   private readonly halves = new Array<number>(ribbon.segments).fill(0);
-  /** The course points the ribbons trail through this frame, shared by the three. */
+  /** The course points the ribbons trail through this frame and the way across there, shared by the three. */
   private readonly trailX = new Float64Array(ribbon.segments);
   private readonly trailY = new Float64Array(ribbon.segments);
-  private readonly trailHeading = new Float64Array(ribbon.segments);
+  private readonly trailSin = new Float64Array(ribbon.segments);
+  private readonly trailCos = new Float64Array(ribbon.segments);
   private readonly stage: PhoenixStage = { stage: 'fly', u: 0, flown: 0 };
 
   constructor(stroke: StrokeRecord) {
@@ -306,7 +307,7 @@ export class PhoenixView extends AnimalView {
     const c = this.grownOf(phoenix.bornAt, phoenixModel.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, phoenix.coat, () => new PhoenixShape(coats[phoenix.coat]));
+    const rig = keptRig(frame, phoenix.coat) ?? rigFor(frame, phoenix.coat, () => new PhoenixShape(coats[phoenix.coat]));
     const coat = coats[phoenix.coat];
     frame.shape.alpha = c;
     const l = this.lifeOf(phoenix.bornAt);
@@ -338,7 +339,7 @@ export class PhoenixView extends AnimalView {
     bird.alpha = shown;
     bird.position.set(at.x, at.y - lift);
     bird.rotation = at.heading;
-    bird.scale.set(t, Math.cos(at.heading) < 0 ? -t : t);
+    bird.scale.set(t, at.cos < 0 ? -t : t);
     rig.halo.alpha = 0.07 + 0.05 * glow;
     for (const white of rig.white) white.alpha = 0.6 * glow;
     const flap = -1.95 + ((Math.sin(frame.phase) + 1) / 2) * 2.5;
@@ -356,12 +357,13 @@ export class PhoenixView extends AnimalView {
 
   /** Three flame ribbons trailing the bird back along the course. */
   private trail(rig: PhoenixShape, course: RacetrackCourse, time: number, t: number, coat: Coat): void {
-    const { centre, halves, trailX, trailY, trailHeading } = this;
+    const { centre, halves, trailX, trailY, trailSin, trailCos } = this;
     for (let j = 0; j < ribbon.segments; j++) {
       const p = coursePointInto(course, courseDistanceAt(course, time - ribbon.step * j), this.on);
       trailX[j] = p.x;
       trailY[j] = p.y;
-      trailHeading[j] = p.heading;
+      trailSin[j] = p.sin;
+      trailCos[j] = p.cos;
       halves[j] = Math.max(0.4, (t * (0.34 - 0.018 * j)) / 2) * (1 - j / (ribbon.segments + 1));
     }
     for (let k = 0; k < rig.ribbons.length; k++) {
@@ -369,8 +371,8 @@ export class PhoenixView extends AnimalView {
       const side = k - 1;
       for (let j = 0; j < ribbon.segments; j++) {
         const swing = side * t * (0.25 + 0.07 * j) * Math.sin(3 * this.worldSeconds + 0.5 * j + side);
-        centre[2 * j] = trailX[j] - swing * Math.sin(trailHeading[j]);
-        centre[2 * j + 1] = trailY[j] + swing * Math.cos(trailHeading[j]) + 0.4 * j;
+        centre[2 * j] = trailX[j] - swing * trailSin[j];
+        centre[2 * j + 1] = trailY[j] + swing * trailCos[j] + 0.4 * j;
       }
       band.lay(centre, halves);
       tintTo(band, coat.feathers[k + 1]);

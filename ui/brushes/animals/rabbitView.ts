@@ -1,12 +1,12 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame } from './animalView';
 import { type Gait, type ScriptBuilder, type ScriptPlace } from './behaviourScript';
 import { lonersOf, type Loner, type LonerRule } from './loners';
 import { oval } from './rig';
 import { printsAlong, TraceLayer } from './traces';
-import { slopeTilt, walkScript } from './walking';
+import { ScriptWalk, slopeTilt } from './walking';
 
 /** Hops take their own time; the gait only names the shortest move. */
 const gait: Gait = { base: 1, speed: 0, minimumStep: 12 };
@@ -80,18 +80,60 @@ export function rabbitsOf(stroke: StrokeRecord): Loner[] {
 }
 
 /** Within a hop step: the distance reached, the lift (in sizes) and the squash of landing. */
-export function hopping(place: ScriptPlace, size: number): { d: number; lift: number; squash: number } {
+export function hopping(place: ScriptPlace, size: number): Hop {
+  return hopInto(place, size, { d: 0, lift: 0, squash: 0 });
+}
+
+/** Where a hop has reached, how high the rabbit is and how squashed on landing. */
+interface Hop {
+  d: number;
+  lift: number;
+  squash: number;
+}
+
+/** `hopping` written into `out`. */
+function hopInto(place: ScriptPlace, size: number, out: Hop): Hop {
   const { step, u } = place;
-  if (step.kind !== 'hop') return { d: place.d, lift: 0, squash: 0 };
+  out.lift = 0;
+  out.squash = 0;
+  if (step.kind !== 'hop') {
+    out.d = place.d;
+    return out;
+  }
   const hops = Math.max(1, Math.round(step.dur / hopTime));
   const length = (step.to - step.from) / hops;
   const s = u * step.dur;
   const i = Math.min(hops - 1, Math.floor(s / hopTime));
   const h = s - i * hopTime;
-  const d = step.from + length * (i + Math.min(1, h / hop.air));
-  if (h < hop.air)
-    return { d, lift: (Math.sin((Math.PI * h) / hop.air) * (hop.liftBase + hop.liftLength * Math.abs(length)) * size) / 8, squash: 0 };
-  return { d, lift: 0, squash: smoothstep(1 - clamp((h - hop.air) / hop.landing)) };
+  out.d = step.from + length * (i + Math.min(1, h / hop.air));
+  if (h < hop.air) out.lift = (Math.sin((Math.PI * h) / hop.air) * (hop.liftBase + hop.liftLength * Math.abs(length)) * size) / 8;
+  else out.squash = smoothstep(1 - clamp((h - hop.air) / hop.landing));
+  return out;
+}
+
+/** A rabbit's frame: its pose eased, its walk kept, and the hop it is in. */
+interface RabbitFrame {
+  up: number;
+  ear: number;
+  twitch: number;
+  /** The rabbit's size, for the distance its hops reach. */
+  size: number;
+  readonly hop: Hop;
+  readonly walk: ScriptWalk;
+}
+
+/** A rabbit frame whose walk reaches along each hop by the size the frame holds. */
+function rabbitFrame(): RabbitFrame {
+  const reach: Hop = { d: 0, lift: 0, squash: 0 };
+  const frame: RabbitFrame = {
+    up: 0,
+    ear: 0,
+    twitch: 0,
+    size: 0,
+    hop: { d: 0, lift: 0, squash: 0 },
+    walk: new ScriptWalk((place) => hopInto(place, frame.size, reach).d),
+  };
+  return frame;
 }
 
 /** A rabbit drawn once: haunch, body that sits up, head with swinging ears, a paw for washing. */
@@ -132,11 +174,7 @@ class RabbitShape extends Container {
 export class RabbitView extends AnimalView {
   private readonly trail = new Graphics();
   private readonly warren = new Container();
-  private readonly frames = new FrameRecords<RabbitShape, { up: number; ear: number; twitch: number }>(this.warren, () => ({
-    up: 0,
-    ear: 0,
-    twitch: 0,
-  }));
+  private readonly frames = new FrameRecords<RabbitShape, RabbitFrame>(this.warren, rabbitFrame);
   private readonly tracks = new TraceLayer(this.trail, (g, revealed) => {
     for (const at of printsAlong(this.stroke, revealed, tracks)) {
       const cos = Math.cos(at.angle);
@@ -160,18 +198,23 @@ export class RabbitView extends AnimalView {
 
   protected draw(): void {
     this.tracks.draw(this.stroke, this.age, this.environments);
-    this.rabbits.forEach((rabbit, k) => this.drawRabbit(rabbit, this.frames.all[k]));
+    for (let k = 0; k < this.rabbits.length; k++) this.drawRabbit(this.rabbits[k], this.frames.all[k]);
   }
 
-  private drawRabbit(rabbit: Loner, frame: CreatureFrame<RabbitShape> & { up: number; ear: number; twitch: number }): void {
+  private drawRabbit(rabbit: Loner, frame: CreatureFrame<RabbitShape> & RabbitFrame): void {
     const c = this.grownOf(rabbit.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, rabbit.coat, () => new RabbitShape(coats[rabbit.coat]));
+    const rig = keptRig(frame, rabbit.coat) ?? rigFor(frame, rabbit.coat, () => new RabbitShape(coats[rabbit.coat]));
     const l = this.lifeOf(rabbit.bornAt);
-    const walk = walkScript(this.stroke, rabbit.script, l, 0, this.reducedMotion, undefined, (place) => hopping(place, rabbit.size).d);
+    frame.size = rabbit.size;
+    const walk = frame.walk;
+    walk.stand(rabbit.script, l, 0);
+    walk.go(this.stroke, rabbit.script, l, 0, this.reducedMotion);
     const { step } = walk.place;
-    const { lift, squash } = this.reducedMotion ? { lift: 0, squash: 0 } : hopping(walk.place, rabbit.size);
+    const shown = hopInto(walk.place, rabbit.size, frame.hop);
+    const lift = this.reducedMotion ? 0 : shown.lift;
+    const squash = this.reducedMotion ? 0 : shown.squash;
     const sitting = step.kind === 'sit' || step.kind === 'wash';
     frame.up = this.reducedMotion ? 1 : this.ease(frame.up, sitting ? 1 : 0, motion.sitEase);
     frame.ear = this.ease(frame.ear, Math.sin(1.7 * this.worldSeconds + rabbit.phase), motion.earEase);

@@ -9,6 +9,10 @@ export interface RacetrackCourse {
   readonly y: readonly number[];
   /** The stroke's speed beside each sample. */
   readonly speed: readonly number[];
+  /** The way the loop runs at each sample, from the sample before it to the one after the next, and its sine and cosine. */
+  readonly heading: readonly number[];
+  readonly headingSin: readonly number[];
+  readonly headingCos: readonly number[];
   /** Seconds at which the loop reaches each sample. */
   readonly at: readonly number[];
   /** Seconds for one lap. */
@@ -56,7 +60,15 @@ export function racetrackCourse(stroke: StrokeRecord, radius: number, speed: num
   const at = [0];
   for (let i = 0; i < n; i++) at.push(at[i] + P / n / (speed * (0.55 + 0.9 * speeds[i])));
   const period = at.pop()!;
-  return { x, y, speed: speeds, at, period, length: P };
+  const heading: number[] = [];
+  for (let i = 0; i < n; i++) {
+    const before = (i - 1 + n) % n;
+    const after = (i + 2) % n;
+    heading.push(Math.atan2(y[after] - y[before], x[after] - x[before]));
+  }
+  const headingSin = heading.map(Math.sin);
+  const headingCos = heading.map(Math.cos);
+  return { x, y, speed: speeds, heading, headingSin, headingCos, at, period, length: P };
 }
 
 /** The distance round the course flown by course time t. */
@@ -77,32 +89,41 @@ export function courseDistanceAt(course: RacetrackCourse, t: number): number {
   return ((i + f) * length) / n;
 }
 
-/** A place on the course: where, the way it heads and its speed. */
+/** A place on the course: where, the way it heads (and that way's sine and cosine) and its speed. */
 export interface CoursePoint {
   x: number;
   y: number;
   heading: number;
+  sin: number;
+  cos: number;
   speed: number;
+}
+
+/** A course point to write places into. */
+export function coursePoint(): CoursePoint {
+  return { x: 0, y: 0, heading: 0, sin: 0, cos: 1, speed: 0 };
 }
 
 /** The course's place, heading and speed at distance d round it. */
 export function coursePointAt(course: RacetrackCourse, d: number): CoursePoint {
-  return coursePointInto(course, d, { x: 0, y: 0, heading: 0, speed: 0 });
+  return coursePointInto(course, d, coursePoint());
 }
 
 /** `coursePointAt` written into `out`, for views that place many points a frame. */
 export function coursePointInto(course: RacetrackCourse, d: number, out: CoursePoint): CoursePoint {
   const { x, y, speed, length } = course;
   const n = x.length;
-  const r = length > 0 ? cycle((d / length) * n, n) : 0;
+  const q = length > 0 ? (d / length) * n : 0;
+  // Most places asked for lie on the first lap: no floating modulo for them.
+  const r = q >= 0 && q < n ? q : cycle(q, n);
   const i = Math.floor(r) % n;
   const f = r - Math.floor(r);
-  const j = (i + 1) % n;
-  const before = (i - 1 + n) % n;
-  const after = (i + 2) % n;
+  const j = i + 1 === n ? 0 : i + 1;
   out.x = x[i] + (x[j] - x[i]) * f;
   out.y = y[i] + (y[j] - y[i]) * f;
-  out.heading = Math.atan2(y[after] - y[before], x[after] - x[before]);
+  out.heading = course.heading[i];
+  out.sin = course.headingSin[i];
+  out.cos = course.headingCos[i];
   out.speed = speed[i] + (speed[j] - speed[i]) * f;
   return out;
 }

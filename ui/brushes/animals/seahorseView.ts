@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, strokeLength, mixColour } from '.
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
 import { oval } from './rig';
 import { sideLeavesOf, SideLeafPieces, type LeafLook, type SideLeaf } from './sideLeaves';
@@ -255,7 +255,7 @@ export class SeahorseView extends AnimalView {
     const g = this.grownOf(horse.bornAt, horseModel.appear);
     frame.shape.visible = g > 0;
     if (g <= 0) return;
-    const rig = rigFor(frame, 0, () => new SeahorseShape());
+    const rig = keptRig(frame, 0) ?? rigFor(frame, 0, () => new SeahorseShape());
     const l = this.lifeOf(horse.bornAt);
     const swing = Math.sin(0.9 * horse.sway * l + horse.phase);
     placeCreature(frame.shape, at.x, at.y, facing, horse.size * (0.55 + 0.45 * g), facing * swing * 0.1, g);

@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../docume
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
 import { StrokeCursor } from './strokeCursor';
 import { oval } from './rig';
@@ -214,7 +214,8 @@ export class SnailView extends AnimalView {
     frame.shape.visible = g > 0;
     if (g <= 0.5) this.hideTrail(frame);
     if (g <= 0) return;
-    const rig = rigFor(frame, snail.shell + 3 * Math.round(snail.turns * 1000), () => new SnailShape(shells[snail.shell], snail.turns));
+    const look = snail.shell + 3 * Math.round(snail.turns * 1000);
+    const rig = keptRig(frame, look) ?? rigFor(frame, look, () => new SnailShape(shells[snail.shell], snail.turns));
     if (!frame.seeded) [frame.d, frame.direction, frame.seeded] = [snail.start, snail.direction, true];
     frame.d = clamp(frame.d, 0, this.length);
     const l = this.lifeOf(snail.bornAt);

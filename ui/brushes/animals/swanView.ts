@@ -2,10 +2,10 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
 import { LayerPieces } from './layerPieces';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { oval } from './rig';
 import { poolThrough, TraceLayer } from './traces';
 
@@ -106,7 +106,7 @@ class SwanShape extends Container {
   /** The outline's half-widths, and the neck line laid each frame. */
   readonly outlineHalves: Float64Array;
   readonly line = new Float64Array(2 * (neck.segments + 1));
-  readonly point: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  readonly point = coursePoint();
 
   constructor(look: { body: number; wing: number }, size: number, wakeCount: number, wakeLayer: Container) {
     super();
@@ -203,10 +203,12 @@ export class SwanView extends AnimalView {
     const g = this.grownOf(swan.bornAt, swanModel.appear);
     frame.shape.visible = g > 0;
     const key = (swan.cygnet ? 1 : 0) + 2 * Math.round(swan.size * 1000);
-    const rig = rigFor(frame, key, () => {
-      const look = swan.cygnet ? looks.cygnet : looks.adult;
-      return new SwanShape(look, swan.size, swan.cygnet ? wake.cygnet : wake.adult, this.wakeLayer);
-    });
+    const rig =
+      keptRig(frame, key) ??
+      rigFor(frame, key, () => {
+        const look = swan.cygnet ? looks.cygnet : looks.adult;
+        return new SwanShape(look, swan.size, swan.cygnet ? wake.cygnet : wake.adult, this.wakeLayer);
+      });
     if (g <= 0 || this.reducedMotion) rig.wake.hide();
     if (g <= 0) return;
     const { course } = model;

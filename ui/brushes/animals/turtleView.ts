@@ -3,7 +3,7 @@ import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../docume
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { oval } from './rig';
 import { lineThrough, printsAlong, TraceLayer } from './traces';
@@ -215,7 +215,7 @@ export class TurtleView extends AnimalView {
     const c = this.grownOf(turtle.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, turtle.coat, () => new TurtleShape(coats[turtle.coat]));
+    const rig = keptRig(frame, turtle.coat) ?? rigFor(frame, turtle.coat, () => new TurtleShape(coats[turtle.coat]));
     const l = this.lifeOf(turtle.bornAt);
     const walk = frame.walk;
     const { step } = walk.stand(model, l, turtle.lag);

@@ -50,12 +50,19 @@ export class ScriptWalk implements Walk {
   readonly at = new StrokeCursor();
   speed = 0;
   private readonly before: ScriptPlaceRecord = { ...this.place };
+  /** The script, life and lag `place` was found for. */
+  private stoodOn: BehaviourScript | null = null;
+  private stoodAt = Number.NaN;
+  private stoodLag = Number.NaN;
 
   constructor(private readonly reached: (place: ScriptPlace) => number = placeDistance) {}
 
   /** The step and progress at a life, `lag` seconds behind. */
   stand(script: BehaviourScript, life: number, lag: number): ScriptPlaceRecord {
     placeInto(script, life, lag, this.place);
+    this.stoodOn = script;
+    this.stoodAt = life;
+    this.stoodLag = lag;
     return this.place;
   }
 
@@ -64,8 +71,10 @@ export class ScriptWalk implements Walk {
     this.at.at(stroke, Math.max(0, this.reached(this.place) + shift));
     if (reduced) this.speed = 0;
     else {
-      placeInto(script, life, lag, this.before);
-      const now = distanceOn(stroke, this.reached(this.before));
+      // The place now is the one stood at, when `stand` was given this life.
+      const stood = script === this.stoodOn && life === this.stoodAt && lag === this.stoodLag;
+      if (!stood) placeInto(script, life, lag, this.before);
+      const now = distanceOn(stroke, this.reached(stood ? this.place : this.before));
       placeInto(script, life - span, lag, this.before);
       this.speed = Math.abs(now - distanceOn(stroke, this.reached(this.before))) / span;
     }

@@ -3,9 +3,9 @@ import { LinePool } from '../kit/linePool';
 import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
+import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
-import { courseDistanceAt, coursePointInto, courseTimeAt, memberCourse, type CoursePoint, type RacetrackCourse } from './racetrackCourse';
+import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { LayerPieces } from './layerPieces';
 import { oval } from './rig';
 import { lineThrough, TraceLayer } from './traces';
@@ -145,7 +145,9 @@ class WhaleShape extends Container {
   readonly shadowCentre = new Float64Array(2 * spine.points);
   readonly halves = new Float64Array(spine.points);
   readonly along = new Float64Array(spine.points);
-  readonly point: CoursePoint = { x: 0, y: 0, heading: 0, speed: 0 };
+  readonly point = coursePoint();
+  /** How far under the whale was when its colours were last tinted. */
+  shade = Number.NaN;
   /** Wake ellipses trailing behind and spray drops over the blowhole: unit shapes in the view's layers, placed each frame. */
   readonly wake: LayerPieces;
   readonly drops: LayerPieces;
@@ -178,6 +180,22 @@ class WhaleShape extends Container {
     this.drops.destroy();
     super.destroy(options);
   }
+}
+
+/** Tints the whale's pieces toward deep water by how far under it is. */
+function tintWhale(rig: WhaleShape, under: number): void {
+  rig.shade = under;
+  tintTo(rig.body, mixColour(colours.back, colours.deep, under));
+  tintTo(rig.band, mixColour(colours.band, colours.deep, under));
+  const fluke = mixColour(colours.fluke, colours.deep, under);
+  tintTo(rig.ridge, fluke);
+  tintTo(rig.fluke, fluke);
+  const pale = mixColour(colours.pale, colours.deep, under);
+  for (const fin of rig.fins) tintTo(fin, pale);
+  for (const dot of rig.dots) tintTo(dot, pale);
+  const eye = mixColour(colours.eye, colours.deep, under);
+  tintTo(rig.blowhole, eye);
+  tintTo(rig.eyes, eye);
 }
 
 /** One or two whales, with a calf over longer strokes, swimming round the stroke, diving and blowing. */
@@ -221,7 +239,7 @@ export class WhaleView extends AnimalView {
   private drawWhale(model: WhalePod, whale: Whale, frame: CreatureFrame<WhaleShape>): void {
     const g = this.grownOf(whale.bornAt, whaleModel.appear);
     frame.shape.visible = g > 0;
-    const rig = rigFor(frame, 0, () => new WhaleShape(this.wakeLayer, this.sprayLayer));
+    const rig = keptRig(frame, 0) ?? rigFor(frame, 0, () => new WhaleShape(this.wakeLayer, this.sprayLayer));
     if (g <= 0) {
       rig.hideAround();
       return;
@@ -245,8 +263,8 @@ export class WhaleView extends AnimalView {
       const push =
         aside +
         (this.reducedMotion ? 0 : Math.sin(l * whale.wave - spine.step * j + whale.phase) * z * (spine.swayBase + spine.swayTail * sway));
-      centre[2 * j] = at.x - push * Math.sin(at.heading);
-      centre[2 * j + 1] = at.y + push * Math.cos(at.heading);
+      centre[2 * j] = at.x - push * at.sin;
+      centre[2 * j + 1] = at.y + push * at.cos;
       shadowCentre[2 * j] = centre[2 * j] + 4;
       shadowCentre[2 * j + 1] = centre[2 * j + 1] + 7;
       halves[j] = spine.halves[j] * z;
@@ -258,20 +276,13 @@ export class WhaleView extends AnimalView {
     }
     frame.shape.alpha = g * (1 - dive.fade * under);
     rig.body.lay(centre, halves);
-    tintTo(rig.body, mixColour(colours.back, colours.deep, under));
     rig.shadow.lay(shadowCentre, halves);
     rig.band.lay(centre, halves, 1, 0.62);
-    tintTo(rig.band, mixColour(colours.band, colours.deep, under));
     rig.ridge.lay(centre, halves, 1, 0.28);
-    const fluke = mixColour(colours.fluke, colours.deep, under);
-    tintTo(rig.ridge, fluke);
-    const pale = mixColour(colours.pale, colours.deep, under);
-    const eye = mixColour(colours.eye, colours.deep, under);
     const span = 1.6 * z * (0.8 + 0.2 * Math.cos(1.1 * l * whale.wave - 5.5 + whale.phase));
     rig.fluke.position.set(centre[2 * last], centre[2 * last + 1]);
     rig.fluke.rotation = along[last];
     rig.fluke.scale.set(1.1 * z, span / 2);
-    tintTo(rig.fluke, fluke);
     for (let i = 0; i < rig.fins.length; i++) {
       const fin = rig.fins[i];
       const side = i === 0 ? 1 : -1;
@@ -281,7 +292,6 @@ export class WhaleView extends AnimalView {
       fin.rotation = a;
       const o = 0.75 + 0.25 * Math.sin(0.9 * l + whale.phase + (i === 0 ? 0 : 1.7));
       fin.scale.set(z, z * o);
-      tintTo(fin, pale);
     }
     for (let i = 0; i < rig.dots.length; i++) {
       const dot = rig.dots[i];
@@ -290,16 +300,14 @@ export class WhaleView extends AnimalView {
       const off = (i % 2 === 0 ? 0.45 : -0.45) * halves[j];
       dot.position.set(centre[2 * j] - off * Math.sin(a), centre[2 * j + 1] + off * Math.cos(a));
       dot.scale.set(z);
-      tintTo(dot, pale);
     }
     rig.blowhole.position.set(centre[4], centre[5]);
     rig.blowhole.rotation = along[2];
     rig.blowhole.scale.set(z);
-    tintTo(rig.blowhole, eye);
     rig.eyes.position.set(centre[2], centre[3]);
     rig.eyes.rotation = along[1];
     rig.eyes.scale.set(z);
-    tintTo(rig.eyes, eye);
+    if (under !== rig.shade) tintWhale(rig, under);
     if (this.reducedMotion) {
       rig.hideAround();
       return;

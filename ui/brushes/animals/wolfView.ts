@@ -5,7 +5,7 @@ import { clamp, pointAtDistance, seededRandom, strokeLength } from '../../docume
 import type { StrokeRecord } from '../../document/types';
 import { steppedSeed } from '../kit/seeds';
 import { meanOf } from '../kit/timing';
-import { AnimalView, FrameRecords, placeCreature, rigFor, type CreatureFrame } from './animalView';
+import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { ScriptWalk, slopeTilt } from './walking';
 import { Quadruped } from './quadruped';
@@ -299,7 +299,7 @@ export class WolfView extends AnimalView {
     const c = this.grownOf(wolf.bornAt, motion.appear);
     frame.shape.visible = c > 0;
     if (c <= 0) return;
-    const rig = rigFor(frame, wolf.coat, () => new WolfShape(coats[wolf.coat]));
+    const rig = keptRig(frame, wolf.coat) ?? rigFor(frame, wolf.coat, () => new WolfShape(coats[wolf.coat]));
     const l = this.lifeOf(wolf.bornAt);
     const walk = frame.walk;
     const { step, u } = walk.stand(model, l, wolf.lag);
