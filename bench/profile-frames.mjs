@@ -9,7 +9,7 @@
 // trace of every process (top events by total time: the GPU process rasterises the canvas).
 // Not a test: it prints.
 import { launchBrowser, serveDist } from '../tests/e2e/browser/harness.mjs';
-import { livingBrushes } from './livingBrushes.mjs';
+import { livingBrushes, paintMixed } from './livingBrushes.mjs';
 import { countClears, openSurface, writeSettledLetters } from './settledLetters.mjs';
 
 const args = process.argv.slice(2);
@@ -21,23 +21,6 @@ const material = args[0] ?? 'vine';
 const mixed = material === 'mixed' ? Number(args.splice(1, 1)[0] ?? 1000) : 0;
 const seconds = Number(args[1] ?? 3);
 
-/** Paints `count` strokes of `materials` in turn, settled a minute ago, as the frame-step bench does. */
-function paintMixed({ materials, count }) {
-  const { engine } = window.__ovlaSurface.surface;
-  for (let s = 0; s < count; s++) {
-    const startedAt = performance.now() - 60000;
-    const x = 40 + ((s * 137) % 1000);
-    const y = 60 + ((s * 89) % 660);
-    engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt, seed: 5000 + s });
-    for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
-    engine.end();
-  }
-  // Every view is made before the profile starts, without rendering in between.
-  const { surface } = window.__ovlaSurface;
-  surface.app.ticker.stop();
-  for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
-  surface.app.ticker.start();
-}
 const top = 12;
 
 function printTop(title, totals, whole) {
@@ -55,6 +38,7 @@ try {
   if (material === 'letters') await page.evaluate(writeSettledLetters, 50);
   else if (mixed) {
     await page.evaluate(paintMixed, { materials: livingBrushes(), count: mixed });
+    await page.evaluate(() => window.__ovlaSurface.surface.app.ticker.start());
   } else {
     await page.evaluate((material) => {
       const { engine } = window.__ovlaSurface.surface;

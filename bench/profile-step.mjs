@@ -6,7 +6,7 @@
 //   node bench/profile-step.mjs [--dist DIR] [--reduced] [--own] [N] [steps]
 // Not a test: it prints.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
-import { livingBrushes } from './livingBrushes.mjs';
+import { livingBrushes, paintMixed } from './livingBrushes.mjs';
 
 const args = process.argv.slice(2);
 const take = (name) => {
@@ -32,26 +32,13 @@ try {
   await page.goto(`${server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
   await surfaceReady(page, { olderBuild: true });
-  const made = await page.evaluate(
-    ({ materials, count, own }) => {
-      const { surface } = window.__ovlaSurface;
-      const { engine } = surface;
-      surface.app.ticker.stop();
-      for (let s = 0; s < count; s++) {
-        const startedAt = performance.now() - 60000;
-        const x = 40 + ((s * 137) % 1000);
-        const y = 60 + ((s * 89) % 660);
-        engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt, seed: 5000 + s });
-        for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
-        engine.end();
-      }
-      for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
-      for (let i = 0; i < 30; i++) surface.frameStep();
-      if (own) for (const [, view] of surface.views.entries()) view.update = () => {};
-      return surface.counters.viewsMade;
-    },
-    { materials: livingBrushes(), count, own },
-  );
+  await page.evaluate(paintMixed, { materials: livingBrushes(), count });
+  const made = await page.evaluate((own) => {
+    const { surface } = window.__ovlaSurface;
+    for (let i = 0; i < 30; i++) surface.frameStep();
+    if (own) for (const [, view] of surface.views.entries()) view.update = () => {};
+    return surface.counters.viewsMade;
+  }, own);
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
