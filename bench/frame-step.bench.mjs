@@ -23,6 +23,7 @@
 // `--frames N` renders N frames a row (60; fewer where a frame takes seconds).
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
+import { paintMixed } from './livingBrushes.mjs';
 
 const frames = 240;
 const args = process.argv.slice(2);
@@ -335,24 +336,10 @@ async function familyFigures(browser, url, materials, settled, count = familyStr
   const page = await openApp(browser, url);
   try {
     if (reducedMotion) await page.emulateMedia({ reducedMotion: 'reduce' });
-    await page.evaluate(
-      ({ materials, count, settled }) => {
-        const { surface } = window.__ovlaSurface;
-        const engine = surface.engine;
-        surface.app.ticker.stop();
-        for (let s = 0; s < count; s++) {
-          const startedAt = performance.now() - (settled ? 60000 : 0);
-          const x = 40 + ((s * 137) % 1000);
-          const y = 60 + ((s * 89) % 660);
-          engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt, seed: 5000 + s });
-          for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
-          engine.end();
-        }
-        for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
-        for (let i = 0; i < 10; i++) surface.frameStep();
-      },
-      { materials, count, settled },
-    );
+    await page.evaluate(paintMixed, { materials, count, age: settled ? 60000 : 0 });
+    await page.evaluate(() => {
+      for (let i = 0; i < 10; i++) window.__ovlaSurface.surface.frameStep();
+    });
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('HeapProfiler.enable');
     await cdp.send('HeapProfiler.collectGarbage');

@@ -18,15 +18,15 @@ export function livingBrushes() {
 }
 
 /**
- * In the page: paints `count` strokes of `materials` in turn (~200 px each), settled a minute ago,
- * as the frame-step bench does, and makes every view with the ticker stopped, without rendering.
+ * In the page: paints `count` strokes of `materials` in turn (~200 px each), drawn `age` ms ago (a
+ * minute: settled; 0: growing), and makes every view with the ticker stopped, without rendering.
  */
-export function paintMixed({ materials, count }) {
+export function paintMixed({ materials, count, age = 60000 }) {
   const { surface } = window.__ovlaSurface;
   const { engine } = surface;
   surface.app.ticker.stop();
   for (let s = 0; s < count; s++) {
-    const startedAt = performance.now() - 60000;
+    const startedAt = performance.now() - age;
     const x = 40 + ((s * 137) % 1000);
     const y = 60 + ((s * 89) % 660);
     engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt, seed: 5000 + s });
