@@ -7,6 +7,7 @@ import type { SurfaceRecord } from '../document/types';
 import { finishChannel } from '../document/surfaces';
 import { PaintedSurfaceFilter } from '../finishes/paintedSurfaceFilter';
 import { wrappedBrushRegistry } from '../brushes/registry';
+import { drawCurvesFor } from '../surface/curveDetail';
 
 declare global {
   interface Window {
@@ -38,6 +39,7 @@ async function main(): Promise<void> {
     autoStart: false,
     preference: 'webgl',
   });
+  drawCurvesFor(app.renderer, app.stage, () => app.renderer.resolution);
   app.ticker.stop();
   document.body.appendChild(app.canvas);
   const entry = wrappedBrushRegistry.get(brush);

@@ -5,6 +5,7 @@ import { Application, Container, Graphics, Rectangle, Text } from 'pixi.js';
 import { fixtureStroke, hairpinPoints, tapPoints, wavePoints, zigzagPoints } from '../../tests/fixtures/strokes';
 import { wrappedBrushRegistry } from '../brushes/registry';
 import type { BrushEnvironment } from '../surface/brushView';
+import { drawCurvesFor } from '../surface/curveDetail';
 
 declare global {
   interface Window {
@@ -62,6 +63,7 @@ async function main(): Promise<void> {
   });
   app.ticker.stop();
   app.stage.scale.set(zoom);
+  drawCurvesFor(app.renderer, app.stage, () => zoom);
   document.body.appendChild(app.canvas);
   const cells: NonNullable<Window['galleryCells']> = [];
   brushes.forEach((id, i) => {

@@ -8,6 +8,7 @@ import { letterMaterials } from '../document/materialIds';
 import type { StrokeRecord } from '../document/types';
 import { InscriptionReader, letterReadingOf } from '../letters/inscriptionReader';
 import { LetterView } from '../letters/letterView';
+import { drawCurvesFor } from '../surface/curveDetail';
 
 declare global {
   interface Window {
@@ -37,6 +38,7 @@ async function main(): Promise<void> {
     autoStart: false,
     preference: 'webgl',
   });
+  drawCurvesFor(app.renderer, app.stage, () => app.renderer.resolution);
   app.ticker.stop();
   document.body.appendChild(app.canvas);
   const reader = new InscriptionReader();

@@ -15,6 +15,7 @@ import { builtInWorlds } from '../worlds/builtInWorlds';
 import { collectEraseTargets } from '../worlds/eraseTargets';
 import { nodeHitsDisc, nodeHitsPoint } from '../worlds/sceneHits';
 import { WorldScene } from '../worlds/worldScene';
+import { drawCurvesFor } from '../surface/curveDetail';
 
 declare global {
   interface Window {
@@ -85,6 +86,7 @@ async function main(): Promise<void> {
   const record = chosenRecord();
   const app = new Application();
   await app.init({ width, height, backgroundAlpha: 0, antialias: true, autoStart: false, preference: 'webgl' });
+  drawCurvesFor(app.renderer, app.stage, () => app.renderer.resolution);
   app.ticker.stop();
   document.body.appendChild(app.canvas);
   const scene = new WorldScene(record);

@@ -32,6 +32,7 @@ import {
 } from './collaborators';
 import { isMoonlit, noSceneTargets, sceneTargetsOf, type SceneTargets } from './sceneTargets';
 import { captureStage } from './stageCapture';
+import { drawCurvesFor } from './curveDetail';
 import type { RunFigures } from './settledRuns';
 import { StrokeViews, type ViewCounters, type ViewFrame } from './strokeViews';
 import { SurfaceFiles } from './surfaceFiles';
@@ -345,6 +346,8 @@ export class PaintingSurface {
     canvas.style.touchAction = 'none';
     this.host.appendChild(canvas);
     this.buildLayers(app.stage);
+    // Backdrops span the canvas at its resolution; the world is drawn at its scale.
+    drawCurvesFor(app.renderer, app.stage, () => app.renderer.resolution * Math.max(1, this.placement.scale));
     this.moonlightFilter = new ColorMatrixFilter();
     this.moonlightFilter.matrix = moonlight as ColorMatrixFilter['matrix'];
 
