@@ -1,7 +1,15 @@
 // @vitest-environment happy-dom
 import { buildCircle, buildContextBatches, Circle, Container, Ellipse, GpuGraphicsContext, Graphics, RoundedRectangle } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
-import { buildRoundOutline, curveScale, curveTolerance, drawCurvesFor, installCurveDetail, quarterPoints } from './curveDetail';
+import {
+  buildRoundOutline,
+  curveScale,
+  curveTolerance,
+  drawCurvesFor,
+  drawingTriangles,
+  installCurveDetail,
+  quarterPoints,
+} from './curveDetail';
 
 /** PixiJS's own count of points a quarter. */
 const libraryQuarter = (rx: number, ry: number) => Math.ceil(2.3 * Math.sqrt(rx + ry));
@@ -106,5 +114,20 @@ describe('drawCurvesFor', () => {
     render();
     expect(updates).toBe(2);
     expect(triangles(inner)).toBeGreaterThan(fine);
+  });
+});
+
+describe('drawingTriangles', () => {
+  test.each([
+    ['filled shapes', () => new Graphics().rect(0, 0, 10, 10).fill(1).circle(20, 20, 6).fill(2).ellipse(5, 5, 3, 8).fill(3)],
+    ['a filled outline', () => new Graphics().poly([0, 0, 40, 0, 50, 20, 30, 40, 5, 30], true).fill(1)],
+    ['round-capped lines', () => new Graphics().moveTo(0, 0).lineTo(30, 10).lineTo(50, 0).stroke({ width: 4, cap: 'round' })],
+    ['rings and frames', () => new Graphics().circle(0, 0, 12).stroke({ width: 1 }).roundRect(0, 0, 40, 20, 5).stroke({ width: 2 })],
+  ])('%s: about as many triangles as they are built into', (_, drawing) => {
+    installCurveDetail();
+    const graphic = drawing();
+    const built = triangles(graphic);
+    expect(drawingTriangles(graphic.context)).toBeGreaterThanOrEqual(built * 0.6);
+    expect(drawingTriangles(graphic.context)).toBeLessThanOrEqual(built * 1.6);
   });
 });

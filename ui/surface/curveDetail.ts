@@ -6,6 +6,9 @@ import {
   ExtensionType,
   Graphics,
   type Container,
+  type GraphicsContext,
+  Polygon,
+  Rectangle,
   type Renderer,
   type RoundedRectangle,
   type ShapeBuildCommand,
@@ -98,6 +101,50 @@ export function buildRoundOutline(shape: Circle | Ellipse | RoundedRectangle, po
     }
   }
   return true;
+}
+
+/** Triangles PixiJS builds a round cap or join of radius `radius` over `angle` into. */
+function arcTriangles(angle: number, radius: number): number {
+  return (((15 * angle * Math.sqrt(radius)) / Math.PI) >> 0) + 1;
+}
+
+/**
+ * About how many triangles a drawing is built into at the current detail: what the renderer is
+ * spared a frame when the drawing is shown from a texture instead.
+ */
+export function drawingTriangles(context: GraphicsContext): number {
+  let count = 0;
+  for (const instruction of context.instructions) {
+    if (instruction.action === 'texture') {
+      count += 2;
+      continue;
+    }
+    const stroke = instruction.action === 'stroke';
+    const style = instruction.data.style as { width?: number; cap?: string; join?: string };
+    const radius = (style.width ?? 0) / 2;
+    for (const { shape } of instruction.data.path.shapePath.shapePrimitives) {
+      if (shape instanceof Polygon) {
+        const points = shape.points.length / 2;
+        if (!stroke) count += Math.max(1, points - 2);
+        else {
+          count += 2 * points;
+          if (style.join === 'round') count += points * arcTriangles(Math.PI / 4, radius);
+          if (style.cap === 'round' && !shape.closePath) count += 2 * arcTriangles(Math.PI, radius);
+        }
+      } else if (shape instanceof Rectangle) count += stroke ? 8 : 2;
+      else if (shape instanceof Circle || shape instanceof Ellipse || shape.type === 'roundedRectangle') {
+        const round = shape as Circle | Ellipse | RoundedRectangle;
+        const [rx, ry] =
+          round instanceof Circle
+            ? [round.radius, round.radius]
+            : round instanceof Ellipse
+              ? [round.halfWidth, round.halfHeight]
+              : [round.radius, round.radius];
+        count += 4 * quarterPoints(rx, ry) * (stroke ? 2 : 1);
+      } else count += stroke ? 6 : 1;
+    }
+  }
+  return count;
 }
 
 const roundBuilder = (name: 'circle' | 'ellipse' | 'roundedRectangle'): ShapeBuildCommand => ({

@@ -395,6 +395,27 @@ describe('still layers', () => {
     expect(shownNowAndThen.isCachedAsTexture).toBe(true);
   });
 
+  test('a view’s graphics are watched once found: a drawing that stands four frames is kept, one redrawn every frame is not, masks and graphics holding others are left alone', () => {
+    const layers = new StillLayers();
+    const root = new Container();
+    const standing = root.addChild(new Container()).addChild(new Graphics().rect(0, 0, 20, 10).fill(0xffffff));
+    const redrawn = root.addChild(new Graphics());
+    const holder = root.addChild(new Graphics().rect(0, 0, 9, 9).fill(0xffffff));
+    const held = holder.addChild(new Graphics().rect(0, 0, 4, 4).fill(0xffffff));
+    const mask = root.addChild(new Graphics().rect(0, 0, 30, 30).fill(0xffffff));
+    root.mask = mask;
+    const watched = vi.spyOn(standing.context, 'on');
+    const kept = Array.from({ length: 6 }, () => {
+      redrawn.clear().circle(5, 5, 4).fill(0xffffff);
+      layers.watchAll(root);
+      layers.settle();
+      return standing.isCachedAsTexture;
+    });
+    expect(kept).toEqual([false, false, false, false, true, true]);
+    expect(watched).toHaveBeenCalledTimes(1);
+    expect([redrawn, holder, held, mask].map((g) => g.isCachedAsTexture)).toEqual([false, false, false, false]);
+  });
+
   test('a moving piece is kept for the largest scale it is shown at, and moving, turning or scaling it never remakes its texture', () => {
     const layers = new StillLayers();
     const piece = new Graphics().circle(0, 0, 10).fill(0xffffff);

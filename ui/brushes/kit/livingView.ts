@@ -16,6 +16,8 @@ export interface ClockRule {
 export const ageClock: ClockRule = { ambient: 'age', still: 0 };
 
 const calm = { x: 0, y: 0 } as const;
+/** Frames between looks over a view's graphics for new ones to keep as textures. */
+const watchEvery = 16;
 /** Longest frame step that gradual changes (wetness) take, in seconds. */
 const longestStep = 0.1;
 
@@ -49,6 +51,8 @@ export abstract class LivingView implements BrushView {
   private builtCount = -1;
   /** The last draw showed the grown picture under reduced motion, and nothing it is drawn from changed since. */
   private stillDrawn = false;
+  /** Frames drawn; every so many the view's graphics are looked over for new ones to keep. */
+  private framesDrawn = 0;
 
   protected constructor(
     protected readonly stroke: StrokeRecord,
@@ -73,6 +77,7 @@ export abstract class LivingView implements BrushView {
     }
     this.settled = false;
     this.draw();
+    if (this.framesDrawn++ % watchEvery === 0) this.stillLayers.watchAll(this.container);
     this.stillLayers.settle();
     this.environmentChanged = false;
     this.motionChanged = false;

@@ -1,5 +1,9 @@
-import type { Container, Graphics } from 'pixi.js';
+import { Graphics, type Container } from 'pixi.js';
+import { drawingTriangles } from '../../surface/curveDetail';
 import { runJoinedEvent } from '../../surface/settledRuns';
+import { texelBudgetOf, type TexelBudget, type TexelHolder } from './texelBudget';
+
+export { stillTexelBudget, TexelBudget, texelBudgetOf } from './texelBudget';
 
 /** Frames a layer must stay unchanged before it is kept as a texture. */
 const restFrames = 2;
@@ -13,49 +17,9 @@ const shortestStep = 4;
 const keepsPerFrame = 8;
 /** A layer at rest, kept or refused, is looked at again (its scale, visibility and room) every this many frames. */
 const lookEvery = 8;
-/** Texels the kept layers of one display tree (one surface) may hold together: 128 MiB of RGBA. */
-export const stillTexelBudget = 32 * 1024 * 1024;
-
-/** Texels handed out to kept layers, up to a limit; beyond it layers stay vectors. */
-export class TexelBudget {
-  private used = 0;
-
-  constructor(readonly limit = stillTexelBudget) {}
-
-  get held(): number {
-    return this.used;
-  }
-
-  get free(): number {
-    return this.limit - this.used;
-  }
-
-  /** Takes `texels` when they fit, else takes nothing. */
-  take(texels: number): boolean {
-    if (this.used + texels > this.limit) return false;
-    this.used += texels;
-    return true;
-  }
-
-  give(texels: number): void {
-    this.used = Math.max(0, this.used - texels);
-  }
-}
-
-const budgets = new WeakMap<Container, TexelBudget>();
-
-/** The budget shared by every view under the same root (the stage of one surface). */
-export function texelBudgetOf(node: Container): TexelBudget {
-  let root = node;
-  while (root.parent) root = root.parent;
-  let budget = budgets.get(root);
-  if (!budget) budgets.set(root, (budget = new TexelBudget()));
-  return budget;
-}
-
 interface Kept {
   readonly resolution: number;
-  readonly texels: number;
+  readonly holder: TexelHolder;
   readonly budget: TexelBudget;
 }
 
@@ -64,14 +28,18 @@ interface Refusal {
   readonly resolution: number;
   readonly visible: boolean;
   readonly budget: TexelBudget;
-  /** The texels it would take: it tries again once the budget has them free (never, when too large, empty or hidden). */
+  /** The texels it would take: it tries again once the budget has room for them (never, when too large, empty or hidden). */
   readonly texels: number;
+  /** Triangles it would spare a texel, which the room it may take depends on. */
+  readonly density: number;
 }
 
 interface StillLayer {
   readonly graphic: Graphics;
   /** For a piece that is moved, turned and scaled: the largest scale it is shown at; null for a layer. */
   readonly largestScale: number | null;
+  /** A layer found under its view rather than named: its texture is made for the largest scale it has been shown at. */
+  readonly found: boolean;
   /** Frames it must stand unchanged before it is kept. */
   readonly rest: number;
   /** Redrawn in steps of its view's clock. */
@@ -88,6 +56,23 @@ interface StillLayer {
   refused: Refusal | null;
   /** The frame from which a layer at rest, kept or refused, is looked at again. */
   nextLook: number;
+  /** About how many triangles its drawing is built into; -1 until counted for the drawing it has. */
+  triangles: number;
+}
+
+/** The side of the pooled texture that holds `length` texels. */
+function pooledSide(length: number): number {
+  return 2 ** Math.ceil(Math.log2(Math.max(1, Math.ceil(length - 1e-6))));
+}
+
+/** A kept texture serves while its layer is shown at most this much smaller than it was made for. */
+const shownFiner = 1.5;
+/** A layer shown larger than its texture is made again this much larger still: one that grows is not remade at every look. */
+const growthRoom = 1.25;
+
+/** A texture made at resolution `made` serves a layer shown at `shown`: not larger, nor much smaller. */
+function serves(made: number, shown: number): boolean {
+  return shown <= made * 1.01 && shown * shownFiner >= made;
 }
 
 /** Resolutions within 1 % of each other need no new texture. */
@@ -116,6 +101,8 @@ function screenScale(node: Container): number {
  */
 export class StillLayers {
   private layers: StillLayer[] = [];
+  /** The graphics watched, so that none is watched twice. */
+  private readonly watched = new WeakSet<Graphics>();
   /** A watched graphic was destroyed since the last frame. */
   private destroyed = false;
   /** Frames settled so far. */
@@ -129,7 +116,7 @@ export class StillLayers {
    * is never drawn as vectors when shown again.
    */
   add(graphic: Graphics, largestScale: number | null = null, { whileHidden = false } = {}): void {
-    this.watch({ graphic, largestScale, rest: restFrames, stepped: false, whileHidden });
+    this.watch({ graphic, largestScale, rest: restFrames, stepped: false, whileHidden, found: false });
   }
 
   /**
@@ -138,11 +125,27 @@ export class StillLayers {
    * next step, but only once a step has stood at least four frames (at a low frame rate it stays vectors).
    */
   addStepped(graphic: Graphics): void {
-    this.watch({ graphic, largestScale: null, rest: 1, stepped: true, whileHidden: false });
+    this.watch({ graphic, largestScale: null, rest: 1, stepped: true, whileHidden: false, found: false });
   }
 
-  private watch(look: Pick<StillLayer, 'graphic' | 'largestScale' | 'rest' | 'stepped' | 'whileHidden'>): void {
-    const layer: StillLayer = { ...look, changed: true, quiet: 0, lastQuiet: 0, kept: null, refused: null, nextLook: 0 };
+  /**
+   * Watches every graphic under `root` not watched yet, but masks and graphics that hold others:
+   * one whose drawing stands unchanged for a few frames is kept as a texture made for the largest
+   * scale it has been shown at, however its view moves, turns, scales or fades it.
+   */
+  watchAll(root: Container): void {
+    for (const child of root.children) {
+      if (!(child instanceof Graphics)) {
+        if (child.children.length > 0) this.watchAll(child);
+      } else if (child.children.length === 0 && child.includeInBuild && !this.watched.has(child))
+        this.watch({ graphic: child, largestScale: null, rest: shortestStep, stepped: false, whileHidden: false, found: true });
+    }
+  }
+
+  private watch(look: Pick<StillLayer, 'graphic' | 'largestScale' | 'rest' | 'stepped' | 'whileHidden' | 'found'>): void {
+    if (this.watched.has(look.graphic)) return;
+    this.watched.add(look.graphic);
+    const layer: StillLayer = { ...look, changed: true, quiet: 0, lastQuiet: 0, kept: null, refused: null, nextLook: 0, triangles: -1 };
     const { graphic } = layer;
     graphic.context.on('update', () => {
       layer.changed = true;
@@ -172,6 +175,7 @@ export class StillLayers {
         layer.lastQuiet = layer.quiet;
         layer.quiet = 0;
         layer.refused = null;
+        layer.triangles = -1;
         this.release(layer);
         continue;
       }
@@ -180,16 +184,18 @@ export class StillLayers {
       // A layer at rest is looked at again every few frames: a new scale or room reaches it a little late.
       if ((layer.kept !== null || layer.refused !== null) && frame < layer.nextLook) continue;
       layer.nextLook = frame + lookEvery;
-      const resolution =
+      const shown =
         ratio *
         (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
-      if (layer.kept !== null && sameResolution(resolution, layer.kept.resolution)) continue;
+      const { kept } = layer;
+      if (kept !== null && (layer.found ? shown <= kept.resolution * 1.01 : serves(kept.resolution, shown))) continue;
+      const resolution = kept !== null && shown > kept.resolution ? shown * growthRoom : shown;
       const { refused } = layer;
       if (
         refused !== null &&
         sameResolution(resolution, refused.resolution) &&
         refused.visible === graphic.visible &&
-        refused.texels > refused.budget.free
+        refused.texels > refused.budget.room(refused.density)
       )
         continue;
       this.release(layer);
@@ -203,16 +209,30 @@ export class StillLayers {
   private keep(layer: StillLayer, resolution: number): Refusal | null {
     const { graphic } = layer;
     const budget = texelBudgetOf(graphic);
-    const refusal = (texels: number) => ({ resolution, visible: graphic.visible, budget, texels });
-    if (!(graphic.visible || layer.whileHidden)) return refusal(Infinity);
+    const refusal = (texels: number, density = 0) => ({ resolution, visible: graphic.visible, budget, texels, density });
+    if (!(graphic.visible || layer.whileHidden) || graphic.filters?.length) return refusal(Infinity);
     const bounds = graphic.getLocalBounds();
     const side = Math.max(bounds.width, bounds.height) * resolution;
     if (!(side > 0) || side > largestTexture) return refusal(Infinity);
-    const texels = Math.ceil(bounds.width * resolution) * Math.ceil(bounds.height * resolution);
-    if (!budget.take(texels)) return refusal(texels);
+    // The texture pool hands out sides of powers of two: the budget counts what is held.
+    const texels = pooledSide(bounds.width * resolution) * pooledSide(bounds.height * resolution);
+    if (layer.triangles < 0) layer.triangles = drawingTriangles(graphic.context);
+    const density = layer.triangles / texels;
+    const holder: TexelHolder = { texels, density, evict: () => this.evicted(layer) };
+    if (!budget.take(holder)) return refusal(texels, density);
     graphic.cacheAsTexture({ resolution, antialias: true });
-    layer.kept = { resolution, texels, budget };
+    layer.kept = { resolution, holder, budget };
     return null;
+  }
+
+  /** A denser layer took a kept layer's room: it is drawn as vectors until room is found for it again. */
+  private evicted(layer: StillLayer): void {
+    const { kept } = layer;
+    if (kept === null) return;
+    layer.graphic.cacheAsTexture(false);
+    layer.kept = null;
+    const { texels, density } = kept.holder;
+    layer.refused = { resolution: kept.resolution, visible: layer.graphic.visible, budget: kept.budget, texels, density };
   }
 
   /** Whether a graphic is being drawn as its texture. */
@@ -227,7 +247,7 @@ export class StillLayers {
   }
 
   private giveBack(layer: StillLayer): void {
-    layer.kept?.budget.give(layer.kept.texels);
+    layer.kept?.budget.give(layer.kept.holder);
     layer.kept = null;
   }
 }
