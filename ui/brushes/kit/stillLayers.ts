@@ -1,4 +1,5 @@
 import { Graphics, type Container } from 'pixi.js';
+import { installCachedGraphicsColour } from '../../surface/cachedGraphicsColour';
 import { drawingTriangles } from '../../surface/curveDetail';
 import { runJoinedEvent } from '../../surface/settledRuns';
 import { texelBudgetOf, type TexelBudget, type TexelHolder } from './texelBudget';
@@ -220,6 +221,7 @@ export class StillLayers {
     const density = layer.triangles / texels;
     const holder: TexelHolder = { texels, density, evict: () => this.evicted(layer) };
     if (!budget.take(holder)) return refusal(texels, density);
+    installCachedGraphicsColour();
     graphic.cacheAsTexture({ resolution, antialias: true });
     layer.kept = { resolution, holder, budget };
     return null;
