@@ -1,4 +1,4 @@
-import { Application, ColorMatrixFilter, Container, Graphics, Sprite, Texture, type Filter } from 'pixi.js';
+import { ColorMatrixFilter, Container, Graphics, Sprite, Texture, type Application, type Filter } from 'pixi.js';
 import { isBrushOpacity, isBrushSize } from '../document/brushHelpers';
 import { finishStyleOf } from '../finishes/finishTables';
 import { colourFinishId, colourNumber, defaultColour, finishColour, finishPaintStyle, isHexColour } from '../document/colours';
@@ -34,6 +34,7 @@ import { isMoonlit, noSceneTargets, sceneTargetsOf, type SceneTargets } from './
 import { captureStage } from './stageCapture';
 import type { RunFigures } from './settledRuns';
 import { StrokeViews, type ViewCounters, type ViewFrame } from './strokeViews';
+import { SurfaceApplication } from './surfaceApplication';
 import { SurfaceFiles } from './surfaceFiles';
 import { SurfaceInput, type ToolState } from './surfaceInput';
 import { outputResolution } from './outputResolution';
@@ -323,7 +324,7 @@ export class PaintingSurface {
   async init(): Promise<void> {
     const output = this.output;
     if (output?.watermark) await loadSignatureFont();
-    const app = new Application();
+    const app = new SurfaceApplication();
     await app.init({
       preference: 'webgl',
       backgroundAlpha: 0,
@@ -413,8 +414,7 @@ export class PaintingSurface {
     const world = new Container({ label: 'world' });
     const rivers = new Container({ label: 'rivers' });
     const creations = new Container({ label: 'creations' });
-    this.glowTexture ??= makeGlowTexture();
-    const glow = makeGlowSprite(this.glowTexture);
+    const glow = makeGlowSprite();
     const tip = new Graphics({ label: 'tip' });
     // A twin keeps the picture in one content container, so the watermark stays out of the grade.
     const content = this.output ? stage.addChild(new Container({ label: 'content' })) : stage;
@@ -909,7 +909,10 @@ export class PaintingSurface {
   private drawTipFor(now: number): void {
     const layers = this.layers;
     if (!layers) return;
-    drawTip(layers.tip, layers.glow, this.tipPlace(now), now);
+    const place = this.tipPlace(now);
+    // The first frames draw no tip: its glow is painted when it first shows.
+    if (place && !this.glowTexture) layers.glow.texture = this.glowTexture = makeGlowTexture();
+    drawTip(layers.tip, layers.glow, place, now);
   }
 
   private tipPlace(now: number): TipPlace | null {
