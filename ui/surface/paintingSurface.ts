@@ -357,6 +357,9 @@ export class PaintingSurface {
       this.watermarkTexture = null;
     });
     app.ticker.add(() => this.frameStep());
+    // A world whose scenery is still loading is waited for, so that the first frame shows it.
+    await this.sceneReady();
+    if (this.destroyed) return;
     if (output) {
       this.startTwin(app, output);
       return;
@@ -938,6 +941,13 @@ export class PaintingSurface {
     const style = base ? finishStyleOf(base) : undefined;
     if (style) return style.colour;
     return this.parts.registry.get(stroke.material)?.colour ?? 0xffffff;
+  }
+
+  /** Settles once the active scene can draw the document's world. */
+  private sceneReady(): Promise<void> | undefined {
+    const scene = this.activeScene();
+    if (this.engine.scene) scene?.setScene(this.engine.scene);
+    return scene?.ready?.();
   }
 
   private activeScene(): WorldScene | undefined {
