@@ -21,11 +21,16 @@ import './shell/theme.css';
 const brushes = new LaterBrushes();
 const letters = new LaterLetters();
 const worlds = new LaterWorlds();
-const loadBrushes = () =>
+const loadBrushes = (surface: PaintingSurface) =>
   requestAnimationFrame(() =>
     setTimeout(() => {
       const scenery = worlds.load();
-      void letters.load().then(() => Promise.all([brushes.load(), scenery]).then(() => performance.mark('ovla-brushes-loaded')));
+      void letters.load().then(() =>
+        Promise.all([brushes.load(), scenery]).then(() => {
+          surface.warmDrawing();
+          performance.mark('ovla-brushes-loaded');
+        }),
+      );
     }),
   );
 
@@ -41,7 +46,7 @@ const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile, toget
   });
 const brushStatus = (material: string) => brushes.registry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => {
-  loadBrushes();
+  loadBrushes(surface as PaintingSurface);
   return exposeForTests(surface as PaintingSurface);
 };
 

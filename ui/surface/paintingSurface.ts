@@ -1,4 +1,4 @@
-import { ColorMatrixFilter, Container, Graphics, Sprite, Texture, type Application, type Filter } from 'pixi.js';
+import { ColorMatrixFilter, Container, Graphics, RenderTexture, Sprite, Texture, type Application, type Filter } from 'pixi.js';
 import { isBrushOpacity, isBrushSize } from '../document/brushHelpers';
 import { finishStyleOf } from '../finishes/finishTables';
 import { colourFinishId, colourNumber, defaultColour, finishColour, finishPaintStyle, isHexColour } from '../document/colours';
@@ -76,6 +76,8 @@ const moonlight = [1.12, 0, 0, 0, 0.13, 0, 1.12, 0, 0, 0.13, 0, 0, 1.12, 0, 0.17
 /** A formed letter chimes only this soon after it settled; the set of chimed strokes is bounded. */
 const formedWindow = 1500;
 const maxFormedIds = 600;
+/** Points of the shape `warmDrawing` draws: more than a batched shape may have (200). */
+const warmShapePoints = 240;
 
 /**
  * The canvas controller: one renderer on a host element, the document it owns and everything
@@ -395,6 +397,23 @@ export class PaintingSurface {
     this.resize();
     this.frameStep();
     app.render();
+  }
+
+  /**
+   * Compiles ahead the renderer's program for shapes too large for PixiJS's batches, which strokes
+   * draw with and the island's scenery does not: the first such stroke then draws without a stall.
+   */
+  warmDrawing(): void {
+    const app = this.app;
+    if (!app || this.destroyed) return;
+    const ring = Array.from({ length: 2 * warmShapePoints }, (_, i) =>
+      (i % 2 ? Math.sin : Math.cos)((Math.PI * (i >> 1)) / warmShapePoints),
+    );
+    const shape = new Graphics().poly(ring).fill(0xffffff);
+    const target = RenderTexture.create({ width: 2, height: 2 });
+    app.renderer.render({ container: shape, target });
+    shape.destroy();
+    target.destroy(true);
   }
 
   destroy(): void {
