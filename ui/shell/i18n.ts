@@ -66,11 +66,15 @@ export const startLanguageReady: Promise<void> = loadLanguage(startLanguage).cat
   console.error('Ovla could not load its texts:', error);
 });
 
-type Params = Record<string, string | number>;
+type Params = Record<string, unknown>;
 
-/** Texts without placeholders as last looked up: menus and labels ask for them on every render. */
+/** Texts without placeholders as last looked up (plain, and by context): menus and labels ask for them on every render. */
 const plainTexts = new Map<string, string>();
-const forgetPlainTexts = () => plainTexts.clear();
+const contextTexts = new Map<string, Map<string, string>>();
+const forgetPlainTexts = () => {
+  plainTexts.clear();
+  contextTexts.clear();
+};
 i18n.on('languageChanged', forgetPlainTexts);
 i18n.store.on('added', forgetPlainTexts);
 i18n.store.on('removed', forgetPlainTexts);
@@ -85,7 +89,12 @@ export function translate(text: string, params?: Params): string {
 
 /** `translate` looking first for the text's entry in this context (`Text_context`). */
 export function translateInContext(context: string, text: string, params?: Params): string {
-  return i18n.t(text, { ...params, context, defaultValue: text });
+  if (params) return i18n.t(text, { ...params, context, defaultValue: text });
+  let texts = contextTexts.get(context);
+  if (!texts) contextTexts.set(context, (texts = new Map()));
+  let found = texts.get(text);
+  if (found === undefined) texts.set(text, (found = i18n.t(text, { context, defaultValue: text })));
+  return found;
 }
 
 /** The active language when supported, else English. */
