@@ -34,7 +34,8 @@ export function loadLanguage(code: LanguageCode): Promise<void> {
   let load = loading.get(code);
   if (!load) {
     load = table().then(
-      (entries) => void i18n.addResourceBundle(code, 'translation', entries, true, false),
+      // Merged into the bundle as they are: the table is the page's own and never changes, so no copy is made first.
+      (entries) => void i18n.addResourceBundle(code, 'translation', entries, true, false, { silent: false, skipCopy: true }),
       (error: unknown) => {
         loading.delete(code);
         throw error;
