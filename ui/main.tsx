@@ -11,16 +11,27 @@ import type { SurfaceController, SurfaceFactory } from './shell/surfaceState';
 import { SoundEngine } from './sound/soundEngine';
 import { LaterBrushes } from './brushes/laterBrushes';
 import { PaintingSurface } from './surface/paintingSurface';
+import { LaterWorlds } from './worlds/laterWorlds';
 import { exposeForTests } from './surface/surfaceTestHook';
 import './shell/theme.css';
 
 // Brush code loads once the first frame is up; strokes of a brush not yet in wait for it. The
-// letter reader comes first, so that letter views never draw before letters are read.
+// letter reader comes first, so that letter views never draw before letters are read. The
+// scenery of the worlds other than the island comes beside them; the mark follows all of it.
 const brushes = new LaterBrushes();
 const letters = new LaterLetters();
-const loadBrushes = () =>
+const worlds = new LaterWorlds();
+const loadBrushes = (surface: PaintingSurface) =>
   requestAnimationFrame(() =>
-    setTimeout(() => void letters.load().then(() => brushes.load().then(() => performance.mark('ovla-brushes-loaded')))),
+    setTimeout(() => {
+      const scenery = worlds.load();
+      void letters.load().then(() =>
+        Promise.all([brushes.load(), scenery]).then(() => {
+          surface.warmDrawing();
+          performance.mark('ovla-brushes-loaded');
+        }),
+      );
+    }),
   );
 
 const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile, together) =>
@@ -29,12 +40,13 @@ const createSurface: SurfaceFactory = (host, onChange, link, recoveryFile, toget
     sound: new SoundEngine(),
     letters: letters.parts,
     effects: new SurfaceFinishes(),
+    scene: worlds.scene,
     autosave: pageAutosave,
     ...(together ? { together } : {}),
   });
 const brushStatus = (material: string) => brushes.registry.get(material)?.status;
 const onStarted = (surface: SurfaceController) => {
-  loadBrushes();
+  loadBrushes(surface as PaintingSurface);
   return exposeForTests(surface as PaintingSurface);
 };
 

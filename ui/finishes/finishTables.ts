@@ -150,8 +150,22 @@ export function readLook(text: string): FinishLook {
 
 type Row = readonly [id: string, swatch: number, look: string];
 
+/** Each row's look is read when first wanted, so that the page starts without reading the tables. */
 const entriesOf = (rows: readonly Row[]): ReadonlyMap<string, FinishEntry> =>
-  new Map(rows.map(([id, colour, look]) => [id, { colour, look: readLook(look) }]));
+  new Map(
+    rows.map(([id, colour, text]) => {
+      let look: FinishLook | undefined;
+      return [
+        id,
+        {
+          colour,
+          get look() {
+            return (look ??= readLook(text));
+          },
+        },
+      ];
+    }),
+  );
 
 /** The 50 textures, in the order of the texture finish ids. */
 export const textureFinishTable = entriesOf([

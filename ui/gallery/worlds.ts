@@ -4,6 +4,7 @@
 //   &width=1280&height=720&time=4&frozen=1&play=1&painting=1
 // `play=1` runs the ticker from `time` on; otherwise the scene is drawn at `time` and the page stands still.
 // `painting=1` paints the scene painting fixture, and the scene lives the 8 seconds before `time` with it.
+import { createBehaviour } from '../worlds/behaviourRegistry';
 import { Application, Rectangle } from 'pixi.js';
 import { scenePainting } from '../../tests/fixtures/scenePainting';
 import { fourHundredItems, handmadeScene, hostileScene } from '../../tests/fixtures/scenes';
@@ -89,7 +90,7 @@ async function main(): Promise<void> {
   drawCurvesFor(app.renderer, app.stage, () => app.renderer.resolution);
   app.ticker.stop();
   document.body.appendChild(app.canvas);
-  const scene = new WorldScene(record);
+  const scene = new WorldScene(record, createBehaviour);
   scene.layout(width, height, width, height);
   app.stage.addChild(scene.backdrop, scene.scenery, scene.foreground);
   if (painted.length > 0) for (let t = time - 8; t < time; t += 0.1) scene.update(t, frozen, painted);

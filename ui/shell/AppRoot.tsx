@@ -280,7 +280,8 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
     void loadRecentWorlds().then((list) => {
       if (!mounted) return;
       live.current.recent = list;
-      setRecent(list);
+      // An empty list, as at a first start, keeps the one shown: nothing draws again for it.
+      setRecent((shown) => (list.length === 0 && shown.length === 0 ? shown : list));
     });
     // Closing the desktop window asks first: the Exit flow, unless it is closing the window already.
     const stopClose = onWindowCloseRequest(() => (flows.closing ? void destroyWindow().catch(() => undefined) : flows.exit()));

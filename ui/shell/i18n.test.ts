@@ -87,7 +87,7 @@ describe('localisation', () => {
 
   it('answers a text asked again in the language and tables of the moment', async () => {
     storeLanguage();
-    const { i18n, setLanguage, translate } = await import('./i18n');
+    const { i18n, setLanguage, translate, translateInContext } = await import('./i18n');
     const steps: [string, () => void, string][] = [
       ['English first', () => undefined, 'Glow'],
       ['a table added while English is shown', () => i18n.addResourceBundle('zh-CN', 'translation', { Glow: '光辉' }), 'Glow'],
@@ -101,6 +101,8 @@ describe('localisation', () => {
       change();
       expect(translate('Glow'), step).toBe(expected);
       expect(translate('Glow'), `${step}, asked again`).toBe(expected);
+      for (const asked of ['', ', asked again'])
+        expect(translateInContext('effect', 'Glow'), `${step} in a context${asked}`).toBe(expected);
     }
   });
 

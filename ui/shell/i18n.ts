@@ -34,7 +34,8 @@ export function loadLanguage(code: LanguageCode): Promise<void> {
   let load = loading.get(code);
   if (!load) {
     load = table().then(
-      (entries) => void i18n.addResourceBundle(code, 'translation', entries, true, false),
+      // Merged into the bundle as they are: the table is the page's own and never changes, so no copy is made first.
+      (entries) => void i18n.addResourceBundle(code, 'translation', entries, true, false, { silent: false, skipCopy: true }),
       (error: unknown) => {
         loading.delete(code);
         throw error;
@@ -66,11 +67,15 @@ export const startLanguageReady: Promise<void> = loadLanguage(startLanguage).cat
   console.error('Ovla could not load its texts:', error);
 });
 
-type Params = Record<string, string | number>;
+type Params = Record<string, unknown>;
 
-/** Texts without placeholders as last looked up: menus and labels ask for them on every render. */
+/** Texts without placeholders as last looked up (plain, and by context): menus and labels ask for them on every render. */
 const plainTexts = new Map<string, string>();
-const forgetPlainTexts = () => plainTexts.clear();
+const contextTexts = new Map<string, Map<string, string>>();
+const forgetPlainTexts = () => {
+  plainTexts.clear();
+  contextTexts.clear();
+};
 i18n.on('languageChanged', forgetPlainTexts);
 i18n.store.on('added', forgetPlainTexts);
 i18n.store.on('removed', forgetPlainTexts);
@@ -85,7 +90,12 @@ export function translate(text: string, params?: Params): string {
 
 /** `translate` looking first for the text's entry in this context (`Text_context`). */
 export function translateInContext(context: string, text: string, params?: Params): string {
-  return i18n.t(text, { ...params, context, defaultValue: text });
+  if (params) return i18n.t(text, { ...params, context, defaultValue: text });
+  let texts = contextTexts.get(context);
+  if (!texts) contextTexts.set(context, (texts = new Map()));
+  let found = texts.get(text);
+  if (found === undefined) texts.set(text, (found = i18n.t(text, { context, defaultValue: text })));
+  return found;
 }
 
 /** The active language when supported, else English. */

@@ -51,8 +51,9 @@ export function drawTip(tip: Graphics, glow: Sprite, place: TipPlace | null, now
   tip.fill({ color: place.colour, alpha: place.alpha * 0.45 });
 }
 
-export function makeGlowSprite(texture: Texture): Sprite {
-  const glow = new Sprite({ texture, anchor: 0.5, label: 'tip glow' });
+/** The glow's sprite, hidden and without a picture until the tip first shows (`makeGlowTexture`). */
+export function makeGlowSprite(): Sprite {
+  const glow = new Sprite({ texture: Texture.EMPTY, anchor: 0.5, label: 'tip glow' });
   glow.visible = false;
   return glow;
 }

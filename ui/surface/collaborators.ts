@@ -7,9 +7,7 @@ import { makeBrushRegistry, type BrushRegistry } from './brushRegistry';
 import type { BrushEnvironment, BrushViewFactory } from './brushView';
 import { pictureHits, type NodeHits } from './gilding';
 import type { CheckpointDraft, RecoveryCheckpoint } from './surfaceTypes';
-import { builtInWorlds } from '../worlds/builtInWorlds';
 import type { SceneTarget } from '../worlds/sceneTypes';
-import { WorldScene as SceneOfWorld } from '../worlds/worldScene';
 
 /**
  * The parts of the painting that other subsystems bring: the brushes' views, sound, letters,
@@ -87,6 +85,8 @@ export interface WorldScene {
   targets(): readonly SceneTarget[];
   /** How many of its parts answer the painting now. */
   answers(): number;
+  /** Settles once it can draw the scene it was last given, code it waits for included; at once without it. */
+  ready?(): Promise<void>;
   destroy(): void;
 }
 
@@ -277,7 +277,7 @@ export const defaultSurfaceParts: SurfaceParts = {
   effects: plainEffects,
   autosave: () => noAutosave,
   together: (engine, link) => new AloneTogether(engine, link),
-  scene: (world) => new SceneOfWorld(world === null ? null : (builtInWorlds[world] ?? null)),
+  scene: () => blankScene(),
   hits: pictureHits,
   now: () => performance.now(),
   storage: localStorageOf,

@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { AlphaFilter, Container, Graphics } from 'pixi.js';
+import { AlphaFilter, Container, Graphics, Sprite, Texture } from 'pixi.js';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { StrokeRecord } from '../document/types';
 import type { BrushEntry, BrushRegistry } from './brushRegistry';
@@ -130,6 +130,25 @@ describe('the frame step', () => {
     expect(log).toContain('koi.destroy');
     expect(report).toHaveBeenCalledTimes(2);
     expect(surface.counters).toMatchObject({ viewsMade: 2, viewFailures: 2 });
+  });
+
+  it("paints the tip's glow the first time the tip shows, and keeps it for later tips", () => {
+    const { surface, frame, stage } = loggedSurface({ vine: {} });
+    const glow = stage.getChildByLabel('tip glow', true) as Sprite;
+    frame();
+    expect(glow.visible).toBe(false);
+    expect(glow.texture).toBe(Texture.EMPTY);
+    paint(surface, 'vine', 0);
+    frame();
+    expect(glow.visible).toBe(true);
+    expect(glow.texture).not.toBe(Texture.EMPTY);
+    expect(glow.position).toMatchObject({ x: 112, y: 100 });
+    const painted = glow.texture;
+    frame(1200);
+    expect(glow.visible).toBe(false);
+    paint(surface, 'vine', 40);
+    frame();
+    expect(glow.texture).toBe(painted);
   });
 
   it('rebuilds the environment only when its water and wind strokes change', () => {

@@ -1,4 +1,4 @@
-import { Application, ColorMatrixFilter, Container, Graphics, Sprite, Texture, type Filter } from 'pixi.js';
+import { ColorMatrixFilter, Container, Graphics, RenderTexture, Sprite, Texture, type Application, type Filter } from 'pixi.js';
 import { isBrushOpacity, isBrushSize } from '../document/brushHelpers';
 import { finishStyleOf } from '../finishes/finishTables';
 import { colourFinishId, colourNumber, defaultColour, finishColour, finishPaintStyle, isHexColour } from '../document/colours';
@@ -35,6 +35,7 @@ import { captureStage } from './stageCapture';
 import { drawCurvesFor } from './curveDetail';
 import type { RunFigures } from './settledRuns';
 import { StrokeViews, type ViewCounters, type ViewFrame } from './strokeViews';
+import { SurfaceApplication } from './surfaceApplication';
 import { SurfaceFiles } from './surfaceFiles';
 import { SurfaceInput, type ToolState } from './surfaceInput';
 import { outputResolution } from './outputResolution';
@@ -76,6 +77,8 @@ const moonlight = [1.12, 0, 0, 0, 0.13, 0, 1.12, 0, 0, 0.13, 0, 0, 1.12, 0, 0.17
 /** A formed letter chimes only this soon after it settled; the set of chimed strokes is bounded. */
 const formedWindow = 1500;
 const maxFormedIds = 600;
+/** Points of the shape `warmDrawing` draws: more than a batched shape may have (200). */
+const warmShapePoints = 240;
 
 /**
  * The canvas controller: one renderer on a host element, the document it owns and everything
@@ -324,7 +327,7 @@ export class PaintingSurface {
   async init(): Promise<void> {
     const output = this.output;
     if (output?.watermark) await loadSignatureFont();
-    const app = new Application();
+    const app = new SurfaceApplication();
     await app.init({
       preference: 'webgl',
       backgroundAlpha: 0,
@@ -359,6 +362,9 @@ export class PaintingSurface {
       this.watermarkTexture = null;
     });
     app.ticker.add(() => this.frameStep());
+    // A world whose scenery is still loading is waited for, so that the first frame shows it.
+    await this.sceneReady();
+    if (this.destroyed) return;
     if (output) {
       this.startTwin(app, output);
       return;
@@ -396,6 +402,23 @@ export class PaintingSurface {
     app.render();
   }
 
+  /**
+   * Compiles ahead the renderer's program for shapes too large for PixiJS's batches, which strokes
+   * draw with and the island's scenery does not: the first such stroke then draws without a stall.
+   */
+  warmDrawing(): void {
+    const app = this.app;
+    if (!app || this.destroyed) return;
+    const ring = Array.from({ length: 2 * warmShapePoints }, (_, i) =>
+      (i % 2 ? Math.sin : Math.cos)((Math.PI * (i >> 1)) / warmShapePoints),
+    );
+    const shape = new Graphics().poly(ring).fill(0xffffff);
+    const target = RenderTexture.create({ width: 2, height: 2 });
+    app.renderer.render({ container: shape, target });
+    shape.destroy();
+    target.destroy(true);
+  }
+
   destroy(): void {
     if (this.destroyed) return;
     if (this.started && !this.output) this.checkpoint();
@@ -416,8 +439,7 @@ export class PaintingSurface {
     const world = new Container({ label: 'world' });
     const rivers = new Container({ label: 'rivers' });
     const creations = new Container({ label: 'creations' });
-    this.glowTexture ??= makeGlowTexture();
-    const glow = makeGlowSprite(this.glowTexture);
+    const glow = makeGlowSprite();
     const tip = new Graphics({ label: 'tip' });
     // A twin keeps the picture in one content container, so the watermark stays out of the grade.
     const content = this.output ? stage.addChild(new Container({ label: 'content' })) : stage;
@@ -912,7 +934,10 @@ export class PaintingSurface {
   private drawTipFor(now: number): void {
     const layers = this.layers;
     if (!layers) return;
-    drawTip(layers.tip, layers.glow, this.tipPlace(now), now);
+    const place = this.tipPlace(now);
+    // The first frames draw no tip: its glow is painted when it first shows.
+    if (place && !this.glowTexture) layers.glow.texture = this.glowTexture = makeGlowTexture();
+    drawTip(layers.tip, layers.glow, place, now);
   }
 
   private tipPlace(now: number): TipPlace | null {
@@ -938,6 +963,13 @@ export class PaintingSurface {
     const style = base ? finishStyleOf(base) : undefined;
     if (style) return style.colour;
     return this.parts.registry.get(stroke.material)?.colour ?? 0xffffff;
+  }
+
+  /** Settles once the active scene can draw the document's world. */
+  private sceneReady(): Promise<void> | undefined {
+    const scene = this.activeScene();
+    if (this.engine.scene) scene?.setScene(this.engine.scene);
+    return scene?.ready?.();
   }
 
   private activeScene(): WorldScene | undefined {

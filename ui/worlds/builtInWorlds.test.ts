@@ -31,11 +31,12 @@ describe('the built-in world records', () => {
   it('lays out a world scene without building the island, unless the record may be the island’s', async () => {
     const { builtInWorlds, built } = await freshWorlds();
     const { WorldScene } = await import('./worldScene');
+    const { createBehaviour } = await import('./behaviourRegistry');
     for (const [world, expected] of [
       ['night', ['night']],
       ['island', ['island', 'night']],
     ] as const) {
-      const scene = new WorldScene(builtInWorlds[world]);
+      const scene = new WorldScene(builtInWorlds[world], createBehaviour);
       scene.layout(640, 360, 640, 360);
       expect(built()).toEqual(expected);
       expect(scene.unit).toBe(world === 'island' ? 7.2 : 3.6);

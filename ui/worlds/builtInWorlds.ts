@@ -6,7 +6,7 @@ import { buildCavern } from './builtins/cavern';
 import { buildDesert } from './builtins/desert';
 import { buildDreamscape } from './builtins/dreamscape';
 import { buildHarbour } from './builtins/harbour';
-import { buildIsland } from './builtins/island';
+import { buildIsland, islandWorld } from './builtins/island';
 import { buildMeadow } from './builtins/meadow';
 import { buildMountains } from './builtins/mountains';
 import { buildNight } from './builtins/night';
@@ -15,24 +15,7 @@ import { buildPlanet } from './builtins/planet';
 import { buildReef } from './builtins/reef';
 import { buildTundra } from './builtins/tundra';
 import { buildValley } from './builtins/valley';
-
-/** The seed each built-in world is built from; its scene's live phases come from it. */
-export const worldSeeds: Readonly<Record<string, number>> = {
-  blank: 1729,
-  island: 2026,
-  valley: 1618,
-  night: 1999,
-  planet: 2027,
-  dreamscape: 2718,
-  dawn: 1492,
-  dusk: 1851,
-  cavern: 3141,
-  reef: 4207,
-  desert: 2718,
-  tundra: 1066,
-  mountains: 3776,
-  meadow: 1066,
-};
+import { worldSeeds } from './worldSeeds';
 
 type WorldBuilder = (seed: number, sky: SceneSky) => SceneRecord;
 
@@ -74,7 +57,9 @@ export const builtInWorlds: Readonly<Record<string, SceneRecord>> = Object.freez
     Object.fromEntries(
       worldIds.map((id) => {
         let record: SceneRecord | undefined;
-        return [id, { enumerable: true, get: () => (record ??= buildWorld(id)) }];
+        // The island's record is the one every island scene shares, also those made before this module.
+        const build = id === 'island' ? () => islandWorld(() => buildWorld(id)) : () => buildWorld(id);
+        return [id, { enumerable: true, get: () => (record ??= build()) }];
       }),
     ),
   ),

@@ -1,4 +1,5 @@
 // @vitest-environment happy-dom
+import { createBehaviour } from './behaviourRegistry';
 import { readFileSync } from 'node:fs';
 import { Graphics } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
@@ -9,7 +10,7 @@ import { WorldScene } from './worldScene';
 const committedIds = JSON.parse(readFileSync('tests/fixtures/scenes/handmade-ids.json', 'utf8')) as string[];
 
 function laidOut(width: number, height: number): WorldScene {
-  const scene = new WorldScene(handmadeScene);
+  const scene = new WorldScene(handmadeScene, createBehaviour);
   scene.layout(width, height, width, height);
   return scene;
 }

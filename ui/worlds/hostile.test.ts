@@ -1,4 +1,5 @@
 // @vitest-environment happy-dom
+import { createBehaviour } from './behaviourRegistry';
 import { Container, Graphics, Sprite } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
 import { hostileScene } from '../../tests/fixtures/scenes';
@@ -17,7 +18,7 @@ describe('the heaviest custom scene a file may carry', () => {
     const strokes = Array.from({ length: 40 }, (_, i) =>
       strokeOf(i % 2 ? 'river' : 'campfire', straightPath(0, 4000, i * 20), { id: i + 1 }),
     );
-    const scene = new WorldScene(record);
+    const scene = new WorldScene(record, createBehaviour);
     for (const [width, height] of [
       [3840, 2160],
       [1, 1],

@@ -1,8 +1,7 @@
 import { Container, Graphics, Sprite } from 'pixi.js';
 import { clamp, seededRandom } from '../document/brushHelpers';
 import type { BandStop, SceneItem } from '../document/types';
-import { createBehaviour } from './behaviourRegistry';
-import type { LiveInstance, SceneBehaviour } from './sceneTypes';
+import type { BehaviourMaker, LiveInstance, SceneBehaviour } from './sceneTypes';
 import { canvasTexture, glowSprite, makeCanvas } from './sceneTextures';
 import { drawShapes, shadeHex, spend, type NodeBudget, type ShapeStyle } from './shapeDrawing';
 
@@ -32,6 +31,7 @@ export interface ItemBuild {
   readonly foreground: Container;
   /** Behaviours of the same record at the same size, taken again in construction order. */
   readonly kept?: SceneBehaviour[];
+  readonly makeBehaviour: BehaviourMaker;
 }
 
 /** The one child an item adds to its container. */
@@ -110,7 +110,8 @@ function ridge(item: Extract<SceneItem, { t: 'ridge' }>, { width, height, ridges
 
 function behaviour(item: Extract<SceneItem, { t: 'behaviour' }>, build: ItemBuild): Container {
   const made =
-    build.kept?.shift() ?? createBehaviour(item.name, item.options ?? {}, { width: build.width, height: build.height, unit: build.unit });
+    build.kept?.shift() ??
+    build.makeBehaviour(item.name, item.options ?? {}, { width: build.width, height: build.height, unit: build.unit });
   if (made.back) build.backdrop.addChild(made.back);
   if (made.front) build.foreground.addChild(made.front);
   build.behaviours.push(made);

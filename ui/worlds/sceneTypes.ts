@@ -31,6 +31,8 @@ export interface SceneBehaviour {
 
 export type BehaviourOptions = { readonly [key: string]: number };
 export type BehaviourFactory = (options: BehaviourOptions, size: BehaviourSize) => SceneBehaviour;
+/** Makes the named behaviour of a scene item for a layout. */
+export type BehaviourMaker = (name: string, options: BehaviourOptions, size: BehaviourSize) => SceneBehaviour;
 
 /** A group, light or scatter copy that moves, pulses or answers strokes. */
 export interface LiveInstance {

@@ -54,6 +54,9 @@ export function drawShapes(into: Container, shapes: readonly SceneShape[], style
     if (!graphics) {
       if (!spend(budget)) return;
       graphics = into.addChild(new Graphics());
+      // Shapes join PixiJS's batches whatever their size: the island's first frame then needs one
+      // program only, and its moving clouds cost less batched than drawn one by one.
+      graphics.context.batchMode = 'batch';
     }
     drawShape(graphics, shape, style);
   }

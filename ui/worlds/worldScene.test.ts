@@ -7,7 +7,7 @@ import { behaviourNames } from '../document/behaviourNames';
 import { readScene } from '../document/sceneRecord';
 import type { SceneItem, SceneRecord, StrokeRecord } from '../document/types';
 import { worldBackdrops } from './backdrops';
-import { behaviourOrder, behaviourRegistry } from './behaviourRegistry';
+import { behaviourOrder, behaviourRegistry, createBehaviour } from './behaviourRegistry';
 import { collectEraseTargets } from './eraseTargets';
 import { WorldScene } from './worldScene';
 
@@ -15,7 +15,7 @@ const sky = worldBackdrops.valley;
 const scene = (items: SceneItem[], front?: SceneItem[]): SceneRecord => ({ seed: 5, sky, items, ...(front && { front }) });
 
 function laidOut(record: SceneRecord, width = 1280, height = 720): WorldScene {
-  const made = new WorldScene(record);
+  const made = new WorldScene(record, createBehaviour);
   made.layout(width, height, width, height);
   return made;
 }

@@ -3,13 +3,14 @@ import { seededRandom } from '../document/brushHelpers';
 import type { SceneRecord, StrokeRecord } from '../document/types';
 import type { BrushEnvironment } from '../surface/brushView';
 import { paintBackdrop } from './backdrops';
-import { builtInWorlds, worldSeeds } from './builtInWorlds';
+import { islandWorld } from './builtins/island';
 import { fitIslandScene } from './islandFit';
 import { moves, stepInstance, type MotionFrame } from './liveMotion';
 import { buildItem, type ItemBuild, type RidgeCurve } from './sceneItems';
-import type { LiveInstance, SceneBehaviour, SceneTarget } from './sceneTypes';
+import type { BehaviourMaker, LiveInstance, SceneBehaviour, SceneTarget } from './sceneTypes';
 import { canvasTexture, destroyChildren, destroyTree, makeCanvas } from './sceneTextures';
 import { WakeTraces } from './strokeWakes';
+import { worldSeeds } from './worldSeeds';
 
 /**
  * Graphics nodes and sprites one layout makes at most. The built-in worlds stay far below it; a
@@ -55,7 +56,11 @@ export class WorldScene {
   private laidOut = '';
   private unwatch: (() => void)[] = [];
 
-  constructor(record: SceneRecord | null = null) {
+  /** `makeBehaviour` makes the behaviours its records name. */
+  constructor(
+    record: SceneRecord | null,
+    private readonly makeBehaviour: BehaviourMaker,
+  ) {
     this.def = record;
   }
 
@@ -84,7 +89,7 @@ export class WorldScene {
     this.partsVersion += 1;
     if (!record) return;
     // Only a record of the island's seed can be the island's: other worlds leave it unbuilt.
-    const fit = fitIslandScene(record, worldWidth, worldHeight, record.seed === worldSeeds.island ? builtInWorlds.island : null);
+    const fit = fitIslandScene(record, worldWidth, worldHeight, record.seed === worldSeeds.island ? islandWorld() : null);
     this.width = worldWidth;
     this.height = worldHeight;
     this.laidOut = `${worldWidth}x${worldHeight}`;
@@ -107,6 +112,7 @@ export class WorldScene {
       backdrop: this.backdrop,
       foreground: this.foreground,
       kept: [...kept],
+      makeBehaviour: this.makeBehaviour,
     };
     for (const [items, into] of [
       [fit.record.items, this.scenery],

@@ -19,3 +19,22 @@ test('the built page boots in a plain browser and starts a WebGL 2 renderer', as
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test("without WebGL the page starts on another of PixiJS's renderers", async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1280, height: 800 } });
+  await context.addInitScript(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, options) {
+      return kind.startsWith('webgl') ? null : getContext.call(this, kind, options);
+    };
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(session.server.url);
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  assert.notEqual(await page.getAttribute('main.app', 'data-renderer'), 'webgl');
+  assert.equal(await page.getAttribute('main.app', 'data-failed'), 'false');
+  assert.deepEqual(errors, []);
+  await context.close();
+});

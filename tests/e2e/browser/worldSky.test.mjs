@@ -30,3 +30,33 @@ test('choosing Starfield in the palette puts the night sky on the stage and arou
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a world chosen before the scenery code is in shows once it arrives, with its parts to finish', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const held = [];
+  await context.route(/\/assets\/worldCode-[^/]*\.js$/, (route) => held.push(route));
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(`${session.server.url}/?test`);
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.click('[data-category="world"]');
+  await page.click('.palette-choice[aria-label="Valley"]');
+  await page.waitForFunction(() => window.__ovlaSurface.surface.engine.world === 'valley');
+  const valley = () => {
+    const { surface } = window.__ovlaSurface;
+    const scene = surface['scenes'].get('valley');
+    return { parts: scene?.scenery.children.length ?? 0, shown: scene?.scenery.visible, targets: surface['sceneTargets'].surface.length };
+  };
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  assert.deepEqual(await page.evaluate(valley), { parts: 0, shown: true, targets: 0 });
+  for (let wait = 0; wait < 100 && held.length === 0; wait++) await page.waitForTimeout(50);
+  assert.equal(held.length, 1, 'the scenery code was asked for once');
+  await held[0].continue();
+  await page.waitForFunction(() => window.__ovlaSurface.surface['scenes'].get('valley').scenery.children.length > 0);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const shown = await page.evaluate(valley);
+  assert.ok(shown.parts > 10 && shown.targets > 0, JSON.stringify(shown));
+  assert.deepEqual(errors, []);
+  await context.close();
+});

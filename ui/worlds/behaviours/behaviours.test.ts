@@ -96,7 +96,7 @@ describe('a custom scene naming every behaviour', () => {
       sky: worldBackdrops.valley,
       items: behaviourOrder.map((name) => ({ t: 'behaviour' as const, name })),
     };
-    const scene = new WorldScene(record);
+    const scene = new WorldScene(record, createBehaviour);
     scene.layout(1280, 720, 1280, 720);
     expect(scene.behaviours).toHaveLength(behaviourOrder.length);
     for (const [t, frozen] of [
@@ -115,7 +115,7 @@ describe('laying a scene out again', () => {
   const vine = [strokeOf('vine', straightPath(200, 500, 600, 6), { id: 1, seed: 3 })];
 
   it('keeps what behaviours grew at the same record and world size, and starts again at another size', () => {
-    const scene = new WorldScene(record);
+    const scene = new WorldScene(record, createBehaviour);
     scene.layout(1280, 720, 1280, 720);
     const grown = scene.behaviours[0];
     scene.update(10, false, vine);
@@ -140,7 +140,7 @@ describe('textures behaviours draw with', () => {
       sky: worldBackdrops.reef,
       items: ['planet-ground', 'caustic-net', 'marine-snow'].map((name) => ({ t: 'behaviour' as const, name })),
     };
-    const scene = new WorldScene(record);
+    const scene = new WorldScene(record, createBehaviour);
     scene.layout(640, 360, 640, 360);
     const [planet, caustic, snow] = scene.behaviours.map((made) => (made.node.children[0] as Sprite).texture);
     scene.layout(800, 600, 800, 600);

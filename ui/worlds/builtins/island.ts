@@ -1,4 +1,6 @@
 import { seededRandom } from '../../document/brushHelpers';
+import { worldBackdrops } from '../backdrops';
+import { worldSeeds } from '../worldSeeds';
 import type { SceneItem, SceneRecord, SceneSky } from '../../document/types';
 import {
   circle,
@@ -210,6 +212,13 @@ function motes(draw: Draws): SceneItem[] {
     const height = 90 + 150 * draw();
     return group(x / 1280, 0.55, [circle(0, 0, 1.5, '#fffbe0', 0.7)], { life: { rise: { height: u(height), rate, phase } } });
   });
+}
+
+let shared: SceneRecord | undefined;
+
+/** The island's record, built once (by `build` when it is the first to ask) and shared by every island scene. */
+export function islandWorld(build = () => buildIsland(worldSeeds.island, worldBackdrops.island)): SceneRecord {
+  return (shared ??= build());
 }
 
 export function buildIsland(seed: number, sky: SceneSky): SceneRecord {

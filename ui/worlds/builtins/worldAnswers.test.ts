@@ -1,4 +1,5 @@
 // @vitest-environment happy-dom
+import { createBehaviour } from '../behaviourRegistry';
 import { describe, expect, it } from 'vitest';
 import { straightPath, strokeOf } from '../../../tests/fixtures/strokes';
 import type { StrokeRecord } from '../../document/types';
@@ -7,7 +8,7 @@ import { WorldScene } from '../worldScene';
 
 /** The answers a built world gives a painting on the design canvas after `seconds` of world time. */
 function answersTo(world: string, strokes: readonly StrokeRecord[], seconds = 1): number {
-  const scene = new WorldScene(builtInWorlds[world]);
+  const scene = new WorldScene(builtInWorlds[world], createBehaviour);
   scene.layout(1280, 720, 1280, 720);
   for (let t = 0; t <= seconds; t += 0.5) scene.update(t, false, strokes);
   const answers = scene.answers();
@@ -29,7 +30,7 @@ describe('built worlds answer the painting', () => {
   });
 
   it('the meadow warms with fire but its warm light never answers', () => {
-    const scene = new WorldScene(builtInWorlds.meadow);
+    const scene = new WorldScene(builtInWorlds.meadow, createBehaviour);
     scene.layout(1280, 720, 1280, 720);
     const warm = scene.live.find((live) => live.wake?.kinds.includes('fire'));
     scene.update(0, false, []);
@@ -41,7 +42,7 @@ describe('built worlds answer the painting', () => {
   });
 
   it('the harbour draws a boat toward a fire painted near it within about ten world seconds', () => {
-    const scene = new WorldScene(builtInWorlds.dusk);
+    const scene = new WorldScene(builtInWorlds.dusk, createBehaviour);
     scene.layout(1280, 720, 1280, 720);
     const boat = scene.targets().find((target) => target.id === 'boat-0')?.node;
     expect(boat).toBeDefined();

@@ -2,6 +2,7 @@
 // Saved worlds name scene parts by id, so a built world's record and its part ids are a stored
 // format: they are committed under tests/fixtures/builtInWorlds/ and only `npm run
 // fixtures:worlds` writes them again (a reviewed change).
+import { createBehaviour } from '../behaviourRegistry';
 import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -31,7 +32,7 @@ const hashOf = (record: SceneRecord) => `sha256:${createHash('sha256').update(JS
 
 /** The part ids after a layout and the first update (the surface always gives one), under reduced motion at time 0. */
 function partIds(record: SceneRecord, width: number, height: number): string[] {
-  const scene = new WorldScene(record);
+  const scene = new WorldScene(record, createBehaviour);
   scene.layout(width, height, width, height);
   scene.update(0, true, []);
   const ids = collectEraseTargets(scene).map((target) => target.id);
