@@ -81,7 +81,8 @@ interface StillLayer {
   /** Kept while hidden too: a finished piece that is shown now and then. */
   readonly whileHidden: boolean;
   changed: boolean;
-  quiet: number;
+  /** The frame its drawing last changed: it has stood unchanged the frames since. */
+  since: number;
   /** The texture it is kept as; null while drawn as vectors. */
   kept: Kept | null;
   /** Why it was last not kept, until its drawing, resolution, visibility or room changes. */
@@ -120,6 +121,10 @@ export class StillLayers {
   private destroyed = false;
   /** Frames settled so far. */
   private frame = 0;
+  /** A watched drawing changed since the last frame. */
+  private changed = false;
+  /** The first frame some layer must be looked at again, while none changes. */
+  private wake = 0;
 
   /**
    * Watches a graphic: every change to its drawing brings it back to vectors for that frame. A
@@ -142,44 +147,57 @@ export class StillLayers {
   }
 
   private watch(look: Pick<StillLayer, 'graphic' | 'largestScale' | 'rest' | 'stepped' | 'whileHidden'>): void {
-    const layer: StillLayer = { ...look, changed: true, quiet: 0, lastQuiet: 0, kept: null, refused: null, nextLook: 0 };
+    const layer: StillLayer = { ...look, changed: true, since: 0, lastQuiet: 0, kept: null, refused: null, nextLook: 0 };
     const { graphic } = layer;
     graphic.context.on('update', () => {
       layer.changed = true;
+      this.changed = true;
     });
     graphic.once('destroyed', () => {
       this.giveBack(layer);
       this.destroyed = true;
     });
+    this.changed = true;
     // Its stroke is now drawn from a shared texture: its own is no longer needed.
     graphic.on(runJoinedEvent as never, () => this.release(layer));
     this.layers.push(layer);
   }
 
-  /** Run once per frame after drawing. */
+  /** Run once per frame after drawing. Frames in which no layer changed or is due a look cost nothing. */
   settle(): void {
+    const frame = ++this.frame;
+    if (!this.changed && !this.destroyed && frame < this.wake) return;
+    this.changed = false;
     if (this.destroyed) {
       this.destroyed = false;
       this.layers = this.layers.filter((layer) => !layer.graphic.destroyed);
     }
-    const frame = ++this.frame;
     let keeps = 0;
+    let wake = Infinity;
     const ratio = pixelRatio();
     for (const layer of this.layers) {
       const { graphic } = layer;
       if (layer.changed) {
         layer.changed = false;
-        layer.lastQuiet = layer.quiet;
-        layer.quiet = 0;
+        layer.lastQuiet = frame - 1 - layer.since;
+        layer.since = frame;
         layer.refused = null;
         this.release(layer);
+        wake = frame + 1;
         continue;
       }
-      if (++layer.quiet < layer.rest || (layer.stepped && layer.kept === null && Math.max(layer.lastQuiet, layer.quiet) < shortestStep))
+      const quiet = frame - layer.since;
+      if (quiet < layer.rest || (layer.stepped && layer.kept === null && Math.max(layer.lastQuiet, quiet) < shortestStep)) {
+        wake = frame + 1;
         continue;
+      }
       // A layer at rest is looked at again every few frames: a new scale or room reaches it a little late.
-      if ((layer.kept !== null || layer.refused !== null) && frame < layer.nextLook) continue;
+      if ((layer.kept !== null || layer.refused !== null) && frame < layer.nextLook) {
+        wake = Math.min(wake, layer.nextLook);
+        continue;
+      }
       layer.nextLook = frame + lookEvery;
+      wake = Math.min(wake, layer.nextLook);
       const resolution =
         ratio *
         (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
@@ -193,10 +211,14 @@ export class StillLayers {
       )
         continue;
       this.release(layer);
-      if (keeps >= keepsPerFrame) continue;
+      if (keeps >= keepsPerFrame) {
+        wake = frame + 1;
+        continue;
+      }
       layer.refused = this.keep(layer, resolution);
       if (layer.refused === null) keeps += 1;
     }
+    this.wake = wake;
   }
 
   /** Renders a layer at rest into a texture at `resolution`; answers why not when it is not kept. */
