@@ -4,7 +4,8 @@
 // the mean. A quick look at where the frame step goes before the browser benches.
 // `--mixed N`: instead, the N strokes the frame-step bench's `family all --count N` paints (each
 // brush's share of them, with their phases and places), a brush's row its mean a stroke, and the
-// mean over all N strokes beside the mean over brushes.
+// mean over all N strokes beside the mean over brushes; then all N views updated in turn, in stroke
+// order, as the frame step does (brushes taking turns cost more than each alone).
 //   node bench/view-updates.bench.mjs [--reduced] [--live] [--frames N] [--mixed N] [brush ...]
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -37,7 +38,8 @@ const vitest = await startVitest('test', ['bench/viewUpdates.probe.ts'], {
   execArgv: ['--expose-gc', '--max-semi-space-size=256'],
 });
 await vitest.close();
-const rows = JSON.parse(readFileSync(out, 'utf8')).sort((a, b) => b.ms - a.ms);
+const { rows, together } = JSON.parse(readFileSync(out, 'utf8'));
+rows.sort((a, b) => b.ms - a.ms);
 rmSync(folder, { recursive: true, force: true });
 console.log(
   `${live ? 'growing' : 'settled'} views${reduced ? ', reduced motion' : ''}${mixed ? `, ${mixed.count} mixed strokes` : ''}; ms an update (Node), Graphics cleared and bytes allocated an update`,
@@ -62,5 +64,8 @@ if (mixed) {
   const allocated = paid.reduce((sum, row) => sum + (row.allocated ?? 0) * row.strokes, 0) / Math.max(1, strokes);
   console.log(
     `${'a stroke'.padEnd(18)} | ${ms.toFixed(4)} |         | ${bytes(allocated)} |${live ? '' : ' (winds, left out once faded, count 0)'}`,
+  );
+  console.log(
+    `${'all, in turn'.padEnd(18)} | ${together.toFixed(4)} |         |        | every view a frame in stroke order, wrapped, a stroke`,
   );
 }

@@ -5,7 +5,7 @@ import { Graphics } from 'pixi.js';
 import { it } from 'vitest';
 import { writeFileSync } from 'node:fs';
 import { strokeOf } from '../tests/fixtures/strokes';
-import { brushRegistry } from '../ui/brushes/registry';
+import { brushRegistry, wrappedBrushRegistry } from '../ui/brushes/registry';
 import { isWind } from '../ui/document/materialIds';
 import { PaintingEngine } from '../ui/document/paintingEngine';
 import type { StrokeRecord } from '../ui/document/types';
@@ -30,28 +30,50 @@ const frame = 1000 / 60;
 /** The living brushes: every material with a view of its own but the letters, sounds, colour and effects. */
 const living = [...brushRegistry.keys()].filter((id) => !/^(sound-|text-|fx-)/.test(id) && id !== 'colour');
 
-/** A brush's strokes: the one fixture stroke, or its share of the frame-step bench's mixed strokes. */
-function strokesOf(material: string): StrokeRecord[] {
-  const mixed = options.mixed;
-  if (!mixed) {
-    // The frame-step bench's stroke: 50 points 4 px apart on a gentle wave.
-    const path: [number, number][] = [];
-    for (let k = 0; k <= 50; k++) path.push([300 + 4 * k, 300 + 14 * Math.sin(k / 8 + 3)]);
-    return [strokeOf(material, path, { seed: 5003 })];
-  }
-  // As the bench's page function paints them: ~200 px each, phase and place by stroke number.
+/** The frame-step bench's mixed strokes, as its page function paints them: ~200 px each, phase and place by stroke number. */
+function mixedStrokes({ count, materials }: { count: number; materials: string[] }): StrokeRecord[] {
   const engine = new PaintingEngine(1280, 800);
-  const strokes: StrokeRecord[] = [];
-  for (let s = 0; s < mixed.count; s++) {
-    if (mixed.materials[s % mixed.materials.length] !== material) continue;
+  for (let s = 0; s < count; s++) {
     const x = 40 + ((s * 137) % 1000);
     const y = 60 + ((s * 89) % 660);
-    engine.begin({ material, x, y, pressure: 0.55, startedAt: 0, seed: 5000 + s });
+    engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt: 0, seed: 5000 + s });
     for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, 16 * k);
     engine.end();
-    strokes.push(engine.strokes[engine.strokes.length - 1]);
   }
-  return strokes;
+  return [...engine.strokes];
+}
+
+/** A brush's strokes: the one fixture stroke, or its share of the frame-step bench's mixed strokes. */
+function strokesOf(material: string): StrokeRecord[] {
+  if (options.mixed) return mixedStrokes(options.mixed).filter((stroke) => stroke.material === material);
+  // The frame-step bench's stroke: 50 points 4 px apart on a gentle wave.
+  const path: [number, number][] = [];
+  for (let k = 0; k <= 50; k++) path.push([300 + 4 * k, 300 + 14 * Math.sin(k / 8 + 3)]);
+  return [strokeOf(material, path, { seed: 5003 })];
+}
+
+/**
+ * Every mixed stroke's view (wrapped, as the surface makes them) updated in stroke order, as the
+ * frame step does, winds left out as once they have faded: ms a frame, divided by all the strokes.
+ * Brushes take turns here, as on the page, which a brush's own row does not show.
+ */
+function timeTogether(mixed: { count: number; materials: string[] }, frames: number): number {
+  const strokes = mixedStrokes(mixed);
+  const views = strokes
+    .filter((stroke) => !isWind(stroke.material))
+    .map((stroke) => wrappedBrushRegistry.get(stroke.material)!.view(stroke));
+  for (const view of views) view.environment?.(weather);
+  let clock = options.live ? 0 : 60000;
+  const step = () => {
+    clock += frame;
+    for (const view of views) view.update(clock, clock / 1000, options.reduced === true);
+  };
+  for (let i = 0; i < 60; i++) step();
+  const start = performance.now();
+  for (let i = 0; i < frames; i++) step();
+  const ms = (performance.now() - start) / frames / strokes.length;
+  for (const view of views) view.destroy();
+  return ms;
 }
 
 it('times every view update', () => {
@@ -103,5 +125,6 @@ it('times every view update', () => {
     for (const view of views) view.destroy();
   }
   Graphics.prototype.clear = clear;
-  writeFileSync(options.out, JSON.stringify(rows));
+  const together = options.mixed ? timeTogether(options.mixed, frames) : null;
+  writeFileSync(options.out, JSON.stringify({ rows, together }));
 }, 600_000);
