@@ -9,7 +9,7 @@ import { brushRegistry, wrappedBrushRegistry } from '../ui/brushes/registry';
 import { isWind } from '../ui/document/materialIds';
 import { PaintingEngine } from '../ui/document/paintingEngine';
 import type { StrokeRecord } from '../ui/document/types';
-import type { BrushEnvironment } from '../ui/surface/brushView';
+import type { BrushEnvironment, BrushView } from '../ui/surface/brushView';
 
 /** Wet ground and a wind that turns with world time, as the settled-views test gives. */
 const weather: BrushEnvironment = {
@@ -53,6 +53,21 @@ function strokesOf(material: string): StrokeRecord[] {
 }
 
 /**
+ * A frame step over views in weather: settled views drawn a minute ago, live ones growing from
+ * their first frame; 60 frames are run at once to warm up.
+ */
+function framesOf(views: readonly BrushView[]): () => void {
+  for (const view of views) view.environment?.(weather);
+  let clock = options.live ? 0 : 60000;
+  const step = () => {
+    clock += frame;
+    for (const view of views) view.update(clock, clock / 1000, options.reduced === true);
+  };
+  for (let i = 0; i < 60; i++) step();
+  return step;
+}
+
+/**
  * Every mixed stroke's view (wrapped, as the surface makes them) updated in stroke order, as the
  * frame step does, winds left out as once they have faded: ms a frame, divided by all the strokes.
  * Brushes take turns here, as on the page, which a brush's own row does not show.
@@ -62,13 +77,7 @@ function timeTogether(mixed: { count: number; materials: string[] }, frames: num
   const views = strokes
     .filter((stroke) => !isWind(stroke.material))
     .map((stroke) => wrappedBrushRegistry.get(stroke.material)!.view(stroke));
-  for (const view of views) view.environment?.(weather);
-  let clock = options.live ? 0 : 60000;
-  const step = () => {
-    clock += frame;
-    for (const view of views) view.update(clock, clock / 1000, options.reduced === true);
-  };
-  for (let i = 0; i < 60; i++) step();
+  const step = framesOf(views);
   const start = performance.now();
   for (let i = 0; i < frames; i++) step();
   const ms = (performance.now() - start) / frames / strokes.length;
@@ -89,14 +98,7 @@ it('times every view update', () => {
     const strokes = strokesOf(material);
     if (strokes.length === 0) continue;
     const views = strokes.map((stroke) => brushRegistry.get(material)!.view(stroke));
-    for (const view of views) view.environment?.(weather);
-    // Settled: drawn a minute ago; live: growing from its first frame.
-    let clock = options.live ? 0 : 60000;
-    const step = () => {
-      clock += frame;
-      for (const view of views) view.update(clock, clock / 1000, options.reduced === true);
-    };
-    for (let i = 0; i < 60; i++) step();
+    const step = framesOf(views);
     clears = 0;
     const start = performance.now();
     for (let i = 0; i < frames; i++) step();
