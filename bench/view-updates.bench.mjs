@@ -66,6 +66,6 @@ if (mixed) {
     `${'a stroke'.padEnd(18)} | ${ms.toFixed(4)} |         | ${bytes(allocated)} |${live ? '' : ' (winds, left out once faded, count 0)'}`,
   );
   console.log(
-    `${'all, in turn'.padEnd(18)} | ${together.toFixed(4)} |         |        | every view a frame in stroke order, wrapped, a stroke`,
+    `${'all, in turn'.padEnd(18)} | ${together.ms.toFixed(4)} |         |        | every view a frame in stroke order, wrapped, a stroke (CPU ${together.cpu.toFixed(4)} ms)`,
   );
 }

@@ -69,20 +69,23 @@ function framesOf(views: readonly BrushView[]): () => void {
 
 /**
  * Every mixed stroke's view (wrapped, as the surface makes them) updated in stroke order, as the
- * frame step does, winds left out as once they have faded: ms a frame, divided by all the strokes.
+ * frame step does, winds left out as once they have faded: ms a frame, divided by all the strokes,
+ * on the clock and in the process's CPU time (which other work on a busy machine disturbs less).
  * Brushes take turns here, as on the page, which a brush's own row does not show.
  */
-function timeTogether(mixed: { count: number; materials: string[] }, frames: number): number {
+function timeTogether(mixed: { count: number; materials: string[] }, frames: number): { ms: number; cpu: number } {
   const strokes = mixedStrokes(mixed);
   const views = strokes
     .filter((stroke) => !isWind(stroke.material))
     .map((stroke) => wrappedBrushRegistry.get(stroke.material)!.view(stroke));
   const step = framesOf(views);
   const start = performance.now();
+  const cpu = process.cpuUsage();
   for (let i = 0; i < frames; i++) step();
+  const spent = process.cpuUsage(cpu);
   const ms = (performance.now() - start) / frames / strokes.length;
   for (const view of views) view.destroy();
-  return ms;
+  return { ms, cpu: (spent.user + spent.system) / 1000 / frames / strokes.length };
 }
 
 it('times every view update', () => {
