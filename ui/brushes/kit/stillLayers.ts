@@ -11,7 +11,7 @@ const mostPixelRatio = 2;
 const shortestStep = 4;
 /** At most this many layers of one view become textures in one frame: a view of many pieces spreads the work. */
 const keepsPerFrame = 8;
-/** A layer at rest, kept or refused, is looked at again (its scale, visibility and room) every this many frames. */
+/** A layer at rest, kept or refused, is looked at again (its scale, visibility and room) every this many frames, on frames that are multiples of it. */
 const lookEvery = 8;
 /** Texels the kept layers of one display tree (one surface) may hold together: 128 MiB of RGBA. */
 export const stillTexelBudget = 32 * 1024 * 1024;
@@ -196,7 +196,8 @@ export class StillLayers {
         wake = Math.min(wake, layer.nextLook);
         continue;
       }
-      layer.nextLook = frame + lookEvery;
+      // Looks fall on the same frames for every layer of a view, so that the frames between cost nothing.
+      layer.nextLook = frame - (frame % lookEvery) + lookEvery;
       wake = Math.min(wake, layer.nextLook);
       const resolution =
         ratio *
