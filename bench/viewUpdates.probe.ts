@@ -5,8 +5,11 @@ import { Graphics } from 'pixi.js';
 import { it } from 'vitest';
 import { writeFileSync } from 'node:fs';
 import { strokeOf } from '../tests/fixtures/strokes';
-import { brushRegistry } from '../ui/brushes/registry';
-import type { BrushEnvironment } from '../ui/surface/brushView';
+import { brushRegistry, wrappedBrushRegistry } from '../ui/brushes/registry';
+import { isWind } from '../ui/document/materialIds';
+import { PaintingEngine } from '../ui/document/paintingEngine';
+import type { StrokeRecord } from '../ui/document/types';
+import type { BrushEnvironment, BrushView } from '../ui/surface/brushView';
 
 /** Wet ground and a wind that turns with world time, as the settled-views test gives. */
 const weather: BrushEnvironment = {
@@ -18,12 +21,72 @@ const options = JSON.parse(process.env.OVLA_VIEW_PROBE ?? '{}') as {
   reduced?: boolean;
   live?: boolean;
   frames?: number;
+  /** The frame-step bench's mixed strokes instead: this many, of these materials in turn. */
+  mixed?: { count: number; materials: string[] };
   out: string;
 };
 const frame = 1000 / 60;
 
 /** The living brushes: every material with a view of its own but the letters, sounds, colour and effects. */
 const living = [...brushRegistry.keys()].filter((id) => !/^(sound-|text-|fx-)/.test(id) && id !== 'colour');
+
+/** The frame-step bench's mixed strokes, as its page function paints them: ~200 px each, phase and place by stroke number. */
+function mixedStrokes({ count, materials }: { count: number; materials: string[] }): StrokeRecord[] {
+  const engine = new PaintingEngine(1280, 800);
+  for (let s = 0; s < count; s++) {
+    const x = 40 + ((s * 137) % 1000);
+    const y = 60 + ((s * 89) % 660);
+    engine.begin({ material: materials[s % materials.length], x, y, pressure: 0.55, startedAt: 0, seed: 5000 + s });
+    for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, 16 * k);
+    engine.end();
+  }
+  return [...engine.strokes];
+}
+
+/** A brush's strokes: the one fixture stroke, or its share of the frame-step bench's mixed strokes. */
+function strokesOf(material: string): StrokeRecord[] {
+  if (options.mixed) return mixedStrokes(options.mixed).filter((stroke) => stroke.material === material);
+  // The frame-step bench's stroke: 50 points 4 px apart on a gentle wave.
+  const path: [number, number][] = [];
+  for (let k = 0; k <= 50; k++) path.push([300 + 4 * k, 300 + 14 * Math.sin(k / 8 + 3)]);
+  return [strokeOf(material, path, { seed: 5003 })];
+}
+
+/**
+ * A frame step over views in weather: settled views drawn a minute ago, live ones growing from
+ * their first frame; 60 frames are run at once to warm up.
+ */
+function framesOf(views: readonly BrushView[]): () => void {
+  for (const view of views) view.environment?.(weather);
+  let clock = options.live ? 0 : 60000;
+  const step = () => {
+    clock += frame;
+    for (const view of views) view.update(clock, clock / 1000, options.reduced === true);
+  };
+  for (let i = 0; i < 60; i++) step();
+  return step;
+}
+
+/**
+ * Every mixed stroke's view (wrapped, as the surface makes them) updated in stroke order, as the
+ * frame step does, winds left out as once they have faded: ms a frame, divided by all the strokes,
+ * on the clock and in the process's CPU time (which other work on a busy machine disturbs less).
+ * Brushes take turns here, as on the page, which a brush's own row does not show.
+ */
+function timeTogether(mixed: { count: number; materials: string[] }, frames: number): { ms: number; cpu: number } {
+  const strokes = mixedStrokes(mixed);
+  const views = strokes
+    .filter((stroke) => !isWind(stroke.material))
+    .map((stroke) => wrappedBrushRegistry.get(stroke.material)!.view(stroke));
+  const step = framesOf(views);
+  const start = performance.now();
+  const cpu = process.cpuUsage();
+  for (let i = 0; i < frames; i++) step();
+  const spent = process.cpuUsage(cpu);
+  const ms = (performance.now() - start) / frames / strokes.length;
+  for (const view of views) view.destroy();
+  return { ms, cpu: (spent.user + spent.system) / 1000 / frames / strokes.length };
+}
 
 it('times every view update', () => {
   const clear = Graphics.prototype.clear;
@@ -35,23 +98,15 @@ it('times every view update', () => {
   const rows = [];
   const frames = options.frames ?? 300;
   for (const material of options.brushes?.length ? options.brushes : living) {
-    // The frame-step bench's stroke: 50 points 4 px apart on a gentle wave.
-    const path: [number, number][] = [];
-    for (let k = 0; k <= 50; k++) path.push([300 + 4 * k, 300 + 14 * Math.sin(k / 8 + 3)]);
-    const view = brushRegistry.get(material)!.view(strokeOf(material, path, { seed: 5003 }));
-    view.environment?.(weather);
-    // Settled: drawn a minute ago; live: growing from its first frame.
-    let clock = options.live ? 0 : 60000;
-    const step = () => {
-      clock += frame;
-      view.update(clock, clock / 1000, options.reduced === true);
-    };
-    for (let i = 0; i < 60; i++) step();
+    const strokes = strokesOf(material);
+    if (strokes.length === 0) continue;
+    const views = strokes.map((stroke) => brushRegistry.get(material)!.view(stroke));
+    const step = framesOf(views);
     clears = 0;
     const start = performance.now();
     for (let i = 0; i < frames; i++) step();
-    const ms = (performance.now() - start) / frames;
-    const cleared = clears / frames;
+    const ms = (performance.now() - start) / frames / views.length;
+    const cleared = clears / frames / views.length;
     // Bytes allocated: the heap's growth over frames with no collection between (a young space
     // larger than the frames allocate); a frame that saw a collection shows as null.
     const gc = (globalThis as { gc?: () => void }).gc;
@@ -61,11 +116,20 @@ it('times every view update', () => {
       const before = process.memoryUsage().heapUsed;
       for (let i = 0; i < frames; i++) step();
       const grown = process.memoryUsage().heapUsed - before;
-      allocated = grown >= 0 ? grown / frames : null;
+      allocated = grown >= 0 ? grown / frames / views.length : null;
     }
-    rows.push({ material, ms, cleared, allocated, settled: view.settled === true });
-    view.destroy();
+    rows.push({
+      material,
+      strokes: views.length,
+      wind: isWind(material),
+      ms,
+      cleared,
+      allocated,
+      settled: views.every((view) => view.settled === true),
+    });
+    for (const view of views) view.destroy();
   }
   Graphics.prototype.clear = clear;
-  writeFileSync(options.out, JSON.stringify(rows));
+  const together = options.mixed ? timeTogether(options.mixed, frames) : null;
+  writeFileSync(options.out, JSON.stringify({ rows, together }));
 }, 600_000);

@@ -46,10 +46,22 @@ export class SurfaceFinishes implements PictureEffects {
 
   syncFinishes(frame: FinishFrame): void {
     const seen = new Set<Container>();
-    for (const item of this.contributions(frame)) {
-      if (item.node.destroyed || seen.has(item.node)) continue;
+    const { gesture } = frame;
+    const contribute = (item: Contribution) => {
+      if (item.node.destroyed || seen.has(item.node)) return;
       seen.add(item.node);
       this.show(item, frame);
+    };
+    for (const stroke of frame.strokes) {
+      const touches = gesture?.strokes.get(stroke.id)?.points;
+      // A stroke with no finish that no gesture touches shows none: a filter it had goes below, with the nodes not seen.
+      if (stroke.finish === undefined && stroke.surface === undefined && touches === undefined) continue;
+      const node = frame.nodeOf(stroke);
+      if (node) contribute({ node, stroke, legacy: stroke.finish, surface: stroke.surface, touches });
+    }
+    for (const { id, node } of frame.sceneTargets) {
+      const touches = gesture?.scene.get(id)?.points;
+      contribute({ node, legacy: ownEntry(frame.scenery, id), surface: ownEntry(frame.surfaces, id), touches });
     }
     for (const [node, filter] of this.filters) {
       if (seen.has(node)) continue;
@@ -59,20 +71,6 @@ export class SurfaceFinishes implements PictureEffects {
     for (const [node, filter] of this.filters) {
       filter.setDensity(screenScale(node));
       filter.setTime(frame.worldSeconds);
-    }
-  }
-
-  private *contributions(frame: FinishFrame): Generator<Contribution> {
-    const { gesture } = frame;
-    for (const stroke of frame.strokes) {
-      const node = frame.nodeOf(stroke);
-      if (!node) continue;
-      const touches = gesture?.strokes.get(stroke.id)?.points;
-      yield { node, stroke, legacy: stroke.finish, surface: stroke.surface, touches };
-    }
-    for (const { id, node } of frame.sceneTargets) {
-      const touches = gesture?.scene.get(id)?.points;
-      yield { node, legacy: ownEntry(frame.scenery, id), surface: ownEntry(frame.surfaces, id), touches };
     }
   }
 

@@ -100,6 +100,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
   private readonly frame = { age: 0, t: 0, reduced: false, phase: 0 };
   private rebuilds = 0;
   private environments = 0;
+  /** Which stones rest this frame (1) or still arrive (0), by index. */
+  private restingNow = new Uint8Array(0);
 
   constructor(
     stroke: StrokeRecord,
@@ -145,51 +147,63 @@ export class StoneView<P extends StonePiece> extends LivingView {
     this.wet = this.pieces.map((p) => clamp(this.moistureAt(p.x, p.y)));
   }
 
-  private arrivalOf(p: P): number {
-    return this.rule.arrivalOf?.(p) ?? this.rule.arrival;
-  }
-
-  private rests(p: P): boolean {
-    return this.reducedMotion || this.age >= p.bornAt + this.arrivalOf(p);
+  /**
+   * Marks each stone that rests now in `resting` and counts them. Every stone brush shares this
+   * code: its fields are read once a frame, not once a stone.
+   */
+  private markResting(): number {
+    const { rule, pieces, reducedMotion, age } = this;
+    const { arrivalOf, arrival } = rule;
+    if (this.restingNow.length !== pieces.length) this.restingNow = new Uint8Array(pieces.length);
+    const resting = this.restingNow;
+    let count = 0;
+    for (let i = 0; i < pieces.length; i++) {
+      const p = pieces[i];
+      const rests = reducedMotion || age >= p.bornAt + (arrivalOf?.(p) ?? arrival);
+      resting[i] = rests ? 1 : 0;
+      if (rests) count++;
+    }
+    return count;
   }
 
   protected draw(): void {
-    const { rule, pieces, frame } = this;
-    frame.age = this.age;
-    frame.t = this.reducedMotion ? 0 : this.age / 1000;
-    frame.reduced = this.reducedMotion;
+    const { rule, pieces, frame, reducedMotion, age, wet } = this;
+    frame.age = age;
+    frame.t = reducedMotion ? 0 : age / 1000;
+    frame.reduced = reducedMotion;
     frame.phase = this.phase;
-    let restingCount = 0;
-    for (const p of pieces) if (this.rests(p)) restingCount++;
-    const changed = this.drawn.changed(restingCount, this.rebuilds, this.environments, this.reducedMotion);
+    const restingCount = this.markResting();
+    const resting = this.restingNow;
+    const changed = this.drawn.changed(restingCount, this.rebuilds, this.environments, reducedMotion);
     // Every stone at rest and no life moving over them: the picture stands.
-    this.settled = this.reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces);
+    this.settled = reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces);
     if (changed) {
       this.resting.clear();
-      for (let i = 0; i < pieces.length; i++) if (this.rests(pieces[i])) rule.paint(this.resting, pieces[i], 1, this.wet[i], frame);
+      for (let i = 0; i < pieces.length; i++) if (resting[i]) rule.paint(this.resting, pieces[i], 1, wet[i], frame);
     }
     clearDrawn(this.arriving);
-    if (!this.reducedMotion) {
+    if (!reducedMotion && restingCount < pieces.length) {
       for (let i = 0; i < pieces.length; i++) {
         const p = pieces[i];
-        if (this.age >= p.bornAt && !this.rests(p))
-          rule.paint(this.arriving, p, (this.age - p.bornAt) / this.arrivalOf(p), this.wet[i], frame);
+        if (age >= p.bornAt && !resting[i])
+          rule.paint(this.arriving, p, (age - p.bornAt) / (rule.arrivalOf?.(p) ?? rule.arrival), wet[i], frame);
       }
     }
     // Under reduced motion a still life is drawn once, with the resting stones.
-    if (this.reducedMotion && !changed) return;
+    if (reducedMotion && !changed) return;
     clearDrawn(this.life);
-    const lifeShown = !this.reducedMotion || rule.lifeWhenStill === true;
+    const lifeShown = !reducedMotion || rule.lifeWhenStill === true;
     if (rule.lifePieces) this.placeLife(rule.lifePieces, lifeShown, frame);
-    this.glints.begin();
-    this.bands.begin();
-    this.rings?.begin();
+    const { glints, bands, rings, pools } = this;
+    glints.begin();
+    bands.begin();
+    rings?.begin();
     if (rule.life && lifeShown) {
-      for (let i = 0; i < pieces.length; i++) if (this.rests(pieces[i])) rule.life(this.life, pieces[i], this.wet[i], frame, i, this.pools);
+      for (let i = 0; i < pieces.length; i++) if (resting[i]) rule.life(this.life, pieces[i], wet[i], frame, i, pools);
     }
-    this.glints.end();
-    this.bands.end();
-    this.rings?.end();
+    glints.end();
+    bands.end();
+    rings?.end();
   }
 
   private placeLife(pieces: NonNullable<StoneRule<P>['lifePieces']>, shown: boolean, frame: StoneFrame): void {
@@ -197,7 +211,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
     for (let i = 0; i < sets.length; i++) {
       const set = sets[i];
       const p = this.pieces[i];
-      set.visible = shown && this.rests(p);
+      set.visible = shown && this.restingNow[i] === 1;
       if (!set.visible) continue;
       if (!set.painted) {
         const count = pieces.count(p);

@@ -314,22 +314,26 @@ export class TreeView<T extends Tree> extends LivingView {
 
   /** Growth 0..1 of a tree now (1 under reduced motion). */
   protected growthOf(tree: T): number {
-    return this.reducedMotion ? 1 : clamp((this.age - tree.bornAt) / this.rule.grow.time);
+    return growthOf(this.rule, tree, this.age, this.reducedMotion);
   }
 
   protected draw(): void {
-    const { grow, sway, crownMesh, crownPieces } = this.rule;
-    const t = this.reducedMotion ? 0 : this.age / 1000;
-    const stillDone = this.reducedMotion && this.stillLife === this.stroke.points.length;
-    for (let i = 0; i < this.trees.length; i++) {
-      const tree = this.trees[i];
-      const sprite = this.sprites[i];
-      const s = this.growthOf(tree);
+    // Every tree species shares this code: fields are read once into locals, not once a tree.
+    const rule = this.rule;
+    const { grow, sway, crownMesh, crownPieces, parts } = rule;
+    const { trees, sprites, reducedMotion: reduced, age } = this;
+    const points = this.stroke.points.length;
+    const t = reduced ? 0 : age / 1000;
+    const stillDone = reduced && this.stillLife === points;
+    const frame = this.liveFrame;
+    for (let i = 0; i < trees.length; i++) {
+      const tree = trees[i];
+      const sprite = sprites[i];
+      const s = reduced ? 1 : clamp((age - tree.bornAt) / grow.time);
       sprite.visible = s > 0;
       if (s <= 0) continue;
       const trunk = easeOutCubic(clamp(s / grow.trunk));
       const crown = smoothstep(clamp((s - grow.crownFrom) / grow.crownOver));
-      const { parts } = this.rule;
       // A grown tree keeps its pose but for its sway: only a growing one is posed again.
       const posed = sprite.posedTrunk === trunk && sprite.posedCrown === crown;
       if (!posed) {
@@ -348,41 +352,40 @@ export class TreeView<T extends Tree> extends LivingView {
           sprite.crown.alpha = clamp(3 * crown);
         }
       }
-      const wind = this.reducedMotion ? 0 : this.windAt(tree.x, tree.y).x;
-      const frame = this.liveFrame;
+      const wind = reduced ? 0 : this.windAt(tree.x, tree.y).x;
       frame.growth = s;
       frame.t = t;
       frame.wind = wind;
       frame.lush = sprite.lush;
-      frame.reduced = this.reducedMotion;
+      frame.reduced = reduced;
       if (crownMesh && sprite.mesh && !stillDone) crownMesh.lay(sprite.mesh, tree, frame);
       if (crownPieces && !stillDone) for (let k = 0; k < sprite.pieces.length; k++) crownPieces.place(sprite.pieces[k], tree, k, frame);
       if (parts) {
         for (let k = 0; k < sprite.parts.length; k++) parts.pose(sprite.parts[k], tree, k, frame);
         continue;
       }
-      sprite.crown.rotation = this.reducedMotion
+      sprite.crown.rotation = reduced
         ? 0
         : sway.a1 * Math.sin(t * tree.sway * sway.f1 + tree.phase) +
           sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
           sway.wind * wind;
     }
-    const { life, lifePieces, lifeGroups, lifeMesh, lifeFrom = 1, lifeWhenStill = false } = this.rule;
+    const { life, lifePieces, lifeGroups, lifeMesh, lifeFrom = 1, lifeWhenStill = false } = rule;
     // Under reduced motion every tree stands grown and calm: the picture stands once drawn.
-    this.settled = this.reducedMotion;
-    if (this.reducedMotion && this.stillLife === this.stroke.points.length) return;
+    this.settled = reduced;
+    if (reduced && this.stillLife === points) return;
     clearDrawn(this.life);
-    this.stillLife = this.reducedMotion ? this.stroke.points.length : -1;
-    const lifeShown = !this.reducedMotion || lifeWhenStill;
+    this.stillLife = reduced ? points : -1;
+    const lifeShown = !reduced || lifeWhenStill;
     if (lifePieces || lifeGroups || lifeMesh) {
       const frame = this.lifeFrame;
       frame.t = t;
-      frame.reduced = this.reducedMotion;
-      for (let i = 0; i < this.trees.length; i++) {
-        const tree = this.trees[i];
-        const { lifeSet, lifePieces: pieces, lifeGroups: groups, lifeMesh: mesh } = this.sprites[i];
-        frame.crown = this.crownOf(tree);
-        lifeSet.visible = lifeShown && this.showsLife(tree, frame.crown, lifeFrom);
+      frame.reduced = reduced;
+      for (let i = 0; i < trees.length; i++) {
+        const tree = trees[i];
+        const { lifeSet, lifePieces: pieces, lifeGroups: groups, lifeMesh: mesh } = sprites[i];
+        frame.crown = crownOf(rule, tree, age, reduced);
+        lifeSet.visible = lifeShown && showsLife(rule, tree, age, reduced, frame.crown, lifeFrom);
         if (!lifeSet.visible) continue;
         if (lifePieces) for (let k = 0; k < pieces.length; k++) lifePieces.place(pieces[k], tree, k, frame);
         if (lifeGroups) for (let k = 0; k < groups.length; k++) lifeGroups.place(groups[k], tree, k, frame);
@@ -394,25 +397,30 @@ export class TreeView<T extends Tree> extends LivingView {
     if (lifeShown && (life || glints)) {
       const showing = this.showing;
       showing.length = 0;
-      for (const tree of this.trees) if (this.showsLife(tree, this.crownOf(tree), lifeFrom)) showing.push(tree);
+      for (const tree of trees) if (showsLife(rule, tree, age, reduced, crownOf(rule, tree, age, reduced), lifeFrom)) showing.push(tree);
       for (const tree of showing) {
-        life?.(this.life, tree, t, showing, this.crownOf(tree), this.reducedMotion);
-        if (glints) this.rule.lifeGlints!(glints, tree, t);
+        life?.(this.life, tree, t, showing, crownOf(rule, tree, age, reduced), reduced);
+        if (glints) rule.lifeGlints!(glints, tree, t);
       }
     }
     glints?.end();
   }
+}
 
-  /** A tree's crown growth 0..1 now. */
-  private crownOf(tree: T): number {
-    const { grow } = this.rule;
-    return smoothstep(clamp((this.growthOf(tree) - grow.crownFrom) / grow.crownOver));
-  }
+/** A tree's growth 0..1 at an age (1 under reduced motion). */
+function growthOf<T extends Tree>(rule: TreeRule<T>, tree: T, age: number, reduced: boolean): number {
+  return reduced ? 1 : clamp((age - tree.bornAt) / rule.grow.time);
+}
 
-  /** A tree shows its life once grown, or once its crown passes `lifeFrom` when that is below 1. */
-  private showsLife(tree: T, crown: number, lifeFrom: number): boolean {
-    return lifeFrom >= 1 ? this.growthOf(tree) >= 1 : crown > lifeFrom;
-  }
+/** A tree's crown growth 0..1 at an age. */
+function crownOf<T extends Tree>(rule: TreeRule<T>, tree: T, age: number, reduced: boolean): number {
+  const { grow } = rule;
+  return smoothstep(clamp((growthOf(rule, tree, age, reduced) - grow.crownFrom) / grow.crownOver));
+}
+
+/** A tree shows its life once grown, or once its crown passes `lifeFrom` when that is below 1. */
+function showsLife<T extends Tree>(rule: TreeRule<T>, tree: T, age: number, reduced: boolean, crown: number, lifeFrom: number): boolean {
+  return lifeFrom >= 1 ? growthOf(rule, tree, age, reduced) >= 1 : crown > lifeFrom;
 }
 
 /** A leafy lobe: a ring of circles in a darker mix, its centre, a highlight up and left and a glint. */

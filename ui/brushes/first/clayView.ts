@@ -425,9 +425,17 @@ export class ClayView extends LivingView {
             : 'wait'
           : 'dry';
     const key = phase === 'wait' ? null : `${phase} ${this.measured} ${this.stroke.points.length}`;
+    const bodyDue = key !== null && this.staticKey.changed(key);
+    // Dry (or still under reduced motion), drawn once more and without a glint, the clay stands as it is.
+    const stands = phase === 'dry' || phase === 'still';
+    if (stands && !bodyDue && !this.sheenShown) {
+      this.settled = true;
+      return;
+    }
     const nodes = this.outline();
-    if (key !== null && this.staticKey.changed(key)) this.drawBody(nodes);
+    if (bodyDue) this.drawBody(nodes);
     this.drawSheen(nodes);
+    this.settled = stands && !this.sheenShown;
   }
 
   private grownRadius(s: ClaySample): number {

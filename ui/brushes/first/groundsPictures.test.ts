@@ -345,6 +345,26 @@ describe('clay dries', () => {
     expect(clears).toHaveBeenCalledTimes(0);
   });
 
+  test.each([0, 1])(
+    'on ground of wetness %i, dry clay says it is settled, and only then: its picture stands for any later clock',
+    (wetness) => {
+      const view = viewOf(waveStroke('clay'), environmentOf(wetness, { x: 0, y: 0 }));
+      // Drying takes 10,000 ms, times 1 + 1.5 wetness, after the last point.
+      const dryAt = last + 10000 * (1 + 1.5 * wetness);
+      const claims = [last + 700, last + 5000, dryAt - 100].map((clock) => {
+        view.update(clock, clock / 1000, false);
+        return view.settled;
+      });
+      view.update(dryAt + 50, 1, false);
+      const picture = drawingFingerprint(view.container);
+      expect([...claims, view.settled]).toEqual([false, false, false, true]);
+      const clears = clearsOf(layer(view.container, 0));
+      for (const clock of [dryAt + 66, dryAt + 777, dryAt + 61000]) view.update(clock, clock / 1000, false);
+      expect([view.settled, drawingFingerprint(view.container), clears.mock.calls.length]).toEqual([true, picture, 0]);
+      view.destroy();
+    },
+  );
+
   test('a vertical stroke at a constant x keeps a straight, even body', () => {
     const points = pathPoints(Array.from({ length: 40 }, (_, k) => [50, 10 * k] as const));
     const { samples } = clayModel(fixtureStroke('clay', points));

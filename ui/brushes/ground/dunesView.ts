@@ -1,6 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { LineMesh } from '../kit/lineMesh';
 import { PieceObjects } from '../kit/pieceObjects';
 import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
@@ -16,6 +17,8 @@ const bands = [1, 0.8, 0.62, 0.46, 0.3];
 const summitAt = 0.76;
 const lee = { alpha: 0.42, down: 0.88 };
 const ripple = { drift: 0.25 };
+/** A ripple line: 0.8 px in the tone's shade, at alpha 0.35. */
+const rippleLook = { width: 0.8, alpha: 0.35 };
 const streamer = { width: 3, alpha: 0.16 };
 /** The body is redrawn ten times a second as its ripples shift. */
 const stepsPerSecond = 10;
@@ -113,12 +116,17 @@ const range = (a: number, b: number) => Array.from({ length: b - a + 1 }, (_, k)
 
 /**
  * Sand dunes with lee faces, ripples and sand blowing off their crests. The sand is redrawn while
- * it rises and then left; only its ripples, in a layer of their own between the sand and its
- * edges, are redrawn ten times a second as they shift; the streamers blowing off the summits
+ * it rises and then left; only its ripples, lines of moving vertices in a layer of their own
+ * between the sand and its edges, are laid anew ten times a second as they shift; the streamers blowing off the summits
  * are drawn as their summits rise, and the grains along them are pieces moved and faded.
  */
 export class DunesView extends GroundView<Dunes> {
-  private readonly ripples = new Graphics();
+  /** The ripples: a line mesh per summit, their vertices laid on each step. */
+  private readonly rippleLayer = new Container();
+  private rippleLines: (LineMesh | null)[] = [];
+  /** The model the ripple meshes were made for. */
+  private ripplesOf: Dunes | null = null;
+  private rippleLine = new Float64Array(0);
   /** The summits' shadow lines and the crest line, over the ripples. */
   private readonly edges = new Graphics();
   private readonly ripplesDrawn = new ValuesGate();
@@ -131,10 +139,9 @@ export class DunesView extends GroundView<Dunes> {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyDunes);
-    this.container.addChildAt(this.ripples, 1);
+    this.container.addChildAt(this.rippleLayer, 1);
     this.container.addChildAt(this.edges, 2);
     this.container.addChild(this.streamers, this.grainLayer);
-    this.stillLayers.addStepped(this.ripples);
     this.stillLayers.add(this.edges);
     this.stillLayers.add(this.streamers);
   }
@@ -192,34 +199,48 @@ export class DunesView extends GroundView<Dunes> {
     if (traceLine(this.edges, xs, tops)) this.edges.stroke({ color: colours.light, width: 1.4, alpha: 0.85, join: 'round' });
   }
 
-  /** Redraws the ripples on a step of the clock, or every frame while the dunes rise; once under reduced motion. */
+  /** Lays the ripples on a step of the clock, or every frame while the dunes rise; once under reduced motion. */
   private drawRipples(): void {
     const step = this.reducedMotion ? 0 : Math.floor((this.age / 1000) * stepsPerSecond);
     const rising = !this.reducedMotion && this.age < this.risenAge;
     if (!this.ripplesDrawn.changed(this.stroke.points.length, this.reducedMotion, rising, rising ? this.age : step)) return;
-    const g = this.ripples.clear();
-    const { crest, summits, tone, phase } = this.model;
+    const { crest, summits, phase } = this.model;
+    if (this.ripplesOf !== this.model) this.makeRipples();
     if (crest.length < 2) return;
-    const colours = tones[tone];
     const tops = this.topsOf();
     const seconds = step / stepsPerSecond;
-    for (const summit of summits) {
-      const windward = range(summit.from, summit.col);
-      for (const line of summit.ripples) {
-        const ys = windward.map(
-          (i) =>
-            tops[i] + line.at * (crest[i].foot - tops[i]) + line.wave * 2 * Math.sin(0.3 * crest[i].x + phase + ripple.drift * seconds),
-        );
-        if (
-          traceLine(
-            g,
-            windward.map((i) => crest[i].x),
-            ys,
-          )
-        )
-          g.stroke({ color: colours.shade, width: 0.8, alpha: 0.35 });
+    const xy = this.rippleLine;
+    for (let s = 0; s < summits.length; s++) {
+      const summit = summits[s];
+      const mesh = this.rippleLines[s];
+      if (!mesh) continue;
+      for (let l = 0; l < summit.ripples.length; l++) {
+        const line = summit.ripples[l];
+        for (let i = summit.from; i <= summit.col; i++) {
+          const k = 2 * (i - summit.from);
+          xy[k] = crest[i].x;
+          xy[k + 1] =
+            tops[i] + line.at * (crest[i].foot - tops[i]) + line.wave * 2 * Math.sin(0.3 * crest[i].x + phase + ripple.drift * seconds);
+        }
+        mesh.lay(l, xy);
       }
     }
+  }
+
+  /** One line mesh per summit whose windward side spans two columns or more: a line for each of its ripples. */
+  private makeRipples(): void {
+    this.ripplesOf = this.model;
+    this.rippleLayer.removeChildren().forEach((mesh) => mesh.destroy());
+    const { crest, summits, tone } = this.model;
+    const look = { ...rippleLook, colour: tones[tone].shade };
+    let longest = 0;
+    this.rippleLines = summits.map((summit) => {
+      const points = summit.col - summit.from + 1;
+      if (crest.length < 2 || points < 2 || summit.ripples.length === 0) return null;
+      longest = Math.max(longest, points);
+      return this.rippleLayer.addChild(new LineMesh(summit.ripples.length, points, look));
+    });
+    this.rippleLine = new Float64Array(2 * longest);
   }
 
   protected drawMoving(): void {

@@ -1,4 +1,5 @@
 // @vitest-environment happy-dom
+import type { MeshSimple } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokeRecord } from '../../document/types';
@@ -106,14 +107,22 @@ test('the cloud shadow crosses a risen hill in steps of a tenth of a second, not
 test('the ripples of risen dunes shift ten times a second in a layer of their own; the sand is left as drawn', () => {
   const dunes = viewOf(waveStroke('dunes'), dry);
   dunes.update(settled, settled / 1000, false);
-  const [body, ripples] = graphicsUnder(dunes.container);
+  const [body] = graphicsUnder(dunes.container);
   const bodyClears = vi.spyOn(body, 'clear');
-  const rippleClears = vi.spyOn(ripples, 'clear');
-  for (let k = 1; k <= 120; k++) dunes.update(settled + 16 * k, (settled + 16 * k) / 1000, false);
+  // The ripples are lines of moving vertices in the layer above the body: each shift lays them anew.
+  const ripples = () => drawingFingerprint(dunes.container.children[1]);
+  let shifts = 0;
+  let last = ripples();
+  for (let k = 1; k <= 120; k++) {
+    dunes.update(settled + 16 * k, (settled + 16 * k) / 1000, false);
+    const now = ripples();
+    if (now !== last) shifts += 1;
+    last = now;
+  }
   expect(bodyClears).not.toHaveBeenCalled();
-  expect(rippleClears.mock.calls.length).toBeGreaterThanOrEqual(19);
-  expect(rippleClears.mock.calls.length).toBeLessThanOrEqual(21);
-  expect(instructionsOf(ripples).length).toBeGreaterThan(0);
+  expect(shifts).toBeGreaterThanOrEqual(19);
+  expect(shifts).toBeLessThanOrEqual(21);
+  expect(dunes.container.children[1].children.some((mesh) => (mesh as MeshSimple).vertices.some((v) => v !== 0))).toBe(true);
   dunes.destroy();
 });
 

@@ -18,6 +18,32 @@ export const ageClock: ClockRule = { ambient: 'age', still: 0 };
 const calm = { x: 0, y: 0 } as const;
 /** Frames between looks over a view's graphics for new ones to keep as textures. */
 const watchEvery = 16;
+
+/**
+ * What `update` keeps for itself, in one shape for every view. The fields of a view itself lie in
+ * its own class's shape, so the update all views share finds each of them slowly (a lookup among
+ * every brush's shapes); here it finds them at once, and it touches the view's own fields only
+ * where its subclass reads them.
+ */
+class Bookkeeping {
+  /** The clock of the previous update; NaN before the first. */
+  previousClock = Number.NaN;
+  builtCount = -1;
+  /** The last draw showed the grown picture under reduced motion, and nothing it is drawn from changed since. */
+  stillDrawn = false;
+  reducedMotion = false;
+  /** The view's `environmentChanged` and `motionChanged` stand set. */
+  environmentChanged = false;
+  motionChanged = true;
+  /** Frames drawn; every so many the view's graphics are looked over for new ones to keep. */
+  framesDrawn = 0;
+
+  constructor(
+    readonly stroke: StrokeRecord,
+    readonly rule: ClockRule,
+    readonly stillLayers: StillLayers,
+  ) {}
+}
 /** Longest frame step that gradual changes (wetness) take, in seconds. */
 const longestStep = 0.1;
 
@@ -47,40 +73,51 @@ export abstract class LivingView implements BrushView {
   protected motionChanged = true;
   /** Layers that stand still between changes, kept as textures while they do. */
   protected readonly stillLayers = new StillLayers();
-  private previousClock: number | null = null;
-  private builtCount = -1;
-  /** The last draw showed the grown picture under reduced motion, and nothing it is drawn from changed since. */
-  private stillDrawn = false;
-  /** Frames drawn; every so many the view's graphics are looked over for new ones to keep. */
-  private framesDrawn = 0;
+  private readonly book: Bookkeeping;
 
   protected constructor(
     protected readonly stroke: StrokeRecord,
-    private readonly clockRule: ClockRule,
-  ) {}
+    clockRule: ClockRule,
+  ) {
+    this.book = new Bookkeeping(stroke, clockRule, this.stillLayers);
+  }
 
   update(clock: number, worldSeconds: number, reducedMotion: boolean): void {
+    const book = this.book;
+    const { stroke, rule } = book;
+    const age = clock - stroke.startedAt;
+    const previousClock = book.previousClock;
+    book.previousClock = clock;
+    if (reducedMotion !== book.reducedMotion) {
+      book.reducedMotion = reducedMotion;
+      book.motionChanged = true;
+      this.reducedMotion = reducedMotion;
+      this.motionChanged = true;
+    }
     this.clock = clock;
-    this.age = clock - this.stroke.startedAt;
-    this.dt = this.previousClock === null ? 0 : Math.min(longestStep, Math.max(0, (clock - this.previousClock) / 1000));
-    this.previousClock = clock;
-    this.motionChanged = this.motionChanged || reducedMotion !== this.reducedMotion;
-    this.reducedMotion = reducedMotion;
+    this.age = age;
+    this.dt = Number.isNaN(previousClock) ? 0 : Math.min(longestStep, Math.max(0, (clock - previousClock) / 1000));
     this.worldSeconds = worldSeconds;
-    this.ambient = reducedMotion ? this.clockRule.still : this.clockRule.ambient === 'world' ? worldSeconds : this.age / 1000;
-    const count = this.stroke.points.length;
-    if (count !== this.builtCount || this.environmentChanged || this.motionChanged) this.stillDrawn = false;
-    if (count !== this.builtCount) {
-      const previous = this.builtCount;
-      this.builtCount = count;
+    this.ambient = reducedMotion ? rule.still : rule.ambient === 'world' ? worldSeconds : age / 1000;
+    const count = stroke.points.length;
+    if (count !== book.builtCount || book.environmentChanged || book.motionChanged) book.stillDrawn = false;
+    if (count !== book.builtCount) {
+      const previous = book.builtCount;
+      book.builtCount = count;
       this.rebuild(previous);
     }
     this.settled = false;
     this.draw();
-    if (this.framesDrawn++ % watchEvery === 0) this.stillLayers.watchAll(this.container);
-    this.stillLayers.settle();
-    this.environmentChanged = false;
-    this.motionChanged = false;
+    if (book.framesDrawn++ % watchEvery === 0) book.stillLayers.watchAll(this.container);
+    book.stillLayers.settle();
+    if (book.environmentChanged) {
+      book.environmentChanged = false;
+      this.environmentChanged = false;
+    }
+    if (book.motionChanged) {
+      book.motionChanged = false;
+      this.motionChanged = false;
+    }
   }
 
   destroy(): void {
@@ -106,8 +143,9 @@ export abstract class LivingView implements BrushView {
   protected standsStill(grownAt: number): boolean {
     const still = this.reducedMotion && this.age >= grownAt;
     this.settled = still;
-    if (still && this.stillDrawn) return true;
-    this.stillDrawn = still;
+    const book = this.book;
+    if (still && book.stillDrawn) return true;
+    book.stillDrawn = still;
     return false;
   }
 
@@ -120,6 +158,7 @@ export abstract class LivingView implements BrushView {
   protected receive(environment: BrushEnvironment): void {
     this.surroundings = environment;
     this.environmentChanged = true;
+    this.book.environmentChanged = true;
   }
 
   /** Wind at a point: calm under reduced motion and before any environment. */

@@ -14,9 +14,13 @@ export function stripIndices(pairs: number): Uint32Array {
  */
 export class MovingMesh extends MeshSimple {
   private changed = false;
+  /** The vertex positions, kept at hand: the mesh's own getter looks its buffer up by name on every read. */
+  private laid: Float32Array;
 
   constructor(vertexCount: number, indices: Uint32Array, colour: number, alpha = 1) {
-    super({ texture: Texture.WHITE, vertices: new Float32Array(2 * vertexCount), uvs: new Float32Array(2 * vertexCount), indices });
+    const vertices = new Float32Array(2 * vertexCount);
+    super({ texture: Texture.WHITE, vertices, uvs: new Float32Array(2 * vertexCount), indices });
+    this.laid = vertices;
     this.tint = colour;
     this.alpha = alpha;
     this.autoUpdate = false;
@@ -25,6 +29,15 @@ export class MovingMesh extends MeshSimple {
       this.changed = false;
       this.geometry.getBuffer('aPosition').update();
     };
+  }
+
+  override get vertices(): Float32Array {
+    return this.laid;
+  }
+
+  override set vertices(value: Float32Array) {
+    super.vertices = value;
+    this.laid = value;
   }
 
   /** Marks the vertices laid since the last render for upload. */

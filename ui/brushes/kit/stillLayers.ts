@@ -16,7 +16,7 @@ const mostPixelRatio = 2;
 const shortestStep = 4;
 /** At most this many layers of one view become textures in one frame: a view of many pieces spreads the work. */
 const keepsPerFrame = 8;
-/** A layer at rest, kept or refused, is looked at again (its scale, visibility and room) every this many frames. */
+/** A layer at rest, kept or refused, is looked at again (its scale, visibility and room) every this many frames, on frames that are multiples of it. */
 const lookEvery = 8;
 interface Kept {
   readonly resolution: number;
@@ -50,7 +50,8 @@ interface StillLayer {
   /** Kept while hidden too: a finished piece that is shown now and then. */
   readonly whileHidden: boolean;
   changed: boolean;
-  quiet: number;
+  /** The frame its drawing last changed. */
+  since: number;
   /** The texture it is kept as; null while drawn as vectors. */
   kept: Kept | null;
   /** Why it was last not kept, until its drawing, resolution, visibility or room changes. */
@@ -108,6 +109,10 @@ export class StillLayers {
   private destroyed = false;
   /** Frames settled so far. */
   private frame = 0;
+  /** A watched drawing changed since the last frame. */
+  private changed = false;
+  /** The first frame some layer must be looked at again, while none changes. */
+  private wake = 0;
 
   /**
    * Watches a graphic: every change to its drawing brings it back to vectors for that frame. A
@@ -146,45 +151,59 @@ export class StillLayers {
   private watch(look: Pick<StillLayer, 'graphic' | 'largestScale' | 'rest' | 'stepped' | 'whileHidden' | 'found'>): void {
     if (this.watched.has(look.graphic)) return;
     this.watched.add(look.graphic);
-    const layer: StillLayer = { ...look, changed: true, quiet: 0, lastQuiet: 0, kept: null, refused: null, nextLook: 0, triangles: -1 };
+    const layer: StillLayer = { ...look, changed: true, since: 0, lastQuiet: 0, kept: null, refused: null, nextLook: 0, triangles: -1 };
     const { graphic } = layer;
     graphic.context.on('update', () => {
       layer.changed = true;
+      this.changed = true;
     });
     graphic.once('destroyed', () => {
       this.giveBack(layer);
       this.destroyed = true;
     });
+    this.changed = true;
     // Its stroke is now drawn from a shared texture: its own is no longer needed.
     graphic.on(runJoinedEvent as never, () => this.release(layer));
     this.layers.push(layer);
   }
 
-  /** Run once per frame after drawing. */
+  /** Run once per frame after drawing. Frames in which no layer changed or is due a look cost nothing. */
   settle(): void {
+    const frame = ++this.frame;
+    if (!this.changed && !this.destroyed && frame < this.wake) return;
+    this.changed = false;
     if (this.destroyed) {
       this.destroyed = false;
       this.layers = this.layers.filter((layer) => !layer.graphic.destroyed);
     }
-    const frame = ++this.frame;
     let keeps = 0;
+    let wake = Infinity;
     const ratio = pixelRatio();
     for (const layer of this.layers) {
       const { graphic } = layer;
       if (layer.changed) {
         layer.changed = false;
-        layer.lastQuiet = layer.quiet;
-        layer.quiet = 0;
+        layer.lastQuiet = frame - 1 - layer.since;
+        layer.since = frame;
         layer.refused = null;
         layer.triangles = -1;
         this.release(layer);
+        wake = frame + 1;
         continue;
       }
-      if (++layer.quiet < layer.rest || (layer.stepped && layer.kept === null && Math.max(layer.lastQuiet, layer.quiet) < shortestStep))
+      const quiet = frame - layer.since;
+      if (quiet < layer.rest || (layer.stepped && layer.kept === null && Math.max(layer.lastQuiet, quiet) < shortestStep)) {
+        wake = frame + 1;
         continue;
+      }
       // A layer at rest is looked at again every few frames: a new scale or room reaches it a little late.
-      if ((layer.kept !== null || layer.refused !== null) && frame < layer.nextLook) continue;
-      layer.nextLook = frame + lookEvery;
+      if ((layer.kept !== null || layer.refused !== null) && frame < layer.nextLook) {
+        wake = Math.min(wake, layer.nextLook);
+        continue;
+      }
+      // Looks fall on the same frames for every layer of a view, so that the frames between cost nothing.
+      layer.nextLook = frame - (frame % lookEvery) + lookEvery;
+      wake = Math.min(wake, layer.nextLook);
       const shown =
         ratio *
         (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
@@ -200,10 +219,14 @@ export class StillLayers {
       )
         continue;
       this.release(layer);
-      if (keeps >= keepsPerFrame) continue;
+      if (keeps >= keepsPerFrame) {
+        wake = frame + 1;
+        continue;
+      }
       layer.refused = this.keep(layer, resolution);
       if (layer.refused === null) keeps += 1;
     }
+    this.wake = wake;
   }
 
   /** Renders a layer at rest into a texture at `resolution`; answers why not when it is not kept. */

@@ -1,20 +1,65 @@
 import { Container, Graphics } from 'pixi.js';
 import { destroyOwned } from '../kit/destroyOwned';
+import { MovingMesh } from '../kit/movingMesh';
 import { SharedShapes } from '../kit/sharedShapes';
 
 /** The radius a disc is drawn at before it is scaled: large enough for a round outline. */
 const drawnRadius = 10;
 
-/** A line with round caps, drawn once at 1 px: its body stretches along its length and across its width, its caps scale with the width and move to its ends. */
-class RoundLine extends Container {
-  readonly body: Graphics;
-  readonly ends: readonly [Graphics, Graphics];
+/** Points round each half circle of a line's round end. */
+const capSteps = 6;
+/** The unit half circle of a round end, from one side of the line round its tip to the other. */
+const capCos = Float64Array.from({ length: capSteps + 1 }, (_, k) => Math.cos(-Math.PI / 2 + (Math.PI * k) / capSteps));
+const capSin = Float64Array.from({ length: capSteps + 1 }, (_, k) => Math.sin(-Math.PI / 2 + (Math.PI * k) / capSteps));
 
-  constructor(shapes: SparklePool['shapes'], colour: number) {
-    super();
-    this.body = this.addChild(new Graphics(shapes.body.of(colour)));
-    this.ends = [this.addChild(new Graphics(shapes.end.of(colour))), this.addChild(new Graphics(shapes.end.of(colour)))];
-    this.ends[1].rotation = Math.PI;
+/** A body quad (vertices 0 to 3), then a fan round each end: its centre and `capSteps` + 1 rim points. */
+function roundLineIndices(): Uint32Array {
+  const indices = [0, 1, 2, 0, 2, 3];
+  for (let end = 0; end < 2; end++) {
+    const centre = 4 + end * (capSteps + 2);
+    for (let k = 0; k < capSteps; k++) indices.push(centre, centre + 1 + k, centre + 2 + k);
+  }
+  return new Uint32Array(indices);
+}
+
+/** A line with round caps in one colour, its vertices moved to where it lies each frame. */
+class RoundLine extends MovingMesh {
+  constructor(colour: number) {
+    super(4 + 2 * (capSteps + 2), roundLineIndices(), colour);
+  }
+
+  /** Lays the line through (x, y) reaching `half` each way at angle `turn`, `width` wide. */
+  layLine(x: number, y: number, half: number, turn: number, width: number): void {
+    const v = this.vertices;
+    const tx = Math.cos(turn);
+    const ty = Math.sin(turn);
+    const h = width / 2;
+    const ex = tx * half;
+    const ey = ty * half;
+    v[0] = x - ex - ty * h;
+    v[1] = y - ey + tx * h;
+    v[2] = x + ex - ty * h;
+    v[3] = y + ey + tx * h;
+    v[4] = x + ex + ty * h;
+    v[5] = y + ey - tx * h;
+    v[6] = x - ex + ty * h;
+    v[7] = y - ey - tx * h;
+    for (let end = 0; end < 2; end++) {
+      // The forward end faces along the line, the other back along it.
+      const s = end === 0 ? 1 : -1;
+      const cx = x + s * ex;
+      const cy = y + s * ey;
+      const o = 2 * (4 + end * (capSteps + 2));
+      v[o] = cx;
+      v[o + 1] = cy;
+      for (let k = 0; k <= capSteps; k++) {
+        const along = s * capCos[k] * h;
+        const across = s * capSin[k] * h;
+        v[o + 2 + 2 * k] = cx + tx * along - ty * across;
+        v[o + 3 + 2 * k] = cy + ty * along + tx * across;
+      }
+    }
+    this.moved();
   }
 }
 
@@ -23,39 +68,47 @@ const crossTurns = [0, Math.PI / 2, Math.PI / 4, -Math.PI / 4];
 const crossCos = crossTurns.map(Math.cos);
 const crossSin = crossTurns.map(Math.sin);
 
-/**
- * A four-pointed sparkle of 1-px round-capped lines (with `diagonal`, eight-pointed), drawn once:
- * each arm's body stretches along its length, its caps move to its ends.
- */
-class RoundCross extends Container {
-  private readonly bodies: Graphics[] = [];
-  private readonly ends: Graphics[] = [];
+/** Two triangles for each arm's quad. */
+function crossIndices(arms: number): Uint32Array {
+  const indices = new Uint32Array(6 * arms);
+  for (let arm = 0; arm < arms; arm++) indices.set([4 * arm, 4 * arm + 1, 4 * arm + 2, 4 * arm, 4 * arm + 2, 4 * arm + 3], 6 * arm);
+  return indices;
+}
 
-  constructor(shapes: SparklePool['shapes'], colour: number, diagonal: boolean) {
-    super();
-    for (let arm = 0; arm < (diagonal ? 4 : 2); arm++) {
-      const turn = crossTurns[arm];
-      const body = this.addChild(new Graphics(shapes.body.of(colour)));
-      body.rotation = turn;
-      this.bodies.push(body);
-      for (let side = 0; side < 2; side++) {
-        const end = this.addChild(new Graphics(shapes.end.of(colour)));
-        end.rotation = turn + side * Math.PI;
-        this.ends.push(end);
-      }
-    }
+/**
+ * A four-pointed sparkle of 1-px lines (with `diagonal`, eight-pointed) in one colour, its
+ * vertices moved each frame: each arm a quad whose ends reach half a pixel past its length, as
+ * a round-capped line of 1 px does.
+ */
+class RoundCross extends MovingMesh {
+  private readonly arms: number;
+
+  constructor(colour: number, diagonal: boolean) {
+    const arms = diagonal ? 4 : 2;
+    super(4 * arms, crossIndices(arms), colour);
+    this.arms = arms;
   }
 
-  /** Stretches the arms to `reach` each way, the diagonals to `half`. */
-  stretch(reach: number, half: number): void {
-    for (let arm = 0; arm < this.bodies.length; arm++) {
-      const length = arm < 2 ? reach : half;
-      this.bodies[arm].scale.x = length;
-      const x = length * crossCos[arm];
-      const y = length * crossSin[arm];
-      this.ends[2 * arm].position.set(x, y);
-      this.ends[2 * arm + 1].position.set(-x, -y);
+  /** Lays the cross about (x, y), its arms reaching `reach` each way, the diagonals `half`. */
+  layCross(x: number, y: number, reach: number, half: number): void {
+    const v = this.vertices;
+    for (let arm = 0; arm < this.arms; arm++) {
+      const tx = crossCos[arm];
+      const ty = crossSin[arm];
+      const length = (arm < 2 ? reach : half) + 0.5;
+      const ex = tx * length;
+      const ey = ty * length;
+      const o = 8 * arm;
+      v[o] = x - ex - ty * 0.5;
+      v[o + 1] = y - ey + tx * 0.5;
+      v[o + 2] = x + ex - ty * 0.5;
+      v[o + 3] = y + ey + tx * 0.5;
+      v[o + 4] = x + ex + ty * 0.5;
+      v[o + 5] = y + ey - tx * 0.5;
+      v[o + 6] = x - ex + ty * 0.5;
+      v[o + 7] = y - ey - tx * 0.5;
     }
+    this.moved();
   }
 }
 
@@ -85,24 +138,18 @@ class Bucket<T extends Container> {
 }
 
 /**
- * The glints of a mineral's sparkle layer, drawn once and reused: each frame the view asks for
- * the discs and crosses it shows (`begin`, then `disc` and `cross`, then `end`), and the pool
- * places, stretches and fades pieces it made on earlier frames, taking the ones not asked for
- * off the layer, so that what it holds depends only on this frame. Each colour has pieces of its
- * own, so a piece keeps its drawing; the colours lie in the order of their values, discs under
- * lines under crosses. The layer is additive, so that order does not change the picture.
+ * The glints of a mineral's sparkle layer, made once and reused: each frame the view asks for
+ * the discs, lines and crosses it shows (`begin`, then `disc`, `line` and `cross`, then `end`),
+ * and the pool places, scales and fades discs drawn once and lays the vertices of lines and
+ * crosses it made on earlier frames, taking the ones not asked for off the layer, so that what
+ * it holds depends only on this frame. Each colour has pieces of its own, so a disc keeps its
+ * drawing; the colours lie in the order of their values, discs under lines under crosses. The
+ * layer is additive, so that order does not change the picture.
  */
 export class SparklePool {
-  /** By colour: a disc, a line's body from -1 to 1 along x, and its round end (a half disc facing +x). */
+  /** By colour: a disc. */
   private readonly shapes = {
     disc: new SharedShapes<number>((context, color) => context.circle(0, 0, drawnRadius).fill({ color })),
-    body: new SharedShapes<number>((context, color) => context.rect(-1, -0.5, 2, 1).fill({ color })),
-    end: new SharedShapes<number>((context, color) =>
-      context
-        .arc(0, 0, 0.5, -Math.PI / 2, Math.PI / 2)
-        .closePath()
-        .fill({ color }),
-    ),
   };
   private readonly discs = new Map<number, Bucket<Graphics>>();
   private readonly lines = new Map<number, Bucket<RoundLine>>();
@@ -138,11 +185,10 @@ export class SparklePool {
   /** A four-pointed sparkle of 1-px round-capped lines, `reach` each way; with `diagonal`, a diagonal cross at 0.35 of the reach. */
   cross(x: number, y: number, reach: number, colour: number, alpha: number, diagonal = false): void {
     const bucket = this.bucketOf(diagonal ? this.diagonalCrosses : this.crosses, diagonal ? this.diagonalLayer : this.crossLayer, colour);
-    if (bucket.used === bucket.pieces.length) bucket.pieces.push(new RoundCross(this.shapes, colour, diagonal));
+    if (bucket.used === bucket.pieces.length) bucket.pieces.push(new RoundCross(colour, diagonal));
     const cross = this.take(bucket);
-    cross.position.set(x, y);
     cross.alpha = alpha;
-    cross.stretch(reach, diagonal ? Math.SQRT2 * 0.35 * reach : 0);
+    cross.layCross(x, y, reach, diagonal ? Math.SQRT2 * 0.35 * reach : 0);
   }
 
   /** A round-capped line from (x1, y1) to (x2, y2), `width` wide. */
@@ -167,16 +213,10 @@ export class SparklePool {
   /** A line through (x, y) reaching `half` each way at angle `turn`, `width` wide. */
   private place(x: number, y: number, half: number, turn: number, width: number, colour: number, alpha: number): void {
     const bucket = this.bucketOf(this.lines, this.lineLayer, colour);
-    if (bucket.used === bucket.pieces.length) bucket.pieces.push(new RoundLine(this.shapes, colour));
+    if (bucket.used === bucket.pieces.length) bucket.pieces.push(new RoundLine(colour));
     const line = this.take(bucket);
-    line.position.set(x, y);
-    line.rotation = turn;
     line.alpha = alpha;
-    line.body.scale.set(half, width);
-    line.ends[0].position.x = half;
-    line.ends[1].position.x = -half;
-    line.ends[0].scale.set(width);
-    line.ends[1].scale.set(width);
+    line.layLine(x, y, half, turn, width);
   }
 
   /** The colour's bucket, made on first asking, its holder on the layer among the others by colour. */

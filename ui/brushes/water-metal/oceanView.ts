@@ -63,6 +63,7 @@ const ribbons = [
 const ribbonHalf = (ribbon: (typeof ribbons)[number], edge: number, width: number) =>
   edge * ribbon.fraction + ribbon.margin * Math.min(1, edge / Math.max(1e-9, width));
 const edgeLook = { colour: 0xe2f6f6, width: 1.4, alpha: 0.3 };
+const edgeStyle = { color: edgeLook.colour, width: edgeLook.width, alpha: edgeLook.alpha };
 const crestLook = {
   least: 0.04,
   strengthBase: 0.72,
@@ -271,16 +272,27 @@ export function swellCrests(samples: readonly OceanSample[], period: number, T: 
   return out.slice(0, swellCrestsInto(samples, samples.length, period, T, out));
 }
 
-/** The sea of a grown ocean as meshes: a band per ribbon, a line per edge, and the arrays laid into them. */
+/**
+ * The sea of a grown ocean: a mesh per ribbon whose outline never crosses itself, a line mesh per
+ * edge when the edges' ribbon is one of them, and the arrays laid into them. Ribbons whose outline
+ * folds are filled as outlines below the meshes each frame, through band points kept for them;
+ * folded edges are traced above the meshes.
+ */
 interface OceanSeaMeshes extends BandColumns {
   readonly layer: Container;
   /** How many of the first ribbons are filled as outlines in the sea graphic instead. */
   readonly tangled: number;
   readonly ribbons: readonly (SeaBandMesh | null)[];
-  readonly edgeLines: LineMesh;
+  /** Null when the edges' ribbon folds: the edges are traced in the edge graphic. */
+  readonly edgeLines: LineMesh | null;
+  readonly edgeGraphic: Graphics | null;
   readonly edges: Float64Array;
   readonly near: Float64Array;
   readonly far: Float64Array;
+  /** The samples with a half-width written for each folded ribbon in turn. */
+  readonly band: { x: number; y: number; nx: number; ny: number; half: number }[];
+  /** Flat x, y pairs of a folded edge, written anew for each. */
+  readonly edgePoints: number[];
 }
 
 /** The most a sample's swaying can widen its band. */
@@ -304,7 +316,7 @@ function tangledRibbons(samples: readonly OceanSample[]): number {
   return tangled;
 }
 
-/** The edge lines lie on the ribbon of the whole band's width, and are meshes only when it is. */
+/** The edge lines lie on the ribbon of the whole band's width, and are meshes only when its outline never crosses itself. */
 const edgeRibbon = ribbons.findIndex((ribbon) => ribbon.fraction === 1 && ribbon.margin === 0);
 
 /** A band of sea with rolling swells whose crests foam and bead. */
@@ -327,7 +339,7 @@ export class OceanView extends SeaView {
   /** Each glint's turn, the band's direction at its sample. */
   private glintTurns = new Float64Array(0);
   private model: OceanModel = emptyOcean;
-  /** The grown sea as meshes, when the stroke's band never crosses itself. */
+  /** The grown sea, as meshes where its ribbons never cross themselves. */
   private meshes: OceanSeaMeshes | null = null;
   /** Age by which every sample has grown whole. */
   private grownAt = 0;
@@ -341,8 +353,7 @@ export class OceanView extends SeaView {
     this.model = oceanModelOf(this.stroke);
     const { samples } = this.model;
     if (this.meshes) destroyOwned(this.meshes.layer);
-    const tangled = samples.length >= 2 ? tangledRibbons(samples) : ribbons.length;
-    this.meshes = tangled <= edgeRibbon ? this.seaMeshesOf(samples, tangled) : null;
+    this.meshes = samples.length >= 2 ? this.seaMeshesOf(samples, tangledRibbons(samples)) : null;
     this.grownAt = samples.length > 0 ? samples[samples.length - 1].time + growth.lag + growth.time : 0;
     this.glintTurns = Float64Array.from(this.model.glints, (glint) => Math.atan2(-samples[glint.sample].nx, samples[glint.sample].ny));
   }
@@ -356,17 +367,24 @@ export class OceanView extends SeaView {
     const layer = new Container();
     layer.visible = false;
     const bands = ribbons.map((ribbon, r) => (r < tangled ? null : layer.addChild(new SeaBandMesh(n, true, ribbon.colour, ribbon.alpha))));
-    const edgeLines = layer.addChild(new LineMesh(2, n, { width: edgeLook.width, colour: edgeLook.colour, alpha: edgeLook.alpha }));
+    const edgesFold = tangled > edgeRibbon;
+    const edgeLines = edgesFold
+      ? null
+      : layer.addChild(new LineMesh(2, n, { width: edgeLook.width, colour: edgeLook.colour, alpha: edgeLook.alpha }));
+    const edgeGraphic = edgesFold ? layer.addChild(new Graphics()) : null;
     this.container.addChildAt(layer, this.container.getChildIndex(this.sea) + 1);
     return {
       layer,
       tangled,
       ribbons: bands,
       edgeLines,
+      edgeGraphic,
       ...bandColumnsOf(samples),
       edges: new Float64Array(n),
       near: new Float64Array(n),
       far: new Float64Array(n),
+      band: tangled > 0 ? samples.map(({ x, y, nx, ny }) => ({ x, y, nx, ny, half: 0 })) : [],
+      edgePoints: edgesFold ? new Array<number>(2 * n).fill(0) : [],
     };
   }
 
@@ -411,7 +429,7 @@ export class OceanView extends SeaView {
           offsetPoints(reached, (i) => side * edges[i]),
         )
       )
-        sea.stroke({ color: edgeLook.colour, width: edgeLook.width, alpha: edgeLook.alpha });
+        sea.stroke(edgeStyle);
     }
     this.drawCrests(reached, edges, T, calm);
     this.drawGlints(reached, edges, shift, age);
@@ -420,18 +438,15 @@ export class OceanView extends SeaView {
   /** Lays the grown sea's ribbons and edge lines at a swell shift. */
   private laySea(meshes: OceanSeaMeshes, shift: number): void {
     const { samples } = this.model;
-    const { xs, ys, nxs, nys, edges, near, far, line } = meshes;
+    const { xs, ys, nxs, nys, edges, near, far, line, band, edgePoints, edgeLines, edgeGraphic } = meshes;
     const n = samples.length;
     for (let i = 0; i < n; i++) edges[i] = samples[i].width * swayOf(samples[i], shift);
     for (let r = 0; r < ribbons.length; r++) {
       const ribbon = ribbons[r];
       const mesh = meshes.ribbons[r];
       if (!mesh) {
-        fillBand(
-          this.sea,
-          samples.map((s, i) => ({ ...s, half: ribbonHalf(ribbon, edges[i], s.width) })),
-          { color: ribbon.colour, alpha: ribbon.alpha },
-        );
+        for (let i = 0; i < n; i++) band[i].half = ribbonHalf(ribbon, edges[i], samples[i].width);
+        fillBand(this.sea, band, { color: ribbon.colour, alpha: ribbon.alpha });
         continue;
       }
       for (let i = 0; i < n; i++) {
@@ -441,13 +456,16 @@ export class OceanView extends SeaView {
       }
       mesh.lay(xs, ys, nxs, nys, near, far);
     }
+    edgeGraphic?.clear();
     for (let side = 0; side < 2; side++) {
       const k = side === 0 ? 1 : -1;
+      const points = edgeLines ? line : edgePoints;
       for (let i = 0; i < n; i++) {
-        line[2 * i] = xs[i] + nxs[i] * k * edges[i];
-        line[2 * i + 1] = ys[i] + nys[i] * k * edges[i];
+        points[2 * i] = xs[i] + nxs[i] * k * edges[i];
+        points[2 * i + 1] = ys[i] + nys[i] * k * edges[i];
       }
-      meshes.edgeLines.lay(side, line);
+      if (edgeLines) edgeLines.lay(side, line);
+      else if (edgeGraphic && traceOffsetLine(edgeGraphic, edgePoints)) edgeGraphic.stroke(edgeStyle);
     }
   }
 
