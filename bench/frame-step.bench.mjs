@@ -12,7 +12,7 @@
 // `family NAME` instead: 300 mixed strokes of one brush family (`all`: every living brush), live
 // (growing) and settled, beside as many settled first-series strokes.
 //   node bench/frame-step.bench.mjs [long] [--base DIR] [--dist DIR] [--rounds N] [--sizes 0,100,...] [brush ...]
-//   node bench/frame-step.bench.mjs family NAME [--count N] [--live N] [--reduced] [--frames N] [--base DIR] [--dist DIR] [--rounds N] [brush ...]
+//   node bench/frame-step.bench.mjs family NAME [--count N] [--live N] [--reduced] [--frames N] [--warm N] [--base DIR] [--dist DIR] [--rounds N] [brush ...]
 // `long` runs only the long strokes (of the brushes named); `--base DIR` measures another build
 // of the page (a copy of an earlier dist/) beside this one, alternating, as a before/after pair;
 // `--dist DIR` measures another build than dist/ as this one.
@@ -20,7 +20,8 @@
 // turn, and times the frame step and the render once they have settled, and with `--live` N (300)
 // of them growing, beside the empty canvas (`--reduced`: under the reduced-motion preference); it counts Graphics cleared, textures held, bytes
 // the step allocates and bytes of geometry a frame uploads;
-// `--frames N` renders N frames a row (60; fewer where a frame takes seconds).
+// `--frames N` renders N frames a row (60; fewer where a frame takes seconds), after `--warm N`
+// (40) rendered frames unmeasured with settled strokes.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 import { paintMixed } from './livingBrushes.mjs';
@@ -199,6 +200,7 @@ const familyName = args[0] === 'family' ? args[1] : null;
 if (familyName && !families[familyName]) throw new Error(`No family ${familyName}: ${Object.keys(families).join(', ')}`);
 const familyStrokes = Number(option('--count', 300));
 const familyFrames = Number(option('--frames', 60));
+const warmFrames = Number(option('--warm', 40));
 /** `--reduced`: the family rows under the reduced-motion preference (grown pictures then stand still). */
 const reducedMotion = args.includes('--reduced');
 if (reducedMotion) args.splice(args.indexOf('--reduced'), 1);
@@ -337,9 +339,16 @@ async function familyFigures(browser, url, materials, settled, count = familyStr
   try {
     if (reducedMotion) await page.emulateMedia({ reducedMotion: 'reduce' });
     await page.evaluate(paintMixed, { materials, count, age: settled ? 60000 : 0 });
-    await page.evaluate(() => {
-      for (let i = 0; i < 10; i++) window.__ovlaSurface.surface.frameStep();
-    });
+    // Rendered frames first: layers found at rest are kept as textures over the first few dozen
+    // frames, and that burst belongs to no frame after it.
+    await page.evaluate((warm) => {
+      const { surface } = window.__ovlaSurface;
+      for (let i = 0; i < 10; i++) surface.frameStep();
+      for (let i = 0; i < warm; i++) {
+        surface.frameStep();
+        surface.app.renderer.render(surface.app.stage);
+      }
+    }, settled ? warmFrames : 0);
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('HeapProfiler.enable');
     await cdp.send('HeapProfiler.collectGarbage');

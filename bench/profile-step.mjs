@@ -1,9 +1,11 @@
 // Where the frame step's time goes (no render) with N settled strokes (~200 px) of every living
 // brush mixed, as the frame-step bench paints them: the page thread's JavaScript profile of a
 // tight loop of frame steps, top functions by self time and by total time, in headless Chromium.
-// `--own`: every view's update made empty, leaving the surface's own work. Built page (`npm run build`
+// `--own`: every view's update made empty, leaving the surface's own work; `--live`: the strokes
+// drawn just now, growing; `--callers NAME`: also
+// the callers of the functions named NAME, by the time spent in them under each. Built page (`npm run build`
 // first; `--dist DIR` for another build, e.g. `vite build --minify false` for readable names).
-//   node bench/profile-step.mjs [--dist DIR] [--reduced] [--own] [N] [steps]
+//   node bench/profile-step.mjs [--dist DIR] [--reduced] [--own] [--live] [--callers NAME] [N] [steps]
 // Not a test: it prints.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { livingBrushes, paintMixed } from './livingBrushes.mjs';
@@ -21,6 +23,8 @@ const flag = (name) => {
 const dist = take('--dist');
 const reduced = flag('--reduced');
 const own = flag('--own');
+const live = flag('--live');
+const callersOf = take('--callers');
 const count = Number(args[0] ?? 1000);
 const steps = Number(args[1] ?? 200);
 
@@ -32,7 +36,7 @@ try {
   await page.goto(`${server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
   await surfaceReady(page, { olderBuild: true });
-  await page.evaluate(paintMixed, { materials: livingBrushes(), count });
+  await page.evaluate(paintMixed, { materials: livingBrushes(), count, age: live ? 0 : 60000 });
   const made = await page.evaluate((own) => {
     const { surface } = window.__ovlaSurface;
     for (let i = 0; i < 30; i++) surface.frameStep();
@@ -51,7 +55,7 @@ try {
   }, steps);
   const { profile } = await cdp.send('Profiler.stop');
   console.log(
-    `${made} views, ${count} strokes${reduced ? ', reduced motion' : ''}${own ? ', views’ updates empty' : ''}: ${took.toFixed(2)} ms a step, ${(took / count).toFixed(4)} ms a stroke`,
+    `${made} views, ${count} strokes${live ? ', growing' : ''}${reduced ? ', reduced motion' : ''}${own ? ', views’ updates empty' : ''}: ${took.toFixed(2)} ms a step, ${(took / count).toFixed(4)} ms a stroke`,
   );
   const byId = new Map(profile.nodes.map((node) => [node.id, node]));
   const parent = new Map();
@@ -83,6 +87,20 @@ try {
   };
   print('self time:', self);
   print('total time:', total);
+  if (callersOf) {
+    const callers = new Map();
+    profile.samples.forEach((id, i) => {
+      const ms = (profile.timeDeltas[i] ?? 0) / 1000;
+      for (let at = id; at !== undefined; at = parent.get(at)) {
+        if (byId.get(at).callFrame.functionName !== callersOf) continue;
+        const caller = parent.get(at);
+        const key = caller === undefined ? '(none)' : keyOf(byId.get(caller));
+        callers.set(key, (callers.get(key) ?? 0) + ms);
+        break;
+      }
+    });
+    print(`callers of ${callersOf}:`, callers);
+  }
 } finally {
   await browser.close();
   server.close();

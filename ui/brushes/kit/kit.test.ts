@@ -416,6 +416,29 @@ describe('still layers', () => {
     expect([redrawn, holder, held, mask].map((g) => g.isCachedAsTexture)).toEqual([false, false, false, false]);
   });
 
+  test('a found drawing redrawn on a cadence is kept only once it stands longer than its cadence, or sixteen frames', () => {
+    const keptFrames = (cadence: number, frames: number) => {
+      const layers = new StillLayers();
+      const root = new Container();
+      const piece = root.addChild(new Graphics());
+      const kept: number[] = [];
+      for (let frame = 0; frame < frames; frame++) {
+        if (frame % cadence === 0 && frame < frames - 40) piece.clear().circle(5, 5, 4).fill(0xffffff);
+        layers.watchAll(root);
+        layers.settle();
+        if (piece.isCachedAsTexture) kept.push(frame);
+      }
+      return kept;
+    };
+    // Redrawn every sixth frame it is kept between its first two redraws only; once they stop
+    // (the last at frame 54) it is kept six frames later.
+    const sixth = keptFrames(6, 100);
+    expect(sixth.filter((frame) => frame < 60)).toEqual([4, 5]);
+    expect(sixth[2]).toBe(60);
+    // Every thirtieth frame: kept sixteen frames after each redraw once its cadence is seen.
+    expect(keptFrames(30, 140).filter((frame) => frame >= 30 && frame < 60)).toEqual([...Array(14).keys()].map((k) => 46 + k));
+  });
+
   test('a moving piece is kept for the largest scale it is shown at, and moving, turning or scaling it never remakes its texture', () => {
     const layers = new StillLayers();
     const piece = new Graphics().circle(0, 0, 10).fill(0xffffff);

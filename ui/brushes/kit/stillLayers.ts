@@ -18,6 +18,12 @@ const shortestStep = 4;
 const keepsPerFrame = 8;
 /** A layer at rest, kept or refused, is looked at again (its scale, visibility and room) every this many frames, on frames that are multiples of it. */
 const lookEvery = 8;
+/**
+ * A found layer that changes on a cadence waits out one interval of it before it is kept (one
+ * redrawn every tenth of a second would be made into a texture between each redraw), but never
+ * longer than this many frames.
+ */
+const longestCadence = 16;
 interface Kept {
   readonly resolution: number;
   readonly holder: TexelHolder;
@@ -47,6 +53,8 @@ interface StillLayer {
   readonly stepped: boolean;
   /** Frames it stood unchanged before its latest change. */
   lastQuiet: number;
+  /** Frames it must stand unchanged before it is kept this time: its rest, or for a found layer the interval it last changed on. */
+  due: number;
   /** Kept while hidden too: a finished piece that is shown now and then. */
   readonly whileHidden: boolean;
   changed: boolean;
@@ -151,7 +159,7 @@ export class StillLayers {
   private watch(look: Pick<StillLayer, 'graphic' | 'largestScale' | 'rest' | 'stepped' | 'whileHidden' | 'found'>): void {
     if (this.watched.has(look.graphic)) return;
     this.watched.add(look.graphic);
-    const layer: StillLayer = { ...look, changed: true, since: 0, lastQuiet: 0, kept: null, refused: null, nextLook: 0, triangles: -1 };
+    const layer: StillLayer = { ...look, changed: true, since: 0, lastQuiet: 0, due: look.rest, kept: null, refused: null, nextLook: 0, triangles: -1 };
     const { graphic } = layer;
     graphic.context.on('update', () => {
       layer.changed = true;
@@ -183,7 +191,9 @@ export class StillLayers {
       const { graphic } = layer;
       if (layer.changed) {
         layer.changed = false;
+        const watchedAt = layer.since === 0;
         layer.lastQuiet = frame - 1 - layer.since;
+        if (layer.found) layer.due = watchedAt ? layer.rest : Math.max(layer.rest, Math.min(layer.lastQuiet + 1, longestCadence));
         layer.since = frame;
         layer.refused = null;
         layer.triangles = -1;
@@ -192,7 +202,7 @@ export class StillLayers {
         continue;
       }
       const quiet = frame - layer.since;
-      if (quiet < layer.rest || (layer.stepped && layer.kept === null && Math.max(layer.lastQuiet, quiet) < shortestStep)) {
+      if (quiet < layer.due || (layer.stepped && layer.kept === null && Math.max(layer.lastQuiet, quiet) < shortestStep)) {
         wake = frame + 1;
         continue;
       }
