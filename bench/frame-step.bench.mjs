@@ -341,14 +341,17 @@ async function familyFigures(browser, url, materials, settled, count = familyStr
     await page.evaluate(paintMixed, { materials, count, age: settled ? 60000 : 0 });
     // Rendered frames first: layers found at rest are kept as textures over the first few dozen
     // frames, and that burst belongs to no frame after it.
-    await page.evaluate((warm) => {
-      const { surface } = window.__ovlaSurface;
-      for (let i = 0; i < 10; i++) surface.frameStep();
-      for (let i = 0; i < warm; i++) {
-        surface.frameStep();
-        surface.app.renderer.render(surface.app.stage);
-      }
-    }, settled ? warmFrames : 0);
+    await page.evaluate(
+      (warm) => {
+        const { surface } = window.__ovlaSurface;
+        for (let i = 0; i < 10; i++) surface.frameStep();
+        for (let i = 0; i < warm; i++) {
+          surface.frameStep();
+          surface.app.renderer.render(surface.app.stage);
+        }
+      },
+      settled ? warmFrames : 0,
+    );
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('HeapProfiler.enable');
     await cdp.send('HeapProfiler.collectGarbage');

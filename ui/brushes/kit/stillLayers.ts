@@ -159,7 +159,17 @@ export class StillLayers {
   private watch(look: Pick<StillLayer, 'graphic' | 'largestScale' | 'rest' | 'stepped' | 'whileHidden' | 'found'>): void {
     if (this.watched.has(look.graphic)) return;
     this.watched.add(look.graphic);
-    const layer: StillLayer = { ...look, changed: true, since: 0, lastQuiet: 0, due: look.rest, kept: null, refused: null, nextLook: 0, triangles: -1 };
+    const layer: StillLayer = {
+      ...look,
+      changed: true,
+      since: 0,
+      lastQuiet: 0,
+      due: look.rest,
+      kept: null,
+      refused: null,
+      nextLook: 0,
+      triangles: -1,
+    };
     const { graphic } = layer;
     graphic.context.on('update', () => {
       layer.changed = true;
