@@ -69,33 +69,30 @@ export const startLanguageReady: Promise<void> = loadLanguage(startLanguage).cat
 
 type Params = Record<string, unknown>;
 
-/** Texts without placeholders as last looked up (plain, and by context): menus and labels ask for them on every render. */
-const plainTexts = new Map<string, string>();
-const contextTexts = new Map<string, Map<string, string>>();
-const forgetPlainTexts = () => {
-  plainTexts.clear();
-  contextTexts.clear();
-};
+/** Texts without placeholders as last looked up, by context ('' for none): menus and labels ask for them on every render. */
+const plainTexts = new Map<string, Map<string, string>>();
+const forgetPlainTexts = () => plainTexts.clear();
 i18n.on('languageChanged', forgetPlainTexts);
 i18n.store.on('added', forgetPlainTexts);
 i18n.store.on('removed', forgetPlainTexts);
 
+/** A text without placeholders in `context`, looked up once a language and its tables. */
+function plainText(context: string, text: string): string {
+  let texts = plainTexts.get(context);
+  if (!texts) plainTexts.set(context, (texts = new Map()));
+  let found = texts.get(text);
+  if (found === undefined) texts.set(text, (found = i18n.t(text, context ? { context, defaultValue: text } : { defaultValue: text })));
+  return found;
+}
+
 /** The text in the active language with its `{{placeholders}}` filled; English when missing. */
 export function translate(text: string, params?: Params): string {
-  if (params) return i18n.t(text, { ...params, defaultValue: text });
-  let found = plainTexts.get(text);
-  if (found === undefined) plainTexts.set(text, (found = i18n.t(text, { defaultValue: text })));
-  return found;
+  return params ? i18n.t(text, { ...params, defaultValue: text }) : plainText('', text);
 }
 
 /** `translate` looking first for the text's entry in this context (`Text_context`). */
 export function translateInContext(context: string, text: string, params?: Params): string {
-  if (params) return i18n.t(text, { ...params, context, defaultValue: text });
-  let texts = contextTexts.get(context);
-  if (!texts) contextTexts.set(context, (texts = new Map()));
-  let found = texts.get(text);
-  if (found === undefined) texts.set(text, (found = i18n.t(text, { context, defaultValue: text })));
-  return found;
+  return params ? i18n.t(text, { ...params, context, defaultValue: text }) : plainText(context, text);
 }
 
 /** The active language when supported, else English. */

@@ -134,13 +134,9 @@ export function drawingTriangles(context: GraphicsContext): number {
       } else if (shape instanceof Rectangle) count += stroke ? 8 : 2;
       else if (shape instanceof Circle || shape instanceof Ellipse || shape.type === 'roundedRectangle') {
         const round = shape as Circle | Ellipse | RoundedRectangle;
-        const [rx, ry] =
-          round instanceof Circle
-            ? [round.radius, round.radius]
-            : round instanceof Ellipse
-              ? [round.halfWidth, round.halfHeight]
-              : [round.radius, round.radius];
-        count += 4 * quarterPoints(rx, ry) * (stroke ? 2 : 1);
+        const points =
+          round instanceof Ellipse ? quarterPoints(round.halfWidth, round.halfHeight) : quarterPoints(round.radius, round.radius);
+        count += 4 * points * (stroke ? 2 : 1);
       } else count += stroke ? 6 : 1;
     }
   }

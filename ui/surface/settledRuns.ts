@@ -43,7 +43,8 @@ function sameResolution(a: number, b: number): boolean {
   return Math.abs(a / b - 1) <= 0.01;
 }
 
-function texelsOf(bounds: Bounds, resolution: number): number {
+/** Texels a texture of `bounds` at `resolution` holds as the texture pool hands it out (each side a power of two). */
+export function texelsOf(bounds: Bounds, resolution: number): number {
   return nextPow2(Math.ceil(bounds.width * resolution - 1e-6)) * nextPow2(Math.ceil(bounds.height * resolution - 1e-6));
 }
 

@@ -1,7 +1,7 @@
 import { Graphics, type Container } from 'pixi.js';
 import { installCachedGraphicsColour } from '../../surface/cachedGraphicsColour';
 import { drawingTriangles } from '../../surface/curveDetail';
-import { runJoinedEvent } from '../../surface/settledRuns';
+import { runJoinedEvent, texelsOf } from '../../surface/settledRuns';
 import { texelBudgetOf, type TexelBudget, type TexelHolder } from './texelBudget';
 
 export { stillTexelBudget, TexelBudget, texelBudgetOf } from './texelBudget';
@@ -68,11 +68,6 @@ interface StillLayer {
   nextLook: number;
   /** About how many triangles its drawing is built into; -1 until counted for the drawing it has. */
   triangles: number;
-}
-
-/** The side of the pooled texture that holds `length` texels. */
-function pooledSide(length: number): number {
-  return 2 ** Math.ceil(Math.log2(Math.max(1, Math.ceil(length - 1e-6))));
 }
 
 /** A kept texture serves while its layer is shown at most this much smaller than it was made for. */
@@ -258,8 +253,8 @@ export class StillLayers {
     const bounds = graphic.getLocalBounds();
     const side = Math.max(bounds.width, bounds.height) * resolution;
     if (!(side > 0) || side > largestTexture) return refusal(Infinity);
-    // The texture pool hands out sides of powers of two: the budget counts what is held.
-    const texels = pooledSide(bounds.width * resolution) * pooledSide(bounds.height * resolution);
+    // The budget counts what the texture pool holds.
+    const texels = texelsOf(bounds, resolution);
     if (layer.triangles < 0) layer.triangles = drawingTriangles(graphic.context);
     const density = layer.triangles / texels;
     const holder: TexelHolder = { texels, density, evict: () => this.evicted(layer) };
