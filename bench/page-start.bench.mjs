@@ -1,5 +1,5 @@
 // Page start in headless Chromium (software WebGL): the built page's script time until it is
-// interactive, against a floor page that only starts a React 19 root and a PixiJS 8 Application,
+// interactive (script run as microtasks and script waiting on the GPU included), against a floor page that only starts a React 19 root and a PixiJS 8 Application,
 // built here with Vite. Interactive is the page's own ready marker (`main.app[data-ready="true"]`:
 // the canvas has started and the palette takes choices) followed by the next frame. Each round
 // opens a fresh browser context (empty cache and storage); figures are medians over the rounds,
@@ -64,6 +64,7 @@ const readyWatch = () => {
       setTimeout(() => {
         const scripts = performance.getEntriesByType('resource').filter((entry) => /\.m?js(\?|$)/.test(new URL(entry.name).pathname));
         const bytes = scripts.reduce((sum, entry) => sum + entry.encodedBodySize, 0);
+        performance.mark('page-start-ready');
         window.__pageStartReady({ bytes, files: scripts.length, wall: performance.now() });
       }),
     );
@@ -77,6 +78,50 @@ const readyWatch = () => {
   observer.observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-ready'] });
 };
 
+// Script time comes from a trace of the page's main thread. Chromium's own ScriptDuration metric
+// leaves out script run as microtasks (all that follows an `await`), so it would miss most of an
+// asynchronous start.
+const traceCategories = ['devtools.timeline', 'v8.execute', 'blink.user_timing'];
+const scriptEvents = new Set([
+  'EvaluateScript',
+  'v8.compileModule',
+  'v8.evaluateModule',
+  'FunctionCall',
+  'RunMicrotasks',
+  'TimerFire',
+  'FireAnimationFrame',
+  'EventDispatch',
+  'MinorGC',
+  'MajorGC',
+]);
+
+/**
+ * The main thread's script time until the page reported itself ready: on the clock (script that
+ * waits on the GPU included) and as the thread's CPU time, each nested event counted once.
+ */
+function scriptUntilReady(events) {
+  const main = new Set(events.filter((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+  const readyMark = events.find((e) => e.name === 'page-start-ready' && main.has(`${e.pid}:${e.tid}`));
+  if (!readyMark) throw new Error('the trace holds no ready mark');
+  const thread = `${readyMark.pid}:${readyMark.tid}`;
+  const spans = events
+    .filter((e) => e.ph === 'X' && scriptEvents.has(e.name) && `${e.pid}:${e.tid}` === thread && e.ts < readyMark.ts)
+    .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  let script = 0;
+  let cpu = 0;
+  let end = -Infinity;
+  for (const e of spans) {
+    if (!e.dur || e.ts + e.dur <= end) continue;
+    const start = Math.max(e.ts, end);
+    const stop = Math.min(e.ts + e.dur, readyMark.ts);
+    script += stop - start;
+    // An outermost event's thread time, scaled to the part of it not already counted.
+    cpu += ((e.tdur ?? e.dur) * (stop - start)) / e.dur;
+    end = e.ts + e.dur;
+  }
+  return { script: script / 1000, cpu: cpu / 1000 };
+}
+
 async function startOnce(browser, url, language, marksBrushes, profiled = false) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   try {
@@ -89,20 +134,9 @@ async function startOnce(browser, url, language, marksBrushes, profiled = false)
     await context.route('**/*', (route) => (holding ? held.push(route) : route.continue()));
     const page = await context.newPage();
     await page.exposeFunction('__pageStartSeen', () => (holding = true));
-    // Script time on the clock, and as the main thread's own CPU time (which other work on the
-    // machine does not stretch).
     const clock = await context.newCDPSession(page);
-    const thread = await context.newCDPSession(page);
-    await clock.send('Performance.enable', { timeDomain: 'timeTicks' });
-    await thread.send('Performance.enable', { timeDomain: 'threadTicks' });
-    const scriptTime = async (cdp) =>
-      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ScriptDuration').value * 1000;
-    const ready = new Promise((resolveReady) =>
-      page.exposeFunction('__pageStartReady', async (figures) => {
-        const [script, cpu] = await Promise.all([scriptTime(clock), scriptTime(thread)]);
-        resolveReady({ ...figures, script, cpu });
-      }),
-    );
+    const ready = new Promise((resolveReady) => page.exposeFunction('__pageStartReady', resolveReady));
+    if (!profiled) await browser.startTracing(page, { categories: traceCategories });
     if (profiled) {
       await clock.send('Profiler.enable');
       await clock.send('Profiler.setSamplingInterval', { interval: 100 });
@@ -114,6 +148,7 @@ async function startOnce(browser, url, language, marksBrushes, profiled = false)
       new Promise((_, reject) => setTimeout(() => reject(new Error(`${url} never became ready`)), 60_000)),
     ]);
     if (profiled) figures.profile = (await clock.send('Profiler.stop')).profile;
+    else Object.assign(figures, scriptUntilReady(JSON.parse((await browser.stopTracing()).toString()).traceEvents));
     holding = false;
     for (const route of held.splice(0)) await route.continue();
     if (!marksBrushes) return figures;

@@ -1,9 +1,19 @@
-import { Application, autoDetectRenderer, Container, WebGLRenderer, type ApplicationOptions, type Renderer } from 'pixi.js';
+import {
+  Application,
+  autoDetectRenderer,
+  Container,
+  DOMAdapter,
+  getMaxFragmentPrecision,
+  WebGLRenderer,
+  type ApplicationOptions,
+  type Renderer,
+} from 'pixi.js';
 
 /**
- * A PixiJS application that starts its WebGL renderer at once. PixiJS's own start first makes a
- * throwaway WebGL context to learn whether WebGL works; here the renderer's own context answers
- * that, and only when it cannot start does PixiJS choose among the other renderers.
+ * A PixiJS application that starts its WebGL renderer at once. PixiJS's own start makes two
+ * throwaway WebGL contexts: one to learn whether WebGL works, one to read the fragment precision
+ * the device supports. Here the renderer's own context answers both, and only when it cannot
+ * start does PixiJS choose among the other renderers.
  */
 export class SurfaceApplication extends Application {
   override async init(options: Partial<ApplicationOptions> = {}): Promise<void> {
@@ -17,7 +27,8 @@ export class SurfaceApplication extends Application {
 async function startRenderer(options: Partial<ApplicationOptions>): Promise<Renderer> {
   const renderer = new WebGLRenderer();
   try {
-    await renderer.init({ ...options, ...options.webgl });
+    const own = options.context ? {} : ownContext(options);
+    await renderer.init({ ...options, ...options.webgl, ...own });
     return renderer;
   } catch {
     try {
@@ -26,5 +37,47 @@ async function startRenderer(options: Partial<ApplicationOptions>): Promise<Rend
       // A renderer that never started may not tear down cleanly; it holds nothing.
     }
     return autoDetectRenderer(options);
+  }
+}
+
+/** The canvas and context PixiJS would make, its fragment precision already read from them. */
+function ownContext(options: Partial<ApplicationOptions>): {
+  canvas: HTMLCanvasElement;
+  context: WebGL2RenderingContext | WebGLRenderingContext;
+} {
+  const canvas = (options.canvas as HTMLCanvasElement | undefined) ?? (DOMAdapter.get().createCanvas() as HTMLCanvasElement);
+  const attributes: WebGLContextAttributes = {
+    alpha: (options.backgroundAlpha ?? 1) < 1,
+    premultipliedAlpha: options.premultipliedAlpha ?? true,
+    antialias: Boolean(options.antialias) && !options.useBackBuffer,
+    stencil: true,
+    preserveDrawingBuffer: options.preserveDrawingBuffer ?? false,
+    powerPreference: options.powerPreference ?? 'default',
+  };
+  const context =
+    (options.preferWebGLVersion === 1 ? null : canvas.getContext('webgl2', attributes)) ?? canvas.getContext('webgl', attributes);
+  if (!context) throw new Error('WebGL is not available.');
+  readPrecision(context);
+  return { canvas, context };
+}
+
+/**
+ * PixiJS reads the fragment precision once, from a test context it makes through the DOM adapter.
+ * Lent for that one synchronous read, the adapter hands it a view of this context that reports
+ * itself lost, so any later test makes a context of its own as it would have.
+ */
+function readPrecision(context: WebGLRenderingContext): void {
+  const adapter = DOMAdapter.get();
+  const view = {
+    FRAGMENT_SHADER: context.FRAGMENT_SHADER,
+    HIGH_FLOAT: context.HIGH_FLOAT,
+    getShaderPrecisionFormat: (shader: GLenum, type: GLenum) => context.getShaderPrecisionFormat(shader, type),
+    isContextLost: () => true,
+  };
+  DOMAdapter.set({ ...adapter, createCanvas: () => ({ getContext: () => view }) as unknown as HTMLCanvasElement });
+  try {
+    getMaxFragmentPrecision();
+  } finally {
+    DOMAdapter.set(adapter);
   }
 }
