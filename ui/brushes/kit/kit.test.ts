@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { Container, Graphics, GraphicsContext, Sprite, Texture } from 'pixi.js';
+import { Container, Graphics, GraphicsContext, Sprite, Texture, updateRenderGroupTransforms } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { seededRandom } from '../../document/brushHelpers';
@@ -437,6 +437,28 @@ describe('still layers', () => {
     expect(sixth[2]).toBe(60);
     // Every thirtieth frame: kept sixteen frames after each redraw once its cadence is seen.
     expect(keptFrames(30, 140).filter((frame) => frame >= 30 && frame < 60)).toEqual([...Array(14).keys()].map((k) => 46 + k));
+  });
+
+  test('a found drawing is kept at the scale it is shown at, its own turn and scale under its parent’s', () => {
+    const layers = new StillLayers();
+    const root = new Container({ isRenderGroup: true });
+    const view = root.addChild(new Container());
+    view.scale.set(2);
+    const drawn = () => view.addChild(new Graphics().rect(0, 0, 10, 10).fill(0xffffff));
+    const placed = drawn();
+    placed.position.set(30, 5);
+    const scaled = drawn();
+    scaled.scale.set(3);
+    const turned = drawn();
+    turned.rotation = Math.PI / 2;
+    const squashed = drawn();
+    squashed.scale.set(1, 4);
+    for (let frame = 0; frame < 6; frame++) {
+      updateRenderGroupTransforms(root.renderGroup!, true);
+      layers.watchAll(root);
+      layers.settle();
+    }
+    expect([placed, scaled, turned, squashed].map((g) => g.renderGroup?.textureOptions.resolution)).toEqual([2, 6, 2, 2]);
   });
 
   test('a moving piece is kept for the largest scale it is shown at, and moving, turning or scaling it never remakes its texture', () => {

@@ -96,6 +96,12 @@ function screenScale(node: Container): number {
   return Number.isFinite(scale) && scale > 0 ? scale : 1;
 }
 
+/** Whether a node's own transform only moves it: no turn, skew or scale. */
+function onlyPlaced(node: Container): boolean {
+  const { scale, skew } = node;
+  return node.rotation === 0 && scale.x === 1 && scale.y === 1 && skew.x === 0 && skew.y === 0;
+}
+
 /**
  * Layers that only change now and then (a settled river body, a drawn ink, resting pebbles):
  * once one has stood unchanged for a couple of frames it is rendered into a texture at its
@@ -192,6 +198,21 @@ export class StillLayers {
     let keeps = 0;
     let wake = Infinity;
     const ratio = pixelRatio();
+    // A view's layers lie together and share their parents: each parent's scale is read once.
+    let lastParent: Container | null = null;
+    let lastParentScale = 1;
+    const parentScale = (graphic: Graphics) => {
+      const { parent } = graphic;
+      if (parent === null) return 1;
+      if (parent !== lastParent) {
+        lastParent = parent;
+        lastParentScale = screenScale(parent);
+      }
+      return lastParentScale;
+    };
+    // A graphic its view only places spans what its parent spans.
+    const shownScale = (graphic: Graphics) =>
+      graphic.parent !== null && onlyPlaced(graphic) ? parentScale(graphic) : screenScale(graphic);
     for (const layer of this.layers) {
       const { graphic } = layer;
       if (layer.changed) {
@@ -219,9 +240,7 @@ export class StillLayers {
       // Looks fall on the same frames for every layer of a view, so that the frames between cost nothing.
       layer.nextLook = frame - (frame % lookEvery) + lookEvery;
       wake = Math.min(wake, layer.nextLook);
-      const shown =
-        ratio *
-        (layer.largestScale === null ? screenScale(graphic) : layer.largestScale * (graphic.parent ? screenScale(graphic.parent) : 1));
+      const shown = ratio * (layer.largestScale === null ? shownScale(graphic) : layer.largestScale * parentScale(graphic));
       const { kept } = layer;
       if (kept !== null && (layer.found ? shown <= kept.resolution * 1.01 : serves(kept.resolution, shown))) continue;
       const resolution = kept !== null && shown > kept.resolution ? shown * growthRoom : shown;
