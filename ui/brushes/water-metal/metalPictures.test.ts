@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import type { Container } from 'pixi.js';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import { cycle } from '../kit/timing';
@@ -10,7 +10,7 @@ import { goldenArchesOf } from './goldenArchView';
 import { barsOf, ironGateOf } from './ironGateView';
 import { wireModelOf } from './wireView';
 import { drawingFingerprint } from '../kit/drawingRecord';
-import { viewOf } from '../first/testing';
+import { graphicsUnder, viewOf } from '../first/testing';
 import { angleDifference } from '../../document/brushHelpers';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -145,6 +145,24 @@ describe('wire', () => {
     };
     expect(at(end + 1000)).not.toBe(at(end + 1100));
     expect(at(end + 3700)).toBe(at(end + 6000));
+  });
+
+  test('once it stands, its highlight’s tones travel by tint alone: no Graphics is cleared', () => {
+    const stroke = fixtureStroke('wire', wavePoints());
+    const end = stroke.points[stroke.points.length - 1].time;
+    const view = viewOf(stroke);
+    view.update(end + 4000, 0, false);
+    const graphics = graphicsUnder(view.container);
+    const clears = graphics.map((g) => vi.spyOn(g, 'clear'));
+    const tints = (clock: number) => {
+      view.update(clock, 0, false);
+      return graphics.map((g) => g.tint);
+    };
+    const before = tints(end + 4016);
+    const after = tints(end + 4000 + 1300);
+    expect(after).not.toEqual(before);
+    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    view.destroy();
   });
 
   test('a tap makes a small curl centred on the point', () => {

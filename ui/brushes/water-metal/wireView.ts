@@ -268,7 +268,11 @@ const glintPiece = () => {
 export class WireView extends LivingView {
   private readonly body = new Graphics();
   private readonly shine = new Container();
-  private readonly band = new Graphics();
+  /** The highlight's pieces, drawn white and tinted to their tones. */
+  private readonly band = new Container();
+  private readonly bandPieces: Graphics[] = [];
+  /** Distance along the wire of each piece's middle point, which sets its tone. */
+  private bandMiddles: number[] = [];
   private model: WireModel = emptyWire;
   private readonly glints = new PieceObjects(this.shine, () => this.keptPiece(glintPiece()));
   private readonly bodyGate = new SettleGate();
@@ -280,7 +284,6 @@ export class WireView extends LivingView {
     this.shine.addChild(this.band);
     this.container.addChild(this.body, this.shine);
     this.stillLayers.add(this.body);
-    this.stillLayers.addStepped(this.band);
   }
 
   protected rebuild(): void {
@@ -304,8 +307,9 @@ export class WireView extends LivingView {
       this.drawBody(this.shown);
       if (this.age >= this.settleAt) this.bodyGate.settle();
     }
+    if (bodyDrawn) this.layBand(this.shown);
     const bandTime = steppedTime(t, shine.step);
-    if (bodyDrawn || bandTime !== this.bandTime) this.drawBand(this.shown, bandTime);
+    if (bodyDrawn || bandTime !== this.bandTime) this.toneBand(bandTime);
     this.bandTime = bandTime;
     this.placeGlints(t);
   }
@@ -384,26 +388,48 @@ export class WireView extends LivingView {
     }
   }
 
-  /** The highlight along the wire, its tone travelling slowly; drawn in steps of its clock. */
-  private drawBand(points: readonly WirePoint[], t: number): void {
-    const g = this.band.clear();
-    if (points.length < 2) return;
-    for (const run of runsOf(points)) {
-      const d = shine.offset * run.width;
-      const width = Math.max(shine.least, shine.share * run.width);
-      for (let from = 0; from < run.points.length - 1; from += shine.piece - 1) {
-        const piece = run.points.slice(from, from + shine.piece);
-        const mid = piece[piece.length >> 1];
-        const tone = mixColour(
-          shine.from,
-          shine.to,
-          shine.base + shine.wave * Math.sin(shine.along * mid.distance - shine.rate * t + this.model.phase),
-        );
-        g.moveTo(piece[0].x + metalLight.x * d, piece[0].y + metalLight.y * d);
-        for (const p of piece.slice(1)) g.lineTo(p.x + metalLight.x * d, p.y + metalLight.y * d);
-        g.stroke({ color: tone, width, cap: 'round' });
+  /** Draws the highlight along the wire in pieces, each in white for its tone to tint. */
+  private layBand(points: readonly WirePoint[]): void {
+    const middles: number[] = [];
+    if (points.length >= 2) {
+      for (const run of runsOf(points)) {
+        const d = shine.offset * run.width;
+        const width = Math.max(shine.least, shine.share * run.width);
+        for (let from = 0; from < run.points.length - 1; from += shine.piece - 1) {
+          const piece = run.points.slice(from, from + shine.piece);
+          const g = this.bandPiece(middles.length);
+          middles.push(piece[piece.length >> 1].distance);
+          g.moveTo(piece[0].x + metalLight.x * d, piece[0].y + metalLight.y * d);
+          for (const p of piece.slice(1)) g.lineTo(p.x + metalLight.x * d, p.y + metalLight.y * d);
+          g.stroke({ color: 0xffffff, width, cap: 'round' });
+        }
       }
     }
+    for (let k = middles.length; k < this.bandPieces.length; k++) this.bandPieces[k].clear().visible = false;
+    this.bandMiddles = middles;
+  }
+
+  /** The band piece `k`, cleared and shown, made on first need. */
+  private bandPiece(k: number): Graphics {
+    let g = this.bandPieces[k];
+    if (!g) {
+      g = this.band.addChild(new Graphics());
+      this.bandPieces.push(g);
+      this.stillLayers.add(g);
+    }
+    g.visible = true;
+    return g.clear();
+  }
+
+  /** The highlight's tones travelling slowly along it, in steps of its clock. */
+  private toneBand(t: number): void {
+    const { phase } = this.model;
+    for (const [k, middle] of this.bandMiddles.entries())
+      this.bandPieces[k].tint = mixColour(
+        shine.from,
+        shine.to,
+        shine.base + shine.wave * Math.sin(shine.along * middle - shine.rate * t + phase),
+      );
   }
 
   /** Glints slide along the wire at their pace, a gap after its end, fading near either end. */
