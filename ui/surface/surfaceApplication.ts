@@ -27,8 +27,8 @@ export class SurfaceApplication extends Application {
 async function startRenderer(options: Partial<ApplicationOptions>): Promise<Renderer> {
   const renderer = new WebGLRenderer();
   try {
-    const own = options.context ? {} : ownContext(options);
-    await renderer.init({ ...options, ...options.webgl, ...own });
+    const merged = { ...options, ...options.webgl };
+    await renderer.init(merged.context ? merged : { ...merged, ...ownContext(merged) });
     return renderer;
   } catch {
     try {
@@ -41,10 +41,7 @@ async function startRenderer(options: Partial<ApplicationOptions>): Promise<Rend
 }
 
 /** The canvas and context PixiJS would make, its fragment precision already read from them. */
-function ownContext(options: Partial<ApplicationOptions>): {
-  canvas: HTMLCanvasElement;
-  context: WebGL2RenderingContext | WebGLRenderingContext;
-} {
+function ownContext(options: Partial<ApplicationOptions>): Pick<ApplicationOptions, 'canvas' | 'context'> {
   const canvas = (options.canvas as HTMLCanvasElement | undefined) ?? (DOMAdapter.get().createCanvas() as HTMLCanvasElement);
   const attributes: WebGLContextAttributes = {
     alpha: (options.backgroundAlpha ?? 1) < 1,
@@ -58,7 +55,8 @@ function ownContext(options: Partial<ApplicationOptions>): {
     (options.preferWebGLVersion === 1 ? null : canvas.getContext('webgl2', attributes)) ?? canvas.getContext('webgl', attributes);
   if (!context) throw new Error('WebGL is not available.');
   readPrecision(context);
-  return { canvas, context };
+  // PixiJS takes a WebGL 1 context too, and tells the two apart itself.
+  return { canvas, context: context as WebGL2RenderingContext };
 }
 
 /**
