@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
-import { Container, Graphics } from 'pixi.js';
+import { Bounds, Container, Graphics, TexturePool } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
 import { StillLayers } from '../brushes/kit/stillLayers';
-import { SettledRuns } from './settledRuns';
+import { SettledRuns, texelsOf } from './settledRuns';
 
 /** A layer of `count` strokes, each a 100 x 50 rectangle, `step` units right of the one before. */
 function layerOf(count: number, step = 10) {
@@ -67,5 +67,18 @@ describe('settled runs', () => {
     bakeFrames(new SettledRuns(), layer, 3);
     expect(still.kept(piece)).toBe(false);
     expect(piece.isCachedAsTexture).toBe(false);
+  });
+});
+
+describe('texels of a cached texture', () => {
+  it.each([
+    ['whole units', [0, 0, 64, 32], 2],
+    ['fractional edges that round out past a power of two', [0.5, 0.25, 64.2, 32.1], 2],
+    ['fractional edges within one', [10.4, 3.6, 40.2, 20.9], 1.5],
+  ] as const)('counts what the texture pool hands out for the bounds rounded out (%s)', (_, [minX, minY, maxX, maxY], resolution) => {
+    const rounded = new Bounds(minX, minY, maxX, maxY).ceil();
+    const texture = TexturePool.getOptimalTexture({ width: rounded.width, height: rounded.height, resolution });
+    expect(texelsOf(new Bounds(minX, minY, maxX, maxY), resolution)).toBe(texture.source.pixelWidth * texture.source.pixelHeight);
+    TexturePool.returnTexture(texture);
   });
 });

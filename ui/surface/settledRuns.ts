@@ -45,7 +45,10 @@ function sameResolution(a: number, b: number): boolean {
 
 /** Texels a texture of `bounds` at `resolution` holds as the texture pool hands it out (each side a power of two). */
 export function texelsOf(bounds: Bounds, resolution: number): number {
-  return nextPow2(Math.ceil(bounds.width * resolution - 1e-6)) * nextPow2(Math.ceil(bounds.height * resolution - 1e-6));
+  // The renderer rounds a cached node's bounds out to whole units before it sizes the texture.
+  const width = Math.ceil(bounds.maxX) - Math.floor(bounds.minX);
+  const height = Math.ceil(bounds.maxY) - Math.floor(bounds.minY);
+  return nextPow2(Math.ceil(width * resolution - 1e-6)) * nextPow2(Math.ceil(height * resolution - 1e-6));
 }
 
 function fits(bounds: Bounds, resolution: number): boolean {
