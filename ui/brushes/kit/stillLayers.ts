@@ -122,6 +122,9 @@ export class StillLayers {
   private changed = false;
   /** The first frame some layer must be looked at again, while none changes. */
   private wake = 0;
+  /** The parent whose screen scale was read last in this look, and that scale. */
+  private lastParent: Container | null = null;
+  private lastParentScale = 1;
 
   /**
    * Watches a graphic: every change to its drawing brings it back to vectors for that frame. A
@@ -198,21 +201,7 @@ export class StillLayers {
     let keeps = 0;
     let wake = Infinity;
     const ratio = pixelRatio();
-    // A view's layers lie together and share their parents: each parent's scale is read once.
-    let lastParent: Container | null = null;
-    let lastParentScale = 1;
-    const parentScale = (graphic: Graphics) => {
-      const { parent } = graphic;
-      if (parent === null) return 1;
-      if (parent !== lastParent) {
-        lastParent = parent;
-        lastParentScale = screenScale(parent);
-      }
-      return lastParentScale;
-    };
-    // A graphic its view only places spans what its parent spans.
-    const shownScale = (graphic: Graphics) =>
-      graphic.parent !== null && onlyPlaced(graphic) ? parentScale(graphic) : screenScale(graphic);
+    this.lastParent = null;
     for (const layer of this.layers) {
       const { graphic } = layer;
       if (layer.changed) {
@@ -240,7 +229,7 @@ export class StillLayers {
       // Looks fall on the same frames for every layer of a view, so that the frames between cost nothing.
       layer.nextLook = frame - (frame % lookEvery) + lookEvery;
       wake = Math.min(wake, layer.nextLook);
-      const shown = ratio * (layer.largestScale === null ? shownScale(graphic) : layer.largestScale * parentScale(graphic));
+      const shown = ratio * (layer.largestScale === null ? this.shownScale(graphic) : layer.largestScale * this.parentScale(graphic));
       const { kept } = layer;
       if (kept !== null && (layer.found ? shown <= kept.resolution * 1.01 : serves(kept.resolution, shown))) continue;
       const resolution = kept !== null && shown > kept.resolution ? shown * growthRoom : shown;
@@ -261,6 +250,22 @@ export class StillLayers {
       if (layer.refused === null) keeps += 1;
     }
     this.wake = wake;
+  }
+
+  /** How many screen pixels a unit of a graphic spans: one its view only places spans what its parent spans. */
+  private shownScale(graphic: Graphics): number {
+    return onlyPlaced(graphic) ? this.parentScale(graphic) : screenScale(graphic);
+  }
+
+  /** A view's layers lie together and share their parents: each parent's scale is read once a look. */
+  private parentScale(graphic: Graphics): number {
+    const { parent } = graphic;
+    if (parent === null) return 1;
+    if (parent !== this.lastParent) {
+      this.lastParent = parent;
+      this.lastParentScale = screenScale(parent);
+    }
+    return this.lastParentScale;
   }
 
   /** Renders a layer at rest into a texture at `resolution`; answers why not when it is not kept. */
