@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 // What one view's update costs in Node, brush by brush, with no renderer: run by
 // `bench/view-updates.bench.mjs`, which prints the table this writes. Not a test.
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { it } from 'vitest';
 import { writeFileSync } from 'node:fs';
 import { strokeOf } from '../tests/fixtures/strokes';
@@ -57,7 +57,12 @@ function strokesOf(material: string): StrokeRecord[] {
  * their first frame; 60 frames are run at once to warm up.
  */
 function framesOf(views: readonly BrushView[]): () => void {
-  for (const view of views) view.environment?.(weather);
+  // On a stage, as on the page: their resting layers are kept against its budget.
+  const stage = new Container({ isRenderGroup: true });
+  for (const view of views) {
+    view.environment?.(weather);
+    stage.addChild(view.container);
+  }
   let clock = options.live ? 0 : 60000;
   const step = () => {
     clock += frame;

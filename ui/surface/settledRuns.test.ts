@@ -58,7 +58,7 @@ describe('settled runs', () => {
   });
 
   it("let the kept textures of their strokes' pieces go", () => {
-    const layer = layerOf(1);
+    const layer = new Container({ isRenderGroup: true }).addChild(layerOf(1));
     const piece = layer.children[0].children[0] as Graphics;
     const still = new StillLayers();
     still.add(piece);

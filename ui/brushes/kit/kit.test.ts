@@ -339,7 +339,7 @@ describe('still layers', () => {
   test('a layer is kept as a texture once it stands unchanged, and drawn as vectors again the frame it changes', () => {
     const layers = new StillLayers();
     const g = new Graphics().rect(0, 0, 20, 10).fill(0xffffff);
-    new Container().addChild(g);
+    new Container({ isRenderGroup: true }).addChild(g);
     layers.add(g);
     const frames = (changes: boolean[]) =>
       changes.map((change) => {
@@ -369,7 +369,7 @@ describe('still layers', () => {
     const stepped = new Graphics().rect(0, 0, 20, 10).fill(0xffffff);
     const shownNowAndThen = new Graphics().rect(0, 0, 5, 5).fill(0xffffff);
     shownNowAndThen.visible = false;
-    new Container().addChild(stepped, shownNowAndThen);
+    new Container({ isRenderGroup: true }).addChild(stepped, shownNowAndThen);
     layers.addStepped(stepped);
     layers.add(shownNowAndThen, 1, { whileHidden: true });
     const frames = (changes: boolean[]) =>
@@ -397,7 +397,7 @@ describe('still layers', () => {
 
   test('a view’s graphics are watched once found: a drawing that stands four frames is kept, one redrawn every frame is not, masks and graphics holding others are left alone', () => {
     const layers = new StillLayers();
-    const root = new Container();
+    const root = new Container({ isRenderGroup: true });
     const standing = root.addChild(new Container()).addChild(new Graphics().rect(0, 0, 20, 10).fill(0xffffff));
     const redrawn = root.addChild(new Graphics());
     const holder = root.addChild(new Graphics().rect(0, 0, 9, 9).fill(0xffffff));
@@ -419,7 +419,7 @@ describe('still layers', () => {
   test('a found drawing redrawn on a cadence is kept only once it stands longer than its cadence, or sixteen frames', () => {
     const keptFrames = (cadence: number, frames: number) => {
       const layers = new StillLayers();
-      const root = new Container();
+      const root = new Container({ isRenderGroup: true });
       const piece = root.addChild(new Graphics());
       const kept: number[] = [];
       for (let frame = 0; frame < frames; frame++) {
@@ -464,7 +464,7 @@ describe('still layers', () => {
   test('a moving piece is kept for the largest scale it is shown at, and moving, turning or scaling it never remakes its texture', () => {
     const layers = new StillLayers();
     const piece = new Graphics().circle(0, 0, 10).fill(0xffffff);
-    new Container().addChild(piece);
+    new Container({ isRenderGroup: true }).addChild(piece);
     layers.add(piece, 1.5);
     const resolutions = [0.2, 0.6, 1, 1.3, 0.9].map((scale, frame) => {
       piece.scale.set(scale);
@@ -481,7 +481,7 @@ describe('still layers', () => {
 
   test('a view of many pieces keeps at most eight more of them each frame', () => {
     const layers = new StillLayers();
-    const parent = new Container();
+    const parent = new Container({ isRenderGroup: true });
     const pieces = Array.from({ length: 20 }, () => parent.addChild(new Graphics().circle(0, 0, 5).fill(0xffffff)));
     for (const piece of pieces) layers.add(piece);
     const kept = Array.from({ length: 6 }, () => {
@@ -493,8 +493,8 @@ describe('still layers', () => {
 
   test('the kept layers of one surface share one budget of texels; beyond it layers stay vectors, and destroyed ones give theirs back', () => {
     // Layers of 2,048 x 2,048 texels: eight fill the budget of one stage, the ninth stays vector.
-    const stage = new Container();
-    const otherStage = new Container();
+    const stage = new Container({ isRenderGroup: true });
+    const otherStage = new Container({ isRenderGroup: true });
     const side = 2048;
     const layer = (parent: Container) => {
       const layers = new StillLayers();
@@ -506,12 +506,12 @@ describe('still layers', () => {
     };
     const kept = Array.from({ length: 9 }, () => layer(stage));
     expect(kept.map((g) => g.isCachedAsTexture)).toEqual([...Array(8).fill(true), false]);
-    expect(texelBudgetOf(kept[0]).held).toBe(stillTexelBudget);
+    expect(texelBudgetOf(kept[0])!.held).toBe(stillTexelBudget);
     // Another surface's stage has a budget of its own.
     expect(layer(otherStage).isCachedAsTexture).toBe(true);
     // A view destroyed with its layer frees room: the waiting layer is kept on its next frame.
     kept[0].parent!.destroy({ children: true });
-    expect(texelBudgetOf(kept[1]).held).toBe(stillTexelBudget - side * side);
+    expect(texelBudgetOf(kept[1])!.held).toBe(stillTexelBudget - side * side);
     const waiting = new StillLayers();
     const late = new Graphics().rect(0, 0, side, side).fill(0xffffff);
     stage.addChild(late);
@@ -521,11 +521,32 @@ describe('still layers', () => {
     // A layer that changes goes back to vectors and returns its texels at once.
     late.clear().rect(0, 0, side, side).fill(0xffffff);
     waiting.settle();
-    expect([late.isCachedAsTexture, texelBudgetOf(late).held]).toEqual([false, stillTexelBudget - side * side]);
+    expect([late.isCachedAsTexture, texelBudgetOf(late)!.held]).toEqual([false, stillTexelBudget - side * side]);
+  });
+
+  test('a piece off the stage is not kept: one put by gives its texels back and is kept again once it is shown', () => {
+    const stage = new Container({ isRenderGroup: true });
+    const holder = stage.addChild(new Container());
+    const layers = new StillLayers();
+    const [shown, neverShown] = [0, 1].map(() => new Graphics().rect(0, 0, 32, 32).fill(0xffffff));
+    holder.addChild(shown);
+    layers.add(shown);
+    layers.add(neverShown);
+    const frames = (count: number) => {
+      for (let i = 0; i < count; i++) layers.settle();
+      return [shown.isCachedAsTexture, neverShown.isCachedAsTexture, texelBudgetOf(stage)!.held];
+    };
+    expect(frames(3)).toEqual([true, false, 32 * 32]);
+    // Pooled pieces are put by with their holder and taken out of it.
+    holder.removeFromParent();
+    expect(frames(8)).toEqual([false, false, 0]);
+    expect(texelBudgetOf(shown)).toBeNull();
+    stage.addChild(holder);
+    expect(frames(8)).toEqual([true, false, 32 * 32]);
   });
 
   test('a layer refused for want of room or hidden measures itself again only once room is given back or it is shown', () => {
-    const stage = new Container();
+    const stage = new Container({ isRenderGroup: true });
     const side = 2048;
     const fill = Array.from({ length: 8 }, () => {
       const g = stage.addChild(new Graphics().rect(0, 0, side, side).fill(0xffffff));

@@ -30,11 +30,12 @@ interface Kept {
   readonly budget: TexelBudget;
 }
 
-/** Why a layer at rest stays vectors: at that resolution and visibility it was too large, empty or hidden, or found no room. */
+/** Why a layer at rest stays vectors: at that resolution and visibility it was too large, empty or hidden, found no room, or was on no stage. */
 interface Refusal {
   readonly resolution: number;
   readonly visible: boolean;
-  readonly budget: TexelBudget;
+  /** The budget of its stage; null when it was on none, and then it tries again at every look. */
+  readonly budget: TexelBudget | null;
   /** The texels it would take: it tries again once the budget has room for them (never, when too large, empty or hidden). */
   readonly texels: number;
   /** Triangles it would spare a texel, which the room it may take depends on. */
@@ -231,11 +232,18 @@ export class StillLayers {
       wake = Math.min(wake, layer.nextLook);
       const shown = ratio * (layer.largestScale === null ? this.shownScale(graphic) : layer.largestScale * this.parentScale(graphic));
       const { kept } = layer;
+      // A piece taken off the stage (a pooled sparkle put by) gives its texels back until it is shown again.
+      if (kept !== null && graphic.parentRenderGroup === null) {
+        this.release(layer);
+        layer.refused = { resolution: kept.resolution, visible: graphic.visible, budget: null, texels: Infinity, density: 0 };
+        continue;
+      }
       if (kept !== null && (layer.found ? shown <= kept.resolution * 1.01 : serves(kept.resolution, shown))) continue;
       const resolution = kept !== null && shown > kept.resolution ? shown * growthRoom : shown;
       const { refused } = layer;
       if (
         refused !== null &&
+        refused.budget !== null &&
         sameResolution(resolution, refused.resolution) &&
         refused.visible === graphic.visible &&
         refused.texels > refused.budget.room(refused.density)
@@ -271,8 +279,10 @@ export class StillLayers {
   /** Renders a layer at rest into a texture at `resolution`; answers why not when it is not kept. */
   private keep(layer: StillLayer, resolution: number): Refusal | null {
     const { graphic } = layer;
-    const budget = texelBudgetOf(graphic);
+    // Only a graphic on a stage is kept: one off it is not drawn, and its texels would count against no budget.
+    const budget = graphic.parentRenderGroup === null ? null : texelBudgetOf(graphic);
     const refusal = (texels: number, density = 0) => ({ resolution, visible: graphic.visible, budget, texels, density });
+    if (budget === null) return refusal(Infinity);
     if (!(graphic.visible || layer.whileHidden) || graphic.filters?.length) return refusal(Infinity);
     const bounds = graphic.getLocalBounds();
     const side = Math.max(bounds.width, bounds.height) * resolution;

@@ -60,7 +60,7 @@ describe('kept layers under a full budget', () => {
   }
 
   test('a layer of many triangles takes the room of plain large layers, which go back to vectors and stay so', () => {
-    const stage = new Container();
+    const stage = new Container({ isRenderGroup: true });
     const plain = Array.from({ length: 8 }, () => keptLayer(stage, 2048, 0));
     expect(plain.every(({ g }) => g.isCachedAsTexture)).toBe(true);
     const dense = keptLayer(stage, 1024, 1600);
@@ -69,12 +69,12 @@ describe('kept layers under a full budget', () => {
     // The displaced layer waits for room of its own: it is not kept again over the dense one.
     for (const layer of plain) layer.settle(24);
     expect([dense.g.isCachedAsTexture, plain.filter(({ g }) => g.isCachedAsTexture).length]).toEqual([true, 7]);
-    expect(texelBudgetOf(dense.g).held).toBe(7 * 2048 * 2048 + 1024 * 1024);
+    expect(texelBudgetOf(dense.g)!.held).toBe(7 * 2048 * 2048 + 1024 * 1024);
   });
 
   test('a layer is budgeted at the power-of-two size of the texture it is given', () => {
-    const stage = new Container();
+    const stage = new Container({ isRenderGroup: true });
     const { g } = keptLayer(stage, 33, 0);
-    expect([g.isCachedAsTexture, texelBudgetOf(g).held]).toEqual([true, 64 * 64]);
+    expect([g.isCachedAsTexture, texelBudgetOf(g)!.held]).toEqual([true, 64 * 64]);
   });
 });

@@ -79,10 +79,15 @@ export class TexelBudget {
 
 const budgets = new WeakMap<Container, TexelBudget>();
 
-/** The budget shared by every view under the same root (the stage of one surface). */
-export function texelBudgetOf(node: Container): TexelBudget {
+/**
+ * The budget shared by every view on one stage (the tree a surface's renderer draws, which the
+ * renderer makes a render group); null for a node on none: under a tree taken off its stage, a
+ * cached one included.
+ */
+export function texelBudgetOf(node: Container): TexelBudget | null {
   let root = node;
   while (root.parent) root = root.parent;
+  if (root.renderGroup === null || root.isCachedAsTexture) return null;
   let budget = budgets.get(root);
   if (!budget) budgets.set(root, (budget = new TexelBudget()));
   return budget;
