@@ -120,6 +120,28 @@ void Window::close_now() {
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
+void Window::after(std::chrono::milliseconds delay, std::function<void()> fn) {
+  cancel_pending();
+  pending_ = std::move(fn);
+  pending_source_ = g_timeout_add(
+      static_cast<guint>(delay.count()),
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<Window*>(data);
+        self->pending_source_ = 0;
+        auto fn = std::move(self->pending_);
+        self->pending_ = nullptr;
+        if (fn) fn();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void Window::cancel_pending() {
+  if (pending_source_ != 0) g_source_remove(pending_source_);
+  pending_source_ = 0;
+  pending_ = nullptr;
+}
+
 gboolean Window::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   auto* self = static_cast<Window*>(data);
   if (event->width != self->width_ || event->height != self->height_) {
@@ -141,6 +163,7 @@ gboolean Window::on_state(GtkWidget*, GdkEventWindowState* event, gpointer data)
 }
 
 Window::~Window() {
+  cancel_pending();
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(web_view_, this);
@@ -213,6 +236,7 @@ gboolean Window::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 
 void Window::on_destroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<Window*>(data);
+  self->cancel_pending();
   self->window_ = nullptr;
   if (self->on_destroyed) self->on_destroyed();
 }

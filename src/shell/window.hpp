@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,11 @@ class Window {
   void request_close();
   /// Closes at once, asking nobody.
   void close_now();
+  /// Runs `fn` once after `delay`, unless the window is gone or `cancel_pending` runs first; a
+  /// later call replaces it.
+  void after(std::chrono::milliseconds delay, std::function<void()> fn);
+  bool has_pending() const { return pending_source_ != 0; }
+  void cancel_pending();
   /// Called when the window's size changed, in logical pixels.
   std::function<void(int, int)> on_resized;
   /// Called after every move or resize, once `on_resized` has run.
@@ -106,6 +112,8 @@ class Window {
   bool fullscreen_ = false;
   int width_ = 0, height_ = 0;
   gint64 last_crash_reload_ = 0;
+  guint pending_source_ = 0;
+  std::function<void()> pending_;
 };
 
 }  // namespace ovla::shell

@@ -3,6 +3,9 @@
 #include "shell/plugins/event_plugin.hpp"
 #include "shell/window.hpp"
 
+#include <chrono>
+#include <cstdio>
+
 namespace ovla::shell {
 
 namespace {
@@ -16,6 +19,9 @@ void on_window(TablePlugin::Handler& slot, std::function<void(App&, Window&, Inv
 }
 
 EventPlugin* events(App& app) { return static_cast<EventPlugin*>(app.plugin("event")); }
+
+/// How long a page that does not answer may take to wake and answer a close request.
+constexpr std::chrono::milliseconds page_wake_grace{5000};
 
 }  // namespace
 
@@ -47,19 +53,33 @@ WindowPlugin::WindowPlugin() {
   });
 }
 
+CloseAnswer answer_close(bool page_listens, bool page_responsive, bool asked_on_hold) {
+  if (!page_listens || (asked_on_hold && !page_responsive)) return CloseAnswer::close;
+  return page_responsive ? CloseAnswer::ask_page : CloseAnswer::ask_page_on_hold;
+}
+
 void WindowPlugin::on_window_created(App& app, Window& window) {
   Window* w = &window;
-  // A close goes to the page when it listens and can answer; else the window closes at once.
   window.on_close_request = [&app, w] {
     EventPlugin* ev = events(app);
-    const bool page_decides = ev && w->page_alive() && w->page_responsive() &&
-                              ev->has_listener("window:close-requested", w->label());
-    if (page_decides) {
-      ev->emit("window:close-requested", w->label(), nullptr);
-      return false;
+    const bool listens =
+        ev && w->page_alive() && ev->has_listener("window:close-requested", w->label());
+    const CloseAnswer answer = answer_close(listens, w->page_responsive(), w->has_pending());
+    if (answer == CloseAnswer::close) {
+      w->cancel_pending();
+      app.notify_closing(*w);
+      return true;
     }
-    app.notify_closing(*w);
-    return true;
+    ev->emit("window:close-requested", w->label(), nullptr);
+    if (answer == CloseAnswer::ask_page_on_hold) {
+      w->after(page_wake_grace, [&app, w] {
+        if (w->page_responsive()) return;
+        std::fprintf(stderr, "ovla: the page did not answer a close request; closing the window\n");
+        app.notify_closing(*w);
+        w->close_now();
+      });
+    }
+    return false;
   };
   window.on_resized = [&app, w](int width, int height) {
     if (EventPlugin* ev = events(app))

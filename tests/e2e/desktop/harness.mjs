@@ -106,7 +106,11 @@ export async function startDesktop(extraEnv = {}) {
       body: body ? JSON.stringify(body) : undefined,
     });
     const json = await res.json();
-    if (!res.ok) throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}`);
+    if (!res.ok) {
+      // The product went away: what it and the driver printed last tells why.
+      const gone = json.value?.error === 'invalid session id' ? `\n${driverLog.slice(-4000)}` : '';
+      throw new Error(`${method} ${path}: ${JSON.stringify(json.value)}${gone}`);
+    }
     return json.value;
   }
 
