@@ -8,6 +8,7 @@ import {
   type ApplicationOptions,
   type Renderer,
 } from 'pixi.js';
+import { releaseSampleBuffersOnceDrawn } from './sampleBuffers';
 
 /**
  * A PixiJS application that starts its WebGL renderer at once. PixiJS's own start makes two
@@ -29,6 +30,7 @@ async function startRenderer(options: Partial<ApplicationOptions>): Promise<Rend
   try {
     const merged = { ...options, ...options.webgl };
     await renderer.init(merged.context ? merged : { ...merged, ...ownContext(merged) });
+    releaseSampleBuffersOnceDrawn(renderer);
     return renderer;
   } catch {
     try {

@@ -5,27 +5,39 @@ import { browserSession } from './session.mjs';
 
 const session = browserSession(serveDist);
 /** Brushes with pieces that are faded, tinted, turned and scaled while drawn from textures of their own. */
-const materials = ['waterfall', 'malachite', 'sapphire', 'lantern', 'apple', 'palm', 'irongate', 'torch', 'koi', 'cherry', 'bushes', 'owl'];
-
-test('a painting looks the same with its standing graphics drawn from their own textures as drawn as vectors', async () => {
+/** A page with the painting surface, its ticker stopped; the page's errors are collected. */
+async function openPage() {
   const page = await session.browser.newPage({ viewport: { width: 1000, height: 700 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
   await surfaceReady(page);
-  const figures = await page.evaluate((materials) => {
+  await page.evaluate(() => window.__ovlaSurface.surface.app.ticker.stop());
+  return { page, errors };
+}
+
+/** In the page: a stroke of each of `materials`, drawn `age` ms ago. */
+function paintStrokes({ materials, age }) {
+  const { engine } = window.__ovlaSurface.surface;
+  materials.forEach((material, s) => {
+    const startedAt = performance.now() - age;
+    const x = 60 + ((s * 137) % 760);
+    const y = 120 + ((s * 89) % 460);
+    engine.begin({ material, x, y, pressure: 0.55, startedAt, seed: 700 + s });
+    for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
+    engine.end();
+  });
+}
+
+const materials = ['waterfall', 'malachite', 'sapphire', 'lantern', 'apple', 'palm', 'irongate', 'torch', 'koi', 'cherry', 'bushes', 'owl'];
+
+test('a painting looks the same with its standing graphics drawn from their own textures as drawn as vectors', async () => {
+  const { page, errors } = await openPage();
+  await page.evaluate(paintStrokes, { materials, age: 3000 });
+  const figures = await page.evaluate(() => {
     const { surface } = window.__ovlaSurface;
-    const { engine, app } = surface;
-    app.ticker.stop();
-    materials.forEach((material, s) => {
-      const startedAt = performance.now() - 3000;
-      const x = 60 + ((s * 137) % 760);
-      const y = 120 + ((s * 89) % 460);
-      engine.begin({ material, x, y, pressure: 0.55, startedAt, seed: 700 + s });
-      for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
-      engine.end();
-    });
+    const { app } = surface;
     // The clock stands: every frame draws the same picture, and drawings that stand are kept.
     const now = performance.now();
     performance.now = () => now;
@@ -77,11 +89,55 @@ test('a painting looks the same with its standing graphics drawn from their own 
         if (!onEdge(x, y)) offEdges += 1;
       }
     return { released, differing, offEdges, share: differing / (width * height) };
-  }, materials);
+  });
   assert.ok(figures.released > 100, `only ${figures.released} graphics were drawn from textures`);
   // A texture drawn between pixels shades edges a little apart from the vectors; nothing else differs.
   assert.ok(figures.share < 0.012, `${(100 * figures.share).toFixed(3)}% of the pixels differ`);
   assert.ok(figures.offEdges <= figures.differing * 0.02, `${figures.offEdges} of ${figures.differing} differing pixels lie off the edges`);
   assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a kept texture lets the sample buffer it was drawn through go once drawn', async () => {
+  const { page } = await openPage();
+  await page.evaluate(() => {
+    // Multisample buffers alive, by the bytes they hold.
+    const gl = window.__ovlaSurface.surface.app.renderer.gl;
+    const samples = (window.__sampleBuffers = new Map());
+    let bound = null;
+    const { bindRenderbuffer, renderbufferStorageMultisample, deleteRenderbuffer } = gl;
+    gl.bindRenderbuffer = function (target, buffer) {
+      bound = buffer;
+      return bindRenderbuffer.call(this, target, buffer);
+    };
+    gl.renderbufferStorageMultisample = function (target, count, format, width, height) {
+      samples.set(bound, count * width * height * 4);
+      return renderbufferStorageMultisample.call(this, target, count, format, width, height);
+    };
+    gl.deleteRenderbuffer = function (buffer) {
+      samples.delete(buffer);
+      return deleteRenderbuffer.call(this, buffer);
+    };
+  });
+  await page.evaluate(paintStrokes, { materials, age: 60000 });
+  const bytes = await page.evaluate(() => {
+    const { surface } = window.__ovlaSurface;
+    const { app } = surface;
+    for (let i = 0; i < 60; i++) {
+      surface.frameStep();
+      app.renderer.render(app.stage);
+    }
+    let textures = 0;
+    const walk = (node) => {
+      const texture = node.renderGroup?.isCachedAsTexture ? node.renderGroup.texture : null;
+      if (texture) textures += texture.source.pixelWidth * texture.source.pixelHeight * 4;
+      for (const child of node.children ?? []) walk(child);
+    };
+    walk(app.stage);
+    return { textures, samples: [...window.__sampleBuffers.values()].reduce((sum, b) => sum + b, 0) };
+  });
+  assert.ok(bytes.textures > 1024 * 1024, `only ${bytes.textures} bytes of kept textures`);
+  // Kept, each would hold four samples a texel: four times its texture.
+  assert.ok(bytes.samples < bytes.textures / 4, `${bytes.samples} bytes of sample buffers beside ${bytes.textures} of textures`);
   await page.close();
 });
