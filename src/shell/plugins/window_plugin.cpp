@@ -4,7 +4,7 @@
 #include "shell/window.hpp"
 
 #include <chrono>
-#include <cstdio>
+#include <iostream>
 
 namespace ovla::shell {
 
@@ -74,7 +74,7 @@ void WindowPlugin::on_window_created(App& app, Window& window) {
     if (answer == CloseAnswer::ask_page_on_hold) {
       w->after(page_wake_grace, [&app, w] {
         if (w->page_responsive()) return;
-        std::fprintf(stderr, "ovla: the page did not answer a close request; closing the window\n");
+        std::cerr << "ovla: the page did not answer a close request; closing the window\n";
         app.notify_closing(*w);
         w->close_now();
       });

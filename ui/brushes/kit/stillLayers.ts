@@ -232,7 +232,8 @@ export class StillLayers {
       wake = Math.min(wake, layer.nextLook);
       const shown = ratio * (layer.largestScale === null ? this.shownScale(graphic) : layer.largestScale * this.parentScale(graphic));
       const { kept } = layer;
-      // A piece taken off the stage (a pooled sparkle put by) gives its texels back until it is shown again.
+      // A piece taken off the stage (a pooled sparkle put by) gives its texels back until it is shown again;
+      // off the stage, PixiJS has taken it out of every render group.
       if (kept !== null && graphic.parentRenderGroup === null) {
         this.release(layer);
         layer.refused = { resolution: kept.resolution, visible: graphic.visible, budget: null, texels: Infinity, density: 0 };
@@ -280,7 +281,7 @@ export class StillLayers {
   private keep(layer: StillLayer, resolution: number): Refusal | null {
     const { graphic } = layer;
     // Only a graphic on a stage is kept: one off it is not drawn, and its texels would count against no budget.
-    const budget = graphic.parentRenderGroup === null ? null : texelBudgetOf(graphic);
+    const budget = texelBudgetOf(graphic);
     const refusal = (texels: number, density = 0) => ({ resolution, visible: graphic.visible, budget, texels, density });
     if (budget === null) return refusal(Infinity);
     if (!(graphic.visible || layer.whileHidden) || graphic.filters?.length) return refusal(Infinity);
