@@ -42,33 +42,42 @@ interface Refusal {
   readonly density: number;
 }
 
-interface StillLayer {
-  readonly graphic: Graphics;
-  /** For a piece that is moved, turned and scaled: the largest scale it is shown at; null for a layer. */
-  readonly largestScale: number | null;
-  /** A layer found under its view rather than named: its texture is made for the largest scale it has been shown at. */
-  readonly found: boolean;
-  /** Frames it must stand unchanged before it is kept. */
-  readonly rest: number;
-  /** Redrawn in steps of its view's clock. */
-  readonly stepped: boolean;
-  /** Frames it stood unchanged before its latest change. */
-  lastQuiet: number;
+/**
+ * One watched graphic. A class, so that every layer of every view has one shape: records made by
+ * spreading options took many, and the look over them missed the engine's property caches.
+ */
+class StillLayer {
   /** Frames it must stand unchanged before it is kept this time: its rest, or for a found layer the interval it last changed on. */
   due: number;
-  /** Kept while hidden too: a finished piece that is shown now and then. */
-  readonly whileHidden: boolean;
-  changed: boolean;
+  changed = true;
   /** The frame its drawing last changed. */
-  since: number;
+  since = 0;
+  /** Frames it stood unchanged before its latest change. */
+  lastQuiet = 0;
   /** The texture it is kept as; null while drawn as vectors. */
-  kept: Kept | null;
+  kept: Kept | null = null;
   /** Why it was last not kept, until its drawing, resolution, visibility or room changes. */
-  refused: Refusal | null;
+  refused: Refusal | null = null;
   /** The frame from which a layer at rest, kept or refused, is looked at again. */
-  nextLook: number;
+  nextLook = 0;
   /** About how many triangles its drawing is built into; -1 until counted for the drawing it has. */
-  triangles: number;
+  triangles = -1;
+
+  constructor(
+    readonly graphic: Graphics,
+    /** For a piece that is moved, turned and scaled: the largest scale it is shown at; null for a layer. */
+    readonly largestScale: number | null,
+    /** Frames it must stand unchanged before it is kept. */
+    readonly rest: number,
+    /** Redrawn in steps of its view's clock. */
+    readonly stepped: boolean,
+    /** Kept while hidden too: a finished piece that is shown now and then. */
+    readonly whileHidden: boolean,
+    /** A layer found under its view rather than named: its texture is made for the largest scale it has been shown at. */
+    readonly found: boolean,
+  ) {
+    this.due = rest;
+  }
 }
 
 /** A kept texture serves while its layer is shown at most this much smaller than it was made for. */
@@ -135,7 +144,7 @@ export class StillLayers {
    * is never drawn as vectors when shown again.
    */
   add(graphic: Graphics, largestScale: number | null = null, { whileHidden = false } = {}): void {
-    this.watch({ graphic, largestScale, rest: restFrames, stepped: false, whileHidden, found: false });
+    this.watch(new StillLayer(graphic, largestScale, restFrames, false, whileHidden, false));
   }
 
   /**
@@ -144,7 +153,7 @@ export class StillLayers {
    * next step, but only once a step has stood at least four frames (at a low frame rate it stays vectors).
    */
   addStepped(graphic: Graphics): void {
-    this.watch({ graphic, largestScale: null, rest: 1, stepped: true, whileHidden: false, found: false });
+    this.watch(new StillLayer(graphic, null, 1, true, false, false));
   }
 
   /**
@@ -157,24 +166,13 @@ export class StillLayers {
       if (!(child instanceof Graphics)) {
         if (child.children.length > 0) this.watchAll(child);
       } else if (child.children.length === 0 && child.includeInBuild && !this.watched.has(child))
-        this.watch({ graphic: child, largestScale: null, rest: shortestStep, stepped: false, whileHidden: false, found: true });
+        this.watch(new StillLayer(child, null, shortestStep, false, false, true));
     }
   }
 
-  private watch(look: Pick<StillLayer, 'graphic' | 'largestScale' | 'rest' | 'stepped' | 'whileHidden' | 'found'>): void {
-    if (this.watched.has(look.graphic)) return;
-    this.watched.add(look.graphic);
-    const layer: StillLayer = {
-      ...look,
-      changed: true,
-      since: 0,
-      lastQuiet: 0,
-      due: look.rest,
-      kept: null,
-      refused: null,
-      nextLook: 0,
-      triangles: -1,
-    };
+  private watch(layer: StillLayer): void {
+    if (this.watched.has(layer.graphic)) return;
+    this.watched.add(layer.graphic);
     const { graphic } = layer;
     graphic.context.on('update', () => {
       layer.changed = true;
