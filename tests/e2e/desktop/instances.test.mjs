@@ -5,7 +5,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { startDesktop } from './harness.mjs';
+import { openFilesPage, startDesktop } from './harness.mjs';
 
 const home = mkdtempSync(join(tmpdir(), 'ovla-shared-home-'));
 const worlds = join(home, 'Ovla/Worlds');
@@ -32,13 +32,6 @@ after(async () => {
   rmSync(home, { recursive: true, force: true });
 });
 
-/** Opens the page with its test hook and waits for its file operations (the canvas plays no part here). */
-async function openFilesPage(app) {
-  await app.waitFor('return document.readyState === "complete"');
-  await app.execute('location.href = "ovla://localhost/index.html?test"; return null');
-  await app.waitFor('return location.search === "?test" && typeof window.__ovlaFiles === "function"');
-}
-
 /**
  * Starts `count` saves at once in the page of instance `who`; each saves a world text marked with
  * the instance and its number, padded so that writes overlap. `how` is `new` (a new world) or
@@ -46,8 +39,8 @@ async function openFilesPage(app) {
  */
 async function saveMany(app, who, count, how) {
   await app.execute(
-    `const [who, count, how, padding] = arguments;
-    window.__saves = null;
+    `const [who, count, how, padding, run] = arguments;
+    window.__saves = {};
     (async () => {
       const files = await window.__ovlaFiles();
       const saves = Array.from({ length: count }, async (_, i) => {
@@ -60,11 +53,11 @@ async function saveMany(app, who, count, how) {
         return { marker, file };
       });
       return Promise.all(saves);
-    })().then((answers) => (window.__saves = answers), (error) => (window.__saves = { error: String(error) }));
+    })().then((answers) => (window.__saves[run] = answers), (error) => (window.__saves[run] = { error: String(error) }));
     return null;`,
-    [who, count, how, padding],
+    [who, count, how, padding, how],
   );
-  return app.waitFor('return window.__saves', 600000);
+  return app.waitFor(`return window.__saves[${JSON.stringify(how)}]`, 600000);
 }
 
 const readWorld = (name) => JSON.parse(readFileSync(join(worlds, name), 'utf8'));

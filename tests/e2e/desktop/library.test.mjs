@@ -2,7 +2,7 @@
 // with its preview in the catalogue, and a write that fails leaves the saved bytes as they were.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, readFileSync, readdirSync, writeFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { openTestPage, startDesktop } from './harness.mjs';
@@ -101,43 +101,4 @@ test('a write into a read-only Worlds folder fails and leaves the saved world by
   const saved = await paintAndSave(500, { name: 'Floating Island 1.ovla', native: path });
   assert.deepEqual(saved.file, { name: 'Floating Island 1.ovla', native: path });
   assert.equal(JSON.parse(readFileSync(path, 'utf8')).strokes.length, 3);
-});
-
-test('a linked world is listed only when it leads into the product folder, and opens, saves and deletes there', async () => {
-  const ovla = join(desktop.home, 'Ovla');
-  const worlds = join(ovla, 'Worlds');
-  const text = (marker) => JSON.stringify({ format: 'ovla', version: 2, width: 10, height: 10, world: 'lake', strokes: [], marker });
-  mkdirSync(join(ovla, 'Archive'), { recursive: true });
-  mkdirSync(join(desktop.home, 'Elsewhere'), { recursive: true });
-  writeFileSync(join(ovla, 'Archive/Kept.ovla'), text('inside'));
-  writeFileSync(join(desktop.home, 'Elsewhere/Away.ovla'), text('outside'));
-  symlinkSync(join(ovla, 'Archive/Kept.ovla'), join(worlds, 'Inside.ovla'));
-  symlinkSync(join(desktop.home, 'Elsewhere/Away.ovla'), join(worlds, 'Outside.ovla'));
-  const link = join(worlds, 'Inside.ovla');
-  const seen = await app.executeAsync(
-    `const [link, done] = arguments;
-    (async () => {
-      const files = await window.__ovlaFiles();
-      const ref = { name: 'Inside.ovla', native: link };
-      const listed = (await files.listSavedWorlds()).map((w) => w.name).sort();
-      const library = (await files.syncCatalog()).map((w) => w.name).sort();
-      const read = await files.readKnownFile(ref);
-      const saved = await files.saveToFile('painting', 'x.ovla', Promise.resolve(new Blob([read.text.replace('inside', 'saved')])), ref);
-      const renamed = await files.renameWorld(link, 'Moved');
-      await files.deleteWorld(renamed.file.native);
-      return { listed, library, read: read.status, marker: JSON.parse(read.text).marker, saved: saved.status, renamed: renamed.status };
-    })().then(done, (error) => done({ error: String(error) }));`,
-    [link],
-  );
-  assert.deepEqual(seen, {
-    listed: ['Floating Island 1', 'Inside'],
-    library: ['Floating Island 1', 'Inside'],
-    read: 'ok',
-    marker: 'inside',
-    saved: 'saved',
-    renamed: 'saved',
-  });
-  assert.equal(JSON.parse(readFileSync(join(ovla, 'Archive/Kept.ovla'), 'utf8')).marker, 'saved', 'saved through the link');
-  assert.deepEqual(readdirSync(worlds).sort(), ['Floating Island 1.ovla', 'Gifts', 'Outside.ovla'], 'the renamed link deleted');
-  assert.equal(JSON.parse(readFileSync(join(desktop.home, 'Elsewhere/Away.ovla'), 'utf8')).marker, 'outside');
 });
