@@ -70,3 +70,40 @@ describe('trees', () => {
     view.destroy();
   });
 });
+
+describe('a growing cedar', () => {
+  /** The shown graphics under a node, with the alpha they show at. */
+  const shownUnder = (node: Container, alpha = 1): Graphics[] =>
+    !node.visible || alpha * node.alpha <= 0
+      ? []
+      : [...(node instanceof Graphics ? [node] : []), ...node.children.flatMap((child) => shownUnder(child, alpha * node.alpha))];
+  const isLimb = (style: { width: number; color: number }) => style.width === 1.6 && style.color === 0x4a3a2e;
+
+  test('shows a limb only with the layer it holds, leaving the trunk as it stands then', () => {
+    const view = viewOf(fixtureStroke('cedar', wavePoints({ width: 500 })));
+    const faults = new Set<string>();
+    for (let clock = 0; clock <= 4000; clock += 16) {
+      view.update(clock, clock / 1000, false);
+      for (const [i, sprite] of spritesOf(view).entries()) {
+        if (!sprite.visible) continue;
+        const [, trunk, crown] = sprite.children as [Graphics, Graphics, Container];
+        const trunkTop = trunk.getBounds().minY;
+        let limbs = 0;
+        let layers = 0;
+        for (const g of shownUnder(crown)) {
+          const strokes = g.context.instructions.filter((s) => s.action === 'stroke' && isLimb(s.data.style as never));
+          if (strokes.length === 0) layers++;
+          for (const limb of strokes) {
+            limbs++;
+            const { minX, maxX, maxY } = limb.data.path.bounds;
+            const foot = Math.max(g.toGlobal({ x: minX, y: maxY }).y, g.toGlobal({ x: maxX, y: maxY }).y);
+            if (foot < trunkTop - 0.5) faults.add(`tree ${i}: a limb above the trunk at ${clock} ms`);
+          }
+        }
+        if (limbs > layers) faults.add(`tree ${i}: ${limbs} limbs for ${layers} layers at ${clock} ms`);
+      }
+    }
+    expect([...faults].slice(0, 5)).toEqual([]);
+    view.destroy();
+  });
+});
