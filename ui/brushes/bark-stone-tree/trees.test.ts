@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { Graphics, type Container } from 'pixi.js';
+import { Graphics, type Container, type StrokeInstruction } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
@@ -77,7 +77,10 @@ describe('a growing cedar', () => {
     !node.visible || alpha * node.alpha <= 0
       ? []
       : [...(node instanceof Graphics ? [node] : []), ...node.children.flatMap((child) => shownUnder(child, alpha * node.alpha))];
-  const isLimb = (style: { width: number; color: number }) => style.width === 1.6 && style.color === 0x4a3a2e;
+  const isLimb = (s: { action: string }): s is StrokeInstruction => {
+    const stroke = s as StrokeInstruction;
+    return stroke.action === 'stroke' && stroke.data.style.width === 1.6 && stroke.data.style.color === 0x4a3a2e;
+  };
 
   test('shows a limb only with the layer it holds, leaving the trunk as it stands then', () => {
     const view = viewOf(fixtureStroke('cedar', wavePoints({ width: 500 })));
@@ -91,7 +94,7 @@ describe('a growing cedar', () => {
         let limbs = 0;
         let layers = 0;
         for (const g of shownUnder(crown)) {
-          const strokes = g.context.instructions.filter((s) => s.action === 'stroke' && isLimb(s.data.style as never));
+          const strokes = g.context.instructions.filter(isLimb);
           if (strokes.length === 0) layers++;
           for (const limb of strokes) {
             limbs++;
