@@ -4,7 +4,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { StrokeRecord } from '../document/types';
 import type { BrushEntry, BrushRegistry } from './brushRegistry';
 import type { BrushView } from './brushView';
-import { blankScene, silentSound, type PictureEffects, type SoundEngine, type SurfaceParts, type WorldScene } from './collaborators';
+import { type PictureEffects, type SoundEngine, type SurfaceParts, type WorldScene } from './collaborators';
+import { blankScene, silentSound } from './quietParts';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 

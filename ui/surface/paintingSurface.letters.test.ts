@@ -3,7 +3,8 @@ import { describe, expect, it } from 'vitest';
 import { wrappedBrushRegistry } from '../brushes/registry';
 import { letterReadingOf } from '../letters/inscriptionReader';
 import { letterParts } from '../letters/letterParts';
-import { silentSound, type SoundEngine } from './collaborators';
+import { type SoundEngine } from './collaborators';
+import { silentSound } from './quietParts';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 

@@ -15,11 +15,6 @@ import type { BrushEnvironment, BrushView } from './brushView';
 import { canvasLabel } from './canvasLabel';
 import { recordOf, screenshotOf, type CaptureTwin, type VideoRecording } from './captureTwin';
 import {
-  defaultSurfaceParts,
-  noAutosave,
-  plainEffects,
-  silentLink,
-  silentSound,
   type Autosave,
   type FinishFrame,
   type InscriptionPen,
@@ -30,6 +25,7 @@ import {
   type TogetherLink,
   type WorldScene,
 } from './collaborators';
+import { defaultSurfaceParts, noAutosave, plainEffects, silentLink, silentSound } from './quietParts';
 import { isMoonlit, noSceneTargets, sceneTargetsOf, type SceneTargets } from './sceneTargets';
 import { captureStage } from './stageCapture';
 import { drawCurvesFor } from './curveDetail';
@@ -38,7 +34,7 @@ import { StrokeViews, type ViewCounters, type ViewFrame } from './strokeViews';
 import { SurfaceApplication } from './surfaceApplication';
 import { SurfaceFiles } from './surfaceFiles';
 import { SurfaceInput, type ToolState } from './surfaceInput';
-import { outputResolution } from './outputResolution';
+import { outputResolution } from '../common/outputResolution';
 import { firstDrawFactor, ViewPacing } from './viewPacing';
 import { clampZoomStep, unzoomedStep, worldPlacement, zoomSteps, type WorldPlacement } from './surfaceLayout';
 import type { CheckpointDraft, ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';

@@ -5,7 +5,8 @@ import { handmadeScene } from '../../tests/fixtures/scenes';
 import { worldIds } from '../document/materialIds';
 import type { SceneRecord } from '../document/types';
 import { worldBackdrops } from '../worlds/backdrops';
-import { silentSound, type SoundEngine } from './collaborators';
+import { type SoundEngine } from './collaborators';
+import { silentSound } from './quietParts';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 
