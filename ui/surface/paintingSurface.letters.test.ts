@@ -98,7 +98,7 @@ describe('letters on the painting surface', () => {
     surface.redo();
     frame();
     expect(readings(surface).map((r) => r?.index)).toEqual([0, 1, 2]);
-    const view = surface['views']!.get(surface.engine.strokes[0].id)!;
+    const view = surface['tree'].views!.get(surface.engine.strokes[0].id)!;
     expect(view.container.label).toBe('letter');
   });
 });
