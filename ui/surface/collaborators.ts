@@ -87,6 +87,8 @@ export interface WorldScene {
   answers(): number;
   /** Settles once it can draw the scene it was last given, code it waits for included; at once without it. */
   ready?(): Promise<void>;
+  /** The next layout makes every node anew and keeps nothing of the last one (the sky, the behaviours). */
+  rebuild(): void;
   destroy(): void;
 }
 
@@ -243,6 +245,7 @@ export function blankScene(): WorldScene {
     partsVersion: 0,
     setScene: nothing,
     layout: nothing,
+    rebuild: nothing,
     environment: nothing,
     update: nothing,
     targets: () => [],

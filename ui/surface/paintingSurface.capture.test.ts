@@ -126,6 +126,7 @@ describe('pictures from the surface', () => {
       canvas: null,
       capture: () => Promise.reject(new Error('lost the context')),
       start: () => {},
+      lost: () => true,
       destroy,
     });
     expect(await surface.screenshot()).toBeNull();

@@ -145,6 +145,11 @@ export class PaintingSurface {
   private forceSceneUpdate = true;
   private lastScope: number;
   private recording = false;
+  /** The renderer's WebGL context is lost: nothing is drawn until it is given back. */
+  private contextLost = false;
+  private lostOnce = false;
+  /** A twin's ticker runs once a recording starts it. */
+  private twinRunning = false;
   private readonly answers = new WorldAnswers();
   private shownCache = {
     strokes: null as readonly StrokeRecord[] | null,
@@ -362,6 +367,8 @@ export class PaintingSurface {
       this.watermarkTexture = null;
     });
     app.ticker.add(() => this.frameStep());
+    canvas.addEventListener('webglcontextlost', (event) => this.loseContext(event), { signal: this.listening.signal });
+    canvas.addEventListener('webglcontextrestored', () => this.restoreContext(), { signal: this.listening.signal });
     // A world whose scenery is still loading is waited for, so that the first frame shows it.
     await this.sceneReady();
     if (this.destroyed) return;
@@ -387,6 +394,11 @@ export class PaintingSurface {
     this.emit();
   }
 
+  private startTicker(): void {
+    this.twinRunning = true;
+    if (!this.contextLost) this.app?.ticker.start();
+  }
+
   /** A twin lays out, draws one frame and renders; its ticker waits for a recording to start it. */
   private startTwin(app: Application, output: CaptureOutput): void {
     if (output.watermark) {
@@ -408,7 +420,7 @@ export class PaintingSurface {
    */
   warmDrawing(): void {
     const app = this.app;
-    if (!app || this.destroyed) return;
+    if (!app || this.destroyed || this.contextLost) return;
     const ring = Array.from({ length: 2 * warmShapePoints }, (_, i) =>
       (i % 2 ? Math.sin : Math.cos)((Math.PI * (i >> 1)) / warmShapePoints),
     );
@@ -417,6 +429,37 @@ export class PaintingSurface {
     app.renderer.render({ container: shape, target });
     shape.destroy();
     target.destroy(true);
+  }
+
+  /**
+   * The GPU took the renderer's context away (a driver reset, memory pressure): the frame loop
+   * stops and the browser is asked to give it back. The document, autosave and input go on.
+   */
+  private loseContext(event: Event): void {
+    event.preventDefault();
+    this.contextLost = true;
+    this.lostOnce = true;
+    this.app?.ticker.stop();
+  }
+
+  /**
+   * The context is back, empty: PixiJS makes its buffers and programs again and uploads what it
+   * can read back from memory, but what was only ever drawn on the GPU (the textures settled
+   * views and runs are drawn from) is gone. So every view, scene, finish, the mood and the
+   * painted effects are made again from the document, and the frame loop goes on.
+   */
+  private restoreContext(): void {
+    const app = this.app;
+    if (!app || this.destroyed) return;
+    this.contextLost = false;
+    this.views?.clear();
+    this.views?.sweep();
+    this.parts.effects.destroy();
+    if (this.graded) this.graded.filters = null;
+    for (const scene of this.scenes.values()) scene.rebuild();
+    this.environmentKey = '';
+    this.resize();
+    if (this.output ? this.twinRunning : document.visibilityState !== 'hidden') app.ticker.start();
   }
 
   destroy(): void {
@@ -1092,7 +1135,7 @@ export class PaintingSurface {
       this.app?.ticker.stop();
     } else {
       this.sound.resume();
-      this.app?.ticker.start();
+      if (!this.contextLost) this.app?.ticker.start();
     }
   }
 
@@ -1160,7 +1203,7 @@ export class PaintingSurface {
   async capture(): Promise<Blob | null> {
     const app = this.app;
     const layers = this.layers;
-    if (!app || !layers || this.destroyed) return null;
+    if (!app || !layers || this.destroyed || this.contextLost) return null;
     // A twin's picture is exactly its output size.
     return captureStage(app.renderer, app.stage, [layers.tip, layers.glow], this.output !== null);
   }
@@ -1209,7 +1252,8 @@ export class PaintingSurface {
     return {
       canvas: twin.canvas,
       capture: () => twin.capture(),
-      start: () => twin.app?.ticker.start(),
+      start: () => twin.startTicker(),
+      lost: () => twin.lostOnce,
       destroy: () => twin.destroy(),
     };
   }

@@ -69,6 +69,12 @@ export class WorldScene {
     this.def = record;
   }
 
+  /** The next layout makes every node anew: the sky is painted again and every behaviour starts again. */
+  rebuild(): void {
+    this.laidRecord = null;
+    this.skyOf = null;
+  }
+
   /** Behaviours get it on their next update; live instances read its wind. */
   environment(environment: BrushEnvironment): void {
     this.env = environment;
