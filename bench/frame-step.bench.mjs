@@ -24,6 +24,7 @@
 // (40) rendered frames unmeasured with settled strokes.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
+import { offerGeometryUploads } from './geometryUploads.mjs';
 import { paintMixed } from './livingBrushes.mjs';
 
 const frames = 240;
@@ -367,6 +368,7 @@ async function familyFigures(browser, url, materials, settled, count = familyStr
     const { profile } = await cdp.send('HeapProfiler.stopSampling');
     const sampled = profile.samples.reduce((sum, sample) => sum + sample.size, 0);
     await cdp.detach();
+    await offerGeometryUploads(page);
     const figures = await page.evaluate(
       ({ renderFrames }) => {
         const { surface } = window.__ovlaSurface;
@@ -411,25 +413,13 @@ async function familyFigures(browser, url, materials, settled, count = familyStr
         );
         const still = time(render, renderFrames, batch);
         // Bytes of geometry a frame sends to the GPU (buffer uploads of the step and its render).
-        let uploaded = 0;
-        const { bufferData, bufferSubData } = gl;
-        gl.bufferData = function (target, data, ...rest) {
-          if (typeof data !== 'number') uploaded += data.byteLength;
-          return bufferData.call(this, target, data, ...rest);
-        };
-        gl.bufferSubData = function (target, offset, data, from = 0, length) {
-          uploaded +=
-            length !== undefined ? length * (data.BYTES_PER_ELEMENT ?? 1) : data.byteLength - from * (data.BYTES_PER_ELEMENT ?? 1);
-          return bufferSubData.call(this, target, offset, data, from, length);
-        };
+        const uploads = window.countGeometryUploads(gl);
         const uploadFrames = Math.min(3, renderFrames);
         for (let i = 0; i < uploadFrames; i++) {
           surface.frameStep();
           render();
         }
-        // The context's own methods (on its prototype) serve again.
-        delete gl.bufferData;
-        delete gl.bufferSubData;
+        const uploaded = uploads.stop();
         // Textures the stage draws from: runs of settled strokes and the pieces views keep.
         let textures = 0;
         let bytes = 0;

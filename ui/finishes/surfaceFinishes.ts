@@ -140,11 +140,13 @@ export class SurfaceFinishes implements PictureEffects {
     return { nodes: this.filters.size, maskCanvases, effects: this.effects?.size ?? 0 };
   }
 
+  /** Frees every filter and texture; the next sync makes what it needs again. */
   destroy(): void {
     for (const [node, filter] of this.filters) this.drop(node, filter);
     this.previews.clear();
     this.grade?.destroy();
     this.grade = null;
+    this.mood = null;
     this.effects?.destroy();
     this.effects = null;
   }

@@ -83,6 +83,10 @@ export interface TwinSurface {
   init(): Promise<void>;
   readonly canvas: HTMLCanvasElement | null;
   capture(): Promise<Blob | null>;
+  /** Starts its ticker, now or once a lost context is back. */
+  startTicker(): void;
+  /** Whether its WebGL context was lost since it started. */
+  readonly lostOnce: boolean;
   destroy(): void;
 }
 
@@ -98,7 +102,8 @@ export async function startedTwin(twin: TwinSurface, app: () => Application | nu
   return {
     canvas: twin.canvas,
     capture: () => twin.capture(),
-    start: () => app()?.ticker.start(),
+    start: () => twin.startTicker(),
+    lost: () => twin.lostOnce,
     destroy: () => twin.destroy(),
   };
 }

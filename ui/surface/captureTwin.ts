@@ -18,6 +18,8 @@ export interface CaptureTwin {
   capture(): Promise<Blob | null>;
   /** Starts its frame loop (capped at 30 frames per second). */
   start(): void;
+  /** Whether its WebGL context was lost since it started: it drew nothing meanwhile. */
+  lost(): boolean;
   destroy(): void;
 }
 
@@ -80,7 +82,8 @@ export async function recordOf(
     await wait(Math.min(posterAtMs, durationMs / 2));
     const poster = await twin.capture().catch(() => null);
     const blob = await stopped;
-    if (!blob) return null;
+    // A context lost while recording left frames out: no video rather than one that stands still.
+    if (!blob || twin.lost()) return null;
     return { blob, mime: blob.type || plainMimeType(mime), width: canvas.width, height: canvas.height, durationMs, poster };
   } catch {
     return null;

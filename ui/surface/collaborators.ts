@@ -84,6 +84,8 @@ export interface WorldScene {
   answers(): number;
   /** Settles once it can draw the scene it was last given, code it waits for included; at once without it. */
   ready?(): Promise<void>;
+  /** The next layout makes every node anew and keeps nothing of the last one (the sky, the behaviours). */
+  rebuild(): void;
   destroy(): void;
 }
 

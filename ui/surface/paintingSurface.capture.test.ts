@@ -127,6 +127,7 @@ describe('pictures from the surface', () => {
       canvas: null,
       capture: () => Promise.reject(new Error('lost the context')),
       start: () => {},
+      lost: () => true,
       destroy,
     });
     expect(await surface.screenshot()).toBeNull();

@@ -64,6 +64,11 @@ export class PaintingSurface {
   private watermarkTexture: Texture | null = null;
   private twinLayout: TwinLayout | null = null;
   private recording = false;
+  /** The renderer's WebGL context is lost: nothing is drawn until it is given back. */
+  private contextLost = false;
+  private lost = false;
+  /** A twin's ticker runs once a recording starts it. */
+  private twinRunning = false;
   private lastScope: number;
   private readonly pacing: ViewPacing;
   private readonly tree: SurfaceLayers;
@@ -288,6 +293,8 @@ export class PaintingSurface {
       this.watermarkTexture = null;
     });
     app.ticker.add(() => this.frameStep());
+    canvas.addEventListener('webglcontextlost', (event) => this.loseContext(event), { signal: this.listening.signal });
+    canvas.addEventListener('webglcontextrestored', () => this.restoreContext(), { signal: this.listening.signal });
     // A world whose scenery is still loading is waited for, so that the first frame shows it.
     await this.tree.sceneReady();
     if (this.destroyed) return;
@@ -323,7 +330,45 @@ export class PaintingSurface {
 
   /** Compiles ahead the program strokes too large for PixiJS's batches draw with. */
   warmDrawing(): void {
-    if (this.app && !this.destroyed) warmDrawing(this.app);
+    if (this.app && !this.destroyed && !this.contextLost) warmDrawing(this.app);
+  }
+
+  /** Whether the renderer's context was lost since it started (a twin's video then misses frames). */
+  get lostOnce(): boolean {
+    return this.lost;
+  }
+
+  /** Starts the ticker of a twin, now or once a lost context is back. */
+  startTicker(): void {
+    this.twinRunning = true;
+    if (!this.contextLost) this.app?.ticker.start();
+  }
+
+  /**
+   * The GPU took the renderer's context away (a driver reset, memory pressure): the frame loop
+   * stops and the browser is asked to give it back. The document, autosave and input go on.
+   */
+  private loseContext(event: Event): void {
+    event.preventDefault();
+    this.contextLost = true;
+    this.lost = true;
+    this.app?.ticker.stop();
+  }
+
+  /**
+   * The context is back, empty: PixiJS makes its buffers and programs again and uploads what it
+   * can read back from memory, but what was only ever drawn on the GPU (the textures settled
+   * views and runs are drawn from) is gone. So every view, scene, finish, the mood and the
+   * painted effects are made again from the document, and the frame loop goes on.
+   */
+  private restoreContext(): void {
+    const app = this.app;
+    if (!app || this.destroyed) return;
+    this.contextLost = false;
+    this.tree.rebuild();
+    this.parts.effects.destroy();
+    this.resize();
+    if (this.output ? this.twinRunning : document.visibilityState !== 'hidden') app.ticker.start();
   }
 
   destroy(): void {
@@ -589,7 +634,7 @@ export class PaintingSurface {
       this.app?.ticker.stop();
     } else {
       this.sound.resume();
-      this.app?.ticker.start();
+      if (!this.contextLost) this.app?.ticker.start();
     }
   }
 
@@ -657,7 +702,7 @@ export class PaintingSurface {
   async capture(): Promise<Blob | null> {
     const app = this.app;
     const layers = this.tree.layers;
-    if (!app || !layers || this.destroyed) return null;
+    if (!app || !layers || this.destroyed || this.contextLost) return null;
     // A twin's picture is exactly its output size.
     return captureStage(app.renderer, app.stage, [layers.tip, layers.glow], this.output !== null);
   }

@@ -80,6 +80,7 @@ export function blankScene(): WorldScene {
     partsVersion: 0,
     setScene: nothing,
     layout: nothing,
+    rebuild: nothing,
     environment: nothing,
     update: nothing,
     targets: () => [],

@@ -9,6 +9,7 @@ import {
   type Renderer,
 } from 'pixi.js';
 import { releaseSampleBuffersOnceDrawn } from './sampleBuffers';
+import { applySoftwareMode, rendererModeOf, rendererNameOf, type RendererMode } from './softwareRenderer';
 
 /**
  * A PixiJS application that starts its WebGL renderer at once. PixiJS's own start makes two
@@ -29,7 +30,9 @@ async function startRenderer(options: Partial<ApplicationOptions>): Promise<Rend
   const renderer = new WebGLRenderer();
   try {
     const merged = { ...options, ...options.webgl };
-    await renderer.init(merged.context ? merged : { ...merged, ...ownContext(merged) });
+    const own = merged.context ? null : ownContext(merged);
+    await renderer.init(own ? { ...merged, canvas: own.canvas, context: own.context, antialias: own.antialias } : merged);
+    if (own) applySoftwareMode(renderer, own.mode);
     releaseSampleBuffersOnceDrawn(renderer);
     return renderer;
   } catch {
@@ -42,13 +45,46 @@ async function startRenderer(options: Partial<ApplicationOptions>): Promise<Rend
   }
 }
 
-/** The canvas and context PixiJS would make, its fragment precision already read from them. */
-function ownContext(options: Partial<ApplicationOptions>): Pick<ApplicationOptions, 'canvas' | 'context'> {
+/** The mode of the page's renderer, once its first context has told it. */
+let pageMode: RendererMode | null = null;
+
+/** What `ownContext` hands PixiJS: its canvas and context, and whether they are multisampled. */
+interface OwnContext {
+  readonly canvas: HTMLCanvasElement;
+  readonly context: WebGL2RenderingContext;
+  readonly antialias: boolean;
+  readonly mode: RendererMode;
+}
+
+/**
+ * The canvas and context PixiJS would make, its fragment precision already read from them. A
+ * software renderer is drawn without multisampling: the page's first context tells which
+ * renderer it is, and is set aside for one without sample buffers when it has them.
+ */
+function ownContext(options: Partial<ApplicationOptions>): OwnContext {
+  const wanted = Boolean(options.antialias) && !options.useBackBuffer;
+  let antialias = wanted && !pageMode?.software;
+  let { canvas, context } = makeContext(options, antialias);
+  pageMode ??= rendererModeOf(rendererNameOf(context));
+  if (antialias && pageMode.software) {
+    context.getExtension('WEBGL_lose_context')?.loseContext();
+    antialias = false;
+    ({ canvas, context } = makeContext({ ...options, canvas: undefined }, antialias));
+  }
+  readPrecision(context);
+  // PixiJS takes a WebGL 1 context too, and tells the two apart itself.
+  return { canvas, context: context as WebGL2RenderingContext, antialias, mode: pageMode };
+}
+
+function makeContext(
+  options: Partial<ApplicationOptions>,
+  antialias: boolean,
+): { canvas: HTMLCanvasElement; context: WebGLRenderingContext | WebGL2RenderingContext } {
   const canvas = (options.canvas as HTMLCanvasElement | undefined) ?? (DOMAdapter.get().createCanvas() as HTMLCanvasElement);
   const attributes: WebGLContextAttributes = {
     alpha: (options.backgroundAlpha ?? 1) < 1,
     premultipliedAlpha: options.premultipliedAlpha ?? true,
-    antialias: Boolean(options.antialias) && !options.useBackBuffer,
+    antialias,
     stencil: true,
     preserveDrawingBuffer: options.preserveDrawingBuffer ?? false,
     powerPreference: options.powerPreference ?? 'default',
@@ -56,9 +92,7 @@ function ownContext(options: Partial<ApplicationOptions>): Pick<ApplicationOptio
   const context =
     (options.preferWebGLVersion === 1 ? null : canvas.getContext('webgl2', attributes)) ?? canvas.getContext('webgl', attributes);
   if (!context) throw new Error('WebGL is not available.');
-  readPrecision(context);
-  // PixiJS takes a WebGL 1 context too, and tells the two apart itself.
-  return { canvas, context: context as WebGL2RenderingContext };
+  return { canvas, context };
 }
 
 /**

@@ -126,6 +126,17 @@ export class SurfaceLayers {
     if (scene.partsVersion !== this.targets.version) this.targets = sceneTargetsOf(scene);
   }
 
+  /**
+   * After a lost context: every view goes (the next frames make them again), the stage's filters
+   * with them, and every scene makes all its nodes anew at its next layout.
+   */
+  rebuild(): void {
+    this.strokeViews?.clear();
+    this.strokeViews?.sweep();
+    if (this.gradedNode) this.gradedNode.filters = null;
+    for (const scene of this.scenes.values()) scene.rebuild();
+  }
+
   /** Hands a new brush environment to the views and every scene. */
   environment(environment: BrushEnvironment): void {
     this.strokeViews?.environment(environment);

@@ -103,6 +103,10 @@ class LaterScene implements SurfaceScene {
     this.scene.layout(screenWidth, screenHeight, worldWidth, worldHeight);
   }
 
+  rebuild(): void {
+    this.scene.rebuild();
+  }
+
   environment(environment: BrushEnvironment): void {
     this.scene.environment(environment);
   }

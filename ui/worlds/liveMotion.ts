@@ -24,6 +24,17 @@ export function moves(instance: LiveInstance): boolean {
   return instance.life !== undefined || instance.pulse > 0;
 }
 
+/**
+ * Whether an instance moves, turns or fades by itself as time goes (a sway without amplitude only
+ * leans in painted wind): such a node is drawn apart from the scenery that stands still.
+ */
+export function movesByItself(instance: LiveInstance): boolean {
+  const { life } = instance;
+  if (instance.pulse > 0) return true;
+  if (!life) return false;
+  return Boolean(life.drift || life.rise || life.wander || life.orbit || life.spin || life.twinkle || (life.sway && life.sway.amp !== 0));
+}
+
 const wrap = (a: number) => Math.atan2(Math.sin(a), Math.cos(a));
 const positiveMod = (a: number, m: number) => ((a % m) + m) % m;
 

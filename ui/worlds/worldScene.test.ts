@@ -8,6 +8,7 @@ import { readScene } from '../document/sceneRecord';
 import type { SceneItem, SceneRecord, StrokeRecord } from '../document/types';
 import { worldBackdrops } from './backdrops';
 import { behaviourOrder, behaviourRegistry, createBehaviour } from './behaviourRegistry';
+import { builtInWorlds } from './builtInWorlds';
 import { collectEraseTargets } from './eraseTargets';
 import { WorldScene } from './worldScene';
 
@@ -245,5 +246,37 @@ describe('readScene copies', () => {
   it('draw exactly as the record they were read from', () => {
     const copy = readScene(JSON.parse(JSON.stringify(handmadeScene)))!;
     expect(treeOf(laidOut(copy).scenery)).toEqual(treeOf(laidOut(handmadeScene).scenery));
+  });
+});
+
+describe('WorldScene at rest', () => {
+  /** Every node under the scene's three containers with what a step may change of it. */
+  function looks(scene: WorldScene): Map<Container, string> {
+    const seen = new Map<Container, string>();
+    const walk = (node: Container) => {
+      const drawn = node instanceof Graphics ? node.context.instructions.length : 0;
+      seen.set(node, [node.x, node.y, node.rotation, node.scale.x, node.scale.y, node.alpha, node.visible, drawn].join());
+      for (const child of node.children) walk(child);
+    };
+    for (const root of [scene.backdrop, scene.scenery, scene.foreground]) walk(root);
+    return seen;
+  }
+
+  /** Whether a node is drawn in a render group of its own or under one, below the scene's containers. */
+  const drawnApart = (node: Container, roots: readonly Container[]) => {
+    for (let at: Container | null = node; at && !roots.includes(at); at = at.parent) if (at.isRenderGroup) return true;
+    return false;
+  };
+
+  it.each(Object.keys(builtInWorlds))('%s moves only parts drawn apart from the scenery that stands still, but its lights', (world) => {
+    const made = laidOut(builtInWorlds[world]);
+    const roots = [made.backdrop, made.scenery, made.foreground];
+    expect(roots.every((root) => root.isRenderGroup)).toBe(true);
+    made.update(1, false);
+    const first = looks(made);
+    made.update(2.5, false);
+    const moved = [...looks(made)].filter(([node, look]) => first.get(node) !== look).map(([node]) => node);
+    expect(moved.length).toBeGreaterThan(0);
+    expect(moved.filter((node) => !drawnApart(node, roots) && !(node instanceof Sprite))).toEqual([]);
   });
 });

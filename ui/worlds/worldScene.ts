@@ -5,7 +5,7 @@ import type { BrushEnvironment } from '../surface/brushView';
 import { paintBackdrop } from './backdrops';
 import { islandWorld } from './builtins/island';
 import { fitIslandScene } from './islandFit';
-import { moves, stepInstance, type MotionFrame } from './liveMotion';
+import { moves, movesByItself, stepInstance, type MotionFrame } from './liveMotion';
 import { buildItem, type ItemBuild, type RidgeCurve } from './sceneItems';
 import type { BehaviourMaker, LiveInstance, SceneBehaviour, SceneTarget } from './sceneTypes';
 import { canvasTexture, destroyChildren, destroyTree, makeCanvas } from './sceneTextures';
@@ -62,11 +62,20 @@ export class WorldScene {
     private readonly makeBehaviour: BehaviourMaker,
   ) {
     this.def = record;
+    // Each of the three is drawn as a group of its own, so that the world's pan and zoom and the
+    // strokes between them never re-pack the scenery's batches.
+    for (const container of [this.backdrop, this.scenery, this.foreground]) container.isRenderGroup = true;
   }
 
   /** Replaces the record; it takes effect at the next layout. */
   setScene(record: SceneRecord | null): void {
     this.def = record;
+  }
+
+  /** The next layout makes every node anew: the sky is painted again and every behaviour starts again. */
+  rebuild(): void {
+    this.laidRecord = null;
+    this.skyOf = null;
   }
 
   /** Behaviours get it on their next update; live instances read its wind. */
@@ -124,6 +133,7 @@ export class WorldScene {
       }
     }
     for (const made of this.behaviours) this.unwatch.push(watchParts([made.node, made.back, made.front], () => (this.partsVersion += 1)));
+    drawMovingApart(this.live, this.behaviours);
   }
 
   /** One animation step at world time t (seconds); frozen under reduced motion. */
@@ -174,6 +184,19 @@ export class WorldScene {
     this.settled = false;
     this.traces.read([]);
   }
+}
+
+/**
+ * Every part that moves by itself, and every behaviour (they redraw their shapes), is a render
+ * group of its own: its motion is a transform and an alpha the renderer applies to it, and the
+ * scenery that stands still is packed and uploaded once a layout, not again with every step of
+ * what moves beside it. The node tree, and so every part's id, stays as it was built.
+ */
+function drawMovingApart(live: readonly LiveInstance[], behaviours: readonly SceneBehaviour[]): void {
+  // A light is a sprite, and a sprite that roots a render group of its own is not drawn as it is
+  // in a batch (its glow changes): moving lights stay in the scenery's batch.
+  for (const instance of live) if (movesByItself(instance) && !(instance.node instanceof Sprite)) instance.node.isRenderGroup = true;
+  for (const made of behaviours) for (const node of [made.node, made.back, made.front]) if (node) node.isRenderGroup = true;
 }
 
 /** The sky painted at half the screen's resolution, stretched over the whole screen. */

@@ -6,15 +6,15 @@ import { browserSession } from './session.mjs';
 
 const session = browserSession(serveDist);
 
-test('the built page boots in a plain browser and starts a WebGL 2 renderer, on the one WebGL context it makes', async () => {
+test('the built page boots in a plain browser and starts a WebGL 2 renderer, on the one WebGL context it keeps', async () => {
   const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.addInitScript(() => {
     const getContext = HTMLCanvasElement.prototype.getContext;
-    const canvases = new Set();
-    window.__webglCanvases = canvases;
+    const contexts = new Map();
+    window.__webglContexts = contexts;
     HTMLCanvasElement.prototype.getContext = function (kind, options) {
       const context = getContext.call(this, kind, options);
-      if (context && kind.startsWith('webgl')) canvases.add(this);
+      if (context && kind.startsWith('webgl')) contexts.set(this, context);
       return context;
     };
   });
@@ -22,7 +22,19 @@ test('the built page boots in a plain browser and starts a WebGL 2 renderer, on 
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(session.server.url);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
-  assert.equal(await page.evaluate(() => window.__webglCanvases.size), 1);
+  // A software renderer's first context tells which renderer it is; it has sample buffers, so
+  // it is set aside (lost) for one without them. Nothing else makes a context.
+  const contexts = await page.evaluate(() =>
+    [...window.__webglContexts].map(([canvas, gl]) => ({
+      lost: gl.isContextLost(),
+      shown: canvas.isConnected,
+      antialias: gl.getContextAttributes()?.antialias ?? null,
+    })),
+  );
+  assert.deepEqual(contexts, [
+    { lost: true, shown: false, antialias: null },
+    { lost: false, shown: true, antialias: false },
+  ]);
   assert.equal(await page.getAttribute('main.app', 'data-version'), '0.0.1-alpha-3');
   assert.equal(await page.evaluate(() => !!document.createElement('canvas').getContext('webgl2')), true);
   assert.equal(await page.evaluate(() => typeof window.__OVLA_IPC__), 'undefined');
