@@ -21,7 +21,7 @@ test('the built page boots in a plain browser and starts a WebGL 2 renderer, on 
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(session.server.url);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   assert.equal(await page.evaluate(() => window.__webglCanvases.size), 1);
   assert.equal(await page.getAttribute('main.app', 'data-version'), '0.0.1-alpha-3');
   assert.equal(await page.evaluate(() => !!document.createElement('canvas').getContext('webgl2')), true);
@@ -43,7 +43,7 @@ test("without WebGL the page starts on another of PixiJS's renderers", async () 
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(session.server.url);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   assert.notEqual(await page.getAttribute('main.app', 'data-renderer'), 'webgl');
   assert.equal(await page.getAttribute('main.app', 'data-failed'), 'false');
   assert.deepEqual(errors, []);
