@@ -29,7 +29,7 @@ export interface OnlineService {
   revokeAll(user: string): void;
   dropConnections(): void;
   connections(): number;
-  readonly rooms: Map<string, { id: string; members: { user: string }[]; host: { user: string }; events: unknown[] }>;
+  readonly rooms: Map<string, { id: string; members: { user: string }[]; host: { user: string }; events: unknown[]; chars: number }>;
   close(): Promise<void>;
 }
 
@@ -45,4 +45,7 @@ export interface TogetherOptions {
   mostPainters?: number;
   clearWait?: number;
   versions?: Partial<Record<'finishVersion' | 'brushSizeVersion' | 'brushOpacityVersion', unknown>>;
+  /** The most events one shared world keeps, and their most characters in all. */
+  mostEvents?: number;
+  mostChars?: number;
 }

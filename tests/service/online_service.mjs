@@ -19,6 +19,9 @@ const maxWorldBytes = 8 * 1024 * 1024;
 const maxBodyBytes = maxWorldBytes + 1024 * 1024;
 const maxWaitingGifts = 20;
 const maxReportBytes = 64 * 1024;
+/** The largest connection frame, and the deepest nesting of its JSON: a paint event needs 6. */
+const maxFrameBytes = 1024 * 1024;
+const maxFrameNesting = 32;
 
 /** Origins of the page: the desktop shell's own, and loopback pages (development server, tests). */
 export function isPageOrigin(origin) {
@@ -29,6 +32,18 @@ export function isPageOrigin(origin) {
   } catch {
     return false;
   }
+}
+
+/** Whether `value` nests objects and lists more than `most` deep; walks without recursion. */
+function nestsDeeperThan(value, most) {
+  const stack = [[value, 0]];
+  while (stack.length > 0) {
+    const [item, depth] = stack.pop();
+    if (typeof item !== 'object' || item === null) continue;
+    if (depth >= most) return true;
+    for (const child of Object.values(item)) stack.push([child, depth + 1]);
+  }
+  return false;
 }
 
 /** A random id of the library id shape; "sent" is a path of its own and never an id. */
@@ -361,7 +376,8 @@ export async function startOnlineService({ port = 0, interval = 2, waitForPort =
     send(response, 404, { error: 'Not found' }, cors);
   });
 
-  const sockets_ = new WebSocketServer({ noServer: true, maxPayload: 1024 * 1024 });
+  // A frame over the limit closes its connection with 1009 (ws does it; the error is only heard).
+  const sockets_ = new WebSocketServer({ noServer: true, maxPayload: maxFrameBytes });
   server.on('upgrade', (request, socket, head) => {
     const from = request.headers.origin;
     if (new URL(request.url ?? '/', origin).pathname !== '/ovla/connection' || (from && !isPageOrigin(from))) {
@@ -371,17 +387,12 @@ export async function startOnlineService({ port = 0, interval = 2, waitForPort =
     sockets_.handleUpgrade(request, socket, head, (ws) => {
       const entry = { socket: ws, user: null, session: null };
       sockets.add(entry);
+      ws.on('error', () => {});
       ws.on('close', () => {
         sockets.delete(entry);
         rooms.closed(entry);
       });
-      ws.on('message', (data, binary) => {
-        const message = binary ? undefined : parse(data.toString('utf8'));
-        if (typeof message?.type !== 'string') return;
-        if (message.type !== 'hello') {
-          rooms.handle(entry, message);
-          return;
-        }
+      const hello = (message) => {
         if (entry.session) rooms.closed(entry);
         const user = typeof message.token === 'string' ? tokens.get(message.token) : undefined;
         if (user) {
@@ -391,6 +402,18 @@ export async function startOnlineService({ port = 0, interval = 2, waitForPort =
         } else {
           entry.user = null;
           ws.send(JSON.stringify({ type: 'error', error: 'Your sign-in has expired. Please sign in again.' }));
+        }
+      };
+      ws.on('message', (data, binary) => {
+        const message = binary ? undefined : parse(data.toString('utf8'));
+        if (typeof message?.type !== 'string') return;
+        // A frame the service will not take ends that connection only; the others go on.
+        if (nestsDeeperThan(message, maxFrameNesting)) return ws.close(1008, 'Message nested too deeply');
+        try {
+          if (message.type === 'hello') hello(message);
+          else rooms.handle(entry, message);
+        } catch {
+          ws.close(1011, 'The service could not handle that message');
         }
       });
     });

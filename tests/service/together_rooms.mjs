@@ -1,6 +1,11 @@
 // The painting-together side of the local service: shared worlds, invitations, the relay of
 // painting events with a rising `seq` (the sender hears its own echo), replay for a painter who
 // joins, leaving and removal with a new host, and the vote on clearing a world.
+//
+// A world keeps at most `mostEvents` events of at most `mostChars` characters in all, so that a
+// joiner always receives the whole world: once three quarters are used, a painter's new stroke or
+// step is refused with an error, while the strokes in progress may still be finished; at the cap
+// itself every event is refused. Nothing kept is ever dropped.
 import { randomUUID } from 'node:crypto';
 
 const userIdPattern = /^[A-Za-z0-9_.-]{1,40}$/;
@@ -11,10 +16,20 @@ const same = (a, b) => a.toLowerCase() === b.toLowerCase();
  * JSON text) to one connection;
  * `connections()` lists the open ones as { user, ... } entries; `isUser(id)` tells a known user. Options: `mostPainters` (a world
  * is `full` beyond it), `clearWait` (ms before a clear vote is `timed-out`), `versions` (the
- * feature versions the service offers).
+ * feature versions the service offers), `mostEvents` and `mostChars` (what one world keeps).
  */
-export function togetherRooms({ send, connections, isUser, mostPainters = 32, clearWait = 30_000, versions = {} }) {
-  const rooms = new Map(); // id -> { id, host, members: entry[], frame, events, seq, invited: Set, vote }
+export function togetherRooms({
+  send,
+  connections,
+  isUser,
+  mostPainters = 32,
+  clearWait = 30_000,
+  versions = {},
+  mostEvents = 200_000,
+  mostChars = 64 * 1024 * 1024,
+}) {
+  // id -> { id, host, members: entry[], frame, events, chars, drawing: Set<entry>, seq, invited: Set, vote }
+  const rooms = new Map();
   const offered = { finishVersion: 1, brushSizeVersion: 1, brushOpacityVersion: 1, ...versions };
   let votes = 0;
 
@@ -42,6 +57,8 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
         ...offered,
       },
       events: [],
+      chars: 0,
+      drawing: new Set(),
       seq: 0,
       invited: new Set(),
       vote: null,
@@ -96,11 +113,32 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
     send(entry, { type: 'session.replay-end', session: room.id });
   }
 
-  function relay(room, author, event) {
-    room.seq += 1;
-    const past = { author, event, seq: room.seq };
+  // The events that carry on a stroke in progress, and the vote's clear: they may use the last
+  // quarter of what a world keeps, which new strokes and steps may not.
+  const finishing = new Set(['points', 'end', 'cancel', 'clear']);
+  const fullText = 'This shared world is full: nothing more can be painted in it. Leave it to paint on your own.';
+
+  /** Whether the world can keep one more event of `chars` characters from `entry`. */
+  function keeps(room, entry, event, chars) {
+    const events = room.events.length + 1;
+    const total = room.chars + chars;
+    if (events > mostEvents || total > mostChars) return false;
+    if (event.kind === 'clear' || (finishing.has(event.kind) && room.drawing.has(entry))) return true;
+    return events * 4 <= mostEvents * 3 && total * 4 <= mostChars * 3;
+  }
+
+  /** Numbers, keeps and sends an event to every member; false when the world is full. */
+  function relay(room, entry, event) {
+    const past = { author: entry.user, event, seq: room.seq + 1 };
+    const text = JSON.stringify({ type: 'paint', session: room.id, ...past, replay: false });
+    if (!keeps(room, entry, event, text.length)) return false;
+    room.seq = past.seq;
     room.events.push(past);
-    toAll(room, { type: 'paint', session: room.id, ...past, replay: false });
+    room.chars += text.length;
+    if (event.kind === 'begin') room.drawing.add(entry);
+    else if (event.kind === 'end' || event.kind === 'cancel') room.drawing.delete(entry);
+    room.members.forEach((m) => send(m, text));
+    return true;
   }
 
   function paint(entry, message) {
@@ -112,7 +150,10 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
       send(entry, { type: 'error', error: 'Only everyone together can clear the world.' });
       return;
     }
-    relay(room, entry.user, event);
+    if (relay(room, entry, event)) return;
+    // One notice for the refused stroke or step; what would carry it on is refused quietly.
+    room.drawing.delete(entry);
+    if (!finishing.has(event.kind)) send(entry, { type: 'error', error: fullText });
   }
 
   /** Ends the vote: `cleared` names who asked, `refused` who said no; a time-out names nobody. */
@@ -121,7 +162,8 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
     if (!vote) return;
     clearTimeout(vote.timer);
     room.vote = null;
-    if (status === 'cleared') relay(room, vote.by, { kind: 'clear' });
+    // A world at its cap cannot keep the clear either: the vote then fails, naming nobody.
+    if (status === 'cleared' && !relay(room, vote.entry, { kind: 'clear' })) [status, by] = ['refused', undefined];
     toAll(room, { type: 'session.clear-result', session: room.id, status, ...(by ? { by } : {}) });
   }
 
@@ -134,7 +176,7 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
     const room = roomOf(entry);
     if (!room || room.vote) return;
     votes += 1;
-    const vote = { id: votes, by: entry.user, yes: new Set([entry]), timer: null };
+    const vote = { id: votes, by: entry.user, entry, yes: new Set([entry]), timer: null };
     room.vote = vote;
     vote.timer = setTimeout(() => room.vote === vote && endVote(room, 'timed-out'), clearWait);
     vote.timer.unref?.();
@@ -156,6 +198,7 @@ export function togetherRooms({ send, connections, isUser, mostPainters = 32, cl
     entry.session = null;
     if (!room) return;
     room.members = room.members.filter((m) => m !== entry);
+    room.drawing.delete(entry);
     if (room.members.length === 0) {
       if (room.vote) clearTimeout(room.vote.timer);
       rooms.delete(room.id);

@@ -21,7 +21,7 @@ test('the built page boots in a plain browser and starts a WebGL 2 renderer, on 
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(session.server.url);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   // A software renderer's first context tells which renderer it is; it has sample buffers, so
   // it is set aside (lost) for one without them. Nothing else makes a context.
   const contexts = await page.evaluate(() =>
@@ -55,7 +55,7 @@ test("without WebGL the page starts on another of PixiJS's renderers", async () 
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(session.server.url);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   assert.notEqual(await page.getAttribute('main.app', 'data-renderer'), 'webgl');
   assert.equal(await page.getAttribute('main.app', 'data-failed'), 'false');
   assert.deepEqual(errors, []);

@@ -18,7 +18,7 @@ async function openPage(settings = {}) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   return { page, errors, close: () => context.close() };
 }
 
@@ -140,8 +140,8 @@ test('a recorded video lands in the Library with a poster and plays', async () =
   await page.evaluate(() => document.querySelector('[data-menu-id="tools"]').click());
   await page.click('[role="menuitem"] >> text=Record a Video');
   await page.waitForSelector('.recording-badge');
-  await page.waitForSelector('.recording-badge >> text=/Recording · \\d+s/', { timeout: 15000 });
-  await page.waitForSelector('.notice >> text=Video added to the Library', { timeout: 30000 });
+  await page.waitForSelector('.recording-badge >> text=/Recording · \\d+s/');
+  await page.waitForSelector('.notice >> text=Video added to the Library');
   assert.equal(await page.locator('.recording-badge').count(), 0);
 
   const { record, type } = await storedCapture(page, 'videos', 'video-files');

@@ -15,7 +15,7 @@ async function openPage() {
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => lines.push({ type: message.type(), text: message.text() }));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 60000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   await surfaceReady(page);
   await page.evaluate(() => window.__ovlaSurface.surface.app.ticker.stop());
   return { page, errors, lines };

@@ -13,7 +13,7 @@ async function openBlank() {
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => (message.type() === 'error' || message.text().includes('PixiJS')) && errors.push(message.text()));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   await surfaceReady(page);
   await page.evaluate(() => window.__ovlaSurface.surface.newPainting('blank', true));
   return { page, errors };

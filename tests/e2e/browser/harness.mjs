@@ -5,6 +5,9 @@ import { createReadStream, existsSync, mkdirSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
+import { waitCeiling } from '../waits.mjs';
+
+export { until, waitCeiling } from '../waits.mjs';
 
 export const repoRoot = resolve(import.meta.dirname, '../../..');
 export const dist = join(repoRoot, 'dist');
@@ -52,9 +55,20 @@ const chromiumArgs = [
   '--disable-sync',
 ];
 
+/** Gives every page of `context` the ceiling as playwright's default time limit. */
+function withCeilings(context) {
+  context.setDefaultTimeout(waitCeiling);
+  context.setDefaultNavigationTimeout(waitCeiling);
+  return context;
+}
+
 export async function launchBrowser() {
   mkdirSync(artifacts, { recursive: true });
-  return chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs });
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: chromiumArgs, timeout: waitCeiling });
+  // `newPage` makes its context through `newContext`, so both get the ceiling.
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (options) => withCeilings(await newContext(options));
+  return browser;
 }
 
 /**
@@ -81,10 +95,10 @@ export async function launchOwnBrowser(profile) {
     });
     child.once('exit', (code) => reject(new Error(`Chromium exited with ${code}: ${err}`)));
   });
-  const browser = await chromium.connectOverCDP(endpoint);
+  const browser = await chromium.connectOverCDP(endpoint, { timeout: waitCeiling });
   return {
     browser,
-    context: browser.contexts()[0],
+    context: withCeilings(browser.contexts()[0]),
     async kill() {
       process.kill(-child.pid, 'SIGKILL');
       await exited;
@@ -98,9 +112,9 @@ export async function launchOwnBrowser(profile) {
  * bench's earlier build may not mark the brushes' arrival; then a short wait is enough.
  */
 export async function surfaceReady(page, { olderBuild = false } = {}) {
-  await page.waitForFunction(() => window.__ovlaSurface !== undefined);
+  await page.waitForFunction(() => window.__ovlaSurface !== undefined, null, { timeout: waitCeiling });
   const loaded = page.waitForFunction(() => performance.getEntriesByName('ovla-brushes-loaded').length > 0, null, {
-    timeout: olderBuild ? 5000 : 30000,
+    timeout: olderBuild ? 5000 : waitCeiling,
   });
   await (olderBuild ? loaded.catch(() => {}) : loaded);
 }

@@ -8,17 +8,18 @@ import { gapFigures, largeWorldText, openAndWatch, warmWorldText } from './world
 const session = browserSession(serveDist);
 
 /**
- * A frame gap that means the page stalled. The goal, no gap over a quarter second, is a speed goal
- * and is timed by `bench/large-world.bench.mjs`; this test reports the gaps it saw.
+ * A frame gap that means the page stalled: a second, or on a loaded machine 30 of the page's idle
+ * frames of the same run. The goal, no gap over a quarter second, is a speed goal and is timed by
+ * `bench/large-world.bench.mjs`; this test reports the gaps it saw.
  */
-const stall = 1000;
+const stallOf = (idleGaps) => Math.max(1000, 30 * gapFigures(idleGaps).median);
 
 test('a world of 10,000 strokes opens over several frames with its progress shown, the page drawing all along', async (t) => {
   const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   await surfaceReady(page);
   await openAndWatch(page, warmWorldText(), 23);
 
@@ -26,9 +27,10 @@ test('a world of 10,000 strokes opens over several frames with its progress show
   const figures = await openAndWatch(page, world, 10_000);
   await page.screenshot({ path: join(artifacts, 'large-world-open.png') });
   const gaps = gapFigures(figures.gaps);
+  const stall = stallOf(figures.idleGaps);
   t.diagnostic(
     `10,000 strokes (${(world.length / 1e6).toFixed(1)} MB): opened in ${figures.opened.toFixed(0)} ms, views made in ${figures.allMade.toFixed(0)} ms over ${figures.framesWhileMaking} frames; ` +
-      `frame gaps: median ${gaps.median.toFixed(0)} ms, 95th ${gaps.p95.toFixed(0)} ms, max ${gaps.max.toFixed(0)} ms`,
+      `frame gaps: median ${gaps.median.toFixed(0)} ms, 95th ${gaps.p95.toFixed(0)} ms, max ${gaps.max.toFixed(0)} ms (a stall: ${stall.toFixed(0)} ms)`,
   );
   assert.deepEqual(figures.result, { opened: true, overflow: null });
   assert.equal(figures.made, 10_000);

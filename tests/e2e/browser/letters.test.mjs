@@ -14,7 +14,7 @@ async function openSurface(reducedMotion = 'no-preference') {
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   await surfaceReady(page);
   await page.evaluate(() => window.__ovlaSurface.surface.setMaterial('text-h'));
   return { page, errors };
@@ -50,15 +50,11 @@ const readingOf = (page) =>
 
 /** Waits until the page clock passes the letter's settling by `after` ms. */
 async function waitPastSettling(page, after) {
-  await page.waitForFunction(
-    (after) => {
-      const { surface } = window.__ovlaSurface;
-      const reading = surface.inscriptions.readingOf(surface.engine.strokes[0]);
-      return reading && performance.now() > reading.settles + after;
-    },
-    after,
-    { timeout: 20000 },
-  );
+  await page.waitForFunction((after) => {
+    const { surface } = window.__ovlaSurface;
+    const reading = surface.inscriptions.readingOf(surface.engine.strokes[0]);
+    return reading && performance.now() > reading.settles + after;
+  }, after);
 }
 
 /** Share of the pictured pixels that differ from the same pixels of another picture, in the page. */
@@ -98,14 +94,10 @@ test('a letter written with the mouse becomes its lettering', async () => {
   assert.equal(written.seeds.length, 3);
   assert.equal(new Set(written.seeds).size, 1, 'the strokes of one letter share one seed');
   const before = await page.screenshot({ clip });
-  await page.waitForFunction(
-    () => {
-      const { surface } = window.__ovlaSurface;
-      return surface.inscriptions.readingOf(surface.engine.strokes[0]) !== undefined;
-    },
-    null,
-    { timeout: 20000 },
-  );
+  await page.waitForFunction(() => {
+    const { surface } = window.__ovlaSurface;
+    return surface.inscriptions.readingOf(surface.engine.strokes[0]) !== undefined;
+  });
   const { reading } = await readingOf(page);
   assert.deepEqual({ letter: reading.letter, count: reading.count }, { letter: 'H', count: 3 });
   await waitPastSettling(page, 350);
@@ -123,27 +115,25 @@ test('a letter written with the mouse becomes its lettering', async () => {
 test('under reduced motion the letter shows its lettering at once and stands still', async () => {
   const { page, errors } = await openSurface('reduce');
   await writeH(page);
-  await page.waitForFunction(
-    () => {
-      const { surface } = window.__ovlaSurface;
-      return surface.inscriptions.readingOf(surface.engine.strokes[0]) !== undefined;
-    },
-    null,
-    { timeout: 20000 },
-  );
-  // The tip fades a second after the last point; then nothing in the picture moves.
+  await page.waitForFunction(() => {
+    const { surface } = window.__ovlaSurface;
+    return surface.inscriptions.readingOf(surface.engine.strokes[0]) !== undefined;
+  });
+  // The tip fades a second after the last point, and the hand has given way to the glyph; then
+  // nothing in the picture moves.
+  const shown = () => {
+    const { surface } = window.__ovlaSurface;
+    const [hand, glyph] = surface.views.get(surface.engine.strokes[0].id).container.children;
+    return { hand: hand.visible, glyph: glyph.visible };
+  };
   await page.waitForTimeout(1200);
+  await page.waitForFunction(`!(${shown})().hand`);
   const first = await page.screenshot({ clip });
   await page.waitForTimeout(700);
   const second = await page.screenshot({ clip });
   await saveStrip('letters-h-reduced-motion.png', [first, second]);
   assert.ok((await difference(page, first, second)) < 0.002, 'the lettering stands still');
-  const shown = await page.evaluate(() => {
-    const { surface } = window.__ovlaSurface;
-    const [hand, glyph] = surface.views.get(surface.engine.strokes[0].id).container.children;
-    return { hand: hand.visible, glyph: glyph.visible };
-  });
-  assert.deepEqual(shown, { hand: false, glyph: true });
+  assert.deepEqual(await page.evaluate(shown), { hand: false, glyph: true });
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { artifacts, serveDist } from './harness.mjs';
+import { nextFrames } from './pointer.mjs';
 import { browserSession } from './session.mjs';
 
 const session = browserSession(serveDist);
@@ -15,7 +16,7 @@ async function openPage(options = {}) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   return { page, errors, close: () => context.close() };
 }
 
@@ -154,7 +155,7 @@ test('Save in a plain browser downloads the world under its default file name, a
     delete window.showOpenFilePicker;
   });
   await paintStroke(page);
-  assert.match(await page.textContent('.status-line'), /not saved to a file/);
+  await page.waitForFunction(() => /not saved to a file/.test(document.querySelector('.status-line').textContent));
   const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+s')]);
   assert.equal(download.suggestedFilename(), 'ovla-2026-03-03-0905.ovla');
   const text = await (await import('node:fs/promises')).readFile(await download.path(), 'utf8');
@@ -179,10 +180,13 @@ test("New World asks about unsaved changes first: Cancel keeps the world, Don't 
     await dialog.locator('p').textContent(),
     'Starting a new world will replace this world, and it has changes that have not been saved.',
   );
+  await page.waitForFunction(
+    () => document.activeElement.tagName === 'BUTTON' && document.activeElement.closest('[role="alertdialog"]') !== null,
+  );
   assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Save');
   await page.screenshot({ path: join(artifacts, 'browser-unsaved-question.png') });
   await page.keyboard.press('Escape');
-  assert.equal(await dialog.count(), 0);
+  await dialog.waitFor({ state: 'detached' });
   assert.equal(await page.evaluate(() => window.__ovlaSurface.strokes().length), 1);
 
   await newWorld();
@@ -195,6 +199,8 @@ test("New World asks about unsaved changes first: Cancel keeps the world, Don't 
 test('a right click on the canvas shows no menu at all', async () => {
   const { page, close } = await openPage();
   await page.mouse.click(640, 400, { button: 'right' });
+  // A menu would have shown by the frames after the click.
+  await nextFrames(page, 3);
   assert.equal(await page.locator('.context-menu').count(), 0);
   const prevented = await page.evaluate(() => {
     const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });

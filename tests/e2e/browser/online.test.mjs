@@ -20,7 +20,7 @@ async function openPage(query = '') {
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/${query}`);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 30000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   return { page, errors };
 }
 

@@ -12,7 +12,7 @@ async function openSurface() {
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   await surfaceReady(page);
   await page.evaluate(() => window.__ovlaSurface.surface.setMaterial('vine'));
   return { page, errors };
@@ -21,7 +21,7 @@ async function openSurface() {
 test('the test hook stays out of a page opened normally', async () => {
   const page = await session.browser.newPage();
   await page.goto(session.server.url);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   assert.equal(await page.evaluate(() => typeof window.__ovlaSurface), 'undefined');
   await page.close();
 });

@@ -22,7 +22,7 @@ after(async () => {
 async function openTab(page) {
   await page.setViewportSize({ width: 1280, height: 800 });
   await page.goto(`${server.url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   await surfaceReady(page);
   return page;
 }
@@ -44,26 +44,52 @@ async function drag(page, from, to, steps = 24) {
 
 const strokeCount = (page) => page.evaluate(() => window.__ovlaSurface.strokes().length);
 
+/** The page's clock, as its checkpoints are stamped. */
+const pageNow = (page) => page.evaluate(() => Date.now());
+
+/** Waits until autosave has stored a checkpoint of a world with a stroke, written at `since` or later. */
+const checkpointSince = (page, since) =>
+  page.waitForFunction(
+    (since) =>
+      new Promise((resolve) => {
+        const opening = indexedDB.open('ovla-recovery');
+        opening.onerror = () => resolve(false);
+        opening.onsuccess = () => {
+          const db = opening.result;
+          if (!db.objectStoreNames.contains('checkpoints')) return resolve(false);
+          const all = db.transaction('checkpoints').objectStore('checkpoints').getAll();
+          all.onerror = () => resolve(false);
+          all.onsuccess = () => resolve(all.result.some((c) => c?.savedAt >= since && c.text?.includes('"vine"')));
+        };
+      }),
+    since,
+    { polling: 200 },
+  );
+
 test('a stroke painted two seconds before the browser is killed is offered and recovered after a relaunch', async () => {
   const first = await openPage();
   await first.page.evaluate(() => window.__ovlaSurface.surface.setMaterial('vine'));
+  const painted = await pageNow(first.page);
   await drag(first.page, { x: 300, y: 300 }, { x: 760, y: 420 });
   assert.equal(await strokeCount(first.page), 1);
   await first.page.waitForTimeout(2000);
+  await checkpointSince(first.page, painted);
   await first.chromium.kill();
 
   const second = await openPage();
   const dialog = second.page.getByRole('alertdialog', { name: 'Recover your world?' });
-  await dialog.waitFor({ timeout: 20000 });
+  await dialog.waitFor();
   assert.match(await dialog.textContent(), /Unsaved world · /);
   await second.page.screenshot({ path: join(artifacts, 'recovery-dialog.png') });
   assert.equal(await strokeCount(second.page), 0);
+  const recovered = await pageNow(second.page);
   await dialog.getByRole('button', { name: 'Recover world' }).click();
   await dialog.waitFor({ state: 'detached' });
   assert.equal(await strokeCount(second.page), 1);
   await second.page.getByText('World recovered. Save it to keep your changes.').waitFor();
   // The recovered world is still unsaved: it is checkpointed again at once, so a second crash keeps it.
   await second.page.waitForTimeout(2000);
+  await checkpointSince(second.page, recovered);
   await second.chromium.kill();
 
   const third = await openPage();
@@ -80,10 +106,10 @@ test('a second tab writes nothing and says so until the first one closes', async
   const first = await openTab(await context.newPage());
   const second = await openTab(await context.newPage());
   const alert = second.locator('.autosave-alert');
-  await alert.waitFor({ timeout: 10000 });
+  await alert.waitFor();
   assert.equal(await alert.textContent(), "Autosave couldn't save your changes. Use Save to keep your world safe.");
   assert.equal(await first.locator('.autosave-alert').count(), 0);
   await first.close();
-  await alert.waitFor({ state: 'detached', timeout: 10000 });
+  await alert.waitFor({ state: 'detached' });
   await browser.close();
 });

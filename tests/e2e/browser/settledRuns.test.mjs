@@ -19,7 +19,7 @@ test('a settled painting looks the same drawn from its settled runs as drawn liv
   // Grown pictures stand still under reduced motion: the views say settled.
   await page.emulateMedia({ reducedMotion: 'reduce' });
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   await surfaceReady(page);
   await page.evaluate((materials) => {
     const { engine } = window.__ovlaSurface.surface;
@@ -32,9 +32,7 @@ test('a settled painting looks the same drawn from its settled runs as drawn liv
       engine.end();
     });
   }, materials);
-  await page.waitForFunction((count) => window.__ovlaSurface.surface.runFigures().strokes === count, materials.length, {
-    timeout: 60000,
-  });
+  await page.waitForFunction((count) => window.__ovlaSurface.surface.runFigures().strokes === count, materials.length);
   await nextFrames(page, 5);
   const figures = await page.evaluate(() => window.__ovlaSurface.surface.runFigures());
   const canvas = page.locator('canvas');

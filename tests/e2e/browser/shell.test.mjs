@@ -16,7 +16,7 @@ async function openPage(context) {
 
 test('the window opens at 1280 x 800 with the canvas ready', async () => {
   const { page, errors } = await openPage();
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   assert.equal(await page.locator('[role="menubar"]').getAttribute('aria-label'), 'Main menu');
   assert.match(await page.textContent('.status-line'), /Canvas ready|brush stroke/);
   await page.screenshot({ path: join(artifacts, 'browser-window.png') });
@@ -33,7 +33,7 @@ test('a canvas that cannot start shows its alert and keeps the menus', async () 
     Object.defineProperty(navigator, 'gpu', { value: undefined });
   });
   const { page } = await openPage(context);
-  await page.waitForSelector('main.app[data-failed="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-failed="true"]', { state: 'attached' });
   assert.match(await page.textContent('[role="alert"]'), /Couldn't open the canvas\./);
   assert.equal(await page.textContent('.status-line'), 'Canvas unavailable');
   await page.getByRole('menuitem', { name: 'Edit' }).click();
@@ -68,7 +68,7 @@ test('the language switches at once, and the choice and other settings survive a
 test('a brush chosen in the palette paints a stroke of it', async () => {
   const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   await surfaceReady(page);
   await page.click('[data-category="minerals"]');
   await page.keyboard.type('lapis');

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { builtServicePort, startOnlineService } from '../../service/online_service.mjs';
 import { scriptedPainter } from '../../service/script_client.mjs';
-import { artifacts, serveDist } from './harness.mjs';
+import { artifacts, serveDist, waitCeiling } from './harness.mjs';
 import { drag } from './pointer.mjs';
 import { browserSession } from './session.mjs';
 
@@ -118,7 +118,7 @@ test('two painters paint one world, a late third replays it, and forged clears c
 
   // A peer's own clear is refused by the service; a message naming another world is ignored.
   // The page's side is slow on a loaded machine: the scripted peer waits as long as the pages do.
-  const slow = { timeout: 90_000 };
+  const slow = { timeout: waitCeiling };
   const rogue = await scriptedPainter(service, 'rogue');
   await invite(ana, 'rogue');
   await ana.page.keyboard.press('Escape');

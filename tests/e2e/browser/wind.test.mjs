@@ -29,7 +29,7 @@ test('a gust bends plants and fires to its side, and its picture fades about two
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   await surfaceReady(page);
   const paint = async (material, from, to) => {
     await page.evaluate((id) => window.__ovlaSurface.surface.setMaterial(id), material);
@@ -75,7 +75,7 @@ test('a gale, a whirlwind and a twister show while drawn and fade about two seco
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   await surfaceReady(page);
   const winds = ['gale', 'whirlwind', 'twister'];
   const shown = () =>

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { decodePng } from './png.mjs';
-import { artifacts, serveDist } from './harness.mjs';
+import { artifacts, serveDist, until } from './harness.mjs';
 import { browserSession } from './session.mjs';
 
 const session = browserSession(serveDist);
@@ -12,7 +12,7 @@ test('choosing Starfield in the palette puts the night sky on the stage and arou
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   const before = decodePng(await page.locator('canvas').screenshot());
   await page.click('[data-category="world"]');
   await page.click('.palette-choice[aria-label="Starfield"]');
@@ -39,7 +39,7 @@ test('a world chosen before the scenery code is in shows once it arrives, with i
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   await page.click('[data-category="world"]');
   await page.click('.palette-choice[aria-label="Valley"]');
   await page.waitForFunction(() => window.__ovlaSurface.surface.engine.world === 'valley');
@@ -54,7 +54,7 @@ test('a world chosen before the scenery code is in shows once it arrives, with i
   };
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   assert.deepEqual(await page.evaluate(valley), { parts: 0, shown: true, targets: 0 });
-  for (let wait = 0; wait < 100 && held.length === 0; wait++) await page.waitForTimeout(50);
+  await until(() => held.length > 0, 'the request for the scenery code');
   assert.equal(held.length, 1, 'the scenery code was asked for once');
   await held[0].continue();
   await page.waitForFunction(() => window.__ovlaSurface.surface['tree']['scenes'].get('valley').scenery.children.length > 0);

@@ -102,6 +102,7 @@ export async function openAndWatch(page, text, views) {
         framesWhileMaking,
         made: hook.counters().viewsMade - made,
         gaps,
+        idleGaps: gaps.slice(0, framesBefore),
         progressShown,
         progressGone: document.querySelector('[role="progressbar"]') === null,
       };

@@ -31,7 +31,7 @@ test('a screenshot saved from the Library lands on disk where the save dialog po
   await app.drag({ x: 300, y: 300 }, { x: 800, y: 340 });
   await app.waitFor('return window.__ovlaSurface.surface.engine.strokes.length > 0 && !window.__ovlaSurface.surface.engine.active');
   await app.execute(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 'P', ctrlKey: true, shiftKey: true })); return null`);
-  await app.waitFor(notice('Screenshot added to the Library'), 30000);
+  await app.waitFor(notice('Screenshot added to the Library'));
   await app.waitFor('return document.querySelectorAll(".library-card").length === 1');
 
   const folder = join(desktop.home, 'Pictures');

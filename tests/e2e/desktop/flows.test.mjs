@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { openTestPage, seamsExecutable, startDesktop } from './harness.mjs';
+import { openTestPage, seamsExecutable, startDesktop, until } from './harness.mjs';
 
 let desktop;
 let app;
@@ -135,14 +135,13 @@ test("closing the window with unsaved changes asks first; Cancel keeps it open, 
     `setTimeout(() => [...document.querySelectorAll('[role=alertdialog] button')].find((b) => b.textContent === "Don't Save").click(), 1000); return null`,
   );
   // The window goes: the session has nothing left to talk to.
-  const deadline = Date.now() + 15000;
-  let gone = false;
-  while (!gone && Date.now() < deadline) {
-    gone = await app.title().then(
-      () => false,
-      () => true,
-    );
-    if (!gone) await new Promise((r) => setTimeout(r, 200));
-  }
-  assert.ok(gone, 'the window closed');
+  await until(
+    () =>
+      app.title().then(
+        () => false,
+        () => true,
+      ),
+    'the window to close',
+    { every: 200 },
+  );
 });

@@ -5,6 +5,9 @@ import { existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, readlink
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { until, waitCeiling } from '../waits.mjs';
+
+export { until, waitCeiling } from '../waits.mjs';
 
 export const repoRoot = resolve(import.meta.dirname, '../../..');
 export const executable = join(repoRoot, 'build/ovla');
@@ -57,17 +60,8 @@ function startXvfb() {
   });
 }
 
-async function waitForDriver(url, deadline) {
-  while (Date.now() < deadline) {
-    try {
-      const res = await fetch(`${url}/status`);
-      if (res.ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error('WebKitWebDriver did not start');
+async function waitForDriver(url) {
+  await until(() => fetch(`${url}/status`).then((res) => res.ok), 'WebKitWebDriver to start', { every: 100 });
 }
 
 /** One desktop environment: an X display, a driver and a HOME of its own. */
@@ -97,7 +91,7 @@ export async function startDesktop(extraEnv = {}) {
     driverLog += chunk;
   });
   const url = `http://127.0.0.1:${port}`;
-  await waitForDriver(url, Date.now() + 15000);
+  await waitForDriver(url);
 
   async function request(method, path, body) {
     const res = await fetch(`${url}${path}`, {
@@ -176,21 +170,8 @@ export async function startDesktop(extraEnv = {}) {
         return png;
       },
       close: () => request('DELETE', `/session/${id}`).catch(() => undefined),
-      /** Waits until `script` returns a truthy value in the page. */
-      waitFor: async (script, timeout = 20000) => {
-        const deadline = Date.now() + timeout;
-        let last;
-        while (Date.now() < deadline) {
-          try {
-            last = await session.execute(script);
-            if (last) return last;
-          } catch (error) {
-            last = error;
-          }
-          await new Promise((r) => setTimeout(r, 100));
-        }
-        throw new Error(`timed out waiting for ${script}: ${last}`);
-      },
+      /** Waits until `script` returns a truthy value in the page, and answers it. */
+      waitFor: (script, ceiling = waitCeiling) => until(() => session.execute(script), script, { ceiling, every: 100 }),
     };
     return session;
   }

@@ -6,7 +6,7 @@ import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { builtServicePort, startOnlineService } from '../../service/online_service.mjs';
-import { openTestPage, seamsExecutable, startDesktop } from './harness.mjs';
+import { openTestPage, seamsExecutable, startDesktop, until } from './harness.mjs';
 import { startSecretService } from './secret_service.mjs';
 
 let secrets;
@@ -28,7 +28,7 @@ after(async () => {
 
 async function start() {
   app = await desktop.openApp({ binary: seamsExecutable });
-  await app.waitFor('return document.querySelector("main.app")?.dataset.ready === "true"', 60000);
+  await app.waitFor('return document.querySelector("main.app")?.dataset.ready === "true"');
 }
 
 const click = (selector) => app.execute(`document.querySelector(${JSON.stringify(selector)}).click(); return null`);
@@ -55,20 +55,9 @@ test('signs in through the browser, keeps the token in the keyring and is still 
   assert.equal(await accountText(), 'Sign in to paint together with others');
   assert.equal(await clickText('Sign in'), true);
   await app.waitFor('return document.querySelector(".notice")?.textContent === "Finish signing in in your browser"');
-  const opened = await (async () => {
-    for (let k = 0; k < 100; k += 1) {
-      const text = (() => {
-        try {
-          return readFileSync(desktop.env.OVLA_TEST_OPENED_URLS, 'utf8').trim();
-        } catch {
-          return '';
-        }
-      })();
-      if (text) return text;
-      await new Promise((r) => setTimeout(r, 100));
-    }
-    throw new Error('the browser was never opened');
-  })();
+  const opened = await until(() => readFileSync(desktop.env.OVLA_TEST_OPENED_URLS, 'utf8').trim(), 'the browser to be opened', {
+    every: 100,
+  });
   const url = new URL(opened);
   assert.equal(url.origin, service.origin);
   assert.equal(url.pathname, '/ovla/accounts/sign-in/page');
@@ -83,16 +72,15 @@ test('signs in through the browser, keeps the token in the keyring and is still 
   await app.waitFor('return true');
   assert.ok(service.hasToken('token-of-ana'));
   await openSettings();
-  await app.waitFor('return document.querySelector(".settings-account .settings-detail")?.textContent === "Signed in as ana"', 30000);
+  await app.waitFor('return document.querySelector(".settings-account .settings-detail")?.textContent === "Signed in as ana"');
 
   assert.equal(await clickText('Sign out'), true);
   await app.waitFor('return document.querySelector(".notice")?.textContent === "Signed out"');
   assert.deepEqual(await app.invoke('account_token_load'), { ok: true, value: null });
-  for (let k = 0; k < 50 && service.hasToken('token-of-ana'); k += 1) await new Promise((r) => setTimeout(r, 100));
-  assert.equal(service.hasToken('token-of-ana'), false);
+  await until(() => !service.hasToken('token-of-ana'), 'the service to forget the token');
 });
 
-const notice = (text) => app.waitFor(`return document.querySelector(".notice")?.textContent === ${JSON.stringify(text)}`, 30000);
+const notice = (text) => app.waitFor(`return document.querySelector(".notice")?.textContent === ${JSON.stringify(text)}`);
 
 test('gives a saved world to another user and receives a gift into Gifts', async () => {
   assert.deepEqual(await app.invoke('account_token_save', { token: service.tokenFor('ana') }), { ok: true, value: null });

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { seamsExecutable, startDesktop } from './harness.mjs';
+import { seamsExecutable, startDesktop, until } from './harness.mjs';
 
 let desktop;
 let app;
@@ -53,9 +53,7 @@ test('files under $HOME/Ovla: mkdir, write, read, rename, stat, read_dir and rem
 });
 
 test('the temporary of a write killed in an earlier run is removed at start, and nothing else', async () => {
-  const deadline = Date.now() + 10000;
-  while (existsSync(join(desktop.home, staleTemporary)) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 100));
-  assert.equal(existsSync(join(desktop.home, staleTemporary)), false);
+  await until(() => !existsSync(join(desktop.home, staleTemporary)), 'the stale temporary to be removed');
   assert.equal(readFileSync(join(desktop.home, lookalike), 'utf8'), 'half a world');
 });
 

@@ -7,7 +7,7 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync,
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { repoRoot, seamsExecutable, startDesktop } from './harness.mjs';
+import { repoRoot, seamsExecutable, startDesktop, until } from './harness.mjs';
 
 const probe = join(repoRoot, 'build/ovla_relaunch_probe');
 let folder;
@@ -77,7 +77,7 @@ before(async () => {
     OVLA_TEST_RELAUNCH_MARK: f('relaunched'),
   });
   app = await desktop.openApp({ binary: f('install/ovla') });
-  await app.waitFor('return document.querySelector("main.app")?.dataset.ready === "true"', 60000);
+  await app.waitFor('return document.querySelector("main.app")?.dataset.ready === "true"');
 });
 
 after(async () => {
@@ -98,7 +98,7 @@ test('an update from the signed feed replaces the executable and the relaunch ru
   const installed = join(folder, 'install/ovla');
   assert.ok(await click('Help'));
   assert.ok(await click('Check for Updates…'));
-  await app.waitFor('return document.querySelector(".update-dialog")?.dataset.stage === "offer"', 30000);
+  await app.waitFor('return document.querySelector(".update-dialog")?.dataset.stage === "offer"');
   const offer = await app.execute('return document.querySelector(".update-dialog").textContent');
   assert.match(offer, /Version 0\.0\.1-alpha-10 is ready/);
   assert.match(offer, /Brighter koi\./);
@@ -106,9 +106,7 @@ test('an update from the signed feed replaces the executable and the relaunch ru
   assert.ok(await click('Update now'));
 
   const mark = join(folder, 'relaunched');
-  const deadline = Date.now() + 60000;
-  while (!existsSync(mark) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 200));
-  assert.ok(existsSync(mark), 'the relaunch did not run the new executable');
+  await until(() => existsSync(mark), 'the relaunch to run the new executable');
   const [ranFrom, ...args] = readFileSync(mark, 'utf8').trim().split('\n');
   assert.equal(ranFrom, installed);
   assert.ok(args.includes('--automation'), `arguments kept: ${args}`);
