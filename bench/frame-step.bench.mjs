@@ -23,17 +23,13 @@
 // `--frames N` renders N frames a row (60; fewer where a frame takes seconds), after `--warm N`
 // (40) rendered frames unmeasured with settled strokes.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
+import { optionsOf } from './benchOptions.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 import { paintMixed } from './livingBrushes.mjs';
 
 const frames = 240;
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  if (at < 0) return fallback;
-  const [value] = args.splice(at, 2).slice(1);
-  return value;
-};
+const option = optionsOf(args);
 const baseDist = option('--base', null);
 const ownDist = option('--dist', undefined);
 const rounds = Number(option('--rounds', 1));
