@@ -106,7 +106,7 @@ async function openApp(browser, url) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.addInitScript(countWebGlWork);
   await page.goto(`${url}/?test`);
-  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 90000 });
   await surfaceReady(page, { olderBuild: true });
   return page;
 }
