@@ -240,7 +240,11 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
           engine.end();
         }
         // Views are made over several frames: run frames until every one is made, then a few more.
-        for (let i = 0; i < 2000 && (surface.preparing !== null || surface.counters.viewsMade < (material ? count : 0)); i++)
+        for (
+          let i = 0;
+          i < 2000 && ((surface.frame ?? surface).preparing !== null || surface.counters.viewsMade < (material ? count : 0));
+          i++
+        )
           surface.frameStep();
         for (let i = 0; i < 10; i++) surface.frameStep();
         const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
@@ -551,7 +555,8 @@ try {
               engine.end();
             }
             // Views are made over several frames: every one is made before idle frames are measured.
-            for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+            for (let i = 0; i < 5000 && ((surface.frame ?? surface).preparing !== null || surface.counters.viewsMade < count); i++)
+              surface.frameStep();
             for (let i = 0; i < 30; i++) surface.frameStep();
             // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
             const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
