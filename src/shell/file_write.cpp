@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -152,21 +153,43 @@ std::size_t remove_stale_temporaries(const std::string& folder, bool recursive) 
   return removed;
 }
 
-Status write_file_atomically(const std::string& path, std::string_view bytes) {
-  return write_file_atomically(path, bytes, nullptr);
+std::string file_exists_text(const std::string& path) { return "file exists: " + path; }
+
+namespace {
+
+// Moves the finished temporary to `path`: over a file there, or only where none is. A file
+// system without the no-replace rename gets a hard link, which fails on a taken name too.
+int place(const std::string& temp, const std::string& path, WriteMode mode) {
+  if (mode == WriteMode::replace) return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (::link(temp.c_str(), path.c_str()) != 0) return errno;
+  ::unlink(temp.c_str());
+  return 0;
 }
 
-Status write_file_atomically(const std::string& path, std::string_view bytes,
-                             const WrittenFileCheck& check) {
+// A replacement of a link to a file replaces the linked file and keeps the link.
+std::string through_link(const std::string& path) {
+  struct stat link, st;
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return path;
+  std::error_code ec;
+  const auto resolved = fs::canonical(path, ec);
+  return ec ? path : resolved.string();
+}
+
+Status write_atomically(const std::string& given, std::string_view bytes,
+                        const WrittenFileCheck& check, WriteMode mode) {
+  const std::string path = mode == WriteMode::replace ? through_link(given) : given;
   const fs::path target(path);
   const fs::path folder = target.parent_path();
-  if (const auto problem = folder_problem(folder)) return write_error(path, *problem);
+  if (const auto problem = folder_problem(folder)) return write_error(given, *problem);
   const std::string prefix = temporary_prefix(target.filename().string());
   remove_stale_temporaries_of(folder, prefix);
 
   std::string temp = (folder / (prefix + "XXXXXX")).string();
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return write_error(path, std::strerror(errno));
+  if (fd < 0) return write_error(given, std::strerror(errno));
   // Held until the file is renamed into place: a sweep never takes a running write's file.
   (void)flock(fd, LOCK_EX);
   int failure = 0;
@@ -175,13 +198,29 @@ Status write_file_atomically(const std::string& path, std::string_view bytes,
   if (!failure && check) {
     if (Status checked = check(temp); !checked) {
       ::unlink(temp.c_str());
-      return write_error(path, checked.error().message);
+      return write_error(given, checked.error().message);
     }
   }
-  if (!failure && ::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
+  if (!failure) failure = place(temp, path, mode);
   if (!failure) return success();
   ::unlink(temp.c_str());
-  return write_error(path, std::strerror(failure));
+  if (failure == EEXIST && mode == WriteMode::create_new) return Error{file_exists_text(given)};
+  return write_error(given, std::strerror(failure));
+}
+
+}  // namespace
+
+Status write_file_atomically(const std::string& path, std::string_view bytes) {
+  return write_atomically(path, bytes, nullptr, WriteMode::replace);
+}
+
+Status write_file_atomically(const std::string& path, std::string_view bytes,
+                             const WrittenFileCheck& check) {
+  return write_atomically(path, bytes, check, WriteMode::replace);
+}
+
+Status write_file_atomically(const std::string& path, std::string_view bytes, WriteMode mode) {
+  return write_atomically(path, bytes, nullptr, mode);
 }
 
 }  // namespace ovla::shell

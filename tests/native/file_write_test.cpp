@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "shell/file_write.hpp"
 
 namespace fs = std::filesystem;
+using namespace ovla;
 using namespace ovla::shell;
 
 namespace {
@@ -34,7 +38,7 @@ std::string contents(const std::string& path) {
 std::set<std::string> names_in(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    names.insert(fs::relative(entry.path(), folder).string());
+    names.insert(entry.path().lexically_relative(folder).string());
   return names;
 }
 
@@ -101,6 +105,72 @@ TEST(FileWrite, AReplacedFileKeepsItsModeAndANewFileGets0644) {
   }
   ASSERT_TRUE(write_file_atomically(f.at("fresh"), "new").ok());
   EXPECT_EQ(mode_of(f.at("fresh")), 0644u);
+}
+
+TEST(FileWrite, ALinkToAFileReplacesTheLinkedFileAndStays) {
+  Folder f;
+  fs::create_directories(f.root / "Archive");
+  const std::string linked = f.at("Archive/world.ovla");
+  std::ofstream(linked) << "old";
+  const std::string link = f.at("world.ovla");
+  fs::create_symlink(linked, link);
+  ASSERT_TRUE(write_file_atomically(link, "new").ok());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(contents(linked), "new");
+  // A link to nothing is a name like any other: the write takes its place.
+  const std::string dangling = f.at("gone.ovla");
+  fs::create_symlink(f.at("Archive/none.ovla"), dangling);
+  ASSERT_TRUE(write_file_atomically(dangling, "made").ok());
+  EXPECT_FALSE(fs::is_symlink(dangling));
+  EXPECT_FALSE(fs::exists(f.at("Archive/none.ovla")));
+  EXPECT_EQ(names_in(f.root),
+            (std::set<std::string>{"Archive", "Archive/world.ovla", "gone.ovla", "world.ovla"}));
+}
+
+TEST(FileWrite, CreateNewWritesOnlyWhereNoFileIs) {
+  Folder f;
+  const std::string path = f.at("World 1.ovla");
+  ASSERT_TRUE(write_file_atomically(path, "first", WriteMode::create_new).ok());
+  EXPECT_EQ(contents(path), "first");
+  EXPECT_EQ(mode_of(path), 0644u);
+  const std::string link = f.at("World 2.ovla");
+  fs::create_symlink(f.at("nowhere.ovla"), link);
+  for (const auto& taken : {path, link}) {
+    const Status refused = write_file_atomically(taken, "second", WriteMode::create_new);
+    ASSERT_FALSE(refused.ok()) << taken;
+    EXPECT_EQ(refused.error().message, "file exists: " + taken);
+  }
+  EXPECT_EQ(contents(path), "first");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(names_in(f.root), (std::set<std::string>{"World 1.ovla", "World 2.ovla"}));
+}
+
+TEST(FileWrite, WritesAtOnceOfOnePathLeaveOneWholeFile) {
+  constexpr int writers = 16;
+  const std::string body(256 * 1024, 'x');
+  for (const auto mode : {WriteMode::replace, WriteMode::create_new}) {
+    Folder f;
+    const std::string path = f.at("world.ovla");
+    std::vector<std::string> answers(writers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < writers; ++i) {
+      threads.emplace_back([&, i] {
+        const Status written = write_file_atomically(path, std::to_string(i) + body, mode);
+        answers[i] = written.ok() ? "ok" : written.error().message;
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    const auto succeeded = std::count(answers.begin(), answers.end(), "ok");
+    if (mode == WriteMode::replace) {
+      EXPECT_EQ(succeeded, writers);
+    } else {
+      EXPECT_EQ(succeeded, 1);
+      EXPECT_EQ(std::count(answers.begin(), answers.end(), "file exists: " + path), writers - 1);
+    }
+    const std::string kept = contents(path);
+    EXPECT_EQ(kept.size(), body.size() + std::to_string(std::stoi(kept)).size());
+    EXPECT_EQ(names_in(f.root), std::set<std::string>{"world.ovla"});
+  }
 }
 
 TEST(FileWrite, StaleTemporariesOfTheTargetGoBeforeItsWrite) {

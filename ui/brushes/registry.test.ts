@@ -2,6 +2,7 @@
 import { Container } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
 import { straightPath, strokeOf } from '../../tests/fixtures/strokes';
+import { graphicsUnder, waveStroke } from './first/testing';
 import { materialIds } from '../document/materialIds';
 import { brushRegistry, familyTables, wrappedBrushRegistry } from './registry';
 
@@ -106,6 +107,21 @@ describe('wrappedBrushRegistry', () => {
         expect(view.container.destroyed, id).toBe(true);
       }
     }
+  });
+});
+
+describe('every view', () => {
+  it('hangs nothing under a graphic: PixiJS draws a graphic as a leaf', () => {
+    const holders = new Set<string>();
+    for (const [id, entry] of wrappedBrushRegistry) {
+      const view = entry.view(waveStroke(id));
+      for (const clock of [600, 3000, 9000]) {
+        view.update(clock, clock / 1000, false);
+        if (graphicsUnder(view.container).some((g) => g.children.length > 0)) holders.add(id);
+      }
+      view.destroy();
+    }
+    expect([...holders]).toEqual([]);
   });
 });
 

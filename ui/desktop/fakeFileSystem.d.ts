@@ -7,7 +7,7 @@ export interface FaultRule {
   command: string;
   /** The path it applies to (for `rename` either path); every path when missing. */
   path?: string | RegExp;
-  /** A failing write keeps this many bytes of the new data. */
+  /** A write cut short after this many bytes of the new data (it fails, and keeps the old file). */
   afterBytes?: number;
   /** How many matching commands fail (default: all). */
   times?: number;

@@ -55,7 +55,8 @@ function matches(pattern, path) {
  * dialogs answer (a path, or null for cancel); picked paths join the run-time scope.
  *
  * It behaves as the host does: `write_file` writes only its own file (a missing folder fails; only
- * `mkdir` makes folders) and replaces it in place, so a write cut short leaves a truncated file;
+ * `mkdir` makes folders) and replaces it whole or not at all, so a write cut short leaves the old
+ * file; with `createNew` a path that names a file is refused ("file exists: " and the path);
  * paths with control characters are refused. Faults can be injected: `fail(rule)` makes matching
  * commands fail, `capacity` limits the bytes all files may hold, `readOnly` holds folders in
  * which no entry can be made, renamed or removed. `modified` keeps each file's time in ms.
@@ -157,19 +158,19 @@ export function fakeFileSystem({ home, scopes, clock }) {
       if (!(data instanceof Uint8Array)) throw missing('read', path);
       return new TextDecoder().decode(data);
     },
-    'plugin:fs|write_file': ({ path, data }) => {
+    'plugin:fs|write_file': ({ path, data, createNew }) => {
       const p = check('plugin:fs|write_file', path);
       if (!(data instanceof Uint8Array)) throw `invalid args \`data\` for command \`plugin:fs|write_file\`: expected raw bytes`;
       if (!isDir(parentOf(p))) throw `cannot write ${p}: the folder ${parentOf(p)} does not exist`;
       if (isDir(p)) throw `cannot write ${p}: Is a directory`;
-      if (!files.has(p) && readOnly.has(parentOf(p))) throw denied('write', p);
+      // The new file is a temporary beside the target until it is whole.
+      if (readOnly.has(parentOf(p))) throw `cannot write ${p}: Permission denied`;
       const rule = fault('write_file', p);
-      // The file is truncated first and written in place, as a plain write does.
-      const room = fake.capacity === null ? Infinity : Math.max(0, fake.capacity - (used() - (files.get(p)?.length ?? 0)));
-      const kept = Math.min(data.length, room, rule?.afterBytes ?? Infinity);
-      store(p, new Uint8Array(data.subarray(0, kept)));
-      if (kept < data.length && kept === room) throw `failed to write ${p}: No space left on device`;
-      if (rule) failWith(rule, 'write', p);
+      const room = fake.capacity === null ? Infinity : Math.max(0, fake.capacity - used());
+      if (data.length > room) throw `cannot write ${p}: No space left on device`;
+      if (rule) throw rule.error ?? `cannot write ${p}: Input/output error`;
+      if (createNew && files.has(p)) throw `file exists: ${p}`;
+      store(p, new Uint8Array(data));
       return null;
     },
     'plugin:fs|remove': ({ path }) => {
@@ -224,11 +225,11 @@ export function fakeFileSystem({ home, scopes, clock }) {
     picks,
     mkdirs,
     readOnly,
-    /** The bytes all files together may hold (null: no limit); a write past it stops there. */
+    /** The bytes all files together may hold (null: no limit); a write past it fails. */
     capacity: null,
     /** Sizes `stat` reports in place of the real ones (a file too large to read, without its bytes). */
     sizes: new Map(),
-    /** Makes the next `times` (default every) matching commands fail; `afterBytes` keeps that much of a write. */
+    /** Makes the next `times` (default every) matching commands fail. */
     fail(rule) {
       rules.push({ times: Infinity, ...rule });
     },

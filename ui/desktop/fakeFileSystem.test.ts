@@ -61,7 +61,7 @@ describe('the fake desktop keeps to the access table', () => {
     expect(files.files.get(`${home}/Desktop/a.png`)).toEqual(new Uint8Array([1]));
   });
 
-  it('writes as the host does: only its own file, in place, and refuses control characters', async () => {
+  it('writes as the host does: only its own file, whole or not at all, and refuses control characters', async () => {
     const files = desktop();
     const bytes = (text: string) => new TextEncoder().encode(text);
     const worlds = `${home}/Ovla/Worlds`;
@@ -71,15 +71,20 @@ describe('the fake desktop keeps to the access table', () => {
     await fs.writeFile(`${worlds}/a.ovla`, bytes('old text'));
     files.fail({ command: 'write_file', afterBytes: 3, times: 1 });
     await expect(fs.writeFile(`${worlds}/a.ovla`, bytes('new text'))).rejects.toMatch(/Input\/output error/);
-    expect(files.text(`${worlds}/a.ovla`)).toBe('new');
-    files.capacity = 8; // trip.ovla holds 2 of them
+    expect(files.text(`${worlds}/a.ovla`)).toBe('old text');
+    files.capacity = 12;
     await expect(fs.writeFile(`${worlds}/a.ovla`, bytes('longer text'))).rejects.toMatch(/No space left/);
-    expect(files.text(`${worlds}/a.ovla`)).toBe('longer');
+    expect(files.text(`${worlds}/a.ovla`)).toBe('old text');
     files.heal();
+    await expect(fs.writeFile(`${worlds}/a.ovla`, bytes('new'), { createNew: true })).rejects.toBe(`file exists: ${worlds}/a.ovla`);
+    await fs.writeFile(`${worlds}/b.ovla`, bytes('new'), { createNew: true });
+    expect([files.text(`${worlds}/a.ovla`), files.text(`${worlds}/b.ovla`)]).toEqual(['old text', 'new']);
     files.readOnly.add(worlds);
-    await expect(fs.writeFile(`${worlds}/b.ovla`, bytes('x'))).rejects.toMatch(/Permission denied/);
+    await expect(fs.writeFile(`${worlds}/c.ovla`, bytes('x'))).rejects.toMatch(/Permission denied/);
+    await expect(fs.writeFile(`${worlds}/a.ovla`, bytes('x'))).rejects.toMatch(/Permission denied/);
     await expect(fs.rename(`${worlds}/a.ovla`, `${worlds}/c.ovla`)).rejects.toMatch(/Permission denied/);
-    await fs.writeFile(`${worlds}/a.ovla`, bytes('in place'));
+    files.readOnly.clear();
+    await fs.writeFile(`${worlds}/a.ovla`, bytes('replaced'));
     expect((await fs.stat(`${worlds}/a.ovla`)).mtime).toBe(files.modified.get(`${worlds}/a.ovla`));
   });
 });

@@ -25,5 +25,11 @@ export const readTextFile = (path: string) => invoke<string>('plugin:fs|read_tex
 export const remove = (path: string) => invoke<null>('plugin:fs|remove', { path });
 export const rename = (oldPath: string, newPath: string) => invoke<null>('plugin:fs|rename', { oldPath, newPath });
 export const stat = (path: string) => invoke<FileStat>('plugin:fs|stat', { path });
-/** Replaces the file whole; the bytes cross the bridge as raw bytes. */
-export const writeFile = (path: string, data: Uint8Array) => invoke<null>('plugin:fs|write_file', { path, data });
+/** How a write meets a file already there: `createNew` leaves it and refuses with "file exists: " and the path. */
+export interface WriteFileOptions {
+  createNew?: boolean;
+}
+
+/** Replaces the file whole (or makes it, with `createNew`); the bytes cross the bridge as raw bytes. */
+export const writeFile = (path: string, data: Uint8Array, options: WriteFileOptions = {}) =>
+  invoke<null>('plugin:fs|write_file', options.createNew ? { path, data, createNew: true } : { path, data });

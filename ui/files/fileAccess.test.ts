@@ -15,7 +15,7 @@ describe('on the desktop', () => {
   });
   afterEach(() => desktop.uninstall());
 
-  it('writes into a known file without a dialog, through a temporary file inside Ovla', async () => {
+  it('writes into a known file without a dialog, in one write that the shell puts in place whole', async () => {
     const native = `${worldsFolder}/Lake 1.ovla`;
     desktop.fs.put(native, 'old');
     expect(await saveToFile('painting', 'x.ovla', blob('new'), { name: 'Lake 1.ovla', native })).toEqual({
@@ -23,8 +23,8 @@ describe('on the desktop', () => {
       file: { name: 'Lake 1.ovla', native },
     });
     expect(desktop.fs.text(native)).toBe('new');
-    expect(desktop.commands().filter((c) => !c.startsWith('path|'))).toEqual(['fs|mkdir', 'fs|write_file', 'fs|rename']);
-    expect(desktop.fs.files.has(`${native}.tmp`)).toBe(false);
+    expect(desktop.commands().filter((c) => !c.startsWith('path|'))).toEqual(['fs|mkdir', 'fs|write_file']);
+    expect([...desktop.fs.files.keys()].filter((p) => p.startsWith(worldsFolder))).toEqual([worldsFolder, native]);
   });
 
   it('asks where to save, and writes a picked path outside Ovla directly', async () => {

@@ -1,6 +1,8 @@
 // The desktop side of the file layer: the shell's file-system, path and dialog plugins, loaded on
-// first use. Inside the product's folder, where rename is granted, a file is replaced through a
-// temporary file beside it, so a write that fails or is cut short leaves the old file whole.
+// first use. The shell writes every file through a temporary file of its own beside it and
+// renames that into place, so a write that fails or is cut short leaves the old file whole, and
+// two writes of one file at once leave one of them whole.
+import { errorText } from '../desktop/core';
 import { childPath, parentOf } from './fileNames';
 import { keyedQueue } from './serialQueue';
 
@@ -29,33 +31,37 @@ export function isBelow(path: string, folder: string): boolean {
   return separators(path).startsWith(`${separators(folder).replace(/\/+$/, '')}/`);
 }
 
-/** The temporary file a replacement is written to before it takes the target's place. */
-export const temporaryOf = (path: string) => `${path}.tmp`;
-
 const writes = keyedQueue();
 
-/**
- * Writes the bytes to the path, one write at a time per path. Below `Ovla` the parent folder is
- * made first and the bytes go through `temporaryOf(path)`, renamed over the target once whole;
- * elsewhere (a path the user picked) they are written directly.
- */
+/** Below `Ovla` a file's folder is made before it is written; a path the user picked has its own. */
+async function writeInFolder(path: string, write: (fs: Awaited<ReturnType<typeof fsPlugin>>) => Promise<unknown>): Promise<void> {
+  const fs = await fsPlugin();
+  if (isBelow(path, await ovlaRoot())) await fs.mkdir(parentOf(path), true);
+  await write(fs);
+}
+
+/** Writes the bytes to the path in place of what was there, one write at a time per path. */
 export function replaceFile(path: string, bytes: Uint8Array): Promise<void> {
-  return writes(separators(path), async () => {
-    const fs = await fsPlugin();
-    if (!isBelow(path, await ovlaRoot())) {
-      await fs.writeFile(path, bytes);
-      return;
-    }
-    await fs.mkdir(parentOf(path), true);
-    const temporary = temporaryOf(path);
-    try {
-      await fs.writeFile(temporary, bytes);
-      await fs.rename(temporary, path);
-    } catch (error) {
-      await fs.remove(temporary).catch(() => undefined);
-      throw error;
-    }
-  });
+  return writes(separators(path), () => writeInFolder(path, (fs) => fs.writeFile(path, bytes)));
+}
+
+/** Whether the shell refused a new file because the path already names one. */
+const isTaken = (error: unknown) => errorText(error).startsWith('file exists: ');
+
+/**
+ * Writes the bytes as a new file: true once written, false when the path already names a file
+ * (made by another instance meanwhile, too), which is left as it was.
+ */
+export function createNewFile(path: string, bytes: Uint8Array): Promise<boolean> {
+  return writes(separators(path), () =>
+    writeInFolder(path, (fs) => fs.writeFile(path, bytes, { createNew: true })).then(
+      () => true,
+      (error: unknown) => {
+        if (isTaken(error)) return false;
+        throw error;
+      },
+    ),
+  );
 }
 
 /** Writes a blob's bytes to a native path (through `replaceFile`). */

@@ -229,3 +229,56 @@ describe('the inscription reader', () => {
     expect(letterReadingOf(mine[0])?.count).toBe(1);
   });
 });
+
+describe('writing a word at a natural pace', () => {
+  /** Strokes of a letter in a writer's hand, scaled to `height` px tall with its left edge at `left`. */
+  function handAt(plan: string, writer: number, left: number, height: number): StrokePoint[][] {
+    const strokes = handwrittenStrokes(plan, writer, 0, 0);
+    const all = strokes.flat();
+    const [x0, y0] = [Math.min(...all.map((p) => p.x)), Math.min(...all.map((p) => p.y))];
+    const scale = height / (Math.max(...all.map((p) => p.y)) - y0);
+    return strokes.map((points) => points.map((p) => ({ ...p, x: left + (p.x - x0) * scale, y: 200 + (p.y - y0) * scale })));
+  }
+
+  /** Writes the letters left to right through the pen, `gap` px apart with `pause` ms between strokes, and reads them. */
+  function written(
+    plans: readonly string[],
+    { gap, pause, height, writer }: { gap: number; pause: number; height: number; writer: number },
+  ) {
+    const pen = countingPen();
+    const strokes: StrokeRecord[] = [];
+    let now = 0;
+    let left = 100;
+    for (const plan of plans) {
+      const hand = handAt(plan, writer, left, height);
+      for (const points of hand) {
+        const seed = pen.seed('text-a', points[0].x, points[0].y, now, strokes);
+        strokes.push(strokeOf(points, { seed, startedAt: now }));
+        now += points[points.length - 1].time;
+        pen.end(now);
+        now += pause;
+      }
+      left = Math.max(...hand.flat().map((p) => p.x)) + gap;
+    }
+    const reader = new InscriptionReader();
+    for (let frame = 0; frame < plans.length; frame++) reader.sync(strokes, []);
+    const firsts = strokes.filter((s, i) => strokes.findIndex((t) => t.seed === s.seed) === i);
+    return firsts.map((s) => letterReadingOf(s)?.letter ?? '?').join('');
+  }
+
+  const word = [letterPlans.H[0], letterPlans.I[0], letterPlans.O[0], letterPlans.L[0], letterPlans.T[1]];
+
+  it.each([60, 80, 100])('reads H I O L T written 100 px tall, %s px apart, with 0.3 s pauses', (gap) => {
+    expect(written(word, { gap, pause: 300, height: 100, writer: 12 })).toBe('HIOLT');
+  });
+
+  it.each([
+    [0.8, true],
+    [0.9, false],
+  ])("takes a press %s of a lone I's height to its right into the I, as a T's bar reaches its stem: %s", (reach, joins) => {
+    const pen = countingPen();
+    pen.seed('text-a', 100, 100, 0, []);
+    pen.end(400);
+    expect(pen.seed('text-a', 100 + reach * 120, 130, 700, [vertical]) === 100).toBe(joins);
+  });
+});

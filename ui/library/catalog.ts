@@ -27,7 +27,8 @@ import {
   type LibraryWorld,
 } from './catalogFile';
 import { catalogFileName, ensureFolder, ensureWorldFolders, ovlaFolders, type OvlaFolders } from './ovlaFolders';
-import { isWorldFileName, libraryFolderOf, type LibraryFolder } from './worldNames';
+import { worldFilesIn } from './worldFiles';
+import { libraryFolderOf, type LibraryFolder } from './worldNames';
 import type { FileRef } from '../files/fileTypes';
 
 const utf8 = (text: string) => new TextEncoder().encode(text);
@@ -245,8 +246,7 @@ export function createCatalog() {
           const records = new Map(catalog.worlds.filter((r) => r.folder === folder).map((r) => [fileKey(r.file), r]));
           const kept: CatalogRecord[] = [];
           const fresh: CatalogRecord[] = [];
-          const listed = (await fs.readDir(folders[folder])).filter((e) => e.isFile && isWorldFileName(e.name));
-          for (const { name } of listed) {
+          for (const name of await worldFilesIn(folders[folder])) {
             const path = childPath(folders[folder], name);
             const { mtime, size } = await fs.stat(path).catch(() => ({ mtime: 0, size: 0 }));
             const old = records.get(fileKey(name));

@@ -43,7 +43,7 @@ type Row = [string, FaultRule | 'disk full' | 'read-only Worlds', () => Promise<
 const keepsLake = () => expect(desktop.fs.text(lake)).toBe(old);
 const rows: Row[] = [
   ['Save over a world, the write cut short', { command: 'write_file', afterBytes: 100 }, saveOverLake, { status: 'failed' }, keepsLake],
-  ['Save over a world, the rename refused', { command: 'rename' }, saveOverLake, { status: 'failed' }, keepsLake],
+  ['Save over a world, the write refused', { command: 'write_file', path: lake }, saveOverLake, { status: 'failed' }, keepsLake],
   ['Save over a world, the disk full', 'disk full', saveOverLake, { status: 'failed' }, keepsLake],
   ['Save over a world, Worlds read-only', 'read-only Worlds', saveOverLake, { status: 'failed' }, keepsLake],
   [
@@ -98,15 +98,13 @@ describe('a failing write keeps what was there', () => {
     expect(leftovers()).toEqual([]);
   });
 
-  it('overwrites a stale temporary file and never lists it as a world', async () => {
-    desktop.fs.fail({ command: 'rename', times: 1 });
-    desktop.fs.fail({ command: 'remove', times: 1 });
-    expect(await saveOverLake()).toMatchObject({ status: 'failed' });
-    expect(leftovers()).toEqual([`${lake}.tmp`]);
+  it('never lists a temporary file as a world, and saves past one', async () => {
+    const temporaries = [`${lake}.tmp`, `${worldsFolder}/.Lake.ovla.ovla-partial-Ab12Cd`];
+    for (const path of temporaries) desktop.fs.put(path, 'half a world');
     expect(await listWorldFileNames()).toEqual(['Lake.ovla']);
     expect(await saveOverLake()).toMatchObject({ status: 'saved' });
     expect(desktop.fs.text(lake)).toBe(next);
-    expect(leftovers()).toEqual([]);
+    expect(await saveNewWorld('Lake', next)).toEqual(ref(`${worldsFolder}/Lake 1.ovla`));
   });
 });
 
@@ -114,7 +112,7 @@ describe('a failing catalogue write keeps the catalogue', () => {
   it('leaves the old catalogue whole when its replacement cannot take its place, and catches up later', async () => {
     desktop.fs.put(catalogPath, validCatalog);
     const catalog = createCatalog();
-    desktop.fs.fail({ command: 'rename', path: catalogPath, times: 1 });
+    desktop.fs.fail({ command: 'write_file', path: catalogPath, times: 1 });
     await catalog.catalogAddGiven('Lake.ovla', 'g1', 'ann');
     expect(desktop.fs.text(catalogPath)).toBe(validCatalog);
     await catalog.catalogAddGiven('Sea.ovla', 'g2', 'ann');

@@ -22,6 +22,16 @@ beforeEach(() => {
 });
 afterEach(() => desktop.uninstall());
 
+/** Another instance makes `name` in Worlds right after this page has listed the folder. */
+function madeMeanwhile(name: string, text: string): void {
+  const list = desktop.fs.handlers['plugin:fs|read_dir'];
+  desktop.fs.handlers['plugin:fs|read_dir'] = (args, bridge) => {
+    const answer = list(args, bridge);
+    if (!desktop.fs.files.has(inWorlds(name))) desktop.fs.put(inWorlds(name), text);
+    return answer;
+  };
+}
+
 /** The world files on disk with their texts, by path below Worlds. */
 function disk(): Record<string, string | undefined> {
   const out: Record<string, string | undefined> = {};
@@ -42,6 +52,15 @@ describe('new worlds', () => {
   it('choose different names when two are saved at once', async () => {
     const [a, b] = await Promise.all([saveNewWorld('Lake', 'a'), saveNewWorld('Lake', 'b')]);
     expect([a?.name, b?.name]).toEqual(['Lake 1.ovla', 'Lake 2.ovla']);
+  });
+
+  it.each([
+    ['a new world', () => saveNewWorld('Lake', 'mine'), 'Lake 2.ovla'],
+    ['an imported world', () => importWorld('Lake 1', 'mine'), 'Lake 1 1.ovla'],
+  ])('take the next free name when another instance made the chosen one meanwhile: %s', async (_case, save, name) => {
+    madeMeanwhile('Lake 1.ovla', 'theirs');
+    expect(await save()).toEqual(ref(inWorlds(name)));
+    expect(disk()).toEqual({ 'Lake 1.ovla': 'theirs', [name]: 'mine' });
   });
 
   it('import under their own name while it is free', async () => {
@@ -126,6 +145,13 @@ describe('Save As', () => {
     expect(result).toEqual(answer.startsWith('/') ? { status: 'saved', file: ref(answer) } : { status: answer, file: null });
     expect(disk()).toEqual(after);
     expect(desktop.fs.text(usb)).toBe('usb');
+  });
+
+  it('to a name another instance took meanwhile answers exists and keeps both files', async () => {
+    desktop.fs.put(inWorlds('Old.ovla'), 'old');
+    madeMeanwhile('Lake.ovla', 'theirs');
+    expect(await saveWorldAs(ref(inWorlds('Old.ovla')), 'Lake', 'new')).toEqual({ status: 'exists', file: null });
+    expect(disk()).toEqual({ 'Old.ovla': 'old', 'Lake.ovla': 'theirs' });
   });
 });
 

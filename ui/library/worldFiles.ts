@@ -1,10 +1,11 @@
 // The user's world files in `Worlds` and `Gifts`. Every operation answers null, `failed` or an
-// empty result in a plain browser; none shows anything. They run one at a time, so two saves
-// cannot choose the same new name.
+// empty result in a plain browser; none shows anything. They run one at a time, and a new file is
+// made only where no file is, so two saves (of this page or of another instance) never take the
+// same new name.
 import { errorText, isDesktopApp } from '../desktop/core';
 import { childPath, fileNameOf, samePath } from '../files/fileNames';
 import type { FileRef } from '../files/fileTypes';
-import { fsPlugin, replaceFile } from '../files/nativeFiles';
+import { createNewFile, fsPlugin, replaceFile } from '../files/nativeFiles';
 import { serialQueue } from '../files/serialQueue';
 import { ensureWorldFolders } from './ovlaFolders';
 import {
@@ -37,10 +38,27 @@ const utf8 = (text: string) => new TextEncoder().encode(text);
 
 const oneAtATime = serialQueue();
 
-/** The names of the regular files ending ".ovla" directly in a folder. */
-async function worldFilesIn(folder: string): Promise<string[]> {
-  const entries = await (await fsPlugin()).readDir(folder);
-  return entries.filter((entry) => entry.isFile && isWorldFileName(entry.name)).map((entry) => entry.name);
+/**
+ * The names of the files ending ".ovla" directly in a folder. A link counts only when it leads to
+ * a file inside the product's folder, where the shell lets the Library open, save and delete it
+ * (it resolves links before it grants a path; `stat` is granted there alone).
+ */
+export async function worldFilesIn(folder: string): Promise<string[]> {
+  const fs = await fsPlugin();
+  const names: string[] = [];
+  for (const entry of await fs.readDir(folder)) {
+    if (!entry.isFile || !isWorldFileName(entry.name)) continue;
+    if (
+      entry.isSymlink &&
+      !(await fs.stat(childPath(folder, entry.name)).then(
+        () => true,
+        () => false,
+      ))
+    )
+      continue;
+    names.push(entry.name);
+  }
+  return names;
 }
 
 /** The world files of `Worlds` and of `Gifts`, in one list. */
@@ -59,13 +77,22 @@ export function importWorld(name: string, text: string): Promise<FileRef | null>
   return writeNewWorld((names) => freeWorldName(name, names), text);
 }
 
+/** How many names a new world tries when other writers keep taking the one it chose. */
+const newNameTries = 100;
+
 function writeNewWorld(nameFor: (names: string[]) => string, text: string): Promise<FileRef | null> {
   if (!isDesktopApp()) return Promise.resolve(null);
   return oneAtATime(async () => {
     const { worlds } = await ensureWorldFolders();
-    const path = childPath(worlds, `${nameFor(await listWorldFileNames())}${worldExtension}`);
-    await replaceFile(path, utf8(text));
-    return savedAt(path).file;
+    const bytes = utf8(text);
+    const taken = await listWorldFileNames();
+    for (let tries = 0; tries < newNameTries; tries += 1) {
+      const fileName = `${nameFor(taken)}${worldExtension}`;
+      const path = childPath(worlds, fileName);
+      if (await createNewFile(path, bytes)) return savedAt(path).file;
+      taken.push(fileName);
+    }
+    return null;
   }).catch(() => null);
 }
 
@@ -133,7 +160,7 @@ export function saveWorldAs(current: FileRef | null, name: string, text: string)
       return savedAt(old);
     }
     if (hasWorldName(newName, await listWorldFileNames())) return exists;
-    await replaceFile(target, utf8(text));
+    if (!(await createNewFile(target, utf8(text)))) return exists;
     if (oldFolder) await (await fsPlugin()).remove(old).catch(() => undefined);
     return savedAt(target);
   }).catch(() => failed);

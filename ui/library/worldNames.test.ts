@@ -8,7 +8,6 @@ import {
   numberedWorldName,
   stripWorldExtension,
   worldNameFrom,
-  worldNameOfFile,
 } from './worldNames';
 
 describe('world names', () => {
@@ -56,11 +55,9 @@ describe('world names', () => {
     expect(freeWorldName('x'.repeat(300), [])).toHaveLength(80);
   });
 
-  it('strips the extension in any case and names a file by its path', () => {
+  it('strips the extension in any case', () => {
     expect(stripWorldExtension('Lake.OVLA')).toBe('Lake');
     expect(stripWorldExtension('Lake.ovla.tmp')).toBe('Lake.ovla.tmp');
-    expect(worldNameOfFile({ name: 'x', native: '/a/Worlds/Lake 2.ovla' })).toBe('Lake 2');
-    expect(worldNameOfFile({ name: 'Lake.ovla' })).toBeNull();
   });
 
   it('tells the Library folders a path lies directly in', () => {

@@ -1,7 +1,6 @@
 // How world files are named: names the user types or that come from disk are cleaned so that a
 // write cannot fail or reach a device, cut to 80 characters, and new worlds are numbered.
-import { fileNameOf, parentOf, samePath } from '../files/fileNames';
-import type { FileRef } from '../files/fileTypes';
+import { parentOf, samePath } from '../files/fileNames';
 
 export const worldExtension = '.ovla';
 const maxNameLength = 80;
@@ -66,11 +65,6 @@ export function freeWorldName(name: string, fileNames: readonly string[]): strin
 /** Whether any of the file names is the world name's file (case ignored). */
 export const hasWorldName = (name: string, fileNames: readonly string[]) =>
   fileNames.some((file) => lower(stripWorldExtension(file)) === lower(name));
-
-/** The world's name of a file with a native path; null without one. */
-export function worldNameOfFile(file: FileRef): string | null {
-  return file.native ? stripWorldExtension(fileNameOf(file.native)) : null;
-}
 
 /** Whether the path's parent is the folder (trailing separators of the folder ignored). */
 export function isInFolder(path: string, folder: string): boolean {

@@ -7,6 +7,7 @@ import { fakeDesktop, worldsFolder, type FakeDesktop } from '../files/fakeDeskto
 import { AccountSession, type SignInEnvironment, type TokenStore } from '../online/accountSession';
 import { PaintingEngine } from '../document/paintingEngine';
 import { OnlineHub, type OnlineOptions } from '../online/onlineHub';
+import type { TogetherSession } from '../online/togetherSession';
 import { pageFetch } from '../online/serviceRequest';
 import { ServiceConnection, type ConnectionSocket } from '../online/serviceConnection';
 import { createOnlineFlows, type GiftDialogState } from './onlineFlows';
@@ -132,6 +133,24 @@ describe('the invite flow', () => {
     await flows.signOut();
     expect(session.user).toBeNull();
     stop();
+  });
+});
+
+describe('the join flow', () => {
+  it('lets go of the open file as the join starts, so a Save before the shared world arrives makes a new file', async () => {
+    const { hub, flows, worlds, surface } = setup();
+    const native = `${worldsFolder}/Lake.ovla`;
+    desktop.fs.put(native, worldText);
+    worlds.openFile.set({ name: 'Lake.ovla', native });
+    const accept = vi.fn();
+    hub.session = { accept } as unknown as TogetherSession;
+    flows.join();
+    expect(accept).toHaveBeenCalledOnce();
+    expect(worlds.openFile.file).toBeNull();
+    surface.controller.exportPaintingWithNotes = async () => ({ text: worldText.replace('"s0"', '"s1"'), notes: {} });
+    expect(await worlds.save()).toBe(true);
+    expect(desktop.fs.text(native)).toBe(worldText);
+    expect(worlds.openFile.file?.native).not.toBe(native);
   });
 });
 

@@ -19,7 +19,7 @@ export interface OnlineFlowShell {
   scope(): number | null;
 }
 
-type WorldPart = Pick<WorldFlows, 'saveIfOpen' | 'worldGiven' | 'guardUnsaved' | 'openLibraryWorld'>;
+type WorldPart = Pick<WorldFlows, 'saveIfOpen' | 'worldGiven' | 'guardUnsaved' | 'openLibraryWorld' | 'openFile'>;
 
 export function createOnlineFlows(hub: OnlineHub, worlds: WorldPart, shell: OnlineFlowShell) {
   const { account } = hub;
@@ -86,9 +86,15 @@ export function createOnlineFlows(hub: OnlineHub, worlds: WorldPart, shell: Onli
     worlds.openLibraryWorld(world, (scope) => void invite(scope));
   }
 
-  /** The invitation prompt's Join: past the unsaved-world question, then accepted. */
+  /**
+   * The invitation prompt's Join: past the unsaved-world question, then accepted. The open file
+   * goes at once, so a Save before the shared world arrives cannot write into it.
+   */
   function join(): void {
-    worlds.guardUnsaved('joining', () => void hub.session?.accept());
+    worlds.guardUnsaved('joining', () => {
+      worlds.openFile.set(null);
+      void hub.session?.accept();
+    });
   }
 
   return { signIn, signOut, gift, sendGift, invite, paintTogether, join };

@@ -140,8 +140,9 @@ void write_file(const std::vector<std::string>& paths, Invocation& inv) {
                       "`: expected raw bytes");
   }
   const auto& data = bytes->second;
-  const Status written =
-      write_file_atomically(paths[0], {reinterpret_cast<const char*>(data.data()), data.size()});
+  const auto mode = flag(inv, "createNew") ? WriteMode::create_new : WriteMode::replace;
+  const Status written = write_file_atomically(
+      paths[0], {reinterpret_cast<const char*>(data.data()), data.size()}, mode);
   if (!written) return inv.reject(written.error().message);
   inv.resolve(nullptr);
 }

@@ -7,7 +7,9 @@ namespace ovla::shell {
 /// File access within the access table's path scopes: exists, mkdir, read_dir, read_file,
 /// read_text_file, remove, rename, stat, write_file. Paths are checked on the main thread and
 /// the file work runs on the blocking pool. Writes replace the file through a temporary file in
-/// the same folder; when the first window opens, stale temporaries under "$HOME/Ovla" go.
+/// the same folder (with `createNew`, only where no file is yet; a taken path is refused with
+/// "file exists: " and the path); when the first window opens, stale temporaries under
+/// "$HOME/Ovla" go.
 class FsPlugin final : public TablePlugin {
  public:
   FsPlugin();

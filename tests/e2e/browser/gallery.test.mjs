@@ -64,3 +64,36 @@ for (const [name, query] of [
     await page.close();
   });
 }
+
+/** The sum of every channel over each cell of a gallery page: the light each brush leaves. */
+async function cellLight(query) {
+  const page = await openGallery(browser, server.url, query);
+  const sums = await page.evaluate(() =>
+    window.galleryCells.map(({ left, top }) =>
+      window.galleryPixels(left, top, 320, 230).reduce((sum, v, i) => (i % 4 === 3 ? sum : sum + v), 0),
+    ),
+  );
+  await page.close();
+  return sums;
+}
+
+test("the neon's hum brightens its tube as well as dims it, about the still tube's light", async () => {
+  // Twelve tubes with their own seeds, so their hums stand at twelve phases.
+  const query = `brushes=${Array(12).fill('neon').join(',')}&clock=4000&world=2&columns=4`;
+  const humming = await cellLight(query);
+  const still = await cellLight(`${query}&reduced=1`);
+  const ratios = humming.map((light, i) => light / still[i]);
+  assert.ok(
+    ratios.some((r) => r > 1),
+    `brighter: ${ratios}`,
+  );
+  assert.ok(
+    ratios.some((r) => r < 1),
+    `dimmer: ${ratios}`,
+  );
+  // The hum is a few per cent of the tube's light, not of the cell's.
+  assert.ok(
+    ratios.every((r) => Math.abs(r - 1) < 0.02),
+    `${ratios}`,
+  );
+});

@@ -226,3 +226,10 @@ export async function openTestPage(app) {
   );
   await app.execute('window.__ovlaSurface.surface.setMaterial("vine"); return null');
 }
+
+/** Opens the page with its test hook and waits only for its file operations (no canvas needed). */
+export async function openFilesPage(app) {
+  await app.waitFor('return document.readyState === "complete"');
+  await app.execute('location.href = "ovla://localhost/index.html?test"; return null');
+  await app.waitFor('return location.search === "?test" && typeof window.__ovlaFiles === "function"');
+}

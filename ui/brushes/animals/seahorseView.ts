@@ -143,7 +143,8 @@ class SeahorseShape extends Container {
   readonly body = new BandMesh(chain.x.length + tail.points, 0xffffff);
   readonly belly = new BandMesh(4, 0xffffff);
   readonly fin: Graphics;
-  readonly head: Graphics;
+  /** The crown and snout, tinted with the coat, and the eye: a graphic holds no children. */
+  readonly head = new Container();
   readonly marks: Graphics[];
   readonly bubbles: Graphics[];
   /** The spine and belly laid this frame, reused from frame to frame. */
@@ -160,7 +161,7 @@ class SeahorseShape extends Container {
     this.body.lay(this.spine.centre, this.spine.halves);
     this.marks = [0, 1, 2].map(() => this.addChild(oval(0.08, 0.08, 0xffffff)));
     // The crown, the snout reaching forward and the eye, about the top of the chain.
-    this.head = this.addChild(
+    this.addChild(this.head).addChild(
       new Graphics()
         .poly([-0.25, -0.15, -0.15, -0.5, 0, -0.3, 0.1, -0.55, 0.2, -0.2])
         .fill(0xffffff)

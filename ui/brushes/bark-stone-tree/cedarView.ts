@@ -74,6 +74,22 @@ function layerPlace(cedar: Cedar, k: number): { y: number; x: number; half: numb
   };
 }
 
+/** How far layer k has popped out, 0..1, at a tree's growth: one by one, the lowest first. */
+function layerProgress(cedar: Cedar, k: number, growth: number): number {
+  return clamp((growth - layerGrowth.from - (layerGrowth.spread * k) / cedar.layers.length) / layerGrowth.over);
+}
+
+/** The layer's spread as it pops out: it overshoots a little and settles. */
+const popped = (progress: number) => Math.max(0.05, easeOutBack(progress, 0.9));
+
+/** The limb from the trunk out under layer k, about its foot on the trunk. */
+function paintLimb(g: Graphics, cedar: Cedar, k: number): void {
+  const { x, half } = layerPlace(cedar, k);
+  g.moveTo(0, 0)
+    .lineTo(x + Math.sign(x || 1) * 0.6 * half, -2)
+    .stroke({ color: colours.darkBark, width: 1.6, cap: 'round' });
+}
+
 function paintLayer(g: Graphics, cedar: Cedar, k: number): void {
   const layer = cedar.layers[k];
   const { half, depth } = layerPlace(cedar, k);
@@ -115,30 +131,36 @@ const rule: TreeRule<Cedar> = {
     return cedarOf(r, foot.x, foot.y, h, s.time + 25, s.distance);
   },
   key: (cedar) => `${cedar.x} ${cedar.h} ${cedar.tone} ${cedar.layers.length}`,
+  // The trunk runs up to the top layer, so that every limb leaves it.
   paintTrunk(g, cedar) {
-    paintTaperedTrunk(g, cedar.trunk + 0.6 * (cedar.h - cedar.trunk), cedar.girth, 1.2, 0.5, colours.bark, colours.darkBark);
+    paintTaperedTrunk(g, cedar.trunk - layerPlace(cedar, cedar.layers.length - 1).y, cedar.girth, 1.2, 0.5, colours.bark, colours.darkBark);
   },
-  paintCrown(g, cedar) {
-    cedar.layers.forEach((_, k) => {
-      const { x, y, half } = layerPlace(cedar, k);
-      g.moveTo(0, y + 2)
-        .lineTo(x + Math.sign(x || 1) * 0.6 * half, y)
-        .stroke({ color: colours.darkBark, width: 1.6, cap: 'round' });
-    });
-  },
+  // The crown is its limbs and layers, each limb growing out with its layer.
+  paintCrown() {},
   parts: {
-    count: (cedar) => cedar.layers.length,
-    paint: paintLayer,
-    pose(g, cedar, k, { growth, t, wind, lush }) {
+    // The limbs first, under every layer, then the layers.
+    count: (cedar) => 2 * cedar.layers.length,
+    paint(g, cedar, k) {
       const n = cedar.layers.length;
-      const progress = clamp((growth - layerGrowth.from - (layerGrowth.spread * k) / n) / layerGrowth.over);
+      if (k < n) paintLimb(g, cedar, k);
+      else paintLayer(g, cedar, k - n);
+    },
+    pose(g, cedar, part, { growth, t, wind, lush }) {
+      const n = cedar.layers.length;
+      const k = part % n;
+      const progress = layerProgress(cedar, k, growth);
       g.visible = progress > 0;
       if (!g.visible) return;
-      const layer = cedar.layers[k];
       const { x, y } = layerPlace(cedar, k);
-      g.position.set(x, y + layerGrowth.rise * (1 - progress));
-      g.scale.set(Math.max(0.05, easeOutBack(progress, 0.9)) * (1 + 0.05 * lush));
       g.alpha = clamp(3 * progress);
+      if (part < n) {
+        g.position.set(0, y + 2);
+        g.scale.set(popped(progress));
+        return;
+      }
+      const layer = cedar.layers[k];
+      g.position.set(x, y + layerGrowth.rise * (1 - progress));
+      g.scale.set(popped(progress) * (1 + 0.05 * lush));
       g.rotation = (0.012 + 0.002 * k) * Math.sin(t * cedar.sway * 1.1 + layer.phase) + 0.08 * wind;
       g.skew.set(0.01 * Math.sin(0.4 * t + cedar.phase + k), 0);
     },

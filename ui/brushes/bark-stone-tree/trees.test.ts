@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { Graphics, type Container } from 'pixi.js';
+import { Graphics, type Container, type StrokeInstruction } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
@@ -67,6 +67,46 @@ describe('trees', () => {
     expect(new Set(tips).size).toBeGreaterThan(1);
     view.update(66000, 66, true);
     expect(shown()).toBe(false);
+    view.destroy();
+  });
+});
+
+describe('a growing cedar', () => {
+  /** The shown graphics under a node, with the alpha they show at. */
+  const shownUnder = (node: Container, alpha = 1): Graphics[] =>
+    !node.visible || alpha * node.alpha <= 0
+      ? []
+      : [...(node instanceof Graphics ? [node] : []), ...node.children.flatMap((child) => shownUnder(child, alpha * node.alpha))];
+  const isLimb = (s: { action: string }): s is StrokeInstruction => {
+    const stroke = s as StrokeInstruction;
+    return stroke.action === 'stroke' && stroke.data.style.width === 1.6 && stroke.data.style.color === 0x4a3a2e;
+  };
+
+  test('shows a limb only with the layer it holds, leaving the trunk as it stands then', () => {
+    const view = viewOf(fixtureStroke('cedar', wavePoints({ width: 500 })));
+    const faults = new Set<string>();
+    for (let clock = 0; clock <= 4000; clock += 16) {
+      view.update(clock, clock / 1000, false);
+      for (const [i, sprite] of spritesOf(view).entries()) {
+        if (!sprite.visible) continue;
+        const [, trunk, crown] = sprite.children as [Graphics, Graphics, Container];
+        const trunkTop = trunk.getBounds().minY;
+        let limbs = 0;
+        let layers = 0;
+        for (const g of shownUnder(crown)) {
+          const strokes = g.context.instructions.filter(isLimb);
+          if (strokes.length === 0) layers++;
+          for (const limb of strokes) {
+            limbs++;
+            const { minX, maxX, maxY } = limb.data.path.bounds;
+            const foot = Math.max(g.toGlobal({ x: minX, y: maxY }).y, g.toGlobal({ x: maxX, y: maxY }).y);
+            if (foot < trunkTop - 0.5) faults.add(`tree ${i}: a limb above the trunk at ${clock} ms`);
+          }
+        }
+        if (limbs > layers) faults.add(`tree ${i}: ${limbs} limbs for ${layers} layers at ${clock} ms`);
+      }
+    }
+    expect([...faults].slice(0, 5)).toEqual([]);
     view.destroy();
   });
 });

@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
+import { tintTo } from '../kit/tint';
 import { additiveLayer, glowDiscs } from './lightKit';
 
 const colours = [0xff4fa3, 0x4fe3ff, 0xa6ff6a, 0xffb347, 0xb48cff];
@@ -19,6 +20,9 @@ const clips = { every: 96, from: 30, colour: 0x8a9099 };
 const blackout = { chance: 0.55, from: 200, spread: 100, length: 22, beyond: 70 };
 const glass = { dark: 0x2a2d36, light: 0x434853 };
 const gasLag = 90;
+/** The hum of the lit gas, 1 + depth x sin(fast w + hum) x sin(slow w + shift x hum) with w the world time: it brightens and dims. */
+const humRule = { depth: 0.035, fast: 7.3, slow: 1.9, shift: 0.7 };
+const brightest = 1 + humRule.depth;
 const sparkAfter = 350;
 const halos = [
   { extra: 46, alpha: 0.026 },
@@ -169,23 +173,41 @@ function strokeTube(
   flush();
 }
 
+/** The hum at a world time in seconds: the factor every light of the gas is multiplied by. */
+export function neonHum(neon: Neon, worldSeconds: number): number {
+  const { depth, fast, slow, shift } = humRule;
+  return 1 + depth * Math.sin(fast * worldSeconds + neon.hum) * Math.sin(slow * worldSeconds + shift * neon.hum);
+}
+
+/** A grey that multiplies a colour by `factor` (at most 1). */
+function greyOf(factor: number): number {
+  const v = Math.round(255 * Math.min(1, Math.max(0, factor)));
+  return (v << 16) | (v << 8) | v;
+}
+
 /**
  * One neon tube. The glass is drawn as the pen passes and the gas lights behind it; each is
- * redrawn only when more of the tube is reached, then kept, and the hum is the alpha of the lit gas.
+ * redrawn only when more of the tube is reached, then kept. The hum multiplies the gas's light
+ * without redrawing it: the halo is drawn as bright as the hum ever makes it and faded to the
+ * hum of the moment, the tube's colours are tinted darker below 1 and, above it, added to by a
+ * copy of the tube in an additive layer (alpha cannot pass 1).
  */
 export class NeonView extends LivingView {
   private readonly halo = additiveLayer();
   private readonly haloGas = this.halo.addChild(new Graphics());
   private readonly glass = new Graphics();
   private readonly gas = new Graphics();
+  /** The lit tube once more, sharing its drawing, adding the hum's light above 1. */
+  private readonly brighter = additiveLayer();
+  private readonly gasBoost = this.brighter.addChild(new Graphics(this.gas.context));
   private readonly spark = new Graphics();
   private readonly reached = new ValuesGate();
   private neon: Neon | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.halo, this.glass, this.gas, this.spark);
-    for (const layer of [this.haloGas, this.glass, this.gas]) this.stillLayers.add(layer);
+    this.container.addChild(this.halo, this.glass, this.gas, this.brighter, this.spark);
+    for (const layer of [this.haloGas, this.glass, this.gas, this.gasBoost]) this.stillLayers.add(layer);
   }
 
   protected rebuild(): void {
@@ -209,11 +231,10 @@ export class NeonView extends LivingView {
     const glassCount = this.reducedMotion ? all : reachedCount(neon.tube, this.age, 0);
     const gasCount = this.reducedMotion ? all : reachedCount(neon.tube, this.age, gasLag);
     if (this.reached.changed(neon.tube.length, glassCount, gasCount)) this.drawTube(neon, glassCount, gasCount);
-    const hum = this.reducedMotion
-      ? 1
-      : 1 + 0.035 * Math.sin(7.3 * this.worldSeconds + neon.hum) * Math.sin(1.9 * this.worldSeconds + 0.7 * neon.hum);
-    this.halo.alpha = Math.min(1, hum);
-    this.gas.alpha = Math.min(1, hum);
+    const hum = this.reducedMotion ? 1 : neonHum(neon, this.worldSeconds);
+    this.halo.alpha = hum / brightest;
+    tintTo(this.gas, greyOf(hum));
+    this.brighter.alpha = Math.max(0, hum - 1);
     const lighting = !this.reducedMotion && gasCount > 0 && this.age < this.lastTime + gasLag + sparkAfter;
     this.spark.visible = lighting;
     if (lighting) {
@@ -242,7 +263,7 @@ export class NeonView extends LivingView {
     }
     if (gasCount < 2) return;
     for (const ring of halos)
-      strokeTube(this.haloGas, neon, gasCount, { extra: ring.extra, scale: 1, color: neon.colour, alpha: ring.alpha }, true);
+      strokeTube(this.haloGas, neon, gasCount, { extra: ring.extra, scale: 1, color: neon.colour, alpha: ring.alpha * brightest }, true);
     strokeTube(this.gas, neon, gasCount, { extra: 0, scale: 1, color: neon.colour, alpha: 1 }, true);
     strokeTube(this.gas, neon, gasCount, { extra: 0, scale: 0.75, color: mixColour(neon.colour, 0xffffff, 0.12), alpha: 1 }, true);
     strokeTube(this.gas, neon, gasCount, { extra: 0, scale: 0.42, color: mixColour(neon.colour, 0xffffff, 0.82), alpha: 1 }, true);

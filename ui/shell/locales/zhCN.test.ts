@@ -53,9 +53,38 @@ describe('the Simplified Chinese table', () => {
   it('has an entry for every text in use and none unused', () => {
     // A text in a context looks up `Text_context` first, then the plain text.
     const baseOf = (key: string) => key.replace(/_[a-z-]+$/, '');
-    const lookedUp = new Set([...inUse].map((t) => (t in translationsZhCN ? t : baseOf(t))));
+    // A plain entry beside a context key serves that context's fallback.
+    const lookedUp = new Set(
+      [...inUse].flatMap((t) => (t in translationsZhCN ? [t, baseOf(t)].filter((k) => k in translationsZhCN) : [baseOf(t)])),
+    );
     expect([...lookedUp].filter((k) => !(k in translationsZhCN))).toEqual([]);
     expect(keys.filter((k) => !lookedUp.has(k))).toEqual([]);
+  });
+
+  it('gives a plain entry beside the palette labels with context keys only for Glow, Neon, Shimmer and Starlight', () => {
+    // The labels that read alike in English but differ in Chinese by the palette category that holds them.
+    const labels = ['Bamboo', 'Bark', 'Clay', 'Crystal', 'Echo', 'Glass', 'Glow', 'Hazy', 'Ice', 'Jade', 'Lantern', 'Marble']
+      .concat(['Misty', 'Neon', 'Obsidian', 'Opal', 'Ruby', 'Shadow', 'Shimmer', 'Smoke', 'Snow', 'Spring', 'Starlight', 'Warm'])
+      .filter((label) => keys.some((key) => key.startsWith(`${label}_`)));
+    expect(labels).toHaveLength(24);
+    expect(labels.filter((label) => label in translationsZhCN)).toEqual(['Glow', 'Neon', 'Shimmer', 'Starlight']);
+  });
+
+  it.each([
+    ['File', '文件'],
+    ['Save As', '另存为'],
+    ['Open a World', '打开世界'],
+    ['Bamboo_material', '竹材'],
+    ['Bamboo_plants', '竹子'],
+    ['1 brush stroke', '1 笔画'],
+    ['{{number}} brush strokes', '{{number}} 笔触'],
+    ['Paint · {{choice}}', '绘画 · {{choice}}'],
+    ['Saved {{name}}', '已保存 {{name}}'],
+    ['A bee is foraging', '蜜蜂正在觅食'],
+    ['Version {{version}}', '版本 {{version}}'],
+    ['Screenshot added to the Library. View → Panels → Library shows it.', '已将截图添加到库。前往“面板” → “库”即可查看。'],
+  ])('reads %s as %s', (key, chinese) => {
+    expect(translationsZhCN[key]).toBe(chinese);
   });
 
   it('keeps exactly the placeholders of each key', () => {
