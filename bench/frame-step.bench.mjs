@@ -23,18 +23,14 @@
 // `--frames N` renders N frames a row (60; fewer where a frame takes seconds), after `--warm N`
 // (40) rendered frames unmeasured with settled strokes.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
+import { optionsOf } from './benchOptions.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 import { offerGeometryUploads } from './geometryUploads.mjs';
 import { paintMixed } from './livingBrushes.mjs';
 
 const frames = 240;
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  if (at < 0) return fallback;
-  const [value] = args.splice(at, 2).slice(1);
-  return value;
-};
+const option = optionsOf(args);
 const baseDist = option('--base', null);
 const ownDist = option('--dist', undefined);
 const rounds = Number(option('--rounds', 1));
@@ -245,7 +241,11 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
           engine.end();
         }
         // Views are made over several frames: run frames until every one is made, then a few more.
-        for (let i = 0; i < 2000 && (surface.preparing !== null || surface.counters.viewsMade < (material ? count : 0)); i++)
+        for (
+          let i = 0;
+          i < 2000 && ((surface.frame ?? surface).preparing !== null || surface.counters.viewsMade < (material ? count : 0));
+          i++
+        )
           surface.frameStep();
         for (let i = 0; i < 10; i++) surface.frameStep();
         const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];
@@ -545,7 +545,8 @@ try {
               engine.end();
             }
             // Views are made over several frames: every one is made before idle frames are measured.
-            for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+            for (let i = 0; i < 5000 && ((surface.frame ?? surface).preparing !== null || surface.counters.viewsMade < count); i++)
+              surface.frameStep();
             for (let i = 0; i < 30; i++) surface.frameStep();
             // The page clock is coarse (0.1 ms): time batches of frames and take the median batch.
             const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];

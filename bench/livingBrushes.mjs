@@ -33,5 +33,6 @@ export function paintMixed({ materials, count, age = 60000 }) {
     for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
     engine.end();
   }
-  for (let i = 0; i < 5000 && (surface.preparing !== null || surface.counters.viewsMade < count); i++) surface.frameStep();
+  for (let i = 0; i < 5000 && ((surface.frame ?? surface).preparing !== null || surface.counters.viewsMade < count); i++)
+    surface.frameStep();
 }

@@ -1,9 +1,10 @@
-import { Container, Graphics } from 'pixi.js';
+import { Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { frameAt } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import { crossShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { allDoneAt, growth } from '../kit/timing';
 
@@ -94,30 +95,29 @@ function shardReach(g: number): number {
   return 1 - (1 - g) ** 3 * (1 + shard.overshoot * Math.sin(Math.PI * g));
 }
 
-/** A sparkle's cross of two unit arms, drawn once: the sparkle's size stretches each along itself. */
-class Sparkle extends Container {
-  private readonly across = this.addChild(
-    new Graphics().moveTo(-1, 0).lineTo(1, 0).stroke({ color: sparkle.colour, width: sparkle.width }),
-  );
-  private readonly upright = this.addChild(
-    new Graphics().moveTo(0, -1).lineTo(0, 1).stroke({ color: sparkle.colour, width: sparkle.width }),
-  );
+/** A sparkle: a cross of two 1-px arms, reaching its size each way. */
+const sparkleShape = crossShape([0, Math.PI / 2], sparkle.width);
 
-  show(x: number, y: number, arm: number, alpha: number): void {
-    this.visible = true;
-    this.position.set(x, y);
-    this.across.scale.x = arm;
-    this.upright.scale.y = arm;
-    this.alpha = alpha;
-  }
-}
+/** How a shard's sparkle twinkles: shown past `from`, sized and faded by how far past. */
+const sparkleLook = (phase: number): MotionLook => ({
+  motion: 'twinkle',
+  rate: sparkle.rate,
+  phase,
+  from: sparkle.from,
+  bias: sparkle.from,
+  gain: sparkle.alpha,
+  still: sparkle.still,
+  sizeBase: sparkle.armBase,
+  sizeGrowth: sparkle.armGrowth,
+});
 
 /** Fans of faceted crystal shards with sparkles at their tips. */
 export class CrystalsView extends LivingView {
   private readonly shapes = new Graphics();
-  private readonly sparkles = new Container();
-  private readonly sparklePieces = new PieceObjects(this.sparkles, () => new Sparkle());
+  private readonly sparkles = this.motionMesh(sparkleShape);
   private readonly shapesGate = new SettleGate();
+  /** The sparkles are laid at their tips: every frame while a shard grows, then once. */
+  private readonly sparklesGate = new SettleGate();
   private shards: Shard[] = [];
 
   constructor(stroke: StrokeRecord) {
@@ -128,8 +128,8 @@ export class CrystalsView extends LivingView {
 
   protected rebuild(): void {
     this.shards = crystalShards(this.stroke);
-    this.sparklePieces.grow(this.shards.length);
     this.shapesGate.unsettle();
+    this.sparklesGate.unsettle();
   }
 
   protected draw(): void {
@@ -141,7 +141,8 @@ export class CrystalsView extends LivingView {
       for (const piece of this.shards) growing = this.drawShard(piece) || growing;
       if (!growing) this.shapesGate.settle();
     }
-    this.shards.forEach((piece, i) => this.drawSparkle(piece, this.sparklePieces.all[i]));
+    if (this.motionChanged) this.sparklesGate.unsettle();
+    if (this.sparklesGate.open && !this.laySparkles()) this.sparklesGate.settle();
   }
 
   /** Draws one shard; true while it still grows. */
@@ -170,13 +171,20 @@ export class CrystalsView extends LivingView {
     return g < 1;
   }
 
-  private drawSparkle(piece: Shard, shown: Sparkle): void {
-    const g = growth(this.age, piece.bornAt, shard.growTime);
-    const o = shardReach(g);
-    const v = this.reducedMotion ? sparkle.still : Math.max(0, Math.sin((sparkle.rate * this.age) / 1000 + piece.phase));
-    shown.visible = false;
-    if (g <= 0 || v <= sparkle.from || o <= sparkle.grownFrom) return;
-    const [x, y] = frameAt(piece.x, piece.y, piece.angle)(piece.length * o, 0);
-    shown.show(x, y, sparkle.armBase + sparkle.armGrowth * v, sparkle.alpha * (v - sparkle.from));
+  /** Lays a sparkle at the tip of each shard grown far enough; true while a shard still grows. */
+  private laySparkles(): boolean {
+    const mesh = this.sparkles;
+    let growing = false;
+    mesh.begin();
+    for (const piece of this.shards) {
+      const g = growth(this.age, piece.bornAt, shard.growTime);
+      growing ||= g < 1;
+      const o = shardReach(g);
+      if (g <= 0 || o <= sparkle.grownFrom) continue;
+      const [x, y] = frameAt(piece.x, piece.y, piece.angle)(piece.length * o, 0);
+      mesh.add(x, y, sparkle.colour, 1, sparkleLook(piece.phase));
+    }
+    mesh.end();
+    return growing;
   }
 }

@@ -4,6 +4,8 @@ import { describe, expect, test } from 'vitest';
 import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import { effectMaterials } from '../../document/materialIds';
 import { SoundIds } from '../../document/soundMaterials';
+import type { BrushView } from '../../surface/brushView';
+import type { MotionMesh } from '../kit/motionMesh';
 import { brushRegistry } from '../registry';
 import { branchModelOf } from './branchView';
 import { breezePointAt } from './breezeView';
@@ -183,15 +185,16 @@ describe('reduced motion', () => {
   });
 
   test('crystals never sparkle', () => {
+    const sparkles = (view: BrushView) => view.container.children[1] as MotionMesh;
     const view = viewOf(waveStroke('crystals'));
     for (let clock = 2000; clock < 8000; clock += 97) {
       view.update(clock, 0, true);
-      expect(shownInstructionsOf(layer(view.container, 1))).toEqual([]);
+      expect(sparkles(view).shown()).toBe(0);
     }
     const moving = viewOf(waveStroke('crystals'));
     const sparkled = Array.from({ length: 60 }, (_, k) => {
       moving.update(2000 + 97 * k, 0, false);
-      return shownInstructionsOf(layer(moving.container, 1)).length;
+      return sparkles(moving).shown();
     });
     expect(Math.max(...sparkled)).toBeGreaterThan(0);
   });

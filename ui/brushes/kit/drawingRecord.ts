@@ -1,4 +1,5 @@
 import { Graphics, MeshSimple, type Container } from 'pixi.js';
+import { MotionMesh } from './motionMesh';
 
 /** One drawn instruction of a graphic: fill or stroke, its style, and its path commands. */
 export interface DrawnInstruction {
@@ -78,6 +79,20 @@ export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
       alpha: 1,
       width: 0,
       path: [{ action: 'vertices', data: Array.from(root.vertices) }],
+    });
+  }
+  // A motion mesh draws the pieces laid in it as its clock moves them.
+  if (root instanceof MotionMesh) {
+    const laid = root.laid();
+    instructions.push({
+      action: 'motion',
+      color: root.tint,
+      alpha: 1,
+      width: 0,
+      path: [
+        { action: 'vertices', data: Array.from(laid.aPosition) },
+        { action: 'motion', data: [root.clockTime(), ...Object.values(laid).flatMap((values) => Array.from(values))] },
+      ],
     });
   }
   const node: DrawnNode = {

@@ -2,6 +2,8 @@ import { Container, type Graphics } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
 import { destroyOwned } from './destroyOwned';
+import { MotionMesh, type MotionShape } from './motionMesh';
+import { MotionClock } from './motionProgram';
 import { StillLayers } from './stillLayers';
 
 /** Which clock a brush's ambient motion follows, and where it stands under reduced motion. */
@@ -37,6 +39,8 @@ class Bookkeeping {
   motionChanged = true;
   /** Frames drawn; every so many the view's graphics are looked over for new ones to keep. */
   framesDrawn = 0;
+  /** The time of the view's motion meshes, made with the first of them. */
+  motion: MotionClock | null = null;
 
   constructor(
     readonly stroke: StrokeRecord,
@@ -108,6 +112,8 @@ export abstract class LivingView implements BrushView {
     }
     this.settled = false;
     this.draw();
+    // The motion meshes move on the GPU: their frame is this uniform write.
+    book.motion?.set(this.ambient, reducedMotion);
     if (book.framesDrawn++ % watchEvery === 0) book.stillLayers.watchAll(this.container);
     book.stillLayers.settle();
     if (book.environmentChanged) {
@@ -123,6 +129,16 @@ export abstract class LivingView implements BrushView {
   destroy(): void {
     this.release();
     destroyOwned(this.container);
+    this.book.motion?.destroy();
+  }
+
+  /**
+   * A mesh of pieces of one shape whose ambient motion runs on the GPU on the view's ambient time
+   * (standing still under reduced motion): the view lays its pieces out when they change, and
+   * the frame moves them.
+   */
+  protected motionMesh(shape: MotionShape): MotionMesh {
+    return new MotionMesh(shape, (this.book.motion ??= new MotionClock()));
   }
 
   /**

@@ -1,11 +1,19 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { glint, isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, springGrowth } from './mineralKit';
+import { crossShape, discShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
+import { isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, springGrowth } from './mineralKit';
 
 const spacing = { base: 44, speed: 24 };
 const mostGrains = 190;
 const growth = { time: 340, step: 45, overshoot: 1.4, most: 1.12 };
 const goldenAngle = 2.399963;
+/** A glint: a power of the grain's sine, a highlight sliding across it, and a white cross where it peaks. */
+const glintLook = { power: 10, threshold: 0.1, discAlpha: 0.6, still: 0.6, stillEvery: 4, slide: 0.35, peak: 0.75, reach: 1.2 };
+/** A highlight disc, and a four-pointed cross of 1-px round-capped lines (half a pixel past their length). */
+const highlightShape = discShape();
+const peakShape = crossShape([0, Math.PI / 2], 1, 0.5);
 /** Palettes: dark, main, light, glint. */
 const palettes = [
   { dark: 0x3f0a18, main: 0x741228, light: 0xb02844, glint: 0xff9fb0 },
@@ -61,10 +69,6 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
     super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
   }
 
-  protected build(): GarnetGrain[] {
-    return garnetGrainsOf(this.stroke);
-  }
-
   protected drawBody(): void {
     for (const grain of this.model) {
       const g = this.grownOf(grain);
@@ -92,23 +96,47 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
     }
   }
 
+  private readonly highlights = this.sparkleLayer.addChild(this.motionMesh(highlightShape));
+  private readonly peaks = this.sparkleLayer.addChild(this.motionMesh(peakShape));
+  /** The glints are laid once every grain has grown, and again when the model or motion changes. */
+  private readonly glintsGate = new SettleGate();
+
   protected drawSparkle(): void {
-    const glints = this.glints;
-    glints.begin();
+    if (this.motionChanged) this.glintsGate.unsettle();
+    if (!this.glintsGate.open) return;
+    const { highlights, peaks } = this;
+    highlights.begin();
+    peaks.begin();
+    let growing = false;
     for (let i = 0; i < this.model.length; i++) {
       const grain = this.model[i];
-      if (this.grownOf(grain) < 1) continue;
-      const t = this.secondsOf(grain.bornAt);
-      const strength = this.reducedMotion ? (i % 4 === 0 ? 0.6 : 0) : glint(t * grain.rate + grain.phase, 10, 0.1);
-      if (strength <= 0) continue;
+      if (this.grownOf(grain) < 1) {
+        growing = true;
+        continue;
+      }
+      const R = grain.radius;
+      const wave = {
+        motion: 'glint',
+        rate: grain.rate,
+        phase: grain.phase,
+        bornAt: grain.bornAt / 1000,
+        power: glintLook.power,
+        still: i % glintLook.stillEvery === 0 ? glintLook.still : 0,
+        slide: glintLook.slide * R,
+      } as const satisfies MotionLook;
+      const x = grain.x - 0.3 * R;
+      const y = grain.y - 0.35 * R;
       const colour = palettes[grain.tone].glint;
-      // The highlight slides across the grain as the glint rises and falls.
-      const slide = this.reducedMotion ? 0 : Math.cos(t * grain.rate + grain.phase);
-      const x = grain.x - 0.3 * grain.radius + 0.35 * slide * grain.radius;
-      const y = grain.y - 0.35 * grain.radius;
-      glints.disc(x, y, 0.35 * grain.radius, colour, 0.6 * strength, 0.2 * grain.radius);
-      if (strength > 0.75) glints.cross(x, y, 1.2 * grain.radius * strength, 0xffffff, strength);
+      highlights.add(x, y, colour, 1, { ...wave, from: glintLook.threshold, gain: glintLook.discAlpha }, 0.35 * R, 0.2 * R);
+      peaks.add(x, y, 0xffffff, 1, { ...wave, from: glintLook.peak, sizeBase: 0, sizeGrowth: glintLook.reach * R });
     }
-    glints.end();
+    highlights.end();
+    peaks.end();
+    if (!growing) this.glintsGate.settle();
+  }
+
+  protected override build(): GarnetGrain[] {
+    this.glintsGate?.unsettle();
+    return garnetGrainsOf(this.stroke);
   }
 }

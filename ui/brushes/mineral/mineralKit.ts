@@ -233,6 +233,8 @@ export abstract class PieceMineralView<Piece extends { readonly bornAt: number }
   protected readonly sparkle = new Graphics();
   /** Glints drawn once and reused, above `sparkle` in the same additive layer. */
   protected readonly glints: SparklePool;
+  /** The additive layer `sparkle` and the glints lie in. */
+  protected readonly sparkleLayer: Container;
 
   protected constructor(
     stroke: StrokeRecord,
@@ -243,6 +245,7 @@ export abstract class PieceMineralView<Piece extends { readonly bornAt: number }
     this.holdBodies(this.body);
     const layer = sparkleLayer();
     layer.addChild(this.sparkle);
+    this.sparkleLayer = layer;
     this.glints = new SparklePool(layer);
     this.container.addChild(this.body, layer);
   }

@@ -1,0 +1,102 @@
+// @vitest-environment happy-dom
+import { Buffer, Container } from 'pixi.js';
+import { afterEach, describe, expect, test, vi } from 'vitest';
+import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
+import { brushRegistry } from '../registry';
+import { crossShape, MotionMesh } from './motionMesh';
+import { MotionClock, motionProgram, motionShows, motionStrength, type MotionLook } from './motionProgram';
+
+const twinkle: MotionLook = { motion: 'twinkle', rate: 2, phase: 0, from: 0.5, still: 0.6, sizeBase: 2, sizeGrowth: 3 };
+
+/** The motion meshes under a node. */
+const motionMeshesUnder = (node: Container): MotionMesh[] => [
+  ...(node instanceof MotionMesh ? [node] : []),
+  ...node.children.flatMap((child) => motionMeshesUnder(child)),
+];
+
+afterEach(() => vi.restoreAllMocks());
+
+describe('motion meshes', () => {
+  test('bounds cover the laid pieces at their largest size, and only those laid last', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(crossShape([0, Math.PI / 2]), clock);
+    mesh.begin();
+    for (let i = 0; i < 20; i++) mesh.add(100 + 10 * i, 50, 0xffffff, 1, twinkle);
+    mesh.end();
+    // Arms reach 2 + 3 = 5 each way at full strength.
+    expect(mesh.bounds.minX).toBeCloseTo(95, 6);
+    expect(mesh.bounds.maxX).toBeCloseTo(295, 6);
+    expect(mesh.bounds.minY).toBeCloseTo(45, 6);
+    mesh.begin();
+    mesh.add(10, 10, 0xffffff, 1, twinkle, 1);
+    mesh.end();
+    expect([mesh.bounds.minX, mesh.bounds.maxX, mesh.bounds.minY, mesh.bounds.maxY]).toEqual([5, 15, 5, 15]);
+    expect(mesh.geometry.indexCount).toBe(12);
+    mesh.begin();
+    mesh.end();
+    expect(mesh.visible).toBe(false);
+    mesh.destroy();
+    clock.destroy();
+  });
+
+  test.each([
+    ['a twinkle below its threshold', twinkle, 0.1, false, false],
+    ['a twinkle at its crest', twinkle, Math.PI / 4, false, true],
+    ['a twinkle frozen at a still strength past its threshold', twinkle, 0.1, true, true],
+    ['a glint frozen at no strength', { ...twinkle, motion: 'glint', power: 10, still: 0 } as const, Math.PI / 4, true, false],
+    [
+      'a glint before its piece is born, at its phase',
+      { ...twinkle, motion: 'glint', power: 1, bornAt: 5, phase: 1 } as const,
+      2,
+      false,
+      true,
+    ],
+  ])('%s', (_, look, seconds, frozen, shows) => {
+    expect(motionShows(look, motionStrength(look, seconds, frozen))).toBe(shows);
+  });
+
+  test('one program serves every view; a destroyed view frees its geometry and keeps the program', () => {
+    const views = ['crystals', 'garnet'].map((material) => brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 99)));
+    for (const view of views) view.update(9000, 9, false);
+    const meshes = views.flatMap((view) => motionMeshesUnder(view.container));
+    expect(meshes.length).toBe(3);
+    for (const mesh of meshes) expect(mesh.shader!.glProgram).toBe(motionProgram());
+    const geometry = meshes[0].geometry;
+    const destroyed = vi.spyOn(geometry, 'destroy');
+    views[0].destroy();
+    expect(destroyed).toHaveBeenCalled();
+    expect(motionProgram().vertex).toContain('uAge');
+    views[1].destroy();
+  });
+});
+
+describe('settled views of motion meshes', () => {
+  test.each(['crystals', 'garnet'])('%s: a settled frame writes its time and uploads nothing', (material) => {
+    const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
+    view.update(9000, 9, false);
+    view.update(9016, 9, false);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    const meshes = motionMeshesUnder(view.container);
+    const times: number[] = [];
+    for (let clock = 9032; clock < 9600; clock += 16) {
+      view.update(clock, clock / 1000, false);
+      times.push(meshes[0].clockTime());
+    }
+    expect(uploads).not.toHaveBeenCalled();
+    expect(new Set(times).size).toBe(times.length);
+    // Something twinkles over that half second.
+    expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
+    view.destroy();
+  });
+
+  test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {
+    const view = brushRegistry.get('garnet')!.view(fixtureStroke('garnet', wavePoints(), 4321));
+    view.update(9000, 9, true);
+    const [highlights, peaks] = motionMeshesUnder(view.container);
+    expect(highlights.shown()).toBe(Math.ceil(highlights.count / 4));
+    expect(peaks.shown()).toBe(0);
+    view.update(12000, 12, true);
+    expect(highlights.clockTime()).toBe(-1);
+    view.destroy();
+  });
+});
