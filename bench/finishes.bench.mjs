@@ -29,7 +29,7 @@ async function figures(browser, url, count, effects) {
         const stones = engine.strokes.filter((s) => s.material === 'stone').map((s) => s.id);
         if (finished) engine.finish('gold', stones, []);
         // Views come over several frames; then every finish filter is made.
-        for (let i = 0; i < 400 && surface.views.pending(engine.strokes)?.size; i++) surface.frameStep();
+        for (let i = 0; i < 400 && surface['tree'].views.pending(engine.strokes)?.size; i++) surface.frameStep();
         for (let i = 0; i < 10; i++) surface.frameStep();
         const gl = app.renderer.gl;
         const pixel = new Uint8Array(4);
@@ -49,9 +49,9 @@ async function figures(browser, url, count, effects) {
         const step = median(() => surface.frameStep());
         const counts = { ...surface.parts.effects.counts, stage: app.stage.filters?.length ?? 0 };
         // The same stage with its filters taken off, timed in turn with it so both see the same load.
-        const nodes = surface.sceneTargets.surface.map((t) => t.node);
+        const nodes = surface['tree'].sceneTargets.surface.map((t) => t.node);
         for (const id of engine.strokes.map((s) => s.id)) {
-          const view = surface.views.get(id);
+          const view = surface['tree'].views.get(id);
           if (view) nodes.push(view.finishTarget ?? view.container);
         }
         const kept = nodes.map((node) => node.filters);

@@ -261,7 +261,7 @@ async function longStrokeFigures(browser, url, material, count, stepOnly = false
         if (stepOnly) {
           const step = time(() => surface.frameStep(), 120, 20);
           // The surface's own share: the same frames with every view's update made empty.
-          for (const [, view] of surface.views.entries()) view.update = () => {};
+          for (const [, view] of surface['tree'].views.entries()) view.update = () => {};
           return { step, own: time(() => surface.frameStep(), 120, 20) };
         }
         // Graphics cleared per frame step, counted on the class every Graphics of the page shares.
@@ -572,7 +572,7 @@ try {
             });
             engine.end();
             // The surface's own share: the same idle frames with every view's update made empty.
-            for (const [, view] of surface.views.entries()) view.update = () => {};
+            for (const [, view] of surface['tree'].views.entries()) view.update = () => {};
             const own = time(() => surface.frameStep());
             return {
               own,

@@ -40,7 +40,7 @@ try {
   const made = await page.evaluate((own) => {
     const { surface } = window.__ovlaSurface;
     for (let i = 0; i < 30; i++) surface.frameStep();
-    if (own) for (const [, view] of surface.views.entries()) view.update = () => {};
+    if (own) for (const [, view] of surface['tree'].views.entries()) view.update = () => {};
     return surface.counters.viewsMade;
   }, own);
   const cdp = await page.context().newCDPSession(page);

@@ -66,7 +66,7 @@ export function styleCosts() {
   const { app, engine } = surface;
   app.ticker.stop();
   for (let i = 0; i < 60; i++) surface.frameStep();
-  const views = [...surface.views.entries()].map(([id, view]) => ({ view, stroke: engine.strokes.find((s) => s.id === id) }));
+  const views = [...surface['tree'].views.entries()].map(([id, view]) => ({ view, stroke: engine.strokes.find((s) => s.id === id) }));
   const gl = app.renderer.gl;
   const pixel = new Uint8Array(4);
   const median = (xs) => xs.sort((a, b) => a - b)[xs.length >> 1];

@@ -204,7 +204,7 @@ test('a scene part takes a finish by its part id', async () => {
     const { surface } = window.__ovlaSurface;
     surface.engine.replaceWith(file, 0);
     surface.afterHistory();
-    return surface.sceneTargets.surface.map((target) => target.id);
+    return surface['tree'].sceneTargets.surface.map((target) => target.id);
   }, lampWorld);
   assert.deepEqual(parts, ['lamp']);
   await snap(page);
@@ -212,7 +212,7 @@ test('a scene part takes a finish by its part id', async () => {
   await page.evaluate(() => window.__ovlaSurface.surface.engine.finish('gold', [], ['lamp']));
   await nextFrames(page, 4);
   await page.screenshot({ path: join(artifacts, 'finishes-scene-part.png') });
-  const filtered = await page.evaluate(() => window.__ovlaSurface.surface.sceneTargets.surface[0].node.filters?.length);
+  const filtered = await page.evaluate(() => window.__ovlaSurface.surface['tree'].sceneTargets.surface[0].node.filters?.length);
   assert.equal(filtered, 1);
   assert.equal((await finishCounts(page)).nodes, 1);
   await snap(page);

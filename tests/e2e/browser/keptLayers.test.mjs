@@ -62,7 +62,7 @@ test('a painting looks the same with its standing graphics drawn from their own 
       }
       for (const child of node.children ?? []) release(child);
     };
-    for (const [, view] of surface.views.entries()) release(view.container);
+    for (const [, view] of surface['tree'].views.entries()) release(view.container);
     const vectors = frame();
     const width = gl.drawingBufferWidth;
     const height = gl.drawingBufferHeight;

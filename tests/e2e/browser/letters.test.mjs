@@ -123,7 +123,7 @@ test('under reduced motion the letter shows its lettering at once and stands sti
   // nothing in the picture moves.
   const shown = () => {
     const { surface } = window.__ovlaSurface;
-    const [hand, glyph] = surface.views.get(surface.engine.strokes[0].id).container.children;
+    const [hand, glyph] = surface['tree'].views.get(surface.engine.strokes[0].id).container.children;
     return { hand: hand.visible, glyph: glyph.visible };
   };
   await page.waitForTimeout(1200);

@@ -15,7 +15,7 @@ const leaning = (page) =>
     const graphics = (node) => [...(node.context ? [node] : []), ...(node.children ?? []).flatMap(graphics)];
     const mean = (values) => values.reduce((sum, v) => sum + v, 0) / Math.max(1, values.length);
     const lean = { grass: [], campfire: [] };
-    for (const [id, view] of surface.views.entries()) {
+    for (const [id, view] of surface['tree'].views.entries()) {
       const material = materialOf.get(id);
       // A negative skew of a flame's vertical axis moves its tip toward +x.
       if (material === 'grass') lean.grass.push(...graphics(view.container).map((g) => g.rotation));
@@ -46,7 +46,7 @@ test('a gust bends plants and fires to its side, and its picture fades about two
     page.evaluate(() => {
       const { surface } = window.__ovlaSurface;
       const stroke = surface.engine.strokes.find((s) => s.material === 'gust');
-      const { container } = surface.views.get(stroke.id);
+      const { container } = surface['tree'].views.get(stroke.id);
       return { alpha: container.alpha, visible: container.visible };
     });
   await nextFrames(page, 2);
@@ -84,7 +84,7 @@ test('a gale, a whirlwind and a twister show while drawn and fade about two seco
         materials.map((material) => {
           const { surface } = window.__ovlaSurface;
           const stroke = surface.engine.strokes.find((s) => s.material === material);
-          const view = stroke && surface.views.get(stroke.id);
+          const view = stroke && surface['tree'].views.get(stroke.id);
           return view ? { alpha: view.container.alpha, visible: view.container.visible } : null;
         }),
       winds,
