@@ -3,7 +3,9 @@
 // always destroy it; they answer null rather than failing.
 import {
   canCaptureCanvas,
+  fitRecording,
   plainMimeType,
+  playedDurationMs,
   recordedFps,
   recordingContainer,
   startRecorder,
@@ -16,7 +18,7 @@ export interface CaptureTwin {
   readonly canvas: HTMLCanvasElement | null;
   /** A PNG of its whole stage. */
   capture(): Promise<Blob | null>;
-  /** Starts its frame loop (capped at 30 frames per second). */
+  /** Starts drawing its frames at the recording's rate, ahead of the screen's. */
   start(): void;
   destroy(): void;
 }
@@ -79,9 +81,19 @@ export async function recordOf(
     const stopped = recorder.stopAfter(durationMs);
     await wait(Math.min(posterAtMs, durationMs / 2));
     const poster = await twin.capture().catch(() => null);
-    const blob = await stopped;
-    if (!blob) return null;
-    return { blob, mime: blob.type || plainMimeType(mime), width: canvas.width, height: canvas.height, durationMs, poster };
+    const recorded = await stopped;
+    if (!recorded) return null;
+    const blob = await fitRecording(recorded, durationMs);
+    // The record tells how long the file plays, where the player can read it back.
+    const played = await playedDurationMs(blob);
+    return {
+      blob,
+      mime: blob.type || plainMimeType(mime),
+      width: canvas.width,
+      height: canvas.height,
+      durationMs: played ?? durationMs,
+      poster,
+    };
   } catch {
     return null;
   } finally {

@@ -13,6 +13,7 @@ import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnviron
 import { drawTip, makeGlowSprite, makeGlowTexture, tipAlpha, type TipPlace } from './brushTip';
 import type { BrushEnvironment, BrushView } from './brushView';
 import { canvasLabel } from './canvasLabel';
+import { CapturePacing } from './capturePacing';
 import { recordOf, screenshotOf, type CaptureTwin, type VideoRecording } from './captureTwin';
 import {
   defaultSurfaceParts,
@@ -145,6 +146,8 @@ export class PaintingSurface {
   private forceSceneUpdate = true;
   private lastScope: number;
   private recording = false;
+  /** The recording twin's pacing while a video records. */
+  private capturePacing: CapturePacing | null = null;
   private readonly answers = new WorldAnswers();
   private shownCache = {
     strokes: null as readonly StrokeRecord[] | null,
@@ -379,6 +382,7 @@ export class PaintingSurface {
       this.dispose(() => resizeObserver.disconnect());
     }
     app.ticker.maxFPS = 60;
+    app.renderGate = () => this.capturePacing?.screenMayDraw(this.parts.now()) ?? true;
     this.resize();
     app.start();
     this.autosave.start();
@@ -387,7 +391,7 @@ export class PaintingSurface {
     this.emit();
   }
 
-  /** A twin lays out, draws one frame and renders; its ticker waits for a recording to start it. */
+  /** A twin lays out, draws one frame and renders; a recording then draws it frame by frame. */
   private startTwin(app: Application, output: CaptureOutput): void {
     if (output.watermark) {
       const mark = drawWatermark(output.width, output.height);
@@ -396,10 +400,14 @@ export class PaintingSurface {
       sprite.position.set(mark.x, mark.y);
       app.stage.addChild(sprite);
     }
-    app.ticker.maxFPS = 30;
     this.resize();
+    this.drawFrame();
+  }
+
+  /** One frame of a twin, stepped and rendered. */
+  private drawFrame(): void {
     this.frameStep();
-    app.render();
+    this.app?.render();
   }
 
   /**
@@ -821,6 +829,8 @@ export class PaintingSurface {
     if (activeScene && activeScene.partsVersion !== this.sceneTargets.version) this.sceneTargets = sceneTargetsOf(activeScene);
     if (!paused && !this.output) this.hearAnswers(activeScene, now);
     this.drawTipFor(now);
+    // A recording twin follows this frame's state.
+    this.capturePacing?.step(now);
   }
 
   /** Updates one stroke's view with its clock; frozen views of a paused world and faded winds wait. */
@@ -1206,11 +1216,18 @@ export class PaintingSurface {
       twin.destroy();
       throw error;
     }
+    let pacing: CapturePacing | null = null;
     return {
       canvas: twin.canvas,
       capture: () => twin.capture(),
-      start: () => twin.app?.ticker.start(),
-      destroy: () => twin.destroy(),
+      start: () => {
+        pacing = new CapturePacing(() => twin.drawFrame());
+        this.capturePacing = pacing;
+      },
+      destroy: () => {
+        if (this.capturePacing === pacing) this.capturePacing = null;
+        twin.destroy();
+      },
     };
   }
 
