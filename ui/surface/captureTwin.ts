@@ -18,8 +18,8 @@ export interface CaptureTwin {
   readonly canvas: HTMLCanvasElement | null;
   /** A PNG of its whole stage. */
   capture(): Promise<Blob | null>;
-  /** Starts drawing its frames at the recording's rate, ahead of the screen's. */
-  start(): void;
+  /** Starts drawing its frames at the recording's rate, ahead of the screen's; `drawn` follows each. */
+  start(drawn: () => void): void;
   destroy(): void;
 }
 
@@ -70,8 +70,11 @@ export async function recordOf(
     twin = await makeTwin();
     const canvas = twin.canvas;
     if (!canvas) return null;
-    const recorder = startRecorder(canvas.captureStream(recordedFps), mime, videoBitrate(canvas.width, canvas.height), now);
-    twin.start();
+    const stream = canvas.captureStream(recordedFps);
+    const recorder = startRecorder(stream, mime, videoBitrate(canvas.width, canvas.height), now);
+    // Every drawn frame is handed to the stream at once: a busy page may draw fewer than the rate.
+    const [track] = stream.getVideoTracks() as Partial<CanvasCaptureMediaStreamTrack>[];
+    twin.start(() => track?.requestFrame?.());
     const start = await recorder.started;
     if (start === null) {
       await recorder.stop();

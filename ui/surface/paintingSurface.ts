@@ -1220,8 +1220,11 @@ export class PaintingSurface {
     return {
       canvas: twin.canvas,
       capture: () => twin.capture(),
-      start: () => {
-        pacing = new CapturePacing(() => twin.drawFrame());
+      start: (drawn) => {
+        pacing = new CapturePacing(() => {
+          twin.drawFrame();
+          drawn();
+        });
         this.capturePacing = pacing;
       },
       destroy: () => {
