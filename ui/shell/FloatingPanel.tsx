@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { useTranslation } from './i18nReact';
-import { clampPanelPosition, readPanelPosition, writePanelPosition, type PanelPosition } from './settings';
+import { useTranslation } from '../common/i18nReact';
+import { clampPanelPosition, readPanelPosition, writePanelPosition, type PanelPosition } from '../common/settings';
 
 export type FloatingPanelName = 'edit' | 'properties';
 

@@ -1,5 +1,5 @@
 import { isColourFinish } from '../document/materialIds';
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 
 export interface LabelState {
   readonly moving: boolean;
