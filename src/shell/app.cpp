@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/executable_path.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/bridge.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/media/media_plugins.hpp"
 #include "shell/plugins/app_info_plugin.hpp"
 #include "shell/plugins/event_plugin.hpp"
 #include "shell/plugins/path_plugin.hpp"
@@ -112,6 +114,9 @@ Status App::check_access(const std::string& command, const Window* window) const
 namespace {
 
 WebKitWebContext* make_web_context(const AppContext& context) {
+  // The web process reads the plugin path when it starts its media framework.
+  if (const auto& executable = platform::starting_executable_path())
+    add_media_plugin_path(executable.value());
   // Page storage (settings, checkpoints, captures) lives in the per-application folders.
   g_autofree gchar* data_dir =
       g_build_filename(g_get_user_data_dir(), context.identifier.c_str(), nullptr);

@@ -13,6 +13,19 @@ GdkPixbuf* pixbuf_of(const RgbaImage& icon) {
                                    icon.width * 4);
 }
 
+/// Canvas streams and their recorder (Tools > Record a Video); some WebKitGTK versions ship
+/// the recorder switched off.
+void enable_video_recording(WebKitSettings* settings) {
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  g_autoptr(WebKitFeatureList) features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), "MediaRecorder") == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+  }
+}
+
 }  // namespace
 
 Window::Window(const WindowConfig& config, const WebViewSetup& setup, const RgbaImage& icon)
@@ -30,6 +43,7 @@ Window::Window(const WindowConfig& config, const WebViewSetup& setup, const Rgba
   webkit_settings_set_enable_developer_extras(settings, TRUE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  enable_video_recording(settings);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, config.title.c_str());

@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import { useTranslation } from '../common/i18nReact';
 import { currentLanguage } from '../common/i18n';
 import { ModalFrame } from '../common/ModalFrame';
-import { videoContainerLabels, videoContainerOf } from '../surface/videoRecording';
+import { farEndSeconds, videoContainerLabels, videoContainerOf } from '../surface/videoRecording';
 import { fileKinds } from '../files/fileTypes';
 import type { VideoRecord } from './captureStore';
 import { ConfirmDeleteButton, useCaptureData, useObjectUrl } from './captureViewerParts';
@@ -16,9 +16,6 @@ export interface VideoPlayerProps {
   onDeleted: () => void;
   onClose: () => void;
 }
-
-/** Far past any real length: seeking there makes a recording without a duration header find its length. */
-const farEnd = 1e101;
 
 /** One video playing on a loop, with its download, export and delete. */
 export function VideoPlayer({ record, layer, onNotice, onDeleted, onClose }: VideoPlayerProps) {
@@ -91,7 +88,7 @@ export function VideoPlayer({ record, layer, onNotice, onDeleted, onClose }: Vid
               const element = event.currentTarget;
               if (element.duration !== Infinity) return;
               seeking.current = true;
-              element.currentTime = farEnd;
+              element.currentTime = farEndSeconds;
             }}
             onTimeUpdate={(event) => {
               if (!seeking.current) return;

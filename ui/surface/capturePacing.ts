@@ -3,10 +3,8 @@ import type { PaintingEngine } from '../document/paintingEngine';
 import type { CaptureTwin } from './captureTwin';
 import type { InscriptionPen, Inscriptions, SurfaceParts, Together } from './collaborators';
 import { noAutosave, plainEffects, silentSound } from './quietParts';
+import { recordedFps } from './videoRecording';
 import { drawWatermark } from './watermark';
-
-/** A capture twin's frame rate once a recording starts its ticker. */
-const twinFps = 30;
 
 /** A capture twin's options: the surface it shows, its output size and whether it carries the watermark. */
 export interface TwinOutput<Source> {
@@ -42,7 +40,7 @@ export function layoutChanged(last: TwinLayout | null, engine: PaintingEngine, z
 }
 
 /**
- * Readies a twin's ticker for a recording to start (the watermark on top when it carries one);
+ * Readies a twin for a recording to draw it frame by frame (the watermark on top when it carries one);
  * gives back the watermark's texture, which the twin destroys with its renderer.
  */
 export function prepareTwin(
@@ -57,7 +55,6 @@ export function prepareTwin(
     sprite.position.set(mark.x, mark.y);
     app.stage.addChild(sprite);
   }
-  app.ticker.maxFPS = twinFps;
   return texture;
 }
 
@@ -83,15 +80,13 @@ export interface TwinSurface {
   init(): Promise<void>;
   readonly canvas: HTMLCanvasElement | null;
   capture(): Promise<Blob | null>;
-  /** Starts its ticker, now or once a lost context is back. */
-  startTicker(): void;
   /** Whether its WebGL context was lost since it started. */
   readonly lostOnce: boolean;
   destroy(): void;
 }
 
-/** Starts the twin; one that fails to start is destroyed. Its ticker runs once a recording starts it. */
-export async function startedTwin(twin: TwinSurface, app: () => Application | null): Promise<CaptureTwin> {
+/** Starts the twin; one that fails to start is destroyed. A recording then starts drawing it. */
+export async function startedTwin(twin: TwinSurface, app: () => Application | null): Promise<Omit<CaptureTwin, 'start'>> {
   try {
     await twin.init();
     if (!app()) throw new Error('The capture canvas did not start');
@@ -102,8 +97,46 @@ export async function startedTwin(twin: TwinSurface, app: () => Application | nu
   return {
     canvas: twin.canvas,
     capture: () => twin.capture(),
-    start: () => twin.startTicker(),
     lost: () => twin.lostOnce,
     destroy: () => twin.destroy(),
   };
+}
+
+// While a video records, its twin's frames come first: the twin draws whenever its next frame is
+// due at the stream's rate, and the screen skips its render in a frame where the twin drew, so
+// that a slow renderer spends its time on the recording. The screen still draws now and then.
+
+/** A frame within this much of its time counts as due: screen frames do not land exactly on the stream's. */
+const dueSlackMs = 4;
+/** The screen draws at least this often while a recording runs. */
+const screenWaitMs = 500;
+
+export class CapturePacing {
+  private readonly intervalMs: number;
+  private lastTwin = -Infinity;
+  private lastScreen = -Infinity;
+  private twinDrew = false;
+
+  /** `drawTwin` steps and renders the twin once. */
+  constructor(
+    private readonly drawTwin: () => void,
+    fps = recordedFps,
+  ) {
+    this.intervalMs = 1000 / fps;
+  }
+
+  /** Once a screen frame, before the screen renders: draws the twin when its frame is due. */
+  step(now: number): void {
+    this.twinDrew = now - this.lastTwin >= this.intervalMs - dueSlackMs;
+    if (!this.twinDrew) return;
+    this.lastTwin = now;
+    this.drawTwin();
+  }
+
+  /** Whether the screen renders this frame: not after a twin frame, unless it has waited long. */
+  screenMayDraw(now: number): boolean {
+    if (this.twinDrew && now - this.lastScreen < screenWaitMs) return false;
+    this.lastScreen = now;
+    return true;
+  }
 }

@@ -3,7 +3,9 @@
 // always destroy it; they answer null rather than failing.
 import {
   canCaptureCanvas,
+  fitRecording,
   plainMimeType,
+  playedDurationMs,
   recordedFps,
   recordingContainer,
   startRecorder,
@@ -16,8 +18,8 @@ export interface CaptureTwin {
   readonly canvas: HTMLCanvasElement | null;
   /** A PNG of its whole stage. */
   capture(): Promise<Blob | null>;
-  /** Starts its frame loop (capped at 30 frames per second). */
-  start(): void;
+  /** Starts drawing its frames at the recording's rate, ahead of the screen's; `drawn` follows each. */
+  start(drawn: () => void): void;
   /** Whether its WebGL context was lost since it started: it drew nothing meanwhile. */
   lost(): boolean;
   destroy(): void;
@@ -70,8 +72,11 @@ export async function recordOf(
     twin = await makeTwin();
     const canvas = twin.canvas;
     if (!canvas) return null;
-    const recorder = startRecorder(canvas.captureStream(recordedFps), mime, videoBitrate(canvas.width, canvas.height), now);
-    twin.start();
+    const stream = canvas.captureStream(recordedFps);
+    const recorder = startRecorder(stream, mime, videoBitrate(canvas.width, canvas.height), now);
+    // Every drawn frame is handed to the stream at once: a busy page may draw fewer than the rate.
+    const [track] = stream.getVideoTracks() as Partial<CanvasCaptureMediaStreamTrack>[];
+    twin.start(() => track?.requestFrame?.());
     const start = await recorder.started;
     if (start === null) {
       await recorder.stop();
@@ -81,10 +86,20 @@ export async function recordOf(
     const stopped = recorder.stopAfter(durationMs);
     await wait(Math.min(posterAtMs, durationMs / 2));
     const poster = await twin.capture().catch(() => null);
-    const blob = await stopped;
+    const recorded = await stopped;
     // A context lost while recording left frames out: no video rather than one that stands still.
-    if (!blob || twin.lost()) return null;
-    return { blob, mime: blob.type || plainMimeType(mime), width: canvas.width, height: canvas.height, durationMs, poster };
+    if (!recorded || twin.lost()) return null;
+    const blob = await fitRecording(recorded, durationMs);
+    // The record tells how long the file plays, where the player can read it back.
+    const played = await playedDurationMs(blob);
+    return {
+      blob,
+      mime: blob.type || plainMimeType(mime),
+      width: canvas.width,
+      height: canvas.height,
+      durationMs: played ?? durationMs,
+      poster,
+    };
   } catch {
     return null;
   } finally {

@@ -6,7 +6,16 @@ import type { PaintStyle } from '../document/types';
 import type { readWorldNotes } from '../document/worldNotes';
 import { WorldNavigation } from '../worlds/worldNavigation';
 import type { TipPlace } from './brushTip';
-import { layoutChanged, prepareTwin, startedTwin, twinLayoutOf, twinParts, type TwinLayout, type TwinOutput } from './capturePacing';
+import {
+  CapturePacing,
+  layoutChanged,
+  prepareTwin,
+  startedTwin,
+  twinLayoutOf,
+  twinParts,
+  type TwinLayout,
+  type TwinOutput,
+} from './capturePacing';
 import { recordOf, screenshotOf, type CaptureTwin, type VideoRecording } from './captureTwin';
 import type { Autosave, InscriptionPen, Inscriptions, SoundEngine, SurfaceParts, Together, TogetherLink } from './collaborators';
 import { defaultSurfaceParts, silentLink } from './quietParts';
@@ -67,8 +76,8 @@ export class PaintingSurface {
   /** The renderer's WebGL context is lost: nothing is drawn until it is given back. */
   private contextLost = false;
   private lost = false;
-  /** A twin's ticker runs once a recording starts it. */
-  private twinRunning = false;
+  /** The recording twin's pacing while a video records. */
+  private capturePacing: CapturePacing | null = null;
   private lastScope: number;
   private readonly pacing: ViewPacing;
   private readonly tree: SurfaceLayers;
@@ -312,6 +321,7 @@ export class PaintingSurface {
       this.dispose(() => resizeObserver.disconnect());
     }
     app.ticker.maxFPS = 60;
+    app.renderGate = () => this.capturePacing?.screenMayDraw(this.parts.now()) ?? true;
     this.resize();
     app.start();
     this.autosave.start();
@@ -320,12 +330,18 @@ export class PaintingSurface {
     this.emit();
   }
 
-  /** A twin lays out, draws one frame and renders; its ticker waits for a recording to start it. */
+  /** A twin lays out, draws one frame and renders; a recording then draws it frame by frame. */
   private startTwin(app: Application, output: CaptureOutput): void {
     this.watermarkTexture = prepareTwin(app, output);
     this.resize();
+    this.drawFrame();
+  }
+
+  /** One frame of a twin, stepped and rendered. */
+  private drawFrame(): void {
+    if (this.contextLost) return;
     this.frameStep();
-    app.render();
+    this.app?.render();
   }
 
   /** Compiles ahead the program strokes too large for PixiJS's batches draw with. */
@@ -336,12 +352,6 @@ export class PaintingSurface {
   /** Whether the renderer's context was lost since it started (a twin's video then misses frames). */
   get lostOnce(): boolean {
     return this.lost;
-  }
-
-  /** Starts the ticker of a twin, now or once a lost context is back. */
-  startTicker(): void {
-    this.twinRunning = true;
-    if (!this.contextLost) this.app?.ticker.start();
   }
 
   /**
@@ -368,7 +378,8 @@ export class PaintingSurface {
     this.tree.rebuild();
     this.parts.effects.destroy();
     this.resize();
-    if (this.output ? this.twinRunning : document.visibilityState !== 'hidden') app.ticker.start();
+    // A twin has no ticker of its own: a recording draws it frame by frame.
+    if (!this.output && document.visibilityState !== 'hidden') app.ticker.start();
   }
 
   destroy(): void {
@@ -582,7 +593,10 @@ export class PaintingSurface {
 
   /** One frame: painting together, sound, clocks, letters, views, finishes, mood, scene, answers and the tip. */
   frameStep(): void {
-    if (!this.destroyed) this.frame.step();
+    if (this.destroyed) return;
+    this.frame.step();
+    // A recording twin follows this frame's state.
+    this.capturePacing?.step(this.parts.now());
   }
 
   /** A twin follows the source's zoom, text prediction, layout, tools and gesture. */
@@ -726,13 +740,28 @@ export class PaintingSurface {
   }
 
   /** A started twin at the chosen output resolution; a twin that fails to start is destroyed. */
-  private createOutput(): Promise<CaptureTwin> {
+  private async createOutput(): Promise<CaptureTwin> {
     const { width, height } = outputResolution(this.capturing.resolution);
     const parts = this.twinParts();
     const output = { source: this, width, height, watermark: this.capturing.watermark };
     const host = document.createElement('div');
     const twin = new PaintingSurface(host, () => {}, undefined, undefined, parts, output);
-    return startedTwin(twin, () => twin.app);
+    const started = await startedTwin(twin, () => twin.app);
+    let pacing: CapturePacing | null = null;
+    return {
+      ...started,
+      start: (drawn) => {
+        pacing = new CapturePacing(() => {
+          twin.drawFrame();
+          drawn();
+        });
+        this.capturePacing = pacing;
+      },
+      destroy: () => {
+        if (this.capturePacing === pacing) this.capturePacing = null;
+        started.destroy();
+      },
+    };
   }
 
   /** A twin's parts: this surface's brushes, scenes and clock; its own finishes; no sound, autosave or storage. */

@@ -18,6 +18,14 @@ import { applySoftwareMode, rendererModeOf, rendererNameOf, type RendererMode } 
  * start does PixiJS choose among the other renderers.
  */
 export class SurfaceApplication extends Application {
+  /** Asked before every render; false skips it (the screen gives way to a recording). */
+  renderGate: (() => boolean) | null = null;
+
+  override render(): void {
+    if (this.renderGate && !this.renderGate()) return;
+    super.render();
+  }
+
   override async init(options: Partial<ApplicationOptions> = {}): Promise<void> {
     options = { ...options };
     this.stage ??= new Container();

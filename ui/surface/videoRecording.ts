@@ -2,6 +2,7 @@
 // canvas, and recording a stored video again in another container. Every function answers none
 // rather than throwing when the platform cannot do what is asked.
 import { fitCanvasSize } from './canvasLimits';
+import { fragmentedDurationMs, retimedFragmentedMp4, withoutRepeatedBoxes } from './mp4Timing';
 
 export type VideoContainer = 'webm' | 'mp4';
 
@@ -139,6 +140,56 @@ export function startRecorder(stream: MediaStream, mime: string, bitrate: number
       return stop();
     },
   };
+}
+
+/** A fragmented MP4 whose frames span less or more than this share of its length is timed again. */
+const retimeTolerance = 0.05;
+
+/**
+ * The recording as it should play: an MP4 loses the boxes the recorder repeated, and when its
+ * frames were timed by their count rather than the clock (a canvas drawn below the stream's
+ * rate), they are spread over the `durationMs` they were recorded in.
+ */
+export async function fitRecording(blob: Blob, durationMs: number): Promise<Blob> {
+  if (videoContainerOf(blob.type) !== 'mp4') return blob;
+  const original = new Uint8Array(await blob.arrayBuffer());
+  let bytes = withoutRepeatedBoxes(original);
+  if (!bytes) return blob;
+  const played = fragmentedDurationMs(bytes);
+  if (played !== null && Math.abs(played - durationMs) > durationMs * retimeTolerance)
+    bytes = retimedFragmentedMp4(bytes, durationMs) ?? bytes;
+  return bytes === original ? blob : new Blob([bytes as Uint8Array<ArrayBuffer>], { type: blob.type });
+}
+
+/** Far past any real length: seeking there makes a player find the length of a recording without one. */
+export const farEndSeconds = 1e101;
+/** How long reading a video's length may take. */
+const readLimitMs = 5000;
+
+/** How long the video plays, in ms, read back by the platform's player; null when it cannot tell. */
+export async function playedDurationMs(blob: Blob): Promise<number | null> {
+  const url = URL.createObjectURL(blob);
+  const video = document.createElement('video');
+  video.muted = true;
+  video.preload = 'metadata';
+  const known = () => Number.isFinite(video.duration) && video.duration > 0;
+  try {
+    const ready = loaded(video);
+    video.src = url;
+    await Promise.race([ready, wait(readLimitMs).then(() => Promise.reject(new Error('Could not read the video')))]);
+    if (!known()) {
+      const changed = new Promise<void>((resolve) => video.addEventListener('durationchange', () => known() && resolve()));
+      video.currentTime = farEndSeconds;
+      await Promise.race([changed, wait(readLimitMs)]);
+    }
+    return known() ? video.duration * 1000 : null;
+  } catch {
+    return null;
+  } finally {
+    video.removeAttribute('src');
+    video.load();
+    URL.revokeObjectURL(url);
+  }
 }
 
 /** A video element's end, error or loaded metadata as promises. */
