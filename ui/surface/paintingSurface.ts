@@ -12,7 +12,7 @@ import { WorldNavigation } from '../worlds/worldNavigation';
 import { buildBrushEnvironment, environmentKey, environmentStrokes, stillEnvironment } from './brushEnvironment';
 import { drawTip, makeGlowSprite, makeGlowTexture, tipAlpha, type TipPlace } from './brushTip';
 import type { BrushEnvironment, BrushView } from './brushView';
-import { canvasLabel } from './canvasLabel';
+import { canvasLabel, onLabelLanguageChange } from './canvasLabel';
 import { recordOf, screenshotOf, type CaptureTwin, type VideoRecording } from './captureTwin';
 import {
   defaultSurfaceParts,
@@ -346,6 +346,7 @@ export class PaintingSurface {
     this.started = true;
     const canvas = app.canvas;
     canvas.setAttribute('aria-label', this.label());
+    this.dispose(onLabelLanguageChange(() => this.refreshLabel()));
     canvas.style.touchAction = 'none';
     this.host.appendChild(canvas);
     this.buildLayers(app.stage);
