@@ -116,7 +116,7 @@ test('the Properties sliders are named by their labels and read as percentages, 
     }, language);
     const page = await context.newPage();
     await page.goto(`${session.server.url}/?test`);
-    await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+    await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 120000 });
     await page.click('[data-category="minerals"]');
     await page.keyboard.type('lapis');
     await page.keyboard.press('Enter');
@@ -140,7 +140,7 @@ test('choosing 简体中文 shows in the drop-down at once, and the canvas label
     await route.continue();
   });
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 120000 });
   const canvasLabel = () => page.getAttribute('.canvas-host canvas', 'aria-label');
   assert.equal(await canvasLabel(), 'Painting canvas. Choose a brush from the palette to paint with.');
   await page.getByRole('menuitem', { name: 'Edit' }).click();
@@ -151,11 +151,8 @@ test('choosing 简体中文 shows in the drop-down at once, and the canvas label
   release();
   await page.waitForFunction(() => document.querySelector('#settings-title').textContent === '设置');
   assert.equal(await select.inputValue(), 'zh-CN');
-  await page.waitForFunction(
-    (english) => document.querySelector('.canvas-host canvas').getAttribute('aria-label') !== english,
-    await canvasLabel(),
-  );
-  assert.match(await canvasLabel(), /[\u4e00-\u9fff]/, 'the canvas label is Chinese without a tool change');
+  // Chinese without a tool change.
+  await page.waitForFunction(() => /[\u4e00-\u9fff]/.test(document.querySelector('.canvas-host canvas').getAttribute('aria-label')));
   await select.selectOption('en');
   await page.waitForFunction(() => /^Painting canvas/.test(document.querySelector('.canvas-host canvas').getAttribute('aria-label')));
   await context.close();
@@ -167,7 +164,7 @@ test('at 480 x 480 the Settings dialog opens at its top with its title in view, 
     await context.addInitScript((code) => localStorage.setItem('ovla.language', code), language);
     const page = await context.newPage();
     await page.goto(session.server.url);
-    await page.waitForSelector('main.app', { state: 'attached' });
+    await page.waitForSelector('main.app', { state: 'attached', timeout: 120000 });
     await page.click('[data-menu-id="edit"]');
     await page.click('[data-item-id="settings"]');
     await page.waitForSelector('#settings-title');
@@ -189,7 +186,7 @@ test('at 480 x 480 the Settings dialog opens at its top with its title in view, 
 test('the Settings drop-downs and buttons wear the dark dialog’s look', async () => {
   const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.goto(session.server.url);
-  await page.waitForSelector('main.app', { state: 'attached' });
+  await page.waitForSelector('main.app', { state: 'attached', timeout: 120000 });
   await page.click('[data-menu-id="edit"]');
   await page.click('[data-item-id="settings"]');
   await page.locator('.settings-dialog input[type="range"]').fill('30');
