@@ -29,6 +29,8 @@ const windowSize = () => [window.innerWidth, window.innerHeight] as const;
 
 /** Panels count in the order they opened: one at its default place keeps clear of those before it. */
 let openings = 0;
+/** Each shown panel's call to place itself again, once another panel has moved. */
+const placeAgain = new Set<() => void>();
 
 function boxOf(element: Element): PanelBox {
   const { x, y, width, height } = element.getBoundingClientRect();
@@ -56,6 +58,7 @@ export function FloatingPanel({
   // A place the user dragged the panel to is kept; until then it stands at its default place or next to it.
   const [placedByUser, setPlacedByUser] = useState(() => storedPanelPosition(name) !== null);
   const [opened] = useState(() => (openings += 1));
+  const [, setMoves] = useState(0);
   const section = useRef<HTMLElement>(null);
   const grab = useRef<AbortController | null>(null);
   const latest = useRef(position);
@@ -70,8 +73,15 @@ export function FloatingPanel({
       .map(boxOf);
     const start = clampPanelPosition(defaultPanelPositions[name], ...windowSize());
     const next = freePlace(start, boxOf(own), taken, ...windowSize());
-    if (next.x !== latest.current.x || next.y !== latest.current.y) setPosition(next);
+    if (next.x === latest.current.x && next.y === latest.current.y) return;
+    setPosition(next);
+    for (const again of placeAgain) again();
   });
+  useEffect(() => {
+    const again = () => setMoves((n) => n + 1);
+    placeAgain.add(again);
+    return () => void placeAgain.delete(again);
+  }, []);
 
   useEffect(() => {
     const onResize = () => setPosition((at) => clampPanelPosition(at, ...windowSize()));

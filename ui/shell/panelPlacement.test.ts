@@ -3,7 +3,8 @@ import { freePlace, type PanelBox } from './panelPlacement';
 
 const edit: PanelBox = { x: 12, y: 40, width: 216, height: 170 };
 const library: PanelBox = { x: 12, y: 40, width: 320, height: 742 };
-const size = { width: 216, height: 150 };
+// A panel's own box as measured where it stands: only its size counts.
+const size = { x: 12, y: 140, width: 216, height: 150 };
 
 describe('a panel opened at its default place', () => {
   it.each([

@@ -29,7 +29,7 @@ export function freePlace(
   let columnRight = 0;
   // Each box moves the panel on at most twice: below it, or past it into the next column.
   for (let step = 0; step <= 2 * taken.length; step += 1) {
-    const box = { ...at, ...size };
+    const box = { x: at.x, y: at.y, width: size.width, height: size.height };
     const met = taken.find((other) => overlaps(box, other));
     if (!met) return at;
     columnRight = Math.max(columnRight, met.x + met.width);
