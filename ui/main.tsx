@@ -1,11 +1,11 @@
-import { startLanguageReady } from './shell/i18n';
+import { startLanguageReady } from './common/i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { SurfaceFinishes } from './finishes/surfaceFinishes';
 import { pageAutosave } from './library/autosave';
 import { exposeFilesForTests } from './library/libraryTestHook';
 import { AppRoot } from './shell/AppRoot';
-import { ContextMenuProvider } from './shell/ContextMenuProvider';
+import { ContextMenuProvider } from './common/ContextMenuProvider';
 import { LaterLetters } from './shell/laterLetters';
 import type { SurfaceController, SurfaceFactory } from './shell/surfaceState';
 import { SoundEngine } from './sound/soundEngine';

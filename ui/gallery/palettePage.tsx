@@ -1,10 +1,10 @@
 // Development page: the palette over a plain canvas, its calls shown as the canvas would take them.
 // Query: ?lang=zh-CN&ready=0&library=1
-import '../shell/i18n';
+import '../common/i18n';
 import { StrictMode, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import type { PaintStyle } from '../document/types';
-import { loadLanguage, setLanguage } from '../shell/i18n';
+import { loadLanguage, setLanguage } from '../common/i18n';
 import { Palette } from '../palette/Palette';
 import { usePaletteVisibility } from '../palette/paletteVisibility';
 import type { ColourMode } from '../surface/surfaceTypes';

@@ -1,5 +1,5 @@
-import { translateInContext } from '../shell/i18n';
-import { useTranslation } from '../shell/i18nReact';
+import { translateInContext } from '../common/i18n';
+import { useTranslation } from '../common/i18nReact';
 
 export type ItemAction = 'open' | 'download' | 'rename' | 'delete';
 

@@ -1,6 +1,6 @@
 import { useRef } from 'react';
-import { useTranslation } from '../shell/i18nReact';
-import { currentLanguage } from '../shell/i18n';
+import { useTranslation } from '../common/i18nReact';
+import { currentLanguage } from '../common/i18n';
 import type { LibraryWorld } from './catalogFile';
 import { useObjectUrl } from './captureViewerParts';
 import { ItemActions, type ItemAction } from './ItemActions';

@@ -1,9 +1,9 @@
 import { useEffect, useRef, useState } from 'react';
-import { useTranslation } from '../shell/i18nReact';
-import { ModalFrame } from '../shell/dialogs/ModalFrame';
+import { useTranslation } from '../common/i18nReact';
+import { ModalFrame } from '../common/ModalFrame';
 import { isWorldItem, type ItemChangeMode, type LibraryItem } from './libraryOperations';
 import { worldNameFrom } from './worldNames';
-import { DialogProblem } from '../shell/dialogs/DialogProblem';
+import { DialogProblem } from '../common/DialogProblem';
 
 export interface LibraryItemDialogProps {
   mode: ItemChangeMode;

@@ -2,8 +2,8 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import '../shell/i18n';
-import { ContextMenuProvider } from '../shell/ContextMenuProvider';
+import '../common/i18n';
+import { ContextMenuProvider } from '../common/ContextMenuProvider';
 import type { ScreenshotRecord, VideoRecord } from './captureStore';
 import type { LibraryWorld } from './catalogFile';
 import { LibraryPanel, type LibraryPanelProps } from './LibraryPanel';

@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
 import type { FileRef } from '../files/fileTypes';
-import { useContextActions, type ContextMenuAction } from '../shell/ContextMenuProvider';
-import { translateInContext } from '../shell/i18n';
-import { useTranslation } from '../shell/i18nReact';
-import { readSetting, settingKeys, writeSetting } from '../shell/settings';
+import { useContextActions, type ContextMenuAction } from '../common/ContextMenuProvider';
+import { translateInContext } from '../common/i18n';
+import { useTranslation } from '../common/i18nReact';
+import { readSetting, settingKeys, writeSetting } from '../common/settings';
 import type { ScreenshotRecord, VideoRecord } from './captureStore';
 import type { LibraryWorld } from './catalogFile';
 import { CaptureCard, GiftCard, WorldCard } from './LibraryCards';

@@ -1,6 +1,6 @@
-import { useTranslation } from '../shell/i18nReact';
-import { currentLanguage } from '../shell/i18n';
-import { ModalFrame } from '../shell/dialogs/ModalFrame';
+import { useTranslation } from '../common/i18nReact';
+import { currentLanguage } from '../common/i18n';
+import { ModalFrame } from '../common/ModalFrame';
 import type { ScreenshotRecord } from './captureStore';
 import { ConfirmDeleteButton, useCaptureData, useObjectUrl } from './captureViewerParts';
 import { captureFileName, captureName, dateTime, type Capture } from './libraryItems';

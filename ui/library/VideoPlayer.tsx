@@ -1,7 +1,7 @@
 import { useRef, useState } from 'react';
-import { useTranslation } from '../shell/i18nReact';
-import { currentLanguage } from '../shell/i18n';
-import { ModalFrame } from '../shell/dialogs/ModalFrame';
+import { useTranslation } from '../common/i18nReact';
+import { currentLanguage } from '../common/i18n';
+import { ModalFrame } from '../common/ModalFrame';
 import { videoContainerLabels, videoContainerOf } from '../surface/videoRecording';
 import { fileKinds } from '../files/fileTypes';
 import type { VideoRecord } from './captureStore';

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { useTranslation } from '../shell/i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import type { Capture } from './libraryItems';
 import { captureData, type LibraryLayer } from './libraryOperations';
 

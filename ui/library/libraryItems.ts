@@ -4,7 +4,7 @@ import { AppClock } from '../document/appClock';
 import { defaultFileName } from '../files/fileNames';
 import { fileKinds, type FileKind } from '../files/fileTypes';
 import { videoContainerOf, type VideoContainer } from '../surface/videoRecording';
-import { libraryTabs, type LibraryTab } from '../shell/settings';
+import { libraryTabs, type LibraryTab } from '../common/settings';
 import type { LibraryWorld } from './catalogFile';
 import type { ScreenshotRecord, VideoRecord } from './captureStore';
 

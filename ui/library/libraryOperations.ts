@@ -3,7 +3,7 @@
 import { convertImage } from '../files/convertImage';
 import { exportToFile, readKnownFile, saveToFile } from '../files/fileAccess';
 import type { FileRef } from '../files/fileTypes';
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 import { convertVideo, otherVideoContainers } from '../surface/videoRecording';
 import { captureStore, type CaptureStore } from './captureStore';
 import { catalogForget, catalogRenamed, syncCatalog } from './catalog';

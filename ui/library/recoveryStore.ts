@@ -2,7 +2,7 @@
 // replaced while both belong to one session, and the list of retired sessions in local storage.
 // Values that are not checkpoints are set aside under `unreadable.` keys as they were, never deleted.
 import { openDB, type DBSchema, type IDBPDatabase, type IDBPTransaction } from 'idb';
-import { localStorageOf } from '../shell/settings';
+import { localStorageOf } from '../common/settings';
 import { readCheckpoint, type StoredCheckpoint } from './recoveryCheckpoint';
 
 export const recoveryDatabase = 'ovla-recovery';

@@ -1,5 +1,5 @@
 import { useId } from 'react';
-import { ModalFrame } from '../shell/dialogs/ModalFrame';
+import { ModalFrame } from '../common/ModalFrame';
 
 export interface AskDialogProps {
   title: string;

@@ -2,10 +2,10 @@ import { useState } from 'react';
 import { userIdPattern } from '../document/patterns';
 import type { LibraryWorld } from '../library/catalogFile';
 import { WorldPreview } from '../library/WorldPreview';
-import { DialogProblem } from '../shell/dialogs/DialogProblem';
-import { ModalFrame } from '../shell/dialogs/ModalFrame';
-import { translate } from '../shell/i18n';
-import { useTranslation } from '../shell/i18nReact';
+import { DialogProblem } from '../common/DialogProblem';
+import { ModalFrame } from '../common/ModalFrame';
+import { translate } from '../common/i18n';
+import { useTranslation } from '../common/i18nReact';
 import type { GiftProblem } from './giftClient';
 import { maxGiftMessage } from './gifts';
 

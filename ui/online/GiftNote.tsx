@@ -1,7 +1,7 @@
 import { AppClock } from '../document/appClock';
 import type { GiftRecord } from '../document/types';
-import { currentLanguage } from '../shell/i18n';
-import { useTranslation } from '../shell/i18nReact';
+import { currentLanguage } from '../common/i18n';
+import { useTranslation } from '../common/i18nReact';
 
 /** The date a gift was sent in the long style of the language, or '' when it does not parse. */
 export function giftDate(sentAt: string, language: string, zone = AppClock.zone()): string {

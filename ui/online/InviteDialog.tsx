@@ -1,9 +1,9 @@
 import { useId, useState } from 'react';
 import { userIdPattern } from '../document/patterns';
-import { DialogProblem } from '../shell/dialogs/DialogProblem';
-import { ModalFrame } from '../shell/dialogs/ModalFrame';
-import { translate } from '../shell/i18n';
-import { useTranslation } from '../shell/i18nReact';
+import { DialogProblem } from '../common/DialogProblem';
+import { ModalFrame } from '../common/ModalFrame';
+import { translate } from '../common/i18n';
+import { useTranslation } from '../common/i18nReact';
 
 /** The most people one invitation may name. */
 export const mostInvited = 8;

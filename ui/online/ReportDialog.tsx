@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
-import { ModalFrame } from '../shell/dialogs/ModalFrame';
-import { useTranslation } from '../shell/i18nReact';
+import { ModalFrame } from '../common/ModalFrame';
+import { useTranslation } from '../common/i18nReact';
 import { reportLimits, sendReport, systemDescription, type ReportForm, type ReportKind } from './reports';
-import { DialogProblem } from '../shell/dialogs/DialogProblem';
+import { DialogProblem } from '../common/DialogProblem';
 
 type ReportState = 'editing' | 'sending' | 'sent';
 

@@ -1,4 +1,4 @@
-import { useTranslation } from '../shell/i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import { AskDialog } from './AskDialog';
 import type { ClearAsk, Invitation } from './togetherSession';
 

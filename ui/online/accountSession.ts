@@ -1,7 +1,7 @@
 import { AppClock } from '../document/appClock';
 import { isUserId } from '../document/patterns';
 import { invoke, isDesktopApp } from '../desktop/core';
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 import { carriesSecrets, serviceAddresses, serviceBaseUrl } from './serviceBase';
 import { callService, isObject, isSuccess, pageFetch, type ServiceFetch } from './serviceRequest';
 

@@ -43,7 +43,7 @@ function profile(user: string) {
       const gifts = await import('./gifts');
       const { desktopGiftFiles } = await import('./giftFiles');
       const { GiftSync } = await import('./giftSync');
-      const { setLanguage } = await import('../shell/i18n');
+      const { setLanguage } = await import('../common/i18n');
       const client = new GiftClient(`${service.origin}/ovla/gifts`, () => token);
       const label = () => 'Floating Island';
       return {

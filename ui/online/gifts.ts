@@ -2,7 +2,7 @@
 import { isPreview, isUserId, userIdPattern } from '../document/patterns';
 import type { GiftRecord } from '../document/types';
 import { readGift, readWorldNotes } from '../document/worldNotes';
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 import { libraryIdPattern } from '../library/catalogFile';
 import { worldNameFrom } from '../library/worldNames';
 import type { GiftClient, GiftProblem } from './giftClient';

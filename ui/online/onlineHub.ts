@@ -2,7 +2,7 @@
 // the painting-together client, wired as the page starts.
 import type { PaintingEngine } from '../document/paintingEngine';
 import { isUserId } from '../document/patterns';
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 import { AccountSession } from './accountSession';
 import { GiftClient } from './giftClient';
 import { desktopGiftFiles, type GiftFiles } from './giftFiles';

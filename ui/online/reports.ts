@@ -1,5 +1,5 @@
 import { isDesktopApp } from '../desktop/core';
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 import { serviceAddresses, serviceBaseUrl } from './serviceBase';
 import { callService, errorOf, isObject, isSuccess, pageFetch, type ServiceFetch } from './serviceRequest';
 

@@ -1,5 +1,5 @@
 // The notices of painting together: what changed since the last look at the client.
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 import type { ClearResult, TogetherPhase } from './togetherSession';
 
 /** What the notices compare: the people, error, clear result and phase at the last change. */

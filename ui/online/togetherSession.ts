@@ -8,7 +8,7 @@ import { isUserId } from '../document/patterns';
 import { readPaintPoints } from '../document/surfaces';
 import type { PaintTouch, StrokeRecord, StrokeStart } from '../document/types';
 import { isRecord, isTextOf, type Fields } from '../document/values';
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 import type { Together, TogetherLink, TouchedTarget } from '../surface/collaborators';
 import { FinishAssembly, type AssembledGesture } from './finishAssembly';
 import { chunks, finishPieces, sendLimits, strokeStartOf, targetLimits, type PaintEvent } from './paintEvents';

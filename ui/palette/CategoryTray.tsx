@@ -1,5 +1,5 @@
 import { useEffect, useRef, type KeyboardEvent } from 'react';
-import { useTranslation } from '../shell/i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import { SoundLengths, SoundLengthSeconds } from '../document/soundMaterials';
 import type { PaintStyle, SoundLength } from '../document/types';
 import type { ColourMode } from '../surface/surfaceTypes';

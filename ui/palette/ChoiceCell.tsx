@@ -1,4 +1,4 @@
-import { useTranslation } from '../shell/i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import { choiceLabel, type PaletteCategory, type PaletteChoice } from './catalogue';
 import { Glyph } from './glyphs/Glyph';
 import { choiceColour } from './paletteModel';

@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { useTranslation } from '../shell/i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import { paletteGroupLabels, paletteGroups } from './catalogue';
 import { Glyph } from './glyphs/Glyph';
 import { useTrayPointer } from './useTrayPointer';

@@ -1,5 +1,5 @@
 import { Fragment, useCallback, useEffect, useRef, useState, type FocusEvent, type KeyboardEvent, type PointerEvent } from 'react';
-import { useTranslation } from '../shell/i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import { defaultColour, finishColour } from '../document/colours';
 import { isColourFinish } from '../document/materialIds';
 import type { PaintStyle, SoundLength } from '../document/types';

@@ -1,7 +1,7 @@
 import { colourFinishId, paletteColours } from '../document/colours';
 import { SoundLengths, soundIdFor } from '../document/soundMaterials';
 import type { SoundLength } from '../document/types';
-import { translateInContext } from '../shell/i18n';
+import { translateInContext } from '../common/i18n';
 
 /** One pickable entry of a palette category; exactly one of brush, world, finish, mood is set. */
 export interface PaletteChoice {

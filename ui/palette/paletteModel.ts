@@ -1,6 +1,6 @@
 import { colourFinishId, isHexColour } from '../document/colours';
 import type { PaintStyle, SoundLength } from '../document/types';
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 import { BrushCatalogue, choiceLabel, isPickable, shownInTray, subcategoryOf, type PaletteCategory, type PaletteChoice } from './catalogue';
 import { matchesSearch } from './search';
 

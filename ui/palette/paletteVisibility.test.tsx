@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it } from 'vitest';
-import { settingKeys } from '../shell/settings';
+import { settingKeys } from '../common/settings';
 import { readHiddenCategories, usePaletteVisibility } from './paletteVisibility';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;

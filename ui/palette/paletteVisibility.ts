@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
-import { readSetting, settingKeys, writeSetting } from '../shell/settings';
+import { readSetting, settingKeys, writeSetting } from '../common/settings';
 import { paletteCategoryIds } from './catalogue';
 
 const soundSubcategoryIds = ['tones', 'melodies', 'rhythms'];

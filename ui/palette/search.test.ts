@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { setLanguage } from '../shell/i18n';
+import { setLanguage } from '../common/i18n';
 import { BrushCatalogue } from './catalogue';
 import { matchesSearch } from './search';
 

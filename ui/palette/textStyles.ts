@@ -1,4 +1,4 @@
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 
 /** The style name and hint of every text brush, `text-a` to `text-z`. */
 export const textStyles: ReadonlyMap<string, { readonly name: string; readonly hint: string }> = new Map(

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useTranslation } from './i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import { isDesktopApp } from '../desktop/core';
 import { worldFileOf } from '../library/libraryOperations';
 import { loadRecentWorlds, type RecentWorld } from '../library/recentWorlds';
@@ -12,7 +12,7 @@ import { CanvasFailure } from './CanvasFailure';
 import { createCaptureFlows, type RecordingState } from './captureFlows';
 import { currentTool } from './currentTool';
 import { EditPanel } from './EditPanel';
-import { translate } from './i18n';
+import { translate } from '../common/i18n';
 import {
   AboutDialog,
   ClearPrompt,
@@ -40,7 +40,7 @@ import { Notice } from './Notice';
 import { useNotice } from './notices';
 import { PropertiesPanel } from './PropertiesPanel';
 import { RecordingBadge } from './RecordingBadge';
-import { readStoredSettings, settingKeys, writePanel } from './settings';
+import { readStoredSettings, settingKeys, writePanel } from '../common/settings';
 import { builtInWorldLabel, openInBrowser, openInspector, userManualUrl } from './shellOperations';
 import { useShortcuts } from './shortcuts';
 import { statusLine } from './statusLine';

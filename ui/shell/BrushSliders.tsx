@@ -1,5 +1,5 @@
-import { useTranslation } from './i18nReact';
-import { translate } from './i18n';
+import { useTranslation } from '../common/i18nReact';
+import { translate } from '../common/i18n';
 
 /** A brush size is valid from 0.25 to 4, an opacity from 0 to 1; anything else shows as 100 %. */
 export const shownPercent = (value: number, low: number, high: number) =>

@@ -1,4 +1,4 @@
-import { useTranslation } from './i18nReact';
+import { useTranslation } from '../common/i18nReact';
 
 /** Shown when the painting canvas could not start; "Try again" reloads the page. */
 export function CanvasFailure({ reload = () => window.location.reload() }: { reload?: () => void }) {

@@ -1,5 +1,5 @@
 import { useRef } from 'react';
-import { useTranslation } from './i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import { FloatingPanel } from './FloatingPanel';
 import { HistoryStepMenu } from './HistoryStepMenu';
 import type { SurfaceController, SurfaceState } from './surfaceState';

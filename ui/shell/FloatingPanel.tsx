@@ -1,6 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
-import { useTranslation } from './i18nReact';
-import { freePlace, type PanelBox } from './panelPlacement';
+import { useTranslation } from '../common/i18nReact';
 import {
   clampPanelPosition,
   defaultPanelPositions,
@@ -8,7 +7,8 @@ import {
   storedPanelPosition,
   writePanelPosition,
   type PanelPosition,
-} from './settings';
+} from '../common/settings';
+import { freePlace, type PanelBox } from './panelPlacement';
 
 export type FloatingPanelName = 'edit' | 'properties';
 

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState, type RefObject } from 'react';
-import { useTranslation } from './i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import type { HistoryEntry } from '../document/paintingEngine';
 import { historyStepLabel } from './historyStepLabel';
-import { translate } from './i18n';
+import { translate } from '../common/i18n';
 
 export interface HistoryStepMenuProps {
   direction: 'undo' | 'redo';

@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { useTranslation } from './i18nReact';
-import { runKey } from './keyTable';
+import { useTranslation } from '../common/i18nReact';
+import { runKey } from '../common/keyTable';
 import type { Menu, MenuEntry, MenuItem } from './menuModel';
 
 export interface MenuBarProps {

@@ -1,4 +1,4 @@
-import { useTranslation } from './i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import { allowsOpacity } from '../document/materialIds';
 import { BrushSizeSlider, OpacitySlider } from './BrushSliders';
 import { propertiesTool } from './currentTool';

@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { useTranslation } from './i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import { videoLengthMs, type RecordingState } from './captureFlows';
 import './recordingBadge.css';
 

@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { i18n, setLanguage } from './i18n';
+import { i18n, setLanguage } from '../common/i18n';
 import { loudnessLabel, SettingsDialog } from './SettingsDialog';
 import type { SurfaceController } from './surfaceState';
 import { useSettings } from './useSettings';

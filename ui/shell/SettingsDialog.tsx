@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
 import type { AccountView } from '../online/onlineHub';
-import { useTranslation } from './i18nReact';
-import { ModalFrame } from './dialogs/ModalFrame';
-import { currentLanguage, languages, loadLanguage, setLanguage, type LanguageCode } from './i18n';
-import { clampVolume, outputResolutions, type OutputResolutionId, type StoredSettings } from './settings';
+import { useTranslation } from '../common/i18nReact';
+import { ModalFrame } from '../common/ModalFrame';
+import { currentLanguage, languages, loadLanguage, setLanguage, type LanguageCode } from '../common/i18n';
+import { clampVolume, outputResolutions, type OutputResolutionId, type StoredSettings } from '../common/settings';
 
 /** The settings the dialog shows; the root keeps them and stores every change. */
 export type SettingsValues = Pick<

@@ -1,4 +1,4 @@
-import { useTranslation } from './i18nReact';
+import { useTranslation } from '../common/i18nReact';
 
 /** While the views of a large world are being made: how far along, as a bar with its percentage. */
 export function WorldProgress({ share }: { share: number | null }) {

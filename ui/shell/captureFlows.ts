@@ -2,7 +2,7 @@
 // comes from the surface, lands in the Library's capture store, and one notice says how it went.
 import { captureStore } from '../library/captureStore';
 import { recordingContainer } from '../surface/videoRecording';
-import { translate } from './i18n';
+import { translate } from '../common/i18n';
 import type { SurfaceController } from './surfaceState';
 
 /** Every video the Tools menu records is this long. */

@@ -1,6 +1,6 @@
 import { categoryById, choiceLabel, findChoice, type PaletteCategory, type PaletteChoice } from '../palette/catalogue';
 import { textStyleName } from '../palette/textStyles';
-import { translate } from './i18n';
+import { translate } from '../common/i18n';
 import type { SurfaceState } from './surfaceState';
 
 /** The palette category and choice the canvas is painting with, for the brush cursor. */

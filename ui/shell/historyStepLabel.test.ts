@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import type { HistoryEntry } from '../document/paintingEngine';
 import { historyStepLabel } from './historyStepLabel';
-import { setLanguage } from './i18n';
+import { setLanguage } from '../common/i18n';
 
 type Step = Pick<HistoryEntry, 'kind' | 'choice'>;
 

@@ -3,7 +3,7 @@ import { isColourFinish } from '../document/materialIds';
 import type { HistoryEntry } from '../document/paintingEngine';
 import { BrushCatalogue, choiceLabel, type ChoiceTarget } from '../palette/catalogue';
 import { soundLengthLabels } from '../palette/paletteModel';
-import { translate } from './i18n';
+import { translate } from '../common/i18n';
 
 /** Which field of a palette choice a step's choice names, by the step's kind. */
 const choiceField: Partial<Record<HistoryEntry['kind'], keyof ChoiceTarget>> = {

@@ -1,5 +1,5 @@
 import { Component, lazy, Suspense, type ComponentType, type ReactNode } from 'react';
-import { useTranslation } from './i18nReact';
+import { useTranslation } from '../common/i18nReact';
 
 /** Loads a module once, ahead of need or on first render; a failed load may be tried again. */
 function loader<T>(load: () => Promise<T>): () => Promise<T> {

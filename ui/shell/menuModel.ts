@@ -2,7 +2,7 @@ import type { RecentWorld } from '../library/recentWorlds';
 import { paletteGroups, type PaletteGroup } from '../palette/catalogue';
 import { zoomSteps } from '../surface/surfaceLayout';
 import { stripWorldExtension } from '../library/worldNames';
-import { translate } from './i18n';
+import { translate } from '../common/i18n';
 
 /** One item of a menu; `children` makes it a submenu, `checked` a check item. */
 export interface MenuItem {

@@ -3,7 +3,7 @@ import type { LibraryWorld } from '../library/catalogFile';
 import type { GiftProblem } from '../online/giftClient';
 import { giveWorld } from '../online/gifts';
 import type { OnlineHub } from '../online/onlineHub';
-import { translate } from './i18n';
+import { translate } from '../common/i18n';
 import type { WorldFlows } from './worldFlows';
 
 /** The Gift a World dialog: the world chosen already, if any. */

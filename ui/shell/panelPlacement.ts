@@ -1,4 +1,4 @@
-import type { PanelPosition } from './settings';
+import type { PanelPosition } from '../common/settings';
 
 /** A panel's place and size on the window. */
 export interface PanelBox {

@@ -1,4 +1,4 @@
-import { translate } from './i18n';
+import { translate } from '../common/i18n';
 
 /** What the status line reads from the surface's state (a `SurfaceState` satisfies it). */
 export interface StatusInput {

@@ -1,6 +1,6 @@
 import { useCallback, useState } from 'react';
 import type { SettingsValues } from './SettingsDialog';
-import { readStoredSettings, settingKeys, writeSetting, writeSwitch, writeVolume } from './settings';
+import { readStoredSettings, settingKeys, writeSetting, writeSwitch, writeVolume } from '../common/settings';
 import type { SurfaceController } from './surfaceState';
 
 /** What a change of each setting stores and tells the surface, in that order. */

@@ -11,7 +11,7 @@ import { forgetRecent, recentFile, recentId, rememberRecent, renameRecent, type 
 import { importWorld, listSavedWorlds, nextWorldName, saveNewWorld, saveWorldAs, type SavedWorldEntry } from '../library/worldFiles';
 import { stripWorldExtension, worldExtension } from '../library/worldNames';
 import { choiceLabel, findChoice } from '../palette/catalogue';
-import { translate } from './i18n';
+import { translate } from '../common/i18n';
 import { OpenWorldFile } from './openWorldFile';
 import { builtInWorldLabel } from './shellOperations';
 import type { SurfaceController } from './surfaceState';

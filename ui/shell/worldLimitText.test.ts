@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { i18n } from './i18n';
+import { i18n } from '../common/i18n';
 import { worldOverflowText } from './worldLimitText';
 
 afterEach(() => void i18n.changeLanguage('en'));

@@ -1,5 +1,5 @@
 import { worldLimits, type WorldLimit, type WorldOverflow } from '../document/worldLimits';
-import { currentLanguage, translate } from './i18n';
+import { currentLanguage, translate } from '../common/i18n';
 
 type Counts = { count: string; limit: string };
 

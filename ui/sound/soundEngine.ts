@@ -1,6 +1,6 @@
 import { soundKindOf } from '../document/soundMaterials';
 import type { StrokeRecord } from '../document/types';
-import { clampVolume } from '../shell/settings';
+import { clampVolume } from '../common/settings';
 import { playCreation } from './creationFigures';
 import { playAnswer, playArrival, playSaved, playShimmer } from './eventFigures';
 import { playFormed } from './formedFigures';

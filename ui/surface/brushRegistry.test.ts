@@ -5,7 +5,7 @@ import { strokeOf } from '../../tests/fixtures/strokes';
 import { materialIds } from '../document/materialIds';
 import type { BrushView } from './brushView';
 import { makeBrushRegistry } from './brushRegistry';
-import { blankBrushes } from './collaborators';
+import { blankBrushes } from './quietParts';
 
 describe('makeBrushRegistry', () => {
   it('gives each id its family view, and every other id the stand-in made for its colour', () => {

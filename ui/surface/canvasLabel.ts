@@ -1,5 +1,5 @@
 import { isColourFinish } from '../document/materialIds';
-import { onLanguageChange, translate } from '../shell/i18n';
+import { onLanguageChange, translate } from '../common/i18n';
 
 export interface LabelState {
   readonly moving: boolean;

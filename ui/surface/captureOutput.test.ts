@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fitCanvasSize, maxCanvasPixels, maxCanvasSide } from './canvasLimits';
-import { outputResolution } from './outputResolution';
+import { outputResolution } from '../common/outputResolution';
 import { otherVideoContainers, recordingContainer, videoBitrate, videoContainerOf } from './videoRecording';
 import { watermarkGeometry, watermarkPlacement } from './watermark';
 

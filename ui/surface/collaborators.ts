@@ -1,18 +1,15 @@
-import { Container, type Filter } from 'pixi.js';
+import type { Container, Filter } from 'pixi.js';
 import type { PaintingEngine } from '../document/paintingEngine';
 import type { PaintTouch, SceneRecord, SceneryMap, StrokeRecord, StrokeStart, SurfacesMap } from '../document/types';
-import { localStorageOf } from '../shell/settings';
-import { AloneTogether } from './aloneTogether';
-import { makeBrushRegistry, type BrushRegistry } from './brushRegistry';
-import type { BrushEnvironment, BrushViewFactory } from './brushView';
-import { pictureHits, type NodeHits } from './gilding';
+import type { BrushRegistry } from './brushRegistry';
+import type { BrushEnvironment } from './brushView';
 import type { CheckpointDraft, RecoveryCheckpoint } from './surfaceTypes';
 import type { SceneTarget } from '../worlds/sceneTypes';
 
 /**
  * The parts of the painting that other subsystems bring: the brushes' views, sound, letters,
  * scenery, finishes and moods, autosave and painting together. Until each arrives the surface
- * runs with the quiet versions below, which do nothing and answer as an empty, solitary world would.
+ * runs with the quiet versions of `quietParts`, which do nothing and answer as an empty, solitary world would.
  */
 
 /** The sound engine: plays sound strokes, creation, letter, answer, finish, arrival and saved sounds. */
@@ -180,75 +177,11 @@ export interface TogetherLink {
   send(message: unknown): boolean;
 }
 
-const nothing = () => {};
-
-/** Until the page brings letters: the document seeds text strokes and nothing is read. */
-const unlettered: InscriptionPen = { seed: () => undefined, end: nothing, reset: nothing };
-const unread: Inscriptions = { setEnabled: nothing, sync: nothing, readingOf: () => undefined };
-
-export const silentSound: SoundEngine = {
-  unlock: nothing,
-  painting: nothing,
-  creation: nothing,
-  shimmer: nothing,
-  answer: nothing,
-  formed: nothing,
-  arrive: nothing,
-  saved: nothing,
-  holdWorld: nothing,
-  pause: nothing,
-  resume: nothing,
-  setEnabled: nothing,
-  setVolume: nothing,
-  destroy: nothing,
-};
-
-export const plainEffects: PictureEffects = {
-  syncFinishes: nothing,
-  stageFilters: () => [],
-  destroy: nothing,
-};
-
-export const noAutosave: Autosave = {
-  pending: null,
-  start: nothing,
-  stop: nothing,
-  changed: nothing,
-  flush: nothing,
-  retire: async () => true,
-  resolve: async () => true,
-  acknowledgeClose: nothing,
-};
-
-export const silentLink: TogetherLink = { send: () => false };
-
-/** A view that draws nothing. */
-export const blankView: BrushViewFactory = () => {
-  const container = new Container();
-  return { container, update: nothing, destroy: () => container.destroy() };
-};
-
-/** Every brush with its texts, colour and layer, and views that draw nothing. */
-export const blankBrushes: BrushRegistry = makeBrushRegistry({}, () => blankView);
-
-/** A world without scenery or sky: empty layers, nothing to answer. */
-export function blankScene(): WorldScene {
-  const layers = [new Container({ label: 'backdrop' }), new Container({ label: 'scenery' }), new Container({ label: 'foreground' })];
-  const [backdrop, scenery, foreground] = layers;
-  return {
-    backdrop,
-    scenery,
-    foreground,
-    background: null,
-    partsVersion: 0,
-    setScene: nothing,
-    layout: nothing,
-    environment: nothing,
-    update: nothing,
-    targets: () => [],
-    answers: () => 0,
-    destroy: () => layers.forEach((layer) => layer.destroy({ children: true })),
-  };
+/** Tells whether a disc or a point on screen hits a node's picture. */
+export interface NodeHits {
+  /** True when the disc meets a part of the node that `covered` (local normalised u, v) does not exclude. */
+  disc(node: Container, x: number, y: number, r: number, covered: (u: number, v: number) => boolean): boolean;
+  point(node: Container, x: number, y: number): boolean;
 }
 
 /** The collaborators a surface is made with; each defaults to its version in `defaultSurfaceParts`. */
@@ -268,17 +201,3 @@ export interface SurfaceParts {
   readonly now: () => number;
   readonly storage: () => Storage | undefined;
 }
-
-/** The parts a surface runs with until the page brings its own. */
-export const defaultSurfaceParts: SurfaceParts = {
-  registry: blankBrushes,
-  sound: silentSound,
-  letters: () => ({ pen: unlettered, reader: unread }),
-  effects: plainEffects,
-  autosave: () => noAutosave,
-  together: (engine, link) => new AloneTogether(engine, link),
-  scene: () => blankScene(),
-  hits: pictureHits,
-  now: () => performance.now(),
-  storage: localStorageOf,
-};

@@ -2,7 +2,7 @@ import { Matrix, type Container } from 'pixi.js';
 import { erasureCovers } from '../document/surfaces';
 import type { PaintTouch, SurfaceRecord } from '../document/types';
 import { nodeHitsDisc, nodeHitsPoint } from '../worlds/sceneHits';
-import type { TouchedTarget } from './collaborators';
+import type { NodeHits, TouchedTarget } from './collaborators';
 
 /** Disc radius of a touch in screen pixels at size 1 and pressure 0.5. */
 export const touchRadius = 12;
@@ -39,13 +39,6 @@ export interface GildingCandidate<K> {
   readonly node: Container;
   readonly surface: SurfaceRecord;
   readonly limit: number;
-}
-
-/** Tells whether a disc or a point on screen hits a node's picture. */
-export interface NodeHits {
-  /** True when the disc meets a part of the node that `covered` (local normalised u, v) does not exclude. */
-  disc(node: Container, x: number, y: number, r: number, covered: (u: number, v: number) => boolean): boolean;
-  point(node: Container, x: number, y: number): boolean;
 }
 
 /** Hits on the node's picture, not its bounds; a disc refuses probe points already erased. */

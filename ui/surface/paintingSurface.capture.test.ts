@@ -3,7 +3,8 @@ import { Container } from 'pixi.js';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AloneTogether } from './aloneTogether';
 import { makeBrushRegistry } from './brushRegistry';
-import { blankView, silentSound, type SoundEngine, type Together } from './collaborators';
+import { type SoundEngine, type Together } from './collaborators';
+import { blankView, silentSound } from './quietParts';
 import { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 

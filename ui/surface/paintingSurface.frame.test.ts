@@ -4,7 +4,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { StrokeRecord } from '../document/types';
 import type { BrushEntry, BrushRegistry } from './brushRegistry';
 import type { BrushView } from './brushView';
-import { blankScene, silentSound, type PictureEffects, type SoundEngine, type SurfaceParts, type WorldScene } from './collaborators';
+import { type PictureEffects, type SoundEngine, type SurfaceParts, type WorldScene } from './collaborators';
+import { blankScene, silentSound } from './quietParts';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 
@@ -183,7 +184,7 @@ describe('the frame step', () => {
 
     paint(surface, 'breeze', 60);
     frame();
-    const wind = surface['views']!.get(surface.engine.strokes.at(-1)!.id)!;
+    const wind = surface['tree'].views!.get(surface.engine.strokes.at(-1)!.id)!;
     expect(wind.container.alpha).toBe(1);
     log.length = 0;
     frame(5000);
@@ -258,7 +259,7 @@ describe('settled views', () => {
     expect(surface.layerCounts().creations).toBe(3);
 
     // A finish (or an erase's preview) puts a filter on the stroke's node: it is drawn live.
-    const clay = surface['views']!.get(surface.engine.strokes[1].id)!;
+    const clay = surface['tree'].views!.get(surface.engine.strokes[1].id)!;
     clay.container.filters = [new AlphaFilter()];
     frame();
     expect(surface.runFigures().runs).toBe(2);

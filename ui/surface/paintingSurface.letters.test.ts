@@ -3,7 +3,8 @@ import { describe, expect, it } from 'vitest';
 import { wrappedBrushRegistry } from '../brushes/registry';
 import { letterReadingOf } from '../letters/inscriptionReader';
 import { letterParts } from '../letters/letterParts';
-import { silentSound, type SoundEngine } from './collaborators';
+import { type SoundEngine } from './collaborators';
+import { silentSound } from './quietParts';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 
@@ -97,7 +98,7 @@ describe('letters on the painting surface', () => {
     surface.redo();
     frame();
     expect(readings(surface).map((r) => r?.index)).toEqual([0, 1, 2]);
-    const view = surface['views']!.get(surface.engine.strokes[0].id)!;
+    const view = surface['tree'].views!.get(surface.engine.strokes[0].id)!;
     expect(view.container.label).toBe('letter');
   });
 });

@@ -2,7 +2,8 @@
 import { Container, Graphics } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
 import type { BrushRegistry } from './brushRegistry';
-import { silentSound, type SoundEngine } from './collaborators';
+import { type SoundEngine } from './collaborators';
+import { silentSound } from './quietParts';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 

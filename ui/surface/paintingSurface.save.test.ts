@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it, vi } from 'vitest';
-import { noAutosave, type Autosave } from './collaborators';
+import { type Autosave } from './collaborators';
+import { noAutosave } from './quietParts';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 

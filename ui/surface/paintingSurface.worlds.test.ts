@@ -5,7 +5,8 @@ import { handmadeScene } from '../../tests/fixtures/scenes';
 import { worldIds } from '../document/materialIds';
 import type { SceneRecord } from '../document/types';
 import { worldBackdrops } from '../worlds/backdrops';
-import { silentSound, type SoundEngine } from './collaborators';
+import { type SoundEngine } from './collaborators';
+import { silentSound } from './quietParts';
 import type { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
 
@@ -20,22 +21,22 @@ function worldSurface() {
     renderer: { resize: () => {} },
     canvas: document.createElement('canvas'),
   } as never;
-  surface['moonlightFilter'] = new ColorMatrixFilter();
+  surface['tree']['moonlightFilter'] = new ColorMatrixFilter();
   surface.resize();
   return { ...bare, answers };
 }
 
-const scenes = (surface: PaintingSurface) => [...surface['scenes'].values()];
-const layer = (surface: PaintingSurface, name: 'rivers' | 'creations' | 'world' | 'glow' | 'tip') => surface['layers']![name];
+const scenes = (surface: PaintingSurface) => [...surface['tree']['scenes'].values()];
+const layer = (surface: PaintingSurface, name: 'rivers' | 'creations' | 'world' | 'glow' | 'tip') => surface['tree'].layers![name];
 const shownScenes = (surface: PaintingSurface) => scenes(surface).filter((scene) => scene.backdrop.visible && scene.scenery.visible);
 
 describe('the worlds on the painting surface', () => {
   it('makes only the current world’s scene at start, and each later scene in its place in the stack', () => {
     const { surface, stage } = worldSurface();
-    expect([...surface['scenes'].keys()]).toEqual([surface.engine.world]);
+    expect([...surface['tree']['scenes'].keys()]).toEqual([surface.engine.world]);
     /** Every sky behind the world, scenery below the strokes and foregrounds above, in scene order. */
     const expectStacked = () => {
-      const made = [...worldIds, null].flatMap((id) => surface['scenes'].get(id) ?? []);
+      const made = [...worldIds, null].flatMap((id) => surface['tree']['scenes'].get(id) ?? []);
       expect(stage.children).toEqual([...made.map((scene) => scene.backdrop), layer(surface, 'world')]);
       const world = layer(surface, 'world').children;
       const rivers = world.indexOf(layer(surface, 'rivers'));
@@ -62,7 +63,7 @@ describe('the worlds on the painting surface', () => {
     for (const world of ['night', 'meadow'] as const) {
       surface.newPainting(world);
       const [shown] = shownScenes(surface);
-      expect(shownScenes(surface)).toEqual([surface['scenes'].get(world)]);
+      expect(shownScenes(surface)).toEqual([surface['tree']['scenes'].get(world)]);
       expect(shown.background).not.toBeNull();
       expect([shown.background!.width, shown.background!.height]).toEqual([800, 600]);
       expect((layer(surface, 'creations').filters ?? []).length > 0, world).toBe(world === 'night');
@@ -77,13 +78,13 @@ describe('the worlds on the painting surface', () => {
     ] as const) {
       surface.engine.scene = { ...handmadeScene, sky } satisfies SceneRecord;
       surface.resize();
-      const custom = surface['scenes'].get(null)!;
+      const custom = surface['tree']['scenes'].get(null)!;
       expect(shownScenes(surface)).toEqual([custom]);
       expect(custom.scenery.children).toHaveLength(handmadeScene.items.length);
       expect((layer(surface, 'rivers').filters ?? []).length > 0).toBe(moonlit);
     }
     // The scene's named parts come first among the parts a finish may touch, one entry per node.
-    const targets = surface['sceneTargets'];
+    const targets = surface['tree'].sceneTargets;
     expect(targets.surface.slice(0, 4).map((target) => target.id)).toEqual(['near-hills', 'lantern', 'moon', 'clock']);
     expect(new Set(targets.surface.map((target) => target.node)).size).toBe(targets.surface.length);
     expect(targets.erase.map((target) => target.id)).toContain('@erase/world/3/1');
@@ -95,8 +96,8 @@ describe('the worlds on the painting surface', () => {
     surface['placeView']();
     // The scene of a document's own world has no sky while the document has none.
     for (const scene of scenes(surface).filter((scene) => scene.background)) {
-      expect(scene.backdrop.x).toBe(surface['placement'].pan);
-      expect(scene.background!.x).toBe(-surface['placement'].pan);
+      expect(scene.backdrop.x).toBe(surface['tree'].placement.pan);
+      expect(scene.background!.x).toBe(-surface['tree'].placement.pan);
     }
   });
 
@@ -105,10 +106,10 @@ describe('the worlds on the painting surface', () => {
     surface.engine.scene = handmadeScene;
     surface.resize();
     frame();
-    const [flock] = (surface['scenes'].get(null) as unknown as { behaviours: { node: Container }[] }).behaviours;
+    const [flock] = (surface['tree']['scenes'].get(null) as unknown as { behaviours: { node: Container }[] }).behaviours;
     const bird = flock.node.addChild(new Graphics().circle(0, 0, 3).fill(0xffffff));
     frame();
-    expect(surface['sceneTargets'].erase.map((target) => target.node)).toContain(bird);
+    expect(surface['tree'].sceneTargets.erase.map((target) => target.node)).toContain(bird);
   });
 
   it('chimes when the scenery answers a stroke painted near it, after the hush of a new layout', () => {

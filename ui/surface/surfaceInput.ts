@@ -4,17 +4,8 @@ import type { PaintingEngine } from '../document/paintingEngine';
 import type { PaintStyle, StrokeRecord } from '../document/types';
 import type { WorldNavigation } from '../worlds/worldNavigation';
 import type { BrushView } from './brushView';
-import type { Autosave, InscriptionPen, SceneTarget, SoundEngine, Together } from './collaborators';
-import {
-  eraseLimit,
-  finishLimits,
-  Gilding,
-  gestureSteps,
-  touchRadius,
-  type GesturePosition,
-  type GildingCandidate,
-  type NodeHits,
-} from './gilding';
+import type { Autosave, InscriptionPen, NodeHits, SceneTarget, SoundEngine, Together } from './collaborators';
+import { eraseLimit, finishLimits, Gilding, gestureSteps, touchRadius, type GesturePosition, type GildingCandidate } from './gilding';
 import { WheelZoom, type WorldPlacement } from './surfaceLayout';
 import type { ColourMode } from './surfaceTypes';
 

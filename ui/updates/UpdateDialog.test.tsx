@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { setLanguage } from '../shell/i18n';
+import { setLanguage } from '../common/i18n';
 import type { UpdateAction } from './stages';
 import { UpdateDialog } from './UpdateDialog';
 import type { UpdateStage, UpdateView } from './updateController';

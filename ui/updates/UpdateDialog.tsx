@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { useTranslation } from '../shell/i18nReact';
+import { useTranslation } from '../common/i18nReact';
 import { progressPercent } from './progress';
 import { stageTexts, type UpdateAction } from './stages';
 import type { UpdateView } from './updateController';

@@ -1,4 +1,4 @@
-import { translate } from '../shell/i18n';
+import { translate } from '../common/i18n';
 import { startProgress, type DownloadProgress } from './progress';
 import { UpdateCancelled, type UpdateCheck, type UpdateOffer } from './updateCheck';
 

@@ -40,7 +40,7 @@ test('a settled painting looks the same drawn from its settled runs as drawn liv
   const canvas = page.locator('canvas');
   const baked = decodePng(await canvas.screenshot({ path: join(artifacts, 'browser-settled-runs.png') }));
   // With no room for runs every stroke is drawn live again.
-  await page.evaluate(() => window.__ovlaSurface.surface['views'].runs.setBudget(0));
+  await page.evaluate(() => window.__ovlaSurface.surface['tree'].views.runs.setBudget(0));
   await nextFrames(page, 5);
   assert.equal((await page.evaluate(() => window.__ovlaSurface.surface.runFigures())).runs, 0);
   const live = decodePng(await canvas.screenshot({ path: join(artifacts, 'browser-settled-live.png') }));

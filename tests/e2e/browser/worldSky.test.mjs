@@ -45,15 +45,19 @@ test('a world chosen before the scenery code is in shows once it arrives, with i
   await page.waitForFunction(() => window.__ovlaSurface.surface.engine.world === 'valley');
   const valley = () => {
     const { surface } = window.__ovlaSurface;
-    const scene = surface['scenes'].get('valley');
-    return { parts: scene?.scenery.children.length ?? 0, shown: scene?.scenery.visible, targets: surface['sceneTargets'].surface.length };
+    const scene = surface['tree']['scenes'].get('valley');
+    return {
+      parts: scene?.scenery.children.length ?? 0,
+      shown: scene?.scenery.visible,
+      targets: surface['tree'].sceneTargets.surface.length,
+    };
   };
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   assert.deepEqual(await page.evaluate(valley), { parts: 0, shown: true, targets: 0 });
   for (let wait = 0; wait < 100 && held.length === 0; wait++) await page.waitForTimeout(50);
   assert.equal(held.length, 1, 'the scenery code was asked for once');
   await held[0].continue();
-  await page.waitForFunction(() => window.__ovlaSurface.surface['scenes'].get('valley').scenery.children.length > 0);
+  await page.waitForFunction(() => window.__ovlaSurface.surface['tree']['scenes'].get('valley').scenery.children.length > 0);
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   const shown = await page.evaluate(valley);
   assert.ok(shown.parts > 10 && shown.targets > 0, JSON.stringify(shown));

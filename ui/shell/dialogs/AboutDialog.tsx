@@ -1,6 +1,6 @@
-import { useTranslation } from '../i18nReact';
+import { useTranslation } from '../../common/i18nReact';
 import { appVersion } from '../version';
-import { ModalFrame } from './ModalFrame';
+import { ModalFrame } from '../../common/ModalFrame';
 
 /** Help > About Ovla. */
 export function AboutDialog({ onClose }: { onClose: () => void }) {

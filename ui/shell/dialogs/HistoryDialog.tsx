@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { useTranslation } from '../i18nReact';
+import { useTranslation } from '../../common/i18nReact';
 import type { HistoryEntry } from '../../document/paintingEngine';
 import { historyStepLabel } from '../historyStepLabel';
 import type { HistoryEdit } from '../surfaceState';
-import { ModalFrame } from './ModalFrame';
+import { ModalFrame } from '../../common/ModalFrame';
 
 export interface HistoryDialogProps {
   history: readonly HistoryEntry[];

@@ -1,6 +1,6 @@
-import { useTranslation } from '../i18nReact';
+import { useTranslation } from '../../common/i18nReact';
 import type { SavedWorldEntry } from '../../library/worldFiles';
-import { ModalFrame } from './ModalFrame';
+import { ModalFrame } from '../../common/ModalFrame';
 
 export interface OpenWorldDialogProps {
   worlds: readonly SavedWorldEntry[];

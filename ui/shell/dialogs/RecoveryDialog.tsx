@@ -1,8 +1,8 @@
 import { useState } from 'react';
-import { useTranslation } from '../i18nReact';
-import { currentLanguage } from '../i18n';
+import { useTranslation } from '../../common/i18nReact';
+import { currentLanguage } from '../../common/i18n';
 import type { RecoveryCheckpoint } from '../../surface/surfaceTypes';
-import { ModalFrame } from './ModalFrame';
+import { ModalFrame } from '../../common/ModalFrame';
 
 export interface RecoveryDialogProps {
   checkpoint: RecoveryCheckpoint;

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
-import { useTranslation } from '../i18nReact';
+import { useTranslation } from '../../common/i18nReact';
 import { worldNameFrom } from '../../library/worldNames';
-import { ModalFrame } from './ModalFrame';
-import { DialogProblem } from './DialogProblem';
+import { ModalFrame } from '../../common/ModalFrame';
+import { DialogProblem } from '../../common/DialogProblem';
 
 export interface SaveAsDialogProps {
   /** The proposed name. */

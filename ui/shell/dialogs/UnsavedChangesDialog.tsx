@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { useTranslation } from '../i18nReact';
+import { useTranslation } from '../../common/i18nReact';
 import type { UnsavedAnswer } from '../worldFlows';
-import { ModalFrame } from './ModalFrame';
+import { ModalFrame } from '../../common/ModalFrame';
 
 export interface UnsavedChangesDialogProps {
   /** Why the world would be replaced or closed, as one sentence. */

@@ -6,7 +6,7 @@ import { BrushCatalogue, paletteGroupLabels, subcategoryOf } from '../../palette
 import { paintStyleLabels, soundLengthLabels } from '../../palette/paletteModel';
 import { textStyles } from '../../palette/textStyles';
 import { brushRegistry } from '../../brushes/registry';
-import { translationsZhCN } from './zhCN';
+import { translationsZhCN } from '../../common/locales/zhCN';
 
 const uiRoot = join(import.meta.dirname, '../..');
 

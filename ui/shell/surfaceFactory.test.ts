@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
-import type { SurfaceFactory } from '../shell/surfaceState';
-import { PaintingSurface } from './paintingSurface';
+import type { SurfaceFactory } from './surfaceState';
+import { PaintingSurface } from '../surface/paintingSurface';
 
 describe('the painting surface for the root component', () => {
   it('is what the root makes and calls at mount', () => {

@@ -1,5 +1,5 @@
 /** The user's settings: plain texts in local storage under `ovla.` keys, each read with a default. */
-import { defaultOutputResolution, outputResolutions, type OutputResolutionId } from '../surface/outputResolution';
+import { defaultOutputResolution, outputResolutions, type OutputResolutionId } from './outputResolution';
 
 /** Every settings key, spelled as stored. */
 export const settingKeys = {
