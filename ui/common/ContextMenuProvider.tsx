@@ -123,7 +123,7 @@ function ActionList({ actions, at, beside, onChoose, onBack, label, sub }: ListP
       onKeyDown={onKeyDown}
     >
       {actions.length === 0 && (
-        <li>
+        <li role="none">
           <button type="button" role="menuitem" disabled>
             {t('No actions available')}
           </button>
@@ -132,6 +132,7 @@ function ActionList({ actions, at, beside, onChoose, onBack, label, sub }: ListP
       {actions.map((action, index) => (
         <li
           key={`${index}-${action.label}`}
+          role="none"
           onPointerEnter={(event) =>
             action.children && !action.disabled && openChild(index, event.currentTarget.firstElementChild as HTMLElement)
           }

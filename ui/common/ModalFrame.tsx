@@ -40,10 +40,43 @@ export function ModalFrame({ labelledBy, children, onEscape, onBackdrop, role = 
     // A control marked to take the focus at open, else the first stop, else the card.
     if (node && !node.contains(document.activeElement)) {
       const first = node.querySelector<HTMLElement>('[data-autofocus]') ?? stops(node)[0] ?? node;
-      first.focus();
+      // A card taller than the window opens at its top, with its title in view, wherever the focus starts.
+      first.focus({ preventScroll: true });
     }
     return () => {
       if (before && before.isConnected && typeof before.focus === 'function') before.focus();
+    };
+  }, []);
+
+  // A focused control that becomes disabled or goes would drop the focus to the page behind:
+  // it moves on to the next control that still takes it, round the end, else to the card.
+  useEffect(() => {
+    const node = card.current;
+    if (!node) return undefined;
+    let held = node.contains(document.activeElement) ? (document.activeElement as HTMLElement) : null;
+    let order = stops(node);
+    const onFocusIn = (event: FocusEvent) => {
+      held = event.target as HTMLElement;
+      order = stops(node);
+    };
+    const observer = new MutationObserver(() => {
+      if (!held || (node.contains(held) && !held.matches(':disabled'))) return;
+      if (node.contains(document.activeElement) && document.activeElement !== held) return;
+      const live = stops(node);
+      const gone = held;
+      // A control still in the dialog has its place in it; a removed one had its place in the stops of its time.
+      const follows = node.contains(gone)
+        ? (element: HTMLElement) => Boolean(gone.compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING)
+        : (element: HTMLElement) => order.indexOf(element) > order.indexOf(gone);
+      const next = live.find(follows) ?? live[0] ?? node;
+      held = null;
+      next.focus();
+    });
+    node.addEventListener('focusin', onFocusIn);
+    observer.observe(node, { subtree: true, childList: true, attributes: true, attributeFilter: ['disabled'] });
+    return () => {
+      observer.disconnect();
+      node.removeEventListener('focusin', onFocusIn);
     };
   }, []);
 

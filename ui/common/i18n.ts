@@ -95,6 +95,12 @@ export function translateInContext(context: string, text: string, params?: Param
   return params ? i18n.t(text, { ...params, context, defaultValue: text }) : plainText(context, text);
 }
 
+/** Calls `listener` after every change of language; answers the call that stops it. */
+export function onLanguageChange(listener: () => void): () => void {
+  i18n.on('languageChanged', listener);
+  return () => i18n.off('languageChanged', listener);
+}
+
 /** The active language when supported, else English. */
 export function currentLanguage(): LanguageCode {
   const code = i18n.language;

@@ -137,20 +137,24 @@ export const defaultPanelPositions = {
   properties: { x: 12, y: 140 },
 } as const;
 
-/** A stored panel position (an object with two finite numbers), else the default; then clamped. */
-export function readPanelPosition(panel: keyof typeof defaultPanelPositions, windowWidth: number, windowHeight: number): PanelPosition {
+/** The position stored at the end of a drag (an object with two finite numbers), else null. */
+export function storedPanelPosition(panel: keyof typeof defaultPanelPositions): PanelPosition | null {
   const key = panel === 'edit' ? settingKeys.editPosition : settingKeys.propertiesPosition;
-  let position: PanelPosition = defaultPanelPositions[panel];
   try {
     const value: unknown = JSON.parse(readSetting(key, ''));
     if (value && typeof value === 'object' && !Array.isArray(value)) {
       const { x, y } = value as Record<string, unknown>;
-      if (typeof x === 'number' && typeof y === 'number' && Number.isFinite(x) && Number.isFinite(y)) position = { x, y };
+      if (typeof x === 'number' && typeof y === 'number' && Number.isFinite(x) && Number.isFinite(y)) return { x, y };
     }
   } catch {
-    // unreadable: the default
+    // unreadable: none
   }
-  return clampPanelPosition(position, windowWidth, windowHeight);
+  return null;
+}
+
+/** A stored panel position, else the default; then clamped. */
+export function readPanelPosition(panel: keyof typeof defaultPanelPositions, windowWidth: number, windowHeight: number): PanelPosition {
+  return clampPanelPosition(storedPanelPosition(panel) ?? defaultPanelPositions[panel], windowWidth, windowHeight);
 }
 
 export function writePanelPosition(panel: keyof typeof defaultPanelPositions, position: PanelPosition): void {

@@ -194,7 +194,8 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
   const onlineFlows = useMemo(
     () =>
       createOnlineFlows(online, flows, {
-        notice: (text, hold) => live.current.mounted && showNotice(text, hold),
+        notice: (text, hold) => (live.current.mounted ? showNotice(text, hold) : 0),
+        clearNotice: (id) => live.current.mounted && clearNotice(id),
         showGift: (dialog) => {
           if (!live.current.mounted) return;
           setGiftDialog(dialog);
@@ -204,7 +205,7 @@ export function AppRoot({ createSurface, brushStatus, onStarted }: AppRootProps)
         showInvite: (open) => live.current.mounted && setInviteOpen(open),
         scope: () => surface.current?.engine.historyScope ?? null,
       }),
-    [online, flows, showNotice],
+    [online, flows, showNotice, clearNotice],
   );
   const together = useTogether(online.session);
   // The notices of painting together, each change compared with the one before.

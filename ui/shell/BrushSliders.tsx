@@ -28,12 +28,18 @@ function PercentSlider({ kind, value, disabled, onChange }: SliderProps & { kind
   useTranslation();
   const spec = sliders[kind];
   const percent = shownPercent(value, spec.low, spec.high);
+  const shown = spec.value(percent);
+  // Named by its label alone, and read as the percentage it shows.
   return (
     <label className="panel-slider">
       <span className="panel-slider-label">{spec.label()}</span>
-      <span className="panel-slider-value">{spec.value(percent)}</span>
+      <span className="panel-slider-value" aria-hidden="true">
+        {shown}
+      </span>
       <input
         type="range"
+        aria-label={spec.label()}
+        aria-valuetext={shown}
         min={spec.min}
         max={spec.max}
         step={spec.step}

@@ -1,6 +1,14 @@
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from '../common/i18nReact';
-import { clampPanelPosition, readPanelPosition, writePanelPosition, type PanelPosition } from '../common/settings';
+import {
+  clampPanelPosition,
+  defaultPanelPositions,
+  readPanelPosition,
+  storedPanelPosition,
+  writePanelPosition,
+  type PanelPosition,
+} from '../common/settings';
+import { freePlace, type PanelBox } from './panelPlacement';
 
 export type FloatingPanelName = 'edit' | 'properties';
 
@@ -18,6 +26,16 @@ export interface FloatingPanelProps {
 }
 
 const windowSize = () => [window.innerWidth, window.innerHeight] as const;
+
+/** Panels count in the order they opened: one at its default place keeps clear of those before it. */
+let openings = 0;
+/** Each shown panel's call to place itself again, once another panel has moved. */
+const placeAgain = new Set<() => void>();
+
+function boxOf(element: Element): PanelBox {
+  const { x, y, width, height } = element.getBoundingClientRect();
+  return { x, y, width, height };
+}
 
 /**
  * A tool panel floating over the canvas at its stored position: the grab strip on top drags it
@@ -37,9 +55,33 @@ export function FloatingPanel({
   const { t } = useTranslation();
   const [position, setPosition] = useState<PanelPosition>(() => readPanelPosition(name, ...windowSize()));
   const [folded, setFolded] = useState(false);
+  // A place the user dragged the panel to is kept; until then it stands at its default place or next to it.
+  const [placedByUser, setPlacedByUser] = useState(() => storedPanelPosition(name) !== null);
+  const [opened] = useState(() => (openings += 1));
+  const [, setMoves] = useState(0);
+  const section = useRef<HTMLElement>(null);
   const grab = useRef<AbortController | null>(null);
   const latest = useRef(position);
   latest.current = position;
+
+  // After every render: the Library and the panels opened earlier may have come, gone or changed size.
+  useLayoutEffect(() => {
+    const own = section.current;
+    if (placedByUser || !own || grab.current) return;
+    const taken = [...document.querySelectorAll('.library-panel, .floating-panel')]
+      .filter((other) => other !== own && !(Number((other as HTMLElement).dataset.opened) > opened))
+      .map(boxOf);
+    const start = clampPanelPosition(defaultPanelPositions[name], ...windowSize());
+    const next = freePlace(start, boxOf(own), taken, ...windowSize());
+    if (next.x === latest.current.x && next.y === latest.current.y) return;
+    setPosition(next);
+    for (const again of placeAgain) again();
+  });
+  useEffect(() => {
+    const again = () => setMoves((n) => n + 1);
+    placeAgain.add(again);
+    return () => void placeAgain.delete(again);
+  }, []);
 
   useEffect(() => {
     const onResize = () => setPosition((at) => clampPanelPosition(at, ...windowSize()));
@@ -68,6 +110,7 @@ export function FloatingPanel({
       drag.abort();
       grab.current = null;
       writePanelPosition(name, latest.current);
+      setPlacedByUser(true);
     };
     const options = { signal: drag.signal };
     window.addEventListener('pointermove', (at) => at.pointerId === pointer && follow(at), options);
@@ -79,7 +122,9 @@ export function FloatingPanel({
 
   return (
     <section
+      ref={section}
       className={`floating-panel ${name}-panel`}
+      data-opened={opened}
       aria-labelledby={`${name}-panel-title`}
       data-context-kind={contextKind}
       data-context-id={contextId}

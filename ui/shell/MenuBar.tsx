@@ -67,6 +67,7 @@ function MenuList({ entries, label, focusFirst, onChoose, onSide, onBack, classN
         return (
           <li
             key={entry.id}
+            role="none"
             className="menu-entry"
             onPointerEnter={() => entry.children && entry.enabled && setSub({ id: entry.id, focus: false })}
             onPointerLeave={() => entry.children && setSub((s) => (s?.id === entry.id ? null : s))}
@@ -173,7 +174,12 @@ export function MenuBar({ menus }: MenuBarProps) {
               data-menu-id={menu.id}
               onKeyDown={onTitleKey(index)}
               onClick={() => setOpen(open?.index === index ? null : { index, focus: false })}
-              onPointerEnter={() => open && open.index !== index && setOpen({ index, focus: false })}
+              onPointerEnter={(event) => {
+                if (!open || open.index === index) return;
+                // The focus goes along with the open menu, so that the keys and the highlight follow it.
+                if (event.currentTarget.closest('.menu-bar')?.contains(document.activeElement)) event.currentTarget.focus();
+                setOpen({ index, focus: false });
+              }}
             >
               {menu.title}
             </button>

@@ -1,4 +1,4 @@
-import { useEffect } from 'react';
+import { useEffect, useState } from 'react';
 import type { AccountView } from '../online/onlineHub';
 import { useTranslation } from '../common/i18nReact';
 import { ModalFrame } from '../common/ModalFrame';
@@ -66,6 +66,12 @@ function AccountRow({ account }: { account: NonNullable<SettingsDialogProps['acc
 
 export function SettingsDialog({ values, onChange, directUpdates, account, onClose }: SettingsDialogProps) {
   const { t } = useTranslation();
+  // The choice shows at once, also while its texts are still loading.
+  const [language, setShownLanguage] = useState<LanguageCode>(currentLanguage);
+  const chooseLanguage = (code: LanguageCode) => {
+    setShownLanguage(code);
+    setLanguage(code);
+  };
   // The other languages' tables load while the dialog is open, so a switch shows at once.
   useEffect(() => {
     for (const { code } of languages) loadLanguage(code).catch(() => undefined);
@@ -77,7 +83,7 @@ export function SettingsDialog({ values, onChange, directUpdates, account, onClo
 
       <label className="settings-row">
         <span className="settings-label">{t('Language')}</span>
-        <select value={currentLanguage()} onChange={(e) => setLanguage(e.target.value as LanguageCode)}>
+        <select value={language} onChange={(e) => chooseLanguage(e.target.value as LanguageCode)}>
           {languages.map((l) => (
             <option key={l.code} value={l.code}>
               {l.name}

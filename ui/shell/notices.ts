@@ -18,11 +18,14 @@ export function useNotice() {
   const [notice, setNotice] = useState<NoticeRecord | null>(null);
   const counter = useRef(0);
 
+  /** Shows the notice; answers its id. */
   const showNotice = useCallback((text: string, hold = false) => {
     counter.current += 1;
     setNotice({ id: counter.current, text, hold });
+    return counter.current;
   }, []);
-  const clearNotice = useCallback(() => setNotice(null), []);
+  /** Removes the notice, or only the one of that id while it is still shown. */
+  const clearNotice = useCallback((id?: number) => setNotice((current) => (id === undefined || current?.id === id ? null : current)), []);
 
   useEffect(() => {
     if (!notice || notice.hold) return undefined;

@@ -24,7 +24,12 @@ afterEach(() => desktop?.uninstall());
 const worldText = JSON.stringify({ format: 'ovla-world', world: 'lake', strokes: [{ id: 's0', material: 'vine', seed: 1, points: [] }] });
 
 /** The root's online parts over the local service, a fake surface and a fake desktop. */
-function setup({ stored = null as string | null, approveAs = 'ana', every = undefined as OnlineOptions['every'] } = {}) {
+function setup({
+  stored = null as string | null,
+  approveAs = 'ana',
+  every = undefined as OnlineOptions['every'],
+  browser = 'approve' as 'approve' | 'refuse' | 'wait',
+} = {}) {
   desktop = fakeDesktop();
   let kept = stored;
   const store: TokenStore = {
@@ -34,7 +39,8 @@ function setup({ stored = null as string | null, approveAs = 'ana', every = unde
   };
   const environment: SignInEnvironment = {
     openBrowser: async (url) => {
-      setTimeout(() => service.approve(new URL(url).searchParams.get('id')!, approveAs), 20);
+      const id = new URL(url).searchParams.get('id')!;
+      if (browser !== 'wait') setTimeout(() => (browser === 'approve' ? service.approve(id, approveAs) : service.refuse(id)), 20);
       return true;
     },
     request: pageFetch,
@@ -70,13 +76,22 @@ function setup({ stored = null as string | null, approveAs = 'ana', every = unde
     worldsChanged: () => (seen.worldsChanged += 1),
     closeWindow: async () => {},
   });
+  // The window's one notice, as the root shows it: each replaces the one before.
+  const window = { shown: null as { id: number; text: string } | null };
   const flows = createOnlineFlows(hub, worlds, {
-    notice: (text, hold) => notices.push({ text, hold }),
+    notice: (text, hold) => {
+      notices.push({ text, hold });
+      window.shown = { id: notices.length, text };
+      return notices.length;
+    },
+    clearNotice: (id) => {
+      if (window.shown?.id === id) window.shown = null;
+    },
     showGift: (state) => (seen.gift = state),
     showInvite: (open) => (seen.invite = open),
     scope: () => surface.controller.engine.historyScope,
   });
-  return { hub, flows, worlds, surface, notices, seen, stored: () => kept };
+  return { hub, flows, worlds, surface, notices, seen, stored: () => kept, shown: () => window.shown?.text ?? null };
 }
 
 describe('the sign-in and sign-out flows', () => {
@@ -94,6 +109,20 @@ describe('the sign-in and sign-out flows', () => {
     expect(stored()).toBeNull();
     expect(notices.at(-1)?.text).toBe('Signed out');
     stop();
+  });
+
+  it.each([
+    ['cancelled by pressing Sign in again', 'wait', null],
+    ['turned down in the browser', 'refuse', 'Signing in was turned down in the browser.'],
+  ] as const)('take the browser notice away when the sign-in ends %s', async (_how, browser, last) => {
+    const { hub, flows, notices, shown } = setup({ browser });
+    const signing = flows.signIn();
+    expect(shown()).toBe('Finish signing in in your browser');
+    if (browser === 'wait') expect(await flows.signIn()).toBe(false);
+    expect(await signing).toBe(false);
+    expect(shown()).toBe(last);
+    expect(notices.at(-1)?.text).toBe(last ?? 'Finish signing in in your browser');
+    expect(hub.account.signingIn).toBe(false);
   });
 
   it('a stored token the service refuses signs out, and its notice shows last', async () => {

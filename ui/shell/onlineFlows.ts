@@ -12,7 +12,10 @@ export interface GiftDialogState {
 }
 
 export interface OnlineFlowShell {
-  notice(text: string, hold?: boolean): void;
+  /** Shows the window's notice; answers its id. */
+  notice(text: string, hold?: boolean): number;
+  /** Removes the notice of that id while it is still the one shown. */
+  clearNotice(id: number): void;
   showGift(state: GiftDialogState | null): void;
   showInvite(open: boolean): void;
   /** The history scope of the world on the canvas, or null without one. */
@@ -30,11 +33,13 @@ export function createOnlineFlows(hub: OnlineHub, worlds: WorldPart, shell: Onli
       account.cancelSignIn();
       return false;
     }
-    shell.notice(translate('Finish signing in in your browser'), true);
+    const waiting = shell.notice(translate('Finish signing in in your browser'), true);
     const signing = account.signIn();
     hub.changed();
     const result = await signing;
     hub.changed();
+    // The browser is no longer waited for, however the sign-in ended.
+    shell.clearNotice(waiting);
     if (!result.ok) {
       if (result.reason !== 'cancelled') shell.notice(result.message);
       return false;

@@ -1,5 +1,5 @@
 import { isColourFinish } from '../document/materialIds';
-import { translate } from '../common/i18n';
+import { onLanguageChange, translate } from '../common/i18n';
 
 export interface LabelState {
   readonly moving: boolean;
@@ -8,6 +8,9 @@ export interface LabelState {
   /** The action phrase of the current brush, when one is chosen. */
   readonly action: string | null;
 }
+
+/** Calls `listener` whenever the label's texts change language; answers the call that stops it. */
+export const onLabelLanguageChange = onLanguageChange;
 
 /** The canvas's accessible label for the tool in use: move mode, erasing, finishing, brush, none. */
 export function canvasLabel({ moving, erasing, finishing, action }: LabelState): string {

@@ -16,6 +16,7 @@ import {
   type TwinLayout,
   type TwinOutput,
 } from './capturePacing';
+import { onLabelLanguageChange } from './canvasLabel';
 import { recordOf, screenshotOf, type CaptureTwin, type VideoRecording } from './captureTwin';
 import type { Autosave, InscriptionPen, Inscriptions, SoundEngine, SurfaceParts, Together, TogetherLink } from './collaborators';
 import { defaultSurfaceParts, silentLink } from './quietParts';
@@ -288,6 +289,7 @@ export class PaintingSurface {
     this.started = true;
     const canvas = app.canvas;
     canvas.setAttribute('aria-label', this.label());
+    this.dispose(onLabelLanguageChange(() => this.refreshLabel()));
     canvas.style.touchAction = 'none';
     this.host.appendChild(canvas);
     this.buildLayers(app.stage);

@@ -210,3 +210,133 @@ test('a right click on the canvas shows no menu at all', async () => {
   assert.equal(prevented, true);
   await close();
 });
+
+test('after Undo selected the focus stays in the History dialog, where Ctrl+Z and Ctrl+Y reach nothing behind it', async () => {
+  const { page, errors, close } = await openPage();
+  await paintStroke(page);
+  await page.mouse.move(400, 500);
+  await page.mouse.down();
+  for (let k = 1; k <= 12; k += 1) await page.mouse.move(400 + 15 * k, 500 + 3 * k);
+  await page.mouse.up();
+  await page.waitForFunction(() => window.__ovlaSurface.strokes().length === 2);
+  await page.click('[data-menu-id="edit"]');
+  await page.click('[data-item-id="history"]');
+  const dialog = page.getByRole('dialog', { name: 'History' });
+  await dialog.getByRole('checkbox', { name: 'Select step 2' }).check();
+  await dialog.getByRole('button', { name: 'Undo selected' }).click();
+  await page.waitForFunction(() => window.__ovlaSurface.strokes().length === 1);
+  // The pressed button is disabled now: the focus went on to the dialog's next control.
+  assert.equal(await dialog.getByRole('button', { name: 'Undo selected' }).isDisabled(), true);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Restore selected');
+  for (const key of ['Control+z', 'Control+y', 'Control+Shift+z', 'Control+z']) await page.keyboard.press(key);
+  assert.equal(await page.evaluate(() => window.__ovlaSurface.strokes().length), 1, 'no undo or redo behind the dialog');
+  assert.equal(await dialog.getByRole('checkbox', { name: 'Select step 1' }).isChecked(), false);
+  // Restore selected disables itself as well; Tab still cycles inside the dialog.
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.__ovlaSurface.strokes().length === 2);
+  assert.equal(await page.evaluate(() => Boolean(document.activeElement.closest('[role="dialog"]'))), true);
+  for (let k = 0; k < 8; k += 1) {
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => Boolean(document.activeElement.closest('[role="dialog"]'))), true, `Tab ${k + 1}`);
+  }
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.evaluate(() => window.__ovlaSurface.strokes().length), 2);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('a menu opened by moving the pointer to its title takes the focus along: the keys and the highlight follow it', async () => {
+  const { page, close } = await openPage();
+  await page.click('[data-menu-id="file"]');
+  await page.hover('[data-menu-id="help"]');
+  assert.equal(await page.getAttribute('[data-menu-id="help"]', 'aria-expanded'), 'true');
+  assert.equal(await focused(page), 'menuitem:Help');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await focused(page), 'menuitem:User Manual', 'Down goes into the open menu, not back to File');
+  const file = await page.$eval('[data-menu-id="file"]', (title) => ({
+    expanded: title.getAttribute('aria-expanded'),
+    background: getComputedStyle(title).backgroundColor,
+    ring: title.matches(':focus-visible'),
+  }));
+  assert.deepEqual(file, { expanded: 'false', background: 'rgba(0, 0, 0, 0)', ring: false }, 'File shows no highlight');
+  await page.screenshot({ path: join(artifacts, 'browser-menu-moved-to-help.png'), clip: { x: 0, y: 0, width: 560, height: 240 } });
+  await close();
+});
+
+test('without the file-picker API, Ctrl+O opens a world as File > Open a World does', async () => {
+  for (const how of ['Ctrl+O', 'File > Open a World']) {
+    const { page, errors, close } = await openPage();
+    await page.evaluate(() => {
+      delete window.showSaveFilePicker;
+      delete window.showOpenFilePicker;
+    });
+    await paintStroke(page);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Control+s')]);
+    const saved = await download.path();
+    await page.click('[data-menu-id="file"]');
+    await page.click('[data-item-id="new-world"]');
+    await page.waitForFunction(() => window.__ovlaSurface.strokes().length === 0);
+    const chooser = page.waitForEvent('filechooser');
+    if (how === 'Ctrl+O') await page.keyboard.press('Control+o');
+    else {
+      await page.click('[data-menu-id="file"]');
+      await page.click('[data-item-id="open"]');
+    }
+    await (await chooser).setFiles(saved);
+    await page.waitForSelector('.notice:has-text("World opened")');
+    assert.equal(await page.evaluate(() => window.__ovlaSurface.strokes().length), 1, how);
+    assert.deepEqual(errors, []);
+    await close();
+  }
+});
+
+test('the Edit and Properties panels opened at their default places cover neither each other nor the Library; a dragged place is kept', async () => {
+  const { page, close } = await openPage();
+  const showPanel = async (id) => {
+    await page.click('[data-menu-id="view"]');
+    await page.click('[data-item-id="panels"]');
+    await page.click(`[data-item-id="${id}"]`);
+  };
+  const boxes = () =>
+    page.$$eval('.floating-panel, .library-panel', (panels) =>
+      panels.map((panel) => ({ name: panel.className, ...panel.getBoundingClientRect().toJSON() })),
+    );
+  const apart = (list) => {
+    for (const a of list)
+      for (const b of list)
+        if (a !== b)
+          assert.ok(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top, `${a.name} covers ${b.name}`);
+  };
+  for (const order of [
+    ['panel-edit', 'panel-properties'],
+    ['panel-properties', 'panel-edit', 'panel-library'],
+    ['panel-library', 'panel-edit', 'panel-properties'],
+  ]) {
+    for (const id of order) await showPanel(id);
+    apart(await boxes());
+    // A press on Eraser reaches Eraser.
+    const eraser = page.getByRole('button', { name: 'Eraser', exact: true });
+    const at = await eraser.boundingBox();
+    assert.equal(
+      await page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.textContent, [at.x + at.width / 2, at.y + at.height / 2]),
+      'Eraser',
+      order.join(' then '),
+    );
+    await page.screenshot({ path: join(artifacts, `browser-panels-${order.join('-')}.png`) });
+    for (const id of order) await showPanel(id);
+  }
+  // A dragged panel stays where it was put, even over another.
+  await showPanel('panel-edit');
+  await showPanel('panel-properties');
+  const strip = await page.locator('.properties-panel .panel-strip').boundingBox();
+  await page.mouse.move(strip.x + 20, strip.y + strip.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(strip.x + 40, 80);
+  await page.mouse.move(strip.x + 40, 60);
+  await page.mouse.up();
+  const dragged = await page.locator('.properties-panel').boundingBox();
+  await page.reload();
+  await page.waitForSelector('.properties-panel');
+  assert.deepEqual(await page.locator('.properties-panel').boundingBox(), dragged);
+  await close();
+});

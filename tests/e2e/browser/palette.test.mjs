@@ -162,3 +162,77 @@ test('the focus ring shows whole on every strip button', async () => {
   await page.screenshot({ path: join(artifacts, 'palette-480-focus-last.png') });
   await page.close();
 });
+
+/** The 2 px ring 1 to 3 px outside a box, sampled in the middle of each side: the sides where it does not show. */
+async function missingRing(page, b) {
+  const shot = decodePng(await page.screenshot());
+  const midX = Math.round((b.left + b.right) / 2);
+  const midY = Math.round((b.top + b.bottom) / 2);
+  const ring = [
+    ['top', midX, Math.floor(b.top) - 2],
+    ['bottom', midX, Math.ceil(b.bottom) + 1],
+    ['left', Math.floor(b.left) - 2, midY],
+    ['right', Math.ceil(b.right) + 1, midY],
+  ];
+  return ring
+    .filter(([, x, y]) => {
+      const [r, g, bl] = shot.pixel(x, y);
+      return !(Math.abs(r - 0xd0) < 12 && Math.abs(g - 0xd0) < 12 && Math.abs(bl - 0xd3) < 12);
+    })
+    .map(([side]) => side);
+}
+
+test('at 480 x 480 the focus ring of a tray’s first choice shows whole', async () => {
+  const page = await session.browser.newPage({ viewport: { width: 480, height: 480 } });
+  await page.goto(session.server.url.replace('gallery.html', 'palette.html'));
+  await page.waitForSelector('.palette-bar');
+  for (const category of ['minerals', 'sounds']) {
+    await page.click(`[data-category="${category}"]`);
+    await page.keyboard.press('ArrowDown');
+    const box = await page.evaluate(() => document.activeElement.getBoundingClientRect().toJSON());
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'palette-choice');
+    assert.deepEqual(await missingRing(page, box), [], category);
+    await page.screenshot({ path: join(artifacts, `palette-480-tray-focus-${category}.png`) });
+    await page.keyboard.press('Escape');
+  }
+  await page.close();
+});
+
+test('every choice label of every tray reads whole, in both languages', async () => {
+  for (const language of ['en', 'zh-CN']) {
+    const { page, errors } = await openPalette(`lang=${language}`);
+    const cut = new Set();
+    const look = async () => {
+      const found = await page.$$eval('.palette-choice', (cells) =>
+        cells
+          .map((cell) => [cell.getBoundingClientRect(), cell.querySelector('.palette-choice-label')])
+          .filter(([box, label]) => {
+            const text = label.getBoundingClientRect();
+            const words = label.scrollWidth > label.clientWidth || label.scrollHeight > label.clientHeight;
+            return words || text.left < box.left || text.right > box.right || text.bottom > box.bottom;
+          })
+          .map(([, label]) => label.textContent),
+      );
+      for (const text of found) cut.add(text);
+    };
+    for (const category of await page.$$eval('[data-category]', (buttons) => buttons.map((b) => b.dataset.category))) {
+      await page.click(`[data-category="${category}"]`);
+      const options = page.locator('.palette-options [role="radio"]');
+      // The Sounds tray: every subcategory at every length.
+      if (category === 'sounds') {
+        for (const sub of (await options.all()).slice(0, 3)) {
+          await sub.click();
+          for (const length of (await options.all()).slice(3)) {
+            await length.click();
+            await look();
+          }
+        }
+      } else await look();
+      if (category === 'sounds') await page.screenshot({ path: join(artifacts, `palette-sounds-${language}.png`) });
+      await page.keyboard.press('Escape');
+    }
+    assert.deepEqual([...cut], [], `${language}: labels cut`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  }
+});

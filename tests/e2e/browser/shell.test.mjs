@@ -103,3 +103,103 @@ test('the Settings dialog is at most 380 pixels wide, padding included', async (
     await page.close();
   }
 });
+
+test('the Properties sliders are named by their labels and read as percentages, in both languages', async () => {
+  for (const [language, size, opacity] of [
+    ['en', 'Brush size', 'Opacity'],
+    ['zh-CN', '笔刷大小', '不透明度'],
+  ]) {
+    const context = await session.browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await context.addInitScript((code) => {
+      localStorage.setItem('ovla.language', code);
+      localStorage.setItem('ovla.properties', 'open');
+    }, language);
+    const page = await context.newPage();
+    await page.goto(`${session.server.url}/?test`);
+    await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 120000 });
+    await page.click('[data-category="minerals"]');
+    await page.keyboard.type('lapis');
+    await page.keyboard.press('Enter');
+    for (const name of [size, opacity]) {
+      const slider = page.getByRole('slider', { name, exact: true });
+      assert.equal(await slider.count(), 1, `${language}: a slider named ${name}`);
+      assert.equal(await slider.getAttribute('aria-valuetext'), '100%');
+    }
+    await context.close();
+  }
+});
+
+test('choosing 简体中文 shows in the drop-down at once, and the canvas label follows the language', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  // The Chinese texts arrive only when the test lets them.
+  let release;
+  const held = new Promise((resolveHeld) => (release = resolveHeld));
+  await page.route(/zhCN-[^/]*\.js$/, async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(`${session.server.url}/?test`);
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 120000 });
+  const canvasLabel = () => page.getAttribute('.canvas-host canvas', 'aria-label');
+  assert.equal(await canvasLabel(), 'Painting canvas. Choose a brush from the palette to paint with.');
+  await page.getByRole('menuitem', { name: 'Edit' }).click();
+  await page.getByRole('menuitem', { name: 'Settings…' }).click();
+  const select = page.locator('.settings-dialog select').first();
+  await select.selectOption('zh-CN');
+  assert.equal(await select.inputValue(), 'zh-CN', 'the choice shows while its texts load');
+  release();
+  await page.waitForFunction(() => document.querySelector('#settings-title').textContent === '设置');
+  assert.equal(await select.inputValue(), 'zh-CN');
+  // Chinese without a tool change.
+  await page.waitForFunction(() => /[\u4e00-\u9fff]/.test(document.querySelector('.canvas-host canvas').getAttribute('aria-label')));
+  await select.selectOption('en');
+  await page.waitForFunction(() => /^Painting canvas/.test(document.querySelector('.canvas-host canvas').getAttribute('aria-label')));
+  await context.close();
+});
+
+test('at 480 x 480 the Settings dialog opens at its top with its title in view, the focus on Close', async () => {
+  for (const language of ['en', 'zh-CN']) {
+    const context = await session.browser.newContext({ viewport: { width: 480, height: 480 } });
+    await context.addInitScript((code) => localStorage.setItem('ovla.language', code), language);
+    const page = await context.newPage();
+    await page.goto(session.server.url);
+    await page.waitForSelector('main.app', { state: 'attached', timeout: 120000 });
+    await page.click('[data-menu-id="edit"]');
+    await page.click('[data-item-id="settings"]');
+    await page.waitForSelector('#settings-title');
+    const seen = await page.evaluate(() => {
+      const card = document.querySelector('.settings-dialog').getBoundingClientRect();
+      const title = document.querySelector('#settings-title').getBoundingClientRect();
+      return {
+        scrolled: document.querySelector('.settings-dialog').scrollTop,
+        titleInside: title.top >= card.top && title.bottom <= card.bottom,
+        focus: document.activeElement.classList.contains('dialog-close'),
+      };
+    });
+    assert.deepEqual(seen, { scrolled: 0, titleInside: true, focus: true }, language);
+    await page.screenshot({ path: join(artifacts, `browser-settings-480-${language}.png`) });
+    await context.close();
+  }
+});
+
+test('the Settings drop-downs and buttons wear the dark dialog’s look', async () => {
+  const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto(session.server.url);
+  await page.waitForSelector('main.app', { state: 'attached', timeout: 120000 });
+  await page.click('[data-menu-id="edit"]');
+  await page.click('[data-item-id="settings"]');
+  await page.locator('.settings-dialog input[type="range"]').fill('30');
+  const looks = await page.$$eval('.settings-dialog select, .settings-dialog .settings-row > button, .dialog-close', (controls) =>
+    controls.map((control) => {
+      const style = getComputedStyle(control);
+      return `${control.tagName.toLowerCase()} ${style.backgroundColor} ${style.color} ${style.borderTopWidth}`;
+    }),
+  );
+  const close = looks.at(-1).replace(/^\w+/, '');
+  assert.equal(looks.length, 4, 'two drop-downs, Reset to normal and Close');
+  for (const look of looks) assert.equal(look.replace(/^\w+/, ''), close, look);
+  assert.equal(close, ' rgb(52, 53, 58) rgb(232, 232, 232) 0px');
+  await page.screenshot({ path: join(artifacts, 'browser-settings-controls.png') });
+  await page.close();
+});
