@@ -140,3 +140,30 @@ export class CapturePacing {
     return true;
   }
 }
+
+/** Where a surface keeps the pacing of the recording that runs, if one does. */
+export interface PacingSlot {
+  current: CapturePacing | null;
+}
+
+/**
+ * A started twin that a recording draws through the screen's frame step: `start` puts its pacing
+ * in the surface's slot, and `destroy` takes it out again.
+ */
+export function pacedTwin(started: Omit<CaptureTwin, 'start'>, drawFrame: () => void, slot: PacingSlot): CaptureTwin {
+  let pacing: CapturePacing | null = null;
+  return {
+    ...started,
+    start: (drawn) => {
+      pacing = new CapturePacing(() => {
+        drawFrame();
+        drawn();
+      });
+      slot.current = pacing;
+    },
+    destroy: () => {
+      if (slot.current === pacing) slot.current = null;
+      started.destroy();
+    },
+  };
+}

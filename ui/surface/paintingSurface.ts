@@ -7,15 +7,17 @@ import type { readWorldNotes } from '../document/worldNotes';
 import { WorldNavigation } from '../worlds/worldNavigation';
 import type { TipPlace } from './brushTip';
 import {
-  CapturePacing,
   layoutChanged,
+  pacedTwin,
   prepareTwin,
   startedTwin,
   twinLayoutOf,
   twinParts,
+  type PacingSlot,
   type TwinLayout,
   type TwinOutput,
 } from './capturePacing';
+import { ContextWatch } from './contextWatch';
 import { onLabelLanguageChange } from './canvasLabel';
 import { recordOf, screenshotOf, type CaptureTwin, type VideoRecording } from './captureTwin';
 import type { Autosave, InscriptionPen, Inscriptions, SoundEngine, SurfaceParts, Together, TogetherLink } from './collaborators';
@@ -74,11 +76,9 @@ export class PaintingSurface {
   private watermarkTexture: Texture | null = null;
   private twinLayout: TwinLayout | null = null;
   private recording = false;
-  /** The renderer's WebGL context is lost: nothing is drawn until it is given back. */
-  private contextLost = false;
-  private lost = false;
+  private readonly context = new ContextWatch();
   /** The recording twin's pacing while a video records. */
-  private capturePacing: CapturePacing | null = null;
+  private readonly capturePacing: PacingSlot = { current: null };
   private lastScope: number;
   private readonly pacing: ViewPacing;
   private readonly tree: SurfaceLayers;
@@ -304,8 +304,7 @@ export class PaintingSurface {
       this.watermarkTexture = null;
     });
     app.ticker.add(() => this.frameStep());
-    canvas.addEventListener('webglcontextlost', (event) => this.loseContext(event), { signal: this.listening.signal });
-    canvas.addEventListener('webglcontextrestored', () => this.restoreContext(), { signal: this.listening.signal });
+    this.context.watch(canvas, this.listening.signal, { lose: () => app.ticker.stop(), restore: () => this.restoreContext() });
     // A world whose scenery is still loading is waited for, so that the first frame shows it.
     await this.tree.sceneReady();
     if (this.destroyed) return;
@@ -323,7 +322,7 @@ export class PaintingSurface {
       this.dispose(() => resizeObserver.disconnect());
     }
     app.ticker.maxFPS = 60;
-    app.renderGate = () => this.capturePacing?.screenMayDraw(this.parts.now()) ?? true;
+    app.renderGate = () => this.capturePacing.current?.screenMayDraw(this.parts.now()) ?? true;
     this.resize();
     app.start();
     this.autosave.start();
@@ -341,30 +340,19 @@ export class PaintingSurface {
 
   /** One frame of a twin, stepped and rendered. */
   private drawFrame(): void {
-    if (this.contextLost) return;
+    if (this.context.lost) return;
     this.frameStep();
     this.app?.render();
   }
 
   /** Compiles ahead the program strokes too large for PixiJS's batches draw with. */
   warmDrawing(): void {
-    if (this.app && !this.destroyed && !this.contextLost) warmDrawing(this.app);
+    if (this.app && !this.destroyed && !this.context.lost) warmDrawing(this.app);
   }
 
   /** Whether the renderer's context was lost since it started (a twin's video then misses frames). */
   get lostOnce(): boolean {
-    return this.lost;
-  }
-
-  /**
-   * The GPU took the renderer's context away (a driver reset, memory pressure): the frame loop
-   * stops and the browser is asked to give it back. The document, autosave and input go on.
-   */
-  private loseContext(event: Event): void {
-    event.preventDefault();
-    this.contextLost = true;
-    this.lost = true;
-    this.app?.ticker.stop();
+    return this.context.lostOnce;
   }
 
   /**
@@ -376,7 +364,6 @@ export class PaintingSurface {
   private restoreContext(): void {
     const app = this.app;
     if (!app || this.destroyed) return;
-    this.contextLost = false;
     this.tree.rebuild();
     this.parts.effects.destroy();
     this.resize();
@@ -598,7 +585,7 @@ export class PaintingSurface {
     if (this.destroyed) return;
     this.frame.step();
     // A recording twin follows this frame's state.
-    this.capturePacing?.step(this.parts.now());
+    this.capturePacing.current?.step(this.parts.now());
   }
 
   /** A twin follows the source's zoom, text prediction, layout, tools and gesture. */
@@ -650,7 +637,7 @@ export class PaintingSurface {
       this.app?.ticker.stop();
     } else {
       this.sound.resume();
-      if (!this.contextLost) this.app?.ticker.start();
+      if (!this.context.lost) this.app?.ticker.start();
     }
   }
 
@@ -718,7 +705,7 @@ export class PaintingSurface {
   async capture(): Promise<Blob | null> {
     const app = this.app;
     const layers = this.tree.layers;
-    if (!app || !layers || this.destroyed || this.contextLost) return null;
+    if (!app || !layers || this.destroyed || this.context.lost) return null;
     // A twin's picture is exactly its output size.
     return captureStage(app.renderer, app.stage, [layers.tip, layers.glow], this.output !== null);
   }
@@ -749,21 +736,7 @@ export class PaintingSurface {
     const host = document.createElement('div');
     const twin = new PaintingSurface(host, () => {}, undefined, undefined, parts, output);
     const started = await startedTwin(twin, () => twin.app);
-    let pacing: CapturePacing | null = null;
-    return {
-      ...started,
-      start: (drawn) => {
-        pacing = new CapturePacing(() => {
-          twin.drawFrame();
-          drawn();
-        });
-        this.capturePacing = pacing;
-      },
-      destroy: () => {
-        if (this.capturePacing === pacing) this.capturePacing = null;
-        started.destroy();
-      },
-    };
+    return pacedTwin(started, () => twin.drawFrame(), this.capturePacing);
   }
 
   /** A twin's parts: this surface's brushes, scenes and clock; its own finishes; no sound, autosave or storage. */
