@@ -12,7 +12,7 @@ async function openPage(language) {
   await context.addInitScript((code) => localStorage.setItem('ovla.language', code), language);
   const page = await context.newPage();
   await page.goto(`${session.server.url}/?test`);
-  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached', timeout: 20000 });
+  await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   await surfaceReady(page);
   return { page, close: () => context.close() };
 }
@@ -63,12 +63,14 @@ const views = [
   [
     'the Edit, Properties and Library panels with a context menu',
     async (page) => {
-      for (const panel of ['panel-edit', 'panel-properties', 'panel-library']) {
+      // An earlier view may have shown the Library already; its menu item toggles it.
+      const library = (await page.locator('.library-panel').count()) ? [] : ['panel-library'];
+      for (const panel of ['panel-edit', 'panel-properties', ...library]) {
         await page.click('[data-menu-id="view"]');
         await page.hover('[data-item-id="panels"]');
         await page.click(`[data-item-id="${panel}"]`);
       }
-      await page.click('.library-panel', { button: 'right' });
+      await page.click('.library-scroll', { button: 'right' });
     },
     ['.floating-panel', '.library-panel', '.context-menu'],
   ],
