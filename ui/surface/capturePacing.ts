@@ -86,7 +86,7 @@ export interface TwinSurface {
 }
 
 /** Starts the twin; one that fails to start is destroyed. A recording then starts drawing it. */
-export async function startedTwin(twin: TwinSurface, app: () => Application | null): Promise<Omit<CaptureTwin, 'start'>> {
+export async function startedTwin(twin: TwinSurface, app: () => Application | null): Promise<Omit<CaptureTwin, 'start' | 'drawNow'>> {
   try {
     await twin.init();
     if (!app()) throw new Error('The capture canvas did not start');

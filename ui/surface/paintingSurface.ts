@@ -750,15 +750,18 @@ export class PaintingSurface {
     const twin = new PaintingSurface(host, () => {}, undefined, undefined, parts, output);
     const started = await startedTwin(twin, () => twin.app);
     let pacing: CapturePacing | null = null;
+    let draw = () => {};
     return {
       ...started,
       start: (drawn) => {
-        pacing = new CapturePacing(() => {
+        draw = () => {
           twin.drawFrame();
           drawn();
-        });
+        };
+        pacing = new CapturePacing(draw);
         this.capturePacing = pacing;
       },
+      drawNow: () => draw(),
       destroy: () => {
         if (this.capturePacing === pacing) this.capturePacing = null;
         started.destroy();
