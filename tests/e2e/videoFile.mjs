@@ -18,10 +18,11 @@ export function readVideo(bytes) {
     writeFileSync(path, bytes);
     const probe = JSON.parse(run('ffprobe', ['-v', 'error', '-show_format', '-show_streams', '-of', 'json', path]));
     const stream = probe.streams.find((s) => s.codec_type === 'video');
-    // Every decoded frame's time and length: the last frame's end is how long the video plays.
+    // How long the container says it plays; the last decoded frame's end where it says nothing.
     const { frames } = JSON.parse(run('ffprobe', ['-v', 'error', '-select_streams', 'v', '-show_frames', '-of', 'json', path]));
     const last = frames.at(-1) ?? {};
-    const endsAt = Number(last.best_effort_timestamp_time ?? 0) + Number(last.duration_time ?? last.pkt_duration_time ?? 0);
+    const lastEnds = Number(last.best_effort_timestamp_time ?? 0) + Number(last.duration_time ?? last.pkt_duration_time ?? 0);
+    const seconds = [probe.format.duration, stream?.duration].map(Number).find((value) => value > 0) ?? lastEnds;
     // Each decoded frame hashed (lines of stream, dts, pts, duration, size, hash).
     const hashes = run('ffmpeg', ['-v', 'error', '-i', path, '-an', '-f', 'framemd5', '-'])
       .split('\n')
@@ -30,7 +31,7 @@ export function readVideo(bytes) {
     const name = probe.format.format_name;
     return {
       container: Object.keys(formats).find((kind) => formats[kind].test(name)) ?? name,
-      durationMs: endsAt * 1000,
+      durationMs: seconds * 1000,
       frames: frames.length,
       distinctFrames: new Set(hashes).size,
       width: stream?.width,

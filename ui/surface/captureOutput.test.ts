@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fitCanvasSize, maxCanvasPixels, maxCanvasSide } from './canvasLimits';
 import { outputResolution } from '../common/outputResolution';
-import { otherVideoContainers, recordingContainer, videoBitrate, videoContainerOf } from './videoRecording';
+import { otherVideoContainers, recordingContainer, startRecorder, videoBitrate, videoContainerOf } from './videoRecording';
 import { watermarkGeometry, watermarkPlacement } from './watermark';
 
 afterEach(() => vi.unstubAllGlobals());
@@ -51,6 +51,45 @@ describe('video containers', () => {
     expect(videoContainerOf('video/mp4;codecs=avc1')).toBe('mp4');
     expect(videoContainerOf('video/webm;codecs=vp9')).toBe('webm');
     expect(videoContainerOf('video/x-matroska')).toBe('webm');
+  });
+});
+
+/** A recorder that starts at once and hands over one slice as it stops; `log` tells the order of events. */
+function fakeRecorder(log: string[]) {
+  return class extends EventTarget {
+    state = 'inactive';
+    start() {
+      this.state = 'recording';
+      queueMicrotask(() => this.dispatchEvent(new Event('start')));
+    }
+    stop() {
+      log.push('stop');
+      this.state = 'inactive';
+      this.dispatchEvent(Object.assign(new Event('dataavailable'), { data: new Blob(['frames']) }));
+      this.dispatchEvent(new Event('stop'));
+    }
+  };
+}
+
+describe('stopping a recording', () => {
+  it('hands the stream a last frame at the end of the length, then stops a frame later', async () => {
+    vi.useFakeTimers();
+    try {
+      const log: string[] = [];
+      vi.stubGlobal('MediaRecorder', fakeRecorder(log));
+      const stream = { getTracks: () => [] } as unknown as MediaStream;
+      const recorder = startRecorder(stream, 'video/webm', 1, () => Date.now());
+      expect(await recorder.started).not.toBeNull();
+      const stopped = recorder.stopAfter(6000, () => log.push(`last frame at ${Date.now()}`));
+      const from = Date.now();
+      await vi.advanceTimersByTimeAsync(6000);
+      expect(log).toEqual([`last frame at ${from + 6000}`]);
+      await vi.advanceTimersByTimeAsync(40);
+      expect(log.at(-1)).toBe('stop');
+      expect(await stopped).toBeInstanceOf(Blob);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

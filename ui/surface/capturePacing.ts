@@ -86,7 +86,7 @@ export interface TwinSurface {
 }
 
 /** Starts the twin; one that fails to start is destroyed. A recording then starts drawing it. */
-export async function startedTwin(twin: TwinSurface, app: () => Application | null): Promise<Omit<CaptureTwin, 'start'>> {
+export async function startedTwin(twin: TwinSurface, app: () => Application | null): Promise<Omit<CaptureTwin, 'start' | 'drawNow'>> {
   try {
     await twin.init();
     if (!app()) throw new Error('The capture canvas did not start');
@@ -148,19 +148,22 @@ export interface PacingSlot {
 
 /**
  * A started twin that a recording draws through the screen's frame step: `start` puts its pacing
- * in the surface's slot, and `destroy` takes it out again.
+ * in the surface's slot, `drawNow` draws one frame at once, and `destroy` takes the pacing out again.
  */
-export function pacedTwin(started: Omit<CaptureTwin, 'start'>, drawFrame: () => void, slot: PacingSlot): CaptureTwin {
+export function pacedTwin(started: Omit<CaptureTwin, 'start' | 'drawNow'>, drawFrame: () => void, slot: PacingSlot): CaptureTwin {
   let pacing: CapturePacing | null = null;
+  let draw = () => {};
   return {
     ...started,
     start: (drawn) => {
-      pacing = new CapturePacing(() => {
+      draw = () => {
         drawFrame();
         drawn();
-      });
+      };
+      pacing = new CapturePacing(draw);
       slot.current = pacing;
     },
+    drawNow: () => draw(),
     destroy: () => {
       if (slot.current === pacing) slot.current = null;
       started.destroy();

@@ -20,6 +20,8 @@ export interface CaptureTwin {
   capture(): Promise<Blob | null>;
   /** Starts drawing its frames at the recording's rate, ahead of the screen's; `drawn` follows each. */
   start(drawn: () => void): void;
+  /** Once started, draws one frame at once, due or not; `drawn` follows it. */
+  drawNow(): void;
   /** Whether its WebGL context was lost since it started: it drew nothing meanwhile. */
   lost(): boolean;
   destroy(): void;
@@ -83,7 +85,8 @@ export async function recordOf(
       return null;
     }
     onStart(start);
-    const stopped = recorder.stopAfter(durationMs);
+    // A last frame as the recorder stops, so the file runs to the end rather than to the twin's last frame.
+    const stopped = recorder.stopAfter(durationMs, () => twin?.drawNow());
     await wait(Math.min(posterAtMs, durationMs / 2));
     const poster = await twin.capture().catch(() => null);
     const recorded = await stopped;

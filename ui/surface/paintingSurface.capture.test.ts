@@ -127,6 +127,7 @@ describe('pictures from the surface', () => {
       canvas: null,
       capture: () => Promise.reject(new Error('lost the context')),
       start: () => {},
+      drawNow: () => {},
       lost: () => true,
       destroy,
     });

@@ -69,8 +69,8 @@ export interface Recorder {
   readonly started: Promise<number | null>;
   /** Stops and answers the recorded data, or null without data or on error; the stream's tracks stop. */
   stop(): Promise<Blob | null>;
-  /** Waits for the start, then `ms` (and one frame) after it, and stops. */
-  stopAfter(ms: number): Promise<Blob | null>;
+  /** Waits for the start, then `ms` after it; calls `last` (to hand the stream a last frame), waits one frame and stops. */
+  stopAfter(ms: number, last?: () => void): Promise<Blob | null>;
 }
 
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, Math.max(0, ms)));
@@ -134,9 +134,13 @@ export function startRecorder(stream: MediaStream, mime: string, bitrate: number
   return {
     started,
     stop,
-    async stopAfter(ms: number) {
+    async stopAfter(ms: number, last?: () => void) {
       const start = await started;
-      if (start !== null) await wait(start + ms + stopLateMs - now());
+      if (start !== null) {
+        await wait(start + ms - now());
+        if (recorder.state === 'recording') last?.();
+        await wait(stopLateMs);
+      }
       return stop();
     },
   };

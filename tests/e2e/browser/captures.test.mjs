@@ -139,11 +139,11 @@ test('without the watermark setting a screenshot has a clean corner', async () =
 /** Within 10 % of the six seconds a recording lasts. */
 const lastsSixSeconds = (ms) => Math.abs(ms - 6000) <= 600;
 
-// Runs and reports, without failing the suite, until a busy machine's software renderer gives the
-// twin enough frames: there the file ends at its last frame, seconds short of six.
+// Runs and reports, without failing the suite, until the export holds its length on a busy machine:
+// it is played and recorded again in real time, and can come out more than a second short.
 test(
   'a recorded video lands in the Library with a poster, plays its six seconds and exports as the other container',
-  { todo: 'the twin draws a few frames a second with software WebGL on a busy machine' },
+  { todo: 'on a busy machine the export, recorded again as it plays, can end short of six seconds' },
   async () => {
     const { page, errors, close } = await openPage(
       {
