@@ -32,7 +32,7 @@ function standStill() {
   performance.now = () => now;
   window.__frames = (count) => {
     const { app } = surface;
-    for (let i = 0; i < count || surface.preparing !== null; i++) {
+    for (let i = 0; i < count || surface['frame'].preparing !== null; i++) {
       surface.frameStep();
       app.renderer.render(app.stage);
       if (i > 2000) break;

@@ -62,7 +62,7 @@ const inkIn = (page, rect) =>
 const finishCounts = (page) =>
   page.evaluate(() => {
     const { surface } = window.__ovlaSurface;
-    return { ...surface.parts.effects.counts, stage: surface.stage.filters?.length ?? 0 };
+    return { ...surface.parts.effects.counts, stage: surface['app'].stage.filters?.length ?? 0 };
   });
 
 const lastStrokeId = (page) => page.evaluate(() => window.__ovlaSurface.surface.engine.strokes.at(-1).id);

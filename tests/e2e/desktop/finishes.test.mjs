@@ -54,6 +54,6 @@ test('the finish and painted-effect programs compile and link in the web view', 
   const linked = (name) => programs.filter((p) => p.name === name).map((p) => p.linked);
   assert.deepEqual(linked('finish'), [true], JSON.stringify(programs));
   assert.deepEqual(linked('painted-effect'), [true], JSON.stringify(programs));
-  assert.deepEqual(await app.execute('return window.__ovlaSurface.surface.stage.filters.length'), 2);
+  assert.deepEqual(await app.execute("return window.__ovlaSurface.surface['app'].stage.filters.length"), 2);
   await app.screenshot('desktop-finishes.png');
 });
