@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { artifacts, serveDist, surfaceReady } from './harness.mjs';
+import { longStrokesWorldText } from '../longStrokesWorld.mjs';
 import { browserSession } from './session.mjs';
 import { gapFigures, largeWorldText, openAndWatch, warmWorldText } from './worlds.mjs';
 
@@ -60,22 +61,8 @@ test('a world of 10,000 strokes opens over several frames with its progress show
 
 test('a world file of about 30 MB is parsed while the page goes on drawing frames', async (t) => {
   const { page, errors } = await readyPage();
-  // 300 wind strokes of 700 points each, at full precision: few strokes, so reading them gives
-  // the page no pause of its own; only the parsing of the text can leave it drawing.
-  const figures = await page.evaluate(async () => {
-    const strokes = Array.from({ length: 300 }, (_, i) => ({
-      material: 'breeze',
-      seed: i,
-      points: Array.from({ length: 700 }, (_, k) => ({
-        x: 40 + ((i * 37) % 1100) + k * 0.123456789012345,
-        y: 40 + ((i * 53) % 680) + Math.sin(k) * 1.98765432109876,
-        time: 16 * k,
-        pressure: 0.5 + Math.cos(k) * 0.123456789012345,
-        speed: 0.3 + Math.sin(k * 3) * 0.0123456789012345,
-        distance: k * 4.123456789012345,
-      })),
-    }));
-    const text = JSON.stringify({ format: 'ovla', version: 2, width: 1280, height: 772, world: 'island', strokes });
+  const figures = await page.evaluate(async (made) => {
+    const text = new Function(`return ${made}`)()();
     let frames = 0;
     let running = true;
     const tick = () => {
@@ -87,7 +74,7 @@ test('a world file of about 30 MB is parsed while the page goes on drawing frame
     const result = await window.__ovlaSurface.surface.openWorld(text);
     running = false;
     return { result, frames, megabytes: text.length / 1e6, strokes: window.__ovlaSurface.surface.engine.strokes.length };
-  });
+  }, longStrokesWorldText.toString());
   t.diagnostic(`${figures.megabytes.toFixed(1)} MB opened over ${figures.frames} frames`);
   assert.ok(figures.megabytes > 25, `${figures.megabytes} MB`);
   assert.deepEqual(figures.result, { opened: true, overflow: null });
