@@ -229,7 +229,9 @@ describe('synchronising with the folders', () => {
     desktop.fs.put(`${previewsFolder}/keep-me.txt`, 'x');
     desktop.bridge.calls.length = 0;
     const synced = await catalog.syncCatalog();
-    const read = desktop.bridge.calls.filter((c) => c.cmd === 'plugin:fs|read_text_file').map((c) => String(c.args.path).split('/').pop());
+    const read = desktop.bridge.calls
+      .filter((c) => c.cmd.startsWith('plugin:fs|read_') && String(c.args.path).endsWith('.ovla'))
+      .map((c) => String(c.args.path).split('/').pop());
     expect(read.sort()).toEqual(['Edited.ovla', 'Same.ovla']);
     expect(previews().sort()).toEqual([`${idB}.jpg`, `${idA}.jpg`, 'keep-me.txt'].sort());
     expect(onDisk().worlds.map((r: { file: string; worked: number }) => [r.file, r.worked])).toEqual([

@@ -4,6 +4,7 @@
 // of the file, and the next write catches up. A `catalog.json` that exists but cannot be read is
 // moved aside before a new one is written, so nothing it held is overwritten.
 import { AppClock } from '../document/appClock';
+import { notesOffPage } from '../document/offPageParsing';
 import type { WorldNotes } from '../document/types';
 import { isDesktopApp } from '../desktop/core';
 import { childPath, fileNameOf, samePath } from '../files/fileNames';
@@ -255,8 +256,9 @@ export function createCatalog() {
               kept.push(old.file === name ? old : { ...old, file: name });
               continue;
             }
-            const text = size <= maxCataloguedWorldBytes ? await fs.readTextFile(path).catch(() => null) : null;
-            fresh.push(await freshRecord(folders, name, folder, mtime, text, old?.isNew === true));
+            const bytes = size <= maxCataloguedWorldBytes ? await fs.readFile(path).catch(() => null) : null;
+            const notes = bytes ? await notesOffPage(bytes) : {};
+            fresh.push(await freshRecord(folders, name, folder, mtime, notes, old?.isNew === true));
             changed = true;
           }
           if (records.size > 0) changed = true;

@@ -1,3 +1,4 @@
+import { parsedOffPage } from '../document/offPageParsing';
 import { isRecord } from '../document/values';
 import { readWorldSteps, type WorldRead } from '../document/worldFile';
 import { worldOverflow, type WorldOverflow } from '../document/worldLimits';
@@ -9,17 +10,13 @@ const readingSlice = 40;
 export type ReadForOpening = { readonly read: WorldRead | null; readonly overflow: WorldOverflow | null };
 
 /**
- * Parses and reads world-file text over several tasks, the page drawing a frame whenever reading
+ * Parses world-file text off the page's thread, then reads it over several tasks, the page drawing a frame whenever reading
  * has gone on for a while; `alive` is asked after each pause, and a false answer gives up.
  */
 export async function readForOpening(text: string, now: () => number, alive: () => boolean): Promise<ReadForOpening> {
+  const file = await parsedOffPage(text);
+  if (file === undefined || !alive()) return { read: null, overflow: null };
   let since = now();
-  let file: unknown;
-  try {
-    file = JSON.parse(text);
-  } catch {
-    return { read: null, overflow: null };
-  }
   const overflow = isRecord(file) ? worldOverflow(file) : null;
   if (overflow) return { read: null, overflow };
   const steps = readWorldSteps(file, now());

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { artifacts, serveDist, surfaceReady } from './harness.mjs';
+import { longStrokesWorldText } from '../longStrokesWorld.mjs';
 import { browserSession } from './session.mjs';
 import { gapFigures, largeWorldText, openAndWatch, warmWorldText } from './worlds.mjs';
 
@@ -14,13 +15,19 @@ const session = browserSession(serveDist);
  */
 const stallOf = (idleGaps) => Math.max(1000, 30 * gapFigures(idleGaps).median);
 
-test('a world of 10,000 strokes opens over several frames with its progress shown, the page drawing all along', async (t) => {
+/** A page with its surface ready, and the errors it throws. */
+async function readyPage() {
   const page = await session.browser.newPage({ viewport: { width: 1280, height: 800 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   await surfaceReady(page);
+  return { page, errors };
+}
+
+test('a world of 10,000 strokes opens over several frames with its progress shown, the page drawing all along', async (t) => {
+  const { page, errors } = await readyPage();
   await openAndWatch(page, warmWorldText(), 23);
 
   const world = largeWorldText();
@@ -48,6 +55,31 @@ test('a world of 10,000 strokes opens over several frames with its progress show
     return { result, kept: surface.engine.strokes === shown };
   }, world);
   assert.deepEqual(refusal, { result: { opened: false, overflow: { limit: 'strokes', count: 10_001 } }, kept: true });
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a world file of about 30 MB is parsed while the page goes on drawing frames', async (t) => {
+  const { page, errors } = await readyPage();
+  const figures = await page.evaluate(async (made) => {
+    const text = new Function(`return ${made}`)()();
+    let frames = 0;
+    let running = true;
+    const tick = () => {
+      frames += 1;
+      if (running) requestAnimationFrame(tick);
+    };
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    requestAnimationFrame(tick);
+    const result = await window.__ovlaSurface.surface.openWorld(text);
+    running = false;
+    return { result, frames, megabytes: text.length / 1e6, strokes: window.__ovlaSurface.surface.engine.strokes.length };
+  }, longStrokesWorldText.toString());
+  t.diagnostic(`${figures.megabytes.toFixed(1)} MB opened over ${figures.frames} frames`);
+  assert.ok(figures.megabytes > 25, `${figures.megabytes} MB`);
+  assert.deepEqual(figures.result, { opened: true, overflow: null });
+  assert.equal(figures.strokes, 300);
+  assert.ok(figures.frames >= 5, `the page drew ${figures.frames} frames while the world was parsed and read`);
   assert.deepEqual(errors, []);
   await page.close();
 });
