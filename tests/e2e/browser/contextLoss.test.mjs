@@ -2,6 +2,7 @@
 // chose for the renderer, and the picture and document after the context came back.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { documentOf, paintStrokes, shareDiffering, standStill } from '../surfacePage.mjs';
 import { serveDist, surfaceReady } from './harness.mjs';
 import { browserSession } from './session.mjs';
 
@@ -20,52 +21,6 @@ async function openPage() {
   await page.evaluate(() => window.__ovlaSurface.surface.app.ticker.stop());
   return { page, errors, lines };
 }
-
-/**
- * In the page: the clock stands still, so every frame draws the same picture; `frames` runs
- * frame steps and renders until every view is made and has settled, and `picture` reads the
- * canvas back.
- */
-function standStill() {
-  const { surface } = window.__ovlaSurface;
-  const now = performance.now();
-  performance.now = () => now;
-  window.__frames = (count) => {
-    const { app } = surface;
-    for (let i = 0; i < count || surface['frame'].preparing !== null; i++) {
-      surface.frameStep();
-      app.renderer.render(app.stage);
-      if (i > 2000) break;
-    }
-    app.ticker.stop();
-  };
-  window.__picture = () => {
-    const gl = surface.app.renderer.gl;
-    surface.app.renderer.render(surface.app.stage);
-    const pixels = new Uint8Array(gl.drawingBufferWidth * gl.drawingBufferHeight * 4);
-    gl.readPixels(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-    return pixels;
-  };
-}
-
-/** In the page: a stroke of each of `materials`, drawn `age` ms ago. */
-function paintStrokes({ materials, age }) {
-  const { engine } = window.__ovlaSurface.surface;
-  materials.forEach((material, s) => {
-    const startedAt = performance.now() - age;
-    const x = 80 + ((s * 157) % 700);
-    const y = 140 + ((s * 97) % 420);
-    engine.begin({ material, x, y, pressure: 0.55, startedAt, seed: 900 + s });
-    for (let k = 1; k <= 50; k++) engine.append(x + 4 * k, y + 14 * Math.sin(k / 8 + s), 0.55, startedAt + 16 * k);
-    engine.end();
-  });
-}
-
-/** In the page: the document as a saved world would hold it, and its history. */
-const documentOf = () => {
-  const { engine } = window.__ovlaSurface.surface;
-  return JSON.stringify({ strokes: engine.strokes, history: engine.historySteps(), mood: engine.mood, world: engine.world });
-};
 
 test('on a software renderer the surface batches four textures and draws without multisampling, and says so once', async () => {
   const { page, errors, lines } = await openPage();
@@ -123,12 +78,7 @@ test('a context lost while painting comes back with the same picture and the sam
   assert.equal(await page.evaluate(documentOf), documentBefore);
 
   // Within antialiasing: at most a few pixels in a thousand differ by more than a tenth of a channel.
-  let differing = 0;
-  for (let i = 0; i < after.length; i += 4) {
-    const apart = Math.max(...[0, 1, 2, 3].map((c) => Math.abs(after[i + c] - before[i + c])));
-    if (apart > 24) differing += 1;
-  }
-  const share = differing / (after.length / 4);
+  const share = shareDiffering(before, after);
   assert.ok(share < 0.003, `${(share * 100).toFixed(2)} % of the pixels differ from the picture before`);
   assert.deepEqual(errors, []);
   assert.deepEqual(

@@ -1,0 +1,45 @@
+// The renderer the desktop web view names to the page, and the mode the painting surface chose
+// from it. The web view draws WebGL with Mesa's llvmpipe here, without a GPU.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { openTestPage, startDesktop } from './harness.mjs';
+
+let desktop;
+let app;
+before(async () => {
+  desktop = await startDesktop();
+  app = await desktop.openApp();
+  await openTestPage(app);
+});
+after(async () => {
+  await app?.close();
+  await desktop?.stop();
+});
+
+/** What the page's context tells of its renderer, and how the surface draws on it. */
+const seen = () =>
+  app.execute(`const { renderer } = window.__ovlaSurface.surface.app;
+    const gl = renderer.gl;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    return {
+      renderer: gl.getParameter(gl.RENDERER),
+      unmasked: info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : null,
+      batch: renderer.limits.maxBatchableTextures,
+      antialias: gl.getContextAttributes().antialias,
+    };`);
+
+test('a renderer the web view does not name keeps the defaults of a GPU', async () => {
+  const { renderer, unmasked, batch, antialias } = await seen();
+  assert.deepEqual({ renderer, unmasked }, { renderer: 'WebKit WebGL', unmasked: 'Apple GPU' });
+  assert.ok(batch > 4, `${batch} textures a batch`);
+  assert.equal(antialias, true);
+});
+
+test(
+  'the surface draws in the software mode on llvmpipe',
+  { todo: 'the web view names every renderer "Apple GPU" and offers no other sign of a software one' },
+  async () => {
+    const { batch, antialias } = await seen();
+    assert.deepEqual({ batch, antialias }, { batch: 4, antialias: false });
+  },
+);
