@@ -18,6 +18,16 @@ test('a settled painting looks the same drawn from its settled runs as drawn liv
   page.on('pageerror', (error) => errors.push(String(error)));
   // Grown pictures stand still under reduced motion: the views say settled.
   await page.emulateMedia({ reducedMotion: 'reduce' });
+  // Drawn as on a GPU, multisampled: without it a run's texture may place a one-pixel highlight a
+  // row apart from the canvas's own drawing of it.
+  await page.addInitScript(() => {
+    for (const Context of [WebGLRenderingContext, WebGL2RenderingContext]) {
+      const getParameter = Context.prototype.getParameter;
+      Context.prototype.getParameter = function (name) {
+        return name === 0x9246 ? 'A GPU' : getParameter.call(this, name);
+      };
+    }
+  });
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached' });
   await surfaceReady(page);
