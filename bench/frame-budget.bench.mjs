@@ -11,7 +11,7 @@
 // `--base DIR` measures another build (a copy of an earlier dist/) beside this one, alternating;
 // `--profile` prints the heaviest functions by self time of a CPU profile at the largest count.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
-import { optionsOf } from './benchOptions.mjs';
+import { buildsOf, optionsOf } from './benchOptions.mjs';
 import { livingBrushes, paintMixed } from './livingBrushes.mjs';
 
 const args = process.argv.slice(2);
@@ -221,12 +221,7 @@ function heaviest(profile, n = 12) {
 const server = await serveDist(ownDist);
 const baseServer = baseDist ? await serveDist(baseDist) : null;
 const browser = await launchBrowser();
-const builds = baseServer
-  ? [
-      ['before', baseServer.url],
-      ['after', server.url],
-    ]
-  : [['', server.url]];
+const builds = buildsOf(server, baseServer);
 try {
   const { loadavg } = await import('node:os');
   console.log(

@@ -23,7 +23,7 @@
 // `--frames N` renders N frames a row (60; fewer where a frame takes seconds), after `--warm N`
 // (40) rendered frames unmeasured with settled strokes.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
-import { optionsOf } from './benchOptions.mjs';
+import { buildsOf, optionsOf } from './benchOptions.mjs';
 import { firstSeriesCreations } from '../tests/e2e/browser/worlds.mjs';
 import { offerGeometryUploads } from './geometryUploads.mjs';
 import { paintMixed } from './livingBrushes.mjs';
@@ -464,12 +464,7 @@ const baseServer = baseDist ? await serveDist(baseDist) : null;
 const browser = await launchBrowser();
 try {
   if (familyName) {
-    const builds = baseServer
-      ? [
-          ['before', baseServer.url],
-          ['after', server.url],
-        ]
-      : [['', server.url]];
+    const builds = buildsOf(server, baseServer);
     console.log(
       `${familyStrokes} settled and ${liveStrokes} live mixed strokes of the ${familyName} family (~200 px each); ms per frame, median (headless Chromium, software WebGL)`,
     );
@@ -519,12 +514,7 @@ try {
     console.log(
       'strokes | idle step | per stroke | drawing step | surface own (idle) | render floor | idle views made / environment builds',
     );
-    const builds = baseServer
-      ? [
-          ['before', baseServer.url],
-          ['after', server.url],
-        ]
-      : [['', server.url]];
+    const builds = buildsOf(server, baseServer);
     for (const [build, url] of longOnly ? [] : builds) {
       if (build) console.log(build);
       for (const count of sizes) {

@@ -9,6 +9,7 @@
 //   node bench/software-frame.bench.mjs [--base DIR] [--dist DIR] [--frames N] [--rounds N]
 // `--base DIR` measures an earlier build of the page (a copy of dist/) beside this one, as a
 // before/after pair.
+import { buildsOf } from './benchOptions.mjs';
 import { readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
@@ -126,12 +127,7 @@ async function floorFrame(browser, strokes) {
 const server = await serveDist(ownDist);
 const baseServer = baseDist ? await serveDist(baseDist) : null;
 const browser = await launchBrowser();
-const builds = baseServer
-  ? [
-      ['before', baseServer.url],
-      ['after', server.url],
-    ]
-  : [['', server.url]];
+const builds = buildsOf(server, baseServer);
 try {
   const renderer = await (async () => {
     const page = await browser.newPage();
