@@ -36,7 +36,7 @@ struct Home {
 }  // namespace
 
 TEST(AccessTable, GrantsExactlyTheTableForWindowMain) {
-  EXPECT_EQ(table().granted_count(), 121u);
+  EXPECT_EQ(table().granted_count(), 122u);
   EXPECT_TRUE(table().denied.empty());
   EXPECT_EQ(table().scopes.size(), 9u);
   const struct {
@@ -60,6 +60,7 @@ TEST(AccessTable, GrantsExactlyTheTableForWindowMain) {
       {"plugin:updater|check", true},
       {"plugin:window-state|save_window_state", true},
       {"plugin:app|version", true},
+      {"plugin:app|gl_renderer", true},
       {"plugin:event|listen", true},
       {"plugin:path|resolve_directory", true},
       {"plugin:menu|new", true},

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import * as dialog from './dialog';
 import * as fs from './fs';
 import { installFakeBridge, type FakeBridge } from './fakeBridge.js';
@@ -51,5 +51,25 @@ describe('desktop bindings', () => {
     expect(sizes).toEqual([{ width: 900, height: 600 }]);
     await Promise.resolve();
     expect(fake.calls.at(-1)).toEqual({ cmd: 'plugin:event|unlisten', args: { event: 'window:resized', eventId: 7 } });
+  });
+
+  it.each([
+    ['a name', () => 'llvmpipe (LLVM 15.0.6, 256 bits)', 'llvmpipe (LLVM 15.0.6, 256 bits)'],
+    ['null', () => null, null],
+    ['an empty name', () => '', null],
+    ['an error', () => Promise.reject('plugin app not found'), null],
+  ])("ask the host once a page for its renderer's name, and hear %s as that name", async (_, answer, name) => {
+    g.window = {} as Window;
+    fake = installFakeBridge(g.window, { 'plugin:app|gl_renderer': answer });
+    vi.resetModules();
+    const { hostRendererName } = await import('./app');
+    expect([await hostRendererName(), await hostRendererName()]).toEqual([name, name]);
+    expect(fake.calls).toEqual([{ cmd: 'plugin:app|gl_renderer', args: {} }]);
+  });
+
+  it('ask nothing outside the desktop app', async () => {
+    vi.resetModules();
+    const { hostRendererName } = await import('./app');
+    expect(await hostRendererName()).toBeNull();
   });
 });

@@ -14,7 +14,7 @@ describe('the renderer mode', () => {
     ['ANGLE (Microsoft, Microsoft Basic Render Driver Direct3D11 vs_5_0 ps_5_0, D3D11)', 'Microsoft Basic Render Driver'],
     ['Software Rasterizer', 'a software renderer'],
   ])('%s draws in the software mode as %s', (name, software) => {
-    expect(rendererModeOf(name)).toEqual({ renderer: name, software });
+    expect(rendererModeOf(name)).toEqual({ renderer: name, software, namedBy: 'context' });
   });
 
   it.each([
@@ -27,6 +27,38 @@ describe('the renderer mode', () => {
     '',
   ])('%s keeps the GPU defaults', (name) => {
     expect(rendererModeOf(name).software).toBeNull();
+  });
+
+  it.each([
+    // The desktop web view hides the name; the host's reading of the driver tells.
+    [
+      'Apple GPU',
+      'llvmpipe (LLVM 15.0.6, 256 bits)',
+      { renderer: 'llvmpipe (LLVM 15.0.6, 256 bits)', software: 'llvmpipe', namedBy: 'host' },
+    ],
+    ['WebKit WebGL', 'softpipe', { renderer: 'softpipe', software: 'softpipe', namedBy: 'host' }],
+    ['', 'llvmpipe (LLVM 15.0.6, 256 bits)', { renderer: 'llvmpipe (LLVM 15.0.6, 256 bits)', software: 'llvmpipe', namedBy: 'host' }],
+    [
+      'Apple GPU',
+      'Mesa Intel(R) UHD Graphics 620 (KBL GT2)',
+      { renderer: 'Mesa Intel(R) UHD Graphics 620 (KBL GT2)', software: null, namedBy: 'host' },
+    ],
+    // The host cannot tell: the GPU defaults, as before.
+    ['Apple GPU', null, { renderer: 'Apple GPU', software: null, namedBy: 'context' }],
+    ['Apple GPU', '', { renderer: 'Apple GPU', software: null, namedBy: 'context' }],
+    // A context that names its renderer is believed over the host.
+    [
+      'Google SwiftShader',
+      'Mesa Intel(R) UHD Graphics 620 (KBL GT2)',
+      { renderer: 'Google SwiftShader', software: 'SwiftShader', namedBy: 'context' },
+    ],
+    [
+      'Mesa Intel(R) UHD Graphics 620 (KBL GT2)',
+      'llvmpipe (LLVM 15.0.6, 256 bits)',
+      { renderer: 'Mesa Intel(R) UHD Graphics 620 (KBL GT2)', software: null, namedBy: 'context' },
+    ],
+  ])('a context named %j with the host naming %j', (name, host, mode) => {
+    expect(rendererModeOf(name, host)).toEqual(mode);
   });
 
   it("reads the driver's own name where the context offers it, else the public one", () => {

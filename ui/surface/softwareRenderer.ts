@@ -20,17 +20,40 @@ const softwareRenderers: readonly { readonly pattern: RegExp; readonly name: str
 /** Textures one batch draws from on a software renderer. */
 export const softwareBatchTextures = 4;
 
+/**
+ * The names a web view gives every renderer in place of the driver's own (WebKit's public name,
+ * and the one it gives for the driver's), and no name at all: the page cannot tell from them
+ * whether a GPU draws.
+ */
+const hiddenNames: ReadonlySet<string> = new Set(['WebKit WebGL', 'Apple GPU', '']);
+
+/** Whether the context hides its renderer behind a name every renderer gets. */
+export function isHiddenName(renderer: string): boolean {
+  return hiddenNames.has(renderer);
+}
+
 /** How the page draws on a renderer: PixiJS's defaults, or the software mode and why. */
 export interface RendererMode {
-  /** The renderer's name as the context reports it. */
+  /** The renderer's name as the context reports it, or as the host names it where the context hides it. */
   readonly renderer: string;
   /** The software renderer it was recognised as, or null for a GPU. */
   readonly software: string | null;
+  /** Who named it: the page's own context, or the host that draws it. */
+  readonly namedBy: 'context' | 'host';
 }
 
-/** The mode for a renderer's name. */
-export function rendererModeOf(renderer: string): RendererMode {
-  return { renderer, software: softwareRenderers.find(({ pattern }) => pattern.test(renderer))?.name ?? null };
+/**
+ * The mode for a renderer's name as the context reports it, and, where the context hides it, as
+ * the host names it (null when the host cannot tell: the context's name holds).
+ */
+export function rendererModeOf(renderer: string, hostRenderer: string | null = null): RendererMode {
+  const byHost = hostRenderer !== null && hostRenderer !== '' && isHiddenName(renderer);
+  const name = byHost ? hostRenderer : renderer;
+  return {
+    renderer: name,
+    software: softwareRenderers.find(({ pattern }) => pattern.test(name))?.name ?? null,
+    namedBy: byHost ? 'host' : 'context',
+  };
 }
 
 /** The renderer's own name where the context tells it, else the name it gives everyone. */
@@ -47,7 +70,7 @@ function tell(mode: RendererMode): void {
   if (told || !mode.software) return;
   told = true;
   console.info(
-    `Ovla draws with ${mode.software} (${mode.renderer}), without a GPU: batches take at most ${softwareBatchTextures} textures and nothing is multisampled.`,
+    `Ovla draws with ${mode.software} (${mode.renderer}${mode.namedBy === 'host' ? ', as the host names it' : ''}), without a GPU: batches take at most ${softwareBatchTextures} textures and nothing is multisampled.`,
   );
 }
 

@@ -9,7 +9,8 @@ import {
   type Renderer,
 } from 'pixi.js';
 import { releaseSampleBuffersOnceDrawn } from './sampleBuffers';
-import { applySoftwareMode, rendererModeOf, rendererNameOf, type RendererMode } from './softwareRenderer';
+import { hostRendererName } from '../desktop/app';
+import { applySoftwareMode, isHiddenName, rendererModeOf, rendererNameOf, type RendererMode } from './softwareRenderer';
 
 /**
  * A PixiJS application that starts its WebGL renderer at once. PixiJS's own start makes two
@@ -38,7 +39,7 @@ async function startRenderer(options: Partial<ApplicationOptions>): Promise<Rend
   const renderer = new WebGLRenderer();
   try {
     const merged = { ...options, ...options.webgl };
-    const own = merged.context ? null : ownContext(merged);
+    const own = merged.context ? null : await ownContext(merged);
     await renderer.init(own ? { ...merged, canvas: own.canvas, context: own.context, antialias: own.antialias } : merged);
     if (own) applySoftwareMode(renderer, own.mode);
     releaseSampleBuffersOnceDrawn(renderer);
@@ -67,13 +68,14 @@ interface OwnContext {
 /**
  * The canvas and context PixiJS would make, its fragment precision already read from them. A
  * software renderer is drawn without multisampling: the page's first context tells which
- * renderer it is, and is set aside for one without sample buffers when it has them.
+ * renderer it is (or the host does, where the context hides it), and is set aside for one
+ * without sample buffers when it has them.
  */
-function ownContext(options: Partial<ApplicationOptions>): OwnContext {
+async function ownContext(options: Partial<ApplicationOptions>): Promise<OwnContext> {
   const wanted = Boolean(options.antialias) && !options.useBackBuffer;
   let antialias = wanted && !pageMode?.software;
   let { canvas, context } = makeContext(options, antialias);
-  pageMode ??= rendererModeOf(rendererNameOf(context));
+  pageMode ??= await modeOf(context);
   if (antialias && pageMode.software) {
     context.getExtension('WEBGL_lose_context')?.loseContext();
     antialias = false;
@@ -82,6 +84,12 @@ function ownContext(options: Partial<ApplicationOptions>): OwnContext {
   readPrecision(context);
   // PixiJS takes a WebGL 1 context too, and tells the two apart itself.
   return { canvas, context: context as WebGL2RenderingContext, antialias, mode: pageMode };
+}
+
+/** The mode of the renderer behind a context; the host is asked only when the context hides its name. */
+async function modeOf(context: WebGLRenderingContext | WebGL2RenderingContext): Promise<RendererMode> {
+  const name = rendererNameOf(context);
+  return rendererModeOf(name, isHiddenName(name) ? await hostRendererName() : null);
 }
 
 function makeContext(

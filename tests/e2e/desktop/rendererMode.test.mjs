@@ -1,5 +1,6 @@
-// The renderer the desktop web view names to the page, and the mode the painting surface chose
-// from it. The web view draws WebGL with Mesa's llvmpipe here, without a GPU.
+// The renderer the desktop web view names to the page, and the mode the painting surface chose.
+// The web view draws WebGL with Mesa's llvmpipe here, without a GPU, and hides that name: the
+// host reads it from the driver.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { openTestPage, startDesktop } from './harness.mjs';
@@ -28,18 +29,15 @@ const seen = () =>
       antialias: gl.getContextAttributes().antialias,
     };`);
 
-test('a renderer the web view does not name keeps the defaults of a GPU', async () => {
-  const { renderer, unmasked, batch, antialias } = await seen();
+test('the web view hides the renderer, and the host names it', async () => {
+  const { renderer, unmasked } = await seen();
   assert.deepEqual({ renderer, unmasked }, { renderer: 'WebKit WebGL', unmasked: 'Apple GPU' });
-  assert.ok(batch > 4, `${batch} textures a batch`);
-  assert.equal(antialias, true);
+  const host = await app.executeAsync(`const done = arguments[0];
+    window.__OVLA_IPC__.invoke('plugin:app|gl_renderer').then(done, (error) => done({ error: String(error) }));`);
+  assert.match(host, /llvmpipe/);
 });
 
-test(
-  'the surface draws in the software mode on llvmpipe',
-  { todo: 'the web view names every renderer "Apple GPU" and offers no other sign of a software one' },
-  async () => {
-    const { batch, antialias } = await seen();
-    assert.deepEqual({ batch, antialias }, { batch: 4, antialias: false });
-  },
-);
+test('the surface draws in the software mode on llvmpipe', async () => {
+  const { batch, antialias } = await seen();
+  assert.deepEqual({ batch, antialias }, { batch: 4, antialias: false });
+});
