@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AloneTogether } from './aloneTogether';
 import { makeBrushRegistry } from './brushRegistry';
 import { type SoundEngine, type Together } from './collaborators';
+import { twinParts } from './capturePacing';
 import { blankView, silentSound } from './quietParts';
 import { PaintingSurface } from './paintingSurface';
 import { bareSurface } from './testSurface';
@@ -14,15 +15,22 @@ function paint(surface: PaintingSurface, material: string, at: number): void {
   surface.engine.end();
 }
 
-/** A twin of the surface drawing into a bare stage, as `createOutput` makes it but without a renderer. */
+/** A twin of the surface drawing into a bare stage, as the surface makes one but without a renderer. */
 function bareTwin(source: PaintingSurface, parts: ConstructorParameters<typeof PaintingSurface>[4] = {}) {
-  const twin = new PaintingSurface(document.createElement('div'), () => {}, undefined, undefined, source['twinParts'](), {
-    source,
-    width: 1920,
-    height: 1080,
-    watermark: false,
-    ...parts,
-  });
+  const twin = new PaintingSurface(
+    document.createElement('div'),
+    () => {},
+    undefined,
+    undefined,
+    twinParts(source['parts'], { pen: source.inscriptionPen, reader: source.inscriptions }, source.together),
+    {
+      source,
+      width: 1920,
+      height: 1080,
+      watermark: false,
+      ...parts,
+    },
+  );
   twin['buildLayers'](new Container());
   return twin;
 }
@@ -109,7 +117,7 @@ describe('pictures from the surface', () => {
     const { surface } = bareSurface();
     surface['app'] = {} as PaintingSurface['app'];
     let twins = 0;
-    surface['createOutput'] = () => {
+    surface['captures']['twin'] = () => {
       twins += 1;
       return new Promise(() => {});
     };
@@ -123,7 +131,7 @@ describe('pictures from the surface', () => {
     const { surface } = bareSurface();
     surface['app'] = {} as PaintingSurface['app'];
     const destroy = vi.fn();
-    surface['createOutput'] = async () => ({
+    surface['captures']['twin'] = async () => ({
       canvas: null,
       capture: () => Promise.reject(new Error('lost the context')),
       start: () => {},

@@ -6,34 +6,25 @@ import type { PaintStyle } from '../document/types';
 import type { readWorldNotes } from '../document/worldNotes';
 import { WorldNavigation } from '../worlds/worldNavigation';
 import type { TipPlace } from './brushTip';
-import {
-  layoutChanged,
-  pacedTwin,
-  prepareTwin,
-  startedTwin,
-  twinLayoutOf,
-  twinParts,
-  type PacingSlot,
-  type TwinLayout,
-  type TwinOutput,
-} from './capturePacing';
+import { layoutChanged, prepareTwin, twinLayoutOf, twinParts, type TwinLayout, type TwinOutput } from './capturePacing';
 import { ContextWatch } from './contextWatch';
 import { onLabelLanguageChange } from './canvasLabel';
-import { recordOf, screenshotOf, type CaptureTwin, type VideoRecording } from './captureTwin';
+import type { VideoRecording } from './captureTwin';
 import type { Autosave, InscriptionPen, Inscriptions, SoundEngine, SurfaceParts, Together, TogetherLink } from './collaborators';
 import { defaultSurfaceParts, silentLink } from './quietParts';
 import { captureStage } from './stageCapture';
 import { drawCurvesFor } from './curveDetail';
 import { gestureFinish } from './finishSync';
 import type { RunFigures } from './settledRuns';
+import { SurfaceCaptures, type CaptureSettings } from './surfaceCaptures';
 import { SurfaceFiles } from './surfaceFiles';
 import { SurfaceFrame, type SurfaceCounters } from './surfaceFrame';
 import { editSteps, historyState, type HistoryEdit } from './surfaceHistory';
 import { SurfaceInput } from './surfaceInput';
+import { watchPage } from './pageWatch';
 import { SurfaceLayers } from './surfaceLayers';
 import { defaultSize, startSurfaceApplication, warmDrawing } from './surfaceRenderer';
 import { SurfaceTools, tipPlace, toolLabel } from './surfaceTools';
-import { outputResolution } from '../common/outputResolution';
 import { ViewPacing } from './viewPacing';
 import { clampZoomStep, unzoomedStep, zoomSteps } from './surfaceLayout';
 import type { CheckpointDraft, ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
@@ -59,7 +50,6 @@ export class PaintingSurface {
   private prediction = true;
   private autosaveFailing = false;
   private zoomIndex = unzoomedStep;
-  private capturing: { readonly resolution: string; readonly watermark: boolean } = { resolution: '1440p', watermark: true };
 
   private readonly parts: SurfaceParts;
   private readonly input: SurfaceInput;
@@ -75,10 +65,18 @@ export class PaintingSurface {
   private destroyed = false;
   private watermarkTexture: Texture | null = null;
   private twinLayout: TwinLayout | null = null;
-  private recording = false;
   private readonly context = new ContextWatch();
-  /** The recording twin's pacing while a video records. */
-  private readonly capturePacing: PacingSlot = { current: null };
+  private readonly captures = new SurfaceCaptures({
+    available: () => this.app !== null && !this.destroyed && !this.output,
+    finish: () => this.finish(),
+    now: () => this.parts.now(),
+    makeTwin: (size) => {
+      const letters = { pen: this.inscriptionPen, reader: this.inscriptions };
+      const parts = twinParts(this.parts, letters, this.together);
+      const twin = new PaintingSurface(document.createElement('div'), () => {}, undefined, undefined, parts, { source: this, ...size });
+      return { surface: twin, app: () => twin.app, drawFrame: () => twin.drawFrame() };
+    },
+  });
   private lastScope: number;
   private readonly pacing: ViewPacing;
   private readonly tree: SurfaceLayers;
@@ -151,9 +149,7 @@ export class PaintingSurface {
       emit: () => this.emit(),
     });
     this.input = new SurfaceInput({
-      engine: this.engine,
-      navigation: this.navigation,
-      together: this.together,
+      ...core,
       autosave: this.autosave,
       sound: this.parts.sound,
       pen: this.inscriptionPen,
@@ -176,7 +172,7 @@ export class PaintingSurface {
       emit: () => this.emit(),
     });
     this.files = new SurfaceFiles({
-      engine: this.engine,
+      ...core,
       autosave: this.autosave,
       sound: this.parts.sound,
       now: this.parts.now,
@@ -192,32 +188,8 @@ export class PaintingSurface {
     this.reducedMotionQuery = typeof matchMedia === 'function' ? matchMedia('(prefers-reduced-motion: reduce)') : null;
   }
 
-  get material(): string | null {
-    return this.toolbox.tools.material;
-  }
-
-  get finishing(): string | null {
-    return this.toolbox.tools.finishing;
-  }
-
   get erasing(): boolean {
     return this.toolbox.tools.erasing;
-  }
-
-  get colour(): string {
-    return this.toolbox.tools.colour;
-  }
-
-  get colourMode(): ColourMode {
-    return this.toolbox.tools.colourMode;
-  }
-
-  get paintStyle(): PaintStyle {
-    return this.toolbox.tools.paintStyle;
-  }
-
-  get textPrediction(): boolean {
-    return this.prediction;
   }
 
   get autosaveFailed(): boolean {
@@ -229,8 +201,8 @@ export class PaintingSurface {
   }
 
   /** Capture settings, used by screenshots and videos. */
-  get captureSettings(): { readonly resolution: string; readonly watermark: boolean } {
-    return this.capturing;
+  get captureSettings(): CaptureSettings {
+    return this.captures.settings;
   }
 
   /** Counts of frames, environment builds and view work so far. */
@@ -315,19 +287,18 @@ export class PaintingSurface {
 
     const { signal } = this.listening;
     this.input.listen(canvas, signal);
-    document.addEventListener('visibilitychange', () => this.visibilityChanged(), { signal });
-    if (typeof ResizeObserver === 'function') {
-      const resizeObserver = new ResizeObserver(() => this.resize());
-      resizeObserver.observe(this.host);
-      this.dispose(() => resizeObserver.disconnect());
-    }
+    watchPage(this.host, signal, {
+      hidden: () => this.pageHidden(app),
+      shown: () => this.pageShown(app),
+      resized: () => this.resize(),
+      pageHide: (persisted) => this.files.pageHide(persisted),
+      beforeUnload: (event) => this.files.beforeUnload(event),
+    });
     app.ticker.maxFPS = 60;
-    app.renderGate = () => this.capturePacing.current?.screenMayDraw(this.parts.now()) ?? true;
+    app.renderGate = () => this.captures.pacing.current?.screenMayDraw(this.parts.now()) ?? true;
     this.resize();
     app.start();
     this.autosave.start();
-    window.addEventListener('pagehide', (event) => this.files.pageHide(event.persisted), { signal });
-    window.addEventListener('beforeunload', (event) => this.files.beforeUnload(event), { signal });
     this.emit();
   }
 
@@ -502,11 +473,11 @@ export class PaintingSurface {
   }
 
   setOutputResolution(id: string): void {
-    this.capturing = { ...this.capturing, resolution: id };
+    this.captures.settings = { ...this.captures.settings, resolution: id };
   }
 
   setCaptureWatermark(on: boolean): void {
-    this.capturing = { ...this.capturing, watermark: on };
+    this.captures.settings = { ...this.captures.settings, watermark: on };
   }
 
   setTextPrediction(on: boolean): void {
@@ -585,7 +556,7 @@ export class PaintingSurface {
     if (this.destroyed) return;
     this.frame.step();
     // A recording twin follows this frame's state.
-    this.capturePacing.current?.step(this.parts.now());
+    this.captures.pacing.current?.step(this.parts.now());
   }
 
   /** A twin follows the source's zoom, text prediction, layout, tools and gesture. */
@@ -602,7 +573,7 @@ export class PaintingSurface {
 
   private tipPlace(now: number): TipPlace | null {
     const { engine, navigation, input, parts } = this;
-    const hidden = this.output !== null || this.recording;
+    const hidden = this.output !== null || this.captures.recording;
     return tipPlace({ engine, navigation, tools: this.toolbox.tools, gilding: input.gilding, registry: parts.registry, hidden }, now);
   }
 
@@ -630,15 +601,15 @@ export class PaintingSurface {
 
   // The page
 
-  private visibilityChanged(): void {
-    if (document.visibilityState === 'hidden') {
-      this.checkpoint();
-      this.sound.pause();
-      this.app?.ticker.stop();
-    } else {
-      this.sound.resume();
-      if (!this.context.lost) this.app?.ticker.start();
-    }
+  private pageHidden(app: Application): void {
+    this.checkpoint();
+    this.sound.pause();
+    app.ticker.stop();
+  }
+
+  private pageShown(app: Application): void {
+    this.sound.resume();
+    if (!this.context.lost) app.ticker.start();
   }
 
   // Save, open and recovery
@@ -711,36 +682,12 @@ export class PaintingSurface {
   }
 
   /** A PNG at the output resolution, with the watermark when it is on; null on any failure. */
-  async screenshot(): Promise<Blob | null> {
-    if (!this.app || this.destroyed || this.output) return null;
-    this.finish();
-    return screenshotOf(() => this.createOutput());
+  screenshot(): Promise<Blob | null> {
+    return this.captures.screenshot();
   }
 
   /** A video of `durationMs` from a twin; null when the device cannot record, one runs already, or anything fails. */
-  async record(durationMs: number, onStart: (start: number) => void = () => {}): Promise<VideoRecording | null> {
-    if (this.recording || !this.app || this.destroyed || this.output) return null;
-    this.recording = true;
-    try {
-      return await recordOf(() => this.createOutput(), durationMs, onStart, this.parts.now);
-    } finally {
-      this.recording = false;
-    }
-  }
-
-  /** A started twin at the chosen output resolution; a twin that fails to start is destroyed. */
-  private async createOutput(): Promise<CaptureTwin> {
-    const { width, height } = outputResolution(this.capturing.resolution);
-    const parts = this.twinParts();
-    const output = { source: this, width, height, watermark: this.capturing.watermark };
-    const host = document.createElement('div');
-    const twin = new PaintingSurface(host, () => {}, undefined, undefined, parts, output);
-    const started = await startedTwin(twin, () => twin.app);
-    return pacedTwin(started, () => twin.drawFrame(), this.capturePacing);
-  }
-
-  /** A twin's parts: this surface's brushes, scenes and clock; its own finishes; no sound, autosave or storage. */
-  private twinParts(): Partial<SurfaceParts> {
-    return twinParts(this.parts, { pen: this.inscriptionPen, reader: this.inscriptions }, this.together);
+  record(durationMs: number, onStart: (start: number) => void = () => {}): Promise<VideoRecording | null> {
+    return this.captures.record(durationMs, onStart);
   }
 }

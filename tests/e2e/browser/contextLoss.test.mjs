@@ -54,7 +54,11 @@ test('a context lost while painting comes back with the same picture and the sam
     window.__loseContext = app.renderer.gl.getExtension('WEBGL_lose_context');
     window.__loseContext.loseContext();
   });
-  await page.waitForFunction(() => window.__ovlaSurface.surface.app.renderer.gl.isContextLost());
+  // The loss event comes a task after the context reports itself lost; the frame loop stops on the event.
+  await page.waitForFunction(() => {
+    const { app } = window.__ovlaSurface.surface;
+    return app.renderer.gl.isContextLost() && !app.ticker.started;
+  });
   const whileLost = await page.evaluate(async () => {
     const { surface } = window.__ovlaSurface;
     const frames = surface.counters.frames;

@@ -31,12 +31,10 @@ test('a lost context on the empty island comes back drawing, with the document a
   await app.execute(`window.__loseContext = window.__ovlaSurface.surface.app.renderer.gl.getExtension('WEBGL_lose_context');
     window.__loseContext.loseContext();
     return null`);
-  await app.waitFor('return window.__ovlaSurface.surface.app.renderer.gl.isContextLost()');
-  assert.deepEqual(
-    await app.execute(`const { surface } = window.__ovlaSurface;
-      return { ticking: surface.app.ticker.started, alerts: document.querySelectorAll('[role="alert"]').length }`),
-    { ticking: false, alerts: 0 },
-  );
+  // The loss event comes a task after the context reports itself lost; the frame loop stops on the event.
+  await app.waitFor(`const { app } = window.__ovlaSurface.surface;
+    return app.renderer.gl.isContextLost() && !app.ticker.started`);
+  assert.equal(await app.execute(`return document.querySelectorAll('[role="alert"]').length`), 0);
   await app.execute('window.__loseContext.restoreContext(); return null');
   await app.waitFor(`const { app } = window.__ovlaSurface.surface;
     return !app.renderer.gl.isContextLost() && app.ticker.started`);
