@@ -118,6 +118,15 @@ describe('the software mode on a started renderer', () => {
     expect(String(info.mock.calls[0][0])).toContain('SwiftShader');
   });
 
+  it('says when the host named the renderer the context hides', async () => {
+    const info = vi.spyOn(console, 'info').mockImplementation(() => {});
+    vi.resetModules();
+    const fresh = await import('./softwareRenderer');
+    fresh.applySoftwareMode(startedRenderer().renderer, fresh.rendererModeOf('Apple GPU', 'llvmpipe (LLVM 15.0.6, 256 bits)'));
+    expect(info).toHaveBeenCalledTimes(1);
+    expect(String(info.mock.calls[0][0])).toMatch(/llvmpipe \(llvmpipe \(LLVM 15\.0\.6, 256 bits\), as the host names it\), without a GPU/);
+  });
+
   it('leaves a GPU renderer as PixiJS made it', () => {
     const { renderer, limits, graphicsPipe, made, restore, renderTexture } = startedRenderer();
     applySoftwareMode(renderer, rendererModeOf('ANGLE (NVIDIA, NVIDIA GeForce RTX 3060 Direct3D11 vs_5_0 ps_5_0, D3D11)'));
