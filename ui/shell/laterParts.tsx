@@ -37,11 +37,11 @@ export const TogetherPanel = later(() => import('../online/TogetherPanel').then(
 export const InvitationPrompt = later(() => import('../online/TogetherPrompts').then((m) => m.InvitationPrompt));
 export const ClearPrompt = later(() => import('../online/TogetherPrompts').then((m) => m.ClearPrompt));
 
-/** The Library's frame while its code loads: the panel, its title and nothing in it yet. */
+/** The Library's frame while its code loads: the panel, its title and nothing in it yet; its menu offers nothing. */
 export function LibraryLoading() {
   const { t } = useTranslation();
   return (
-    <aside className="library-panel" aria-label={t('Library')} aria-busy="true">
+    <aside className="library-panel" aria-label={t('Library')} aria-busy="true" data-context-kind="library">
       <header className="library-header">
         <h2>{t('Library')}</h2>
       </header>
