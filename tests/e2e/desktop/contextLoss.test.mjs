@@ -45,7 +45,6 @@ test('a lost context on the empty island comes back drawing, with the document a
 
 test('five strokes through a lost context: the same picture and the same document', async (t) => {
   // Settled strokes: most of what they show is drawn from textures the lost context held.
-  await app.waitFor(`return performance.getEntriesByName('ovla-brushes-loaded').length > 0`);
   await app.execute(
     `(${standStill})();
     (${paintStrokes})(arguments[0]);

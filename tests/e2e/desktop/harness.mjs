@@ -198,13 +198,17 @@ export async function startDesktop(extraEnv = {}) {
   return { home, env, openApp, killApp, stop, driverLog: () => driverLog };
 }
 
-/** Opens the page with its test hook (`?test`), as the browser tests use it, with the vine brush chosen. */
+/**
+ * Opens the page with its test hook (`?test`), as the browser tests use it, with every brush
+ * family in (they load after the first frame) and the vine brush chosen.
+ */
 export async function openTestPage(app) {
   await app.waitFor('return document.readyState === "complete"');
   await app.execute('location.href = "ovla://localhost/index.html?test"; return null');
   await app.waitFor(
     'return location.search === "?test" && document.querySelector("main.app")?.dataset.ready === "true" && !!window.__ovlaSurface',
   );
+  await app.waitFor(`return performance.getEntriesByName('ovla-brushes-loaded').length > 0`);
   await app.execute('window.__ovlaSurface.surface.setMaterial("vine"); return null');
 }
 
