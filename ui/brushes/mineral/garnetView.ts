@@ -62,11 +62,13 @@ export function garnetGrainsOf(stroke: StrokeRecord): GarnetGrain[] {
 
 /**
  * Packed clusters of round garnet grains, each a hexagon of three rhombic faces lit from the upper
- * left. Grains are drawn while they grow and then left; glints slide over them in the additive layer.
+ * left, drawn by the kit's program while they grow and then left; glints slide over them in the additive layer.
  */
 export class GarnetView extends PieceMineralView<GarnetGrain> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most), {
+      drawnBody: true,
+    });
   }
 
   protected drawBody(): void {

@@ -1,6 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
+import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
@@ -72,7 +73,7 @@ function hueChannel(h: number, offset: number): number {
 }
 
 /** A four-pointed sparkle: a cross of two lines, `reach` each way, with an optional diagonal cross at half the reach. */
-export function sparkleCross(g: Graphics, x: number, y: number, reach: number, colour: number, alpha: number, diagonal = false): void {
+export function sparkleCross(g: Drawing, x: number, y: number, reach: number, colour: number, alpha: number, diagonal = false): void {
   g.moveTo(x - reach, y)
     .lineTo(x + reach, y)
     .moveTo(x, y - reach)
@@ -131,7 +132,7 @@ export function pointingFrame(x: number, y: number, angle: number): PieceFrame {
 
 /** A two-faced prism from its foot along its frame: `length` long, `half` wide each side, pointed over its last `tip` px; the lit face on the -across side. */
 export function pointedPrism(
-  g: Graphics,
+  g: Drawing,
   at: PieceFrame,
   length: number,
   half: number,
@@ -172,6 +173,8 @@ export abstract class MineralView<Model> extends LivingView {
   /** `grownAt` of the model, worked out once a rebuild. */
   private doneAt = Number.NaN;
   private bodies: Graphics[] = [];
+  /** Bodies the kit's program draws: laid after each redraw. */
+  private drawnBodies: DrawnBody[] = [];
 
   protected constructor(stroke: StrokeRecord, empty: Model) {
     super(stroke, ageClock);
@@ -182,6 +185,11 @@ export abstract class MineralView<Model> extends LivingView {
   protected holdBodies(...bodies: Graphics[]): void {
     this.bodies = bodies;
     for (const body of bodies) this.stillLayers.add(body);
+  }
+
+  /** A body drawn by the kit's program, laid after each redraw. */
+  protected holdDrawnBody(body: DrawnBody): void {
+    this.drawnBodies.push(body);
   }
 
   protected rebuild(): void {
@@ -197,7 +205,9 @@ export abstract class MineralView<Model> extends LivingView {
     const growing = !this.reducedMotion && this.age < done;
     if (growing ? this.bodyDrawn.always() : this.bodyDrawn.changed(this.stroke.points.length, this.reducedMotion)) {
       for (const body of this.bodies) body.clear();
+      for (const body of this.drawnBodies) body.drawing.clear();
       this.drawBody();
+      for (const body of this.drawnBodies) body.lay();
     }
     this.finished = !growing;
     this.reduced = this.reducedMotion;
@@ -229,7 +239,9 @@ export type PieceGrowth = (age: number, bornAt: number) => number;
  * sparkle layer. Its body is done when the latest-born piece has grown.
  */
 export abstract class PieceMineralView<Piece extends { readonly bornAt: number }> extends MineralView<Piece[]> {
-  protected readonly body = new Graphics();
+  /** The body's drawing: a layer of its own, or with `drawnBody` one the kit's program draws. */
+  protected readonly body: Drawing;
+  private readonly drawnBody: DrawnBody | null;
   protected readonly sparkle = new Graphics();
   /** Glints drawn once and reused, above `sparkle` in the same additive layer. */
   protected readonly glints: SparklePool;
@@ -240,18 +252,31 @@ export abstract class PieceMineralView<Piece extends { readonly bornAt: number }
     stroke: StrokeRecord,
     private readonly growTime: number,
     private readonly growth: PieceGrowth,
+    options: { readonly drawnBody?: boolean } = {},
   ) {
     super(stroke, []);
-    this.holdBodies(this.body);
     const layer = sparkleLayer();
     layer.addChild(this.sparkle);
     this.sparkleLayer = layer;
     this.glints = new SparklePool(layer);
-    this.container.addChild(this.body, layer);
+    if (options.drawnBody) {
+      const drawn = new DrawnBody(this.motionMesh());
+      this.holdDrawnBody(drawn);
+      this.drawnBody = drawn;
+      this.body = drawn.drawing;
+      this.container.addChild(drawn.mesh, layer);
+    } else {
+      const body = new Graphics();
+      this.holdBodies(body);
+      this.drawnBody = null;
+      this.body = body;
+      this.container.addChild(body, layer);
+    }
   }
 
   protected override release(): void {
     this.glints.destroy();
+    this.drawnBody?.destroy();
   }
 
   protected grownAt(): number {
