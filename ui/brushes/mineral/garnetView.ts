@@ -1,9 +1,9 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { crossShape, discShape } from '../kit/motionMesh';
+import { discShape } from '../kit/motionMesh';
 import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
-import { isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, springGrowth } from './mineralKit';
+import { isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, roundCrossShape, springGrowth } from './mineralKit';
 
 const spacing = { base: 44, speed: 24 };
 const mostGrains = 190;
@@ -11,9 +11,8 @@ const growth = { time: 340, step: 45, overshoot: 1.4, most: 1.12 };
 const goldenAngle = 2.399963;
 /** A glint: a power of the grain's sine, a highlight sliding across it, and a white cross where it peaks. */
 const glintLook = { power: 10, threshold: 0.1, discAlpha: 0.6, still: 0.6, stillEvery: 4, slide: 0.35, peak: 0.75, reach: 1.2 };
-/** A highlight disc, and a four-pointed cross of 1-px round-capped lines (half a pixel past their length). */
+/** A highlight disc; its peak is a round cross. */
 const highlightShape = discShape();
-const peakShape = crossShape([0, Math.PI / 2], 1, 0.5);
 /** Palettes: dark, main, light, glint. */
 const palettes = [
   { dark: 0x3f0a18, main: 0x741228, light: 0xb02844, glint: 0xff9fb0 },
@@ -99,7 +98,7 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
   }
 
   private readonly highlights = this.sparkleLayer.addChild(this.motionMesh(highlightShape));
-  private readonly peaks = this.sparkleLayer.addChild(this.motionMesh(peakShape));
+  private readonly peaks = this.sparkleLayer.addChild(this.motionMesh(roundCrossShape));
   /** The glints are laid once every grain has grown, and again when the model or motion changes. */
   private readonly glintsGate = new SettleGate();
 

@@ -3,6 +3,7 @@ import { clamp, easeOutBack, mixColour, resampleStroke } from '../../document/br
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
+import { crossShape } from '../kit/motionMesh';
 import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 import { SparklePool } from './sparklePool';
@@ -147,6 +148,9 @@ export function pointedPrism(
     width: 0.6,
   });
 }
+
+/** A four-pointed sparkle of 1-px round-capped lines, reaching half a pixel past the motion's size. */
+export const roundCrossShape = crossShape([0, Math.PI / 2], 1, 0.5);
 
 /** A layer whose sparkle adds to what lies beneath it. */
 export function sparkleLayer(): Container {
