@@ -52,16 +52,20 @@ export function crossShape(turns: readonly number[], width = 1, beyond = 0): Mot
   return { fixed, scaled, indices };
 }
 
-/** A unit disc as a fan of `segments` (its placement's scale gives its radii); the motion's size leaves it. */
-export function discShape(segments = 24): MotionShape {
-  const fixed = [0, 0];
+/**
+ * A unit disc as a fan of `segments`: its placement's scale gives its radii, or with `sized` the
+ * motion's size gives its radius.
+ */
+export function discShape(segments = 24, sized = false): MotionShape {
+  const unit = [0, 0];
   const indices: number[] = [];
   for (let k = 0; k < segments; k++) {
     const a = (2 * Math.PI * k) / segments;
-    fixed.push(Math.cos(a), Math.sin(a));
+    unit.push(Math.cos(a), Math.sin(a));
     indices.push(0, 1 + k, 1 + ((k + 1) % segments));
   }
-  return { fixed, scaled: fixed.map(() => 0), indices };
+  const none = unit.map(() => 0);
+  return sized ? { fixed: none, scaled: unit, indices } : { fixed: unit, scaled: none, indices };
 }
 
 /**

@@ -1,7 +1,6 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { MotionLook } from '../kit/motionProgram';
-import { SettleGate } from '../kit/redrawGates';
 import {
   type PointedPiece,
   bounceGrowth,
@@ -74,17 +73,14 @@ const tipGlint = { rateScale: 4, phaseScale: 12, power: 20, threshold: 0.12, rea
  * layer, laid once and moved on the GPU.
  */
 export class AquamarineView extends PieceMineralView<Needle> {
-  private readonly bands = this.sparkleLayer.addChild(this.motionMesh());
-  private readonly tips = this.sparkleLayer.addChild(this.motionMesh(roundCrossShape));
-  /** The bands and tips are laid once every needle has grown, and again when the model or motion changes. */
-  private readonly lightsGate = new SettleGate();
+  private readonly bands = this.glintMesh();
+  private readonly tips = this.glintMesh(roundCrossShape);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce), { drawnBody: true });
   }
 
   protected build(): Needle[] {
-    this.lightsGate?.unsettle();
     return needlesOf(this.stroke);
   }
 
@@ -98,17 +94,8 @@ export class AquamarineView extends PieceMineralView<Needle> {
   }
 
   protected drawSparkle(): void {
-    if (this.motionChanged) this.lightsGate.unsettle();
-    if (!this.lightsGate.open) return;
     const { bands, tips } = this;
-    bands.begin();
-    tips.begin();
-    let growing = false;
-    for (const n of this.model) {
-      if (this.grownOf(n) < 1) {
-        growing = true;
-        continue;
-      }
+    this.layGlints((n) => {
       const at = along(n);
       const run = n.length - 1.5 * n.width;
       const shape = bandShape(n.width);
@@ -142,9 +129,6 @@ export class AquamarineView extends PieceMineralView<Needle> {
         sizeBase: 0,
         sizeGrowth: tipGlint.reach,
       });
-    }
-    bands.end();
-    tips.end();
-    if (!growing) this.lightsGate.settle();
+    });
   }
 }

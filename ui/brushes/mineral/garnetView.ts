@@ -2,7 +2,6 @@ import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { discShape } from '../kit/motionMesh';
 import type { MotionLook } from '../kit/motionProgram';
-import { SettleGate } from '../kit/redrawGates';
 import { isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, roundCrossShape, springGrowth } from './mineralKit';
 
 const spacing = { base: 44, speed: 24 };
@@ -97,24 +96,11 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
     }
   }
 
-  private readonly highlights = this.sparkleLayer.addChild(this.motionMesh(highlightShape));
-  private readonly peaks = this.sparkleLayer.addChild(this.motionMesh(roundCrossShape));
-  /** The glints are laid once every grain has grown, and again when the model or motion changes. */
-  private readonly glintsGate = new SettleGate();
+  private readonly highlights = this.glintMesh(highlightShape);
+  private readonly peaks = this.glintMesh(roundCrossShape);
 
   protected drawSparkle(): void {
-    if (this.motionChanged) this.glintsGate.unsettle();
-    if (!this.glintsGate.open) return;
-    const { highlights, peaks } = this;
-    highlights.begin();
-    peaks.begin();
-    let growing = false;
-    for (let i = 0; i < this.model.length; i++) {
-      const grain = this.model[i];
-      if (this.grownOf(grain) < 1) {
-        growing = true;
-        continue;
-      }
+    this.layGlints((grain, i) => {
       const R = grain.radius;
       const wave = {
         motion: 'glint',
@@ -128,16 +114,12 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
       const x = grain.x - 0.3 * R;
       const y = grain.y - 0.35 * R;
       const colour = palettes[grain.tone].glint;
-      highlights.add(x, y, colour, 1, { ...wave, from: glintLook.threshold, gain: glintLook.discAlpha }, 0.35 * R, 0.2 * R);
-      peaks.add(x, y, 0xffffff, 1, { ...wave, from: glintLook.peak, sizeBase: 0, sizeGrowth: glintLook.reach * R });
-    }
-    highlights.end();
-    peaks.end();
-    if (!growing) this.glintsGate.settle();
+      this.highlights.add(x, y, colour, 1, { ...wave, from: glintLook.threshold, gain: glintLook.discAlpha }, 0.35 * R, 0.2 * R);
+      this.peaks.add(x, y, 0xffffff, 1, { ...wave, from: glintLook.peak, sizeBase: 0, sizeGrowth: glintLook.reach * R });
+    });
   }
 
   protected override build(): GarnetGrain[] {
-    this.glintsGate?.unsettle();
     return garnetGrainsOf(this.stroke);
   }
 }

@@ -3,8 +3,8 @@ import { clamp, easeOutBack, mixColour, resampleStroke } from '../../document/br
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { crossShape } from '../kit/motionMesh';
-import { ValuesGate } from '../kit/redrawGates';
+import { crossShape, type MotionMesh, type MotionShape } from '../kit/motionMesh';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 import { SparklePool } from './sparklePool';
 
@@ -281,6 +281,39 @@ export abstract class PieceMineralView<Piece extends { readonly bornAt: number }
   protected override release(): void {
     this.glints.destroy();
     this.drawnBody?.destroy();
+  }
+
+  /** The motion meshes of the sparkle layer, laid together by `layGlints`. */
+  private readonly glintMeshes: MotionMesh[] = [];
+  private readonly glintsGate = new SettleGate();
+
+  /** A motion mesh in the sparkle layer, laid by `layGlints`. */
+  protected glintMesh(shape: MotionShape | null = null): MotionMesh {
+    const mesh = this.sparkleLayer.addChild(this.motionMesh(shape));
+    this.glintMeshes.push(mesh);
+    return mesh;
+  }
+
+  /**
+   * Lays the glint meshes, `each` grown piece in turn: every frame while a piece grows, then once,
+   * and again when the model or the motion setting changes; the program moves them after.
+   */
+  protected layGlints(each: (piece: Piece, index: number) => void): void {
+    if (this.motionChanged) this.glintsGate.unsettle();
+    if (!this.glintsGate.open) return;
+    for (const mesh of this.glintMeshes) mesh.begin();
+    let growing = false;
+    this.model.forEach((piece, i) => {
+      if (this.grownOf(piece) < 1) growing = true;
+      else each(piece, i);
+    });
+    for (const mesh of this.glintMeshes) mesh.end();
+    if (!growing) this.glintsGate.settle();
+  }
+
+  protected override rebuild(): void {
+    super.rebuild();
+    this.glintsGate.unsettle();
   }
 
   protected grownAt(): number {
