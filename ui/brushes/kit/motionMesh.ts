@@ -161,6 +161,13 @@ export class MotionMesh extends Mesh<Geometry, Shader> {
     this.lookAt(first, n, colour, alpha, look, weights);
   }
 
+  /** Lays a convex polygon (x, y pairs) as a piece of its own, a fan from its first corner. */
+  addPolygon(points: readonly number[], colour: number, alpha: number, look: MotionLook): void {
+    const triangles: number[] = [];
+    for (let k = 2; k < points.length / 2; k++) triangles.push(0, k - 1, k);
+    this.addTriangles(points, triangles, colour, alpha, look);
+  }
+
   /** Room for `n` more vertices and their triangles; the first new vertex. */
   private reserve(n: number, triangles: ArrayLike<number>): number {
     const first = this.verts;

@@ -4,6 +4,7 @@ import type { MotionLook } from '../kit/motionProgram';
 import {
   type PointedPiece,
   bounceGrowth,
+  glintWave,
   isOnePoint,
   PieceMineralView,
   pieceSamples,
@@ -119,16 +120,8 @@ export class AquamarineView extends PieceMineralView<Needle> {
         bands.addTriangles(points, quad, colour, 1, look);
       }
       const [x, y] = at(n.length, 0);
-      tips.add(x, y, 0xffffff, 1, {
-        motion: 'glint',
-        rate: tipGlint.rateScale * n.rate,
-        phase: tipGlint.phaseScale * n.phase,
-        bornAt: n.bornAt / 1000,
-        power: tipGlint.power,
-        from: tipGlint.threshold,
-        sizeBase: 0,
-        sizeGrowth: tipGlint.reach,
-      });
+      const wave = glintWave(tipGlint.rateScale * n.rate, tipGlint.phaseScale * n.phase, n.bornAt, tipGlint.power);
+      tips.add(x, y, 0xffffff, 1, { ...wave, from: tipGlint.threshold, sizeBase: 0, sizeGrowth: tipGlint.reach });
     });
   }
 }

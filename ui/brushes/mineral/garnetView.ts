@@ -1,8 +1,7 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { discShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
-import { isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, roundCrossShape, springGrowth } from './mineralKit';
+import { isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, roundCrossShape, springGrowth, glintWave } from './mineralKit';
 
 const spacing = { base: 44, speed: 24 };
 const mostGrains = 190;
@@ -102,15 +101,8 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
   protected drawSparkle(): void {
     this.layGlints((grain, i) => {
       const R = grain.radius;
-      const wave = {
-        motion: 'glint',
-        rate: grain.rate,
-        phase: grain.phase,
-        bornAt: grain.bornAt / 1000,
-        power: glintLook.power,
-        still: i % glintLook.stillEvery === 0 ? glintLook.still : 0,
-        slide: glintLook.slide * R,
-      } as const satisfies MotionLook;
+      const still = i % glintLook.stillEvery === 0 ? glintLook.still : 0;
+      const wave = { ...glintWave(grain.rate, grain.phase, grain.bornAt, glintLook.power, still), slide: glintLook.slide * R };
       const x = grain.x - 0.3 * R;
       const y = grain.y - 0.35 * R;
       const colour = palettes[grain.tone].glint;

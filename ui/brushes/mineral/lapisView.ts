@@ -1,8 +1,7 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { discShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
-import { isOnePoint, PieceMineralView, pieceSamples, roundCrossShape, springGrowth } from './mineralKit';
+import { glintWave, isOnePoint, PieceMineralView, pieceSamples, roundCrossShape, springGrowth } from './mineralKit';
 
 const spacing = { base: 15, speed: 18 };
 const mostChunks = 54;
@@ -111,15 +110,8 @@ export class LapisView extends PieceMineralView<LapisChunk> {
     this.layGlints((c) => {
       for (let i = 0; i < c.flecks.length; i++) {
         const f = c.flecks[i];
-        const wave = {
-          motion: 'glint',
-          rate: f.rate,
-          phase: f.phase,
-          bornAt: c.bornAt / 1000,
-          power: fleckGlint.power,
-          from: fleckGlint.threshold,
-          still: i % fleckGlint.stillEvery === 0 ? fleckGlint.still : 0,
-        } as const satisfies MotionLook;
+        const still = i % fleckGlint.stillEvery === 0 ? fleckGlint.still : 0;
+        const wave = { ...glintWave(f.rate, f.phase, c.bornAt, fleckGlint.power, still), from: fleckGlint.threshold };
         const x = c.x + f.u * c.radius * 0.8;
         const y = c.y + f.v * c.radius * 0.7;
         this.twinkles.add(x, y, fleck.twinkle, 1, { ...wave, gain: 0.8, sizeBase: 0.4, sizeGrowth: 1.6 });

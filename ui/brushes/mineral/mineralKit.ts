@@ -4,6 +4,7 @@ import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
 import { crossShape, type MotionMesh, type MotionShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate, ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 import { SparklePool } from './sparklePool';
@@ -147,6 +148,14 @@ export function pointedPrism(
     color: colours.edge,
     width: 0.6,
   });
+}
+
+/**
+ * A glint the kit's program runs: a power of the sine of rate x the piece's own seconds + phase,
+ * from its birth at `bornAt` ms; standing at `still` under reduced motion.
+ */
+export function glintWave(rate: number, phase: number, bornAt: number, power: number, still = 0) {
+  return { motion: 'glint', rate, phase, bornAt: bornAt / 1000, power, still } as const satisfies MotionLook;
 }
 
 /** A four-pointed sparkle of 1-px round-capped lines, reaching half a pixel past the motion's size. */

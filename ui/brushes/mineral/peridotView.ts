@@ -1,8 +1,7 @@
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { discShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
-import { isOnePoint, PieceMineralView, pieceSamples, polygonPoints, roundCrossShape } from './mineralKit';
+import { glintWave, isOnePoint, PieceMineralView, pieceSamples, polygonPoints, roundCrossShape } from './mineralKit';
 
 const mostGrains = 300;
 const sampleStep = 8;
@@ -103,15 +102,9 @@ export class PeridotView extends PieceMineralView<PeridotGrain> {
 
   protected drawSparkle(): void {
     this.layGlints((grain) => {
-      const wave = {
-        motion: 'glint',
-        rate: grain.rate,
-        phase: grain.phase,
-        bornAt: grain.bornAt / 1000,
-        power: grain.cut ? grainGlint.cutPower : grainGlint.power,
-        from: grainGlint.threshold,
-        still: grain.cut ? grainGlint.still : 0,
-      } as const satisfies MotionLook;
+      const power = grain.cut ? grainGlint.cutPower : grainGlint.power;
+      const still = grain.cut ? grainGlint.still : 0;
+      const wave = { ...glintWave(grain.rate, grain.phase, grain.bornAt, power, still), from: grainGlint.threshold };
       const x = grain.x - 0.3 * grain.radius;
       const y = grain.y - 0.3 * grain.radius;
       const radius = 0.5 * grain.radius;
