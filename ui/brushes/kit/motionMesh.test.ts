@@ -60,6 +60,7 @@ describe('motion meshes', () => {
     ['flow is a quarter along, fading in', { motion: 'flow' }, Math.SQRT1_2, [0.75, -0.5], 1],
     ['orbit turns its move a quarter', { motion: 'orbit' }, 1, [2, 3], 1],
     ['a wake a quarter spread', { motion: 'wake', sizeBase: 2, sizeGrowth: 4 }, 0.75, [0, 0], 3],
+    ['a light a quarter turn past', { motion: 'pass', power: 2 }, 0.5, [0, 0], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);

@@ -14,11 +14,25 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `drift`: v 1, push (sin θ, sin(0.7 θ + 1.3)) across the two axes of `move` (motes wandering about their place);
  * - `flow`: v sin(π f), push f: the piece travels along `move` once a turn, fading in and out (flow along the stroke);
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
- * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind).
+ * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
+ * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
+ *   a turn (along the stroke, with each piece's phase its place along it).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
-export const motions = { still: 0, twinkle: 1, glint: 2, pulse: 3, flicker: 4, sway: 5, drift: 6, flow: 7, orbit: 8, wake: 9 } as const;
+export const motions = {
+  still: 0,
+  twinkle: 1,
+  glint: 2,
+  pulse: 3,
+  flicker: 4,
+  sway: 5,
+  drift: 6,
+  flow: 7,
+  orbit: 8,
+  wake: 9,
+  pass: 10,
+} as const;
 export type Motion = keyof typeof motions;
 
 /** How one piece moves: its motion, wave and how the strength shows it. */
@@ -33,7 +47,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine. */
+  /** `glint`'s power of the sine; `pass`'s steepness. */
   readonly power?: number;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
@@ -68,6 +82,7 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   flow: (t) => [Math.sin(Math.PI * fraction(t)), fraction(t), fraction(t)],
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
+  pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -153,6 +168,8 @@ void main() {
     push = vec2(f);
   } else if (motion == 9) {
     v = 1.0 - f;
+  } else if (motion == 10) {
+    v = max(0.0, 1.0 - aLook.w * min(f, 1.0 - f));
   }
   vec2 moved = aMove * push;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
