@@ -16,9 +16,10 @@ export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: Mot
   buildContextBatches(drawing, built);
   const { vertices, indices } = built.geometryData;
   for (const batch of built.batches) {
-    if (batch.topology === 'triangle-list' && batch.texture === Texture.WHITE) {
-      const from = batch.attributeOffset;
-      const points = vertices.slice(2 * from, 2 * (from + batch.attributeSize));
+    const from = batch.attributeOffset;
+    const points = vertices.slice(2 * from, 2 * (from + batch.attributeSize));
+    // A degenerate shape (a stroke of no length, a ring of no size) can build to NaN: it draws nothing.
+    if (batch.topology === 'triangle-list' && batch.texture === Texture.WHITE && points.every(Number.isFinite)) {
       const triangles = indices.slice(batch.indexOffset, batch.indexOffset + batch.indexSize).map((index) => index - from);
       mesh.addTriangles(points, triangles, batch.baseColor, batch.alpha, look);
     }

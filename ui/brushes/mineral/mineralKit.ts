@@ -209,6 +209,35 @@ export abstract class MineralView<Model> extends LivingView {
     this.model = this.build();
     this.doneAt = Number.NaN;
     this.finished = false;
+    this.glintsGate.unsettle();
+  }
+
+  /** The motion meshes of the glints, laid together by `layPieces`. */
+  private readonly glintMeshes: MotionMesh[] = [];
+  private readonly glintsGate = new SettleGate();
+
+  /** A motion mesh in `layer`, laid by `layPieces`. */
+  protected glintMeshIn(layer: Container, shape: MotionShape | null = null): MotionMesh {
+    const mesh = layer.addChild(this.motionMesh(shape));
+    this.glintMeshes.push(mesh);
+    return mesh;
+  }
+
+  /**
+   * Lays the glint meshes, `each` grown piece in turn: every frame while a piece grows, then once,
+   * and again when the model or the motion setting changes; the program moves them after.
+   */
+  protected layPieces<P>(pieces: readonly P[], grown: (piece: P) => boolean, each: (piece: P, index: number) => void): void {
+    if (this.motionChanged) this.glintsGate.unsettle();
+    if (!this.glintsGate.open) return;
+    for (const mesh of this.glintMeshes) mesh.begin();
+    let growing = false;
+    pieces.forEach((piece, i) => {
+      if (!grown(piece)) growing = true;
+      else each(piece, i);
+    });
+    for (const mesh of this.glintMeshes) mesh.end();
+    if (!growing) this.glintsGate.settle();
   }
 
   protected draw(): void {
@@ -292,37 +321,14 @@ export abstract class PieceMineralView<Piece extends { readonly bornAt: number }
     this.drawnBody?.destroy();
   }
 
-  /** The motion meshes of the sparkle layer, laid together by `layGlints`. */
-  private readonly glintMeshes: MotionMesh[] = [];
-  private readonly glintsGate = new SettleGate();
-
   /** A motion mesh in the sparkle layer, laid by `layGlints`. */
   protected glintMesh(shape: MotionShape | null = null): MotionMesh {
-    const mesh = this.sparkleLayer.addChild(this.motionMesh(shape));
-    this.glintMeshes.push(mesh);
-    return mesh;
+    return this.glintMeshIn(this.sparkleLayer, shape);
   }
 
-  /**
-   * Lays the glint meshes, `each` grown piece in turn: every frame while a piece grows, then once,
-   * and again when the model or the motion setting changes; the program moves them after.
-   */
+  /** Lays the glint meshes, `each` grown piece in turn (see `layPieces`). */
   protected layGlints(each: (piece: Piece, index: number) => void): void {
-    if (this.motionChanged) this.glintsGate.unsettle();
-    if (!this.glintsGate.open) return;
-    for (const mesh of this.glintMeshes) mesh.begin();
-    let growing = false;
-    this.model.forEach((piece, i) => {
-      if (this.grownOf(piece) < 1) growing = true;
-      else each(piece, i);
-    });
-    for (const mesh of this.glintMeshes) mesh.end();
-    if (!growing) this.glintsGate.settle();
-  }
-
-  protected override rebuild(): void {
-    super.rebuild();
-    this.glintsGate.unsettle();
+    this.layPieces(this.model, (piece) => this.grownOf(piece) >= 1, each);
   }
 
   protected grownAt(): number {
