@@ -38,7 +38,10 @@ export class DrawnBody {
   constructor(
     readonly mesh: MotionMesh,
     private readonly look: MotionLook = stillLook,
-  ) {}
+  ) {
+    // Zoomed in past what its curves were built for, the body is laid again from its drawing.
+    mesh.relay = () => this.lay();
+  }
 
   /** Lays the drawing as it now stands. */
   lay(): void {

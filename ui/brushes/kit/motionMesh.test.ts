@@ -5,7 +5,7 @@ import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { graphicsUnder, motionMeshesUnder } from '../first/testing';
 import { brushRegistry } from '../registry';
 import { crossShape, MotionMesh } from './motionMesh';
-import { layDrawing } from './drawnPieces';
+import { DrawnBody, layDrawing } from './drawnPieces';
 import { MotionClock, motionOffset, motionProgram, motionShows, motionSize, motionStrength, type MotionLook } from './motionProgram';
 
 const twinkle: MotionLook = { motion: 'twinkle', rate: 2, phase: 0, from: 0.5, still: 0.6, sizeBase: 2, sizeGrowth: 3 };
@@ -98,6 +98,20 @@ describe('motion meshes', () => {
     expect(mesh.bounds.maxX).toBeCloseTo(36, 0);
     mesh.destroy();
     drawing.destroy();
+    clock.destroy();
+  });
+
+  test('a drawn body is laid again from its drawing when its curves are built anew', () => {
+    const clock = new MotionClock();
+    const body = new DrawnBody(new MotionMesh(null, clock));
+    body.drawing.circle(0, 0, 4).fill({ color: 0xffffff });
+    body.lay();
+    body.drawing.circle(20, 0, 4).fill({ color: 0xffffff });
+    expect(body.mesh.count).toBe(1);
+    body.mesh.rebuildCurves();
+    expect(body.mesh.count).toBe(2);
+    body.mesh.destroy();
+    body.destroy();
     clock.destroy();
   });
 

@@ -1,4 +1,5 @@
 import { Geometry, Mesh, type DestroyOptions, type Shader } from 'pixi.js';
+import type { RebuildsCurves } from '../../surface/curveDetail';
 import { laidMove, motionShows, motionStrength, motions, stillStrength, type MotionClock, type MotionLook } from './motionProgram';
 
 /**
@@ -75,7 +76,7 @@ export function discShape(segments = 24, sized = false): MotionShape {
  * nothing. Pieces not laid draw nothing; the mesh's bounds are those of the pieces laid, at their
  * largest size and unpushed.
  */
-export class MotionMesh extends Mesh<Geometry, Shader> {
+export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
   private vertexCapacity = 0;
   private indexCapacity = 0;
   private data = {} as Record<Attribute, Float32Array>;
@@ -91,6 +92,13 @@ export class MotionMesh extends Mesh<Geometry, Shader> {
   ) {
     super({ geometry: new Geometry({ attributes: {} }), shader: clock.shader });
     this.visible = false;
+  }
+
+  /** Lays the pieces again when the curves they were built from are built for a larger scale; none by default. */
+  relay: (() => void) | null = null;
+
+  rebuildCurves(): void {
+    this.relay?.();
   }
 
   /** Pieces laid since the last `begin`. */
