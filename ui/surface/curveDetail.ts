@@ -158,9 +158,18 @@ export function installCurveDetail(): void {
   extensions.add(roundBuilder('circle'), roundBuilder('ellipse'), roundBuilder('roundedRectangle'));
 }
 
-/** Every graphic under `root` builds its shapes again at its next render. */
+/** A node that lays curves built from a drawing of its own (a mesh), and builds them again when asked. */
+export interface RebuildsCurves {
+  rebuildCurves(): void;
+}
+
+const rebuildsCurves = (node: Container): node is Container & RebuildsCurves =>
+  typeof (node as Partial<RebuildsCurves>).rebuildCurves === 'function';
+
+/** Every graphic under `root` builds its shapes again at its next render, and every node laid from curves lays them again. */
 function rebuildCurves(root: Container): void {
   if (root instanceof Graphics) (root.context as unknown as { onUpdate(): void }).onUpdate();
+  else if (rebuildsCurves(root)) root.rebuildCurves();
   for (const child of root.children) rebuildCurves(child);
 }
 

@@ -1,6 +1,6 @@
-import { Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { DrawnBody } from '../kit/drawnPieces';
 import { frameAt } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
 import { crossShape } from '../kit/motionMesh';
@@ -113,7 +113,9 @@ const sparkleLook = (phase: number): MotionLook => ({
 
 /** Fans of faceted crystal shards with sparkles at their tips. */
 export class CrystalsView extends LivingView {
-  private readonly shapes = new Graphics();
+  /** The shards, drawn by the program of their sparkles. */
+  private readonly body = new DrawnBody(this.motionMesh());
+  private readonly shapes = this.body.drawing;
   private readonly sparkles = this.motionMesh(sparkleShape);
   private readonly shapesGate = new SettleGate();
   /** The sparkles are laid at their tips: every frame while a shard grows, then once. */
@@ -122,8 +124,7 @@ export class CrystalsView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.shapes, this.sparkles);
-    this.stillLayers.add(this.shapes);
+    this.container.addChild(this.body.mesh, this.sparkles);
   }
 
   protected rebuild(): void {
@@ -139,6 +140,7 @@ export class CrystalsView extends LivingView {
       this.shapes.clear();
       let growing = false;
       for (const piece of this.shards) growing = this.drawShard(piece) || growing;
+      this.body.lay();
       if (!growing) this.shapesGate.settle();
     }
     if (this.motionChanged) this.sparklesGate.unsettle();
@@ -169,6 +171,10 @@ export class CrystalsView extends LivingView {
       .lineTo(piece.x, piece.y)
       .stroke({ color: looks.edge, width: looks.ridgeWidth, alpha: looks.ridgeAlpha });
     return g < 1;
+  }
+
+  protected override release(): void {
+    this.body.destroy();
   }
 
   /** Lays a sparkle at the tip of each shard grown far enough; true while a shard still grows. */

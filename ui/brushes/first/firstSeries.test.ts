@@ -1,5 +1,4 @@
 // @vitest-environment happy-dom
-import { Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { effectMaterials } from '../../document/materialIds';
 import { drawingFingerprint } from '../kit/drawingRecord';
@@ -11,6 +10,7 @@ import {
   expectFiniteThroughWrappers,
   expectSame,
   expectWholeDestroy,
+  drawsSomething,
   graphicsUnder,
   pictureAt,
   settled,
@@ -122,9 +122,6 @@ test('every creation draws something once settled', () => {
   for (const material of creations) {
     const view = viewOf(waveStroke(material));
     view.update(settled, 1, false);
-    expect(
-      graphicsUnder(view.container).some((g: Graphics) => g.context.instructions.length > 0),
-      material,
-    ).toBe(true);
+    expect(drawsSomething(view.container), material).toBe(true);
   }
 });

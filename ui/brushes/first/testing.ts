@@ -3,6 +3,7 @@ import { expect, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
+import { MotionMesh } from '../kit/motionMesh';
 import { drawnNodes, drawnNumbers, drawingFingerprint, type DrawnInstruction } from '../kit/drawingRecord';
 import { brushRegistry, wrappedBrushRegistry } from '../registry';
 
@@ -76,6 +77,15 @@ export function pathXs(node: Container): number[] {
 
 export function graphicsUnder(node: Container): Graphics[] {
   return [...(node instanceof Graphics ? [node] : []), ...node.children.flatMap((child) => graphicsUnder(child))];
+}
+
+export function motionMeshesUnder(node: Container): MotionMesh[] {
+  return [...(node instanceof MotionMesh ? [node] : []), ...node.children.flatMap((child) => motionMeshesUnder(child))];
+}
+
+/** Whether a tree draws anything: a graphic with instructions or a motion mesh with pieces laid. */
+export function drawsSomething(node: Container): boolean {
+  return graphicsUnder(node).some((g) => g.context.instructions.length > 0) || motionMeshesUnder(node).some((mesh) => mesh.count > 0);
 }
 
 /** Two fingerprints are equal; on a difference, only the neighbourhood of its first character is shown. */

@@ -135,9 +135,9 @@ export abstract class LivingView implements BrushView {
   /**
    * A mesh of pieces of one shape whose ambient motion runs on the GPU on the view's ambient time
    * (standing still under reduced motion): the view lays its pieces out when they change, and
-   * the frame moves them.
+   * the frame moves them. Without a shape it takes pieces of their own triangles (a still body).
    */
-  protected motionMesh(shape: MotionShape): MotionMesh {
+  protected motionMesh(shape: MotionShape | null = null): MotionMesh {
     return new MotionMesh(shape, (this.book.motion ??= new MotionClock()));
   }
 

@@ -1,18 +1,14 @@
 // @vitest-environment happy-dom
-import { Buffer, Container } from 'pixi.js';
+import { Buffer, GraphicsContext } from 'pixi.js';
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
+import { graphicsUnder, motionMeshesUnder } from '../first/testing';
 import { brushRegistry } from '../registry';
 import { crossShape, MotionMesh } from './motionMesh';
-import { MotionClock, motionProgram, motionShows, motionStrength, type MotionLook } from './motionProgram';
+import { DrawnBody, layDrawing } from './drawnPieces';
+import { MotionClock, motionOffset, motionProgram, motionShows, motionSize, motionStrength, type MotionLook } from './motionProgram';
 
 const twinkle: MotionLook = { motion: 'twinkle', rate: 2, phase: 0, from: 0.5, still: 0.6, sizeBase: 2, sizeGrowth: 3 };
-
-/** The motion meshes under a node. */
-const motionMeshesUnder = (node: Container): MotionMesh[] => [
-  ...(node instanceof MotionMesh ? [node] : []),
-  ...node.children.flatMap((child) => motionMeshesUnder(child)),
-];
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -55,11 +51,76 @@ describe('motion meshes', () => {
     expect(motionShows(look, motionStrength(look, seconds, frozen))).toBe(shows);
   });
 
+  // At 1 s with rate π/2 and no phase: θ = π/2, a quarter turn.
+  test.each([
+    ['pulse crests and pushes its full move', { motion: 'pulse' }, 1, [3, -2], 1],
+    ['flicker stays within its range', { motion: 'flicker' }, 0.5 + 0.3 + 0.2 * Math.sin(2.3 * (Math.PI / 2) + 1.7), null, 1],
+    ['sway holds its strength and swings', { motion: 'sway' }, 1, [3, -2], 1],
+    ['drift wanders on two axes', { motion: 'drift' }, 1, [3, -2 * Math.sin(0.7 * (Math.PI / 2) + 1.3)], 1],
+    ['flow is a quarter along, fading in', { motion: 'flow' }, Math.SQRT1_2, [0.75, -0.5], 1],
+    ['orbit turns its move a quarter', { motion: 'orbit' }, 1, [2, 3], 1],
+    ['a wake a quarter spread', { motion: 'wake', sizeBase: 2, sizeGrowth: 4 }, 0.75, [0, 0], 3],
+    ['a light a quarter turn past', { motion: 'pass', power: 2 }, 0.5, [0, 0], 1],
+  ] as const)('%s', (_, motion, strength, offset, size) => {
+    const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
+    expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
+    const [dx, dy] = motionOffset(look, 1, false);
+    if (offset) {
+      expect(dx).toBeCloseTo(offset[0], 9);
+      expect(dy).toBeCloseTo(offset[1], 9);
+    } else expect(dx).toBeCloseTo(3 * (2 * strength - 1), 9);
+    expect(motionSize(look, 1, false)).toBeCloseTo(size, 9);
+    // Standing still: no push, the still strength.
+    expect(motionOffset(look, 1, true)).toEqual([0, 0]);
+    expect(motionStrength(look, 1, true)).toBe(0);
+  });
+
+  test('a drawing lays as still pieces of its own triangles, in its colours, shown while time stands still', () => {
+    const clock = new MotionClock();
+    clock.set(3, true);
+    const mesh = new MotionMesh(null, clock);
+    const drawing = new GraphicsContext()
+      .poly([0, 0, 10, 0, 10, 10, 0, 10])
+      .fill({ color: 0xff0000, alpha: 0.5 })
+      .circle(30, 30, 5)
+      .stroke({ color: 0x0000ff, width: 2 });
+    mesh.begin();
+    layDrawing(mesh, drawing);
+    mesh.end();
+    expect(mesh.count).toBe(2);
+    expect(mesh.shown()).toBe(2);
+    const { aColour, aPosition } = mesh.laid();
+    expect(Array.from(aColour.subarray(0, 4))).toEqual([0.5, 0, 0, 0.5]);
+    expect(Array.from(aColour.subarray(aColour.length - 4))).toEqual([0, 0, 1, 1]);
+    const triangles = mesh.laidTriangles();
+    expect(triangles.length % 3).toBe(0);
+    expect(Math.max(...triangles)).toBe(aPosition.length / 2 - 1);
+    expect(mesh.bounds.maxX).toBeCloseTo(36, 0);
+    mesh.destroy();
+    drawing.destroy();
+    clock.destroy();
+  });
+
+  test('a drawn body is laid again from its drawing when its curves are built anew', () => {
+    const clock = new MotionClock();
+    const body = new DrawnBody(new MotionMesh(null, clock));
+    body.drawing.circle(0, 0, 4).fill({ color: 0xffffff });
+    body.lay();
+    body.drawing.circle(20, 0, 4).fill({ color: 0xffffff });
+    expect(body.mesh.count).toBe(1);
+    body.mesh.rebuildCurves();
+    expect(body.mesh.count).toBe(2);
+    body.mesh.destroy();
+    body.destroy();
+    clock.destroy();
+  });
+
   test('one program serves every view; a destroyed view frees its geometry and keeps the program', () => {
     const views = ['crystals', 'garnet'].map((material) => brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 99)));
     for (const view of views) view.update(9000, 9, false);
     const meshes = views.flatMap((view) => motionMeshesUnder(view.container));
-    expect(meshes.length).toBe(3);
+    // Each view's body and its moving pieces: crystals' sparkles, garnet's highlights and peaks.
+    expect(meshes.length).toBe(5);
     for (const mesh of meshes) expect(mesh.shader!.glProgram).toBe(motionProgram());
     const geometry = meshes[0].geometry;
     const destroyed = vi.spyOn(geometry, 'destroy');
@@ -71,28 +132,33 @@ describe('motion meshes', () => {
 });
 
 describe('settled views of motion meshes', () => {
-  test.each(['crystals', 'garnet'])('%s: a settled frame writes its time and uploads nothing', (material) => {
-    const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
-    view.update(9000, 9, false);
-    view.update(9016, 9, false);
-    const uploads = vi.spyOn(Buffer.prototype, 'update');
-    const meshes = motionMeshesUnder(view.container);
-    const times: number[] = [];
-    for (let clock = 9032; clock < 9600; clock += 16) {
-      view.update(clock, clock / 1000, false);
-      times.push(meshes[0].clockTime());
-    }
-    expect(uploads).not.toHaveBeenCalled();
-    expect(new Set(times).size).toBe(times.length);
-    // Something twinkles over that half second.
-    expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
-    view.destroy();
-  });
+  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald'])(
+    '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
+    (material) => {
+      const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
+      view.update(9000, 9, false);
+      view.update(9016, 9, false);
+      const uploads = vi.spyOn(Buffer.prototype, 'update');
+      const meshes = motionMeshesUnder(view.container);
+      const times: number[] = [];
+      for (let clock = 9032; clock < 9600; clock += 16) {
+        view.update(clock, clock / 1000, false);
+        times.push(meshes[0].clockTime());
+      }
+      expect(uploads).not.toHaveBeenCalled();
+      expect(new Set(times).size).toBe(times.length);
+      // Something twinkles over that half second.
+      expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
+      expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
+      view.destroy();
+    },
+  );
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {
     const view = brushRegistry.get('garnet')!.view(fixtureStroke('garnet', wavePoints(), 4321));
     view.update(9000, 9, true);
-    const [highlights, peaks] = motionMeshesUnder(view.container);
+    const [body, highlights, peaks] = motionMeshesUnder(view.container);
+    expect(body.shown()).toBe(body.count);
     expect(highlights.shown()).toBe(Math.ceil(highlights.count / 4));
     expect(peaks.shown()).toBe(0);
     view.update(12000, 12, true);

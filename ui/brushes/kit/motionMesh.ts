@@ -1,5 +1,6 @@
 import { Geometry, Mesh, type DestroyOptions, type Shader } from 'pixi.js';
-import { motionShows, motionStrength, motions, type MotionClock, type MotionLook } from './motionProgram';
+import type { RebuildsCurves } from '../../surface/curveDetail';
+import { laidMove, motionShows, motionStrength, motions, stillStrength, type MotionClock, type MotionLook } from './motionProgram';
 
 /**
  * One piece's shape: per vertex an offset that stays (`fixed`, scaled by the piece's placement)
@@ -11,7 +12,7 @@ export interface MotionShape {
   readonly indices: readonly number[];
 }
 
-/** Per vertex: position, scaled offset, colour, wave, look, size, still strength. */
+/** Per vertex: position, scaled offset, colour, wave, look, size, push, still strength. */
 const layout = [
   ['aPosition', 2],
   ['aScaled', 2],
@@ -19,6 +20,7 @@ const layout = [
   ['aWave', 4],
   ['aLook', 4],
   ['aSize', 4],
+  ['aMove', 2],
   ['aStill', 1],
 ] as const;
 type Attribute = (typeof layout)[number][0];
@@ -51,51 +53,63 @@ export function crossShape(turns: readonly number[], width = 1, beyond = 0): Mot
   return { fixed, scaled, indices };
 }
 
-/** A unit disc as a fan of `segments` (its placement's scale gives its radii); the motion's size leaves it. */
-export function discShape(segments = 24): MotionShape {
-  const fixed = [0, 0];
+/**
+ * A unit disc as a fan of `segments`: its placement's scale gives its radii, or with `sized` the
+ * motion's size gives its radius.
+ */
+export function discShape(segments = 24, sized = false): MotionShape {
+  const unit = [0, 0];
   const indices: number[] = [];
   for (let k = 0; k < segments; k++) {
     const a = (2 * Math.PI * k) / segments;
-    fixed.push(Math.cos(a), Math.sin(a));
+    unit.push(Math.cos(a), Math.sin(a));
     indices.push(0, 1 + k, 1 + ((k + 1) % segments));
   }
-  return { fixed, scaled: fixed.map(() => 0), indices };
+  const none = unit.map(() => 0);
+  return sized ? { fixed: none, scaled: unit, indices } : { fixed: unit, scaled: none, indices };
 }
 
 /**
- * Pieces of one shape whose ambient motion the kit's program runs: laid out once (`begin`,
- * `add` for each piece shown, `end`) when the model or its growth changes, and moved after
- * by the view's `MotionClock` alone, so a settled frame uploads nothing. Pieces not laid draw
- * nothing; the mesh's bounds are those of the pieces laid, at their largest size.
+ * Pieces whose ambient motion the kit's program runs: laid out once (`begin`, `add` for each
+ * piece of the mesh's shape or `addTriangles` for one of its own, `end`) when the model or its
+ * growth changes, and moved after by the view's `MotionClock` alone, so a settled frame uploads
+ * nothing. Pieces not laid draw nothing; the mesh's bounds are those of the pieces laid, at their
+ * largest size and unpushed.
  */
-export class MotionMesh extends Mesh<Geometry, Shader> {
-  private readonly vertsPerPiece: number;
-  private readonly indicesPerPiece: number;
-  private capacity = 0;
+export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
+  private vertexCapacity = 0;
+  private indexCapacity = 0;
   private data = {} as Record<Attribute, Float32Array>;
-  private used = 0;
+  private indices = new Uint32Array(0);
+  private verts = 0;
+  private indexed = 0;
   /** The looks of the pieces laid, in order. */
   private readonly looks: MotionLook[] = [];
 
   constructor(
-    private readonly shape: MotionShape,
+    private readonly shape: MotionShape | null,
     private readonly clock: MotionClock,
   ) {
     super({ geometry: new Geometry({ attributes: {} }), shader: clock.shader });
-    this.vertsPerPiece = shape.fixed.length / 2;
-    this.indicesPerPiece = shape.indices.length;
     this.visible = false;
+  }
+
+  /** Lays the pieces again when the curves they were built from are built for a larger scale; none by default. */
+  relay: (() => void) | null = null;
+
+  rebuildCurves(): void {
+    this.relay?.();
   }
 
   /** Pieces laid since the last `begin`. */
   get count(): number {
-    return this.used;
+    return this.looks.length;
   }
 
   /** Starts a layout. */
   begin(): void {
-    this.used = 0;
+    this.verts = 0;
+    this.indexed = 0;
     this.looks.length = 0;
   }
 
@@ -111,80 +125,145 @@ export class MotionMesh extends Mesh<Geometry, Shader> {
   }
 
   /**
-   * Lays the next piece about (x, y): its fixed offsets scaled by (scaleX, scaleY), in a colour
-   * faded by `alpha` and the motion's gain, moving by `look`.
+   * Lays the next piece of the mesh's shape about (x, y): its fixed offsets scaled by
+   * (scaleX, scaleY), in a colour faded by `alpha` and the motion's gain, moving by `look`.
    */
   add(x: number, y: number, colour: number, alpha: number, look: MotionLook, scaleX = 1, scaleY = scaleX): void {
-    if (this.used === this.capacity) this.grow(Math.max(8, 2 * this.capacity));
-    const n = this.vertsPerPiece;
-    const first = this.used * n;
-    const { fixed, scaled } = this.shape;
+    const shape = this.shape!;
+    const { fixed, scaled } = shape;
+    const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
+    const first = this.reserve(fixed.length / 2, shape.indices);
+    const position = this.data.aPosition;
+    const offsets = this.data.aScaled;
+    for (let k = 0; k < fixed.length / 2; k++) {
+      const v = first + k;
+      position[2 * v] = x + fixed[2 * k] * scaleX + scaled[2 * k] * largest;
+      position[2 * v + 1] = y + fixed[2 * k + 1] * scaleY + scaled[2 * k + 1] * largest;
+      offsets[2 * v] = scaled[2 * k];
+      offsets[2 * v + 1] = scaled[2 * k + 1];
+    }
+    this.lookAt(first, fixed.length / 2, colour, alpha, look);
+  }
+
+  /**
+   * Lays a piece of its own triangles: `points` as x, y pairs, `triangles` indexing them; each
+   * vertex's push weighted by `weights` (1 without), in a colour faded by `alpha`, moving by `look`.
+   */
+  addTriangles(
+    points: ArrayLike<number>,
+    triangles: ArrayLike<number>,
+    colour: number,
+    alpha: number,
+    look: MotionLook,
+    weights?: ArrayLike<number>,
+  ): void {
+    const n = points.length / 2;
+    if (n === 0) return;
+    const first = this.reserve(n, triangles);
+    const position = this.data.aPosition;
+    const offsets = this.data.aScaled;
+    for (let k = 0; k < 2 * n; k++) {
+      position[2 * first + k] = points[k];
+      offsets[2 * first + k] = 0;
+    }
+    this.lookAt(first, n, colour, alpha, look, weights);
+  }
+
+  /** Lays a convex polygon (x, y pairs) as a piece of its own, a fan from its first corner. */
+  addPolygon(points: readonly number[], colour: number, alpha: number, look: MotionLook): void {
+    const triangles: number[] = [];
+    for (let k = 2; k < points.length / 2; k++) triangles.push(0, k - 1, k);
+    this.addTriangles(points, triangles, colour, alpha, look);
+  }
+
+  /** Room for `n` more vertices and their triangles; the first new vertex. */
+  private reserve(n: number, triangles: ArrayLike<number>): number {
+    const first = this.verts;
+    if (first + n > this.vertexCapacity || this.indexed + triangles.length > this.indexCapacity)
+      this.grow(Math.max(64, 2 * this.vertexCapacity, first + n), Math.max(96, 2 * this.indexCapacity, this.indexed + triangles.length));
+    for (let k = 0; k < triangles.length; k++) this.indices[this.indexed + k] = first + triangles[k];
+    this.indexed += triangles.length;
+    this.verts += n;
+    return first;
+  }
+
+  /** Writes the colour and motion of vertices `first`..`first + n`. */
+  private lookAt(first: number, n: number, colour: number, alpha: number, look: MotionLook, weights?: ArrayLike<number>): void {
     const d = this.data;
     const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
-    const r = ((colour >> 16) & 0xff) / 255;
-    const g = ((colour >> 8) & 0xff) / 255;
-    const b = (colour & 0xff) / 255;
-    for (let k = 0; k < n; k++) {
-      const v = first + k;
-      d.aPosition[2 * v] = x + fixed[2 * k] * scaleX + scaled[2 * k] * largest;
-      d.aPosition[2 * v + 1] = y + fixed[2 * k + 1] * scaleY + scaled[2 * k + 1] * largest;
-      d.aScaled[2 * v] = scaled[2 * k];
-      d.aScaled[2 * v + 1] = scaled[2 * k + 1];
-      d.aColour.set([r * alpha, g * alpha, b * alpha, alpha], 4 * v);
-      d.aWave.set([look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]], 4 * v);
-      d.aLook.set([look.from ?? -1, look.bias ?? 0, look.gain ?? 1, look.power ?? 1], 4 * v);
-      d.aSize.set([look.sizeBase ?? 1, look.sizeGrowth ?? 0, largest, look.slide ?? 0], 4 * v);
-      d.aStill[v] = look.still ?? 0;
+    const r = (((colour >> 16) & 0xff) / 255) * alpha;
+    const g = (((colour >> 8) & 0xff) / 255) * alpha;
+    const b = ((colour & 0xff) / 255) * alpha;
+    const [mx, my] = laidMove(look);
+    const wave = [look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]];
+    const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, look.power ?? 1];
+    const still = stillStrength(look);
+    for (let v = first; v < first + n; v++) {
+      d.aColour[4 * v] = r;
+      d.aColour[4 * v + 1] = g;
+      d.aColour[4 * v + 2] = b;
+      d.aColour[4 * v + 3] = alpha;
+      d.aWave.set(wave, 4 * v);
+      d.aLook.set(shows, 4 * v);
+      d.aSize[4 * v] = look.sizeBase ?? 1;
+      d.aSize[4 * v + 1] = look.sizeGrowth ?? 0;
+      d.aSize[4 * v + 2] = largest;
+      d.aSize[4 * v + 3] = weights ? weights[v - first] : 1;
+      d.aMove[2 * v] = mx;
+      d.aMove[2 * v + 1] = my;
+      d.aStill[v] = still;
     }
     this.looks.push(look);
-    this.used += 1;
   }
 
   /** Ends a layout: uploads what was laid once, and shows the mesh only when a piece was. */
   end(): void {
     const geometry = this.geometry;
-    if (this.used > 0) {
-      // Pieces past the last laid fold onto its first vertex, so the bounds are the laid pieces'.
-      const n = this.vertsPerPiece;
-      const from = this.used * n;
+    if (this.verts > 0) {
+      // Vertices past the last laid fold onto the first, so the bounds are the laid pieces'.
       const position = this.data.aPosition;
-      for (let v = from; v < this.capacity * n; v++) {
+      for (let v = this.verts; v < this.vertexCapacity; v++) {
         position[2 * v] = position[0];
         position[2 * v + 1] = position[1];
       }
       for (const [name] of layout) geometry.getBuffer(name).update();
+      geometry.indexBuffer.update();
     }
-    geometry.indexCount = this.used * this.indicesPerPiece;
-    this.visible = this.used > 0;
+    geometry.indexCount = this.indexed;
+    this.visible = this.verts > 0;
   }
 
-  /** Room for `pieces` pieces, keeping those laid. */
-  private grow(pieces: number): void {
-    const n = this.vertsPerPiece;
+  /** Room for `vertices` vertices and `indices` indices, keeping those laid. */
+  private grow(vertices: number, indices: number): void {
     const old = this.data;
     const data = {} as Record<Attribute, Float32Array>;
     const attributes: Record<string, { buffer: Float32Array; format: (typeof formats)[keyof typeof formats] }> = {};
     for (const [name, size] of layout) {
-      data[name] = new Float32Array(pieces * n * size);
+      data[name] = new Float32Array(vertices * size);
       if (old[name]) data[name].set(old[name]);
       attributes[name] = { buffer: data[name], format: formats[size] };
     }
-    const indices = new Uint32Array(pieces * this.indicesPerPiece);
-    for (let p = 0; p < pieces; p++)
-      for (let k = 0; k < this.indicesPerPiece; k++) indices[p * this.indicesPerPiece + k] = p * n + this.shape.indices[k];
+    const index = new Uint32Array(indices);
+    index.set(this.indices.subarray(0, this.indexed));
     const previous = this.geometry;
-    this.geometry = new Geometry({ attributes, indexBuffer: indices });
+    this.geometry = new Geometry({ attributes, indexBuffer: index });
     previous.destroy();
     this.data = data;
-    this.capacity = pieces;
+    this.indices = index;
+    this.vertexCapacity = vertices;
+    this.indexCapacity = indices;
   }
 
   /** The laid attributes, for what a view's picture is compared by. */
   laid(): Record<Attribute, Float32Array> {
-    const n = this.vertsPerPiece * this.used;
     const out = {} as Record<Attribute, Float32Array>;
-    for (const [name, size] of layout) out[name] = this.data[name]?.subarray(0, n * size) ?? new Float32Array(0);
+    for (const [name, size] of layout) out[name] = this.data[name]?.subarray(0, this.verts * size) ?? new Float32Array(0);
     return out;
+  }
+
+  /** The laid triangles, as indices of the laid vertices. */
+  laidTriangles(): Uint32Array {
+    return this.indices.subarray(0, this.indexed);
   }
 
   override destroy(options?: DestroyOptions): void {

@@ -1,17 +1,16 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { Graphics } from 'pixi.js';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
+import type { MotionLook } from '../kit/motionProgram';
 import {
   type PointedPiece,
   bounceGrowth,
-  glint,
+  glintWave,
   isOnePoint,
   PieceMineralView,
   pieceSamples,
   pointedPrism,
   pointingFrame,
+  roundCrossShape,
 } from './mineralKit';
 
 const spacing = { base: 13, speed: 11 };
@@ -59,29 +58,31 @@ const along = (n: Needle) => pointingFrame(n.x, n.y, n.angle);
 /** Where the two bands stand under reduced motion, as fractions of their run. */
 const stillRuns = [0.3, 0.65] as const;
 
+/** A band of light across a needle, in the needle's frame at its foot. */
+const bandShape = (width: number) => {
+  const w = width / 2;
+  return [-2, -w, 2, -w, 3, w, -1, w];
+};
+const quad = [0, 1, 2, 0, 2, 3];
+/** A band runs its needle once a cycle, lit 0.35 sin(π u) + 0.1 at `u` of its run; the tip glints with a power of a sine. */
+const bandLight = { gain: 0.35, floor: 0.1 };
+const tipGlint = { rateScale: 4, phaseScale: 12, power: 20, threshold: 0.12, reach: 5 };
+
 /**
- * Slender aquamarine needles, each a two-faced prism with a pointed tip. Needles are drawn while
- * they grow and then left; bands of light, drawn once, run up them and their tips sparkle in the
- * additive layer.
+ * Slender aquamarine needles, each a two-faced prism with a pointed tip, drawn by the kit's program
+ * while they grow and then left; bands of light run up them and their tips sparkle in the additive
+ * layer, laid once and moved on the GPU.
  */
 export class AquamarineView extends PieceMineralView<Needle> {
-  /** Two bands of light per needle, drawn once in its frame and slid along it. */
-  private readonly bands: PieceObjects<Graphics>;
+  private readonly bands = this.glintMesh();
+  private readonly tips = this.glintMesh(roundCrossShape);
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
-    this.bands = new PieceObjects(this.sparkle.parent!, () => new Graphics());
+    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce), { drawnBody: true });
   }
 
   protected build(): Needle[] {
-    const needles = needlesOf(this.stroke);
-    this.bands.grow(2 * needles.length);
-    needles.forEach((n, i) => {
-      const w = n.width / 2;
-      for (const band of [this.bands.all[2 * i], this.bands.all[2 * i + 1]])
-        band.clear().poly([-2, -w, 2, -w, 3, w, -1, w]).fill({ color: palettes[n.tone].clear });
-    });
-    return needles;
+    return needlesOf(this.stroke);
   }
 
   protected drawBody(): void {
@@ -94,28 +95,33 @@ export class AquamarineView extends PieceMineralView<Needle> {
   }
 
   protected drawSparkle(): void {
-    const glints = this.glints;
-    glints.begin();
-    for (let i = 0; i < this.model.length; i++) {
-      const n = this.model[i];
-      const grown = this.grownOf(n) >= 1;
-      for (let k = 0; k < 2; k++) this.bands.all[2 * i + k].visible = grown;
-      if (!grown) continue;
-      const t = this.secondsOf(n.bornAt);
-      // Along the needle from its foot.
-      const cos = Math.cos(n.angle);
-      const sin = Math.sin(n.angle);
+    const { bands, tips } = this;
+    this.layGlints((n) => {
+      const at = along(n);
+      const run = n.length - 1.5 * n.width;
+      const shape = bandShape(n.width);
+      const colour = palettes[n.tone].clear;
       for (let k = 0; k < 2; k++) {
-        const u = this.reducedMotion ? stillRuns[k] : cycle(t * n.rate + 0.5 * k + n.phase / (2 * Math.PI), 1);
-        const run = u * (n.length - 1.5 * n.width);
-        const band = this.bands.all[2 * i + k];
-        band.position.set(n.x + run * cos, n.y + run * sin);
-        band.rotation = n.angle;
-        band.alpha = 0.35 * Math.sin(Math.PI * u) + 0.1;
+        // Under reduced motion a band stands at its still spot of the run.
+        const from = this.reducedMotion ? stillRuns[k] * run : 0;
+        const points = [];
+        for (let c = 0; c < shape.length; c += 2) points.push(...at(from + shape[c], shape[c + 1]));
+        const look: MotionLook = this.reducedMotion
+          ? { motion: 'still', gain: bandLight.gain, bias: -bandLight.floor / bandLight.gain, still: Math.sin(Math.PI * stillRuns[k]) }
+          : {
+              motion: 'flow',
+              rate: 2 * Math.PI * n.rate,
+              phase: Math.PI * k + n.phase,
+              bornAt: n.bornAt / 1000,
+              gain: bandLight.gain,
+              bias: -bandLight.floor / bandLight.gain,
+              move: [run * Math.cos(n.angle), run * Math.sin(n.angle)],
+            };
+        bands.addTriangles(points, quad, colour, 1, look);
       }
-      const tip = this.reducedMotion ? 0 : glint(4 * t * n.rate + 12 * n.phase, 20, 0.12);
-      if (tip > 0) glints.cross(n.x + n.length * cos, n.y + n.length * sin, 5 * tip, 0xffffff, tip);
-    }
-    glints.end();
+      const [x, y] = at(n.length, 0);
+      const wave = glintWave(tipGlint.rateScale * n.rate, tipGlint.phaseScale * n.phase, n.bornAt, tipGlint.power);
+      tips.add(x, y, 0xffffff, 1, { ...wave, from: tipGlint.threshold, sizeBase: 0, sizeGrowth: tipGlint.reach });
+    });
   }
 }

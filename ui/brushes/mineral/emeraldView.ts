@@ -1,9 +1,8 @@
-import { Container, Graphics } from 'pixi.js';
-import { PieceObjects } from '../kit/pieceObjects';
+import { DrawnBody } from '../kit/drawnPieces';
+import { discShape } from '../kit/motionMesh';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { SparklePool } from './sparklePool';
-import { glint, isOnePoint, MineralView, pieceSamples, sparkleLayer, springGrowth } from './mineralKit';
+import { glintWave, isOnePoint, MineralView, pieceSamples, roundCrossShape, sparkleLayer, springGrowth } from './mineralKit';
 
 const spacing = { base: 36, speed: 34 };
 const mostColumns = 60;
@@ -14,6 +13,9 @@ const palettes = [
   { dark: 0x127a4a, main: 0x2dbb78, light: 0x5fd89b, pale: 0xb4f3d2 },
   { dark: 0x2a8f64, main: 0x58cf98, light: 0x8ae6bb, pale: 0xd0fae6 },
 ];
+
+/** An inclusion glows with a power of a sine along its column, a cross at its peak; under reduced motion each column's first holds lit. */
+const wispGlint = { rate: 1.7, along: 9, power: 14, threshold: 0.1, still: 0.33, alpha: 0.4, radius: 2.2, reach: 4 };
 
 export interface EmeraldColumn {
   readonly x: number;
@@ -93,42 +95,30 @@ const upright = (c: EmeraldColumn) => (u: number, v: number) =>
  */
 export class EmeraldView extends MineralView<EmeraldColumn[]> {
   private readonly mist = sparkleLayer();
-  private readonly haze = this.mist.addChild(new Graphics());
-  private readonly body = new Graphics();
+  /** The haze in its additive layer, and the columns: both drawn by the kit's program. */
+  private readonly hazeBody = new DrawnBody(this.mist.addChild(this.motionMesh()));
+  private readonly columnBody = new DrawnBody(this.motionMesh());
+  private readonly haze = this.hazeBody.drawing;
+  private readonly body = this.columnBody.drawing;
   private readonly lights = sparkleLayer();
-  /** Every column's inclusion glows, in order; under the pool's sparkles. */
-  private readonly wisps = new PieceObjects(this.lights.addChild(new Container()), () => new Graphics());
-  private readonly sparkles = new SparklePool(this.lights);
-  /** Where each inclusion sparkles: x, y pairs in the order of `wisps`. */
-  private wispAt = new Float64Array(0);
+  /** Every column's inclusion glows, in order, under their sparkles. */
+  private readonly wisps = this.glintMeshIn(this.lights, discShape());
+  private readonly sparkles = this.glintMeshIn(this.lights, roundCrossShape);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, []);
-    this.holdBodies(this.haze, this.body);
-    this.container.addChild(this.mist, this.body, this.lights);
+    this.holdDrawnBody(this.hazeBody);
+    this.holdDrawnBody(this.columnBody);
+    this.container.addChild(this.mist, this.columnBody.mesh, this.lights);
   }
 
   protected override release(): void {
-    this.sparkles.destroy();
+    this.hazeBody.destroy();
+    this.columnBody.destroy();
   }
 
   protected build(): EmeraldColumn[] {
-    const columns = emeraldColumnsOf(this.stroke);
-    let count = 0;
-    for (const c of columns) count += c.inclusions.length;
-    this.wisps.grow(count);
-    this.wispAt = new Float64Array(2 * count);
-    let k = 0;
-    for (const c of columns) {
-      const at = upright(c);
-      for (const wisp of c.inclusions) {
-        const [px, py] = at(0.6 * wisp.across * c.width, wisp.at * (c.height - 0.55 * c.width));
-        this.wispAt[2 * k] = px;
-        this.wispAt[2 * k + 1] = py;
-        this.wisps.all[k++].clear().circle(px, py, 2.2).fill({ color: palettes[c.tone].pale });
-      }
-    }
-    return columns;
+    return emeraldColumnsOf(this.stroke);
   }
 
   protected grownAt(): number {
@@ -187,27 +177,20 @@ export class EmeraldView extends MineralView<EmeraldColumn[]> {
   }
 
   protected drawSparkle(): void {
-    this.sparkles.begin();
-    let k = 0;
-    for (const c of this.model) {
-      const grown = this.grownOf(c) >= 1;
-      const t = this.secondsOf(c.bornAt);
-      for (let i = 0; i < c.inclusions.length; i++, k++) {
-        const wisp = c.inclusions[i];
-        const piece = this.wisps.all[k];
-        const strength = !grown
-          ? 0
-          : this.reducedMotion
-            ? i === 0
-              ? 0.33
-              : 0
-            : glint(1.7 * t * c.rate + 9 * wisp.at + wisp.phase, 14, 0.1);
-        piece.visible = strength > 0;
-        if (!piece.visible) continue;
-        piece.alpha = 0.4 * strength;
-        this.sparkles.cross(this.wispAt[2 * k], this.wispAt[2 * k + 1], 4 * strength, 0xffffff, strength);
-      }
-    }
-    this.sparkles.end();
+    this.layPieces(
+      this.model,
+      (c) => this.grownOf(c) >= 1,
+      (c) => {
+        const at = upright(c);
+        c.inclusions.forEach((wisp, i) => {
+          const [x, y] = at(0.6 * wisp.across * c.width, wisp.at * (c.height - 0.55 * c.width));
+          const still = i === 0 ? wispGlint.still : 0;
+          const phase = wispGlint.along * wisp.at + wisp.phase;
+          const wave = { ...glintWave(wispGlint.rate * c.rate, phase, c.bornAt, wispGlint.power, still), from: wispGlint.threshold };
+          this.wisps.add(x, y, palettes[c.tone].pale, 1, { ...wave, gain: wispGlint.alpha }, wispGlint.radius);
+          this.sparkles.add(x, y, 0xffffff, 1, { ...wave, sizeBase: 0, sizeGrowth: wispGlint.reach });
+        });
+      },
+    );
   }
 }

@@ -1,9 +1,7 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { crossShape, discShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
-import { SettleGate } from '../kit/redrawGates';
-import { isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, springGrowth } from './mineralKit';
+import { discShape } from '../kit/motionMesh';
+import { isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, roundCrossShape, springGrowth, glintWave } from './mineralKit';
 
 const spacing = { base: 44, speed: 24 };
 const mostGrains = 190;
@@ -11,9 +9,8 @@ const growth = { time: 340, step: 45, overshoot: 1.4, most: 1.12 };
 const goldenAngle = 2.399963;
 /** A glint: a power of the grain's sine, a highlight sliding across it, and a white cross where it peaks. */
 const glintLook = { power: 10, threshold: 0.1, discAlpha: 0.6, still: 0.6, stillEvery: 4, slide: 0.35, peak: 0.75, reach: 1.2 };
-/** A highlight disc, and a four-pointed cross of 1-px round-capped lines (half a pixel past their length). */
+/** A highlight disc; its peak is a round cross. */
 const highlightShape = discShape();
-const peakShape = crossShape([0, Math.PI / 2], 1, 0.5);
 /** Palettes: dark, main, light, glint. */
 const palettes = [
   { dark: 0x3f0a18, main: 0x741228, light: 0xb02844, glint: 0xff9fb0 },
@@ -62,11 +59,13 @@ export function garnetGrainsOf(stroke: StrokeRecord): GarnetGrain[] {
 
 /**
  * Packed clusters of round garnet grains, each a hexagon of three rhombic faces lit from the upper
- * left. Grains are drawn while they grow and then left; glints slide over them in the additive layer.
+ * left, drawn by the kit's program while they grow and then left; glints slide over them in the additive layer.
  */
 export class GarnetView extends PieceMineralView<GarnetGrain> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most), {
+      drawnBody: true,
+    });
   }
 
   protected drawBody(): void {
@@ -96,47 +95,23 @@ export class GarnetView extends PieceMineralView<GarnetGrain> {
     }
   }
 
-  private readonly highlights = this.sparkleLayer.addChild(this.motionMesh(highlightShape));
-  private readonly peaks = this.sparkleLayer.addChild(this.motionMesh(peakShape));
-  /** The glints are laid once every grain has grown, and again when the model or motion changes. */
-  private readonly glintsGate = new SettleGate();
+  private readonly highlights = this.glintMesh(highlightShape);
+  private readonly peaks = this.glintMesh(roundCrossShape);
 
   protected drawSparkle(): void {
-    if (this.motionChanged) this.glintsGate.unsettle();
-    if (!this.glintsGate.open) return;
-    const { highlights, peaks } = this;
-    highlights.begin();
-    peaks.begin();
-    let growing = false;
-    for (let i = 0; i < this.model.length; i++) {
-      const grain = this.model[i];
-      if (this.grownOf(grain) < 1) {
-        growing = true;
-        continue;
-      }
+    this.layGlints((grain, i) => {
       const R = grain.radius;
-      const wave = {
-        motion: 'glint',
-        rate: grain.rate,
-        phase: grain.phase,
-        bornAt: grain.bornAt / 1000,
-        power: glintLook.power,
-        still: i % glintLook.stillEvery === 0 ? glintLook.still : 0,
-        slide: glintLook.slide * R,
-      } as const satisfies MotionLook;
+      const still = i % glintLook.stillEvery === 0 ? glintLook.still : 0;
+      const wave = { ...glintWave(grain.rate, grain.phase, grain.bornAt, glintLook.power, still), slide: glintLook.slide * R };
       const x = grain.x - 0.3 * R;
       const y = grain.y - 0.35 * R;
       const colour = palettes[grain.tone].glint;
-      highlights.add(x, y, colour, 1, { ...wave, from: glintLook.threshold, gain: glintLook.discAlpha }, 0.35 * R, 0.2 * R);
-      peaks.add(x, y, 0xffffff, 1, { ...wave, from: glintLook.peak, sizeBase: 0, sizeGrowth: glintLook.reach * R });
-    }
-    highlights.end();
-    peaks.end();
-    if (!growing) this.glintsGate.settle();
+      this.highlights.add(x, y, colour, 1, { ...wave, from: glintLook.threshold, gain: glintLook.discAlpha }, 0.35 * R, 0.2 * R);
+      this.peaks.add(x, y, 0xffffff, 1, { ...wave, from: glintLook.peak, sizeBase: 0, sizeGrowth: glintLook.reach * R });
+    });
   }
 
   protected override build(): GarnetGrain[] {
-    this.glintsGate?.unsettle();
     return garnetGrainsOf(this.stroke);
   }
 }

@@ -1,12 +1,15 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { glint, isOnePoint, PieceMineralView, pieceSamples, springGrowth } from './mineralKit';
+import { discShape } from '../kit/motionMesh';
+import { glintWave, isOnePoint, PieceMineralView, pieceSamples, roundCrossShape, springGrowth } from './mineralKit';
 
 const spacing = { base: 15, speed: 18 };
 const mostChunks = 54;
 const growth = { time: 340, overshoot: 1.4, most: 1.12 };
 const fleck = { body: 0xc9a23a, twinkle: 0xffe28a, cross: 0xfff0b0 };
 const calcite = 0xf4f6fa;
+/** A fleck glints with a power of a sine; under reduced motion every third holds lit. */
+const fleckGlint = { power: 14, threshold: 0.1, still: 0.7, stillEvery: 3 };
 /** Palettes: dark, main, light. */
 const palettes = [
   { dark: 0x101f66, main: 0x1d3790, light: 0x3558c4 },
@@ -68,7 +71,9 @@ function outlineOf(c: LapisChunk, R: number): number[] {
  */
 export class LapisView extends PieceMineralView<LapisChunk> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most), {
+      drawnBody: true,
+    });
   }
 
   protected build(): LapisChunk[] {
@@ -98,22 +103,20 @@ export class LapisView extends PieceMineralView<LapisChunk> {
     }
   }
 
+  private readonly twinkles = this.glintMesh(discShape(24, true));
+  private readonly crosses = this.glintMesh(roundCrossShape);
+
   protected drawSparkle(): void {
-    const glints = this.glints;
-    glints.begin();
-    for (const c of this.model) {
-      if (this.grownOf(c) < 1) continue;
-      const t = this.secondsOf(c.bornAt);
+    this.layGlints((c) => {
       for (let i = 0; i < c.flecks.length; i++) {
         const f = c.flecks[i];
-        const strength = this.reducedMotion ? (i % 3 === 0 ? 0.7 : 0) : glint(t * f.rate + f.phase, 14, 0.1);
-        if (strength <= 0) continue;
+        const still = i % fleckGlint.stillEvery === 0 ? fleckGlint.still : 0;
+        const wave = { ...glintWave(f.rate, f.phase, c.bornAt, fleckGlint.power, still), from: fleckGlint.threshold };
         const x = c.x + f.u * c.radius * 0.8;
         const y = c.y + f.v * c.radius * 0.7;
-        glints.disc(x, y, 1.6 * strength + 0.4, fleck.twinkle, 0.8 * strength);
-        glints.cross(x, y, 3.5 * strength, fleck.cross, strength);
+        this.twinkles.add(x, y, fleck.twinkle, 1, { ...wave, gain: 0.8, sizeBase: 0.4, sizeGrowth: 1.6 });
+        this.crosses.add(x, y, fleck.cross, 1, { ...wave, sizeBase: 0, sizeGrowth: 3.5 });
       }
-    }
-    glints.end();
+    });
   }
 }

@@ -1,8 +1,11 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
+import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { ValuesGate } from '../kit/redrawGates';
+import { crossShape, type MotionMesh, type MotionShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 import { SparklePool } from './sparklePool';
 
@@ -72,7 +75,7 @@ function hueChannel(h: number, offset: number): number {
 }
 
 /** A four-pointed sparkle: a cross of two lines, `reach` each way, with an optional diagonal cross at half the reach. */
-export function sparkleCross(g: Graphics, x: number, y: number, reach: number, colour: number, alpha: number, diagonal = false): void {
+export function sparkleCross(g: Drawing, x: number, y: number, reach: number, colour: number, alpha: number, diagonal = false): void {
   g.moveTo(x - reach, y)
     .lineTo(x + reach, y)
     .moveTo(x, y - reach)
@@ -131,7 +134,7 @@ export function pointingFrame(x: number, y: number, angle: number): PieceFrame {
 
 /** A two-faced prism from its foot along its frame: `length` long, `half` wide each side, pointed over its last `tip` px; the lit face on the -across side. */
 export function pointedPrism(
-  g: Graphics,
+  g: Drawing,
   at: PieceFrame,
   length: number,
   half: number,
@@ -146,6 +149,17 @@ export function pointedPrism(
     width: 0.6,
   });
 }
+
+/**
+ * A glint the kit's program runs: a power of the sine of rate x the piece's own seconds + phase,
+ * from its birth at `bornAt` ms; standing at `still` under reduced motion.
+ */
+export function glintWave(rate: number, phase: number, bornAt: number, power: number, still = 0) {
+  return { motion: 'glint', rate, phase, bornAt: bornAt / 1000, power, still } as const satisfies MotionLook;
+}
+
+/** A four-pointed sparkle of 1-px round-capped lines, reaching half a pixel past the motion's size. */
+export const roundCrossShape = crossShape([0, Math.PI / 2], 1, 0.5);
 
 /** A layer whose sparkle adds to what lies beneath it. */
 export function sparkleLayer(): Container {
@@ -172,6 +186,8 @@ export abstract class MineralView<Model> extends LivingView {
   /** `grownAt` of the model, worked out once a rebuild. */
   private doneAt = Number.NaN;
   private bodies: Graphics[] = [];
+  /** Bodies the kit's program draws: laid after each redraw. */
+  private drawnBodies: DrawnBody[] = [];
 
   protected constructor(stroke: StrokeRecord, empty: Model) {
     super(stroke, ageClock);
@@ -184,10 +200,44 @@ export abstract class MineralView<Model> extends LivingView {
     for (const body of bodies) this.stillLayers.add(body);
   }
 
+  /** A body drawn by the kit's program, laid after each redraw. */
+  protected holdDrawnBody(body: DrawnBody): void {
+    this.drawnBodies.push(body);
+  }
+
   protected rebuild(): void {
     this.model = this.build();
     this.doneAt = Number.NaN;
     this.finished = false;
+    this.glintsGate.unsettle();
+  }
+
+  /** The motion meshes of the glints, laid together by `layPieces`. */
+  private readonly glintMeshes: MotionMesh[] = [];
+  private readonly glintsGate = new SettleGate();
+
+  /** A motion mesh in `layer`, laid by `layPieces`. */
+  protected glintMeshIn(layer: Container, shape: MotionShape | null = null): MotionMesh {
+    const mesh = layer.addChild(this.motionMesh(shape));
+    this.glintMeshes.push(mesh);
+    return mesh;
+  }
+
+  /**
+   * Lays the glint meshes, `each` grown piece in turn: every frame while a piece grows, then once,
+   * and again when the model or the motion setting changes; the program moves them after.
+   */
+  protected layPieces<P>(pieces: readonly P[], grown: (piece: P) => boolean, each: (piece: P, index: number) => void): void {
+    if (this.motionChanged) this.glintsGate.unsettle();
+    if (!this.glintsGate.open) return;
+    for (const mesh of this.glintMeshes) mesh.begin();
+    let growing = false;
+    pieces.forEach((piece, i) => {
+      if (!grown(piece)) growing = true;
+      else each(piece, i);
+    });
+    for (const mesh of this.glintMeshes) mesh.end();
+    if (!growing) this.glintsGate.settle();
   }
 
   protected draw(): void {
@@ -197,7 +247,9 @@ export abstract class MineralView<Model> extends LivingView {
     const growing = !this.reducedMotion && this.age < done;
     if (growing ? this.bodyDrawn.always() : this.bodyDrawn.changed(this.stroke.points.length, this.reducedMotion)) {
       for (const body of this.bodies) body.clear();
+      for (const body of this.drawnBodies) body.drawing.clear();
       this.drawBody();
+      for (const body of this.drawnBodies) body.lay();
     }
     this.finished = !growing;
     this.reduced = this.reducedMotion;
@@ -229,7 +281,9 @@ export type PieceGrowth = (age: number, bornAt: number) => number;
  * sparkle layer. Its body is done when the latest-born piece has grown.
  */
 export abstract class PieceMineralView<Piece extends { readonly bornAt: number }> extends MineralView<Piece[]> {
-  protected readonly body = new Graphics();
+  /** The body's drawing: a layer of its own, or with `drawnBody` one the kit's program draws. */
+  protected readonly body: Drawing;
+  private readonly drawnBody: DrawnBody | null;
   protected readonly sparkle = new Graphics();
   /** Glints drawn once and reused, above `sparkle` in the same additive layer. */
   protected readonly glints: SparklePool;
@@ -240,18 +294,41 @@ export abstract class PieceMineralView<Piece extends { readonly bornAt: number }
     stroke: StrokeRecord,
     private readonly growTime: number,
     private readonly growth: PieceGrowth,
+    options: { readonly drawnBody?: boolean } = {},
   ) {
     super(stroke, []);
-    this.holdBodies(this.body);
     const layer = sparkleLayer();
     layer.addChild(this.sparkle);
     this.sparkleLayer = layer;
     this.glints = new SparklePool(layer);
-    this.container.addChild(this.body, layer);
+    if (options.drawnBody) {
+      const drawn = new DrawnBody(this.motionMesh());
+      this.holdDrawnBody(drawn);
+      this.drawnBody = drawn;
+      this.body = drawn.drawing;
+      this.container.addChild(drawn.mesh, layer);
+    } else {
+      const body = new Graphics();
+      this.holdBodies(body);
+      this.drawnBody = null;
+      this.body = body;
+      this.container.addChild(body, layer);
+    }
   }
 
   protected override release(): void {
     this.glints.destroy();
+    this.drawnBody?.destroy();
+  }
+
+  /** A motion mesh in the sparkle layer, laid by `layGlints`. */
+  protected glintMesh(shape: MotionShape | null = null): MotionMesh {
+    return this.glintMeshIn(this.sparkleLayer, shape);
+  }
+
+  /** Lays the glint meshes, `each` grown piece in turn (see `layPieces`). */
+  protected layGlints(each: (piece: Piece, index: number) => void): void {
+    this.layPieces(this.model, (piece) => this.grownOf(piece) >= 1, each);
   }
 
   protected grownAt(): number {

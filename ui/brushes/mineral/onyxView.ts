@@ -1,4 +1,4 @@
-import type { Graphics } from 'pixi.js';
+import type { Drawing } from '../kit/drawnPieces';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
@@ -58,7 +58,7 @@ const onSlab = (s: OnyxSlab, u: number, v: number, scale = 1): [number, number] 
 ];
 
 /** A curve across the slab at `v`, bowed, kept within the slab's outline. */
-function acrossLine(g: Graphics, s: OnyxSlab, v: number, bow: number, scale: number): void {
+function acrossLine(g: Drawing, s: OnyxSlab, v: number, bow: number, scale: number): void {
   const reach = 0.9 * Math.sqrt(Math.max(0, 1 - v * v));
   for (let k = 0; k <= 8; k++) {
     const u = -reach + (2 * reach * k) / 8;

@@ -1,12 +1,15 @@
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { glint, isOnePoint, PieceMineralView, pieceSamples, polygonPoints } from './mineralKit';
+import { discShape } from '../kit/motionMesh';
+import { glintWave, isOnePoint, PieceMineralView, pieceSamples, polygonPoints, roundCrossShape } from './mineralKit';
 
 const mostGrains = 300;
 const sampleStep = 8;
 const tapGrains = 14;
 const fall = { time: 300, drop: 16 };
 const flat = 0.35;
+/** A grain glints with a power of a sine, a cut one more broadly; under reduced motion the cut ones hold lit. */
+const grainGlint = { power: 30, cutPower: 12, threshold: 0.12, still: 0.7, roundCross: 0.7 };
 /** Palettes: dark, main, light, glint. */
 const palettes = [
   { dark: 0x56700a, main: 0x8fb01e, light: 0xcde85a, glint: 0xf2ffb0 },
@@ -61,7 +64,9 @@ export function peridotGrainsOf(stroke: StrokeRecord): PeridotGrain[] {
  */
 export class PeridotView extends PieceMineralView<PeridotGrain> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, fall.time, (age, bornAt) => (age < bornAt ? 0 : easeOutCubic(clamp((age - bornAt) / fall.time))));
+    super(stroke, fall.time, (age, bornAt) => (age < bornAt ? 0 : easeOutCubic(clamp((age - bornAt) / fall.time))), {
+      drawnBody: true,
+    });
   }
 
   protected build(): PeridotGrain[] {
@@ -92,19 +97,21 @@ export class PeridotView extends PieceMineralView<PeridotGrain> {
     }
   }
 
+  private readonly highlights = this.glintMesh(discShape());
+  private readonly crosses = this.glintMesh(roundCrossShape);
+
   protected drawSparkle(): void {
-    const glints = this.glints;
-    glints.begin();
-    for (const grain of this.model) {
-      if (this.grownOf(grain) < 1) continue;
-      const t = this.secondsOf(grain.bornAt);
-      const strength = this.reducedMotion ? (grain.cut ? 0.7 : 0) : glint(t * grain.rate + grain.phase, grain.cut ? 12 : 30, 0.12);
-      if (strength <= 0) continue;
+    this.layGlints((grain) => {
+      const power = grain.cut ? grainGlint.cutPower : grainGlint.power;
+      const still = grain.cut ? grainGlint.still : 0;
+      const wave = { ...glintWave(grain.rate, grain.phase, grain.bornAt, power, still), from: grainGlint.threshold };
       const x = grain.x - 0.3 * grain.radius;
       const y = grain.y - 0.3 * grain.radius;
-      glints.disc(x, y, 0.5 * grain.radius, palettes[grain.tone].glint, 0.5 * strength);
-      if (grain.cut || strength > 0.7) glints.cross(x, y, 1.4 * grain.radius * strength, 0xffffff, strength);
-    }
-    glints.end();
+      const radius = 0.5 * grain.radius;
+      this.highlights.add(x, y, palettes[grain.tone].glint, 1, { ...wave, gain: 0.5 }, radius);
+      // A cut grain's cross shows with its glint; a round grain's only near its peak.
+      const crossFrom = grain.cut ? grainGlint.threshold : grainGlint.roundCross;
+      this.crosses.add(x, y, 0xffffff, 1, { ...wave, from: crossFrom, sizeBase: 0, sizeGrowth: 1.4 * grain.radius });
+    });
   }
 }

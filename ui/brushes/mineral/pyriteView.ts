@@ -1,8 +1,6 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { Container, Graphics } from 'pixi.js';
-import { PieceObjects } from '../kit/pieceObjects';
-import { glint, isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, springGrowth } from './mineralKit';
+import { glintWave, isOnePoint, litFace, PieceMineralView, pieceSamples, polygonPoints, roundCrossShape, springGrowth } from './mineralKit';
 
 const spacing = { base: 34, speed: 28 };
 const mostCubes = 70;
@@ -20,6 +18,20 @@ const palettes = [
 ];
 const edgeHighlight = 0xfff6c0;
 const flat = 0.5;
+
+/** A cube's top and front face flash with powers of one sine, the face a little behind; a bright top sparkles. */
+const flash = {
+  rate: 1.6,
+  topPower: 5,
+  facePower: 7,
+  faceLag: 1.3,
+  threshold: 0.02,
+  topAlpha: 0.55,
+  faceAlpha: 0.5,
+  crossFrom: 0.8,
+  still: 0.35,
+  stillEvery: 3,
+};
 
 export interface PyriteCube {
   readonly x: number;
@@ -79,39 +91,23 @@ function frontFace(top: readonly number[], sides: readonly { readonly j: number 
 }
 
 /**
- * Clusters of brassy cubes with striated faces. Cubes are drawn while they grow and then left;
- * their tops and front faces, drawn once, flash in the additive sheen layer, with sparkles from
- * the pool.
+ * Clusters of brassy cubes with striated faces, drawn by the kit's program while they grow and then
+ * left; their tops and front faces flash in the additive sheen layer with sparkles, laid once and
+ * moved on the GPU.
  */
 export class PyriteView extends PieceMineralView<PyriteCube> {
-  /** Each cube's flashing top and front face, at its grown size. */
-  private readonly tops: PieceObjects<Graphics>;
-  private readonly faces: PieceObjects<Graphics>;
-  /** Where each cube's top sparkles: x, y pairs. */
-  private sparkleAt = new Float64Array(0);
+  private readonly tops = this.glintMesh();
+  private readonly faces = this.glintMesh();
+  private readonly crosses = this.glintMesh(roundCrossShape);
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
-    const layer = this.sparkle.parent!;
-    this.tops = new PieceObjects(layer.addChild(new Container()), () => new Graphics());
-    this.faces = new PieceObjects(layer.addChild(new Container()), () => new Graphics());
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most), {
+      drawnBody: true,
+    });
   }
 
   protected build(): PyriteCube[] {
-    const cubes = pyriteCubesOf(this.stroke);
-    this.tops.grow(cubes.length);
-    this.faces.grow(cubes.length);
-    this.sparkleAt = new Float64Array(2 * cubes.length);
-    cubes.forEach((cube, i) => {
-      const { top, sides, height } = cubeFrame(cube, 1);
-      this.sparkleAt[2 * i] = top[0] + 0.3 * (top[4] - top[0]);
-      this.sparkleAt[2 * i + 1] = cube.y - height;
-      this.tops.all[i].clear().poly(top).fill({ color: 0xffffff });
-      const face = this.faces.all[i].clear();
-      const corners = frontFace(top, sides, height);
-      if (corners) face.poly(corners).fill({ color: 0xfff2b0 });
-    });
-    return cubes;
+    return pyriteCubesOf(this.stroke);
   }
 
   protected drawBody(): void {
@@ -141,29 +137,17 @@ export class PyriteView extends PieceMineralView<PyriteCube> {
   }
 
   protected drawSparkle(): void {
-    this.glints.begin();
-    for (let i = 0; i < this.model.length; i++) {
-      const cube = this.model[i];
-      const topPiece = this.tops.all[i];
-      const facePiece = this.faces.all[i];
-      if (this.grownOf(cube) < 1) {
-        topPiece.visible = facePiece.visible = false;
-        continue;
-      }
-      const t = this.secondsOf(cube.bornAt);
-      const phase = 1.6 * t * cube.rate + cube.phase;
-      const topFlash = this.reducedMotion ? (i % 3 === 0 ? 0.35 : 0) : glint(phase, 5, 0.02);
-      const faceFlash = this.reducedMotion ? 0 : glint(phase - 1.3, 7, 0.02);
-      // Each piece's visibility is set once a frame, to what it ends as.
-      topPiece.visible = topFlash > 0;
-      facePiece.visible = faceFlash > 0;
-      if (topFlash > 0) {
-        topPiece.alpha = 0.55 * topFlash;
-        if (topFlash > 0.8)
-          this.glints.cross(this.sparkleAt[2 * i], this.sparkleAt[2 * i + 1], 0.9 * cube.size * topFlash, 0xffffff, topFlash);
-      }
-      if (faceFlash > 0) facePiece.alpha = 0.5 * faceFlash;
-    }
-    this.glints.end();
+    this.layGlints((cube, i) => {
+      const { top, sides, height } = cubeFrame(cube, 1);
+      const rate = flash.rate * cube.rate;
+      const still = i % flash.stillEvery === 0 ? flash.still : 0;
+      const topFlash = { ...glintWave(rate, cube.phase, cube.bornAt, flash.topPower, still), from: flash.threshold };
+      this.tops.addPolygon(top, 0xffffff, 1, { ...topFlash, gain: flash.topAlpha });
+      const corners = frontFace(top, sides, height);
+      const faceFlash = glintWave(rate, cube.phase - flash.faceLag, cube.bornAt, flash.facePower);
+      if (corners) this.faces.addPolygon(corners, 0xfff2b0, 1, { ...faceFlash, from: flash.threshold, gain: flash.faceAlpha });
+      const x = top[0] + 0.3 * (top[4] - top[0]);
+      this.crosses.add(x, cube.y - height, 0xffffff, 1, { ...topFlash, from: flash.crossFrom, sizeBase: 0, sizeGrowth: 0.9 * cube.size });
+    });
   }
 }

@@ -1,16 +1,15 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { Container, Graphics } from 'pixi.js';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
+import { discShape } from '../kit/motionMesh';
 import {
   type PointedPiece,
-  glint,
+  glintWave,
   isOnePoint,
   PieceMineralView,
   pieceSamples,
   pointedPrism,
   pointingFrame,
+  roundCrossShape,
   springGrowth,
 } from './mineralKit';
 
@@ -58,39 +57,40 @@ export function topazPrismsOf(stroke: StrokeRecord): TopazPrism[] {
   return prisms.slice(0, mostPrisms);
 }
 
+/** A prism glows faintly, a band slides up it and its tip glints, each as a wave of its own seconds. */
+const shine = {
+  glowRate: 3,
+  glowAlpha: 0.075,
+  glowFrom: 0.01 / 0.3,
+  glowStill: 0.4,
+  bandCycle: 1.6,
+  bandAlpha: 0.45,
+  tipRate: 5,
+  tipPhase: 2,
+  tipPower: 18,
+  tipFrom: 0.1,
+};
+const bandQuad = [0, 1, 2, 0, 2, 3];
+
 /**
- * Fans of long topaz prisms. Prisms are drawn while they grow and then left; a faint glow and a
- * white band sliding up are drawn once per prism and moved and faded each frame in the additive
- * layer, and the sparkle at the tip comes from the pool.
+ * Fans of long topaz prisms, drawn by the kit's program while they grow and then left; a faint glow,
+ * a white band sliding up and a sparkle at the tip are laid once per prism in the additive layer
+ * and moved on the GPU.
  */
 export class TopazView extends PieceMineralView<TopazPrism> {
-  /** Each prism's glow, drawn once where it stands and faded. */
-  private readonly glows: PieceObjects<Graphics>;
-  /** Each prism's sliding band, drawn once in the prism's frame and moved along it. */
-  private readonly bands: PieceObjects<Graphics>;
+  private readonly glows = this.glintMesh(discShape(48));
+  private readonly bands = this.glintMesh();
+  private readonly tipDiscs = this.glintMesh(discShape(24, true));
+  private readonly tipCrosses = this.glintMesh(roundCrossShape);
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
-    // Glows lie under the bands and the pool's glints; the layer is additive, so the order only keeps views alike.
-    const layer = this.sparkle.parent!;
-    this.glows = new PieceObjects(layer.addChildAt(new Container(), 0), () => new Graphics());
-    this.bands = new PieceObjects(layer, () => new Graphics());
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most), {
+      drawnBody: true,
+    });
   }
 
   protected build(): TopazPrism[] {
-    const prisms = topazPrismsOf(this.stroke);
-    this.glows.grow(prisms.length);
-    this.bands.grow(prisms.length);
-    prisms.forEach((p, i) => {
-      const half = p.width / 2;
-      const [cx, cy] = pointingFrame(p.x, p.y, p.angle)(0.55 * p.length, 0);
-      this.glows.all[i]
-        .clear()
-        .circle(cx, cy, 0.35 * p.length)
-        .fill({ color: palettes[p.tone].glow });
-      this.bands.all[i].clear().poly([-1.5, -half, 1.5, -half, 2.5, half, -0.5, half]).fill({ color: 0xffffff });
-    });
-    return prisms;
+    return topazPrismsOf(this.stroke);
   }
 
   protected drawBody(): void {
@@ -108,39 +108,38 @@ export class TopazView extends PieceMineralView<TopazPrism> {
   }
 
   protected drawSparkle(): void {
-    const glints = this.glints;
-    glints.begin();
-    for (let i = 0; i < this.model.length; i++) {
-      const p = this.model[i];
-      const band = this.bands.all[i];
-      const glowPiece = this.glows.all[i];
-      // Each piece's visibility is set once a frame, to what it ends as.
-      const grown = this.grownOf(p) >= 1;
-      band.visible = grown && !this.reducedMotion;
-      if (!grown) {
-        glowPiece.visible = false;
-        continue;
-      }
-      const t = this.secondsOf(p.bornAt);
-      const glow = this.reducedMotion ? 0.12 : 0.3 * Math.max(0, Math.sin(3 * t * p.rate + p.phase));
-      glowPiece.visible = glow > 0.01;
-      if (glow > 0.01) glowPiece.alpha = 0.25 * glow;
-      if (this.reducedMotion) continue;
-      const cos = Math.cos(p.angle);
-      const sin = Math.sin(p.angle);
-      const u = cycle((t * p.rate) / 1.6 + p.phase / (2 * Math.PI), 1);
-      const run = u * (p.length - 1.1 * p.width);
-      band.position.set(p.x + run * cos, p.y + run * sin);
-      band.rotation = p.angle;
-      band.alpha = 0.45 * Math.sin(Math.PI * u);
-      const tip = glint(5 * t * p.rate + 2 * p.phase, 18, 0.1);
-      if (tip > 0) {
-        const x = p.x + p.length * cos;
-        const y = p.y + p.length * sin;
-        glints.disc(x, y, 4 * tip + 1, palettes[p.tone].pale, 0.4 * tip);
-        glints.cross(x, y, 6 * tip, 0xffffff, tip);
-      }
-    }
-    glints.end();
+    this.layGlints((p) => {
+      const at = pointingFrame(p.x, p.y, p.angle);
+      const bornAt = p.bornAt / 1000;
+      const [cx, cy] = at(0.55 * p.length, 0);
+      const glow = {
+        motion: 'twinkle',
+        rate: shine.glowRate * p.rate,
+        phase: p.phase,
+        bornAt,
+        from: shine.glowFrom,
+        still: shine.glowStill,
+      } as const;
+      this.glows.add(cx, cy, palettes[p.tone].glow, 1, { ...glow, gain: shine.glowAlpha }, 0.35 * p.length);
+      // Under reduced motion the prism only glows.
+      if (this.reducedMotion) return;
+      const half = p.width / 2;
+      const band = [-1.5, -half, 1.5, -half, 2.5, half, -0.5, half];
+      const points: number[] = [];
+      for (let c = 0; c < band.length; c += 2) points.push(...at(band[c], band[c + 1]));
+      const run = p.length - 1.1 * p.width;
+      this.bands.addTriangles(points, bandQuad, 0xffffff, 1, {
+        motion: 'flow',
+        rate: (2 * Math.PI * p.rate) / shine.bandCycle,
+        phase: p.phase,
+        bornAt,
+        gain: shine.bandAlpha,
+        move: [run * Math.cos(p.angle), run * Math.sin(p.angle)],
+      });
+      const [x, y] = at(p.length, 0);
+      const tip = { ...glintWave(shine.tipRate * p.rate, shine.tipPhase * p.phase, p.bornAt, shine.tipPower), from: shine.tipFrom };
+      this.tipDiscs.add(x, y, palettes[p.tone].pale, 1, { ...tip, gain: 0.4, sizeBase: 1, sizeGrowth: 4 });
+      this.tipCrosses.add(x, y, 0xffffff, 1, { ...tip, sizeBase: 0, sizeGrowth: 6 });
+    });
   }
 }

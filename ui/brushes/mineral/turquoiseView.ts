@@ -1,6 +1,7 @@
 import { clamp, seededRandom, smoothPasses, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { bounceGrowth, isOnePoint, PieceMineralView, pieceSamples, travellingLight } from './mineralKit';
+import { discShape } from '../kit/motionMesh';
+import { bounceGrowth, isOnePoint, PieceMineralView, pieceSamples } from './mineralKit';
 
 const spacing = { base: 17, speed: 22 };
 const mostNuggets = 60;
@@ -56,17 +57,13 @@ export function nuggetsOf(stroke: StrokeRecord): Nugget[] {
   });
 }
 
-/** Where the waxy gloss travelling along the stroke is, in px along it. */
-export const glossAt = (seed: number, length: number, seconds: number) =>
-  travellingLight((seed % 90) - 60, gloss.speed, seconds, length, gloss.gap);
-
 /**
  * Rounded turquoise nuggets with dark matrix veins. Nuggets are drawn while they grow and then
- * left; a waxy gloss travels along the stroke in the additive layer (none under reduced motion).
+ * left, by the kit's program; a waxy gloss travels along the stroke in the additive layer, on the GPU.
  */
 export class TurquoiseView extends PieceMineralView<Nugget> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
+    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce), { drawnBody: true });
   }
 
   protected build(): Nugget[] {
@@ -96,25 +93,25 @@ export class TurquoiseView extends PieceMineralView<Nugget> {
     }
   }
 
-  protected drawSparkle(): void {
-    const glints = this.glints;
-    glints.begin();
-    this.shine();
-    glints.end();
-  }
+  private readonly waxes = this.glintMesh(discShape());
+  private readonly lights = this.glintMesh(discShape());
 
-  /** The gloss sliding along the stroke: a waxy sheen and a glint on each nugget it passes. */
-  private shine(): void {
-    const glints = this.glints;
-    if (this.reducedMotion || this.model.length === 0) return;
-    const length = strokeLength(this.stroke);
-    const at = glossAt(this.stroke.seed >>> 0, length, this.age / 1000);
-    for (const n of this.model) {
-      const near = 1 - Math.abs(n.distance - at) / gloss.reach;
-      if (near <= 0 || this.grownOf(n) < 1) continue;
+  /** A waxy gloss passing each nugget as it travels the stroke (none under reduced motion). */
+  protected drawSparkle(): void {
+    const span = strokeLength(this.stroke) + gloss.gap;
+    const start = ((this.stroke.seed >>> 0) % 90) - 60;
+    this.layGlints((n) => {
+      // The gloss is at the nugget when its travel, from -gap / 2, reaches the nugget's distance.
+      const look = {
+        motion: 'pass',
+        rate: (2 * Math.PI * gloss.speed) / span,
+        phase: (2 * Math.PI * (start + gloss.gap / 2 - (n.distance + gloss.gap / 2))) / span,
+        power: span / gloss.reach,
+        from: 0,
+      } as const;
       const R = n.radius;
-      glints.disc(n.x - 0.2 * R, n.y - 0.35 * R, 0.45 * R, palettes[n.tone].wax, 0.5 * near, 0.22 * R);
-      glints.disc(n.x - 0.35 * R, n.y - 0.4 * R, 0.1 * R + 0.5, 0xffffff, 0.7 * near);
-    }
+      this.waxes.add(n.x - 0.2 * R, n.y - 0.35 * R, palettes[n.tone].wax, 1, { ...look, gain: 0.5 }, 0.45 * R, 0.22 * R);
+      this.lights.add(n.x - 0.35 * R, n.y - 0.4 * R, 0xffffff, 1, { ...look, gain: 0.7 }, 0.1 * R + 0.5);
+    });
   }
 }
