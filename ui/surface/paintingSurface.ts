@@ -3,7 +3,6 @@ import { isHexColour } from '../document/colours';
 import { isFinish, isPaintStyle } from '../document/materialIds';
 import { PaintingEngine } from '../document/paintingEngine';
 import type { PaintStyle } from '../document/types';
-import type { readWorldNotes } from '../document/worldNotes';
 import { WorldNavigation } from '../worlds/worldNavigation';
 import type { TipPlace } from './brushTip';
 import {
@@ -36,7 +35,7 @@ import { SurfaceTools, tipPlace, toolLabel } from './surfaceTools';
 import { outputResolution } from '../common/outputResolution';
 import { ViewPacing } from './viewPacing';
 import { clampZoomStep, unzoomedStep, zoomSteps } from './surfaceLayout';
-import type { CheckpointDraft, ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
+import type { CheckpointDraft, ColourMode, ExportedWorld, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
 import { loadSignatureFont } from './watermark';
 
 /** The options of a capture twin: the surface it shows, its output size and whether it carries the watermark. */
@@ -647,8 +646,8 @@ export class PaintingSurface {
     return this.engine.dirty;
   }
 
-  /** The world-file text with its preview, and the notes read back from it. */
-  exportPaintingWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }> {
+  /** The world-file text with its preview and bytes, and the notes read back from it. */
+  exportPaintingWithNotes(): Promise<ExportedWorld> {
     return this.files.exportWithNotes();
   }
 
@@ -671,8 +670,8 @@ export class PaintingSurface {
   }
 
   /** `openPainting` for the open flows: it tells why a world was refused, and reads a large world over several tasks. */
-  openWorld(text: string): Promise<OpenResult> {
-    return this.files.openWorld(text);
+  openWorld(file: string | Uint8Array): Promise<OpenResult> {
+    return this.files.openWorld(file);
   }
 
   recoveryDraft(): CheckpointDraft {

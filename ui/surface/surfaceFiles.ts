@@ -3,14 +3,15 @@ import { engineVersion } from '../document/engineVersion';
 import { PaintingEngine } from '../document/paintingEngine';
 import { pointsIn } from '../document/worldLimits';
 import { readWorldNotes } from '../document/worldNotes';
-import { writeWorldText } from '../document/worldFile';
+import { writeWorldSteps } from '../document/worldFile';
 import { isDesktopApp } from '../desktop/core';
 import type { Autosave, SoundEngine } from './collaborators';
 import { CompatibilityCopy, mayFitStorage } from './compatibilityCopy';
 import type { Gilding } from './gilding';
 import { makePreview } from './previewImage';
 import { recoveryDraft } from './recoveryDraft';
-import type { CheckpointDraft, FileRef, OpenResult, RecoveryCheckpoint } from './surfaceTypes';
+import type { CheckpointDraft, ExportedWorld, FileRef, OpenResult, RecoveryCheckpoint } from './surfaceTypes';
+import { inSlices } from './slicedWork';
 import { readForOpening } from './worldOpening';
 
 /** What the files of a surface read of it, and what they ask of it. */
@@ -74,8 +75,11 @@ export class SurfaceFiles {
     this.compatibility.check((value) => new PaintingEngine(1, 1).restore(value, surface.now()));
   }
 
-  /** The world-file text with its preview, and the notes read back from it. */
-  async exportWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }> {
+  /**
+   * The world-file text with its preview, its UTF-8 bytes, and the notes read back from it;
+   * written over several tasks, so that the page goes on drawing while a large world is written.
+   */
+  async exportWithNotes(): Promise<ExportedWorld> {
     this.surface.finish();
     const { engine } = this.surface;
     const baseline: SavedBaseline = [engine.strokes, engine.scenery, engine.mood, engine.surfaces];
@@ -83,10 +87,11 @@ export class SurfaceFiles {
     const png = await this.surface.capture();
     const preview = png ? await makePreview(png) : undefined;
     const file = { ...stamp, ...(preview ? { preview } : {}) };
-    const written = writeWorldText(file, this.surface.now());
-    if (!written.ok) throw new Error(written.error);
+    const { now, destroyed } = this.surface;
+    const written = await inSlices(writeWorldSteps(file, now()), now, () => !destroyed());
+    if (!written?.ok) throw new Error(written?.error ?? 'The world could not be written.');
     this.exportedBaseline = baseline;
-    return { text: written.text, notes: readWorldNotes(file) };
+    return { text: written.text, bytes: written.bytes, notes: readWorldNotes(file) };
   }
 
   /**
@@ -123,10 +128,10 @@ export class SurfaceFiles {
   }
 
   /** `openPainting` that tells why a world was refused, and reads a large world over several tasks. */
-  async openWorld(text: string): Promise<OpenResult> {
+  async openWorld(file: string | Uint8Array): Promise<OpenResult> {
     const { surface } = this;
     surface.finish();
-    const { read, overflow } = await readForOpening(text, surface.now, () => !surface.destroyed());
+    const { read, overflow } = await readForOpening(file, surface.now, () => !surface.destroyed());
     if (surface.destroyed()) return { opened: false, overflow: null };
     surface.finish();
     if (!surface.engine.replaceWithRead(read)) return { opened: false, overflow };
