@@ -18,6 +18,7 @@ import type {
 import { isRecord, isSeed, isTextOf } from './values';
 import { worldLimits, worldOverflow } from './worldLimits';
 import { readWorldNotes } from './worldNotes';
+import { drained, type Steps } from './steps';
 import { worldPieces } from './worldPieces';
 
 /** A stroke as a file holds it; the document gives it an id, an author and a serial. */
@@ -156,7 +157,7 @@ function strokeOpens(value: unknown, version: number): boolean {
  * strokes rule by rule as they are written, everything else through the reader itself. Holes in
  * a list are bad entries, as JSON writes them as null.
  */
-function* worldOpensSteps(file: Readonly<Record<string, unknown>>, now: number): Generator<void, boolean, void> {
+function* worldOpensSteps(file: Readonly<Record<string, unknown>>, now: number): Steps<boolean> {
   const { strokes, version } = file;
   if (!Array.isArray(strokes) || worldOverflow(file) || !readWorld({ ...file, strokes: [] }, now)) return false;
   for (let i = 0; i < strokes.length; i += 1) {
@@ -173,7 +174,7 @@ const charactersPerStep = 1 << 16;
  * `writeWorldText` in steps: it pauses after every stroke checked and every stretch of text
  * written and encoded, so that a large world can be written over several tasks.
  */
-export function* writeWorldSteps(body: Readonly<Record<string, unknown>>, now = 0): Generator<void, WorldText, void> {
+export function* writeWorldSteps(body: Readonly<Record<string, unknown>>, now = 0): Steps<WorldText> {
   const file = { format: worldFormat, ...body };
   if (!(yield* worldOpensSteps(file, now))) return { ok: false, error: 'The world could not be written: it would not open again.' };
   const encoder = new TextEncoder();
@@ -204,7 +205,7 @@ export function* writeWorldSteps(body: Readonly<Record<string, unknown>>, now = 
 }
 
 /** Chunks of bytes copied into one buffer, pausing after every few: filling a large buffer takes a while. */
-function* joinedSteps(chunks: readonly Uint8Array[]): Generator<void, Uint8Array<ArrayBuffer>, void> {
+function* joinedSteps(chunks: readonly Uint8Array[]): Steps<Uint8Array<ArrayBuffer>> {
   const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
   let at = 0;
   for (let i = 0; i < chunks.length; i += 1) {
@@ -221,14 +222,6 @@ function* joinedSteps(chunks: readonly Uint8Array[]): Generator<void, Uint8Array
  */
 export function writeWorldText(body: Readonly<Record<string, unknown>>, now = 0): WorldText {
   return drained(writeWorldSteps(body, now));
-}
-
-/** What steps give when they are run to their end at once. */
-function drained<T>(steps: Generator<void, T, void>): T {
-  for (;;) {
-    const step = steps.next();
-    if (step.done) return step.value;
-  }
 }
 
 // Reading.
@@ -316,7 +309,7 @@ const strokesPerStep = 250;
  * `readWorld` in steps: it pauses after every few hundred strokes, so that a large world can be
  * read over several tasks; what it returns is `readWorld`'s answer.
  */
-export function* readWorldSteps(file: unknown, now: number): Generator<void, WorldRead | null, void> {
+export function* readWorldSteps(file: unknown, now: number): Steps<WorldRead | null> {
   const value = parsed(file);
   if (!isRecord(value)) return null;
   const { version, width, height } = value;

@@ -103,7 +103,7 @@ export class PaintingSurface {
     this.inscriptionPen = letters.pen;
     this.inscriptions = letters.reader;
     this.autosave = this.parts.autosave(
-      () => this.recoveryDraft(),
+      () => this.files.draftInSlices(),
       (failed) => {
         this.autosaveFailing = failed;
         this.emit();

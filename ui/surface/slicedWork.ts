@@ -1,3 +1,5 @@
+import type { Steps } from '../document/steps';
+
 /** Milliseconds of work before the page draws a frame. */
 const workSlice = 40;
 
@@ -5,7 +7,7 @@ const workSlice = 40;
  * Runs steps over several tasks, the page drawing a frame whenever they have run for a while;
  * `alive` is asked after each pause, and a false answer gives up with null.
  */
-export async function inSlices<T>(steps: Generator<void, T, void>, now: () => number, alive: () => boolean): Promise<T | null> {
+export async function inSlices<T>(steps: Steps<T>, now: () => number, alive: () => boolean): Promise<T | null> {
   let since = now();
   for (;;) {
     if (now() - since > workSlice) {

@@ -1,5 +1,6 @@
 import { AppClock } from '../document/appClock';
 import { engineVersion } from '../document/engineVersion';
+import { drained, type Steps } from '../document/steps';
 import { PaintingEngine } from '../document/paintingEngine';
 import { pointsIn } from '../document/worldLimits';
 import { readWorldNotes } from '../document/worldNotes';
@@ -9,7 +10,7 @@ import type { Autosave, SoundEngine } from './collaborators';
 import { CompatibilityCopy, mayFitStorage } from './compatibilityCopy';
 import type { Gilding } from './gilding';
 import { makePreview } from './previewImage';
-import { recoveryDraft } from './recoveryDraft';
+import { recoveryDraftSteps } from './recoveryDraft';
 import type { CheckpointDraft, ExportedWorld, FileRef, OpenResult, RecoveryCheckpoint } from './surfaceTypes';
 import { inSlices } from './slicedWork';
 import { readForOpening } from './worldOpening';
@@ -69,6 +70,8 @@ export class SurfaceFiles {
   private readonly compatibility: CompatibilityCopy;
   private exportedBaseline: SavedBaseline | null = null;
   private lastDraft: { readonly marks: readonly unknown[]; readonly draft: CheckpointDraft } | null = null;
+  /** A checkpoint is being asked for that cannot wait for frames (the page hidden or going away). */
+  private urgent = false;
 
   constructor(private readonly surface: FilesSurface) {
     this.compatibility = new CompatibilityCopy(surface.storage, () => AppClock.now());
@@ -141,18 +144,45 @@ export class SurfaceFiles {
 
   /** The checkpoint autosave would write; the last one again while nothing it holds has changed. */
   recoveryDraft(): CheckpointDraft {
+    const { draft, steps, keep } = this.draftSteps();
+    return draft ?? keep(drained(steps));
+  }
+
+  /**
+   * `recoveryDraft` written over several tasks, the page drawing meanwhile: what autosave writes.
+   * It holds the document as it was when asked, however long the writing takes; a checkpoint
+   * asked for because the page is hidden or going away is written at once.
+   */
+  async draftInSlices(): Promise<CheckpointDraft> {
+    const { draft, steps, keep } = this.draftSteps();
+    if (draft) return draft;
+    if (this.urgent) return keep(drained(steps));
+    // Written to its end even when the surface goes meanwhile: the page may still keep it.
+    const made = await inSlices(steps, this.surface.now, () => true);
+    return keep(made as CheckpointDraft);
+  }
+
+  /** The last draft while nothing it holds has changed, else the steps that write one, and how to keep what they give. */
+  private draftSteps(): {
+    draft: CheckpointDraft | null;
+    steps: Steps<CheckpointDraft>;
+    keep: (draft: CheckpointDraft) => CheckpointDraft;
+  } {
     const gesture = this.surface.finishGesture();
     const file = this.surface.recoveryFile();
     const marks = gesture ? null : draftMarks(this.surface.engine, file);
     const last = this.lastDraft;
-    if (marks && last && marks.every((mark, i) => mark === last.marks[i])) return last.draft;
-    const draft = recoveryDraft(this.surface.engine, gesture && { finish: gesture.finish, ...gesture.gilding.lists() }, file, {
+    const draft = marks && last && marks.every((mark, i) => mark === last.marks[i]) ? last.draft : null;
+    const steps = recoveryDraftSteps(this.surface.engine, gesture && { finish: gesture.finish, ...gesture.gilding.lists() }, file, {
       wall: AppClock.now(),
       zone: AppClock.zone(),
       page: this.surface.now(),
     });
-    this.lastDraft = marks && { marks, draft };
-    return draft;
+    const keep = (made: CheckpointDraft) => {
+      this.lastDraft = marks && { marks, draft: made };
+      return made;
+    };
+    return { draft, steps, keep };
   }
 
   async recoverPainting(): Promise<RecoveryCheckpoint | null> {
@@ -195,7 +225,12 @@ export class SurfaceFiles {
 
   checkpoint(): void {
     this.surface.finish();
-    this.surface.autosave.flush();
+    this.urgent = true;
+    try {
+      this.surface.autosave.flush();
+    } finally {
+      this.urgent = false;
+    }
   }
 
   /** Tells autosave of the change and keeps the compatibility copy. */
