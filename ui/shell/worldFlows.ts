@@ -226,11 +226,12 @@ export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = world
   async function openResult(result: FileResult): Promise<boolean> {
     const surface = shell.surface();
     if (result.status === 'cancelled' || !surface) return false;
-    if (result.status !== 'ok' || result.text === undefined) {
+    const file = result.bytes ?? result.text;
+    if (result.status !== 'ok' || file === undefined) {
       shell.notice(translate("Couldn't open that file"));
       return false;
     }
-    const opened = await surface.openWorld(result.text);
+    const opened = await surface.openWorld(file);
     if (!opened.opened) {
       shell.notice(opened.overflow ? worldOverflowText(opened.overflow) : translate("That file isn't a Ovla world"));
       return false;
