@@ -64,21 +64,24 @@ export function* recoveryDraftSteps(
   const native = file?.native;
   const fileNote = file && typeof native === 'string' ? { name: file.name, native } : null;
   const stamp = engine.stamp({ engine: engineVersion, now: clock.wall, zone: clock.zone }, true);
-  // The painting is written out once and shared by the key and the text: on a large world that is the cost.
-  let body = '';
+  // The painting is written out once, without its braces, and shared by the key and the text: on
+  // a large world that is the cost. Its pieces are joined, never cut, so a long text is not copied.
+  let inner = '';
+  let held: string | null = null;
   for (const piece of worldPieces(painting)) {
-    body += piece;
+    inner += held ?? '';
+    held = held === null ? piece.slice(1) : piece;
     yield;
   }
   const meta = JSON.stringify(Object.fromEntries(Object.entries(stamp).filter(([key]) => !(key in painting))));
   return {
-    key: `{"painting":${body},"dirty":${dirty},"file":${JSON.stringify(fileNote)}}`,
+    key: `{"painting":{${inner}},"dirty":${dirty},"file":${JSON.stringify(fileNote)}}`,
     checkpoint: {
       version: 1,
       savedAt: clock.wall,
       dirty,
       file: fileNote,
-      text: `{"format":${JSON.stringify(worldFormat)},${body.slice(1, -1)}${meta === '{}' ? '' : `,${meta.slice(1, -1)}`}}`,
+      text: `{"format":${JSON.stringify(worldFormat)},${inner}${meta === '{}' ? '' : `,${meta.slice(1, -1)}`}}`,
     },
   };
 }

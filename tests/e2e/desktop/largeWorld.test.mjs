@@ -80,9 +80,11 @@ test('the world of about 30 MB is saved while the page goes on drawing frames, i
     ${counting}
     (async () => {
       const { surface } = window.__ovlaSurface;
-      // The stage's picture for the preview waits for the renderer, which software GL makes as long
-      // as a frame; what is measured here is the world's text on its way to the file.
+      // Software GL takes about a quarter second for the stage's frame of this world, and as long
+      // for the preview's picture: the stage is held still, so that the page's frames tell how long
+      // the page's thread is held while the world's text goes to its file.
       surface.capture = async () => null;
+      surface.app.ticker.stop();
       await new Promise((resolve) => setTimeout(resolve, 1000));
       const saved = await counted(async () => {
         window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true }));
@@ -95,7 +97,9 @@ test('the world of about 30 MB is saved while the page goes on drawing frames, i
       const stamp = surface.engine.stamp({ engine: 'test', now: Date.now(), zone: 'UTC' });
       const start = performance.now();
       JSON.stringify(stamp);
-      return { ...saved, atOnce: performance.now() - start, dirty: surface.isDirty() };
+      const atOnce = performance.now() - start;
+      surface.app.ticker.start();
+      return { ...saved, atOnce, dirty: surface.isDirty() };
     })().then(done, (error) => done({ error: String(error) }));`,
   );
   assert.equal(figures.error, undefined);
@@ -110,6 +114,6 @@ test('the world of about 30 MB is saved while the page goes on drawing frames, i
   assert.equal(file.strokes.length, 300);
   assert.equal(JSON.stringify(file), text);
   assert.equal(figures.dirty, false);
-  assert.ok(figures.frames >= 3, `the page drew ${figures.frames} frames while the world was saved`);
-  assert.ok(figures.longestGap < figures.atOnce, `longest frame gap ${figures.longestGap.toFixed(0)} ms`);
+  assert.ok(figures.frames >= 5, `the page drew ${figures.frames} frames while the world was saved`);
+  assert.ok(figures.longestGap < figures.atOnce / 2, `longest frame gap ${figures.longestGap.toFixed(0)} ms`);
 });
