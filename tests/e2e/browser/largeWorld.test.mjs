@@ -89,9 +89,11 @@ test('a world file of about 30 MB is written for saving while the page goes on d
   const figures = await page.evaluate(async (made) => {
     const { surface } = window.__ovlaSurface;
     const opened = await surface.openWorld(new Function(`return ${made}`)()());
-    // The stage's picture for the preview waits for the renderer, which software GL makes as long
-    // as a frame; what is measured here is the world's text.
+    // Software GL makes the stage's frame of this world, and the preview's picture, take long tasks
+    // of their own: the stage is held still and the picture left out, so that what holds the
+    // page's thread is the world's text.
     surface.capture = async () => null;
+    surface.app.ticker.stop();
     const tasks = [];
     const observer = new PerformanceObserver((list) => tasks.push(...list.getEntries().map((entry) => entry.duration)));
     let frames = 0;
@@ -115,6 +117,7 @@ test('a world file of about 30 MB is written for saving while the page goes on d
     const start = performance.now();
     const whole = JSON.stringify(parsed);
     const atOnce = performance.now() - start;
+    surface.app.ticker.start();
     return {
       opened,
       frames,
