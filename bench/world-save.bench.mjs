@@ -2,7 +2,8 @@
 // first): how long the page's thread is held by each way of turning the document into text:
 // JSON.stringify of it whole, handing the records to a worker (structured clone, postMessage),
 // and writing it stroke by stroke; beside them what encoding the text to bytes costs, and the
-// longest frame gap while the surface exports the world as Save does. Not a test: it prints.
+// longest frame gap while the surface exports the world as Save does, with and without the
+// preview's picture. Not a test: it prints.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { longStrokesWorldText } from '../tests/e2e/longStrokesWorld.mjs';
 
@@ -52,27 +53,32 @@ try {
       blob: timed(() => new Blob([whole])),
     };
     worker.terminate();
-    // The export Save makes, with the frames drawn meanwhile.
-    let last = performance.now();
-    let longestGap = 0;
-    let frames = 0;
-    let running = true;
-    const tick = (now) => {
-      longestGap = Math.max(longestGap, now - last);
-      last = now;
-      frames += 1;
-      if (running) requestAnimationFrame(tick);
+    // The export Save makes, with the frames drawn meanwhile: as it is, then without the preview's
+    // picture (software GL makes that wait as long as a frame of the stage).
+    const watched = async () => {
+      let last = performance.now();
+      let longestGap = 0;
+      let frames = 0;
+      let running = true;
+      const tick = (now) => {
+        longestGap = Math.max(longestGap, now - last);
+        last = now;
+        frames += 1;
+        if (running) requestAnimationFrame(tick);
+      };
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      last = performance.now();
+      requestAnimationFrame(tick);
+      const start = performance.now();
+      await surface.exportPaintingWithNotes();
+      const ms = performance.now() - start;
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      running = false;
+      return { ms, frames, longestGap };
     };
-    await new Promise((resolve) => requestAnimationFrame(resolve));
-    last = performance.now();
-    requestAnimationFrame(tick);
-    const start = performance.now();
-    await surface.exportPaintingWithNotes();
-    result.exportMs = performance.now() - start;
-    await new Promise((resolve) => requestAnimationFrame(resolve));
-    running = false;
-    result.exportFrames = frames;
-    result.exportLongestGap = longestGap;
+    result.exported = await watched();
+    surface.capture = async () => null;
+    result.exportedWithoutPicture = await watched();
     return result;
   }, longStrokesWorldText.toString());
   const ms = (value) => `${value.toFixed(1).padStart(7)} ms`;
@@ -80,9 +86,12 @@ try {
   for (const name of ['stamp', 'stringify', 'structuredClone', 'postMessage', 'strokeByStroke', 'longestStroke', 'encode', 'blob']) {
     console.log(`  ${name.padEnd(18)}${ms(figures[name])}`);
   }
-  console.log(
-    `export as Save makes it: ${ms(figures.exportMs)} over ${figures.exportFrames} frames, longest frame gap ${ms(figures.exportLongestGap)}`,
-  );
+  for (const [name, figure] of [
+    ['export as Save makes it', figures.exported],
+    ['the same without the picture', figures.exportedWithoutPicture],
+  ]) {
+    console.log(`${name}: ${ms(figure.ms)} over ${figure.frames} frames, longest frame gap ${ms(figure.longestGap)}`);
+  }
   await page.close();
 } finally {
   await browser.close();
