@@ -65,7 +65,7 @@ export async function notesOffPage(bytes: Uint8Array): Promise<WorldNotes> {
   return (await parseOffPage('notes', bytes)) as WorldNotes;
 }
 
-/** A world file's text parsed off the page's thread; undefined for text that is not JSON. */
-export function parsedOffPage(text: string): Promise<unknown> {
-  return parseOffPage('world', text);
+/** A world file (its text or its UTF-8 bytes) parsed off the page's thread; undefined for one that is not JSON. */
+export function parsedOffPage(file: string | Uint8Array): Promise<unknown> {
+  return parseOffPage('world', file);
 }

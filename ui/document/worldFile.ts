@@ -18,6 +18,8 @@ import type {
 import { isRecord, isSeed, isTextOf } from './values';
 import { worldLimits, worldOverflow } from './worldLimits';
 import { readWorldNotes } from './worldNotes';
+import { drained, type Steps } from './steps';
+import { worldPieces } from './worldPieces';
 
 /** A stroke as a file holds it; the document gives it an id, an author and a serial. */
 export type StrokeBody = Omit<StrokeRecord, 'id' | 'author' | 'serial'>;
@@ -131,7 +133,9 @@ export function worldBody(content: WorldContent): Record<string, unknown> {
   };
 }
 
-export type WorldText = { readonly ok: true; readonly text: string } | { readonly ok: false; readonly error: string };
+/** A world file written: its text, and the text's UTF-8 bytes, made alongside it. */
+export type WorldText =
+  { readonly ok: true; readonly text: string; readonly bytes: Uint8Array<ArrayBuffer> } | { readonly ok: false; readonly error: string };
 
 /** What `readStroke` asks of a stroke, checked without building one. */
 function strokeOpens(value: unknown, version: number): boolean {
@@ -149,15 +153,67 @@ function strokeOpens(value: unknown, version: number): boolean {
 }
 
 /**
- * Whether the reader takes a plain body as it will be parsed: the strokes rule by rule as they are
- * written, everything else through the reader itself. Holes in a list are bad entries, as JSON
- * writes them as null.
+ * Whether the reader takes a plain body as it will be parsed, pausing after every stroke: the
+ * strokes rule by rule as they are written, everything else through the reader itself. Holes in
+ * a list are bad entries, as JSON writes them as null.
  */
-function worldOpens(file: Readonly<Record<string, unknown>>, now: number): boolean {
+function* worldOpensSteps(file: Readonly<Record<string, unknown>>, now: number): Steps<boolean> {
   const { strokes, version } = file;
   if (!Array.isArray(strokes) || worldOverflow(file) || !readWorld({ ...file, strokes: [] }, now)) return false;
-  for (let i = 0; i < strokes.length; i += 1) if (!strokeOpens(strokes[i], version as number)) return false;
+  for (let i = 0; i < strokes.length; i += 1) {
+    if (!strokeOpens(strokes[i], version as number)) return false;
+    yield;
+  }
   return true;
+}
+
+/** Characters of text encoded between two steps of `writeWorldSteps`. */
+const charactersPerStep = 1 << 16;
+
+/**
+ * `writeWorldText` in steps: it pauses after every stroke checked and every stretch of text
+ * written and encoded, so that a large world can be written over several tasks.
+ */
+export function* writeWorldSteps(body: Readonly<Record<string, unknown>>, now = 0): Steps<WorldText> {
+  const file = { format: worldFormat, ...body };
+  if (!(yield* worldOpensSteps(file, now))) return { ok: false, error: 'The world could not be written: it would not open again.' };
+  const encoder = new TextEncoder();
+  const chunks: Uint8Array[] = [];
+  let text = '';
+  let stretch: string[] = [];
+  let length = 0;
+  const encode = () => {
+    const written = stretch.join('');
+    chunks.push(encoder.encode(written));
+    text += written;
+    stretch = [];
+    length = 0;
+  };
+  try {
+    for (const piece of worldPieces(file)) {
+      stretch.push(piece);
+      length += piece.length;
+      if (length < charactersPerStep) continue;
+      encode();
+      yield;
+    }
+  } catch {
+    return { ok: false, error: 'The world could not be written.' };
+  }
+  encode();
+  return { ok: true, text, bytes: yield* joinedSteps(chunks) };
+}
+
+/** Chunks of bytes copied into one buffer, pausing after every few: filling a large buffer takes a while. */
+function* joinedSteps(chunks: readonly Uint8Array[]): Steps<Uint8Array<ArrayBuffer>> {
+  const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+  let at = 0;
+  for (let i = 0; i < chunks.length; i += 1) {
+    bytes.set(chunks[i], at);
+    at += chunks[i].length;
+    if (i % 16 === 15) yield;
+  }
+  return bytes;
 }
 
 /**
@@ -165,13 +221,7 @@ function worldOpens(file: Readonly<Record<string, unknown>>, now: number): boole
  * again; a body that would not open is reported, never handed out.
  */
 export function writeWorldText(body: Readonly<Record<string, unknown>>, now = 0): WorldText {
-  const file = { format: worldFormat, ...body };
-  if (!worldOpens(file, now)) return { ok: false, error: 'The world could not be written: it would not open again.' };
-  try {
-    return { ok: true, text: JSON.stringify(file) };
-  } catch {
-    return { ok: false, error: 'The world could not be written.' };
-  }
+  return drained(writeWorldSteps(body, now));
 }
 
 // Reading.
@@ -249,11 +299,7 @@ function parsed(file: unknown): unknown {
  * past `worldLimits` is refused before any of its entries is read. Never throws.
  */
 export function readWorld(file: unknown, now: number): WorldRead | null {
-  const steps = readWorldSteps(file, now);
-  for (;;) {
-    const step = steps.next();
-    if (step.done) return step.value;
-  }
+  return drained(readWorldSteps(file, now));
 }
 
 /** Strokes read between two steps of `readWorldSteps`. */
@@ -263,7 +309,7 @@ const strokesPerStep = 250;
  * `readWorld` in steps: it pauses after every few hundred strokes, so that a large world can be
  * read over several tasks; what it returns is `readWorld`'s answer.
  */
-export function* readWorldSteps(file: unknown, now: number): Generator<void, WorldRead | null, void> {
+export function* readWorldSteps(file: unknown, now: number): Steps<WorldRead | null> {
   const value = parsed(file);
   if (!isRecord(value)) return null;
   const { version, width, height } = value;

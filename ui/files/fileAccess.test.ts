@@ -74,6 +74,7 @@ describe('on the desktop', () => {
     expect(await openFromFile('painting')).toEqual({
       status: 'ok',
       text: '{"version":2}',
+      bytes: new TextEncoder().encode('{"version":2}'),
       file: { name: 'trip.ovla', native: '/media/usb/trip.ovla' },
     });
   });
@@ -83,7 +84,19 @@ describe('on the desktop', () => {
     desktop.fs.put(native, '{}');
     desktop.fs.sizes.set(native, maxOpenedWorldBytes + 1);
     expect(await readKnownFile({ name: 'Huge.ovla', native })).toMatchObject({ status: 'failed', file: null });
+    expect(desktop.commands()).not.toContain('fs|read_file');
     expect(desktop.commands()).not.toContain('fs|read_text_file');
+  });
+
+  it('reads a world as its bytes, its text decoded only when asked, with its byte order mark and beyond ASCII', async () => {
+    const native = `${worldsFolder}/湖.ovla`;
+    const text = '\ufeff{"version":2,"gift":{"message":"给你 🌊"}}';
+    desktop.fs.put(native, text);
+    const read = await readKnownFile({ name: '湖.ovla', native });
+    expect(desktop.commands()).toContain('fs|read_file');
+    expect(desktop.commands()).not.toContain('fs|read_text_file');
+    expect(read.bytes).toEqual(new TextEncoder().encode(text));
+    expect(read.text).toBe(text);
   });
 
   it.each([

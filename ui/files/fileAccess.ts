@@ -5,11 +5,24 @@ import { errorText, isDesktopApp } from '../desktop/core';
 import { download, fileText, mayRead, openPicker, pickWithInput, pickerTypes, savePicker, writeFileHandle } from './browserFiles';
 import { fileNameOf, kindOfFileName, withKindExtension } from './fileNames';
 import { fileKinds, maxOpenedWorldBytes, type FileKind, type FileRef, type FileResult } from './fileTypes';
-import { dialogPlugin, readNativeText, writeNativeFile } from './nativeFiles';
+import { dialogPlugin, readNativeBytes, writeNativeFile } from './nativeFiles';
 
 const cancelled: FileResult = { status: 'cancelled', file: null };
 const saved = (file: FileRef | null, kind?: FileKind): FileResult => ({ status: 'saved', file, ...(kind ? { kind } : {}) });
 const opened = (file: FileRef | null, text: string): FileResult => ({ status: 'ok', file, text });
+
+/** A file read as bytes: its text is decoded (keeping a byte order mark, as the text reader does) only when asked. */
+function openedBytes(file: FileRef, bytes: Uint8Array): FileResult {
+  let text: string | undefined;
+  return {
+    status: 'ok',
+    file,
+    bytes,
+    get text() {
+      return (text ??= new TextDecoder('utf-8', { ignoreBOM: true }).decode(bytes));
+    },
+  };
+}
 const failed = (error: string): FileResult => ({ status: 'failed', file: null, error });
 
 /** An abort (as the pickers raise when the user cancels) is `cancelled`; every other error `failed`. */
@@ -113,7 +126,7 @@ export async function openFromFile(kind: FileKind): Promise<FileResult> {
       const dialog = await dialogPlugin();
       const path: unknown = await dialog.open({ filters: [filterOf(kind)] });
       if (typeof path !== 'string') return cancelled;
-      return opened(nativeFile(path), await readNativeText(path, maxOpenedWorldBytes));
+      return openedBytes(nativeFile(path), await readNativeBytes(path, maxOpenedWorldBytes));
     }
     const picker = openPicker();
     if (picker) {
@@ -131,7 +144,7 @@ export async function openFromFile(kind: FileKind): Promise<FileResult> {
 /** Reads again a file the page holds a reference to (recent worlds, Library worlds). */
 export async function readKnownFile(file: FileRef): Promise<FileResult> {
   try {
-    if (file.native) return opened(file, await readNativeText(file.native, maxOpenedWorldBytes));
+    if (file.native) return openedBytes(file, await readNativeBytes(file.native, maxOpenedWorldBytes));
     if (file.handle) {
       if (!(await mayRead(file.handle))) return cancelled;
       return opened(file, await fileText(await file.handle.getFile(), maxOpenedWorldBytes));

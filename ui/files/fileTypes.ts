@@ -19,12 +19,14 @@ export interface FileRef {
 
 /**
  * The answer of every file operation: `saved` (writes) or `ok` (reads), `cancelled` or `failed`.
- * `file` is null after a download or a plain file input; `error` says why it failed.
+ * `file` is null after a download or a plain file input; `error` says why it failed. A read on
+ * the desktop also answers the file's `bytes`, from which its `text` is decoded when first asked.
  */
 export interface FileResult {
   readonly status: 'saved' | 'ok' | 'cancelled' | 'failed';
   readonly file: FileRef | null;
   readonly text?: string;
+  readonly bytes?: Uint8Array;
   readonly kind?: FileKind;
   readonly error?: string;
 }

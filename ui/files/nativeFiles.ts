@@ -69,16 +69,25 @@ export async function writeNativeFile(path: string, blob: Blob): Promise<void> {
   await replaceFile(path, new Uint8Array(await blob.arrayBuffer()));
 }
 
-/**
- * The text of a file, refused unread when it is larger than `limit` bytes. A size that cannot be
- * asked (outside the scopes of `stat`) leaves the read to the plugin.
- */
-export async function readNativeText(path: string, limit: number): Promise<string> {
-  const fs = await fsPlugin();
+/** Refuses a file larger than `limit` bytes; a size that cannot be asked (outside the scopes of `stat`) leaves the read to the plugin. */
+async function refuseLarger(fs: Awaited<ReturnType<typeof fsPlugin>>, path: string, limit: number): Promise<void> {
   const size = await fs.stat(path).then(
     (s) => s.size,
     () => 0,
   );
   if (size > limit) throw new Error(`${path} is too large to open (${size} bytes)`);
+}
+
+/** The text of a file, refused unread when it is larger than `limit` bytes. */
+export async function readNativeText(path: string, limit: number): Promise<string> {
+  const fs = await fsPlugin();
+  await refuseLarger(fs, path, limit);
   return fs.readTextFile(path);
+}
+
+/** The bytes of a file, refused unread when it is larger than `limit` bytes: they cross the bridge as they are, with nothing to decode. */
+export async function readNativeBytes(path: string, limit: number): Promise<Uint8Array> {
+  const fs = await fsPlugin();
+  await refuseLarger(fs, path, limit);
+  return fs.readFile(path);
 }

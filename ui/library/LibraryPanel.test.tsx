@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import '../common/i18n';
+import { loadLanguage, setLanguage } from '../common/i18n';
 import { ContextMenuProvider } from '../common/ContextMenuProvider';
 import type { ScreenshotRecord, VideoRecord } from './captureStore';
 import type { LibraryWorld } from './catalogFile';
@@ -92,6 +92,44 @@ describe('the Library panel', () => {
         '[aria-label="Open screenshot from ' + new Intl.DateTimeFormat('en', { dateStyle: 'medium', timeStyle: 'short' }).format(10) + '"]',
       ),
     ).not.toBeNull();
+  });
+
+  it('shows how far a long synchronisation of the worlds has come, in both languages, and nothing for a quick one', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      const reading = () => host.querySelector('.library-reading[role="status"]')?.textContent ?? null;
+      let progress: ((reading: { read: number; count: number }) => void) | undefined;
+      let finish: (list: LibraryWorld[]) => void = () => {};
+      const slow = {
+        ...layerWith([lake]),
+        syncCatalog: (heard?: typeof progress) => {
+          progress = heard;
+          heard?.({ read: 1, count: 12 });
+          return new Promise<LibraryWorld[]>((resolve) => (finish = resolve));
+        },
+      } as LibraryLayer;
+      await show(slow);
+      expect(reading()).toBeNull();
+      await act(async () => vi.advanceTimersByTime(450));
+      expect(reading()).toBe('Reading worlds… 1 of 12');
+      await act(async () => progress?.({ read: 7, count: 12 }));
+      expect(reading()).toBe('Reading worlds… 7 of 12');
+      await act(async () => {
+        await loadLanguage('zh-CN');
+        setLanguage('zh-CN');
+      });
+      expect(reading()).toBe('正在读取世界…第 7 个，共 12 个');
+      await act(async () => setLanguage('en'));
+      await act(async () => finish([lake]));
+      expect(reading()).toBeNull();
+      expect(tabs()).toEqual(['Worlds1*', 'Screenshots1', 'Videos1', 'Gifts']);
+
+      await show(layerWith([lake]), { worldsRefresh: 1 });
+      await act(async () => vi.advanceTimersByTime(450));
+      expect(reading()).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('counts saved worlds and new gifts apart, and keeps the chosen tab', async () => {

@@ -5,6 +5,7 @@ import { translateInContext } from '../common/i18n';
 import { useTranslation } from '../common/i18nReact';
 import { readSetting, settingKeys, writeSetting } from '../common/settings';
 import type { ScreenshotRecord, VideoRecord } from './captureStore';
+import type { CatalogReading } from './catalog';
 import type { LibraryWorld } from './catalogFile';
 import { CaptureCard, GiftCard, WorldCard } from './LibraryCards';
 import { LibraryItemDialog } from './LibraryItemDialog';
@@ -50,6 +51,9 @@ interface Captures {
 
 const noCaptures: Captures = { screenshots: [], videos: [] };
 
+/** Milliseconds a synchronisation of the worlds runs before the panel shows how far it has come. */
+const readingShownAfter = 400;
+
 /** Runs `load` on mount and whenever the keys change; an answer that comes after the panel closed is dropped. */
 function useLoaded<T>(load: () => Promise<T>, apply: (value: T) => void, keys: readonly unknown[]): void {
   useEffect(() => {
@@ -72,12 +76,33 @@ export function LibraryPanel(props: LibraryPanelProps) {
   const [capturesAgain, setCapturesAgain] = useState(0);
   const [worlds, setWorlds] = useState<LibraryWorld[] | null>(null);
   const [worldsAgain, setWorldsAgain] = useState(0);
+  /** How far the worlds' synchronisation has come with the files it reads, while it reads them. */
+  const [reading, setReading] = useState<CatalogReading | null>(null);
   const [stored, setStored] = useState(() => readSetting(settingKeys.libraryTab, 'worlds'));
   const [dialog, setDialog] = useState<{ mode: ItemChangeMode; item: LibraryItem } | null>(null);
   const [viewer, setViewer] = useState<Capture | null>(null);
 
   useLoaded(() => libraryCaptures(layer), setCaptures, [refresh, capturesAgain, layer]);
-  useLoaded(() => libraryWorlds(layer), setWorlds, [worldsRefresh, worldsAgain, layer]);
+  useLoaded(
+    () => {
+      // A quick synchronisation shows nothing; a long one shows how far it has come.
+      let latest: CatalogReading | null = null;
+      let shown = false;
+      const showing = setTimeout(() => {
+        shown = true;
+        setReading(latest);
+      }, readingShownAfter);
+      return libraryWorlds(layer, (progress) => {
+        latest = progress;
+        if (shown) setReading(progress);
+      }).finally(() => clearTimeout(showing));
+    },
+    (list) => {
+      setReading(null);
+      setWorlds(list);
+    },
+    [worldsRefresh, worldsAgain, layer],
+  );
 
   const { worlds: saved, gifts } = splitWorlds(worlds ?? []);
   const { screenshots, videos } = captures ?? noCaptures;
@@ -197,6 +222,11 @@ export function LibraryPanel(props: LibraryPanelProps) {
             </button>
           ))}
         </div>
+        {reading && (
+          <p className="library-reading" role="status">
+            {t('Reading worlds… {{read}} of {{count}}', { read: reading.read, count: reading.count })}
+          </p>
+        )}
         <div className="library-scroll" role="tabpanel" aria-label={labels[tab]}>
           {shown.length > 0 ? (
             <ul className="library-grid">

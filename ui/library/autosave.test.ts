@@ -59,14 +59,20 @@ function pageStore(faults: Faults = {}): RecoveryStore & { writes: number } {
 }
 
 /** One page of the painter: a document, its autosave over the shared store, and what it reported. */
-function openPage(options: { faults?: Faults; hold?: StoreHold } = {}) {
+function openPage(options: { faults?: Faults; hold?: StoreHold; snapshotMs?: number } = {}) {
   const engine = new PaintingEngine(800, 600);
   const store = pageStore(options.faults);
   const reports: boolean[] = [];
   const taken = { snapshots: 0 };
   const autosave = new Autosave({
     store,
-    snapshot: () => ((taken.snapshots += 1), recoveryDraft(engine, null, null, { wall: 5000, zone: 'UTC', page: 0 })),
+    snapshot: () => {
+      taken.snapshots += 1;
+      const draft = recoveryDraft(engine, null, null, { wall: 5000, zone: 'UTC', page: 0 });
+      // A large world's draft is written over several tasks; it holds the document as it was asked for.
+      const { snapshotMs } = options;
+      return snapshotMs === undefined ? draft : new Promise<typeof draft>((resolve) => setTimeout(() => resolve(draft), snapshotMs));
+    },
     status: (ok) => reports.push(ok),
     hold: options.hold,
     uuid,
@@ -289,6 +295,29 @@ describe('retirement', () => {
     expect(await retiring).toBe(true);
     expect(await stored()).toEqual({});
   });
+
+  it.each([0, 300])(
+    'with a draft that takes %i ms, checkpoints what was painted while it was written, and clears the store on a retirement meanwhile',
+    async (snapshotMs) => {
+      const page = openPage({ snapshotMs });
+      await page.autosave.start();
+      page.paint();
+      const writing = page.autosave.flush();
+      page.paint();
+      await wait(snapshotMs + 10);
+      await writing;
+      await wait(1000 + snapshotMs);
+      expect(strokesOf(readCheckpoint((await stored()).current))).toBe(2);
+      page.paint();
+      const flushing = page.autosave.flush();
+      const retiring = page.autosave.retire();
+      await wait(snapshotMs * 3 + 10);
+      await flushing;
+      await wait(snapshotMs * 3 + 10);
+      expect(await retiring).toBe(true);
+      expect(await stored()).toEqual({});
+    },
+  );
 
   it('checkpoints what was painted during the retirement under the new session', async () => {
     const page = openPage();

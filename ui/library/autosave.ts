@@ -32,8 +32,8 @@ export const webLockHold: StoreHold = (name, release) => {
 
 export interface AutosaveOptions {
   readonly store: RecoveryStore;
-  /** The checkpoint the painting would be written as now. */
-  readonly snapshot: () => CheckpointDraft;
+  /** The checkpoint the painting would be written as now (as it is when asked, however long the answer takes). */
+  readonly snapshot: () => CheckpointDraft | Promise<CheckpointDraft>;
   /** Every success (true) and failure (false) of the store. */
   readonly status: (ok: boolean) => void;
   readonly hold?: StoreHold;
@@ -61,7 +61,7 @@ export class Autosave {
   private releaseHold: () => void = () => {};
 
   private readonly store: RecoveryStore;
-  private readonly snapshot: () => CheckpointDraft;
+  private readonly snapshot: () => CheckpointDraft | Promise<CheckpointDraft>;
   private readonly status: (ok: boolean) => void;
   private readonly hold: StoreHold;
   private readonly uuid: () => string;
@@ -188,7 +188,7 @@ export class Autosave {
       this.requested = false;
       this.unwritten = false;
       try {
-        const { key, checkpoint } = this.snapshot();
+        const { key, checkpoint } = await this.snapshot();
         if (key === this.lastKey) continue;
         if (checkpoint.dirty) await this.store.write({ ...checkpoint, session: this.session });
         else await this.store.clear([this.session]);
@@ -211,7 +211,7 @@ export class Autosave {
 
   private async retirement(resolving: boolean): Promise<boolean> {
     this.disable();
-    const noted = this.keyNow();
+    const noting = this.keyNow();
     const sessions = [this.session, ...(this.pendingCheckpoint?.session ? [this.pendingCheckpoint.session] : [])];
     let done = false;
     try {
@@ -222,6 +222,7 @@ export class Autosave {
     }
     await this.reading;
     await this.writing;
+    const noted = await noting;
     // Only a page that holds the store and has read it clears it: another page's checkpoint, or
     // one a failed read did not offer, stays.
     if (this.read) {
@@ -247,14 +248,14 @@ export class Autosave {
       void this.flush();
     } else {
       this.lastKey = noted;
-      if (this.keyNow() !== noted) this.changed();
+      if ((await this.keyNow()) !== noted) this.changed();
     }
     return true;
   }
 
-  private keyNow(): string | null {
+  private async keyNow(): Promise<string | null> {
     try {
-      return this.snapshot().key;
+      return (await this.snapshot()).key;
     } catch {
       return null;
     }
@@ -265,5 +266,5 @@ export class Autosave {
 const pageRecoveryStore = createRecoveryStore();
 
 /** Autosave for a surface: over the page's store, reporting failures as the surface wants them. */
-export const pageAutosave = (snapshot: () => CheckpointDraft, failed: (failed: boolean) => void): Autosave =>
+export const pageAutosave = (snapshot: AutosaveOptions['snapshot'], failed: (failed: boolean) => void): Autosave =>
   new Autosave({ store: pageRecoveryStore, snapshot, status: (ok) => failed(!ok) });

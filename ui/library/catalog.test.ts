@@ -241,6 +241,26 @@ describe('synchronising with the folders', () => {
     expect(synced?.map((w) => w.native)).toEqual([inWorlds('Same.ovla'), inWorlds('Edited.ovla')]);
   });
 
+  it('tells how far it has come with the files it reads, across both folders, and nothing when it reads none', async () => {
+    desktop.fs.put(inWorlds('A.ovla'), world(idA));
+    desktop.fs.put(inWorlds('B.ovla'), world(idB));
+    desktop.fs.put(inGifts('Present.ovla'), world('11111111-2222-4333-8444-555555555555', { gift }));
+    const heard: { read: number; count: number }[] = [];
+    await catalog.syncCatalog((reading) => heard.push(reading));
+    expect(heard).toEqual([
+      { read: 1, count: 3 },
+      { read: 2, count: 3 },
+      { read: 3, count: 3 },
+    ]);
+    heard.length = 0;
+    desktop.fs.put(inWorlds('B.ovla'), world(idB, { worked: 500 }));
+    await catalog.syncCatalog((reading) => heard.push(reading));
+    expect(heard).toEqual([{ read: 1, count: 1 }]);
+    heard.length = 0;
+    await catalog.syncCatalog((reading) => heard.push(reading));
+    expect(heard).toEqual([]);
+  });
+
   it('lists Worlds before Gifts and catalogues a large world without reading it', async () => {
     desktop.fs.put(inGifts('Present.ovla'), world(idB, { gift }));
     desktop.fs.put(inWorlds('Big.ovla'), world(idA));

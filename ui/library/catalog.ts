@@ -36,6 +36,22 @@ const utf8 = (text: string) => new TextEncoder().encode(text);
 const sameFile = (a: string, b: string) => fileKey(a) === fileKey(b);
 const previewsOf = (catalog: CatalogFile) => new Set(catalog.worlds.flatMap((r) => (r.preview ? [r.preview] : [])));
 
+/** How far a synchronisation has come with the world files it reads: it is reading the `read`th of `count`. */
+export interface CatalogReading {
+  readonly read: number;
+  readonly count: number;
+}
+
+/** A listed world file that a synchronisation reads again. */
+interface Unread {
+  readonly folder: LibraryFolder;
+  readonly name: string;
+  readonly path: string;
+  readonly mtime: number;
+  readonly size: number;
+  readonly isNew: boolean;
+}
+
 /** A fresh catalogue state: its own queue and cache (one per page; tests make their own). */
 export function createCatalog() {
   const queue = serialQueue();
@@ -227,9 +243,9 @@ export function createCatalog() {
     /**
      * Brings the catalogue in line with the folders: unchanged files keep their records, changed
      * or new ones are read again, records of files that went are dropped, and previews no record
-     * names are removed. Null in a browser or on any error.
+     * names are removed; `progress` hears of every file it begins to read. Null in a browser or on any error.
      */
-    syncCatalog(): Promise<LibraryWorld[] | null> {
+    syncCatalog(progress?: (reading: CatalogReading) => void): Promise<LibraryWorld[] | null> {
       if (!isDesktopApp()) return Promise.resolve(null);
       return queue(async () => {
         const fs = await fsPlugin();
@@ -242,11 +258,12 @@ export function createCatalog() {
         await ensureWorldFolders();
         const catalog = await readCatalogFrom(folders);
         let changed = false;
-        const worlds: CatalogRecord[] = [];
+        // Every file is looked at first, so that the reads to come can be counted as they go.
+        const listed: { kept: CatalogRecord[]; unread: Unread[] }[] = [];
         for (const folder of ['worlds', 'gifts'] as const) {
           const records = new Map(catalog.worlds.filter((r) => r.folder === folder).map((r) => [fileKey(r.file), r]));
           const kept: CatalogRecord[] = [];
-          const fresh: CatalogRecord[] = [];
+          const unread: Unread[] = [];
           for (const name of await worldFilesIn(folders[folder])) {
             const path = childPath(folders[folder], name);
             const { mtime, size } = await fs.stat(path).catch(() => ({ mtime: 0, size: 0 }));
@@ -254,14 +271,26 @@ export function createCatalog() {
             records.delete(fileKey(name));
             if (old && old.modified === mtime && (!old.preview || previewSet.has(old.preview))) {
               kept.push(old.file === name ? old : { ...old, file: name });
-              continue;
+            } else {
+              unread.push({ folder, name, path, mtime, size, isNew: old?.isNew === true });
             }
-            const bytes = size <= maxCataloguedWorldBytes ? await fs.readFile(path).catch(() => null) : null;
-            const notes = bytes ? await notesOffPage(bytes) : {};
-            fresh.push(await freshRecord(folders, name, folder, mtime, notes, old?.isNew === true));
-            changed = true;
           }
           if (records.size > 0) changed = true;
+          listed.push({ kept, unread });
+        }
+        const count = listed.reduce((sum, { unread }) => sum + unread.length, 0);
+        let read = 0;
+        const worlds: CatalogRecord[] = [];
+        for (const { kept, unread } of listed) {
+          const fresh: CatalogRecord[] = [];
+          for (const file of unread) {
+            read += 1;
+            progress?.({ read, count });
+            const bytes = file.size <= maxCataloguedWorldBytes ? await fs.readFile(file.path).catch(() => null) : null;
+            const notes = bytes ? await notesOffPage(bytes) : {};
+            fresh.push(await freshRecord(folders, file.name, file.folder, file.mtime, notes, file.isNew));
+            changed = true;
+          }
           worlds.push(...kept, ...fresh);
         }
         const next: CatalogFile = { ...catalog, worlds };

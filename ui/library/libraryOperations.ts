@@ -6,7 +6,7 @@ import type { FileRef } from '../files/fileTypes';
 import { translate } from '../common/i18n';
 import { convertVideo, otherVideoContainers } from '../surface/videoRecording';
 import { captureStore, type CaptureStore } from './captureStore';
-import { catalogForget, catalogRenamed, syncCatalog } from './catalog';
+import { catalogForget, catalogRenamed, syncCatalog, type CatalogReading } from './catalog';
 import type { LibraryWorld } from './catalogFile';
 import { captureFileName, captureKind, captureName, type Capture } from './libraryItems';
 import { deleteWorld, renameWorld, sortWorlds } from './worldFiles';
@@ -53,9 +53,12 @@ export type LibraryLayer = typeof libraryLayer;
 
 export const worldFileOf = (world: LibraryWorld): FileRef => ({ name: `${world.name}${worldExtension}`, native: world.native });
 
-/** The worlds of the Library, sorted; null when there is no list (a plain browser, a failed synchronisation). */
-export async function libraryWorlds(layer: LibraryLayer): Promise<LibraryWorld[] | null> {
-  const list = await layer.syncCatalog().catch(() => null);
+/**
+ * The worlds of the Library, sorted; null when there is no list (a plain browser, a failed
+ * synchronisation). `progress` hears of every world file read on the way.
+ */
+export async function libraryWorlds(layer: LibraryLayer, progress?: (reading: CatalogReading) => void): Promise<LibraryWorld[] | null> {
+  const list = await layer.syncCatalog(progress).catch(() => null);
   return list ? [...list].sort(sortWorlds) : null;
 }
 

@@ -34,7 +34,8 @@ export interface WorldFileResult {
 const failed: WorldFileResult = { status: 'failed', file: null };
 const exists: WorldFileResult = { status: 'exists', file: null };
 const savedAt = (path: string): WorldFileResult => ({ status: 'saved', file: { name: fileNameOf(path), native: path } });
-const utf8 = (text: string) => new TextEncoder().encode(text);
+/** A world file's bytes: given, or its text encoded as UTF-8. */
+const utf8 = (world: string | Uint8Array) => (typeof world === 'string' ? new TextEncoder().encode(world) : world);
 
 const oneAtATime = serialQueue();
 
@@ -68,19 +69,19 @@ export async function listWorldFileNames(): Promise<string[]> {
 }
 
 /** Writes a new world into `Worlds` under its numbered name (Floating Island 1); null on any error. */
-export function saveNewWorld(name: string, text: string): Promise<FileRef | null> {
+export function saveNewWorld(name: string, text: string | Uint8Array): Promise<FileRef | null> {
   return writeNewWorld((names) => numberedWorldName(name, names), text);
 }
 
 /** Writes a copy of a world into `Worlds` under its own name while that is free, else numbered. */
-export function importWorld(name: string, text: string): Promise<FileRef | null> {
+export function importWorld(name: string, text: string | Uint8Array): Promise<FileRef | null> {
   return writeNewWorld((names) => freeWorldName(name, names), text);
 }
 
 /** How many names a new world tries when other writers keep taking the one it chose. */
 const newNameTries = 100;
 
-function writeNewWorld(nameFor: (names: string[]) => string, text: string): Promise<FileRef | null> {
+function writeNewWorld(nameFor: (names: string[]) => string, text: string | Uint8Array): Promise<FileRef | null> {
   if (!isDesktopApp()) return Promise.resolve(null);
   return oneAtATime(async () => {
     const { worlds } = await ensureWorldFolders();
@@ -146,7 +147,7 @@ export async function deleteWorld(path: string): Promise<void> {
  * go, so a failure leaves it at its path with its content. A current file from anywhere else
  * stays. A name that differs from the current file's only in letter case writes into it.
  */
-export function saveWorldAs(current: FileRef | null, name: string, text: string): Promise<WorldFileResult> {
+export function saveWorldAs(current: FileRef | null, name: string, text: string | Uint8Array): Promise<WorldFileResult> {
   if (!isDesktopApp()) return Promise.resolve(failed);
   return oneAtATime(async () => {
     const newName = worldNameFrom(name);

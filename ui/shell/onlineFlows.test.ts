@@ -2,7 +2,7 @@ import 'fake-indexeddb/auto';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import WebSocket from 'ws';
 import { startOnlineService, type OnlineService } from '../../tests/service/online_service.mjs';
-import { fakeSurfaceController } from '../../tests/fixtures/fakeSurfaceController';
+import { exportedWorld, fakeSurfaceController } from '../../tests/fixtures/fakeSurfaceController';
 import { fakeDesktop, worldsFolder, type FakeDesktop } from '../files/fakeDesktop';
 import { AccountSession, type SignInEnvironment, type TokenStore } from '../online/accountSession';
 import { PaintingEngine } from '../document/paintingEngine';
@@ -176,7 +176,7 @@ describe('the join flow', () => {
     flows.join();
     expect(accept).toHaveBeenCalledOnce();
     expect(worlds.openFile.file).toBeNull();
-    surface.controller.exportPaintingWithNotes = async () => ({ text: worldText.replace('"s0"', '"s1"'), notes: {} });
+    surface.controller.exportPaintingWithNotes = async () => exportedWorld(worldText.replace('"s0"', '"s1"'));
     expect(await worlds.save()).toBe(true);
     expect(desktop.fs.text(native)).toBe(worldText);
     expect(worlds.openFile.file?.native).not.toBe(native);
@@ -216,7 +216,7 @@ describe('the gift flow', () => {
     const stop = hub.start();
     const native = `${worldsFolder}/Lake.ovla`;
     desktop.fs.put(native, worldText);
-    surface.controller.exportPaintingWithNotes = async () => ({ text: worldText.replace('"s0"', '"s1"'), notes: {} });
+    surface.controller.exportPaintingWithNotes = async () => exportedWorld(worldText.replace('"s0"', '"s1"'));
     worlds.openFile.set({ name: 'Lake.ovla', native });
     await flows.gift({ name: 'Lake', native, modified: 0 });
     expect(seen.gift).toEqual({ chosen: { name: 'Lake', native, modified: 0 } });

@@ -1,8 +1,7 @@
 import type { PaintStyle } from '../document/types';
-import type { readWorldNotes } from '../document/worldNotes';
 import type { VideoRecording } from '../surface/captureTwin';
 import type { SurfaceParts, TogetherLink } from '../surface/collaborators';
-import type { ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from '../surface/surfaceTypes';
+import type { ColourMode, ExportedWorld, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from '../surface/surfaceTypes';
 
 export type { SurfaceState } from '../surface/surfaceTypes';
 
@@ -74,12 +73,12 @@ export interface SurfaceController {
   /** A new world in place of this one, with no history to undo back to. */
   startFresh(world: string): boolean;
   isDirty(): boolean;
-  exportPaintingWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }>;
+  exportPaintingWithNotes(): Promise<ExportedWorld>;
   exportPainting(): Promise<string>;
   markSaved(): void;
   chimeSaved(): void;
   fileChanged(unsaved: boolean): void;
-  openWorld(text: string): Promise<OpenResult>;
+  openWorld(file: string | Uint8Array): Promise<OpenResult>;
   endSession(): Promise<boolean>;
   recoverPainting(): Promise<RecoveryCheckpoint | null>;
   discardRecovery(): Promise<boolean>;

@@ -89,7 +89,7 @@ function worldChoiceLabel(world: string): string {
   return found ? choiceLabel(found.category, found.choice) : '';
 }
 
-const worldBlob = (text: string) => new Blob([text], { type: 'application/json' });
+const worldBlob = (bytes: Uint8Array<ArrayBuffer>) => new Blob([bytes], { type: 'application/json' });
 
 export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = worldFileLayer) {
   const openFile = new OpenWorldFile();
@@ -152,10 +152,10 @@ export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = world
     }
     let result: FileResult;
     if (plain && !file && files.isDesktop()) {
-      const made = await files.saveNewWorld(label, exported.text);
+      const made = await files.saveNewWorld(label, exported.bytes);
       result = made ? { status: 'saved', file: made } : { status: 'failed', file: null };
     } else {
-      result = await files.saveToFile('painting', files.defaultFileName('painting'), Promise.resolve(worldBlob(exported.text)), file);
+      result = await files.saveToFile('painting', files.defaultFileName('painting'), Promise.resolve(worldBlob(exported.bytes)), file);
     }
     if (result.status === 'cancelled') return false;
     if (result.status !== 'saved') return failed();
@@ -197,7 +197,7 @@ export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = world
         shell.showSaveAs({ current: name, problem: 'failed' });
         return false;
       }
-      const result = await files.saveWorldAs(previous, name, exported.text);
+      const result = await files.saveWorldAs(previous, name, exported.bytes);
       if (result.status !== 'saved' || !result.file) {
         shell.showSaveAs({ current: name, problem: result.status === 'exists' ? 'exists' : 'failed' });
         return false;
@@ -213,7 +213,7 @@ export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = world
   async function exportWorld(): Promise<void> {
     const surface = shell.surface();
     if (!surface) return;
-    const data = surface.exportPainting().then(worldBlob);
+    const data = surface.exportPaintingWithNotes().then((exported) => worldBlob(exported.bytes));
     const result = await files.saveToFile('painting', files.defaultFileName('painting'), data);
     if (result.status === 'saved') {
       shell.notice(result.file ? translate('Exported {{name}}', { name: result.file.name }) : translate('World exported'));
@@ -226,11 +226,12 @@ export function createWorldFlows(shell: FlowShell, files: WorldFileLayer = world
   async function openResult(result: FileResult): Promise<boolean> {
     const surface = shell.surface();
     if (result.status === 'cancelled' || !surface) return false;
-    if (result.status !== 'ok' || result.text === undefined) {
+    const file = result.bytes ?? result.text;
+    if (result.status !== 'ok' || file === undefined) {
       shell.notice(translate("Couldn't open that file"));
       return false;
     }
-    const opened = await surface.openWorld(result.text);
+    const opened = await surface.openWorld(file);
     if (!opened.opened) {
       shell.notice(opened.overflow ? worldOverflowText(opened.overflow) : translate("That file isn't a Ovla world"));
       return false;

@@ -194,7 +194,7 @@ export interface SurfaceParts {
   readonly letters: () => { readonly pen: InscriptionPen; readonly reader: Inscriptions };
   readonly effects: PictureEffects;
   /** Makes autosave over the draft it should write and a callback for its write status. */
-  readonly autosave: (draft: () => CheckpointDraft, failed: (failed: boolean) => void) => Autosave;
+  readonly autosave: (draft: () => CheckpointDraft | Promise<CheckpointDraft>, failed: (failed: boolean) => void) => Autosave;
   readonly together: (engine: PaintingEngine, link: TogetherLink) => Together;
   /** Makes the scene of a built-in world, or (`null`) the scene of a document's own world. */
   readonly scene: (world: string | null) => WorldScene;

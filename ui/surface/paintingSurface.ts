@@ -3,7 +3,6 @@ import { isHexColour } from '../document/colours';
 import { isFinish, isPaintStyle } from '../document/materialIds';
 import { PaintingEngine } from '../document/paintingEngine';
 import type { PaintStyle } from '../document/types';
-import type { readWorldNotes } from '../document/worldNotes';
 import { WorldNavigation } from '../worlds/worldNavigation';
 import type { TipPlace } from './brushTip';
 import { layoutChanged, prepareTwin, twinLayoutOf, twinParts, type TwinLayout, type TwinOutput } from './capturePacing';
@@ -27,7 +26,7 @@ import { defaultSize, startSurfaceApplication, warmDrawing } from './surfaceRend
 import { SurfaceTools, tipPlace, toolLabel } from './surfaceTools';
 import { ViewPacing } from './viewPacing';
 import { clampZoomStep, unzoomedStep, zoomSteps } from './surfaceLayout';
-import type { CheckpointDraft, ColourMode, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
+import type { CheckpointDraft, ColourMode, ExportedWorld, FileRef, OpenResult, RecoveryCheckpoint, SurfaceState } from './surfaceTypes';
 import { loadSignatureFont } from './watermark';
 
 /** The options of a capture twin: the surface it shows, its output size and whether it carries the watermark. */
@@ -102,7 +101,7 @@ export class PaintingSurface {
     this.inscriptionPen = letters.pen;
     this.inscriptions = letters.reader;
     this.autosave = this.parts.autosave(
-      () => this.recoveryDraft(),
+      () => this.files.draftInSlices(),
       (failed) => {
         this.autosaveFailing = failed;
         this.emit();
@@ -618,8 +617,8 @@ export class PaintingSurface {
     return this.engine.dirty;
   }
 
-  /** The world-file text with its preview, and the notes read back from it. */
-  exportPaintingWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }> {
+  /** The world-file text with its preview and bytes, and the notes read back from it. */
+  exportPaintingWithNotes(): Promise<ExportedWorld> {
     return this.files.exportWithNotes();
   }
 
@@ -642,8 +641,8 @@ export class PaintingSurface {
   }
 
   /** `openPainting` for the open flows: it tells why a world was refused, and reads a large world over several tasks. */
-  openWorld(text: string): Promise<OpenResult> {
-    return this.files.openWorld(text);
+  openWorld(file: string | Uint8Array): Promise<OpenResult> {
+    return this.files.openWorld(file);
   }
 
   recoveryDraft(): CheckpointDraft {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { PaintingEngine } from '../document/paintingEngine';
 import { engineVersion } from '../document/engineVersion';
-import { recoveryDraft } from './recoveryDraft';
+import { recoveryDraft, recoveryDraftSteps } from './recoveryDraft';
 
 const clock = { wall: Date.UTC(2026, 0, 2), zone: 'UTC', page: 5000 };
 const touches = [{ x: 0.5, y: 0.5, rx: 0.2, ry: 0.2 }];
@@ -62,5 +62,28 @@ describe('the recovery draft', () => {
     expect(recoveryDraft(engine, null, null, { ...clock, wall: clock.wall + 60_000 }).key).toBe(key);
     engine.setMood('dawn');
     expect(recoveryDraft(engine, null, null, clock).key).not.toBe(key);
+  });
+
+  it('is written in steps as JSON.stringify writes the painting and its stamp, holding the document as it was when asked', () => {
+    const engine = paintedEngine();
+    engine.begin({ material: 'breeze', x: 10, y: 10, pressure: 0.5, startedAt: 0, seed: 7 });
+    for (let k = 1; k <= 2500; k += 1) engine.append(10 + k * 0.3, 10 + Math.sin(k) * 0.7, 0.5, k * 16);
+    engine.end();
+    engine.begin({ material: 'vine', x: 300, y: 300, pressure: 0.5, startedAt: 0, seed: 8 });
+    engine.append(340, 300, 0.5, 40);
+    const painting = engine.export(true);
+    const steps = recoveryDraftSteps(engine, null, null, clock);
+    let step = steps.next();
+    let paused = 0;
+    for (; !step.done; step = steps.next()) {
+      // Painting goes on while the draft is written.
+      if (paused === 1) engine.append(400, 320, 0.5, 80);
+      paused += 1;
+    }
+    const stamp = engine.stamp({ engine: engineVersion, now: clock.wall, zone: clock.zone }, true);
+    expect(paused).toBeGreaterThan(3);
+    expect(step.value.key).toBe(JSON.stringify({ painting, dirty: true, file: null }));
+    expect(engine.active?.points.length).toBeGreaterThan((painting.strokes as { points: unknown[] }[]).at(-1)!.points.length);
+    expect(step.value.checkpoint.text).toBe(JSON.stringify({ format: 'ovla', ...stamp, strokes: painting.strokes }));
   });
 });

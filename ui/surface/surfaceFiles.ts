@@ -1,16 +1,18 @@
 import { AppClock } from '../document/appClock';
 import { engineVersion } from '../document/engineVersion';
+import { drained, type Steps } from '../document/steps';
 import { PaintingEngine } from '../document/paintingEngine';
 import { pointsIn } from '../document/worldLimits';
 import { readWorldNotes } from '../document/worldNotes';
-import { writeWorldText } from '../document/worldFile';
+import { writeWorldSteps } from '../document/worldFile';
 import { isDesktopApp } from '../desktop/core';
 import type { Autosave, SoundEngine } from './collaborators';
 import { CompatibilityCopy, mayFitStorage } from './compatibilityCopy';
 import type { Gilding } from './gilding';
 import { makePreview } from './previewImage';
-import { recoveryDraft } from './recoveryDraft';
-import type { CheckpointDraft, FileRef, OpenResult, RecoveryCheckpoint } from './surfaceTypes';
+import { recoveryDraftSteps } from './recoveryDraft';
+import type { CheckpointDraft, ExportedWorld, FileRef, OpenResult, RecoveryCheckpoint } from './surfaceTypes';
+import { inSlices } from './slicedWork';
 import { readForOpening } from './worldOpening';
 
 /** What the files of a surface read of it, and what they ask of it. */
@@ -68,14 +70,19 @@ export class SurfaceFiles {
   private readonly compatibility: CompatibilityCopy;
   private exportedBaseline: SavedBaseline | null = null;
   private lastDraft: { readonly marks: readonly unknown[]; readonly draft: CheckpointDraft } | null = null;
+  /** A checkpoint is being asked for that cannot wait for frames (the page hidden or going away). */
+  private urgent = false;
 
   constructor(private readonly surface: FilesSurface) {
     this.compatibility = new CompatibilityCopy(surface.storage, () => AppClock.now());
     this.compatibility.check((value) => new PaintingEngine(1, 1).restore(value, surface.now()));
   }
 
-  /** The world-file text with its preview, and the notes read back from it. */
-  async exportWithNotes(): Promise<{ text: string; notes: ReturnType<typeof readWorldNotes> }> {
+  /**
+   * The world-file text with its preview, its UTF-8 bytes, and the notes read back from it;
+   * written over several tasks, so that the page goes on drawing while a large world is written.
+   */
+  async exportWithNotes(): Promise<ExportedWorld> {
     this.surface.finish();
     const { engine } = this.surface;
     const baseline: SavedBaseline = [engine.strokes, engine.scenery, engine.mood, engine.surfaces];
@@ -83,10 +90,11 @@ export class SurfaceFiles {
     const png = await this.surface.capture();
     const preview = png ? await makePreview(png) : undefined;
     const file = { ...stamp, ...(preview ? { preview } : {}) };
-    const written = writeWorldText(file, this.surface.now());
-    if (!written.ok) throw new Error(written.error);
+    const { now, destroyed } = this.surface;
+    const written = await inSlices(writeWorldSteps(file, now()), now, () => !destroyed());
+    if (!written?.ok) throw new Error(written?.error ?? 'The world could not be written.');
     this.exportedBaseline = baseline;
-    return { text: written.text, notes: readWorldNotes(file) };
+    return { text: written.text, bytes: written.bytes, notes: readWorldNotes(file) };
   }
 
   /**
@@ -123,10 +131,10 @@ export class SurfaceFiles {
   }
 
   /** `openPainting` that tells why a world was refused, and reads a large world over several tasks. */
-  async openWorld(text: string): Promise<OpenResult> {
+  async openWorld(file: string | Uint8Array): Promise<OpenResult> {
     const { surface } = this;
     surface.finish();
-    const { read, overflow } = await readForOpening(text, surface.now, () => !surface.destroyed());
+    const { read, overflow } = await readForOpening(file, surface.now, () => !surface.destroyed());
     if (surface.destroyed()) return { opened: false, overflow: null };
     surface.finish();
     if (!surface.engine.replaceWithRead(read)) return { opened: false, overflow };
@@ -136,18 +144,45 @@ export class SurfaceFiles {
 
   /** The checkpoint autosave would write; the last one again while nothing it holds has changed. */
   recoveryDraft(): CheckpointDraft {
+    const { draft, steps, keep } = this.draftSteps();
+    return draft ?? keep(drained(steps));
+  }
+
+  /**
+   * `recoveryDraft` written over several tasks, the page drawing meanwhile: what autosave writes.
+   * It holds the document as it was when asked, however long the writing takes; a checkpoint
+   * asked for because the page is hidden or going away is written at once.
+   */
+  async draftInSlices(): Promise<CheckpointDraft> {
+    const { draft, steps, keep } = this.draftSteps();
+    if (draft) return draft;
+    if (this.urgent) return keep(drained(steps));
+    // Written to its end even when the surface goes meanwhile: the page may still keep it.
+    const made = await inSlices(steps, this.surface.now, () => true);
+    return keep(made as CheckpointDraft);
+  }
+
+  /** The last draft while nothing it holds has changed, else the steps that write one, and how to keep what they give. */
+  private draftSteps(): {
+    draft: CheckpointDraft | null;
+    steps: Steps<CheckpointDraft>;
+    keep: (draft: CheckpointDraft) => CheckpointDraft;
+  } {
     const gesture = this.surface.finishGesture();
     const file = this.surface.recoveryFile();
     const marks = gesture ? null : draftMarks(this.surface.engine, file);
     const last = this.lastDraft;
-    if (marks && last && marks.every((mark, i) => mark === last.marks[i])) return last.draft;
-    const draft = recoveryDraft(this.surface.engine, gesture && { finish: gesture.finish, ...gesture.gilding.lists() }, file, {
+    const draft = marks && last && marks.every((mark, i) => mark === last.marks[i]) ? last.draft : null;
+    const steps = recoveryDraftSteps(this.surface.engine, gesture && { finish: gesture.finish, ...gesture.gilding.lists() }, file, {
       wall: AppClock.now(),
       zone: AppClock.zone(),
       page: this.surface.now(),
     });
-    this.lastDraft = marks && { marks, draft };
-    return draft;
+    const keep = (made: CheckpointDraft) => {
+      this.lastDraft = marks && { marks, draft: made };
+      return made;
+    };
+    return { draft, steps, keep };
   }
 
   async recoverPainting(): Promise<RecoveryCheckpoint | null> {
@@ -190,7 +225,12 @@ export class SurfaceFiles {
 
   checkpoint(): void {
     this.surface.finish();
-    this.surface.autosave.flush();
+    this.urgent = true;
+    try {
+      this.surface.autosave.flush();
+    } finally {
+      this.urgent = false;
+    }
   }
 
   /** Tells autosave of the change and keeps the compatibility copy. */

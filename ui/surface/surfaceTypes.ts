@@ -1,5 +1,5 @@
 import type { HistoryEntry } from '../document/paintingEngine';
-import type { GiftRecord, PaintStyle } from '../document/types';
+import type { GiftRecord, PaintStyle, WorldNotes } from '../document/types';
 import type { WorldOverflow } from '../document/worldLimits';
 
 export type { FileRef } from '../files/fileTypes';
@@ -50,6 +50,13 @@ export interface SurfaceState {
   readonly preparing: number | null;
   /** The world holds all the strokes or points it can: painting more does nothing. */
   readonly full: boolean;
+}
+
+/** A world exported for saving: the world-file text, its UTF-8 bytes, and the notes read back from it. */
+export interface ExportedWorld {
+  readonly text: string;
+  readonly bytes: Uint8Array<ArrayBuffer>;
+  readonly notes: WorldNotes;
 }
 
 /** What opening world-file text came to; `overflow` names the limit a world too large broke. */

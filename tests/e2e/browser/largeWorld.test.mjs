@@ -83,3 +83,62 @@ test('a world file of about 30 MB is parsed while the page goes on drawing frame
   assert.deepEqual(errors, []);
   await page.close();
 });
+
+test('a world file of about 30 MB is written for saving while the page goes on drawing frames, its text as JSON writes it', async (t) => {
+  const { page, errors } = await readyPage();
+  const figures = await page.evaluate(async (made) => {
+    const { surface } = window.__ovlaSurface;
+    const opened = await surface.openWorld(new Function(`return ${made}`)()());
+    // Software GL makes the stage's frame of this world, and the preview's picture, take long tasks
+    // of their own: the stage is held still and the picture left out, so that what holds the
+    // page's thread is the world's text.
+    surface.capture = async () => null;
+    surface.app.ticker.stop();
+    const tasks = [];
+    const observer = new PerformanceObserver((list) => tasks.push(...list.getEntries().map((entry) => entry.duration)));
+    let frames = 0;
+    let running = true;
+    const tick = () => {
+      frames += 1;
+      if (running) requestAnimationFrame(tick);
+    };
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    observer.observe({ type: 'longtask' });
+    requestAnimationFrame(tick);
+    // What Save does on the page: the world exported, then handed over as a file's bytes.
+    const exported = await surface.exportPaintingWithNotes();
+    const blob = new Blob([exported.bytes], { type: 'application/json' });
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    running = false;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    observer.disconnect();
+    const parsed = JSON.parse(exported.text);
+    const start = performance.now();
+    const whole = JSON.stringify(parsed);
+    const atOnce = performance.now() - start;
+    surface.app.ticker.start();
+    return {
+      opened,
+      frames,
+      longestTask: Math.max(0, ...tasks),
+      atOnce,
+      megabytes: blob.size / 1e6,
+      asJson: whole === exported.text,
+      bytesAreText: new TextDecoder().decode(exported.bytes) === exported.text,
+      strokes: parsed.strokes.length,
+    };
+  }, longStrokesWorldText.toString());
+  t.diagnostic(
+    `${figures.megabytes.toFixed(1)} MB written over ${figures.frames} frames, the page's thread held at most ${figures.longestTask.toFixed(0)} ms at a time; ` +
+      `writing it at once takes ${figures.atOnce.toFixed(0)} ms`,
+  );
+  assert.deepEqual(figures.opened, { opened: true, overflow: null });
+  assert.ok(figures.megabytes > 25, `${figures.megabytes} MB`);
+  assert.equal(figures.strokes, 300);
+  assert.ok(figures.asJson && figures.bytesAreText, 'the text is what JSON.stringify writes, the bytes its UTF-8');
+  assert.ok(figures.frames >= 5, `the page drew ${figures.frames} frames while the world was written`);
+  assert.ok(figures.longestTask < figures.atOnce / 2, `the page's thread was held ${figures.longestTask.toFixed(0)} ms at once`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});

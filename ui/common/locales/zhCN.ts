@@ -741,6 +741,7 @@ export const translationsZhCN: Record<string, string> = {
   "Rainbow": "彩虹",
   "Rainy": "雨天",
   "Rays": "光束",
+  "Reading worlds… {{read}} of {{count}}": "正在读取世界…第 {{read}} 个，共 {{count}} 个",
   "Recent Worlds": "最近的世界",
   "Record a Video": "录制视频",
   "Recording a video": "正在录制视频",
