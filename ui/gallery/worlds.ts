@@ -30,6 +30,8 @@ declare global {
     worldAnswers?: () => number;
     /** The scene itself, for benchmarks. */
     worldScene?: WorldScene;
+    /** Draws the stage once, for benchmarks. */
+    worldRender?: () => void;
     /** The RGBA bytes of a part of the canvas. */
     galleryPixels?: (left: number, top: number, width: number, height: number) => number[];
   }
@@ -104,6 +106,7 @@ async function main(): Promise<void> {
       .map((target) => target.id);
   window.worldAnswers = () => scene.answers();
   window.worldScene = scene;
+  window.worldRender = () => app.renderer.render(app.stage);
   window.galleryPixels = (left, top, w, h) =>
     Array.from(app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(left, top, w, h) }).pixels);
   if (play) {

@@ -64,6 +64,16 @@ export function graphicsNode(label: string): { node: Container; graphics: Graphi
   return { node: new Container({ label, children: [graphics] }), graphics };
 }
 
+/**
+ * Marks a container that a behaviour moves whole (by position, rotation, scale or skew) as a
+ * render group of its own: the renderer applies its motion as a transform, and neither its
+ * shapes nor the behaviour's other parts are packed and uploaded again with every step of it.
+ */
+export function movedWhole<T extends Container>(node: T): T {
+  node.isRenderGroup = true;
+  return node;
+}
+
 /** A glow sprite of a light colour, hidden until used. */
 export function hiddenGlow(rgb: string, width: number, height: number): Sprite {
   const sprite = glowSprite(rgb, width, height, 0);

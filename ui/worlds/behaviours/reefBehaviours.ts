@@ -2,7 +2,7 @@ import { Container, Graphics, Sprite, TilingSprite } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
+import { movedWhole, positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
 import { bubbleTexture, causticTexture, pearlTexture } from './behaviourTextures';
 import { coralHues, coralKinds, growingCoral, pickCoralHue, type CoralHue, type CoralKind } from './coralShapes';
 import { everyNth, isFireStroke, isGrowingStroke, isWaterStroke } from './strokeInputs';
@@ -126,6 +126,7 @@ function livingCoral(options: BehaviourOptions, { width, height, unit }: Behavio
     const node = new Container({ visible: false });
     node.position.set(x, y);
     node.scale.set(unit);
+    if (coralSway[kind] > 0) movedWhole(node);
     return {
       node,
       x,
