@@ -4,6 +4,8 @@ import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { easeFactor, graphicsNode, line, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
 import { groundCurve } from './sceneCurves';
+import { LineMesh } from '../../brushes/kit/lineMesh';
+import { onePart } from '../eraseTargets';
 import {
   flowerCount,
   isFireStroke,
@@ -41,6 +43,16 @@ export class MeadowBreeze {
     this.wets = tracePulls(this.groups.water);
     this.phase += dt * (0.9 + 0.12 * this.groups.breeze.length);
     return dt;
+  }
+
+  /** The pull points of the painted water, from the last update. */
+  get wetPulls(): readonly Pull[] {
+    return this.wets;
+  }
+
+  /** Whether any painted water wets the grass. */
+  get wetted(): boolean {
+    return this.wets.length > 0;
   }
 
   /** The wave's angle at (x, y); crests lie where its sine is 1. */
@@ -185,19 +197,24 @@ function windGrass(options: BehaviourOptions, size: BehaviourSize): SceneBehavio
     { curve: front, drop: 0.06 * height, rx: 0.17, ry: 0.02 * height, alpha: 0.09 },
     { curve: front, drop: 0.19 * height, rx: 0.2, ry: 0.03 * height, alpha: 0.1 },
   ];
-  const [wet, sheen, blades] = [new Graphics(), new Graphics(), new Graphics()];
-  const node = new Container({ label: 'wind-grass', children: [wet, sheen, blades] });
+  const [wet, sheen] = [new Graphics(), new Graphics()];
+  const blades = new GrassBlades(bands);
+  const node = new Container({ label: 'wind-grass', children: [wet, sheen, blades.node] });
   const breeze = new MeadowBreeze(width);
+  let wetKey = '';
   return {
     node,
     update(t, frozen, strokes) {
       breeze.update(t, frozen, strokes);
       const count = breeze.groups.breeze.length;
-      wet.clear();
-      for (const pull of tracePulls(breeze.groups.water)) {
-        wet.ellipse(pull.x, Math.max(pull.y, middle(pull.x) + 0.04 * height), 0.11 * width, 0.045 * height);
+      const pulls = breeze.wetPulls;
+      const key = pulls.map((pull) => `${pull.x},${pull.y}`).join(' ');
+      if (key !== wetKey) {
+        wetKey = key;
+        wet.clear();
+        for (const pull of pulls) wet.ellipse(pull.x, Math.max(pull.y, middle(pull.x) + 0.04 * height), 0.11 * width, 0.045 * height);
+        wet.fill({ color: 0x7cc45e, alpha: 0.11 });
       }
-      wet.fill({ color: 0x7cc45e, alpha: 0.11 });
       sheen.clear();
       const wavelength = Math.max(0.75 * width, 520);
       for (const row of sheenRows) {
@@ -208,31 +225,83 @@ function windGrass(options: BehaviourOptions, size: BehaviourSize): SceneBehavio
           for (const f of [1, 0.68, 0.38]) sheen.ellipse(x, y, f * row.rx * wavelength, f * row.ry).fill({ color: 0xfff5bd, alpha });
         }
       }
-      blades.clear();
-      for (const [band, list] of bands.entries()) {
-        const classes: number[][] = [[], [], [], []];
-        for (const blade of list) {
-          const e = breeze.lean(blade.x, blade.y);
-          const w = breeze.wet(blade.x, blade.y);
-          const r = blade.length * (1 + 1.1 * w);
-          classes[w > 0.22 ? 2 : blade.colour].push(
-            blade.x,
-            blade.y,
-            blade.x + 0.15 * e * r,
-            blade.y - 0.62 * r,
-            blade.x + 0.5 * e * r,
-            blade.y - r * (1 - 0.08 * Math.abs(e)),
-          );
-        }
-        for (const [colour, list] of classes.entries()) {
-          if (list.length === 0) continue;
-          for (let j = 0; j < list.length; j += 6)
-            blades.moveTo(list[j], list[j + 1]).quadraticCurveTo(list[j + 2], list[j + 3], list[j + 4], list[j + 5]);
-          blades.stroke({ width: 0.9 + 0.7 * band, color: bladeColours[colour], alpha: 0.8, cap: 'round' });
-        }
-      }
+      blades.lay(breeze);
     },
   };
+}
+
+interface Blade {
+  readonly x: number;
+  readonly y: number;
+  readonly length: number;
+  /** Its colour class when dry. */
+  readonly colour: number;
+}
+
+/** Points along each blade's curve: enough that the curve's chords stay within a tenth of a pixel. */
+const bladePoints = 7;
+/** The colour class of a wetted blade. */
+const wetClass = 2;
+
+/**
+ * The grass blades, bent by the breeze every frame: per band, one line mesh per colour class
+ * (a band's blades of one class drawn as one stroke, the classes in order), whose vertices a
+ * frame lays again and whose triangles stay. A dry blade lies in its own class; a wetted one in
+ * the wet class, which holds a slot for every blade of its band.
+ */
+class GrassBlades {
+  readonly node: Container;
+  private readonly meshes: { readonly mesh: LineMesh; readonly blades: readonly Blade[]; readonly wet: boolean; laid: boolean }[] = [];
+  private readonly curve = new Float64Array(2 * bladePoints);
+
+  constructor(bands: readonly (readonly Blade[])[]) {
+    for (const [band, blades] of bands.entries()) {
+      for (const [colour, hex] of bladeColours.entries()) {
+        const wet = colour === wetClass;
+        const own = wet ? blades : blades.filter((blade) => blade.colour === colour);
+        if (own.length === 0) continue;
+        const mesh = new LineMesh(own.length, bladePoints, { width: 0.9 + 0.7 * band, colour: hex, alpha: 0.8, ends: 'square' });
+        for (let line = 0; line < own.length; line++) mesh.hide(line);
+        this.meshes.push({ mesh, blades: own, wet, laid: false });
+      }
+    }
+    this.node = onePart(new Container({ label: 'blades', children: this.meshes.map(({ mesh }) => mesh) }));
+  }
+
+  lay(breeze: MeadowBreeze): void {
+    const c = this.curve;
+    for (const entry of this.meshes) {
+      const { mesh, blades, wet } = entry;
+      // The wet class draws nothing while no water is painted: its slots stay folded, unlaid.
+      if (wet && !entry.laid && !breeze.wetted) continue;
+      entry.laid = false;
+      for (const [line, blade] of blades.entries()) {
+        const w = breeze.wet(blade.x, blade.y);
+        if (w > 0.22 !== wet) {
+          mesh.hide(line);
+          continue;
+        }
+        const e = breeze.lean(blade.x, blade.y);
+        const r = blade.length * (1 + 1.1 * w);
+        const [x0, y0, x1, y1, x2, y2] = [
+          blade.x,
+          blade.y,
+          blade.x + 0.15 * e * r,
+          blade.y - 0.62 * r,
+          blade.x + 0.5 * e * r,
+          blade.y - r * (1 - 0.08 * Math.abs(e)),
+        ];
+        for (let i = 0; i < bladePoints; i++) {
+          const s = i / (bladePoints - 1);
+          const [a, b, d] = [(1 - s) * (1 - s), 2 * s * (1 - s), s * s];
+          c[2 * i] = a * x0 + b * x1 + d * x2;
+          c[2 * i + 1] = a * y0 + b * y1 + d * y2;
+        }
+        mesh.lay(line, c);
+        entry.laid = true;
+      }
+    }
+  }
 }
 
 interface Flower {
