@@ -74,6 +74,29 @@ export function movedWhole<T extends Container>(node: T): T {
   return node;
 }
 
+/**
+ * Lays `points` points of the quadratic curve from (x0, y0) through the control (x1, y1) to
+ * (x2, y2) into `out` as x, y pairs, evenly in its parameter: a line mesh's points for a curve.
+ */
+export function quadraticPoints(
+  out: Float64Array,
+  points: number,
+  x0: number,
+  y0: number,
+  x1: number,
+  y1: number,
+  x2: number,
+  y2: number,
+): Float64Array {
+  for (let i = 0; i < points; i++) {
+    const s = i / (points - 1);
+    const [a, b, d] = [(1 - s) * (1 - s), 2 * s * (1 - s), s * s];
+    out[2 * i] = a * x0 + b * x1 + d * x2;
+    out[2 * i + 1] = a * y0 + b * y1 + d * y2;
+  }
+  return out;
+}
+
 /** A glow sprite of a light colour, hidden until used. */
 export function hiddenGlow(rgb: string, width: number, height: number): Sprite {
   const sprite = glowSprite(rgb, width, height, 0);

@@ -2,7 +2,17 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { easeFactor, graphicsNode, line, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
+import {
+  easeFactor,
+  graphicsNode,
+  line,
+  positiveMod,
+  quadraticPoints,
+  readOptions,
+  tau,
+  TimeStep,
+  type BehaviourTable,
+} from './behaviourKit';
 import { groundCurve } from './sceneCurves';
 import { LineMesh } from '../../brushes/kit/lineMesh';
 import { onePart } from '../eraseTargets';
@@ -283,20 +293,16 @@ class GrassBlades {
         }
         const e = breeze.lean(blade.x, blade.y);
         const r = blade.length * (1 + 1.1 * w);
-        const [x0, y0, x1, y1, x2, y2] = [
+        quadraticPoints(
+          c,
+          bladePoints,
           blade.x,
           blade.y,
           blade.x + 0.15 * e * r,
           blade.y - 0.62 * r,
           blade.x + 0.5 * e * r,
           blade.y - r * (1 - 0.08 * Math.abs(e)),
-        ];
-        for (let i = 0; i < bladePoints; i++) {
-          const s = i / (bladePoints - 1);
-          const [a, b, d] = [(1 - s) * (1 - s), 2 * s * (1 - s), s * s];
-          c[2 * i] = a * x0 + b * x1 + d * x2;
-          c[2 * i + 1] = a * y0 + b * y1 + d * y2;
-        }
+        );
         mesh.lay(line, c);
         entry.laid = true;
       }
