@@ -74,6 +74,13 @@ export function movedWhole<T extends Container>(node: T): T {
   return node;
 }
 
+/** Places a shape drawn once: at (x, y), scaled by `scale`, at `alpha`. */
+export function placed(node: Container, x: number, y: number, scale: number, alpha: number): void {
+  node.position.set(x, y);
+  node.scale.set(scale);
+  node.alpha = alpha;
+}
+
 /**
  * Lays `points` points of the quadratic curve from (x0, y0) through the control (x1, y1) to
  * (x2, y2) into `out` as x, y pairs, evenly in its parameter: a line mesh's points for a curve.
