@@ -157,3 +157,20 @@ describe('textures behaviours draw with', () => {
     expect(pickCoralHue(draw).body).toBe(body);
   });
 });
+
+describe('behaviours whose parts keep their shapes', () => {
+  it.each(['aurora-ribbon', 'banner-cloud', 'rising-motes', 'snowfall', 'table-anemone'])(
+    '%s moves over later frames without drawing any graphics again',
+    (name) => {
+      const behaviour = make(name);
+      behaviour.update(1, false, painting);
+      const clear = vi.spyOn(Graphics.prototype, 'clear');
+      try {
+        for (let frame = 1; frame <= 30; frame++) behaviour.update(1 + frame / 30, false, painting);
+        expect(clear).not.toHaveBeenCalled();
+      } finally {
+        clear.mockRestore();
+      }
+    },
+  );
+});
