@@ -163,10 +163,10 @@ describe('behaviours whose parts keep their shapes', () => {
     '%s moves over later frames without drawing any graphics again',
     (name) => {
       const behaviour = make(name);
-      behaviour.update(1, false, painting);
+      behaviour.update(1, false, painting, null);
       const clear = vi.spyOn(Graphics.prototype, 'clear');
       try {
-        for (let frame = 1; frame <= 30; frame++) behaviour.update(1 + frame / 30, false, painting);
+        for (let frame = 1; frame <= 30; frame++) behaviour.update(1 + frame / 30, false, painting, null);
         expect(clear).not.toHaveBeenCalled();
       } finally {
         clear.mockRestore();
