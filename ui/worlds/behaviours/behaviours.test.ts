@@ -6,6 +6,7 @@ import type { StrokeRecord } from '../../document/types';
 import { behaviourOrder, createBehaviour } from '../behaviourRegistry';
 import type { SceneBehaviour } from '../sceneTypes';
 import { WorldScene } from '../worldScene';
+import { collectEraseTargets } from '../eraseTargets';
 import { worldBackdrops } from '../backdrops';
 import { pickCoralHue } from './coralShapes';
 
@@ -171,6 +172,31 @@ describe('behaviours whose parts keep their shapes', () => {
       } finally {
         clear.mockRestore();
       }
+    },
+  );
+});
+
+describe('behaviours drawn with meshes', () => {
+  /** The part paths each named when it drew its parts into graphics. */
+  const one = ['@erase/world/0/0'];
+  const three = ['@erase/world/0/0', '@erase/world/0/1', '@erase/world/0/2'];
+  const pathsBefore: Record<string, string[]> = {
+    'aurora-ribbon': one,
+    'banner-cloud': three,
+    'rising-motes': one,
+    snowfall: one,
+    'table-anemone': one,
+    'wind-grass': three,
+  };
+
+  it.each(['aurora-ribbon', 'banner-cloud', 'rising-motes', 'snowfall', 'table-anemone', 'wind-grass'])(
+    '%s names its parts by the same paths as when they were graphics',
+    (name) => {
+      const scene = new WorldScene({ seed: 1, sky: worldBackdrops.blank, items: [{ t: 'behaviour', name }] }, createBehaviour);
+      scene.layout(1280, 720, 1280, 720);
+      scene.update(2, false, painting);
+      const ids = collectEraseTargets(scene).map((target) => target.id);
+      expect(ids).toEqual(pathsBefore[name]);
     },
   );
 });

@@ -6,6 +6,7 @@ import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTy
 import { glowSprite } from '../sceneTextures';
 import { isWater } from '../wetnessField';
 import { LineMesh } from '../../brushes/kit/lineMesh';
+import { onePart } from '../eraseTargets';
 import { graphicsNode, line, positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
 import { FirstSeen, hasPoints, isPlanting, lastStrokes, strokeOutline } from './strokeInputs';
 
@@ -54,7 +55,7 @@ function auroraRibbon(options: BehaviourOptions, { width, height }: BehaviourSiz
   const points = new Float64Array(2 * xs.length);
   let laidAt: number | null = null;
   return {
-    node: new Container({ label: 'aurora-ribbon', children: strokes }),
+    node: new Container({ label: 'aurora-ribbon', children: [onePart(new Container({ children: strokes }))] }),
     update(time, frozen) {
       const t = frozen ? 0 : time;
       if (t === laidAt) return;
