@@ -32,6 +32,8 @@ declare global {
     worldScene?: WorldScene;
     /** Draws the stage once, for benchmarks. */
     worldRender?: () => void;
+    /** The page's renderer, for benchmarks that count its WebGL work. */
+    worldRenderer?: Application['renderer'];
     /** The RGBA bytes of a part of the canvas. */
     galleryPixels?: (left: number, top: number, width: number, height: number) => number[];
   }
@@ -107,6 +109,7 @@ async function main(): Promise<void> {
   window.worldAnswers = () => scene.answers();
   window.worldScene = scene;
   window.worldRender = () => app.renderer.render(app.stage);
+  window.worldRenderer = app.renderer;
   window.galleryPixels = (left, top, w, h) =>
     Array.from(app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(left, top, w, h) }).pixels);
   if (play) {
