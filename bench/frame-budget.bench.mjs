@@ -7,8 +7,9 @@
 // bytes uploaded; counted by wrapping the WebGL 2 context's methods in the page), the textures the
 // context holds and their bytes, and the JS heap, each with its ratio to the floor of the same
 // count. Not a test: it prints.
-//   node bench/frame-budget.bench.mjs [--sizes 100,300,1000] [--frames N] [--warm N] [--rounds N] [--base DIR] [--dist DIR] [--profile] [brush ...]
+//   node bench/frame-budget.bench.mjs [--sizes 100,300,1000] [--worlds island,meadow] [--frames N] [--warm N] [--rounds N] [--base DIR] [--dist DIR] [--profile] [brush ...]
 // `--base DIR` measures another build (a copy of an earlier dist/) beside this one, alternating;
+// `--worlds` paints in each of these built-in worlds in turn (the painting's own world by default);
 // `--profile` prints the heaviest functions by self time of a CPU profile at the largest count.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { buildsOf, optionsOf } from './benchOptions.mjs';
@@ -27,6 +28,7 @@ const rounds = Number(option('--rounds', 1));
 const frames = Number(option('--frames', 8));
 const sizes = option('--sizes', '100,300,1000').split(',').map(Number);
 const profiling = flag('--profile');
+const worlds = option('--worlds', '').split(',').filter(Boolean);
 /** Rendered frames before any figure is taken: layers found at rest are kept over the first few dozen. */
 const warmFrames = Number(option('--warm', 24));
 const brushes = args.length > 0 ? args : livingBrushes();
@@ -101,13 +103,38 @@ function countWebGlWork() {
   );
 }
 
-/** A fresh page of the built app with its test hook and the WebGL counters. */
-async function openApp(browser, url) {
+/**
+ * In the page: counts the renderer's rebuilds a frame: Graphics geometry built again (a context
+ * changed since it was last drawn) and render groups whose instruction lists were built again.
+ */
+function countRebuilds() {
+  const { renderer } = window.__ovlaSurface.surface.app;
+  const work = window.__glWork;
+  work.geometry = 0;
+  work.instructions = 0;
+  const contexts = renderer.graphicsContext;
+  const update = contexts.updateGpuContext;
+  contexts.updateGpuContext = function (context) {
+    if (context.dirty) work.geometry += 1;
+    return update.call(this, context);
+  };
+  const groups = renderer.renderGroup;
+  const build = groups._buildInstructions;
+  groups._buildInstructions = function (...rest) {
+    work.instructions += 1;
+    return build.apply(this, rest);
+  };
+}
+
+/** A fresh page of the built app with its test hook and the WebGL counters, in `world` when one is named. */
+async function openApp(browser, url, world) {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.addInitScript(countWebGlWork);
   await page.goto(`${url}/?test`);
   await page.waitForSelector('main.app[data-renderer="webgl"]', { state: 'attached', timeout: 90000 });
   await surfaceReady(page, { olderBuild: true });
+  await page.evaluate(countRebuilds);
+  if (world) await page.evaluate((world) => window.__ovlaSurface.surface.newPainting(world, true), world);
   return page;
 }
 
@@ -149,8 +176,8 @@ function runFrames(n) {
 const metric = async (cdp, name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name)?.value ?? 0;
 
 /** The figures of one page: `floor` paints the static floor, else the mixed settled strokes. */
-async function figures(browser, url, count, floor, profile = false) {
-  const page = await openApp(browser, url);
+async function figures(browser, url, count, floor, world, profile = false) {
+  const page = await openApp(browser, url, world);
   try {
     if (floor) await page.evaluate(paintFloor, { count });
     else await page.evaluate(paintMixed, { materials: brushes, count, age: 60000 });
@@ -189,6 +216,8 @@ async function figures(browser, url, count, floor, profile = false) {
       framebuffers: perFrame('framebuffers'),
       programs: perFrame('programs'),
       uploaded: perFrame('uploaded'),
+      geometry: perFrame('geometry'),
+      instructions: perFrame('instructions'),
       textures: end.textures,
       textureBytes: end.textureBytes,
       heap,
@@ -232,36 +261,40 @@ try {
   );
   console.log(
     'cpu: main-thread ms a frame (step + render submit); draws, fb binds, programs (switches), upload KiB: a frame; ' +
+      'rebuilt: Graphics geometries built again a frame; lists: render groups whose instructions were built again a frame; ' +
       'textures and MiB: held by the context; heap: JS heap MiB; (×floor) beside each',
   );
   console.log(
-    'round | strokes | build  | row   |   cpu ms (×floor) |    draws (×floor) | fb binds | programs | upload KiB | textures (×floor) | tex MiB | heap MiB (×floor)',
+    'round | world     | strokes | build  | row   |   cpu ms (×floor) |    draws (×floor) | fb binds | programs | upload KiB | rebuilt | lists | textures (×floor) | tex MiB | heap MiB (×floor)',
   );
   const ratio = (a, b) => `(${(b > 0 ? a / b : a > 0 ? Infinity : 1).toFixed(1)}×)`.padStart(8);
   const mib = (bytes) => (bytes / 1024 / 1024).toFixed(1);
-  const row = (round, count, build, name, f, floor) =>
+  const row = (round, world, count, build, name, f, floor) =>
     console.log(
-      `${String(round).padStart(5)} | ${String(count).padStart(7)} | ${build.padEnd(6)} | ${name.padEnd(5)} | ` +
+      `${String(round).padStart(5)} | ${(world ?? '').padEnd(9)} | ${String(count).padStart(7)} | ${build.padEnd(6)} | ${name.padEnd(5)} | ` +
         `${f.cpu.toFixed(2).padStart(8)} ${ratio(f.cpu, floor.cpu)} | ${f.draws.toFixed(0).padStart(8)} ${ratio(f.draws, floor.draws)} | ` +
         `${f.framebuffers.toFixed(0).padStart(8)} | ${f.programs.toFixed(0).padStart(8)} | ${(f.uploaded / 1024).toFixed(1).padStart(10)} | ` +
+        `${f.geometry.toFixed(0).padStart(7)} | ${f.instructions.toFixed(0).padStart(5)} | ` +
         `${String(f.textures).padStart(8)} ${ratio(f.textures, floor.textures)} | ${mib(f.textureBytes).padStart(7)} | ` +
         `${mib(f.heap).padStart(8)} ${ratio(f.heap, floor.heap)}`,
     );
   const profiles = [];
   for (let round = 1; round <= rounds; round++) {
-    for (const count of sizes) {
-      for (const [build, url] of builds) {
-        const floor = await figures(browser, url, count, true);
-        const last = profiling && round === rounds && count === Math.max(...sizes);
-        const mixed = await figures(browser, url, count, false, last);
-        row(round, count, build, 'floor', floor, floor);
-        row(round, count, build, 'mixed', mixed, floor);
-        if (mixed.top) profiles.push([build, count, mixed.top]);
+    for (const world of worlds.length > 0 ? worlds : [undefined]) {
+      for (const count of sizes) {
+        for (const [build, url] of builds) {
+          const floor = await figures(browser, url, count, true, world);
+          const last = profiling && round === rounds && count === Math.max(...sizes);
+          const mixed = await figures(browser, url, count, false, world, last);
+          row(round, world, count, build, 'floor', floor, floor);
+          row(round, world, count, build, 'mixed', mixed, floor);
+          if (mixed.top) profiles.push([build, world, count, mixed.top]);
+        }
       }
     }
   }
-  for (const [build, count, top] of profiles) {
-    console.log(`\nheaviest self time, ${count} mixed strokes${build ? `, ${build}` : ''}:`);
+  for (const [build, world, count, top] of profiles) {
+    console.log(`\nheaviest self time, ${count} mixed strokes${world ? ` in ${world}` : ''}${build ? `, ${build}` : ''}:`);
     for (const { name, share } of top) console.log(`${(100 * share).toFixed(1).padStart(6)} %  ${name}`);
   }
 } finally {

@@ -30,6 +30,10 @@ declare global {
     worldAnswers?: () => number;
     /** The scene itself, for benchmarks. */
     worldScene?: WorldScene;
+    /** Draws the stage once, for benchmarks. */
+    worldRender?: () => void;
+    /** The page's renderer, for benchmarks that count its WebGL work. */
+    worldRenderer?: Application['renderer'];
     /** The RGBA bytes of a part of the canvas. */
     galleryPixels?: (left: number, top: number, width: number, height: number) => number[];
   }
@@ -104,6 +108,8 @@ async function main(): Promise<void> {
       .map((target) => target.id);
   window.worldAnswers = () => scene.answers();
   window.worldScene = scene;
+  window.worldRender = () => app.renderer.render(app.stage);
+  window.worldRenderer = app.renderer;
   window.galleryPixels = (left, top, w, h) =>
     Array.from(app.renderer.extract.pixels({ target: app.stage, frame: new Rectangle(left, top, w, h) }).pixels);
   if (play) {

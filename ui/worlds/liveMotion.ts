@@ -28,7 +28,7 @@ export function moves(instance: LiveInstance): boolean {
  * Whether an instance moves, turns or fades by itself as time goes (a sway without amplitude only
  * leans in painted wind): such a node is drawn apart from the scenery that stands still.
  */
-export function movesByItself(instance: LiveInstance): boolean {
+export function movesByItself(instance: Pick<LiveInstance, 'life' | 'pulse'>): boolean {
   const { life } = instance;
   if (instance.pulse > 0) return true;
   if (!life) return false;

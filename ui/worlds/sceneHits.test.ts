@@ -1,6 +1,8 @@
 // @vitest-environment happy-dom
 import { CanvasSource, Container, Graphics, Sprite, Texture } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
+import { LineMesh } from '../brushes/kit/lineMesh';
+import { collectEraseTargets, onePart } from './eraseTargets';
 import { nodeHitsDisc, nodeHitsPoint } from './sceneHits';
 
 /** A stage with the node inside a group, transforms up to date. */
@@ -109,5 +111,24 @@ describe('nodeHitsDisc', () => {
     group.addChild(new Graphics({ x: 200 }).rect(0, 0, 10, 10).fill(0xffffff));
     expect(nodeHitsDisc(group, { x: 205, y: 5 }, 3)).toBe(true);
     expect(nodeHitsDisc(group, { x: 100, y: 5 }, 20)).toBe(false);
+  });
+});
+
+describe('a part drawn as line meshes', () => {
+  it('is one erase target under its path, hit on its lines and missed beside them', () => {
+    const lines = new LineMesh(2, 2, { width: 4, colour: 0xffffff });
+    lines.lay(0, [0, 0, 100, 0]);
+    lines.lay(1, [0, 50, 100, 50]);
+    const part = onePart(new Container({ children: [lines] }));
+    const scenery = new Container({ children: [new Container({ children: [new Graphics().rect(0, 0, 1, 1).fill(0), part] })] });
+    const scene = { backdrop: new Container(), scenery, foreground: new Container(), background: null, targets: () => [] };
+    expect(collectEraseTargets(scene).map(({ id, node }) => [id, node])).toEqual([
+      ['@erase/world/0/0', scenery.children[0].children[0]],
+      ['@erase/world/0/1', part],
+    ]);
+    expect(nodeHitsPoint(part, { x: 50, y: 1 })).toBe(true);
+    expect(nodeHitsPoint(part, { x: 50, y: 25 })).toBe(false);
+    expect(nodeHitsDisc(part, { x: 50, y: 40 }, 12)).toBe(true);
+    expect(nodeHitsDisc(part, { x: 50, y: 25 }, 12)).toBe(false);
   });
 });

@@ -1,4 +1,4 @@
-import { Container, Graphics, Matrix, Polygon, Sprite, type PointData } from 'pixi.js';
+import { Container, Graphics, Matrix, Mesh, Polygon, Sprite, type PointData } from 'pixi.js';
 
 /** Points on the rim that a disc tries after its centre. */
 const rimProbes = 12;
@@ -64,18 +64,45 @@ function spriteHits(sprite: Sprite, point: PointData): boolean {
   return data[(py * canvas.width + px) * 4 + 3] > 0;
 }
 
+/** Whether (x, y) lies in the triangle a, b, c (either winding, edges included). */
+function inTriangle(x: number, y: number, ax: number, ay: number, bx: number, by: number, cx: number, cy: number): boolean {
+  const d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by);
+  const d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy);
+  const d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay);
+  return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+}
+
+/**
+ * A mesh hits on its triangles, taken three indices at a time (PixiJS's own test also tries the
+ * triples that span two triangles, which cover the gaps between a line mesh's lines).
+ */
+function meshHits(mesh: Mesh, point: PointData): boolean {
+  const { x, y } = mesh.toLocal(point);
+  if (!mesh.bounds.containsPoint(x, y)) return false;
+  const v = mesh.geometry.getBuffer('aPosition').data;
+  const index = mesh.geometry.getIndex()?.data;
+  const count = index ? index.length : v.length / 2;
+  const at = (k: number) => 2 * (index ? index[k] : k);
+  for (let k = 0; k + 2 < count; k += 3) {
+    const [a, b, c] = [at(k), at(k + 1), at(k + 2)];
+    if (inTriangle(x, y, v[a], v[a + 1], v[b], v[b + 1], v[c], v[c + 1])) return true;
+  }
+  return false;
+}
+
 /** The point test below the node whose ancestors were already checked. */
 function pointHits(node: Container, point: PointData): boolean {
   if (!drawn(node) || !insideMask(node, point)) return false;
   if (node instanceof Graphics) return node.containsPoint(node.toLocal(point));
   if (node instanceof Sprite) return spriteHits(node, point);
+  if (node instanceof Mesh) return meshHits(node, point);
   return node.children.some((child) => pointHits(child, point));
 }
 
 /**
  * Whether a point on the stage hits a node's picture: the node and all its ancestors are drawn,
- * the point lies inside every graphics mask on the way, and a graphics' geometry, a sprite's
- * opaque texels or one of a container's children lies under it.
+ * the point lies inside every graphics mask on the way, and a graphics' or a mesh's geometry, a
+ * sprite's opaque texels or one of a container's children lies under it.
  */
 export function nodeHitsPoint(node: Container, point: PointData): boolean {
   return chainDrawn(node) && insideAncestorMasks(node, point) && pointHits(node, point);
@@ -147,7 +174,6 @@ function discHits(node: Container, centre: PointData, radius: number, accept: (p
     if ((probe.x - centre.x) ** 2 + (probe.y - centre.y) ** 2 > reach2) continue;
     if (accept(probe) && insideAncestorMasks(node, probe) && pointHits(node, probe)) return true;
   }
-  if (node instanceof Graphics || node instanceof Sprite) return false;
   return node.children.some((child) => discHits(child, centre, radius, accept));
 }
 

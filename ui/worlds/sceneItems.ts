@@ -4,6 +4,8 @@ import type { BandStop, SceneItem } from '../document/types';
 import type { BehaviourMaker, LiveInstance, SceneBehaviour } from './sceneTypes';
 import { canvasTexture, glowSprite, makeCanvas } from './sceneTextures';
 import { drawShapes, shadeHex, spend, type NodeBudget, type ShapeStyle } from './shapeDrawing';
+import { onePart } from './eraseTargets';
+import { movesByItself } from './liveMotion';
 
 /** Ridges are sampled this many pixels apart; a very wide world takes at most `ridgeSamples` samples. */
 const ridgeSpacing = 10;
@@ -173,13 +175,25 @@ function group(item: Extract<SceneItem, { t: 'group' }>, build: ItemBuild): Cont
 }
 
 function light(item: Extract<SceneItem, { t: 'light' }>, build: ItemBuild): Container {
-  const node = spend(build.budget)
+  const glow = spend(build.budget)
     ? glowSprite(item.rgb, 2 * item.rx * build.unit, 2 * item.ry * build.unit, item.a)
     : new Container({ alpha: item.a });
+  const node = movesByItself({ life: item.life, pulse: item.pulse ?? 0 }) && glow instanceof Sprite ? heldApart(glow) : glow;
   node.position.set(item.x * build.width, item.y * build.height);
   const live = liveOf(item, node, null, build.random, build);
   if (live) build.live.push(live);
   return node;
+}
+
+/**
+ * A glow that moves or fades by itself, in a container of its own that stands for it (one part
+ * under the glow's path) and takes its alpha: the container is drawn apart from the still
+ * scenery, and the glow inside it is drawn as in a batch.
+ */
+function heldApart(glow: Sprite): Container {
+  const holder = onePart(new Container({ alpha: glow.alpha, children: [glow] }));
+  glow.alpha = 1;
+  return holder;
 }
 
 function scatter(item: Extract<SceneItem, { t: 'scatter' }>, build: ItemBuild): Container {

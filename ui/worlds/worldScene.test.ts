@@ -268,7 +268,7 @@ describe('WorldScene at rest', () => {
     return false;
   };
 
-  it.each(Object.keys(builtInWorlds))('%s moves only parts drawn apart from the scenery that stands still, but its lights', (world) => {
+  it.each(Object.keys(builtInWorlds))('%s moves only parts drawn apart from the scenery that stands still', (world) => {
     const made = laidOut(builtInWorlds[world]);
     const roots = [made.backdrop, made.scenery, made.foreground];
     expect(roots.every((root) => root.isRenderGroup)).toBe(true);
@@ -277,6 +277,6 @@ describe('WorldScene at rest', () => {
     made.update(2.5, false);
     const moved = [...looks(made)].filter(([node, look]) => first.get(node) !== look).map(([node]) => node);
     expect(moved.length).toBeGreaterThan(0);
-    expect(moved.filter((node) => !drawnApart(node, roots) && !(node instanceof Sprite))).toEqual([]);
+    expect(moved.filter((node) => !drawnApart(node, roots))).toEqual([]);
   });
 });

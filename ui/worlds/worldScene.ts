@@ -193,8 +193,8 @@ export class WorldScene {
  * what moves beside it. The node tree, and so every part's id, stays as it was built.
  */
 function drawMovingApart(live: readonly LiveInstance[], behaviours: readonly SceneBehaviour[]): void {
-  // A light is a sprite, and a sprite that roots a render group of its own is not drawn as it is
-  // in a batch (its glow changes): moving lights stay in the scenery's batch.
+  // A sprite that roots a render group of its own is not drawn as it is in a batch (its glow
+  // changes): a moving light is held in a container of its own, which roots its group instead.
   for (const instance of live) if (movesByItself(instance) && !(instance.node instanceof Sprite)) instance.node.isRenderGroup = true;
   for (const made of behaviours) for (const node of [made.node, made.back, made.front]) if (node) node.isRenderGroup = true;
 }

@@ -1,4 +1,5 @@
-import { Container, Graphics, Sprite } from 'pixi.js';
+import { Container, Graphics, GraphicsContext, Sprite } from 'pixi.js';
+import { onePart } from '../eraseTargets';
 import { clamp } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { glowSprite } from '../sceneTextures';
@@ -62,6 +63,83 @@ export function line(width: number, color: number, alpha = 1) {
 export function graphicsNode(label: string): { node: Container; graphics: Graphics } {
   const graphics = new Graphics();
   return { node: new Container({ label, children: [graphics] }), graphics };
+}
+
+/**
+ * Marks a container that a behaviour moves whole (by position, rotation, scale or skew) as a
+ * render group of its own: the renderer applies its motion as a transform, and neither its
+ * shapes nor the behaviour's other parts are packed and uploaded again with every step of it.
+ */
+export function movedWhole<T extends Container>(node: T): T {
+  node.isRenderGroup = true;
+  return node;
+}
+
+/** One disc of each mote: its colour, its alpha at full strength and its largest radius. */
+export interface MoteDisc {
+  readonly colour: number;
+  readonly alpha: number;
+  readonly largest: number;
+}
+
+/**
+ * Motes of a few discs each (a halo, a core) that move every frame but keep their shapes: every
+ * disc is a graphics over a shape shared by all motes, drawn once at its largest radius, and a
+ * frame places, sizes, fades and tints it. Painter's order is that of drawing each mote's discs
+ * in turn; the node is one part, as the graphics the discs were once drawn into.
+ */
+export class DiscMotes {
+  readonly node: Container;
+  private readonly shapes: GraphicsContext[];
+  private readonly discs: Graphics[];
+
+  constructor(
+    private readonly kinds: readonly MoteDisc[],
+    count: number,
+  ) {
+    this.shapes = kinds.map(({ colour, alpha, largest }) => new GraphicsContext().circle(0, 0, largest).fill({ color: colour, alpha }));
+    this.discs = Array.from({ length: count * kinds.length }, (_, k) => new Graphics(this.shapes[k % kinds.length]));
+    this.node = onePart(new Container({ children: this.discs }));
+    this.node.on('destroyed', () => this.shapes.forEach((shape) => shape.destroy()));
+  }
+
+  /** Places disc `kind` of mote `mote` at (x, y) with `radius`, at `strength` of its alpha, tinted. */
+  place(mote: number, kind: number, x: number, y: number, radius: number, strength: number, tint = 0xffffff): void {
+    const disc = this.discs[mote * this.kinds.length + kind];
+    const { largest } = this.kinds[kind];
+    placed(disc, x, y, largest > 0 ? Math.abs(radius) / largest : 0, strength);
+    disc.tint = tint;
+  }
+}
+
+/** Places a shape drawn once: at (x, y), scaled by `scale`, at `alpha`. */
+export function placed(node: Container, x: number, y: number, scale: number, alpha: number): void {
+  node.position.set(x, y);
+  node.scale.set(scale);
+  node.alpha = alpha;
+}
+
+/**
+ * Lays `points` points of the quadratic curve from (x0, y0) through the control (x1, y1) to
+ * (x2, y2) into `out` as x, y pairs, evenly in its parameter: a line mesh's points for a curve.
+ */
+export function quadraticPoints(
+  out: Float64Array,
+  points: number,
+  x0: number,
+  y0: number,
+  x1: number,
+  y1: number,
+  x2: number,
+  y2: number,
+): Float64Array {
+  for (let i = 0; i < points; i++) {
+    const s = i / (points - 1);
+    const [a, b, d] = [(1 - s) * (1 - s), 2 * s * (1 - s), s * s];
+    out[2 * i] = a * x0 + b * x1 + d * x2;
+    out[2 * i + 1] = a * y0 + b * y1 + d * y2;
+  }
+  return out;
 }
 
 /** A glow sprite of a light colour, hidden until used. */

@@ -6,6 +6,7 @@ import type { StrokeRecord } from '../../document/types';
 import { behaviourOrder, createBehaviour } from '../behaviourRegistry';
 import type { SceneBehaviour } from '../sceneTypes';
 import { WorldScene } from '../worldScene';
+import { collectEraseTargets } from '../eraseTargets';
 import { worldBackdrops } from '../backdrops';
 import { pickCoralHue } from './coralShapes';
 
@@ -156,4 +157,46 @@ describe('textures behaviours draw with', () => {
   ])('a coral hue drawn at %f is the set of body %i, the last one when rounding runs past the end', (draw, body) => {
     expect(pickCoralHue(draw).body).toBe(body);
   });
+});
+
+describe('behaviours whose parts keep their shapes', () => {
+  it.each(['aurora-ribbon', 'banner-cloud', 'rising-motes', 'snowfall', 'table-anemone'])(
+    '%s moves over later frames without drawing any graphics again',
+    (name) => {
+      const behaviour = make(name);
+      behaviour.update(1, false, painting, null);
+      const clear = vi.spyOn(Graphics.prototype, 'clear');
+      try {
+        for (let frame = 1; frame <= 30; frame++) behaviour.update(1 + frame / 30, false, painting, null);
+        expect(clear).not.toHaveBeenCalled();
+      } finally {
+        clear.mockRestore();
+      }
+    },
+  );
+});
+
+describe('behaviours drawn with meshes', () => {
+  /** The part paths each named when it drew its parts into graphics. */
+  const one = ['@erase/world/0/0'];
+  const three = ['@erase/world/0/0', '@erase/world/0/1', '@erase/world/0/2'];
+  const pathsBefore: Record<string, string[]> = {
+    'aurora-ribbon': one,
+    'banner-cloud': three,
+    'rising-motes': one,
+    snowfall: one,
+    'table-anemone': one,
+    'wind-grass': three,
+  };
+
+  it.each(['aurora-ribbon', 'banner-cloud', 'rising-motes', 'snowfall', 'table-anemone', 'wind-grass'])(
+    '%s names its parts by the same paths as when they were graphics',
+    (name) => {
+      const scene = new WorldScene({ seed: 1, sky: worldBackdrops.blank, items: [{ t: 'behaviour', name }] }, createBehaviour);
+      scene.layout(1280, 720, 1280, 720);
+      scene.update(2, false, painting);
+      const ids = collectEraseTargets(scene).map((target) => target.id);
+      expect(ids).toEqual(pathsBefore[name]);
+    },
+  );
 });

@@ -5,6 +5,8 @@ import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { glowSprite } from '../sceneTextures';
 import { isWater } from '../wetnessField';
+import { LineMesh } from '../../brushes/kit/lineMesh';
+import { onePart } from '../eraseTargets';
 import { graphicsNode, line, positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
 import { FirstSeen, hasPoints, isPlanting, lastStrokes, strokeOutline } from './strokeInputs';
 
@@ -33,33 +35,39 @@ class Arrivals {
   }
 }
 
+/** The aurora's strokes, widest first: width in pixels and alpha. */
+const auroraStrokes = [
+  [84, 0.03],
+  [46, 0.045],
+  [20, 0.07],
+  [7, 0.1],
+] as const;
+
 function auroraRibbon(options: BehaviourOptions, { width, height }: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, { base: 0.2, amp: 0.04, length: [1.2, 0.05, 100], phase: 0, rate: 0.05, colour: 0xffffff, alpha: 1 });
-  const { node, graphics } = graphicsNode('aurora-ribbon');
   const k = tau / (o.length * Math.max(1, width));
   const step = Math.max(26, (2.2 * width) / 2048);
+  const xs: number[] = [];
+  for (let x = -0.6 * width; x <= 1.6 * width; x += step) xs.push(x);
+  // The ribbon changes shape every frame: its strokes keep their vertices and triangles, and a
+  // frame lays the same points again, ending off the world's edges on either side.
+  const strokes = auroraStrokes.map(([w, a]) => new LineMesh(1, xs.length, { width: w, colour: o.colour, alpha: a * o.alpha }));
+  const points = new Float64Array(2 * xs.length);
+  let laidAt: number | null = null;
   return {
-    node,
+    node: new Container({ label: 'aurora-ribbon', children: [onePart(new Container({ children: strokes }))] }),
     update(time, frozen) {
       const t = frozen ? 0 : time;
-      const points: number[] = [];
-      for (let x = -0.6 * width; x <= 1.6 * width; x += step) {
-        points.push(
-          x,
+      if (t === laidAt) return;
+      laidAt = t;
+      for (const [i, x] of xs.entries()) {
+        points[2 * i] = x;
+        points[2 * i + 1] =
           o.base * height +
-            o.amp * height * Math.sin(k * x + o.rate * t + o.phase) +
-            0.3 * o.amp * height * Math.sin(2.3 * k * x - 0.7 * o.rate * t + 2 * o.phase),
-        );
+          o.amp * height * Math.sin(k * x + o.rate * t + o.phase) +
+          0.3 * o.amp * height * Math.sin(2.3 * k * x - 0.7 * o.rate * t + 2 * o.phase);
       }
-      graphics.clear();
-      for (const [w, a] of [
-        [84, 0.03],
-        [46, 0.045],
-        [20, 0.07],
-        [7, 0.1],
-      ]) {
-        graphics.poly(points, false).stroke(line(w, o.colour, a * o.alpha));
-      }
+      for (const stroke of strokes) stroke.lay(0, points);
     },
   };
 }

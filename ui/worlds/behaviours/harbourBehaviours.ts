@@ -2,7 +2,7 @@ import { Container, Graphics, Sprite } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour, SceneTarget } from '../sceneTypes';
 import { glowSprite } from '../sceneTextures';
-import { easeFactor, graphicsNode, line, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
+import { easeFactor, graphicsNode, line, movedWhole, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
 import { beamTexture } from './behaviourTextures';
 import { hasPoints, isFireStroke, isWaterStroke, lastStrokes, nearestSample, strokeSamples } from './strokeInputs';
 
@@ -208,7 +208,7 @@ function buildBoat(
   const lantern = new Container({ label: 'lantern', children: [glowSprite('255,226,160', 0.75 * i, 0.75 * i, 1)] });
   lantern.position.set(-0.86 * l, postTop);
 
-  const node = new Container({ children: [reflection, body, ...(sails ? [sails] : []), pennant, post, lantern] });
+  const node = movedWhole(new Container({ children: [reflection, body, ...(sails ? [sails] : []), pennant, post, lantern] }));
   node.scale.x = facing;
   let least = -0.3 * width;
   while (quay(least) - homeY < 0.035 * height && least < width) least += 0.01 * width;

@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { easeFactor, graphicsNode, line, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
 import { groundCurve } from './sceneCurves';
+import { GrassBlades } from './grassBlades';
 import {
   flowerCount,
   isFireStroke,
@@ -41,6 +42,16 @@ export class MeadowBreeze {
     this.wets = tracePulls(this.groups.water);
     this.phase += dt * (0.9 + 0.12 * this.groups.breeze.length);
     return dt;
+  }
+
+  /** The pull points of the painted water, from the last update. */
+  get wetPulls(): readonly Pull[] {
+    return this.wets;
+  }
+
+  /** Whether any painted water wets the grass. */
+  get wetted(): boolean {
+    return this.wets.length > 0;
   }
 
   /** The wave's angle at (x, y); crests lie where its sine is 1. */
@@ -152,7 +163,6 @@ const bladeBands = [
   [0.34, 0.7, 62],
   [0.7, 1, 44],
 ] as const;
-const bladeColours = [0x9cc65a, 0xe6da7c, 0x6cb558, 0x88b95a];
 
 function windGrass(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, {
@@ -185,19 +195,24 @@ function windGrass(options: BehaviourOptions, size: BehaviourSize): SceneBehavio
     { curve: front, drop: 0.06 * height, rx: 0.17, ry: 0.02 * height, alpha: 0.09 },
     { curve: front, drop: 0.19 * height, rx: 0.2, ry: 0.03 * height, alpha: 0.1 },
   ];
-  const [wet, sheen, blades] = [new Graphics(), new Graphics(), new Graphics()];
-  const node = new Container({ label: 'wind-grass', children: [wet, sheen, blades] });
+  const [wet, sheen] = [new Graphics(), new Graphics()];
+  const blades = new GrassBlades(bands);
+  const node = new Container({ label: 'wind-grass', children: [wet, sheen, blades.node] });
   const breeze = new MeadowBreeze(width);
+  let wetKey = '';
   return {
     node,
     update(t, frozen, strokes) {
       breeze.update(t, frozen, strokes);
       const count = breeze.groups.breeze.length;
-      wet.clear();
-      for (const pull of tracePulls(breeze.groups.water)) {
-        wet.ellipse(pull.x, Math.max(pull.y, middle(pull.x) + 0.04 * height), 0.11 * width, 0.045 * height);
+      const pulls = breeze.wetPulls;
+      const key = pulls.map((pull) => `${pull.x},${pull.y}`).join(' ');
+      if (key !== wetKey) {
+        wetKey = key;
+        wet.clear();
+        for (const pull of pulls) wet.ellipse(pull.x, Math.max(pull.y, middle(pull.x) + 0.04 * height), 0.11 * width, 0.045 * height);
+        wet.fill({ color: 0x7cc45e, alpha: 0.11 });
       }
-      wet.fill({ color: 0x7cc45e, alpha: 0.11 });
       sheen.clear();
       const wavelength = Math.max(0.75 * width, 520);
       for (const row of sheenRows) {
@@ -208,29 +223,7 @@ function windGrass(options: BehaviourOptions, size: BehaviourSize): SceneBehavio
           for (const f of [1, 0.68, 0.38]) sheen.ellipse(x, y, f * row.rx * wavelength, f * row.ry).fill({ color: 0xfff5bd, alpha });
         }
       }
-      blades.clear();
-      for (const [band, list] of bands.entries()) {
-        const classes: number[][] = [[], [], [], []];
-        for (const blade of list) {
-          const e = breeze.lean(blade.x, blade.y);
-          const w = breeze.wet(blade.x, blade.y);
-          const r = blade.length * (1 + 1.1 * w);
-          classes[w > 0.22 ? 2 : blade.colour].push(
-            blade.x,
-            blade.y,
-            blade.x + 0.15 * e * r,
-            blade.y - 0.62 * r,
-            blade.x + 0.5 * e * r,
-            blade.y - r * (1 - 0.08 * Math.abs(e)),
-          );
-        }
-        for (const [colour, list] of classes.entries()) {
-          if (list.length === 0) continue;
-          for (let j = 0; j < list.length; j += 6)
-            blades.moveTo(list[j], list[j + 1]).quadraticCurveTo(list[j + 2], list[j + 3], list[j + 4], list[j + 5]);
-          blades.stroke({ width: 0.9 + 0.7 * band, color: bladeColours[colour], alpha: 0.8, cap: 'round' });
-        }
-      }
+      blades.lay(breeze);
     },
   };
 }

@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour, SceneTarget } from '../sceneTypes';
-import { positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
+import { movedWhole, positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
 import { hasPoints, isPlantingStroke, lastStrokes, nearestSample, strokeSamples } from './strokeInputs';
 
 // The orchard at dawn: fourteen trees that blossom and fruit where strokes are painted near them,
@@ -122,7 +122,7 @@ function buildTree(
     return { x: cx + Math.cos(angle) * distance * 1.08, y: cy + Math.sin(angle) * distance * 0.9, rank: random(), gold: random() < 0.22 };
   });
   const buds = new Graphics();
-  const node = new Container({ children: [tree, buds] });
+  const node = movedWhole(new Container({ children: [tree, buds] }));
   node.position.set(x, y);
   return {
     node,

@@ -2,10 +2,12 @@ import { Container, Graphics, Sprite, TilingSprite } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
+import { movedWhole, positiveMod, quadraticPoints, readOptions, tau, type BehaviourTable } from './behaviourKit';
 import { bubbleTexture, causticTexture, pearlTexture } from './behaviourTextures';
 import { coralHues, coralKinds, growingCoral, pickCoralHue, type CoralHue, type CoralKind } from './coralShapes';
 import { everyNth, isFireStroke, isGrowingStroke, isWaterStroke } from './strokeInputs';
+import { LineMesh } from '../../brushes/kit/lineMesh';
+import { onePart } from '../eraseTargets';
 
 // The reef: caustic light, sun shafts, living coral that grows and blooms where strokes are
 // painted, marine snow, bubbles and a table anemone.
@@ -126,6 +128,7 @@ function livingCoral(options: BehaviourOptions, { width, height, unit }: Behavio
     const node = new Container({ visible: false });
     node.position.set(x, y);
     node.scale.set(unit);
+    if (coralSway[kind] > 0) movedWhole(node);
     return {
       node,
       x,
@@ -283,35 +286,58 @@ function bubbleVent(options: BehaviourOptions, { width, height }: BehaviourSize)
   };
 }
 
+/** Points along each of the anemone's tentacles. */
+const tentaclePoints = 9;
+
 function tableAnemone(options: BehaviourOptions, { width, height, unit }: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, { size: 10, phase: 0, x: 0.5, y: 0.5 });
   const hue = coralHues[3].hue;
   const a = o.size * unit;
-  const graphics = new Graphics();
-  graphics.position.set(o.x * width, o.y * height);
-  const node = new Container({ label: 'table-anemone', children: [graphics] });
+  const base = new Graphics();
+  base.ellipse(0, 0.1 * a, 1.1 * a, 0.22 * a).fill({ color: 0x9a4e74, alpha: 0.22 });
+  base.poly([-0.34 * a, 0, -0.22 * a, -0.6 * a, 0.22 * a, -0.6 * a, 0.34 * a, 0]).fill(hue.dark);
+  // The tentacles sway every frame: each keeps its vertices and triangles, laid again, and its
+  // tip's glow and dot are shapes made once that follow it.
+  const tentacles = Array.from(
+    { length: 13 },
+    (_, j) => new LineMesh(1, tentaclePoints, { width: Math.max(1, 0.14 * a), colour: j % 2 === 1 ? hue.body : hue.light, ends: 'square' }),
+  );
+  const glows = tentacles.map(() => new Graphics().circle(0, 0, 0.26 * a).fill(0xfff1d0));
+  const dots = tentacles.map(() => new Graphics());
+  const part = onePart(new Container({ children: [base, ...tentacles, ...glows.flatMap((glow, k) => [glow, dots[k]])] }));
+  part.position.set(o.x * width, o.y * height);
+  const curve = new Float64Array(2 * tentaclePoints);
+  let shownC = -1;
+  /** The time the tentacles were laid for: none yet, or null while frozen. */
+  let laidAt: number | null | undefined;
   return {
-    node,
+    node: new Container({ label: 'table-anemone', children: [part] }),
     update(t, frozen, strokes) {
       const c = 0.35 + Math.min(0.65, 0.08 * strokes.length);
-      graphics.clear();
-      graphics.ellipse(0, 0.1 * a, 1.1 * a, 0.22 * a).fill({ color: 0x9a4e74, alpha: 0.22 });
-      graphics.poly([-0.34 * a, 0, -0.22 * a, -0.6 * a, 0.22 * a, -0.6 * a, 0.34 * a, 0]).fill(hue.dark);
-      const tips: number[] = [];
-      for (let j = 0; j < 13; j++) {
+      if (c !== shownC) {
+        shownC = c;
+        for (const [k, dot] of dots.entries()) {
+          dot
+            .clear()
+            .circle(0, 0, Math.max(1, 0.12 * a))
+            .fill(mixColour(hue.tip, 0xfff1c0, 0.5 * c));
+          glows[k].alpha = 0.16 * c;
+        }
+      }
+      const time = frozen ? null : t;
+      if (time === laidAt) return;
+      laidAt = time;
+      for (const [j, tentacle] of tentacles.entries()) {
         const n = (j / 12 - 0.5) * 2.3;
         const sway = frozen ? 0 : 0.12 * Math.sin(0.8 * t + o.phase + 0.6 * j);
         const length = a * (1.5 + 0.2 * Math.sin(1.9 * j + o.phase));
         const [tx, ty] = [0.85 * length * Math.sin(n + sway), -0.6 * a - length * Math.cos(n + sway)];
-        graphics
-          .moveTo(0.14 * a * Math.sin(n), -0.6 * a)
-          .quadraticCurveTo(0.35 * tx, -0.6 * a - 0.62 * length, tx, ty)
-          .stroke({ width: Math.max(1, 0.14 * a), color: j % 2 === 1 ? hue.body : hue.light, cap: 'round' });
-        tips.push(tx, ty);
-      }
-      for (let k = 0; k < tips.length; k += 2) {
-        graphics.circle(tips[k], tips[k + 1], 0.26 * a).fill({ color: 0xfff1d0, alpha: 0.16 * c });
-        graphics.circle(tips[k], tips[k + 1], Math.max(1, 0.12 * a)).fill(mixColour(hue.tip, 0xfff1c0, 0.5 * c));
+        tentacle.lay(
+          0,
+          quadraticPoints(curve, tentaclePoints, 0.14 * a * Math.sin(n), -0.6 * a, 0.35 * tx, -0.6 * a - 0.62 * length, tx, ty),
+        );
+        glows[j].position.set(tx, ty);
+        dots[j].position.set(tx, ty);
       }
     },
   };

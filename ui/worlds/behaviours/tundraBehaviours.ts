@@ -3,6 +3,7 @@ import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import {
+  DiscMotes,
   graphicsNode,
   hiddenGlow,
   line,
@@ -77,21 +78,27 @@ function snowfall(options: BehaviourOptions, { width, height }: BehaviourSize): 
     }
     return flake;
   });
-  const { node, graphics } = graphicsNode('snowfall');
+  const largest = Math.max(0, ...flakes.map((flake) => Math.abs(flake.size)));
+  const kinds = [
+    { colour: 0xb4c4ec, alpha: o.haloAlpha, largest: o.halo * largest },
+    ...(o.soft > 0 ? [{ colour: 0xf4f7ff, alpha: 0.3, largest: 1.5 * largest }] : []),
+    { colour: 0xffffff, alpha: o.coreAlpha, largest },
+  ];
+  const discs = new DiscMotes(kinds, flakes.length);
+  const node = new Container({ label: 'snowfall', children: [discs.node] });
   const [fall, across] = [Math.max(1, 1.15 * height), Math.max(1, 1.3 * width)];
   return {
     node,
     update(time, frozen) {
       const t = frozen ? 0 : time;
-      graphics.clear();
-      for (const flake of flakes) {
+      for (const [k, flake] of flakes.entries()) {
         const v = positiveMod(flake.y + flake.vy * t, fall) / fall;
         const x = positiveMod(flake.x + flake.vx * t + flake.sway * Math.sin(0.2 * t + flake.phase), across) - 0.15 * width;
         const y = fall * v - 0.05 * height;
         const s = clamp(8 * Math.min(v, 1 - v));
-        graphics.circle(x, y, flake.size * o.halo).fill({ color: 0xb4c4ec, alpha: o.haloAlpha * s });
-        if (o.soft > 0) graphics.circle(x, y, 1.5 * flake.size).fill({ color: 0xf4f7ff, alpha: 0.3 * s });
-        graphics.circle(x, y, flake.size).fill({ color: 0xffffff, alpha: o.coreAlpha * s });
+        discs.place(k, 0, x, y, flake.size * o.halo, s);
+        if (o.soft > 0) discs.place(k, 1, x, y, 1.5 * flake.size, s);
+        discs.place(k, kinds.length - 1, x, y, flake.size, s);
       }
     },
   };

@@ -1,6 +1,7 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { graphicsNode, line, positiveMod, readOptions, seconds, tau, type BehaviourTable } from './behaviourKit';
+import { Container } from 'pixi.js';
+import { DiscMotes, graphicsNode, line, positiveMod, readOptions, seconds, tau, type BehaviourTable } from './behaviourKit';
 import { hasPoints, isFireStroke, lastStrokes, middlePoint } from './strokeInputs';
 
 // The night sky's shooting star and the valley's motes and passing birds.
@@ -55,16 +56,22 @@ function risingMotes(options: BehaviourOptions, { width, height }: BehaviourSize
     rise: height * between(o.rise0, o.rise1),
     size: between(o.size0, o.size1),
   }));
-  const { node, graphics } = graphicsNode('rising-motes');
+  const largest = Math.max(0, ...motes.map((mote) => Math.abs(mote.size)));
+  const discs = new DiscMotes(
+    [
+      { colour: 0xffffff, alpha: 0.1, largest: 4.5 * largest },
+      { colour: 0xffffff, alpha: 0.9, largest: 1.6 * largest },
+    ],
+    motes.length,
+  );
   const reach = 0.22 * width;
   return {
-    node,
+    node: new Container({ label: 'rising-motes', children: [discs.node] }),
     update(t, frozen, strokes) {
       const gathering = o.gather > 0 ? lastStrokes(strokes, 14, hasPoints) : [];
       const pulls = gathering.map((stroke) => ({ ...middlePoint(stroke), fire: isFireStroke(stroke) }));
       const anyFire = pulls.some((pull) => pull.fire);
-      graphics.clear();
-      for (const mote of motes) {
+      for (const [k, mote] of motes.entries()) {
         const r = frozen ? 0.4 : positiveMod(t * mote.rate + mote.phase, 1);
         let x = mote.x + Math.sin(9 * r + mote.phase) * 16;
         let y = mote.y - r * mote.rise;
@@ -81,8 +88,8 @@ function risingMotes(options: BehaviourOptions, { width, height }: BehaviourSize
         }
         const d = Math.sin(Math.PI * r) * (0.5 + 0.5 * most);
         const colour = nearFire || anyFire ? o.warm : o.colour;
-        graphics.circle(x, y, 4.5 * mote.size).fill({ color: colour, alpha: 0.1 * d });
-        graphics.circle(x, y, mote.size * (1 + 0.6 * most)).fill({ color: colour, alpha: 0.9 * d });
+        discs.place(k, 0, x, y, 4.5 * mote.size, d, colour);
+        discs.place(k, 1, x, y, mote.size * (1 + 0.6 * most), d, colour);
       }
     },
   };
