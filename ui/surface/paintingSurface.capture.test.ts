@@ -126,6 +126,7 @@ describe('pictures from the surface', () => {
     surface['createOutput'] = async () => ({
       canvas: null,
       capture: () => Promise.reject(new Error('lost the context')),
+      warm: async () => {},
       start: () => {},
       drawNow: () => {},
       lost: () => true,
