@@ -2,6 +2,7 @@
 // canvas, and recording a stored video again in another container. Every function answers none
 // rather than throwing when the platform cannot do what is asked.
 import { fitCanvasSize } from './canvasLimits';
+import { webmLastFrameMs } from './webmTiming';
 import { fragmentedDurationMs, fragmentedFrameCount, retimedFragmentedMp4, withoutRepeatedBoxes, withStatedDuration } from './mp4Timing';
 
 export type VideoContainer = 'webm' | 'mp4';
@@ -69,6 +70,8 @@ export function canCaptureCanvas(): boolean {
 export interface Recorder {
   /** The start time on the page's monotonic clock, or null when it never started. */
   readonly started: Promise<number | null>;
+  /** The data handed over so far. */
+  collected(): Blob;
   /** Stops and answers the recorded data, or null without data or on error; the stream's tracks stop. */
   stop(): Promise<Blob | null>;
   /**
@@ -187,6 +190,7 @@ export function startRecorder(stream: MediaStream, mime: string, bitrate: number
   }
   return {
     started,
+    collected: () => new Blob(chunks, { type: plainMimeType(mime) }),
     stop,
     async stopAfter(ms: number, last?: () => void | Promise<void>) {
       const start = await started;
@@ -234,6 +238,17 @@ export async function recordedLength(blob: Blob): Promise<{ readonly durationMs:
   return { durationMs: await playedDurationMs(blob), hasFrames: blob.size > 0 };
 }
 
+/** How far the encoder has got in data being recorded: its last frame's time in ms, or null when it cannot tell. */
+async function encodedUntilMs(data: Blob): Promise<number | null> {
+  const bytes = new Uint8Array(await data.arrayBuffer());
+  return videoContainerOf(data.type) === 'mp4' ? fragmentedDurationMs(bytes) : webmLastFrameMs(bytes);
+}
+
+/** The longest an export waits for its encoder to catch up with the video's end. */
+const drainLimitMs = 5000;
+/** An encoded frame this close to the end counts as the last. */
+const endSlackMs = 50;
+
 /** Far past any real length: seeking there makes a player find the length of a recording without one. */
 export const farEndSeconds = 1e101;
 /** How long reading a video's length may take. */
@@ -265,10 +280,10 @@ export async function playedDurationMs(blob: Blob): Promise<number | null> {
   }
 }
 
-/** A video element's end, error or loaded metadata as promises. */
-function loaded(video: HTMLVideoElement): Promise<void> {
+/** Resolves once the video element has its metadata (or, with `loadeddata`, its first frame); rejects on an error. */
+function loaded(video: HTMLVideoElement, event: 'loadedmetadata' | 'loadeddata' = 'loadedmetadata'): Promise<void> {
   return new Promise((resolve, reject) => {
-    video.addEventListener('loadedmetadata', () => resolve(), { once: true });
+    video.addEventListener(event, () => resolve(), { once: true });
     video.addEventListener('error', () => reject(new Error('Could not read the video')), { once: true });
   });
 }
@@ -302,9 +317,11 @@ export async function convertVideo(blob: Blob, container: VideoContainer, durati
   const video = document.createElement('video');
   video.muted = true;
   video.playsInline = true;
+  video.preload = 'auto';
   let finished = false;
   try {
-    const ready = loaded(video);
+    // Its first frame, the stream's first picture: the file's time runs from it.
+    const ready = loaded(video, 'loadeddata');
     video.src = url;
     await ready;
     const size = fitCanvasSize(video.videoWidth, video.videoHeight);
@@ -314,22 +331,30 @@ export async function convertVideo(blob: Blob, container: VideoContainer, durati
     const context = canvas.getContext('2d');
     if (!context) return null;
     const draw = () => context.drawImage(video, 0, 0, canvas.width, canvas.height);
-    draw();
     const recorder = startRecorder(canvas.captureStream(recordedFps), mime, videoBitrate(canvas.width, canvas.height));
+    draw();
+    const firstAt = performance.now();
     const ended = new Promise<void>((resolve) => video.addEventListener('ended', () => resolve(), { once: true }));
-    // Frames drawn before the recorder runs are lost, and the file would start late into the video.
-    if ((await recorder.started) === null) {
+    drawFrames(video, context, () => finished);
+    await video.play();
+    const started = await recorder.started;
+    if (started === null) {
       await recorder.stop();
       return null;
     }
-    drawFrames(video, context, () => finished);
-    await video.play();
     await Promise.race([ended, wait(durationMs + 8000)]);
-    // The last picture once more, so the file runs to the video's end rather than to its last frame's start.
-    draw();
-    await Promise.race([afterNextPaint(), wait(lastFrameLimitMs)]);
-    await wait(120);
     finished = true;
+    // The last picture once more, so the file runs to the video's end rather than to its last
+    // frame's start; a busy machine's encoder lags behind, and stopping drops the frames it still
+    // holds, so the recording stops once the encoder has handed that picture over.
+    draw();
+    const end = performance.now() - firstAt - endSlackMs;
+    for (const until = performance.now() + drainLimitMs; performance.now() < until;) {
+      await wait(sliceMs);
+      const reached = await encodedUntilMs(recorder.collected());
+      if (reached === null || reached >= end) break;
+    }
+    await wait(120);
     const converted = await recorder.stop();
     return converted && (await fitRecording(converted, durationMs));
   } catch {
