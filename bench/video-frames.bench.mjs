@@ -7,6 +7,7 @@ import { chromium } from 'playwright-core';
 import { serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { readVideo } from '../tests/e2e/videoFile.mjs';
 import { livingBrushes, paintMixed } from './livingBrushes.mjs';
+import { printVideoFrames } from './videoFrames.mjs';
 
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
@@ -43,29 +44,7 @@ async function recordingWith(resolution, count) {
 }
 
 try {
-  console.log('frames per second of video (distinct frames per second), file length in s; headless Chromium, software WebGL');
-  console.log('resolution  strokes  frames/s  distinct/s  plays  record  container');
-  for (const resolution of ['720p', '1440p']) {
-    for (const count of [0, 100]) {
-      const video = await recordingWith(resolution, count);
-      if (!video) {
-        console.log(`${resolution.padEnd(10)}  ${String(count).padStart(7)}  no recording`);
-        continue;
-      }
-      const seconds = video.durationMs / 1000;
-      console.log(
-        [
-          resolution.padEnd(10),
-          String(count).padStart(7),
-          (video.frames / seconds).toFixed(1).padStart(8),
-          (video.distinctFrames / seconds).toFixed(1).padStart(10),
-          seconds.toFixed(2).padStart(5),
-          (video.recordMs / 1000).toFixed(2).padStart(6),
-          ` ${video.container}`,
-        ].join('  '),
-      );
-    }
-  }
+  await printVideoFrames('headless Chromium, software WebGL', recordingWith);
 } finally {
   await browser.close();
   await dist.close();

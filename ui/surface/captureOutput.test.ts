@@ -80,7 +80,7 @@ describe('stopping a recording', () => {
       const stream = { getTracks: () => [] } as unknown as MediaStream;
       const recorder = startRecorder(stream, 'video/webm', 1, () => Date.now());
       expect(await recorder.started).not.toBeNull();
-      const stopped = recorder.stopAfter(6000, () => log.push(`last frame at ${Date.now()}`));
+      const stopped = recorder.stopAfter(6000, () => void log.push(`last frame at ${Date.now()}`));
       const from = Date.now();
       await vi.advanceTimersByTimeAsync(6000);
       expect(log).toEqual([`last frame at ${from + 6000}`]);

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
-import { CapturePacing } from './capturePacing';
+import { CapturePacing, warmTwin } from './capturePacing';
 
 /** Screen frames at the given times; what drew in each: t (twin), s (screen), ts (both). */
 function run(times: number[], twinCostMs = 0) {
@@ -32,5 +32,21 @@ describe('capture pacing', () => {
     expect(drawn.every((d) => d.startsWith('t'))).toBe(true);
     // The clock reaches 1440 ms: the screen draws at its start and twice more.
     expect(drawn.filter((d) => d.endsWith('s')).length).toBe(3);
+  });
+});
+
+describe('warming a twin', () => {
+  it.each([
+    ['stops at the first quick frame', [900, 1000, 20, 20], 3],
+    ['gives up after six slow frames', [300, 300, 300, 300, 300, 300, 300], 6],
+    ['gives up after five seconds', [2600, 2600, 2600], 2],
+  ])('%s', async (_, costs, frames) => {
+    let clock = 0;
+    let drawn = 0;
+    await warmTwin(
+      () => (clock += costs[drawn++]),
+      () => clock,
+    );
+    expect(drawn).toBe(frames);
   });
 });

@@ -86,7 +86,10 @@ export interface TwinSurface {
 }
 
 /** Starts the twin; one that fails to start is destroyed. A recording then starts drawing it. */
-export async function startedTwin(twin: TwinSurface, app: () => Application | null): Promise<Omit<CaptureTwin, 'start' | 'drawNow'>> {
+export async function startedTwin(
+  twin: TwinSurface,
+  app: () => Application | null,
+): Promise<Omit<CaptureTwin, 'start' | 'drawNow' | 'warm'>> {
   try {
     await twin.init();
     if (!app()) throw new Error('The capture canvas did not start');
@@ -141,6 +144,23 @@ export class CapturePacing {
   }
 }
 
+/** A warm twin draws a frame within this time. */
+const quickFrameMs = 60;
+/** Warming a twin stops after this many frames or this long, quick or not. */
+const warmFrames = 6;
+const warmLimitMs = 5000;
+
+/** Draws frames until one takes less than `quickFrameMs`, letting the page breathe between them. */
+export async function warmTwin(drawFrame: () => void, now: () => number = () => performance.now()): Promise<void> {
+  const from = now();
+  for (let k = 0; k < warmFrames && now() - from < warmLimitMs; k += 1) {
+    const at = now();
+    drawFrame();
+    if (now() - at < quickFrameMs) return;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
+}
+
 /** Where a surface keeps the pacing of the recording that runs, if one does. */
 export interface PacingSlot {
   current: CapturePacing | null;
@@ -150,11 +170,12 @@ export interface PacingSlot {
  * A started twin that a recording draws through the screen's frame step: `start` puts its pacing
  * in the surface's slot, `drawNow` draws one frame at once, and `destroy` takes the pacing out again.
  */
-export function pacedTwin(started: Omit<CaptureTwin, 'start' | 'drawNow'>, drawFrame: () => void, slot: PacingSlot): CaptureTwin {
+export function pacedTwin(started: Omit<CaptureTwin, 'start' | 'drawNow' | 'warm'>, drawFrame: () => void, slot: PacingSlot): CaptureTwin {
   let pacing: CapturePacing | null = null;
   let draw = () => {};
   return {
     ...started,
+    warm: () => warmTwin(drawFrame),
     start: (drawn) => {
       draw = () => {
         drawFrame();

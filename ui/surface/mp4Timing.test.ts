@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fragmentedDurationMs, retimedFragmentedMp4, withoutRepeatedBoxes } from './mp4Timing';
+import { fragmentedDurationMs, fragmentedFrameCount, retimedFragmentedMp4, withoutRepeatedBoxes, withStatedDuration } from './mp4Timing';
 
 const u32 = (value: number) => [(value >>> 24) & 255, (value >>> 16) & 255, (value >>> 8) & 255, value & 255];
 const box = (type: string, ...body: number[][]) => {
@@ -78,5 +78,33 @@ describe('fragmented MP4 timing', () => {
     expect(fragmentedDurationMs(mended)).toBeCloseTo(133.333, 2);
     expect(withoutRepeatedBoxes(mended)).toBe(mended);
     expect(withoutRepeatedBoxes(new Uint8Array([1, 2, 3]))).toBeNull();
+  });
+
+  it('states the length its fragments play in the movie, track, fragment and media headers', () => {
+    // A movie timescale of 600 and a media one of 3000, every duration left at 0 by the recorder.
+    const mvhd = box('mvhd', full(0, 0), u32(0), u32(0), u32(600), u32(0), new Array(80).fill(0));
+    const tkhd = box('tkhd', full(0, 3), u32(0), u32(0), u32(1), u32(0), u32(0), new Array(60).fill(0));
+    const mehd = box('mehd', full(1, 0), u32(0), u32(0));
+    const trex = box('trex', full(0, 0), u32(1), u32(1), u32(0), u32(0), u32(0));
+    const movie = box('moov', mvhd, box('trak', tkhd, box('mdia', mdhd(3000))), box('mvex', mehd, trex));
+    const bytes = file(ftyp, movie, moof(new Array(6).fill(3000)), mdat(10));
+    const stated = withStatedDuration(retimedFragmentedMp4(bytes, 6000)!)!;
+    const view = new DataView(stated.buffer);
+    // Each box's body starts after its type.
+    const at = (type: string) => Buffer.from(stated).indexOf(type) + 4;
+    expect(view.getUint32(at('mvhd') + 16)).toBe(3600);
+    expect(view.getUint32(at('tkhd') + 20)).toBe(3600);
+    expect(Number(view.getBigUint64(at('mehd') + 4))).toBe(3600);
+    expect(view.getUint32(at('mdhd') + 16)).toBe(18000);
+    expect(fragmentedDurationMs(stated)).toBeCloseTo(6000, 6);
+    expect(stated.length).toBe(bytes.length);
+  });
+
+  it('counts the frames of the fragments, and none in a file that holds only its headers', () => {
+    expect(fragmentedFrameCount(file(ftyp, moov(3000), moof([100, 100, 100]), mdat(10), moof(null, 4, 100), mdat(4)))).toBe(7);
+    expect(fragmentedFrameCount(file(ftyp, moov(3000)))).toBe(0);
+    expect(fragmentedDurationMs(file(ftyp, moov(3000)))).toBeNull();
+    expect(withStatedDuration(file(ftyp, moov(3000)))).toBeNull();
+    expect(fragmentedFrameCount(new Uint8Array([0x1a, 0x45, 0xdf, 0xa3]))).toBeNull();
   });
 });

@@ -1,6 +1,7 @@
 // Fragmented MP4 as some platform recorders write it: they may repeat a box (the file type, a
-// fragment's header), and time the frames by their count instead of the clock, so that a canvas
-// drawn more slowly than the stream's rate plays too short. These pure functions mend both.
+// fragment's header), time the frames by their count instead of the clock, so that a canvas
+// drawn more slowly than the stream's rate plays too short, and leave every header's duration at
+// 0, so that a player guesses the length from the first bytes. These pure functions mend all three.
 
 interface Box {
   readonly type: string;
@@ -67,12 +68,19 @@ function mediaTimescale(bytes: Uint8Array, moov: Box): { at: number; value: numb
   return { at, value: new DataView(bytes.buffer, bytes.byteOffset).getUint32(at) };
 }
 
-/** The sum of every fragment's sample durations in media units, or null when a run cannot be read. */
-function fragmentUnits(bytes: Uint8Array, boxes: readonly Box[], moov: Box): number | null {
+/** The fragments' samples: their count and the sum of their durations in media units. */
+interface FragmentSamples {
+  readonly count: number;
+  readonly units: number;
+}
+
+/** Every fragment's samples, or null when a run cannot be read. */
+function fragmentSamples(bytes: Uint8Array, boxes: readonly Box[], moov: Box): FragmentSamples | null {
   const view = new DataView(bytes.buffer, bytes.byteOffset);
   const [trex] = find(bytes, moov, ['mvex', 'trex']);
   const trackDefault = trex ? view.getUint32(bodyStart(bytes, trex) + 12) : 0;
   let units = 0;
+  let samples = 0;
   for (const traf of boxes.filter((box) => box.type === 'moof').flatMap((moof) => find(bytes, moof, ['traf']))) {
     const [tfhd] = find(bytes, traf, ['tfhd']);
     if (!tfhd) return null;
@@ -85,6 +93,7 @@ function fragmentUnits(bytes: Uint8Array, boxes: readonly Box[], moov: Box): num
       const body = bodyStart(bytes, trun);
       const flags = view.getUint32(body) & 0xffffff;
       const count = view.getUint32(body + 4);
+      samples += count;
       if (!(flags & 0x100)) {
         units += count * fragmentDefault;
         continue;
@@ -95,18 +104,28 @@ function fragmentUnits(bytes: Uint8Array, boxes: readonly Box[], moov: Box): num
       for (let k = 0; k < count; k += 1, at += fieldBytes) units += view.getUint32(at);
     }
   }
-  return units;
+  return { count: samples, units };
 }
 
-/** How long a fragmented MP4 plays by its fragments, in ms; null for any other file. */
-export function fragmentedDurationMs(bytes: Uint8Array): number | null {
+/** The file's top-level boxes, its movie box and its fragments' samples; null for a file that is no fragmented MP4. */
+function fragmented(bytes: Uint8Array) {
   const boxes = boxesIn(bytes, 0, bytes.length);
   const moov = boxes?.find((box) => box.type === 'moov');
-  if (!boxes || !moov) return null;
-  const timescale = mediaTimescale(bytes, moov);
-  const units = fragmentUnits(bytes, boxes, moov);
-  if (!timescale || !timescale.value || !units) return null;
-  return (units / timescale.value) * 1000;
+  const samples = boxes && moov ? fragmentSamples(bytes, boxes, moov) : null;
+  return boxes && moov && samples ? { boxes, moov, samples } : null;
+}
+
+/** How many frames a fragmented MP4's fragments hold; null for any other file. */
+export function fragmentedFrameCount(bytes: Uint8Array): number | null {
+  return fragmented(bytes)?.samples.count ?? null;
+}
+
+/** How long a fragmented MP4 plays by its fragments, in ms; null for any other file or one without frames. */
+export function fragmentedDurationMs(bytes: Uint8Array): number | null {
+  const file = fragmented(bytes);
+  const timescale = file && mediaTimescale(bytes, file.moov);
+  if (!file || !timescale || !timescale.value || !file.samples.units) return null;
+  return (file.samples.units / timescale.value) * 1000;
 }
 
 /**
@@ -114,15 +133,54 @@ export function fragmentedDurationMs(bytes: Uint8Array): number | null {
  * in their order and spacing, span that time. Null for any other file.
  */
 export function retimedFragmentedMp4(bytes: Uint8Array, durationMs: number): Uint8Array | null {
-  const boxes = boxesIn(bytes, 0, bytes.length);
-  const moov = boxes?.find((box) => box.type === 'moov');
-  if (!boxes || !moov || !(durationMs > 0)) return null;
-  const timescale = mediaTimescale(bytes, moov);
-  const units = fragmentUnits(bytes, boxes, moov);
+  const file = fragmented(bytes);
+  if (!file || !(durationMs > 0)) return null;
+  const timescale = mediaTimescale(bytes, file.moov);
+  const { units } = file.samples;
   if (!timescale || !units) return null;
   const value = Math.round((units * 1000) / durationMs);
   if (value < 1 || value > 0xffffffff) return null;
   const out = bytes.slice();
   new DataView(out.buffer).setUint32(timescale.at, value);
+  return out;
+}
+
+/** Where a full box's duration sits after its version and flags: [offset in a version 0 box, in a version 1 box]. */
+const durationFields: Readonly<Record<string, readonly [number, number]>> = {
+  mvhd: [16, 24],
+  tkhd: [20, 28],
+  mdhd: [16, 24],
+  mehd: [4, 4],
+};
+
+/** Writes `value` into the duration field of the full box (32 bits in version 0, 64 in version 1). */
+function setDuration(bytes: Uint8Array, box: Box, value: number): void {
+  const view = new DataView(bytes.buffer, bytes.byteOffset);
+  const body = bodyStart(bytes, box);
+  const wide = bytes[body] === 1;
+  const at = body + durationFields[box.type][wide ? 1 : 0];
+  if (at + (wide ? 8 : 4) > box.end) return;
+  if (wide) view.setBigUint64(at, BigInt(Math.round(value)));
+  else view.setUint32(at, Math.min(0xffffffff, Math.round(value)));
+}
+
+/**
+ * A fragmented MP4 whose movie, track, fragment and media headers state the length its fragments
+ * play, so that a player reads it at once; null for any other file.
+ */
+export function withStatedDuration(bytes: Uint8Array): Uint8Array | null {
+  const file = fragmented(bytes);
+  const ms = fragmentedDurationMs(bytes);
+  if (!file || ms === null) return null;
+  const out = bytes.slice();
+  const view = new DataView(out.buffer);
+  const [mvhd] = find(out, file.moov, ['mvhd']);
+  const movieScale = mvhd ? view.getUint32(bodyStart(out, mvhd) + (out[bodyStart(out, mvhd)] === 1 ? 20 : 12)) : 0;
+  if (mvhd && movieScale > 0) {
+    const movieUnits = (ms * movieScale) / 1000;
+    for (const box of [mvhd, ...find(out, file.moov, ['trak', 'tkhd']), ...find(out, file.moov, ['mvex', 'mehd'])])
+      setDuration(out, box, movieUnits);
+  }
+  for (const mdhd of find(out, file.moov, ['trak', 'mdia', 'mdhd'])) setDuration(out, mdhd, file.samples.units);
   return out;
 }

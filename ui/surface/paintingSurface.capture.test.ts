@@ -134,6 +134,7 @@ describe('pictures from the surface', () => {
     surface['captures']['twin'] = async () => ({
       canvas: null,
       capture: () => Promise.reject(new Error('lost the context')),
+      warm: async () => {},
       start: () => {},
       drawNow: () => {},
       lost: () => true,

@@ -2,7 +2,8 @@
 // canvas, and recording a stored video again in another container. Every function answers none
 // rather than throwing when the platform cannot do what is asked.
 import { fitCanvasSize } from './canvasLimits';
-import { fragmentedDurationMs, retimedFragmentedMp4, withoutRepeatedBoxes } from './mp4Timing';
+import { webmLastFrameMs } from './webmTiming';
+import { fragmentedDurationMs, fragmentedFrameCount, retimedFragmentedMp4, withoutRepeatedBoxes, withStatedDuration } from './mp4Timing';
 
 export type VideoContainer = 'webm' | 'mp4';
 
@@ -25,6 +26,8 @@ const startLimitMs = 10_000;
 const sliceMs = 250;
 /** One frame past the requested length, so the last frame is in. */
 const stopLateMs = 34;
+/** The longest a recording waits for its last frame to reach the stream. */
+const lastFrameLimitMs = 1000;
 
 export const videoContainerOf = (mime: string): VideoContainer => (mime.startsWith('video/mp4') ? 'mp4' : 'webm');
 
@@ -67,13 +70,67 @@ export function canCaptureCanvas(): boolean {
 export interface Recorder {
   /** The start time on the page's monotonic clock, or null when it never started. */
   readonly started: Promise<number | null>;
+  /** The data handed over so far. */
+  collected(): Blob;
   /** Stops and answers the recorded data, or null without data or on error; the stream's tracks stop. */
   stop(): Promise<Blob | null>;
-  /** Waits for the start, then `ms` after it; calls `last` (to hand the stream a last frame), waits one frame and stops. */
-  stopAfter(ms: number, last?: () => void): Promise<Blob | null>;
+  /**
+   * Waits for the start, then `ms` after it; awaits `last` (which hands the stream a last frame,
+   * for at most a second), waits one frame and stops.
+   */
+  stopAfter(ms: number, last?: () => void | Promise<void>): Promise<Blob | null>;
 }
 
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, Math.max(0, ms)));
+
+/**
+ * Resolves once the page has shown what was drawn before: a canvas stream takes a WebGL canvas's
+ * frame only as the page updates its rendering, which a busy page does seldom.
+ */
+export const afterNextPaint = () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
+/** The side of the canvas that readies the recorder. */
+const primeSide = 64;
+
+/**
+ * Records a small WebGL canvas for a moment and throws the result away: the first recorder in a
+ * page loads the platform's media pipeline and its encoder, which stalls a busy page for
+ * seconds, and a video's first seconds would hold few frames. (A second recorder on the video's
+ * own stream would get no frames from some platforms.) Resolves once the recorder has handed
+ * over data and stopped, or after `limitMs`.
+ */
+export async function primeRecorder(mime: string, limitMs: number): Promise<void> {
+  const canvas = document.createElement('canvas');
+  canvas.width = canvas.height = primeSide;
+  const gl = canvas.getContext('webgl');
+  if (!gl) return;
+  const stream = canvas.captureStream(recordedFps);
+  let running = true;
+  try {
+    const recorder = new MediaRecorder(stream, { mimeType: mime, videoBitsPerSecond: videoBitrate(primeSide, primeSide) });
+    const ended = new Promise<void>((resolve) => {
+      recorder.addEventListener('stop', () => resolve());
+      recorder.addEventListener('error', () => resolve());
+    });
+    const flowing = new Promise<void>((resolve) => recorder.addEventListener('dataavailable', (event) => event.data.size > 0 && resolve()));
+    const limit = wait(limitMs);
+    const draw = (k: number) => {
+      if (!running) return;
+      gl.clearColor((k % 8) / 8, 0, 0, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      requestAnimationFrame(() => draw(k + 1));
+    };
+    draw(0);
+    recorder.start(sliceMs);
+    await Promise.race([flowing, ended, limit]);
+    if (recorder.state !== 'inactive') recorder.stop();
+    await Promise.race([ended, limit]);
+  } finally {
+    running = false;
+    stream.getTracks().forEach((track) => track.stop());
+    gl.getExtension('WEBGL_lose_context')?.loseContext();
+  }
+}
 
 /** Records the stream with the MIME type and bitrate; a failure to start stops the tracks and throws. */
 export function startRecorder(stream: MediaStream, mime: string, bitrate: number, now: () => number = () => performance.now()): Recorder {
@@ -133,12 +190,13 @@ export function startRecorder(stream: MediaStream, mime: string, bitrate: number
   }
   return {
     started,
+    collected: () => new Blob(chunks, { type: plainMimeType(mime) }),
     stop,
-    async stopAfter(ms: number, last?: () => void) {
+    async stopAfter(ms: number, last?: () => void | Promise<void>) {
       const start = await started;
       if (start !== null) {
         await wait(start + ms - now());
-        if (recorder.state === 'recording') last?.();
+        if (recorder.state === 'recording' && last) await Promise.race([last(), wait(lastFrameLimitMs)]);
         await wait(stopLateMs);
       }
       return stop();
@@ -152,7 +210,8 @@ const retimeTolerance = 0.05;
 /**
  * The recording as it should play: an MP4 loses the boxes the recorder repeated, and when its
  * frames were timed by their count rather than the clock (a canvas drawn below the stream's
- * rate), they are spread over the `durationMs` they were recorded in.
+ * rate), they are spread over the `durationMs` they were recorded in; its headers then state
+ * the length its frames play.
  */
 export async function fitRecording(blob: Blob, durationMs: number): Promise<Blob> {
   if (videoContainerOf(blob.type) !== 'mp4') return blob;
@@ -162,8 +221,33 @@ export async function fitRecording(blob: Blob, durationMs: number): Promise<Blob
   const played = fragmentedDurationMs(bytes);
   if (played !== null && Math.abs(played - durationMs) > durationMs * retimeTolerance)
     bytes = retimedFragmentedMp4(bytes, durationMs) ?? bytes;
+  bytes = withStatedDuration(bytes) ?? bytes;
   return bytes === original ? blob : new Blob([bytes as Uint8Array<ArrayBuffer>], { type: blob.type });
 }
+
+/**
+ * How long the video plays, in ms, and whether it holds a frame: an MP4 read from its own
+ * fragments, any other file by the platform's player (length null when it cannot tell).
+ */
+export async function recordedLength(blob: Blob): Promise<{ readonly durationMs: number | null; readonly hasFrames: boolean }> {
+  if (videoContainerOf(blob.type) === 'mp4') {
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    const frames = fragmentedFrameCount(bytes);
+    if (frames !== null) return { durationMs: fragmentedDurationMs(bytes), hasFrames: frames > 0 };
+  }
+  return { durationMs: await playedDurationMs(blob), hasFrames: blob.size > 0 };
+}
+
+/** How far the encoder has got in data being recorded: its last frame's time in ms, or null when it cannot tell. */
+async function encodedUntilMs(data: Blob): Promise<number | null> {
+  const bytes = new Uint8Array(await data.arrayBuffer());
+  return videoContainerOf(data.type) === 'mp4' ? fragmentedDurationMs(bytes) : webmLastFrameMs(bytes);
+}
+
+/** The longest an export waits for its encoder to catch up with the video's end. */
+const drainLimitMs = 5000;
+/** An encoded frame this close to the end counts as the last. */
+const endSlackMs = 50;
 
 /** Far past any real length: seeking there makes a player find the length of a recording without one. */
 export const farEndSeconds = 1e101;
@@ -196,10 +280,10 @@ export async function playedDurationMs(blob: Blob): Promise<number | null> {
   }
 }
 
-/** A video element's end, error or loaded metadata as promises. */
-function loaded(video: HTMLVideoElement): Promise<void> {
+/** Resolves once the video element has its metadata (or, with `loadeddata`, its first frame); rejects on an error. */
+function loaded(video: HTMLVideoElement, event: 'loadedmetadata' | 'loadeddata' = 'loadedmetadata'): Promise<void> {
   return new Promise((resolve, reject) => {
-    video.addEventListener('loadedmetadata', () => resolve(), { once: true });
+    video.addEventListener(event, () => resolve(), { once: true });
     video.addEventListener('error', () => reject(new Error('Could not read the video')), { once: true });
   });
 }
@@ -233,9 +317,11 @@ export async function convertVideo(blob: Blob, container: VideoContainer, durati
   const video = document.createElement('video');
   video.muted = true;
   video.playsInline = true;
+  video.preload = 'auto';
   let finished = false;
   try {
-    const ready = loaded(video);
+    // Its first frame, the stream's first picture: the file's time runs from it.
+    const ready = loaded(video, 'loadeddata');
     video.src = url;
     await ready;
     const size = fitCanvasSize(video.videoWidth, video.videoHeight);
@@ -244,19 +330,33 @@ export async function convertVideo(blob: Blob, container: VideoContainer, durati
     canvas.height = Math.max(2, Math.floor(size.height / 2) * 2);
     const context = canvas.getContext('2d');
     if (!context) return null;
-    context.drawImage(video, 0, 0, canvas.width, canvas.height);
+    const draw = () => context.drawImage(video, 0, 0, canvas.width, canvas.height);
     const recorder = startRecorder(canvas.captureStream(recordedFps), mime, videoBitrate(canvas.width, canvas.height));
+    draw();
+    const firstAt = performance.now();
     const ended = new Promise<void>((resolve) => video.addEventListener('ended', () => resolve(), { once: true }));
     drawFrames(video, context, () => finished);
     await video.play();
-    if ((await recorder.started) === null) {
+    const started = await recorder.started;
+    if (started === null) {
       await recorder.stop();
       return null;
     }
     await Promise.race([ended, wait(durationMs + 8000)]);
-    await wait(120);
     finished = true;
-    return await recorder.stop();
+    // The last picture once more, so the file runs to the video's end rather than to its last
+    // frame's start; a busy machine's encoder lags behind, and stopping drops the frames it still
+    // holds, so the recording stops once the encoder has handed that picture over.
+    draw();
+    const end = performance.now() - firstAt - endSlackMs;
+    for (const until = performance.now() + drainLimitMs; performance.now() < until;) {
+      await wait(sliceMs);
+      const reached = await encodedUntilMs(recorder.collected());
+      if (reached === null || reached >= end) break;
+    }
+    await wait(120);
+    const converted = await recorder.stop();
+    return converted && (await fitRecording(converted, durationMs));
   } catch {
     return null;
   } finally {

@@ -139,83 +139,81 @@ test('without the watermark setting a screenshot has a clean corner', async () =
 /** Within 10 % of the six seconds a recording lasts. */
 const lastsSixSeconds = (ms) => Math.abs(ms - 6000) <= 600;
 
-// Runs and reports, without failing the suite, until the export holds its length on a busy machine:
-// it is played and recorded again in real time, and can come out more than a second short.
-test(
-  'a recorded video lands in the Library with a poster, plays its six seconds and exports as the other container',
-  { todo: 'on a busy machine the export, recorded again as it plays, can end short of six seconds' },
-  async () => {
-    const { page, errors, close } = await openPage(
-      {
-        'ovla.library': 'open',
-        'ovla.library.tab': 'videos',
-        'ovla.output-resolution': '720p',
-      },
-      { savePicker: false },
+test('a recorded video lands in the Library with a poster, plays its six seconds and exports as the other container', async () => {
+  const { page, errors, close } = await openPage(
+    {
+      'ovla.library': 'open',
+      'ovla.library.tab': 'videos',
+      'ovla.output-resolution': '720p',
+    },
+    { savePicker: false },
+  );
+  await paintStroke(page);
+  await page.evaluate(() => document.querySelector('[data-menu-id="tools"]').click());
+  await page.click('[role="menuitem"] >> text=Record a Video');
+  await page.waitForSelector('.recording-badge');
+  await page.waitForSelector('.recording-badge >> text=/Recording · \\d+s/');
+  await page.waitForSelector('.notice >> text=Video added to the Library');
+  assert.equal(await page.locator('.recording-badge').count(), 0);
+
+  const { record, type, base64 } = await storedCapture(page, 'videos', 'video-files');
+  assert.match(type, /^video\/(webm|mp4)$/);
+  assert.equal(record.mime, type);
+  assert.deepEqual([record.width, record.height], [1280, 720]);
+  assert.ok(lastsSixSeconds(record.durationMs), `the record says ${record.durationMs} ms`);
+  const container = type.slice('video/'.length);
+  const bytes = Buffer.from(base64, 'base64');
+  writeFileSync(join(artifacts, `library-video.${container}`), bytes);
+  const recorded = readVideo(bytes);
+  assert.deepEqual([recorded.container, recorded.width, recorded.height], [container, 1280, 720]);
+  assert.ok(lastsSixSeconds(recorded.durationMs), `the file plays ${recorded.durationMs} ms`);
+  assert.ok(recorded.distinctFrames > 1, `the file holds ${recorded.distinctFrames} distinct frames of ${recorded.frames}`);
+  await page.waitForSelector('.library-card [data-preview="shown"]');
+  assert.match(await page.locator('.play-badge').textContent(), /0:06/);
+  // The thumbnail comes from the poster, not the flat placeholder.
+  const corner = await page.evaluate(async () => {
+    const db = await new Promise((resolve) => (indexedDB.open('ovla-library').onsuccess = (event) => resolve(event.target.result)));
+    const [record] = await new Promise(
+      (resolve) => (db.transaction('videos').objectStore('videos').getAll().onsuccess = (event) => resolve(event.target.result)),
     );
-    await paintStroke(page);
-    await page.evaluate(() => document.querySelector('[data-menu-id="tools"]').click());
-    await page.click('[role="menuitem"] >> text=Record a Video');
-    await page.waitForSelector('.recording-badge');
-    await page.waitForSelector('.recording-badge >> text=/Recording · \\d+s/');
-    await page.waitForSelector('.notice >> text=Video added to the Library');
-    assert.equal(await page.locator('.recording-badge').count(), 0);
+    const bitmap = await createImageBitmap(record.thumb);
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    db.close();
+    return [bitmap.width, bitmap.height, ...context.getImageData(10, 10, 1, 1).data.slice(0, 3)];
+  });
+  assert.deepEqual(corner.slice(0, 2), [360, 203]);
+  assert.ok(
+    corner.slice(2).some((c) => c > 60),
+    `the thumbnail's sky is ${corner.slice(2)}`,
+  );
+  await page.locator('.library-panel').screenshot({ path: join(artifacts, 'library-videos.png') });
 
-    const { record, type, base64 } = await storedCapture(page, 'videos', 'video-files');
-    assert.match(type, /^video\/(webm|mp4)$/);
-    assert.equal(record.mime, type);
-    assert.deepEqual([record.width, record.height], [1280, 720]);
-    assert.ok(lastsSixSeconds(record.durationMs), `the record says ${record.durationMs} ms`);
-    const container = type.slice('video/'.length);
-    const bytes = Buffer.from(base64, 'base64');
-    writeFileSync(join(artifacts, `library-video.${container}`), bytes);
-    const recorded = readVideo(bytes);
-    assert.deepEqual([recorded.container, recorded.width, recorded.height], [container, 1280, 720]);
-    assert.ok(lastsSixSeconds(recorded.durationMs), `the file plays ${recorded.durationMs} ms`);
-    assert.ok(recorded.distinctFrames > 1, `the file holds ${recorded.distinctFrames} distinct frames of ${recorded.frames}`);
-    await page.waitForSelector('.library-card [data-preview="shown"]');
-    assert.match(await page.locator('.play-badge').textContent(), /0:06/);
-    // The thumbnail comes from the poster, not the flat placeholder.
-    const corner = await page.evaluate(async () => {
-      const db = await new Promise((resolve) => (indexedDB.open('ovla-library').onsuccess = (event) => resolve(event.target.result)));
-      const [record] = await new Promise(
-        (resolve) => (db.transaction('videos').objectStore('videos').getAll().onsuccess = (event) => resolve(event.target.result)),
-      );
-      const bitmap = await createImageBitmap(record.thumb);
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0);
-      db.close();
-      return [bitmap.width, bitmap.height, ...context.getImageData(10, 10, 1, 1).data.slice(0, 3)];
-    });
-    assert.deepEqual(corner.slice(0, 2), [360, 203]);
-    assert.ok(
-      corner.slice(2).some((c) => c > 60),
-      `the thumbnail's sky is ${corner.slice(2)}`,
-    );
-    await page.locator('.library-panel').screenshot({ path: join(artifacts, 'library-videos.png') });
+  await page.click('.library-open');
+  await page.waitForFunction(() => {
+    const video = document.querySelector('.capture-viewer video');
+    return video && video.readyState >= 2 && Number.isFinite(video.duration) && video.duration > 4;
+  });
+  await page.waitForFunction(() => document.querySelector('.capture-viewer video').currentTime > 0.2);
+  await page.screenshot({ path: join(artifacts, 'library-video-player.png') });
 
-    await page.click('.library-open');
-    await page.waitForFunction(() => {
-      const video = document.querySelector('.capture-viewer video');
-      return video && video.readyState >= 2 && Number.isFinite(video.duration) && video.duration > 4;
-    });
-    await page.waitForFunction(() => document.querySelector('.capture-viewer video').currentTime > 0.2);
-    await page.screenshot({ path: join(artifacts, 'library-video-player.png') });
-
-    const other = container === 'mp4' ? 'webm' : 'mp4';
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('.capture-actions button >> text=Export As…')]);
-    assert.match(download.suggestedFilename(), new RegExp(`\\.${other}$`));
-    const exported = readVideo(readFileSync(await download.path()));
-    assert.equal(exported.container, other);
-    assert.ok(lastsSixSeconds(exported.durationMs), `the export plays ${exported.durationMs} ms`);
-    assert.ok(exported.distinctFrames > 1, `the export holds ${exported.distinctFrames} distinct frames`);
-    await page.waitForSelector(`.notice >> text=Exported as ${other === 'mp4' ? 'MP4' : 'WebM'}`);
-    await page.keyboard.press('Escape');
-    assert.deepEqual(errors, []);
-    await close();
-  },
-);
+  const other = container === 'mp4' ? 'webm' : 'mp4';
+  // The notice shows for a few seconds only: it is awaited with the download, before the file is read.
+  const [download] = await Promise.all([
+    page.waitForEvent('download', { timeout: 60000 }),
+    page.waitForSelector(`.notice >> text=Exported as ${other === 'mp4' ? 'MP4' : 'WebM'}`, { timeout: 60000 }),
+    page.click('.capture-actions button >> text=Export As…'),
+  ]);
+  assert.match(download.suggestedFilename(), new RegExp(`\\.${other}$`));
+  const exported = readVideo(readFileSync(await download.path()));
+  assert.equal(exported.container, other);
+  assert.ok(lastsSixSeconds(exported.durationMs), `the export plays ${exported.durationMs} ms`);
+  assert.ok(exported.distinctFrames > 1, `the export holds ${exported.distinctFrames} distinct frames`);
+  await page.keyboard.press('Escape');
+  assert.deepEqual(errors, []);
+  await close();
+});
 
 test('captures are renamed and deleted through the item dialog', async () => {
   const { page, close } = await openPage({ 'ovla.library': 'open', 'ovla.library.tab': 'screenshots', 'ovla.output-resolution': '720p' });

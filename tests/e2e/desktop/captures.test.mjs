@@ -69,56 +69,65 @@ const storedVideo = `const done = arguments[0];
 /** Within 10 % of the six seconds a recording lasts. */
 const lastsSixSeconds = (ms) => Math.abs(ms - 6000) <= 600;
 
-// Runs and reports, without failing the suite, until the twin draws enough frames on a loaded
-// machine: there the web view's file can come out seconds short of six.
-test(
-  'a video recorded from Tools lasts its six seconds, plays in the Library and saves through the dialog',
-  { todo: 'on a loaded machine the twin can draw too few frames for the file to hold its six seconds' },
-  async () => {
-    await app.drag({ x: 320, y: 420 }, { x: 760, y: 380 });
-    await app.waitFor('return !window.__ovlaSurface.surface.engine.active');
-    await app.execute(
-      `[...document.querySelectorAll('.library-tabs [role="tab"]')].find((tab) => tab.textContent.startsWith('Videos')).click(); return null`,
-    );
-    await app.execute(`document.querySelector('[data-menu-id="tools"]').click(); return null`);
-    await app.execute(
-      `[...document.querySelectorAll('[role="menuitem"]')].find((item) => item.textContent.includes('Record a Video')).click(); return null`,
-    );
-    await app.waitFor('return !!document.querySelector(".recording-badge")');
-    await app.waitFor(notice('Video added to the Library'), 90000);
+test('a video recorded from Tools lasts its six seconds, plays in the Library and saves through the dialog', async () => {
+  await app.drag({ x: 320, y: 420 }, { x: 760, y: 380 });
+  await app.waitFor('return !window.__ovlaSurface.surface.engine.active');
+  await app.execute(
+    `[...document.querySelectorAll('.library-tabs [role="tab"]')].find((tab) => tab.textContent.startsWith('Videos')).click(); return null`,
+  );
+  await app.execute(`document.querySelector('[data-menu-id="tools"]').click(); return null`);
+  await app.execute(
+    `[...document.querySelectorAll('[role="menuitem"]')].find((item) => item.textContent.includes('Record a Video')).click(); return null`,
+  );
+  await app.waitFor('return !!document.querySelector(".recording-badge")');
+  await app.waitFor(notice('Video added to the Library'), 90000);
 
-    const { record, base64 } = await app.executeAsync(storedVideo);
-    const bytes = Buffer.from(base64, 'base64');
-    writeFileSync(join(artifacts, 'desktop-library-video.mp4'), bytes);
-    const video = readVideo(bytes);
-    assert.deepEqual([record.mime, record.width, record.height], ['video/mp4', 1280, 720]);
-    assert.deepEqual([video.container, video.width, video.height], ['mp4', 1280, 720]);
-    assert.ok(lastsSixSeconds(video.durationMs), `the file plays ${video.durationMs} ms`);
-    assert.ok(lastsSixSeconds(record.durationMs), `the record says ${record.durationMs} ms`);
-    assert.ok(video.distinctFrames > 1, `the file holds ${video.distinctFrames} distinct frames of ${video.frames}`);
-    await app.waitFor('return document.querySelector(".play-badge")?.textContent.includes("0:06")');
+  const { record, base64 } = await app.executeAsync(storedVideo);
+  const bytes = Buffer.from(base64, 'base64');
+  writeFileSync(join(artifacts, 'desktop-library-video.mp4'), bytes);
+  const video = readVideo(bytes);
+  assert.deepEqual([record.mime, record.width, record.height], ['video/mp4', 1280, 720]);
+  assert.deepEqual([video.container, video.width, video.height], ['mp4', 1280, 720]);
+  assert.ok(lastsSixSeconds(video.durationMs), `the file plays ${video.durationMs} ms`);
+  assert.ok(lastsSixSeconds(record.durationMs), `the record says ${record.durationMs} ms`);
+  assert.ok(video.distinctFrames > 1, `the file holds ${video.distinctFrames} distinct frames of ${video.frames}`);
+  await app.waitFor('return document.querySelector(".play-badge")?.textContent.includes("0:06")');
 
-    await app.execute('document.querySelector(".library-open").click(); return null');
-    await app.waitFor(
-      `const video = document.querySelector('.capture-viewer video');
+  await app.execute('document.querySelector(".library-open").click(); return null');
+  await app.waitFor(
+    `const video = document.querySelector('.capture-viewer video');
     return video && video.readyState >= 2 && Number.isFinite(video.duration) && video.duration > 5.4 && video.currentTime > 0.2`,
-      30000,
-    );
-    await app.screenshot('desktop-library-video-player.png');
-    // This web view records MP4 only, so the player offers no other container to export to.
-    const exportAs = await app.execute(
-      `const button = [...document.querySelectorAll('.capture-actions button')].find((b) => b.textContent === 'Export As…');
+    30000,
+  );
+  await app.screenshot('desktop-library-video-player.png');
+  // The export to WebM where the web view records it too; on GStreamer before 1.24 it records MP4
+  // only, and the player says so on a disabled button.
+  const webm = await app.execute(`return MediaRecorder.isTypeSupported('video/webm')`);
+  const exportAs = await app.execute(
+    `const button = [...document.querySelectorAll('.capture-actions button')].find((b) => b.textContent === 'Export As…');
     return { disabled: button.disabled, title: button.title }`,
-    );
-    assert.deepEqual(exportAs, { disabled: true, title: "This device can't make another video format" });
-
-    const target = join(desktop.home, 'Videos', 'harbour.mp4');
+  );
+  if (!webm) assert.deepEqual(exportAs, { disabled: true, title: "This device can't make another video format" });
+  else {
+    const exported = join(desktop.home, 'Videos', 'harbour.webm');
     mkdirSync(join(desktop.home, 'Videos'), { recursive: true });
-    writeFileSync(desktop.env.OVLA_TEST_DIALOG_PICK, target);
+    writeFileSync(desktop.env.OVLA_TEST_DIALOG_PICK, exported);
     await app.execute(
-      `[...document.querySelectorAll('.capture-actions button')].find((b) => b.textContent === 'Download').click(); return null`,
+      `[...document.querySelectorAll('.capture-actions button')].find((b) => b.textContent === 'Export As…').click(); return null`,
     );
-    await app.waitFor(notice('Video downloaded'));
-    assert.equal(readFileSync(target).toString('base64'), base64);
-  },
-);
+    await app.waitFor(notice('Exported as WebM'), 60000);
+    const copy = readVideo(readFileSync(exported));
+    assert.equal(copy.container, 'webm');
+    assert.ok(lastsSixSeconds(copy.durationMs), `the export plays ${copy.durationMs} ms`);
+    assert.ok(copy.distinctFrames > 1, `the export holds ${copy.distinctFrames} distinct frames`);
+  }
+
+  const target = join(desktop.home, 'Videos', 'harbour.mp4');
+  mkdirSync(join(desktop.home, 'Videos'), { recursive: true });
+  writeFileSync(desktop.env.OVLA_TEST_DIALOG_PICK, target);
+  await app.execute(
+    `[...document.querySelectorAll('.capture-actions button')].find((b) => b.textContent === 'Download').click(); return null`,
+  );
+  await app.waitFor(notice('Video downloaded'));
+  assert.equal(readFileSync(target).toString('base64'), base64);
+});
