@@ -29,8 +29,12 @@ const frames = Number(option('--frames', 8));
 const sizes = option('--sizes', '100,300,1000').split(',').map(Number);
 const profiling = flag('--profile');
 const worlds = option('--worlds', '').split(',').filter(Boolean);
-/** Rendered frames before any figure is taken: layers found at rest are kept over the first few dozen. */
-const warmFrames = Number(option('--warm', 24));
+/**
+ * Rendered frames before any figure is taken. Still layers become textures a few a view a frame,
+ * and pieces first shown late or growing are kept again later: at 300 strokes the cache is still
+ * filling after a hundred frames and at rest after about three hundred.
+ */
+const warmFrames = Number(option('--warm', 300));
 const brushes = args.length > 0 ? args : livingBrushes();
 
 /** In the page, before it loads: counts the WebGL 2 work of every context it makes. */
