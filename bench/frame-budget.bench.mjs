@@ -271,7 +271,8 @@ try {
   console.log(
     'round | world     | strokes | build  | row   |   cpu ms (×floor) |    draws (×floor) | fb binds | programs | upload KiB | rebuilt | lists | textures (×floor) | tex MiB | heap MiB (×floor)',
   );
-  const ratio = (a, b) => `(${(b > 0 ? a / b : a > 0 ? Infinity : 1).toFixed(1)}×)`.padStart(8);
+  // A floor too small to read (0.00 ms) gives no ratio rather than an infinite one.
+  const ratio = (a, b) => (b > 0 ? `(${(a / b).toFixed(1)}×)` : a > 0 ? '(–)' : '(1.0×)').padStart(8);
   const mib = (bytes) => (bytes / 1024 / 1024).toFixed(1);
   const row = (round, world, count, build, name, f, floor) =>
     console.log(
