@@ -1,21 +1,12 @@
 // A lost WebGL context in the desktop web view: the frame loop stands while it is gone and draws
 // again once it is back, with the picture and the document as before.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { documentOf, paintStrokes, shareDiffering, standStill } from '../surfacePage.mjs';
-import { openTestPage, startDesktop } from './harness.mjs';
+import { testPageSession } from './harness.mjs';
 
-let desktop;
 let app;
-before(async () => {
-  desktop = await startDesktop();
-  app = await desktop.openApp();
-  await openTestPage(app);
-});
-after(async () => {
-  await app?.close();
-  await desktop?.stop();
-});
+testPageSession((started) => ({ app } = started));
 
 /** Waits until the surface has drawn another frame. */
 const framesDrawn = () =>

@@ -1,18 +1,9 @@
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openTestPage, startDesktop } from './harness.mjs';
+import { test } from 'node:test';
+import { testPageSession } from './harness.mjs';
 
-let desktop;
 let app;
-before(async () => {
-  desktop = await startDesktop();
-  app = await desktop.openApp();
-  await openTestPage(app);
-});
-after(async () => {
-  await app?.close();
-  await desktop?.stop();
-});
+testPageSession((started) => ({ app } = started));
 
 const point = (x, y, k) => ({ x: x + 5 * k, y, time: 16 * k, pressure: 0.5, speed: 0.3, distance: 5 * k });
 const line = (x, y, length) => Array.from({ length }, (_, k) => point(x, y, k));

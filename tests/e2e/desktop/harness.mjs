@@ -5,6 +5,7 @@ import { existsSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, readlink
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { until, waitCeiling } from '../waits.mjs';
 
 export { until, waitCeiling } from '../waits.mjs';
@@ -210,6 +211,25 @@ export async function openTestPage(app) {
   );
   await app.waitFor(`return performance.getEntriesByName('ovla-brushes-loaded').length > 0`);
   await app.execute('window.__ovlaSurface.surface.setMaterial("vine"); return null');
+}
+
+/**
+ * Starts the product and opens its test page before a file's tests, hands both to `started`,
+ * and stops them after the tests.
+ */
+export function testPageSession(started) {
+  let desktop;
+  let app;
+  before(async () => {
+    desktop = await startDesktop();
+    app = await desktop.openApp();
+    await openTestPage(app);
+    started({ desktop, app });
+  });
+  after(async () => {
+    await app?.close();
+    await desktop?.stop();
+  });
 }
 
 /** Opens the page with its test hook and waits only for its file operations (no canvas needed). */

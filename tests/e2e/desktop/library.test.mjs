@@ -4,20 +4,12 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { chmodSync, existsSync, readFileSync, readdirSync, writeFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { openTestPage, startDesktop } from './harness.mjs';
+import { test } from 'node:test';
+import { testPageSession } from './harness.mjs';
 
 let desktop;
 let app;
-before(async () => {
-  desktop = await startDesktop();
-  app = await desktop.openApp();
-  await openTestPage(app);
-});
-after(async () => {
-  await app?.close();
-  await desktop?.stop();
-});
+testPageSession((started) => ({ desktop, app } = started));
 
 /** Paints one stroke across the canvas and saves the world as the Save flow does. */
 async function paintAndSave(y, save) {

@@ -2,20 +2,11 @@
 // The web view draws WebGL with Mesa's llvmpipe here, without a GPU, and hides that name: the
 // host reads it from the driver.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { openTestPage, startDesktop } from './harness.mjs';
+import { test } from 'node:test';
+import { testPageSession } from './harness.mjs';
 
-let desktop;
 let app;
-before(async () => {
-  desktop = await startDesktop();
-  app = await desktop.openApp();
-  await openTestPage(app);
-});
-after(async () => {
-  await app?.close();
-  await desktop?.stop();
-});
+testPageSession((started) => ({ app } = started));
 
 /** What the page's context tells of its renderer, and how the surface draws on it. */
 const seen = () =>
