@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { seriousFindings } from './axe.mjs';
-import { serveDist, surfaceReady } from './harness.mjs';
+import { paintStroke, serveDist, surfaceReady } from './harness.mjs';
 import { browserSession } from './session.mjs';
 
 const session = browserSession(serveDist);
@@ -22,17 +22,6 @@ const fromMenu = (menu, item) => async (page) => {
   await page.click(`[data-menu-id="${menu}"]`);
   await page.click(`[data-item-id="${item}"]`);
 };
-
-async function paintStroke(page) {
-  await page.click('[data-category="minerals"]');
-  await page.keyboard.type('lapis');
-  await page.keyboard.press('Enter');
-  await page.mouse.move(400, 400);
-  await page.mouse.down();
-  for (let k = 1; k <= 12; k += 1) await page.mouse.move(400 + 15 * k, 400 + 3 * k);
-  await page.mouse.up();
-  await page.waitForFunction(() => window.__ovlaSurface.strokes().length > 0);
-}
 
 // Each view: how to reach it from the main screen with one painted stroke, and where it stands
 // (the main screen is checked whole); Escape and a press on the menu bar leave it.

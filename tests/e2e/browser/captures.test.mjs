@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { artifacts, serveDist } from './harness.mjs';
+import { artifacts, paintStroke, serveDist } from './harness.mjs';
 import { decodePng } from './png.mjs';
 import { readVideo } from '../videoFile.mjs';
 import { browserSession } from './session.mjs';
@@ -26,17 +26,6 @@ async function openPage(settings = {}, { savePicker = true } = {}) {
   await page.goto(`${session.server.url}/?test`);
   await page.waitForSelector('main.app[data-ready="true"]', { state: 'attached' });
   return { page, errors, close: () => context.close() };
-}
-
-async function paintStroke(page) {
-  await page.click('[data-category="minerals"]');
-  await page.keyboard.type('lapis');
-  await page.keyboard.press('Enter');
-  await page.mouse.move(400, 400);
-  await page.mouse.down();
-  for (let k = 1; k <= 12; k += 1) await page.mouse.move(400 + 15 * k, 400 + 3 * k);
-  await page.mouse.up();
-  await page.waitForFunction(() => window.__ovlaSurface.strokes().length > 0);
 }
 
 /** The stored data of the first record of a capture store, as base64, with the record's fields. */

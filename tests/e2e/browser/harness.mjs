@@ -118,3 +118,15 @@ export async function surfaceReady(page, { olderBuild = false } = {}) {
   });
   await (olderBuild ? loaded.catch(() => {}) : loaded);
 }
+
+/** Chooses lapis through the minerals tray and paints one short stroke with the mouse. */
+export async function paintStroke(page) {
+  await page.click('[data-category="minerals"]');
+  await page.keyboard.type('lapis');
+  await page.keyboard.press('Enter');
+  await page.mouse.move(400, 400);
+  await page.mouse.down();
+  for (let k = 1; k <= 12; k += 1) await page.mouse.move(400 + 15 * k, 400 + 3 * k);
+  await page.mouse.up();
+  await page.waitForFunction(() => window.__ovlaSurface.strokes().length > 0);
+}

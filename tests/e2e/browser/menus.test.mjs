@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { artifacts, serveDist } from './harness.mjs';
+import { artifacts, paintStroke, serveDist } from './harness.mjs';
 import { nextFrames } from './pointer.mjs';
 import { browserSession } from './session.mjs';
 
@@ -32,17 +32,6 @@ const enabledItems = (page) =>
   page.$$eval('.menu-bar > .menu > .menu-items > li > [role^="menuitem"]:not(:disabled)', (items) =>
     items.map((item) => `${item.getAttribute('role')}:${item.querySelector('.menu-label').textContent}`),
   );
-
-async function paintStroke(page) {
-  await page.click('[data-category="minerals"]');
-  await page.keyboard.type('lapis');
-  await page.keyboard.press('Enter');
-  await page.mouse.move(400, 400);
-  await page.mouse.down();
-  for (let k = 1; k <= 12; k += 1) await page.mouse.move(400 + 15 * k, 400 + 3 * k);
-  await page.mouse.up();
-  await page.waitForFunction(() => window.__ovlaSurface.strokes().length > 0);
-}
 
 test('the keyboard walks every menu: Down opens, items wrap, Left and Right move along, Escape goes back to the title', async () => {
   const { page, errors, close } = await openPage();
