@@ -10,7 +10,9 @@
 //   node bench/frame-budget.bench.mjs [--sizes 100,300,1000] [--worlds island,meadow] [--frames N] [--warm N] [--rounds N] [--base DIR] [--dist DIR] [--profile] [brush ...]
 // `--base DIR` measures another build (a copy of an earlier dist/) beside this one, alternating;
 // `--worlds` paints in each of these built-in worlds in turn (the painting's own world by default);
-// `--profile` prints the heaviest functions by self time of a CPU profile at the largest count.
+// `--profile` prints the heaviest functions by self time of a CPU profile at the largest count;
+// `--each N` instead paints N strokes of one brush at a time and prints a row a brush, costliest
+// first, less the empty canvas's figures: where the frame goes.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
 import { buildsOf, optionsOf } from './benchOptions.mjs';
 import { livingBrushes, paintMixed } from './livingBrushes.mjs';
@@ -29,6 +31,7 @@ const frames = Number(option('--frames', 8));
 const sizes = option('--sizes', '100,300,1000').split(',').map(Number);
 const profiling = flag('--profile');
 const worlds = option('--worlds', '').split(',').filter(Boolean);
+const each = Number(option('--each', 0));
 /**
  * Rendered frames before any figure is taken. Still layers become textures a few a view a frame,
  * and pieces first shown late or growing are kept again later: at 300 strokes the cache is still
@@ -180,11 +183,11 @@ function runFrames(n) {
 const metric = async (cdp, name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name)?.value ?? 0;
 
 /** The figures of one page: `floor` paints the static floor, else the mixed settled strokes. */
-async function figures(browser, url, count, floor, world, profile = false) {
+async function figures(browser, url, count, floor, world, profile = false, materials = brushes) {
   const page = await openApp(browser, url, world);
   try {
     if (floor) await page.evaluate(paintFloor, { count });
-    else await page.evaluate(paintMixed, { materials: brushes, count, age: 60000 });
+    else if (count > 0) await page.evaluate(paintMixed, { materials, count, age: 60000 });
     await page.evaluate(runFrames, warmFrames);
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
@@ -251,6 +254,26 @@ function heaviest(profile, n = 12) {
     .map(([name, time]) => ({ name, share: time / total }));
 }
 
+/** `--each N`: N strokes of one brush at a time, a row a brush, costliest first. */
+async function brushRows(browser, url) {
+  const empty = await figures(browser, url, 0, false, worlds[0]);
+  const rows = [];
+  for (const brush of brushes) {
+    const f = await figures(browser, url, each, false, worlds[0], false, [brush]);
+    rows.push([brush, { ...f, cpu: f.cpu - empty.cpu, draws: f.draws - empty.draws, uploaded: f.uploaded - empty.uploaded }]);
+    process.stderr.write('.');
+  }
+  console.log(
+    `\n${each} strokes of one brush at a time, less the empty canvas (${empty.cpu.toFixed(2)} ms, ${empty.draws.toFixed(0)} draws):`,
+  );
+  console.log('brush              |   cpu ms | draws | programs | upload KiB | rebuilt | lists | textures');
+  for (const [brush, f] of rows.sort((a, b) => b[1].cpu - a[1].cpu))
+    console.log(
+      `${brush.padEnd(18)} | ${f.cpu.toFixed(2).padStart(8)} | ${f.draws.toFixed(0).padStart(5)} | ${f.programs.toFixed(0).padStart(8)} | ` +
+        `${(f.uploaded / 1024).toFixed(1).padStart(10)} | ${f.geometry.toFixed(0).padStart(7)} | ${f.instructions.toFixed(0).padStart(5)} | ${String(f.textures).padStart(8)}`,
+    );
+}
+
 const server = await serveDist(ownDist);
 const baseServer = baseDist ? await serveDist(baseDist) : null;
 const browser = await launchBrowser();
@@ -283,24 +306,27 @@ try {
         `${String(f.textures).padStart(8)} ${ratio(f.textures, floor.textures)} | ${mib(f.textureBytes).padStart(7)} | ` +
         `${mib(f.heap).padStart(8)} ${ratio(f.heap, floor.heap)}`,
     );
-  const profiles = [];
-  for (let round = 1; round <= rounds; round++) {
-    for (const world of worlds.length > 0 ? worlds : [undefined]) {
-      for (const count of sizes) {
-        for (const [build, url] of builds) {
-          const floor = await figures(browser, url, count, true, world);
-          const last = profiling && round === rounds && count === Math.max(...sizes);
-          const mixed = await figures(browser, url, count, false, world, last);
-          row(round, world, count, build, 'floor', floor, floor);
-          row(round, world, count, build, 'mixed', mixed, floor);
-          if (mixed.top) profiles.push([build, world, count, mixed.top]);
+  if (each > 0) await brushRows(browser, server.url);
+  else {
+    const profiles = [];
+    for (let round = 1; round <= rounds; round++) {
+      for (const world of worlds.length > 0 ? worlds : [undefined]) {
+        for (const count of sizes) {
+          for (const [build, url] of builds) {
+            const floor = await figures(browser, url, count, true, world);
+            const last = profiling && round === rounds && count === Math.max(...sizes);
+            const mixed = await figures(browser, url, count, false, world, last);
+            row(round, world, count, build, 'floor', floor, floor);
+            row(round, world, count, build, 'mixed', mixed, floor);
+            if (mixed.top) profiles.push([build, world, count, mixed.top]);
+          }
         }
       }
     }
-  }
-  for (const [build, world, count, top] of profiles) {
-    console.log(`\nheaviest self time, ${count} mixed strokes${world ? ` in ${world}` : ''}${build ? `, ${build}` : ''}:`);
-    for (const { name, share } of top) console.log(`${(100 * share).toFixed(1).padStart(6)} %  ${name}`);
+    for (const [build, world, count, top] of profiles) {
+      console.log(`\nheaviest self time, ${count} mixed strokes${world ? ` in ${world}` : ''}${build ? `, ${build}` : ''}:`);
+      for (const { name, share } of top) console.log(`${(100 * share).toFixed(1).padStart(6)} %  ${name}`);
+    }
   }
 } finally {
   await browser.close();
