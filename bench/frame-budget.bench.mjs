@@ -11,6 +11,7 @@
 // `--base DIR` measures another build (a copy of an earlier dist/) beside this one, alternating;
 // `--worlds` paints in each of these built-in worlds in turn (the painting's own world by default);
 // `--profile` prints the heaviest functions by self time of a CPU profile at the largest count;
+// `--live BRUSH` (vine; `none`: left out) draws a stroke a point a frame over the settled ones for the live figure;
 // `--each N` instead paints N strokes of one brush at a time and prints a row a brush, costliest
 // first, less the empty canvas's figures: where the frame goes.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
@@ -32,6 +33,8 @@ const sizes = option('--sizes', '100,300,1000').split(',').map(Number);
 const profiling = flag('--profile');
 const worlds = option('--worlds', '').split(',').filter(Boolean);
 const each = Number(option('--each', 0));
+/** The brush of the stroke drawn over the settled ones for the live figure; `none`: no live figure. */
+const liveBrush = option('--live', 'vine');
 /**
  * Rendered frames before any figure is taken. Still layers become textures a few a view a frame,
  * and pieces first shown late or growing are kept again later: at 300 strokes the cache is still
@@ -170,7 +173,13 @@ function runFrames(n) {
   const gl = app.renderer.gl;
   const pixel = new Uint8Array(4);
   const floor = window.__floorStage;
+  const live = window.__liveStroke;
+  const start = performance.now();
   for (let i = 0; i < n; i++) {
+    if (live) {
+      live.k += 1;
+      surface.engine.append(live.x + 3 * live.k, live.y + 40 * Math.sin(live.k / 9), 0.55, performance.now());
+    }
     if (floor) app.renderer.render(floor);
     else {
       surface.frameStep();
@@ -178,6 +187,7 @@ function runFrames(n) {
     }
     gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
   }
+  return performance.now() - start;
 }
 
 const metric = async (cdp, name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name)?.value ?? 0;
@@ -198,7 +208,7 @@ async function figures(browser, url, count, floor, world, profile = false, mater
     // The floor's frames are short: ten times as many of them, so that the round trip is lost in them.
     const timed = floor ? 10 * frames : frames;
     const before = await metric(cdp, 'ThreadTime');
-    await page.evaluate(runFrames, timed);
+    const wall = (await page.evaluate(runFrames, timed)) / timed;
     const cpu = (1000 * Math.max(0, (await metric(cdp, 'ThreadTime')) - before - overhead)) / timed;
     const workFrames = 3;
     const start = await page.evaluate(() => ({ ...window.__glWork }));
@@ -207,6 +217,24 @@ async function figures(browser, url, count, floor, world, profile = false, mater
     const perFrame = (key) => (end[key] - start[key]) / workFrames;
     await cdp.send('HeapProfiler.collectGarbage');
     const heap = await metric(cdp, 'JSHeapUsedSize');
+    // Painting over them: a stroke of `--live` drawn a point a frame while the frames are timed.
+    let live = 0;
+    if (!floor && liveBrush !== 'none' && each === 0) {
+      await page.evaluate((material) => {
+        const x = 60;
+        const y = 400;
+        window.__liveStroke = { x, y, k: 0 };
+        window.__ovlaSurface.surface.engine.begin({ material, x, y, pressure: 0.55, startedAt: performance.now(), seed: 77 });
+      }, liveBrush);
+      await page.evaluate(runFrames, 4);
+      const liveBefore = await metric(cdp, 'ThreadTime');
+      await page.evaluate(runFrames, frames);
+      live = (1000 * Math.max(0, (await metric(cdp, 'ThreadTime')) - liveBefore - overhead)) / frames;
+      await page.evaluate(() => {
+        window.__liveStroke = undefined;
+        window.__ovlaSurface.surface.engine.end();
+      });
+    }
     let top = null;
     if (profile) {
       await cdp.send('Profiler.enable');
@@ -219,6 +247,8 @@ async function figures(browser, url, count, floor, world, profile = false, mater
     await cdp.detach();
     return {
       cpu,
+      wall,
+      live,
       draws: perFrame('draws'),
       framebuffers: perFrame('framebuffers'),
       programs: perFrame('programs'),
@@ -287,12 +317,12 @@ try {
         .join(' ')}`,
   );
   console.log(
-    'cpu: main-thread ms a frame (step + render submit); draws, fb binds, programs (switches), upload KiB: a frame; ' +
+    'cpu: main-thread ms a frame (step + render submit); wall: ms a frame with the rasteriser waited for (software here); live: cpu while a stroke is drawn over them; draws, fb binds, programs (switches), upload KiB: a frame; ' +
       'rebuilt: Graphics geometries built again a frame; lists: render groups whose instructions were built again a frame; ' +
       'textures and MiB: held by the context; heap: JS heap MiB; (×floor) beside each',
   );
   console.log(
-    'round | world     | strokes | build  | row   |   cpu ms (×floor) |    draws (×floor) | fb binds | programs | upload KiB | rebuilt | lists | textures (×floor) | tex MiB | heap MiB (×floor)',
+    'round | world     | strokes | build  | row   |   cpu ms (×floor) |  wall ms | live ms (×cpu) |    draws (×floor) | fb binds | programs | upload KiB | rebuilt | lists | textures (×floor) | tex MiB | heap MiB (×floor)',
   );
   // A floor too small to read (0.00 ms) gives no ratio rather than an infinite one.
   const ratio = (a, b) => (b > 0 ? `(${(a / b).toFixed(1)}×)` : a > 0 ? '(–)' : '(1.0×)').padStart(8);
@@ -300,7 +330,7 @@ try {
   const row = (round, world, count, build, name, f, floor) =>
     console.log(
       `${String(round).padStart(5)} | ${(world ?? '').padEnd(9)} | ${String(count).padStart(7)} | ${build.padEnd(6)} | ${name.padEnd(5)} | ` +
-        `${f.cpu.toFixed(2).padStart(8)} ${ratio(f.cpu, floor.cpu)} | ${f.draws.toFixed(0).padStart(8)} ${ratio(f.draws, floor.draws)} | ` +
+        `${f.cpu.toFixed(2).padStart(8)} ${ratio(f.cpu, floor.cpu)} | ${f.wall.toFixed(1).padStart(8)} | ${(name === 'floor' ? '' : `${f.live.toFixed(2)} ${ratio(f.live, f.cpu)}`).padStart(14)} | ${f.draws.toFixed(0).padStart(8)} ${ratio(f.draws, floor.draws)} | ` +
         `${f.framebuffers.toFixed(0).padStart(8)} | ${f.programs.toFixed(0).padStart(8)} | ${(f.uploaded / 1024).toFixed(1).padStart(10)} | ` +
         `${f.geometry.toFixed(0).padStart(7)} | ${f.instructions.toFixed(0).padStart(5)} | ` +
         `${String(f.textures).padStart(8)} ${ratio(f.textures, floor.textures)} | ${mib(f.textureBytes).padStart(7)} | ` +
