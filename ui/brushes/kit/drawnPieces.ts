@@ -7,24 +7,28 @@ export const stillLook: MotionLook = { motion: 'still' };
 
 /**
  * Lays what a drawing fills and strokes into a motion mesh, one piece for each shape it draws,
- * built into the triangles PixiJS would draw it with, in its colours, moving by `look`. The
- * drawing is a way to describe the pieces, never rendered itself: solid fills and strokes only
- * (textures and pixel lines are left out).
+ * built into the triangles PixiJS would draw it with, in its colours, moving by `look` (or by
+ * `look(k)` for the k-th shape drawn). The drawing is a way to describe the pieces, never
+ * rendered itself: solid fills and strokes only (textures and pixel lines are left out).
  */
-export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: MotionLook = stillLook): void {
+export function layDrawing(
+  mesh: MotionMesh,
+  drawing: GraphicsContext,
+  look: MotionLook | ((shape: number) => MotionLook) = stillLook,
+): void {
   const built = { geometryData: { vertices: [], uvs: [], indices: [] }, batches: [] } as unknown as GpuGraphicsContext;
   buildContextBatches(drawing, built);
   const { vertices, indices } = built.geometryData;
-  for (const batch of built.batches) {
+  built.batches.forEach((batch, shape) => {
     const from = batch.attributeOffset;
     const points = vertices.slice(2 * from, 2 * (from + batch.attributeSize));
     // A degenerate shape (a stroke of no length, a ring of no size) can build to NaN: it draws nothing.
     if (batch.topology === 'triangle-list' && batch.texture === Texture.WHITE && points.every(Number.isFinite)) {
       const triangles = indices.slice(batch.indexOffset, batch.indexOffset + batch.indexSize).map((index) => index - from);
-      mesh.addTriangles(points, triangles, batch.baseColor, batch.alpha, look);
+      mesh.addTriangles(points, triangles, batch.baseColor, batch.alpha, typeof look === 'function' ? look(shape) : look);
     }
     BigPool.return(batch as never);
-  }
+  });
 }
 
 /**

@@ -61,6 +61,8 @@ describe('motion meshes', () => {
     ['orbit turns its move a quarter', { motion: 'orbit' }, 1, [2, 3], 1],
     ['a wake a quarter spread', { motion: 'wake', sizeBase: 2, sizeGrowth: 4 }, 0.75, [0, 0], 3],
     ['a light a quarter turn past', { motion: 'pass', power: 2 }, 0.5, [0, 0], 1],
+    ['a band at its crest', { motion: 'band' }, 1, [3, -2], 1],
+    ['a band rising through its middle', { motion: 'band', phase: -Math.PI / 2 }, 0.5, [0, 0], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -131,8 +133,11 @@ describe('motion meshes', () => {
   });
 });
 
+/** Brushes whose motion's time moves in steps a second of world time, and how many. */
+const steppedTime: Record<string, number> = { malachite: 14 };
+
 describe('settled views of motion meshes', () => {
-  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald'])(
+  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald', 'malachite'])(
     '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
     (material) => {
       const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
@@ -141,12 +146,14 @@ describe('settled views of motion meshes', () => {
       const uploads = vi.spyOn(Buffer.prototype, 'update');
       const meshes = motionMeshesUnder(view.container);
       const times: number[] = [];
+      const steps = new Set<number>();
       for (let clock = 9032; clock < 9600; clock += 16) {
         view.update(clock, clock / 1000, false);
         times.push(meshes[0].clockTime());
+        steps.add(material in steppedTime ? Math.floor((clock / 1000) * steppedTime[material]) : clock);
       }
       expect(uploads).not.toHaveBeenCalled();
-      expect(new Set(times).size).toBe(times.length);
+      expect(new Set(times).size).toBe(steps.size);
       // Something twinkles over that half second.
       expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
       expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);

@@ -16,7 +16,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
- *   a turn (along the stroke, with each piece's phase its place along it).
+ *   a turn (along the stroke, with each piece's phase its place along it);
+ * - `band`: v smoothstep(½ + ½ sin θ), push sin θ: a band's colour swelling in and out as bands flow.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -32,6 +33,7 @@ export const motions = {
   orbit: 8,
   wake: 9,
   pass: 10,
+  band: 11,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -68,6 +70,8 @@ const fraction = (theta: number) => {
   const f = theta / turn;
   return f - Math.floor(f);
 };
+/** smoothstep(½ + ½ s) written out in the sine s, as the program works it. */
+const bandOf = (s: number) => 0.5 + 0.75 * s - 0.25 * s * s * s;
 const flickerOf = (theta: number) => Math.min(1, Math.max(0, 0.5 + 0.3 * Math.sin(theta) + 0.2 * Math.sin(2.3 * theta + 1.7)));
 
 /** Per motion: the strength and the push (along x and y of `move`) at θ. */
@@ -83,6 +87,7 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
+  band: (t) => [bandOf(Math.sin(t)), Math.sin(t), Math.sin(t)],
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -170,6 +175,9 @@ void main() {
     v = 1.0 - f;
   } else if (motion == 10) {
     v = max(0.0, 1.0 - aLook.w * min(f, 1.0 - f));
+  } else if (motion == 11) {
+    v = 0.5 + 0.75 * sine - 0.25 * sine * sine * sine;
+    push = vec2(sine);
   }
   vec2 moved = aMove * push;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
