@@ -103,6 +103,33 @@ describe('motion meshes', () => {
     clock.destroy();
   });
 
+  test('a stroke through a repeated point lays all but what builds to nothing, within its own bounds', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    // An arc from where the path stands repeats its first point.
+    const drawing = new GraphicsContext().moveTo(10, 20).arc(20, 20, 10, Math.PI, 0).closePath().stroke({ color: 0xffffff, width: 1 });
+    mesh.begin();
+    layDrawing(mesh, drawing);
+    mesh.end();
+    const { aPosition } = mesh.laid();
+    expect(mesh.count).toBe(1);
+    expect(aPosition.every(Number.isFinite)).toBe(true);
+    // The closing line along the bottom is there: a triangle covers a point of it.
+    const triangles = mesh.laidTriangles();
+    const at = (k: number) => [aPosition[2 * triangles[k]], aPosition[2 * triangles[k] + 1]] as const;
+    const side = ([ax, ay]: readonly number[], [bx, by]: readonly number[]) => (bx - ax) * (20.2 - ay) - (by - ay) * (20 - ax);
+    const covers = (t: number) => {
+      const [a, b, c] = [at(t), at(t + 1), at(t + 2)];
+      const sides = [side(a, b), side(b, c), side(c, a)];
+      return sides.every((v) => v >= 0) || sides.every((v) => v <= 0);
+    };
+    expect(Array.from({ length: triangles.length / 3 }, (_, t) => covers(3 * t)).some(Boolean)).toBe(true);
+    expect([mesh.bounds.minX, mesh.bounds.maxX, mesh.bounds.maxY].map(Math.round)).toEqual([10, 31, 21]);
+    mesh.destroy();
+    drawing.destroy();
+    clock.destroy();
+  });
+
   test('a drawn body is laid again from its drawing when its curves are built anew', () => {
     const clock = new MotionClock();
     const body = new DrawnBody(new MotionMesh(null, clock));
@@ -137,29 +164,39 @@ describe('motion meshes', () => {
 const steppedTime: Record<string, number> = { malachite: 14 };
 
 describe('settled views of motion meshes', () => {
-  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald', 'malachite'])(
-    '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
-    (material) => {
-      const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
-      view.update(9000, 9, false);
-      view.update(9016, 9, false);
-      const uploads = vi.spyOn(Buffer.prototype, 'update');
-      const meshes = motionMeshesUnder(view.container);
-      const times: number[] = [];
-      const steps = new Set<number>();
-      for (let clock = 9032; clock < 9600; clock += 16) {
-        view.update(clock, clock / 1000, false);
-        times.push(meshes[0].clockTime());
-        steps.add(material in steppedTime ? Math.floor((clock / 1000) * steppedTime[material]) : clock);
-      }
-      expect(uploads).not.toHaveBeenCalled();
-      expect(new Set(times).size).toBe(steps.size);
-      // Something twinkles over that half second.
-      expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
-      expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
-      view.destroy();
-    },
-  );
+  test.each([
+    'crystals',
+    'garnet',
+    'aquamarine',
+    'lapis',
+    'peridot',
+    'pyrite',
+    'topaz',
+    'turquoise',
+    'emerald',
+    'malachite',
+    'amethyst',
+    'citrine',
+  ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
+    const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
+    view.update(9000, 9, false);
+    view.update(9016, 9, false);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    const meshes = motionMeshesUnder(view.container);
+    const times: number[] = [];
+    const steps = new Set<number>();
+    for (let clock = 9032; clock < 9600; clock += 16) {
+      view.update(clock, clock / 1000, false);
+      times.push(meshes[0].clockTime());
+      steps.add(material in steppedTime ? Math.floor((clock / 1000) * steppedTime[material]) : clock);
+    }
+    expect(uploads).not.toHaveBeenCalled();
+    expect(new Set(times).size).toBe(steps.size);
+    // Something twinkles over that half second.
+    expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
+    expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
+    view.destroy();
+  });
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {
     const view = brushRegistry.get('garnet')!.view(fixtureStroke('garnet', wavePoints(), 4321));

@@ -1,7 +1,6 @@
-import { GraphicsContext } from 'pixi.js';
 import { clamp, seededRandom, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { layDrawing, stillLook } from '../kit/drawnPieces';
+import { DrawnBody, stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import type { MotionLook } from '../kit/motionProgram';
 import { isOnePoint, pieceSamples, springGrowth } from './mineralKit';
@@ -90,18 +89,15 @@ function ringLooks(mass: MalachiteMass, l: number): { readonly fill: MotionLook;
  */
 export class MalachiteView extends LivingView {
   private masses: MalachiteMass[] = [];
-  private readonly body = this.container.addChild(this.motionMesh());
-  /** What the masses are drawn into, and the look of each shape drawn, in order. */
-  private readonly drawing = new GraphicsContext();
+  /** The look of each shape drawn, in order. */
   private looks: MotionLook[] = [];
+  private readonly body = new DrawnBody(this.container.addChild(this.motionMesh()), (shape) => this.looks[shape]);
   /** The growth each mass was last laid at. */
   private laidGrowth: number[] = [];
   private shapeStep = -1;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    // Zoomed in past what its curves were built for, the body is laid again from its drawing.
-    this.body.relay = () => this.lay();
   }
 
   protected rebuild(): void {
@@ -125,23 +121,17 @@ export class MalachiteView extends LivingView {
     );
     if (grown.every((g, i) => g === this.laidGrowth[i])) return;
     this.laidGrowth = grown;
-    this.drawing.clear();
+    this.body.drawing.clear();
     this.looks = [];
     this.masses.forEach((mass, i) => this.drawMass(mass, grown[i]));
-    this.lay();
-  }
-
-  private lay(): void {
-    this.body.begin();
-    layDrawing(this.body, this.drawing, (shape) => this.looks[shape]);
-    this.body.end();
+    this.body.lay();
   }
 
   /** Draws a mass's lobes at growth `g`, noting each shape's look. */
   private drawMass(mass: MalachiteMass, g: number): void {
     if (g <= 0) return;
     const { dark, light, pale } = palettes[mass.tone];
-    const d = this.drawing;
+    const d = this.body.drawing;
     const looks = this.looks;
     for (const lobe of mass.lobes) {
       const R = lobe.radius * g;
@@ -164,6 +154,6 @@ export class MalachiteView extends LivingView {
   }
 
   protected override release(): void {
-    this.drawing.destroy();
+    this.body.destroy();
   }
 }
