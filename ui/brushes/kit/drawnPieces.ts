@@ -30,6 +30,15 @@ export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: Dra
   });
 }
 
+/** What `layDrawn` draws into. */
+const scratch = new GraphicsContext();
+
+/** Lays one piece drawn by `draw` with the Graphics calls into `mesh`, moving by `look` as one. */
+export function layDrawn(mesh: MotionMesh, look: DrawnLook, draw: (drawing: GraphicsContext) => void): void {
+  draw(scratch.clear());
+  layDrawing(mesh, scratch, look);
+}
+
 /**
  * The triangles of a built shape (`indices` counted from `from`) whose corners are all finite. A
  * degenerate stretch (a stroke's segment of no length, a ring of no size) can build to NaN, which

@@ -17,7 +17,9 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
  *   a turn (along the stroke, with each piece's phase its place along it);
- * - `band`: v smoothstep(½ + ½ sin θ), push sin θ: a band's colour swelling in and out as bands flow.
+ * - `band`: v smoothstep(½ + ½ sin θ), push sin θ: a band's colour swelling in and out as bands flow;
+ * - `wander`: push (sin θ, sin(0.7 θ + power)) across the two axes of `move`, v the push's length:
+ *   a piece wandering about its place, fading (with a negative gain) away from it.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -34,6 +36,7 @@ export const motions = {
   wake: 9,
   pass: 10,
   band: 11,
+  wander: 12,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -49,7 +52,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis. */
   readonly power?: number;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
@@ -88,6 +91,7 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
   band: (t) => [bandOf(Math.sin(t)), Math.sin(t), Math.sin(t)],
+  wander: (t, power) => [Math.hypot(Math.sin(t), Math.sin(0.7 * t + power)), Math.sin(t), Math.sin(0.7 * t + power)],
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -178,6 +182,9 @@ void main() {
   } else if (motion == 11) {
     v = 0.5 + 0.75 * sine - 0.25 * sine * sine * sine;
     push = vec2(sine);
+  } else if (motion == 12) {
+    push = vec2(sine, sin(0.7 * theta + aLook.w));
+    v = length(push);
   }
   vec2 moved = aMove * push;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
