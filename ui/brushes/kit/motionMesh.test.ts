@@ -6,7 +6,16 @@ import { graphicsUnder, motionMeshesUnder } from '../first/testing';
 import { brushRegistry } from '../registry';
 import { crossShape, MotionMesh } from './motionMesh';
 import { DrawnBody, layDrawing } from './drawnPieces';
-import { MotionClock, motionOffset, motionProgram, motionShows, motionSize, motionStrength, type MotionLook } from './motionProgram';
+import {
+  MotionClock,
+  motionColour,
+  motionOffset,
+  motionProgram,
+  motionShows,
+  motionSize,
+  motionStrength,
+  type MotionLook,
+} from './motionProgram';
 
 const twinkle: MotionLook = { motion: 'twinkle', rate: 2, phase: 0, from: 0.5, still: 0.6, sizeBase: 2, sizeGrowth: 3 };
 
@@ -76,6 +85,14 @@ describe('motion meshes', () => {
     // Standing still: no push, the still strength.
     expect(motionOffset(look, 1, true)).toEqual([0, 0]);
     expect(motionStrength(look, 1, true)).toBe(0);
+  });
+
+  test.each([
+    ['runs round the wheel from its birth', 3, false, [0.808, 1, 0.4]],
+    ['stands at its first turn while time stands still', 3, true, [1, 0.76, 0.4]],
+  ] as const)('a hue over white %s', (_, seconds, frozen, rgb) => {
+    const look: MotionLook = { motion: 'glint', bornAt: 1, hue: { turn: 0.1, turns: 0.06, pure: 0.6 } };
+    motionColour(look, 0xffffff, seconds, frozen).forEach((channel, k) => expect(channel).toBeCloseTo(rgb[k], 9));
   });
 
   test('a drawing lays as still pieces of its own triangles, in its colours, shown while time stands still', () => {
@@ -179,6 +196,7 @@ describe('settled views of motion meshes', () => {
     'amethyst',
     'citrine',
     'sapphire',
+    'diamond',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
     const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
     view.update(9000, 9, false);

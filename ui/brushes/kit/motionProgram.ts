@@ -63,6 +63,11 @@ export interface MotionLook {
   readonly slide?: number;
   /** Pixels the push moves the piece by, x and y (none while time stands still). */
   readonly move?: readonly [number, number];
+  /**
+   * A colour running round the colour wheel: `pure` of the pure hue at `turn` + `turns` a second
+   * of the piece's own time (standing at `turn` while time stands still), over its laid colour.
+   */
+  readonly hue?: { readonly turn: number; readonly turns: number; readonly pure: number };
 }
 
 /** The strength a piece stands at while time stands still. */
@@ -119,6 +124,21 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean)
   return [mx * px, my * py];
 }
 
+/** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
+const hueChannel = (h: number, offset: number) => Math.min(1, Math.max(0, Math.abs(((h + offset) % 6) - 3) - 1));
+
+/** The colour (r, g, b in 0..1) a piece of laid colour `colour` shows at `seconds` of its view's age. */
+export function motionColour(look: MotionLook, colour: number, seconds: number, frozen: boolean): readonly [number, number, number] {
+  const laid = [(colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff].map((c) => c / 255);
+  if (!look.hue) return [laid[0], laid[1], laid[2]];
+  const own = frozen ? 0 : Math.max(0, seconds - (look.bornAt ?? 0));
+  const turn = look.hue.turn + look.hue.turns * own;
+  const h = (turn - Math.floor(turn)) * 6;
+  const pure = look.hue.pure;
+  const mix = (k: number, offset: number) => laid[k] + pure * (hueChannel(h, offset) - laid[k]);
+  return [mix(0, 0), mix(1, 4), mix(2, 2)];
+}
+
 /** The move vector a look lays per vertex. */
 export const laidMove = moveOf;
 
@@ -134,6 +154,7 @@ in vec4 aLook;
 in vec4 aSize;
 in vec2 aMove;
 in float aStill;
+in vec3 aHue;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -146,6 +167,12 @@ uniform float uFrozen;
 out vec4 vColour;
 
 const float TURN = 6.28318530718;
+
+// The pure colour at a turn round the colour wheel.
+vec3 hueOf(float turn) {
+  float h = fract(turn) * 6.0;
+  return clamp(abs(mod(h + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
+}
 
 void main() {
   // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
@@ -200,7 +227,13 @@ void main() {
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;
-  vColour = aColour * alpha * uColor * uWorldColorAlpha;
+  vec4 colour = aColour;
+  // aHue: the turn of a running hue at the piece's birth, turns a second, and its share.
+  if (aHue.z > 0.0) {
+    float own = uFrozen > 0.5 ? 0.0 : max(0.0, uAge - aWave.z);
+    colour.rgb = mix(colour.rgb, hueOf(aHue.x + aHue.y * own) * colour.a, aHue.z);
+  }
+  vColour = colour * alpha * uColor * uWorldColorAlpha;
 }
 `;
 
