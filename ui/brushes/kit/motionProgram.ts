@@ -64,6 +64,11 @@ export interface MotionLook {
   /** Pixels the push moves the piece by, x and y (none while time stands still). */
   readonly move?: readonly [number, number];
   /**
+   * In place of `move`, the two axes the push moves the piece along, as x, y pairs: its first
+   * part along the first, its second along the second (`move` (x, y) is the axes (x, 0), (0, y)).
+   */
+  readonly axes?: readonly [number, number, number, number];
+  /**
    * A colour running round the colour wheel: `pure` of the pure hue at `turn` + `turns` a second
    * of the piece's own time (standing at `turn` while time stands still), over its laid colour.
    */
@@ -100,7 +105,11 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
-const moveOf = (look: MotionLook): readonly [number, number] => look.move ?? [look.slide ?? 0, 0];
+const axesOf = (look: MotionLook): readonly [number, number, number, number] => {
+  if (look.axes) return look.axes;
+  const [mx, my] = look.move ?? [look.slide ?? 0, 0];
+  return [mx, 0, 0, my];
+};
 
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
 export function motionStrength(look: MotionLook, seconds: number, frozen: boolean): number {
@@ -118,10 +127,10 @@ export function motionSize(look: MotionLook, seconds: number, frozen: boolean): 
 export function motionOffset(look: MotionLook, seconds: number, frozen: boolean): readonly [number, number] {
   if (frozen) return [0, 0];
   const theta = thetaOf(look, seconds);
-  const [mx, my] = moveOf(look);
-  if (look.motion === 'orbit') return [mx * Math.cos(theta) - my * Math.sin(theta), mx * Math.sin(theta) + my * Math.cos(theta)];
+  const [ax, ay, bx, by] = axesOf(look);
+  if (look.motion === 'orbit') return [ax * Math.cos(theta) - by * Math.sin(theta), ax * Math.sin(theta) + by * Math.cos(theta)];
   const [, px, py] = waves[look.motion](theta, look.power ?? 1);
-  return [mx * px, my * py];
+  return [ax * px + bx * py, ay * px + by * py];
 }
 
 /** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
@@ -139,8 +148,8 @@ export function motionColour(look: MotionLook, colour: number, seconds: number, 
   return [mix(0, 0), mix(1, 4), mix(2, 2)];
 }
 
-/** The move vector a look lays per vertex. */
-export const laidMove = moveOf;
+/** The push's axes a look lays per vertex. */
+export const laidMove = axesOf;
 
 /** Whether a piece shows at a strength. */
 export const motionShows = (look: MotionLook, strength: number) => strength > (look.from ?? -1);
@@ -152,7 +161,7 @@ in vec4 aColour;
 in vec4 aWave;
 in vec4 aLook;
 in vec4 aSize;
-in vec2 aMove;
+in vec4 aMove;
 in float aStill;
 in vec3 aHue;
 
@@ -176,7 +185,7 @@ vec3 hueOf(float turn) {
 
 void main() {
   // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
-  // largest, weight of the push; aMove: the push's vector; aStill: the strength while frozen.
+  // largest, weight of the push; aMove: the push's two axes; aStill: the strength while frozen.
   float theta = aWave.x * max(0.0, uAge - aWave.z) + aWave.y;
   float sine = sin(theta);
   float f = fract(theta / TURN);
@@ -213,8 +222,8 @@ void main() {
     push = vec2(sine, sin(0.7 * theta + aLook.w));
     v = length(push);
   }
-  vec2 moved = aMove * push;
-  if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
+  vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
+  if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
   float grown = motion == 9 ? f : v;
   if (uFrozen > 0.5) {
     v = aStill;
