@@ -1,4 +1,5 @@
 import type { Graphics } from 'pixi.js';
+import type { Drawing } from './drawnPieces';
 
 export interface Point {
   readonly x: number;
@@ -75,7 +76,7 @@ export function traceSmoothPath(graphic: Graphics, points: readonly Point[], cou
 }
 
 /** Adds a polyline through the points to a graphic; false when there are fewer than two. */
-export function tracePolyline(graphic: Graphics, points: readonly Point[]): boolean {
+export function tracePolyline(graphic: Drawing, points: readonly Point[]): boolean {
   if (points.length < 2) return false;
   graphic.moveTo(points[0].x, points[0].y);
   for (let i = 1; i < points.length; i++) graphic.lineTo(points[i].x, points[i].y);

@@ -230,6 +230,12 @@ describe('LivingView', () => {
       { age: 400, dt: 0, ambient: 0, rebuiltFrom: null, environment: false, motion: false },
     ]);
   });
+
+  test('a stepped ambient time holds between its steps', () => {
+    const view = new Probe(fixtureStroke('vine', wavePoints().slice(0, 2), 1), { ambient: 'world', still: 0, steps: 4 });
+    for (const world of [7, 7.2, 7.26, 7.5, 7.99]) view.update(1000, world, false);
+    expect(view.seen.map((seen) => seen.ambient)).toEqual([7, 7, 7.25, 7.5, 7.75]);
+  });
 });
 
 test.each([

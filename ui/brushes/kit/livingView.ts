@@ -12,6 +12,8 @@ export interface ClockRule {
   readonly ambient: 'age' | 'world';
   /** The ambient time under reduced motion, in seconds. */
   readonly still: number;
+  /** Steps a second the ambient time moves in, holding between them; smooth without. */
+  readonly steps?: number;
 }
 
 /** The usual rule: ambient motion by the stroke's age, standing at its phase under reduced motion. */
@@ -102,7 +104,8 @@ export abstract class LivingView implements BrushView {
     this.age = age;
     this.dt = Number.isNaN(previousClock) ? 0 : Math.min(longestStep, Math.max(0, (clock - previousClock) / 1000));
     this.worldSeconds = worldSeconds;
-    this.ambient = reducedMotion ? rule.still : rule.ambient === 'world' ? worldSeconds : age / 1000;
+    const ambient = rule.ambient === 'world' ? worldSeconds : age / 1000;
+    this.ambient = reducedMotion ? rule.still : rule.steps ? Math.floor(ambient * rule.steps) / rule.steps : ambient;
     const count = stroke.points.length;
     if (count !== book.builtCount || book.environmentChanged || book.motionChanged) book.stillDrawn = false;
     if (count !== book.builtCount) {

@@ -6,7 +6,16 @@ import { graphicsUnder, motionMeshesUnder } from '../first/testing';
 import { brushRegistry } from '../registry';
 import { crossShape, MotionMesh } from './motionMesh';
 import { DrawnBody, layDrawing } from './drawnPieces';
-import { MotionClock, motionOffset, motionProgram, motionShows, motionSize, motionStrength, type MotionLook } from './motionProgram';
+import {
+  MotionClock,
+  motionColour,
+  motionOffset,
+  motionProgram,
+  motionShows,
+  motionSize,
+  motionStrength,
+  type MotionLook,
+} from './motionProgram';
 
 const twinkle: MotionLook = { motion: 'twinkle', rate: 2, phase: 0, from: 0.5, still: 0.6, sizeBase: 2, sizeGrowth: 3 };
 
@@ -61,6 +70,10 @@ describe('motion meshes', () => {
     ['orbit turns its move a quarter', { motion: 'orbit' }, 1, [2, 3], 1],
     ['a wake a quarter spread', { motion: 'wake', sizeBase: 2, sizeGrowth: 4 }, 0.75, [0, 0], 3],
     ['a light a quarter turn past', { motion: 'pass', power: 2 }, 0.5, [0, 0], 1],
+    ['a band at its crest', { motion: 'band' }, 1, [3, -2], 1],
+    ['a band rising through its middle', { motion: 'band', phase: -Math.PI / 2 }, 0.5, [0, 0], 1],
+    ['a wander out on both axes', { motion: 'wander', power: Math.PI / 2 - 0.35 * Math.PI }, Math.SQRT2, [3, -2], 1],
+    ['a wander along turned axes', { motion: 'wander', power: 0.15 * Math.PI, axes: [1, 2, -3, 1] }, Math.SQRT2, [-2, 3], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -73,6 +86,14 @@ describe('motion meshes', () => {
     // Standing still: no push, the still strength.
     expect(motionOffset(look, 1, true)).toEqual([0, 0]);
     expect(motionStrength(look, 1, true)).toBe(0);
+  });
+
+  test.each([
+    ['runs round the wheel from its birth', 3, false, [0.808, 1, 0.4]],
+    ['stands at its first turn while time stands still', 3, true, [1, 0.76, 0.4]],
+  ] as const)('a hue over white %s', (_, seconds, frozen, rgb) => {
+    const look: MotionLook = { motion: 'glint', bornAt: 1, hue: { turn: 0.1, turns: 0.06, pure: 0.6 } };
+    motionColour(look, 0xffffff, seconds, frozen).forEach((channel, k) => expect(channel).toBeCloseTo(rgb[k], 9));
   });
 
   test('a drawing lays as still pieces of its own triangles, in its colours, shown while time stands still', () => {
@@ -96,6 +117,33 @@ describe('motion meshes', () => {
     expect(triangles.length % 3).toBe(0);
     expect(Math.max(...triangles)).toBe(aPosition.length / 2 - 1);
     expect(mesh.bounds.maxX).toBeCloseTo(36, 0);
+    mesh.destroy();
+    drawing.destroy();
+    clock.destroy();
+  });
+
+  test('a stroke through a repeated point lays all but what builds to nothing, within its own bounds', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    // An arc from where the path stands repeats its first point.
+    const drawing = new GraphicsContext().moveTo(10, 20).arc(20, 20, 10, Math.PI, 0).closePath().stroke({ color: 0xffffff, width: 1 });
+    mesh.begin();
+    layDrawing(mesh, drawing);
+    mesh.end();
+    const { aPosition } = mesh.laid();
+    expect(mesh.count).toBe(1);
+    expect(aPosition.every(Number.isFinite)).toBe(true);
+    // The closing line along the bottom is there: a triangle covers a point of it.
+    const triangles = mesh.laidTriangles();
+    const at = (k: number) => [aPosition[2 * triangles[k]], aPosition[2 * triangles[k] + 1]] as const;
+    const side = ([ax, ay]: readonly number[], [bx, by]: readonly number[]) => (bx - ax) * (20.2 - ay) - (by - ay) * (20 - ax);
+    const covers = (t: number) => {
+      const [a, b, c] = [at(t), at(t + 1), at(t + 2)];
+      const sides = [side(a, b), side(b, c), side(c, a)];
+      return sides.every((v) => v >= 0) || sides.every((v) => v <= 0);
+    };
+    expect(Array.from({ length: triangles.length / 3 }, (_, t) => covers(3 * t)).some(Boolean)).toBe(true);
+    expect([mesh.bounds.minX, mesh.bounds.maxX, mesh.bounds.maxY].map(Math.round)).toEqual([10, 31, 21]);
     mesh.destroy();
     drawing.destroy();
     clock.destroy();
@@ -131,28 +179,46 @@ describe('motion meshes', () => {
   });
 });
 
+/** Brushes whose motion's time moves in steps a second of world time, and how many. */
+const steppedTime: Record<string, number> = { malachite: 14 };
+
 describe('settled views of motion meshes', () => {
-  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald'])(
-    '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
-    (material) => {
-      const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
-      view.update(9000, 9, false);
-      view.update(9016, 9, false);
-      const uploads = vi.spyOn(Buffer.prototype, 'update');
-      const meshes = motionMeshesUnder(view.container);
-      const times: number[] = [];
-      for (let clock = 9032; clock < 9600; clock += 16) {
-        view.update(clock, clock / 1000, false);
-        times.push(meshes[0].clockTime());
-      }
-      expect(uploads).not.toHaveBeenCalled();
-      expect(new Set(times).size).toBe(times.length);
-      // Something twinkles over that half second.
-      expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
-      expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
-      view.destroy();
-    },
-  );
+  test.each([
+    'crystals',
+    'garnet',
+    'aquamarine',
+    'lapis',
+    'peridot',
+    'pyrite',
+    'topaz',
+    'turquoise',
+    'emerald',
+    'malachite',
+    'amethyst',
+    'citrine',
+    'sapphire',
+    'diamond',
+    'opal',
+  ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
+    const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
+    view.update(9000, 9, false);
+    view.update(9016, 9, false);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    const meshes = motionMeshesUnder(view.container);
+    const times: number[] = [];
+    const steps = new Set<number>();
+    for (let clock = 9032; clock < 9600; clock += 16) {
+      view.update(clock, clock / 1000, false);
+      times.push(meshes[0].clockTime());
+      steps.add(material in steppedTime ? Math.floor((clock / 1000) * steppedTime[material]) : clock);
+    }
+    expect(uploads).not.toHaveBeenCalled();
+    expect(new Set(times).size).toBe(steps.size);
+    // Something twinkles over that half second.
+    expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
+    expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
+    view.destroy();
+  });
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {
     const view = brushRegistry.get('garnet')!.view(fixtureStroke('garnet', wavePoints(), 4321));

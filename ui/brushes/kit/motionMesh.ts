@@ -12,7 +12,7 @@ export interface MotionShape {
   readonly indices: readonly number[];
 }
 
-/** Per vertex: position, scaled offset, colour, wave, look, size, push, still strength. */
+/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength, hue. */
 const layout = [
   ['aPosition', 2],
   ['aScaled', 2],
@@ -20,11 +20,12 @@ const layout = [
   ['aWave', 4],
   ['aLook', 4],
   ['aSize', 4],
-  ['aMove', 2],
+  ['aMove', 4],
   ['aStill', 1],
+  ['aHue', 3],
 ] as const;
 type Attribute = (typeof layout)[number][0];
-const formats = { 1: 'float32', 2: 'float32x2', 4: 'float32x4' } as const;
+const formats = { 1: 'float32', 2: 'float32x2', 3: 'float32x3', 4: 'float32x4' } as const;
 
 /**
  * A cross of straight arms, each a quad `width` wide along its turn, reaching the motion's size
@@ -194,10 +195,11 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const r = (((colour >> 16) & 0xff) / 255) * alpha;
     const g = (((colour >> 8) & 0xff) / 255) * alpha;
     const b = ((colour & 0xff) / 255) * alpha;
-    const [mx, my] = laidMove(look);
+    const axes = laidMove(look);
     const wave = [look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]];
     const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, look.power ?? 1];
     const still = stillStrength(look);
+    const hue = [look.hue?.turn ?? 0, look.hue?.turns ?? 0, look.hue?.pure ?? 0];
     for (let v = first; v < first + n; v++) {
       d.aColour[4 * v] = r;
       d.aColour[4 * v + 1] = g;
@@ -209,9 +211,9 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSize[4 * v + 1] = look.sizeGrowth ?? 0;
       d.aSize[4 * v + 2] = largest;
       d.aSize[4 * v + 3] = weights ? weights[v - first] : 1;
-      d.aMove[2 * v] = mx;
-      d.aMove[2 * v + 1] = my;
+      d.aMove.set(axes, 4 * v);
       d.aStill[v] = still;
+      d.aHue.set(hue, 3 * v);
     }
     this.looks.push(look);
   }

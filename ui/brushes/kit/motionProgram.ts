@@ -16,7 +16,10 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
- *   a turn (along the stroke, with each piece's phase its place along it).
+ *   a turn (along the stroke, with each piece's phase its place along it);
+ * - `band`: v smoothstep(½ + ½ sin θ), push sin θ: a band's colour swelling in and out as bands flow;
+ * - `wander`: push (sin θ, sin(0.7 θ + power)) across the two axes of `move`, v the push's length:
+ *   a piece wandering about its place, fading (with a negative gain) away from it.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -32,6 +35,8 @@ export const motions = {
   orbit: 8,
   wake: 9,
   pass: 10,
+  band: 11,
+  wander: 12,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -47,7 +52,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis. */
   readonly power?: number;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
@@ -58,6 +63,16 @@ export interface MotionLook {
   readonly slide?: number;
   /** Pixels the push moves the piece by, x and y (none while time stands still). */
   readonly move?: readonly [number, number];
+  /**
+   * In place of `move`, the two axes the push moves the piece along, as x, y pairs: its first
+   * part along the first, its second along the second (`move` (x, y) is the axes (x, 0), (0, y)).
+   */
+  readonly axes?: readonly [number, number, number, number];
+  /**
+   * A colour running round the colour wheel: `pure` of the pure hue at `turn` + `turns` a second
+   * of the piece's own time (standing at `turn` while time stands still), over its laid colour.
+   */
+  readonly hue?: { readonly turn: number; readonly turns: number; readonly pure: number };
 }
 
 /** The strength a piece stands at while time stands still. */
@@ -68,6 +83,8 @@ const fraction = (theta: number) => {
   const f = theta / turn;
   return f - Math.floor(f);
 };
+/** smoothstep(½ + ½ s) written out in the sine s, as the program works it. */
+const bandOf = (s: number) => 0.5 + 0.75 * s - 0.25 * s * s * s;
 const flickerOf = (theta: number) => Math.min(1, Math.max(0, 0.5 + 0.3 * Math.sin(theta) + 0.2 * Math.sin(2.3 * theta + 1.7)));
 
 /** Per motion: the strength and the push (along x and y of `move`) at θ. */
@@ -83,10 +100,16 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
+  band: (t) => [bandOf(Math.sin(t)), Math.sin(t), Math.sin(t)],
+  wander: (t, power) => [Math.hypot(Math.sin(t), Math.sin(0.7 * t + power)), Math.sin(t), Math.sin(0.7 * t + power)],
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
-const moveOf = (look: MotionLook): readonly [number, number] => look.move ?? [look.slide ?? 0, 0];
+const axesOf = (look: MotionLook): readonly [number, number, number, number] => {
+  if (look.axes) return look.axes;
+  const [mx, my] = look.move ?? [look.slide ?? 0, 0];
+  return [mx, 0, 0, my];
+};
 
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
 export function motionStrength(look: MotionLook, seconds: number, frozen: boolean): number {
@@ -104,14 +127,29 @@ export function motionSize(look: MotionLook, seconds: number, frozen: boolean): 
 export function motionOffset(look: MotionLook, seconds: number, frozen: boolean): readonly [number, number] {
   if (frozen) return [0, 0];
   const theta = thetaOf(look, seconds);
-  const [mx, my] = moveOf(look);
-  if (look.motion === 'orbit') return [mx * Math.cos(theta) - my * Math.sin(theta), mx * Math.sin(theta) + my * Math.cos(theta)];
+  const [ax, ay, bx, by] = axesOf(look);
+  if (look.motion === 'orbit') return [ax * Math.cos(theta) - by * Math.sin(theta), ax * Math.sin(theta) + by * Math.cos(theta)];
   const [, px, py] = waves[look.motion](theta, look.power ?? 1);
-  return [mx * px, my * py];
+  return [ax * px + bx * py, ay * px + by * py];
 }
 
-/** The move vector a look lays per vertex. */
-export const laidMove = moveOf;
+/** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
+const hueChannel = (h: number, offset: number) => Math.min(1, Math.max(0, Math.abs(((h + offset) % 6) - 3) - 1));
+
+/** The colour (r, g, b in 0..1) a piece of laid colour `colour` shows at `seconds` of its view's age. */
+export function motionColour(look: MotionLook, colour: number, seconds: number, frozen: boolean): readonly [number, number, number] {
+  const laid = [(colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff].map((c) => c / 255);
+  if (!look.hue) return [laid[0], laid[1], laid[2]];
+  const own = frozen ? 0 : Math.max(0, seconds - (look.bornAt ?? 0));
+  const turn = look.hue.turn + look.hue.turns * own;
+  const h = (turn - Math.floor(turn)) * 6;
+  const pure = look.hue.pure;
+  const mix = (k: number, offset: number) => laid[k] + pure * (hueChannel(h, offset) - laid[k]);
+  return [mix(0, 0), mix(1, 4), mix(2, 2)];
+}
+
+/** The push's axes a look lays per vertex. */
+export const laidMove = axesOf;
 
 /** Whether a piece shows at a strength. */
 export const motionShows = (look: MotionLook, strength: number) => strength > (look.from ?? -1);
@@ -123,8 +161,9 @@ in vec4 aColour;
 in vec4 aWave;
 in vec4 aLook;
 in vec4 aSize;
-in vec2 aMove;
+in vec4 aMove;
 in float aStill;
+in vec3 aHue;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -138,9 +177,15 @@ out vec4 vColour;
 
 const float TURN = 6.28318530718;
 
+// The pure colour at a turn round the colour wheel.
+vec3 hueOf(float turn) {
+  float h = fract(turn) * 6.0;
+  return clamp(abs(mod(h + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
+}
+
 void main() {
   // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
-  // largest, weight of the push; aMove: the push's vector; aStill: the strength while frozen.
+  // largest, weight of the push; aMove: the push's two axes; aStill: the strength while frozen.
   float theta = aWave.x * max(0.0, uAge - aWave.z) + aWave.y;
   float sine = sin(theta);
   float f = fract(theta / TURN);
@@ -170,9 +215,15 @@ void main() {
     v = 1.0 - f;
   } else if (motion == 10) {
     v = max(0.0, 1.0 - aLook.w * min(f, 1.0 - f));
+  } else if (motion == 11) {
+    v = 0.5 + 0.75 * sine - 0.25 * sine * sine * sine;
+    push = vec2(sine);
+  } else if (motion == 12) {
+    push = vec2(sine, sin(0.7 * theta + aLook.w));
+    v = length(push);
   }
-  vec2 moved = aMove * push;
-  if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
+  vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
+  if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
   float grown = motion == 9 ? f : v;
   if (uFrozen > 0.5) {
     v = aStill;
@@ -185,7 +236,13 @@ void main() {
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;
-  vColour = aColour * alpha * uColor * uWorldColorAlpha;
+  vec4 colour = aColour;
+  // aHue: the turn of a running hue at the piece's birth, turns a second, and its share.
+  if (aHue.z > 0.0) {
+    float own = uFrozen > 0.5 ? 0.0 : max(0.0, uAge - aWave.z);
+    colour.rgb = mix(colour.rgb, hueOf(aHue.x + aHue.y * own) * colour.a, aHue.z);
+  }
+  vColour = colour * alpha * uColor * uWorldColorAlpha;
 }
 `;
 

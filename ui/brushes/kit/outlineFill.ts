@@ -1,5 +1,6 @@
 import { Clipper64, ClipType, FillRule, PolyTree64, type Path64, type PolyPath64 } from 'clipper2-ts';
-import type { FillInput, Graphics } from 'pixi.js';
+import type { FillInput } from 'pixi.js';
+import type { Drawing } from './drawnPieces';
 import { bandOutline, type BandPoint } from './geometry';
 
 /** Outlines are untangled on a grid of a hundredth of a pixel. */
@@ -97,7 +98,7 @@ export function crossesItself(outline: readonly number[]): boolean {
  * Fills closed outlines in one style so that every point they cover is painted once (the
  * nonzero rule): a band that folds or crosses itself keeps one even tone.
  */
-export function fillOutlines(graphic: Graphics, outlines: readonly (readonly number[])[], style: FillInput): void {
+export function fillOutlines(graphic: Drawing, outlines: readonly (readonly number[])[], style: FillInput): void {
   // A single outline that does not cross itself is filled as it is: the renderer fills it right.
   if (outlines.length === 1 && !crossesItself(outlines[0])) {
     if (outlines[0].length >= 6) graphic.poly(outlines[0] as number[]).fill(style);
@@ -119,12 +120,12 @@ export function fillOutlines(graphic: Graphics, outlines: readonly (readonly num
 }
 
 /** Fills one closed outline; see `fillOutlines`. */
-export function fillOutline(graphic: Graphics, outline: readonly number[], style: FillInput): void {
+export function fillOutline(graphic: Drawing, outline: readonly number[], style: FillInput): void {
   fillOutlines(graphic, [outline], style);
 }
 
 /** Fills a band (see `bandOutline`) so that it keeps one even tone round every bend. */
-export function fillBand(graphic: Graphics, band: readonly BandPoint[], style: FillInput): void {
+export function fillBand(graphic: Drawing, band: readonly BandPoint[], style: FillInput): void {
   if (band.length === 0) return;
   if (band.length === 1) {
     graphic.circle(band[0].x, band[0].y, Math.max(0, band[0].half)).fill(style);

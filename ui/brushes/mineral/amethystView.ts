@@ -1,17 +1,19 @@
-import { Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom, smoothPasses } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { DrawnBody } from '../kit/drawnPieces';
 import { pointNormals } from '../kit/geometry';
+import { discShape } from '../kit/motionMesh';
 import { fillBand } from '../kit/outlineFill';
 import { reachedCount } from '../kit/timing';
-import { MineralView, pointedPrism, pointingFrame, sparkleLayer, springGrowth, travellingLight } from './mineralKit';
-import { SparklePool } from './sparklePool';
+import { MineralView, pointedPrism, pointingFrame, roundCrossShape, sparkleLayer, springGrowth, travellingLight } from './mineralKit';
 
 const crackStep = { least: 5, along: 300 };
 const tapCrack = { under: 14, length: 44, drawn: 250, points: 12 };
 const crystalPlaces = { every: 9, from: 4, most: 150, delays: [60, 100, 140] };
 const growth = { time: 460, overshoot: 1.2, most: 1.1 };
 const sweep = { speed: 70, reach: 42, gap: 120 };
+/** A lit tip: a disc growing and brightening with the light's nearness, a cross where it is near; under reduced motion every seventh lit. */
+const tipLight = { radius: 2, growth: 2.5, alpha: 0.35, crossFrom: 0.6, reach: 5, still: 0.6, stillEvery: 7 };
 const rock = [0x4a3a52, 0x2a2030, 0x120c18];
 /** Palettes: dark, main, light, tip. */
 const palettes = [
@@ -127,25 +129,29 @@ const pointing = (c: AmethystCrystal) => pointingFrame(c.x, c.y, c.angle);
 
 /**
  * A geode: a dark crack in rock, drawn up to the pen, lined with amethyst crystals. Crack and
- * crystals are drawn while they grow and then left; a light travelling along the crack lights the
- * crystal tips near it in the additive glow layer, with glints from the pool.
+ * crystals are drawn by the kit's program while they grow and then left; a light travelling
+ * along the crack lights the crystal tips near it in the additive glow layer, on the GPU.
  */
 export class AmethystView extends MineralView<Geode> {
-  private readonly rock = new Graphics();
-  private readonly body = new Graphics();
+  private readonly rockBody = new DrawnBody(this.motionMesh());
+  private readonly crystalBody = new DrawnBody(this.motionMesh());
+  private readonly rock = this.rockBody.drawing;
+  private readonly body = this.crystalBody.drawing;
   private readonly glow = sparkleLayer();
-  private readonly tips = new SparklePool(this.glow);
+  private readonly tipGlows = this.glintMeshIn(this.glow, discShape(24, true));
+  private readonly tipCrosses = this.glintMeshIn(this.glow, roundCrossShape);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, { crack: [], crystals: [], length: 0 });
-    this.holdBodies(this.rock, this.body);
-    this.container.addChild(this.rock, this.body, this.glow);
+    this.holdDrawnBody(this.rockBody);
+    this.holdDrawnBody(this.crystalBody);
+    this.container.addChild(this.rockBody.mesh, this.crystalBody.mesh, this.glow);
   }
 
   protected override release(): void {
-    this.tips.destroy();
+    this.rockBody.destroy();
+    this.crystalBody.destroy();
   }
-
   protected build(): Geode {
     return geodeOf(this.stroke);
   }
@@ -189,21 +195,30 @@ export class AmethystView extends MineralView<Geode> {
     }
   }
 
+  /** The light passes each grown crystal's tip as it travels the crack (see `sweepAt`). */
   protected drawSparkle(): void {
-    const tips = this.tips;
-    tips.begin();
     const { crystals, length } = this.model;
-    const light = this.reducedMotion ? length / 2 : sweepAt(this.stroke.seed >>> 0, length, this.age / 1000);
-    for (let i = 0; i < crystals.length; i++) {
-      const c = crystals[i];
-      const near = this.reducedMotion ? (i % 7 === 0 ? 0.6 : 0) : 1 - Math.abs(c.distance - light) / sweep.reach;
-      if (near <= 0 || this.grownOf(c) < 1) continue;
-      // The tip: the crystal's length along its angle from its foot.
-      const x = c.x + c.length * Math.cos(c.angle);
-      const y = c.y + c.length * Math.sin(c.angle);
-      tips.disc(x, y, 2 + 2.5 * near, palettes[c.tone].tip, 0.35 * near);
-      if (near > 0.6) tips.cross(x, y, 5 * near, 0xffffff, near);
-    }
-    tips.end();
+    const span = length + sweep.gap;
+    const start = ((this.stroke.seed >>> 0) % 200) - 40;
+    this.layPieces(
+      crystals,
+      (c) => this.grownOf(c) >= 1,
+      (c, i) => {
+        const look = {
+          motion: 'pass',
+          rate: (2 * Math.PI * sweep.speed) / span,
+          phase: (2 * Math.PI * (start - c.distance)) / span,
+          power: span / sweep.reach,
+          from: 0,
+          still: i % tipLight.stillEvery === 0 ? tipLight.still : 0,
+        } as const;
+        // The tip: the crystal's length along its angle from its foot.
+        const x = c.x + c.length * Math.cos(c.angle);
+        const y = c.y + c.length * Math.sin(c.angle);
+        const glow = { ...look, gain: tipLight.alpha, sizeBase: tipLight.radius, sizeGrowth: tipLight.growth };
+        this.tipGlows.add(x, y, palettes[c.tone].tip, 1, glow);
+        this.tipCrosses.add(x, y, 0xffffff, 1, { ...look, from: tipLight.crossFrom, sizeBase: 0, sizeGrowth: tipLight.reach });
+      },
+    );
   }
 }

@@ -1,18 +1,30 @@
-import { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
-import { bounceGrowth, isOnePoint, MineralView, pieceSamples, pointedPrism, pointingFrame, sparkleLayer } from './mineralKit';
-import { SparklePool } from './sparklePool';
+import { DrawnBody } from '../kit/drawnPieces';
+import { discShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import {
+  bounceGrowth,
+  isOnePoint,
+  MineralView,
+  pieceSamples,
+  pointedPrism,
+  pointingFrame,
+  roundCrossShape,
+  sparkleLayer,
+} from './mineralKit';
 
 const spacing = { base: 52, speed: 40 };
 const mostMounds = 24;
 const timing = { mound: 300, pointsFrom: 180, pointStep: 45, point: 380, glowFrom: 300, glow: 500 };
 const bounce = 0.15;
 const rock = { body: 0x9b7a52, edge: 0x5f4528, pits: 0x6f5232 };
-const glow = { discs: 16, colour: 0xffc94a, alpha: 0.02, reach: 2.6 };
-const sweep = { from: -1.5, to: 3.3, near: 0.4, still: 0.2 };
+/** The warm glow: stacked discs breathing by 0.75 + 0.25 sin(1.1 t + phase). */
+const glow = { discs: 16, colour: 0xffc94a, alpha: 0.02, reach: 2.6, rate: 1.1 };
+/** The light across the fan: its angle from `from` to `to` once every `every`/rate seconds, lighting tips within `near`. */
+const sweep = { from: -1.5, to: 3.3, every: 1.5, near: 0.4, still: 0.2 };
+/** A lit tip: a disc growing and brightening with the light's nearness, a cross past half of it. */
+const tipLight = { radius: 0.5, growth: 2.5, alpha: 0.5, crossFrom: 0.5, reach: 5 };
 /** Palettes: dark, main, light, tip. */
 const palettes = [
   { dark: 0xa8600a, main: 0xe39b14, light: 0xfdc84e, tip: 0xffeea0 },
@@ -82,37 +94,44 @@ const pointFrame = (d: Druse, p: CitrinePoint, R: number) =>
 /** When a druse's last point has grown, on the stroke's age. */
 const druseGrownAt = (d: Druse) => d.bornAt + Math.max(timing.glowFrom + timing.glow, ...d.points.map((p) => p.from + timing.point));
 
+/** A point of a druse, for the light that sweeps its fan. */
+interface DruseTip {
+  readonly druse: Druse;
+  readonly point: CitrinePoint;
+}
+
 /**
- * Druses: rock mounds with fans of citrine points. Mounds and points are drawn while they grow
- * and then left; each mound's warm glow is drawn once and breathes through its alpha, and a light
- * sweeping across the fan lights the tips in the additive layer, with glints from the pool.
+ * Druses: rock mounds with fans of citrine points. Mounds, points and their warm glows are drawn
+ * by the kit's program while they grow and then left, the glows breathing on the GPU; a light
+ * sweeping across the fan lights the tips in the additive layer.
  */
 export class CitrineView extends MineralView<Druse[]> {
   private readonly sun = sparkleLayer();
-  private readonly body = new Graphics();
+  /** The look of each glow disc drawn, in order. */
+  private glowLooks: MotionLook[] = [];
+  private readonly glowBody = new DrawnBody(this.sun.addChild(this.motionMesh()), (shape) => this.glowLooks[shape]);
+  private readonly druseBody = new DrawnBody(this.motionMesh());
+  private readonly body = this.druseBody.drawing;
   private readonly light = sparkleLayer();
-  private readonly tips = new SparklePool(this.light);
-  private readonly glows = new PieceObjects(this.sun, () => this.keptPiece(new Graphics()));
+  private readonly tipGlows = this.glintMeshIn(this.light, discShape(24, true));
+  private readonly tipCrosses = this.glintMeshIn(this.light, roundCrossShape);
+  private tips: DruseTip[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, []);
-    this.holdBodies(this.body);
-    this.container.addChild(this.sun, this.body, this.light);
+    this.holdDrawnBody(this.glowBody);
+    this.holdDrawnBody(this.druseBody);
+    this.container.addChild(this.sun, this.druseBody.mesh, this.light);
   }
 
   protected override release(): void {
-    this.tips.destroy();
+    this.glowBody.destroy();
+    this.druseBody.destroy();
   }
 
   protected build(): Druse[] {
     const druses = drusesOf(this.stroke);
-    this.glows.grow(druses.length);
-    druses.forEach((d, i) => {
-      const g = this.glows.all[i].clear();
-      for (let k = 0; k < glow.discs; k++) g.circle(0, 0, glow.reach * d.radius * (1 - k / glow.discs));
-      g.fill({ color: glow.colour, alpha: glow.alpha });
-      g.position.set(d.x, d.y - 0.6 * d.radius);
-    });
+    this.tips = druses.flatMap((druse) => druse.points.map((point) => ({ druse, point })));
     return druses;
   }
 
@@ -125,7 +144,9 @@ export class CitrineView extends MineralView<Druse[]> {
   }
 
   protected drawBody(): void {
+    this.glowLooks = [];
     for (const d of this.model) {
+      this.drawGlow(d);
       const mound = this.reducedMotion ? 1 : bounceGrowth(this.age, d.bornAt, timing.mound, bounce);
       if (mound <= 0) continue;
       const { dark, main, light } = palettes[d.tone];
@@ -147,29 +168,43 @@ export class CitrineView extends MineralView<Druse[]> {
     }
   }
 
+  /** A druse's glow as it has risen, breathing on the GPU: rise x (0.75 + 0.25 sin(1.1 t + phase)). */
+  private drawGlow(d: Druse): void {
+    const age = this.reducedMotion ? Infinity : this.age - d.bornAt;
+    const rise = easeOutCubic(clamp((age - timing.glowFrom) / timing.glow));
+    if (rise <= 0) return;
+    const drawing = this.glowBody.drawing;
+    for (let k = 0; k < glow.discs; k++) drawing.circle(d.x, d.y - 0.6 * d.radius, glow.reach * d.radius * (1 - k / glow.discs));
+    drawing.fill({ color: glow.colour, alpha: glow.alpha });
+    const breath = { motion: 'pulse', rate: glow.rate, phase: d.phase, bornAt: d.bornAt / 1000, gain: 0.5 * rise, bias: -1 } as const;
+    const look = { ...breath, still: 0.5 + 0.5 * Math.sin(d.phase) };
+    for (let k = 0; k < glow.discs; k++) this.glowLooks.push(look);
+  }
+
+  /** The light passes each grown point's tip as it sweeps its fan. */
   protected drawSparkle(): void {
-    const tips = this.tips;
-    tips.begin();
-    for (let i = 0; i < this.model.length; i++) {
-      const d = this.model[i];
-      const glowPiece = this.glows.all[i];
-      const age = this.reducedMotion ? Infinity : this.age - d.bornAt;
-      const rise = easeOutCubic(clamp((age - timing.glowFrom) / timing.glow));
-      const t = this.secondsOf(d.bornAt);
-      glowPiece.visible = rise > 0;
-      glowPiece.alpha = rise * (0.75 + 0.25 * Math.sin(1.1 * t + d.phase));
-      const light = this.reducedMotion ? sweep.still : sweep.from + (sweep.to - sweep.from) * cycle((t * d.rate) / 1.5, 1);
-      for (const p of d.points) {
-        const near = 1 - Math.abs(p.angle - light) / sweep.near;
-        if (near <= 0 || this.pointGrowth(d, p) < 1) continue;
+    const span = sweep.to - sweep.from;
+    this.layPieces(
+      this.tips,
+      ({ druse, point }) => this.pointGrowth(druse, point) >= 1,
+      ({ druse: d, point: p }) => {
+        const look = {
+          motion: 'pass',
+          rate: (2 * Math.PI * d.rate) / sweep.every,
+          phase: (-2 * Math.PI * (p.angle - sweep.from)) / span,
+          bornAt: d.bornAt / 1000,
+          power: span / sweep.near,
+          from: 0,
+          still: Math.max(0, 1 - Math.abs(p.angle - sweep.still) / sweep.near),
+        } as const;
         // The tip: `pointFrame` at the grown radius, the point's length out.
         const out = p.angle - Math.PI / 2;
         const x = d.x + 0.6 * d.radius * Math.sin(p.angle) + p.length * Math.cos(out);
         const y = d.y - 0.6 * d.radius * Math.cos(p.angle) + p.length * Math.sin(out);
-        tips.disc(x, y, 2.5 * near + 0.5, palettes[d.tone].tip, 0.5 * near);
-        if (near > 0.5) tips.cross(x, y, 5 * near, 0xffffff, near);
-      }
-    }
-    tips.end();
+        const disc = { ...look, gain: tipLight.alpha, sizeBase: tipLight.radius, sizeGrowth: tipLight.growth };
+        this.tipGlows.add(x, y, palettes[d.tone].tip, 1, disc);
+        this.tipCrosses.add(x, y, 0xffffff, 1, { ...look, from: tipLight.crossFrom, sizeBase: 0, sizeGrowth: tipLight.reach });
+      },
+    );
   }
 }

@@ -1,10 +1,9 @@
-import { Graphics } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { PieceObjects } from '../kit/pieceObjects';
+import { DrawnBody } from '../kit/drawnPieces';
+import { crossShape } from '../kit/motionMesh';
 import { reachedCount } from '../kit/timing';
-import { glint, hueColour, isOnePoint, MineralView, pieceSamples, sparkleLayer, springGrowth } from './mineralKit';
-import { SparklePool } from './sparklePool';
+import { glintWave, isOnePoint, MineralView, pieceSamples, roundCrossShape, sparkleLayer, springGrowth } from './mineralKit';
 
 const mostStones = 40;
 const bornDelay = 50;
@@ -80,49 +79,54 @@ function stoneRing(d: Diamond, x: number, y: number, scale: number, turn: number
 
 /** Facets of a stone that show fire. */
 const fireFacets = 8;
+/**
+ * Fire: once a stone is 60 % set, facet i glows with max(0, sin(1.25 t x rate + 0.8 i + phase))^5
+ * above 0.08 in a hue at fire + 0.06 t + i/8 round the wheel, 0.6 from white; under reduced motion
+ * every third facet at 0.3.
+ */
+const fireLook = {
+  from: 0.6,
+  rate: 1.25,
+  step: 0.8,
+  power: 5,
+  threshold: 0.08,
+  alpha: 0.6,
+  turns: 0.06,
+  pure: 0.6,
+  still: 0.3,
+  stillEvery: 3,
+};
+/** The star glint: max(0, sin(t x rate + 2 phase))^14 above 0.05, a cross and a shorter diagonal one; 0.6 under reduced motion. */
+const starLook = { power: 14, threshold: 0.05, alpha: 0.9, reach: 1.4, diagonal: Math.SQRT2 * 0.35, still: 0.6 };
+/** The diagonal arms of a star, of 1-px round-capped lines. */
+const diagonalShape = crossShape([Math.PI / 4, -Math.PI / 4], 1, 0.5);
 
 /**
- * Cut diamonds strung on a fine chain. Chain and stones are drawn while they are set and then
- * left; the rainbow fire in the facets is redrawn while a stone is set, then each facet's fire is
- * drawn once in white and tinted and faded each frame; the star glints come from the pool.
+ * Cut diamonds strung on a fine chain. Chain and stones are drawn by the kit's program while they
+ * are set and then left; the rainbow fire in the facets and the star glints are laid once and
+ * run on the GPU, the fire's hue turning round the wheel.
  */
 export class DiamondView extends MineralView<DiamondString> {
-  private readonly string = new Graphics();
-  private readonly cut = new Graphics();
+  private readonly drawnBody = new DrawnBody(this.motionMesh());
+  private readonly body = this.drawnBody.drawing;
   private readonly fire = sparkleLayer();
   private readonly glints = sparkleLayer();
-  /** The fire of stones still being set. */
-  private readonly colours = this.fire.addChild(new Graphics());
-  private coloursDrawn = false;
-  /** The fire of set stones, `fireFacets` a stone. */
-  private readonly facets = new PieceObjects(this.fire, () => new Graphics());
-  /** The tint each facet was last given (NaN before any): a tint is set only when it changes. */
-  private facetTints = new Float64Array(0);
-  private readonly stars = new SparklePool(this.glints);
+  private readonly facets = this.glintMeshIn(this.fire);
+  private readonly stars = this.glintMeshIn(this.glints, roundCrossShape);
+  private readonly diagonals = this.glintMeshIn(this.glints, diagonalShape);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, { stones: [], chain: [] });
-    this.holdBodies(this.string, this.cut);
-    this.container.addChild(this.string, this.cut, this.fire, this.glints);
+    this.holdDrawnBody(this.drawnBody);
+    this.container.addChild(this.drawnBody.mesh, this.fire, this.glints);
   }
 
   protected override release(): void {
-    this.stars.destroy();
+    this.drawnBody.destroy();
   }
 
   protected build(): DiamondString {
-    const made = diamondsOf(this.stroke);
-    this.facets.grow(fireFacets * made.stones.length);
-    this.facetTints = new Float64Array(fireFacets * made.stones.length).fill(Number.NaN);
-    made.stones.forEach((d, k) => {
-      const outer = stoneRing(d, d.x, d.y, 0.92 * d.size, d.turn, fireFacets);
-      for (let i = 0; i < fireFacets; i++) {
-        const facet = this.facets.all[fireFacets * k + i].clear();
-        facet.poly([d.x, d.y - stone.lift * d.size, outer[2 * i], outer[2 * i + 1], outer[(2 * i + 2) % 16], outer[(2 * i + 3) % 16]]);
-        facet.fill({ color: 0xffffff });
-      }
-    });
-    return made;
+    return diamondsOf(this.stroke);
   }
 
   protected grownAt(): number {
@@ -139,9 +143,9 @@ export class DiamondView extends MineralView<DiamondString> {
     const shown = this.reducedMotion ? links.length : reachedCount(links, this.age, 0);
     if (shown > 1) {
       for (let k = 0; k < chain.colours.length; k++) {
-        this.string.moveTo(links[0].x, links[0].y - 0.3 * k);
-        for (let i = 1; i < shown; i++) this.string.lineTo(links[i].x, links[i].y - 0.3 * k);
-        this.string.stroke({ color: chain.colours[k], width: chain.widths[k], join: 'round' });
+        this.body.moveTo(links[0].x, links[0].y - 0.3 * k);
+        for (let i = 1; i < shown; i++) this.body.lineTo(links[i].x, links[i].y - 0.3 * k);
+        this.body.stroke({ color: chain.colours[k], width: chain.widths[k], join: 'round' });
       }
     }
     for (const d of this.model.stones) {
@@ -152,10 +156,10 @@ export class DiamondView extends MineralView<DiamondString> {
       const size = d.size * set;
       const outer = stoneRing(d, d.x, d.y, size, turn, stone.outline);
       const table = stoneRing(d, d.x, d.y - stone.lift * size, stone.table * size, turn, 8);
-      this.cut.poly(outer).fill({ color: stone.face }).stroke({ color: stone.edge, width: 0.8 });
+      this.body.poly(outer).fill({ color: stone.face }).stroke({ color: stone.edge, width: 0.8 });
       for (let i = 0; i < 8; i++) {
         const a = (2 * Math.PI * (i + 0.5)) / 8 + turn;
-        this.cut
+        this.body
           .poly([
             table[2 * i],
             table[2 * i + 1],
@@ -171,47 +175,35 @@ export class DiamondView extends MineralView<DiamondString> {
           .fill({ color: mixColour(stone.dark, 0xffffff, 0.5 + 0.5 * Math.cos(a - 1.2 * Math.PI)) })
           .stroke({ color: stone.edge, width: 0.4, alpha: 0.6 });
       }
-      this.cut.poly(table).fill({ color: 0xf6faff }).stroke({ color: stone.edge, width: 0.5 });
+      this.body.poly(table).fill({ color: 0xf6faff }).stroke({ color: stone.edge, width: 0.5 });
     }
   }
 
+  /** Lays each stone's fire and star once it is 60 % set, as it stands while it is being set. */
   protected drawSparkle(): void {
-    if (this.coloursDrawn) this.colours.clear();
-    this.coloursDrawn = false;
-    this.stars.begin();
-    const stones = this.model.stones;
-    for (let k = 0; k < stones.length; k++) {
-      const d = stones[k];
-      const set = this.setOf(d);
-      const placed = set === 1;
-      if (set < 0.6) {
-        for (let i = 0; i < fireFacets; i++) this.facets.all[fireFacets * k + i].visible = false;
-        continue;
-      }
-      const t = this.secondsOf(d.bornAt);
-      const turn = d.turn + (1 - clamp(set)) * setting.turn;
-      const size = d.size * set;
-      const outer = placed ? null : stoneRing(d, d.x, d.y, 0.92 * size, turn, fireFacets);
-      for (let i = 0; i < fireFacets; i++) {
-        const strength = this.reducedMotion ? (i % 3 === 0 ? 0.3 : 0) : glint(1.25 * t * d.rate + 0.8 * i + d.phase, 5, 0.08);
-        const facet = this.facets.all[fireFacets * k + i];
-        // Each facet's visibility is set once a frame, to what it ends as.
-        facet.visible = strength > 0 && !outer;
-        if (strength <= 0) continue;
-        const hue = mixColour(0xffffff, hueColour(d.fire + 0.06 * t + i / fireFacets), 0.6);
-        if (outer) {
-          this.colours
-            .poly([d.x, d.y - stone.lift * size, outer[2 * i], outer[2 * i + 1], outer[(2 * i + 2) % 16], outer[(2 * i + 3) % 16]])
-            .fill({ color: hue, alpha: 0.6 * strength });
-          this.coloursDrawn = true;
-          continue;
+    this.layPieces(
+      this.model.stones,
+      (d) => this.setOf(d) >= 1,
+      (d) => {
+        const set = this.setOf(d);
+        const turn = d.turn + (1 - clamp(set)) * setting.turn;
+        const size = d.size * set;
+        const outer = stoneRing(d, d.x, d.y, 0.92 * size, turn, fireFacets);
+        const top = d.y - stone.lift * size;
+        for (let i = 0; i < fireFacets; i++) {
+          const still = i % fireLook.stillEvery === 0 ? fireLook.still : 0;
+          const wave = glintWave(fireLook.rate * d.rate, fireLook.step * i + d.phase, d.bornAt, fireLook.power, still);
+          const hue = { turn: d.fire + i / fireFacets, turns: fireLook.turns, pure: fireLook.pure };
+          const facet = [d.x, top, outer[2 * i], outer[2 * i + 1], outer[(2 * i + 2) % 16], outer[(2 * i + 3) % 16]];
+          this.facets.addPolygon(facet, 0xffffff, 1, { ...wave, from: fireLook.threshold, gain: fireLook.alpha, hue });
         }
-        if (this.facetTints[fireFacets * k + i] !== hue) facet.tint = this.facetTints[fireFacets * k + i] = hue;
-        facet.alpha = 0.6 * strength;
-      }
-      const star = this.reducedMotion ? 0.6 : glint(t * d.rate + 2 * d.phase, 14, 0.05);
-      if (star > 0) this.stars.cross(d.x - 0.3 * size, d.y - 0.35 * size, 1.4 * size * star, 0xffffff, 0.9 * star, true);
-    }
-    this.stars.end();
+        const star = { ...glintWave(d.rate, 2 * d.phase, d.bornAt, starLook.power, starLook.still), from: starLook.threshold };
+        const [x, y] = [d.x - 0.3 * size, d.y - 0.35 * size];
+        const reach = starLook.reach * size;
+        this.stars.add(x, y, 0xffffff, 1, { ...star, gain: starLook.alpha, sizeBase: 0, sizeGrowth: reach });
+        this.diagonals.add(x, y, 0xffffff, 1, { ...star, gain: starLook.alpha, sizeBase: 0, sizeGrowth: starLook.diagonal * reach });
+      },
+      (d) => this.setOf(d) >= fireLook.from,
+    );
   }
 }

@@ -1,16 +1,19 @@
-import { Container, Graphics } from 'pixi.js';
-import { clamp, mixColour, seededRandom, smoothstep } from '../../document/brushHelpers';
+import { clamp, seededRandom, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
-import { ageClock, LivingView } from '../kit/livingView';
+import { DrawnBody, stillLook } from '../kit/drawnPieces';
+import { LivingView, type ClockRule } from '../kit/livingView';
+import type { MotionLook } from '../kit/motionProgram';
 import { isOnePoint, pieceSamples, springGrowth } from './mineralKit';
 
 const spacing = { base: 22, speed: 22 };
 const mostMasses = 18;
 const growth = { time: 460, overshoot: 1.2, most: 1.1 };
 const rings = 9;
-/** While growing the body is redrawn every 16 ms of the stroke's clock, then 14 times a second of world time. */
+/** While growing the body is laid every 16 ms of the stroke's clock; the bands flow 14 steps a second of world time. */
 const redraw = { growingMs: 16, flowingPerSecond: 14 };
+const clockRule: ClockRule = { ambient: 'world', still: 0, steps: redraw.flowingPerSecond };
+/** A band's pale edge shows where u passes this, at its own alpha. */
+const paleEdge = { from: smoothstep(0.86), alpha: 0.7, width: 0.8 };
 /** Palettes: dark, light, pale. */
 const palettes = [
   { dark: 0x0b4a30, light: 0x3cb27a, pale: 0x9ae8c0 },
@@ -66,50 +69,41 @@ export function malachiteOf(stroke: StrokeRecord): MalachiteMass[] {
   });
 }
 
-/** The display objects of one lobe, bottom first: each ring's fill and pale edge, then its outline and highlights. */
-interface LobeNodes {
-  readonly fills: readonly Graphics[];
-  readonly edges: readonly Graphics[];
-  readonly top: Graphics;
+/**
+ * How ring `l` of a mass flows: u = 0.5 + 0.5 sin(2 pi (l/9 x bands + phase + world time x flow)),
+ * shown as smoothstep(u); the looks of its light fill and its pale edge, standing at world time 0
+ * under reduced motion.
+ */
+function ringLooks(mass: MalachiteMass, l: number): { readonly fill: MotionLook; readonly edge: MotionLook } {
+  const phase = 2 * Math.PI * ((l / rings) * mass.bands + mass.phase);
+  const band = { motion: 'band', rate: 2 * Math.PI * mass.flow, phase, still: smoothstep(0.5 + 0.5 * Math.sin(phase)) } as const;
+  // The edge shows whole where it shows.
+  return { fill: band, edge: { ...band, from: paleEdge.from, bias: -1 } };
 }
 
 /**
  * Swelling green masses of concentric bands, drawn with ordinary blending: malachite covers like
- * paint. Each ring is a white ellipse of its own, tinted with its band's colour: while the masses
- * swell their shapes are redrawn every 16 ms, then the bands flow by tint alone, 14 times a second
- * of world time, and hold still under reduced motion.
+ * paint. Each ring is a dark ellipse under a light one that the kit's program fades in and out
+ * with its band, so the colour runs between the two as the bands flow by world time; the masses
+ * are laid into one mesh every 16 ms while they swell, then left, and hold still under reduced motion.
  */
 export class MalachiteView extends LivingView {
-  private readonly body = new Container();
   private masses: MalachiteMass[] = [];
-  private lobes: LobeNodes[][] = [];
-  /** The growth each mass's shapes were last drawn at. */
-  private drawnGrowth: number[] = [];
+  /** The look of each shape drawn, in order. */
+  private looks: MotionLook[] = [];
+  private readonly body = new DrawnBody(this.container.addChild(this.motionMesh()), (shape) => this.looks[shape]);
+  /** The growth each mass was last laid at. */
+  private laidGrowth: number[] = [];
   private shapeStep = -1;
-  private tintStep = Number.NaN;
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, ageClock);
-    this.container.addChild(this.body);
+    super(stroke, clockRule);
   }
 
   protected rebuild(): void {
     this.masses = malachiteOf(this.stroke);
-    for (const child of [...this.body.children]) destroyOwned(child);
-    this.lobes = this.masses.map((mass) =>
-      mass.lobes.map(() => {
-        const fills: Graphics[] = [];
-        const edges: Graphics[] = [];
-        for (let l = 0; l < rings; l++) {
-          fills.push(this.body.addChild(new Graphics()));
-          edges.push(this.body.addChild(new Graphics()));
-        }
-        return { fills, edges, top: this.body.addChild(new Graphics()) };
-      }),
-    );
-    this.drawnGrowth = this.masses.map(() => -1);
+    this.laidGrowth = this.masses.map(() => -1);
     this.shapeStep = -1;
-    this.tintStep = Number.NaN;
   }
 
   private get grownAt(): number {
@@ -120,53 +114,46 @@ export class MalachiteView extends LivingView {
     if (this.standsStill(this.grownAt)) return;
     const growing = !this.reducedMotion && this.age < this.grownAt;
     const shapeStep = growing ? Math.floor(this.age / redraw.growingMs) : Infinity;
-    if (shapeStep !== this.shapeStep) {
-      this.shapeStep = shapeStep;
-      for (let i = 0; i < this.masses.length; i++) this.shapeMass(this.masses[i], i);
-    }
-    // Between steps the bands hold the world time of their step.
-    const tintStep = this.reducedMotion ? 0 : Math.floor(this.worldSeconds * redraw.flowingPerSecond);
-    if (tintStep === this.tintStep) return;
-    this.tintStep = tintStep;
-    const world = tintStep / redraw.flowingPerSecond;
-    for (let i = 0; i < this.masses.length; i++) this.tintMass(this.masses[i], this.lobes[i], world);
+    if (shapeStep === this.shapeStep) return;
+    this.shapeStep = shapeStep;
+    const grown = this.masses.map((mass) =>
+      this.reducedMotion ? 1 : springGrowth(this.age, mass.bornAt, growth.time, growth.overshoot, growth.most),
+    );
+    if (grown.every((g, i) => g === this.laidGrowth[i])) return;
+    this.laidGrowth = grown;
+    this.body.drawing.clear();
+    this.looks = [];
+    this.masses.forEach((mass, i) => this.drawMass(mass, grown[i]));
+    this.body.lay();
   }
 
-  /** Redraws a mass's ellipses at its growth, when that changed since they were drawn. */
-  private shapeMass(mass: MalachiteMass, index: number): void {
-    const g = this.reducedMotion ? 1 : springGrowth(this.age, mass.bornAt, growth.time, growth.overshoot, growth.most);
-    if (g === this.drawnGrowth[index]) return;
-    this.drawnGrowth[index] = g;
-    const { dark, pale } = palettes[mass.tone];
-    mass.lobes.forEach((lobe, j) => {
-      const { fills, edges, top } = this.lobes[index][j];
-      for (const node of [...fills, ...edges, top]) node.clear();
-      if (g <= 0) return;
+  /** Draws a mass's lobes at growth `g`, noting each shape's look. */
+  private drawMass(mass: MalachiteMass, g: number): void {
+    if (g <= 0) return;
+    const { dark, light, pale } = palettes[mass.tone];
+    const d = this.body.drawing;
+    const looks = this.looks;
+    for (const lobe of mass.lobes) {
       const R = lobe.radius * g;
       const ry = 0.78 * R;
       for (let l = 0; l < rings; l++) {
         const k = 1 - l / rings;
         const x = lobe.x + (1 - k) * lobe.fx * R;
         const y = lobe.y + (1 - k) * lobe.fy * ry;
-        fills[l].ellipse(x, y, k * R, k * ry).fill({ color: 0xffffff });
-        edges[l].ellipse(x, y, k * R, k * ry).stroke({ color: pale, width: 0.8, alpha: 0.7 });
+        const ring = ringLooks(mass, l);
+        d.ellipse(x, y, k * R, k * ry).fill({ color: dark });
+        d.ellipse(x, y, k * R, k * ry).fill({ color: light });
+        d.ellipse(x, y, k * R, k * ry).stroke({ color: pale, width: paleEdge.width, alpha: paleEdge.alpha });
+        looks.push(stillLook, ring.fill, ring.edge);
       }
-      top.ellipse(lobe.x, lobe.y, R, ry).stroke({ color: dark, width: 1 });
-      top.ellipse(lobe.x - 0.4 * R, lobe.y - 0.45 * ry, 0.22 * R, 0.12 * ry).fill({ color: 0xffffff, alpha: 0.45 });
-      top.circle(lobe.x - 0.15 * R, lobe.y - 0.6 * ry, 0.06 * R + 0.4).fill({ color: 0xffffff, alpha: 0.6 });
-    });
+      d.ellipse(lobe.x, lobe.y, R, ry).stroke({ color: dark, width: 1 });
+      d.ellipse(lobe.x - 0.4 * R, lobe.y - 0.45 * ry, 0.22 * R, 0.12 * ry).fill({ color: 0xffffff, alpha: 0.45 });
+      d.circle(lobe.x - 0.15 * R, lobe.y - 0.6 * ry, 0.06 * R + 0.4).fill({ color: 0xffffff, alpha: 0.6 });
+      looks.push(stillLook, stillLook, stillLook);
+    }
   }
 
-  /** Colours a mass's rings for the bands at world time `world`: a pale edge where a band is brightest. */
-  private tintMass(mass: MalachiteMass, lobes: readonly LobeNodes[], world: number): void {
-    const { dark, light } = palettes[mass.tone];
-    for (let l = 0; l < rings; l++) {
-      const u = 0.5 + 0.5 * Math.sin(2 * Math.PI * ((l / rings) * mass.bands + mass.phase + world * mass.flow));
-      const colour = mixColour(dark, light, smoothstep(u));
-      for (const lobe of lobes) {
-        lobe.fills[l].tint = colour;
-        lobe.edges[l].visible = u > 0.86;
-      }
-    }
+  protected override release(): void {
+    this.body.destroy();
   }
 }

@@ -224,17 +224,23 @@ export abstract class MineralView<Model> extends LivingView {
   }
 
   /**
-   * Lays the glint meshes, `each` grown piece in turn: every frame while a piece grows, then once,
-   * and again when the model or the motion setting changes; the program moves them after.
+   * Lays the glint meshes, `each` piece that shows in turn (by default those grown): every frame
+   * while a piece grows, then once, and again when the model or the motion setting changes; the
+   * program moves them after.
    */
-  protected layPieces<P>(pieces: readonly P[], grown: (piece: P) => boolean, each: (piece: P, index: number) => void): void {
+  protected layPieces<P>(
+    pieces: readonly P[],
+    grown: (piece: P) => boolean,
+    each: (piece: P, index: number) => void,
+    shows: (piece: P) => boolean = grown,
+  ): void {
     if (this.motionChanged) this.glintsGate.unsettle();
     if (!this.glintsGate.open) return;
     for (const mesh of this.glintMeshes) mesh.begin();
     let growing = false;
     pieces.forEach((piece, i) => {
       if (!grown(piece)) growing = true;
-      else each(piece, i);
+      if (shows(piece)) each(piece, i);
     });
     for (const mesh of this.glintMeshes) mesh.end();
     if (!growing) this.glintsGate.settle();

@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import type { Container } from 'pixi.js';
+import { Buffer, type Container } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, tapPoints } from '../../../tests/fixtures/strokes';
 import type { StrokeRecord } from '../../document/types';
@@ -15,6 +15,7 @@ import {
   expectSame,
   expectWholeDestroy,
   graphicsUnder,
+  motionMeshesUnder,
   pictureAt,
   settled,
   viewOf,
@@ -138,32 +139,32 @@ describe('clusters and caps', () => {
     ['malachite', () => malachiteOf(straight('malachite', 8000)).length, 18],
   ] as const)('a long %s stroke stops at its cap', (_, count, most) => expect(count()).toBe(most));
 
-  test('malachite redraws every 16 ms while swelling, then its bands recolour at most 14 times a second of world time', () => {
+  test('malachite is laid every 16 ms while swelling, then its bands flow by world time in at most 14 steps a second', () => {
     const stroke = straight('malachite', 200);
     const view = viewOf(stroke);
     view.update(0, 0, false);
-    const graphics = graphicsUnder(view.container);
-    const clears = vi.spyOn(graphics[0], 'clear');
-    // Frames of 8 ms while growing: a redraw every other frame.
+    const [body] = motionMeshesUnder(view.container);
+    const lays = vi.spyOn(body, 'begin');
+    // Frames of 8 ms while growing: a layout every other frame.
     for (let clock = 8; clock < 400; clock += 8) view.update(clock, clock / 1000, false);
-    expect(clears.mock.calls.length).toBeGreaterThanOrEqual(20);
-    expect(clears.mock.calls.length).toBeLessThanOrEqual(26);
+    expect(lays.mock.calls.length).toBeGreaterThanOrEqual(20);
+    expect(lays.mock.calls.length).toBeLessThanOrEqual(26);
     view.update(settled, 10, false);
-    clears.mockClear();
-    const allClears = graphics.map((g) => vi.spyOn(g, 'clear'));
-    const tints = () => graphics.map((g) => g.tint).join();
-    let recolours = 0;
-    let last = tints();
+    lays.mockClear();
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    let steps = 0;
+    let last = body.clockTime();
     for (let frame = 1; frame <= 120; frame++) {
       view.update(settled + 16 * frame, 10 + frame / 60, false);
-      const now = tints();
-      if (now !== last) recolours += 1;
-      last = now;
+      if (body.clockTime() !== last) steps += 1;
+      last = body.clockTime();
     }
-    // The bands flow by tint: no shape is redrawn once grown.
-    expect(allClears.reduce((sum, spy) => sum + spy.mock.calls.length, 0)).toBe(0);
-    expect(recolours).toBeLessThanOrEqual(29);
-    expect(recolours).toBeGreaterThanOrEqual(26);
+    // The bands flow on the GPU: nothing is laid or uploaded once grown.
+    expect(lays).not.toHaveBeenCalled();
+    expect(uploads).not.toHaveBeenCalled();
+    expect(steps).toBeLessThanOrEqual(29);
+    expect(steps).toBeGreaterThanOrEqual(26);
+    uploads.mockRestore();
     view.destroy();
   });
 });

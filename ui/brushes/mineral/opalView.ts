@@ -1,14 +1,13 @@
-import { Container, Graphics } from 'pixi.js';
-import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
+import { Container } from 'pixi.js';
+import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
+import { DrawnBody } from '../kit/drawnPieces';
 import { tracePolyline } from '../kit/geometry';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { discPiece, discShapes, placeDisc } from '../light/discPieces';
-import { reachedCount, steppedTime } from '../kit/timing';
-import { SparklePool } from './sparklePool';
-import { glint, hueColour, isOnePoint, MineralView, pieceSamples, sparkleLayer, springGrowth } from './mineralKit';
+import { discShape } from '../kit/motionMesh';
+import { motionOffset } from '../kit/motionProgram';
+import { reachedCount } from '../kit/timing';
+import { glintWave, isOnePoint, MineralView, pieceSamples, roundCrossShape, sparkleLayer, springGrowth } from './mineralKit';
 
 const spacing = { base: 15, speed: 20 };
 const mostNodules = 44;
@@ -23,8 +22,14 @@ const kinds = {
   white: { body: 0xe9eef5, edge: 0x9aa7b8 },
   black: { body: 0x232c4a, edge: 0x141a2e },
 };
-/** The play of colour moves slowly: it is moved again every tenth of a second. */
-const fireStep = 0.1;
+/**
+ * The play of colour: each patch wanders by a tenth of its nodule (0.75 of it, on the nodule's
+ * axes) and its hue turns round the wheel, mixed toward the stone's body (0.1 of black, 0.35 of
+ * white), at 0.75 (black) or 0.5 (white) as it shows from 70 % grown.
+ */
+const play = { rate: 0.7, wander: 0.075, reach: 0.75, flat: 0.7, black: { pure: 0.9, alpha: 0.75 }, white: { pure: 0.65, alpha: 0.5 } };
+/** A pin twinkles with max(0, sin(t x rate + phase))^12 above 0.1, a cross of 3.5 px; under reduced motion the first at 0.33. */
+const pinLook = { power: 12, threshold: 0.1, reach: 3.5, still: 0.33 };
 
 interface Patch {
   readonly u: number;
@@ -88,50 +93,30 @@ const onNodule = (n: OpalNodule, u: number, v: number): [number, number] => [
 ];
 
 /**
- * Opal nodules set in a brown vein that follows the pen. Vein and stones are drawn while they grow
- * and then left; their play of colour, patches drawn once, drifts and turns through their places
- * and tints ten times a second, and three pins on each stone twinkle in the additive layer.
+ * Opal nodules set in a brown vein that follows the pen. Vein and stones are drawn by the kit's
+ * program while they grow and then left; their play of colour, patches laid once, wanders and
+ * turns through the hues on the GPU, and three pins on each stone twinkle in the additive layer.
  */
 export class OpalView extends MineralView<OpalVein> {
-  private readonly rock = new Graphics();
-  private readonly stones = new Graphics();
+  private readonly drawnBody = new DrawnBody(this.motionMesh());
+  private readonly body = this.drawnBody.drawing;
   private readonly fire = new Container();
-  private readonly discs = discShapes();
-  /** Every nodule's patches of colour, in order: white discs tinted. */
-  private readonly patches = new PieceObjects(this.fire, () => discPiece(this.discs, 0xffffff));
+  private readonly patches = this.glintMeshIn(this.fire, discShape());
   private readonly pins = sparkleLayer();
-  private readonly twinkles = new SparklePool(this.pins);
-  private readonly fireDrawn = new ValuesGate();
-  /** Where every nodule's pins twinkle: x, y pairs, nodule by nodule. */
-  private pinsAt = new Float64Array(0);
+  private readonly twinkles = this.glintMeshIn(this.pins, roundCrossShape);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, { nodules: [], seam: [] });
-    this.holdBodies(this.rock, this.stones);
-    this.container.addChild(this.rock, this.stones, this.fire, this.pins);
+    this.holdDrawnBody(this.drawnBody);
+    this.container.addChild(this.drawnBody.mesh, this.fire, this.pins);
   }
 
   protected override release(): void {
-    this.twinkles.destroy();
-    this.discs.destroy();
+    this.drawnBody.destroy();
   }
 
   protected build(): OpalVein {
-    const vein = opalOf(this.stroke);
-    let count = 0;
-    for (const n of vein.nodules) count += n.patches.length;
-    this.patches.grow(count);
-    this.pinsAt = new Float64Array(2 * vein.nodules.reduce((sum, n) => sum + n.pins.length, 0));
-    let k = 0;
-    for (const n of vein.nodules)
-      for (const pin of n.pins) {
-        const [x, y] = onNodule(n, pin.u, pin.v);
-        this.pinsAt[k++] = x;
-        this.pinsAt[k++] = y;
-      }
-    // The fire is placed anew this frame, which shows or hides every patch.
-    this.fireDrawn.always();
-    return vein;
+    return opalOf(this.stroke);
   }
 
   protected grownAt(): number {
@@ -147,60 +132,65 @@ export class OpalView extends MineralView<OpalVein> {
     const links = this.model.seam;
     const shown = this.reducedMotion ? links.length : reachedCount(links, this.age, 0);
     for (const line of seam) {
-      if (tracePolyline(this.rock, links.slice(0, shown)))
-        this.rock.stroke({ color: line.colour, width: line.width, cap: 'round', join: 'round' });
+      if (tracePolyline(this.body, links.slice(0, shown)))
+        this.body.stroke({ color: line.colour, width: line.width, cap: 'round', join: 'round' });
     }
     for (const n of this.model.nodules) {
       const g = this.grownOf(n);
       if (g <= 0) continue;
       const kind = n.black ? kinds.black : kinds.white;
-      this.stones
+      this.body
         .poly(ovalPoints(n.x, n.y, n.rx * g, n.ry * g, n.turn, 20))
         .fill({ color: kind.body })
         .stroke({ color: kind.edge, width: 1 });
       const [hx, hy] = onNodule(n, -0.35 * g, -0.4 * g);
-      this.stones.ellipse(hx, hy, 0.25 * n.rx * g, 0.14 * n.ry * g).fill({ color: 0xffffff, alpha: n.black ? 0.25 : 0.6 });
+      this.body.ellipse(hx, hy, 0.25 * n.rx * g, 0.14 * n.ry * g).fill({ color: 0xffffff, alpha: n.black ? 0.25 : 0.6 });
     }
   }
 
+  /** Lays each nodule's play of colour once it is 70 % grown, and its pins once grown. */
   protected drawSparkle(): void {
-    const seconds = this.reducedMotion ? 0 : steppedTime(this.age / 1000, fireStep);
-    let grown = 0;
-    for (const n of this.model.nodules) if (this.grownOf(n) >= growth.fireFrom) grown++;
-    if (this.fireDrawn.changed(this.model.nodules.length, grown, this.reducedMotion, seconds)) this.placeFire(seconds);
-    const twinkles = this.twinkles;
-    twinkles.begin();
-    let k = 0;
-    for (const n of this.model.nodules) {
-      const grown = this.grownOf(n) >= 1;
-      const t = this.secondsOf(n.bornAt);
-      for (let i = 0; i < n.pins.length; i++, k++) {
-        if (!grown) continue;
-        const pin = n.pins[i];
-        const strength = this.reducedMotion ? (i === 0 ? 0.33 : 0) : glint(t * pin.rate + pin.phase, 12, 0.1);
-        if (strength > 0) twinkles.cross(this.pinsAt[2 * k], this.pinsAt[2 * k + 1], 3.5 * strength, 0xffffff, strength);
-      }
-    }
-    twinkles.end();
-  }
-
-  private placeFire(seconds: number): void {
-    let k = 0;
-    for (const n of this.model.nodules) {
-      const grown = this.grownOf(n);
-      const shown = grown >= growth.fireFrom;
-      const t = Math.max(0, seconds - n.bornAt / 1000);
-      const strength = clamp((grown - growth.fireFrom) / (1 - growth.fireFrom));
-      for (const patch of n.patches) {
-        const piece = this.patches.all[k++];
-        piece.visible = shown;
-        if (!shown) continue;
-        const u = patch.u + 0.1 * Math.sin(0.7 * t + patch.phase);
-        const v = patch.v + 0.1 * Math.cos(0.5 * t + patch.phase);
-        const [x, y] = onNodule(n, 0.75 * u, 0.75 * v);
-        placeDisc(piece, x, y, patch.size * n.rx, (n.black ? 0.75 : 0.5) * strength, 0.7 * patch.size * n.ry);
-        piece.tint = mixColour(hueColour(patch.hue + patch.spin * t), n.black ? 0x000000 : 0xffffff, n.black ? 0.1 : 0.35);
-      }
-    }
+    this.layPieces(
+      this.model.nodules,
+      (n) => this.grownOf(n) >= 1,
+      (n) => {
+        const grown = this.grownOf(n);
+        const kind = n.black ? play.black : play.white;
+        const strength = clamp((grown - growth.fireFrom) / (1 - growth.fireFrom));
+        const cos = Math.cos(n.turn);
+        const sin = Math.sin(n.turn);
+        const wander = play.reach * play.wander;
+        // Along the nodule's long axis and across it.
+        const axes = [wander * n.rx * cos, wander * n.rx * sin, -wander * n.ry * sin, wander * n.ry * cos] as const;
+        for (const patch of n.patches) {
+          const look = {
+            motion: 'wander',
+            rate: play.rate,
+            phase: patch.phase,
+            bornAt: n.bornAt / 1000,
+            // Across it: sin(0.7 (0.7 t + phase) + 0.3 phase + pi/2), cos(0.49 t + phase).
+            power: 0.3 * patch.phase + Math.PI / 2,
+            axes,
+            // Whole wherever it wanders.
+            bias: -1,
+            hue: { turn: patch.hue, turns: patch.spin, pure: kind.pure },
+          } as const;
+          // Under reduced motion a patch stands where it is at its birth.
+          const [dx, dy] = this.reducedMotion ? motionOffset(look, 0, false) : [0, 0];
+          const [px, py] = onNodule(n, play.reach * patch.u, play.reach * patch.v);
+          const [x, y] = [px + dx, py + dy];
+          const r = patch.size * n.rx;
+          this.patches.add(x, y, n.black ? 0x000000 : 0xffffff, kind.alpha * strength, look, r, play.flat * patch.size * n.ry);
+        }
+        if (grown < 1) return;
+        for (let i = 0; i < n.pins.length; i++) {
+          const pin = n.pins[i];
+          const [x, y] = onNodule(n, pin.u, pin.v);
+          const wave = glintWave(pin.rate, pin.phase, n.bornAt, pinLook.power, i === 0 ? pinLook.still : 0);
+          this.twinkles.add(x, y, 0xffffff, 1, { ...wave, from: pinLook.threshold, sizeBase: 0, sizeGrowth: pinLook.reach });
+        }
+      },
+      (n) => this.grownOf(n) >= growth.fireFrom,
+    );
   }
 }

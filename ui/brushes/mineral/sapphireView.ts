@@ -1,7 +1,8 @@
-import { Container, Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { PieceObjects } from '../kit/pieceObjects';
+import { layDrawn } from '../kit/drawnPieces';
+import { motionOffset, motionStrength, type MotionLook } from '../kit/motionProgram';
 import { bounceGrowth, isOnePoint, PieceMineralView, pieceSamples } from './mineralKit';
 
 const spacing = { base: 34, speed: 30 };
@@ -20,7 +21,11 @@ const palettes = [
   { rim: 0x1a3a9a, body: 0x3a6ee0, light: 0x7aa6ff },
   { rim: 0x10337a, body: 0x1f5fb0, light: 0x58a0e0 },
 ];
-const asterism = { colour: 0xdbe8ff, from: 0.8 };
+/**
+ * The star shows once its dome is 80 % grown and wanders over it by (0.3 sin(t x rate + phase),
+ * -0.1 + 0.14 cos(0.7 t x rate + 1.3 phase)) of its radii, fading by 0.35 of how far out it is.
+ */
+const asterism = { colour: 0xdbe8ff, from: 0.8, across: 0.3, up: 0.14, lift: 0.1, fade: 0.35 };
 
 export interface SapphireDome {
   readonly x: number;
@@ -60,34 +65,50 @@ export function sapphireDomesOf(stroke: StrokeRecord): SapphireDome[] {
   return domes.slice(0, mostDomes).sort((a, b) => a.y - b.y);
 }
 
-/** A dome's six-rayed star about (0, 0): three round-capped rays and a white centre, at full strength. */
-function drawStar(g: Graphics, d: SapphireDome): void {
+/** A dome's six-rayed star about (x, y): three round-capped rays and a white centre, at full strength. */
+function drawStar(g: GraphicsContext, d: SapphireDome, x: number, y: number): void {
   const reach = 0.75 * d.radius;
   for (let l = 0; l < 3; l++) {
     const a = (l * Math.PI) / 3;
     const dx = reach * Math.cos(a);
     const dy = 0.7 * reach * Math.sin(a);
-    g.moveTo(-dx, -dy).lineTo(dx, dy).stroke({ color: asterism.colour, width: 1.4, alpha: 0.45, cap: 'round' });
+    g.moveTo(x - dx, y - dy)
+      .lineTo(x + dx, y + dy)
+      .stroke({ color: asterism.colour, width: 1.4, alpha: 0.45, cap: 'round' });
   }
-  g.circle(0, 0, 1.2).fill({ color: 0xffffff, alpha: 0.8 });
+  g.circle(x, y, 1.2).fill({ color: 0xffffff, alpha: 0.8 });
+}
+
+/** How a dome's star wanders over it, from its birth (see `asterism`). */
+function starLook(d: SapphireDome): MotionLook {
+  const wander = {
+    motion: 'wander',
+    rate: d.rate,
+    phase: d.phase,
+    bornAt: d.bornAt / 1000,
+    // cos(0.7 t x rate + 1.3 phase) is sin(0.7 (t x rate + phase) + 0.6 phase + pi/2).
+    power: 0.6 * d.phase + Math.PI / 2,
+    move: [asterism.across * d.radius, asterism.up * d.height],
+    gain: -asterism.fade,
+    bias: 1 / asterism.fade,
+  } as const;
+  return { ...wander, still: motionStrength(wander, 0, false) };
 }
 
 /**
- * Heaps of domed sapphires. The domes are drawn while they grow and then left; each dome's
- * six-rayed star is drawn once and wanders over it, faded, in the additive layer.
+ * Heaps of domed sapphires. The domes are drawn by the kit's program while they grow and then
+ * left; each dome's six-rayed star is laid once and wanders over it, faded, on the GPU in the
+ * additive layer.
  */
 export class SapphireView extends PieceMineralView<SapphireDome> {
-  private readonly stars = new PieceObjects(this.sparkle.parent!.addChild(new Container()), () => new Graphics());
+  private readonly stars = this.glintMesh();
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
+    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce), { drawnBody: true });
   }
 
   protected build(): SapphireDome[] {
-    const domes = sapphireDomesOf(this.stroke);
-    this.stars.grow(domes.length);
-    for (let i = 0; i < domes.length; i++) drawStar(this.stars.all[i].clear(), domes[i]);
-    return domes;
+    return sapphireDomesOf(this.stroke);
   }
 
   protected drawBody(): void {
@@ -108,20 +129,17 @@ export class SapphireView extends PieceMineralView<SapphireDome> {
   }
 
   protected drawSparkle(): void {
-    for (let i = 0; i < this.model.length; i++) {
-      const d = this.model[i];
-      const star = this.stars.all[i];
-      star.visible = this.grownOf(d) >= asterism.from;
-      if (!star.visible) continue;
-      const t = this.secondsOf(d.bornAt);
-      const u = 0.3 * Math.sin(t * d.rate + d.phase);
-      const v = -0.1 + 0.14 * Math.cos(0.7 * t * d.rate + 1.3 * d.phase);
-      const x = d.x + u * d.radius;
-      const y = d.y - 0.3 * d.height + v * d.height;
-      // Fainter away from the dome's centre.
-      const fade = 1 - clamp(Math.hypot(u / 0.3, (v + 0.1) / 0.14) * 0.35);
-      star.position.set(x, y);
-      star.alpha = fade;
-    }
+    this.layPieces(
+      this.model,
+      (d) => this.grownOf(d) >= asterism.from,
+      (d) => {
+        const look = starLook(d);
+        // Under reduced motion the star stands where it is at its birth.
+        const [dx, dy] = this.reducedMotion ? motionOffset(look, 0, false) : [0, 0];
+        const x = d.x + dx;
+        const y = d.y - (0.3 + asterism.lift) * d.height + dy;
+        layDrawn(this.stars, look, (g) => drawStar(g, d, x, y));
+      },
+    );
   }
 }
