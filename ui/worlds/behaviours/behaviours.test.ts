@@ -159,20 +159,29 @@ describe('textures behaviours draw with', () => {
   });
 });
 
+/** Whether a behaviour, updated once, clears no graphics over the next 30 frames. */
+function drawsNoGraphicsAgain(name: string, strokes: readonly StrokeRecord[]): boolean {
+  const behaviour = make(name);
+  behaviour.update(1, false, strokes, null);
+  const clear = vi.spyOn(Graphics.prototype, 'clear');
+  try {
+    for (let frame = 1; frame <= 30; frame++) behaviour.update(1 + frame / 30, false, strokes, null);
+    return clear.mock.calls.length === 0;
+  } finally {
+    clear.mockRestore();
+  }
+}
+
 describe('behaviours whose parts keep their shapes', () => {
   it.each(['aurora-ribbon', 'banner-cloud', 'rising-motes', 'snowfall', 'table-anemone'])(
     '%s moves over later frames without drawing any graphics again',
-    (name) => {
-      const behaviour = make(name);
-      behaviour.update(1, false, painting, null);
-      const clear = vi.spyOn(Graphics.prototype, 'clear');
-      try {
-        for (let frame = 1; frame <= 30; frame++) behaviour.update(1 + frame / 30, false, painting, null);
-        expect(clear).not.toHaveBeenCalled();
-      } finally {
-        clear.mockRestore();
-      }
-    },
+    (name) => expect(drawsNoGraphicsAgain(name, painting)).toBe(true),
+  );
+});
+
+describe('behaviours that answer strokes, with none painted', () => {
+  it.each(['stroke-echoes', 'sand-bloom', 'frost', 'floor-reflections'])('%s draws no graphics again at rest', (name) =>
+    expect(drawsNoGraphicsAgain(name, [])).toBe(true),
   );
 });
 

@@ -2,7 +2,18 @@ import { Container, Graphics, Sprite } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour, SceneTarget } from '../sceneTypes';
 import { glowSprite } from '../sceneTextures';
-import { easeFactor, graphicsNode, line, movedWhole, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
+import {
+  type BehaviourTable,
+  cleared,
+  easeFactor,
+  graphicsNode,
+  line,
+  movedWhole,
+  positiveMod,
+  readOptions,
+  tau,
+  TimeStep,
+} from './behaviourKit';
 import { beamTexture } from './behaviourTextures';
 import { hasPoints, isFireStroke, isWaterStroke, lastStrokes, nearestSample, strokeSamples } from './strokeInputs';
 
@@ -34,7 +45,7 @@ function waterGlints(options: BehaviourOptions, { width, height }: BehaviourSize
   return {
     node,
     update(t, frozen, strokes) {
-      graphics.clear();
+      cleared(graphics);
       for (const stroke of lastStrokes(strokes, 24, hasPoints)) {
         if (!isWaterStroke(stroke)) continue;
         const l = clamp(stroke.points.length / 14);
@@ -258,7 +269,7 @@ function boats(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
       const atOnce = !placed || frozen;
       placed = true;
       const calling = lastStrokes(strokes, 24, hasPoints);
-      rings.clear();
+      cleared(rings);
       for (const boat of fleetBoats) {
         let call = 0;
         let pull = 0;
@@ -328,7 +339,7 @@ function soaringBird(options: BehaviourOptions, { width, height, unit }: Behavio
       const x = o.x * width + o.rx * width * Math.cos(r);
       const y = o.y * height + o.ry * height * Math.sin(o.wobble * r);
       const c = frozen ? 0.3 : 0.3 + 0.25 * Math.sin(0.8 * t + 3 * o.phase) * (Math.sin(0.13 * t + o.phase) > 0 ? 1 : 0.2);
-      graphics.clear();
+      cleared(graphics);
       graphics
         .moveTo(x - 1.5 * s, y + s * (0.3 - 0.6 * c))
         .quadraticCurveTo(x - 0.7 * s, y - s * (0.55 + c), x, y)

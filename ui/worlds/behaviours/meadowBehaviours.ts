@@ -2,7 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { easeFactor, graphicsNode, line, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
+import { type BehaviourTable, cleared, easeFactor, graphicsNode, line, positiveMod, readOptions, tau, TimeStep } from './behaviourKit';
 import { groundCurve } from './sceneCurves';
 import { GrassBlades } from './grassBlades';
 import {
@@ -213,7 +213,7 @@ function windGrass(options: BehaviourOptions, size: BehaviourSize): SceneBehavio
         for (const pull of pulls) wet.ellipse(pull.x, Math.max(pull.y, middle(pull.x) + 0.04 * height), 0.11 * width, 0.045 * height);
         wet.fill({ color: 0x7cc45e, alpha: 0.11 });
       }
-      sheen.clear();
+      cleared(sheen);
       const wavelength = Math.max(0.75 * width, 520);
       for (const row of sheenRows) {
         const n = row.curve(width / 2) + row.drop;
@@ -301,7 +301,7 @@ function wildflowers(options: BehaviourOptions, size: BehaviourSize): SceneBehav
         }
         painted = next;
       }
-      graphics.clear();
+      cleared(graphics);
       const heads: number[][] = [[], [], [], []];
       for (const flower of [...wild, ...painted.values()]) {
         const growth = frozen ? 1 : clamp((t - flower.born) / 2.4);
@@ -366,7 +366,7 @@ function pollenDrift(options: BehaviourOptions, { width, height, unit }: Behavio
       const patches = tracePatches(groups.flowers);
       const warmth = clamp(0.22 * lastStrokes(strokes, 20).filter(isFireStroke).length);
       const pollenColour = warmth > 0.3 ? 0xffd890 : 0xfff0a0;
-      graphics.clear();
+      cleared(graphics);
       for (const particle of particles) {
         particle.p = positiveMod(particle.p + dt * particle.rate * (1 + 0.6 * groups.breeze.length), 1);
         const { p } = particle;
@@ -438,7 +438,7 @@ function bee(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
       );
       const w = Math.sin(a) > 0 ? -1 : 1;
       const flutter = frozen ? 0.6 : 0.45 + 0.55 * Math.abs(Math.sin(60 * t + o.index));
-      graphics.clear();
+      cleared(graphics);
       graphics.ellipse(-0.5 * w * T, -2.6 * T, 2.6 * T, 1.5 * T * flutter).fill({ color: 0xffffff, alpha: 0.7 });
       graphics.ellipse(0, 0, 4 * T, 2.8 * T).fill(0xf5c634);
       graphics.ellipse(-0.2 * w * T, 0, 1.1 * T, 2.7 * T).fill({ color: 0x4a3a2a, alpha: 0.85 });

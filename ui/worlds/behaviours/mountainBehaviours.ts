@@ -4,6 +4,9 @@ import { wakeKinds } from '../../document/materialIds';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { glowSprite } from '../sceneTextures';
 import {
+  type BehaviourTable,
+  channel,
+  cleared,
   easeFactor,
   graphicsNode,
   line,
@@ -12,10 +15,8 @@ import {
   positiveMod,
   readOptions,
   seconds,
-  channel,
   tau,
   TimeStep,
-  type BehaviourTable,
 } from './behaviourKit';
 import { faceRows, mountainFace } from './sceneCurves';
 import { onePart } from '../eraseTargets';
@@ -61,7 +62,7 @@ function alpenglow(options: BehaviourOptions, { width, height, unit }: Behaviour
       rose.position.set(peakX - 10 * a, peakY + height * (0.14 + 0.2 * s));
       orange.alpha = clamp(s - 0.4) * 0.825 * c;
       orange.position.set(peakX - 12 * a, peakY + height * (0.3 + 0.12 * s));
-      sparkles.clear();
+      cleared(sparkles);
       for (const point of points) {
         const n = frozen ? 0.6 : Math.max(0, Math.sin(point.rate * t + point.phase)) ** 3;
         const alpha = n * (0.45 + 0.45 * s);
@@ -148,7 +149,7 @@ function eagle(options: BehaviourOptions, { width, height, unit }: BehaviourSize
   return {
     node,
     update(t, frozen) {
-      graphics.clear();
+      cleared(graphics);
       const c = positiveMod(t, o.every) / o.lasts;
       if (frozen || c >= 1) return;
       const u = Math.floor(t / o.every);
@@ -281,7 +282,7 @@ function alpineFlowers(options: BehaviourOptions, { width, height }: BehaviourSi
       }
       if (drawn >= 0 && Math.abs(growth - drawn) <= 0.003) return;
       drawn = growth;
-      graphics.clear();
+      cleared(graphics);
       for (const flower of flowers) {
         const n = clamp((growth - 0.85 * flower.rank) * 4);
         if (n <= 0) continue;
