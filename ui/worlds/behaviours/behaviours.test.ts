@@ -173,14 +173,22 @@ function drawsNoGraphicsAgain(name: string, strokes: readonly StrokeRecord[]): b
 }
 
 describe('behaviours whose parts keep their shapes', () => {
-  it.each(['aurora-ribbon', 'banner-cloud', 'rising-motes', 'snowfall', 'table-anemone'])(
-    '%s moves over later frames without drawing any graphics again',
-    (name) => expect(drawsNoGraphicsAgain(name, painting)).toBe(true),
-  );
+  it.each([
+    'aurora-ribbon',
+    'banner-cloud',
+    'rising-motes',
+    'snowfall',
+    'table-anemone',
+    'alpenglow',
+    'soaring-bird',
+    'wildflowers',
+    'bee',
+    'wind-grass',
+  ])('%s moves over later frames without drawing any graphics again', (name) => expect(drawsNoGraphicsAgain(name, painting)).toBe(true));
 });
 
 describe('behaviours that answer strokes, with none painted', () => {
-  it.each(['stroke-echoes', 'sand-bloom', 'frost', 'floor-reflections'])('%s draws no graphics again at rest', (name) =>
+  it.each(['stroke-echoes', 'sand-bloom', 'frost', 'floor-reflections', 'boats'])('%s draws no graphics again at rest', (name) =>
     expect(drawsNoGraphicsAgain(name, [])).toBe(true),
   );
 });
@@ -196,16 +204,18 @@ describe('behaviours drawn with meshes', () => {
     snowfall: one,
     'table-anemone': one,
     'wind-grass': three,
+    alpenglow: ['@erase/world/0/0', '@erase/world/0/1/0', '@erase/world/0/1/1', '@erase/world/0/1/2', '@erase/world/0/2'],
+    wildflowers: one,
+    bee: one,
+    'soaring-bird': one,
+    boats: [...one, ...Array.from({ length: 8 }, (_, k) => `boat-${k}`)],
   };
 
-  it.each(['aurora-ribbon', 'banner-cloud', 'rising-motes', 'snowfall', 'table-anemone', 'wind-grass'])(
-    '%s names its parts by the same paths as when they were graphics',
-    (name) => {
-      const scene = new WorldScene({ seed: 1, sky: worldBackdrops.blank, items: [{ t: 'behaviour', name }] }, createBehaviour);
-      scene.layout(1280, 720, 1280, 720);
-      scene.update(2, false, painting);
-      const ids = collectEraseTargets(scene).map((target) => target.id);
-      expect(ids).toEqual(pathsBefore[name]);
-    },
-  );
+  it.each(Object.keys(pathsBefore))('%s names its parts by the same paths as when they were graphics', (name) => {
+    const scene = new WorldScene({ seed: 1, sky: worldBackdrops.blank, items: [{ t: 'behaviour', name }] }, createBehaviour);
+    scene.layout(1280, 720, 1280, 720);
+    scene.update(2, false, painting);
+    const ids = collectEraseTargets(scene).map((target) => target.id);
+    expect(ids).toEqual(pathsBefore[name]);
+  });
 });
