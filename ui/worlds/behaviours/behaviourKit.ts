@@ -66,6 +66,16 @@ export function graphicsNode(label: string): { node: Container; graphics: Graphi
 }
 
 /**
+ * Clears a graphics a behaviour draws again every update, unless it is empty already: an empty
+ * graphics cleared again would be built again and its render group's instructions with it, so a
+ * behaviour that draws nothing (no strokes to answer, between two of its passes) costs nothing.
+ */
+export function cleared(graphics: Graphics): Graphics {
+  if (graphics.context.instructions.length > 0) graphics.clear();
+  return graphics;
+}
+
+/**
  * Marks a container that a behaviour moves whole (by position, rotation, scale or skew) as a
  * render group of its own: the renderer applies its motion as a transform, and neither its
  * shapes nor the behaviour's other parts are packed and uploaded again with every step of it.

@@ -159,20 +159,37 @@ describe('textures behaviours draw with', () => {
   });
 });
 
+/** Whether a behaviour, updated once, clears no graphics over the next 30 frames. */
+function drawsNoGraphicsAgain(name: string, strokes: readonly StrokeRecord[]): boolean {
+  const behaviour = make(name);
+  behaviour.update(1, false, strokes, null);
+  const clear = vi.spyOn(Graphics.prototype, 'clear');
+  try {
+    for (let frame = 1; frame <= 30; frame++) behaviour.update(1 + frame / 30, false, strokes, null);
+    return clear.mock.calls.length === 0;
+  } finally {
+    clear.mockRestore();
+  }
+}
+
 describe('behaviours whose parts keep their shapes', () => {
-  it.each(['aurora-ribbon', 'banner-cloud', 'rising-motes', 'snowfall', 'table-anemone'])(
-    '%s moves over later frames without drawing any graphics again',
-    (name) => {
-      const behaviour = make(name);
-      behaviour.update(1, false, painting, null);
-      const clear = vi.spyOn(Graphics.prototype, 'clear');
-      try {
-        for (let frame = 1; frame <= 30; frame++) behaviour.update(1 + frame / 30, false, painting, null);
-        expect(clear).not.toHaveBeenCalled();
-      } finally {
-        clear.mockRestore();
-      }
-    },
+  it.each([
+    'aurora-ribbon',
+    'banner-cloud',
+    'rising-motes',
+    'snowfall',
+    'table-anemone',
+    'alpenglow',
+    'soaring-bird',
+    'wildflowers',
+    'bee',
+    'wind-grass',
+  ])('%s moves over later frames without drawing any graphics again', (name) => expect(drawsNoGraphicsAgain(name, painting)).toBe(true));
+});
+
+describe('behaviours that answer strokes, with none painted', () => {
+  it.each(['stroke-echoes', 'sand-bloom', 'frost', 'floor-reflections', 'boats'])('%s draws no graphics again at rest', (name) =>
+    expect(drawsNoGraphicsAgain(name, [])).toBe(true),
   );
 });
 
@@ -187,16 +204,18 @@ describe('behaviours drawn with meshes', () => {
     snowfall: one,
     'table-anemone': one,
     'wind-grass': three,
+    alpenglow: ['@erase/world/0/0', '@erase/world/0/1/0', '@erase/world/0/1/1', '@erase/world/0/1/2', '@erase/world/0/2'],
+    wildflowers: one,
+    bee: one,
+    'soaring-bird': one,
+    boats: [...one, ...Array.from({ length: 8 }, (_, k) => `boat-${k}`)],
   };
 
-  it.each(['aurora-ribbon', 'banner-cloud', 'rising-motes', 'snowfall', 'table-anemone', 'wind-grass'])(
-    '%s names its parts by the same paths as when they were graphics',
-    (name) => {
-      const scene = new WorldScene({ seed: 1, sky: worldBackdrops.blank, items: [{ t: 'behaviour', name }] }, createBehaviour);
-      scene.layout(1280, 720, 1280, 720);
-      scene.update(2, false, painting);
-      const ids = collectEraseTargets(scene).map((target) => target.id);
-      expect(ids).toEqual(pathsBefore[name]);
-    },
-  );
+  it.each(Object.keys(pathsBefore))('%s names its parts by the same paths as when they were graphics', (name) => {
+    const scene = new WorldScene({ seed: 1, sky: worldBackdrops.blank, items: [{ t: 'behaviour', name }] }, createBehaviour);
+    scene.layout(1280, 720, 1280, 720);
+    scene.update(2, false, painting);
+    const ids = collectEraseTargets(scene).map((target) => target.id);
+    expect(ids).toEqual(pathsBefore[name]);
+  });
 });

@@ -4,7 +4,7 @@ import { isFire } from '../../document/materialIds';
 import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { isWater } from '../wetnessField';
-import { graphicsNode, line, positiveMod, readOptions, seconds, type BehaviourTable } from './behaviourKit';
+import { type BehaviourTable, cleared, graphicsNode, line, positiveMod, readOptions, seconds } from './behaviourKit';
 import { shaftTexture } from './behaviourTextures';
 import { hasPoints, isPlanting, lastStrokes, strokeOutline } from './strokeInputs';
 
@@ -63,7 +63,7 @@ function lightShaft(options: BehaviourOptions, { width, height, unit }: Behaviou
     update(t, frozen) {
       beam.alpha = frozen ? 0.95 : 0.93 + 0.05 * Math.sin(0.23 * t);
       for (const ray of rays) ray.sprite.alpha = frozen ? 0.55 : 0.55 + 0.4 * Math.sin(6.28 * ray.rate * t + ray.phase);
-      motesGraphics.clear();
+      cleared(motesGraphics);
       for (const mote of motes) {
         const a = frozen ? 0.8 * mote.along + 0.1 : positiveMod(mote.along + mote.rate * t, 1);
         const across = frozen
@@ -89,7 +89,7 @@ function lightDrop(options: BehaviourOptions, { width, height }: BehaviourSize):
   return {
     node,
     update(t, frozen) {
-      graphics.clear();
+      cleared(graphics);
       if (frozen) return;
       const n = positiveMod(t + o.offset, o.period);
       if (n < 1.7) {
@@ -157,7 +157,7 @@ function strokeEchoes(_options: BehaviourOptions, { height }: BehaviourSize): Sc
   return {
     node,
     update(t, frozen, strokes) {
-      graphics.clear();
+      cleared(graphics);
       for (const stroke of lastStrokes(strokes, 14, hasPoints)) {
         const samples = samplesOf(stroke);
         const { centreX, centreY } = strokeOutline(stroke);

@@ -4,7 +4,7 @@ import { isFire } from '../../document/materialIds';
 import type { StrokePoint } from '../../document/types';
 import { isWater } from '../wetnessField';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { graphicsNode, line, positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
+import { type BehaviourTable, cleared, graphicsNode, line, positiveMod, readOptions, tau } from './behaviourKit';
 import { paintedAmount, strokeProximity, strokeSummaries, type StrokeSummary } from './strokeInputs';
 
 // Behaviours that no built-in world uses; worlds that carry their own scene may name them.
@@ -42,7 +42,7 @@ function batFlight(options: BehaviourOptions, { width, height, unit }: Behaviour
       );
       node.rotation = frozen ? 0 : Math.sin(0.7 * r) * 0.09;
       const lift = frozen ? 0.25 : Math.sin(beat * t + s) * 0.65;
-      graphics.clear();
+      cleared(graphics);
       for (const e of [-1, 1]) {
         graphics
           .moveTo(0, -0.1 * m)
@@ -69,7 +69,7 @@ function perSummary(label: string, draw: (graphics: Graphics, summary: StrokeSum
     update(t, frozen, strokes) {
       const summaries = strokeSummaries(strokes);
       count = summaries.length;
-      graphics.clear();
+      cleared(graphics);
       for (const summary of summaries) draw(graphics, summary, t, frozen);
     },
   };
@@ -136,7 +136,7 @@ function paintingClock(options: BehaviourOptions, size: BehaviourSize): SceneBeh
       drawn = p;
       const angle = tau * p - Math.PI / 2;
       const short = angle / 12 + 0.3;
-      graphics.clear();
+      cleared(graphics);
       graphics
         .moveTo(0, 0)
         .lineTo(Math.cos(angle) * 0.7 * radius, Math.sin(angle) * 0.7 * radius)
@@ -179,7 +179,7 @@ function chapelMist(_options: BehaviourOptions, { width, height, unit }: Behavio
     node,
     answers: () => count,
     update(t, frozen, strokes) {
-      graphics.clear();
+      cleared(graphics);
       count = 0;
       for (const [index, [fx, fy, place]] of chapelPlaces.entries()) {
         const [x, y] = [fx * width, fy * height];

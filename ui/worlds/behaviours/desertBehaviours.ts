@@ -1,7 +1,7 @@
 import { clamp, seededRandom, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { easeFactor, graphicsNode, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
+import { type BehaviourTable, cleared, easeFactor, graphicsNode, positiveMod, readOptions, tau, TimeStep } from './behaviourKit';
 import { duneCurve } from './sceneCurves';
 import { hasPoints, isFireStroke, isWaterStroke, kindsOf, lastStrokes, strokeTrace, traceAt } from './strokeInputs';
 
@@ -62,7 +62,7 @@ function sandVeils(options: BehaviourOptions, { width, height }: BehaviourSize):
       wind.update(t, frozen, strokes);
       const gust = wind.wind - 1;
       const colour = wind.warm > 0.3 ? 0xffeacb : 0xfffaf0;
-      graphics.clear();
+      cleared(graphics);
       for (const veil of veils) {
         const n = veil.windy ? clamp(gust / 1.4) : 1;
         if (n <= 0.01) continue;
@@ -174,7 +174,7 @@ function sandBloom(options: BehaviourOptions, { width, height }: BehaviourSize):
           return { clump, g: smoothstep(clamp((age - clump.delay) / 4.5)) };
         })
         .sort((a, b) => a.clump.y - b.clump.y);
-      graphics.clear();
+      cleared(graphics);
       for (const { clump, g } of growing) {
         const r = reach * clump.scale;
         graphics.ellipse(clump.x, clump.y, 4 * r, 1.5 * r).fill({ color: 0xcfa688, alpha: 0.2 * g });

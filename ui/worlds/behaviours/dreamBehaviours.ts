@@ -7,7 +7,7 @@ import { glowSprite } from '../sceneTextures';
 import { isWater } from '../wetnessField';
 import { LineMesh } from '../../brushes/kit/lineMesh';
 import { onePart } from '../eraseTargets';
-import { graphicsNode, line, positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
+import { type BehaviourTable, cleared, graphicsNode, line, positiveMod, readOptions, tau } from './behaviourKit';
 import { FirstSeen, hasPoints, isPlanting, lastStrokes, strokeOutline } from './strokeInputs';
 
 // The dreamscape: ribbons of aurora, a door of light on the mirror floor, reflections of what is
@@ -95,7 +95,7 @@ function doorLight(options: BehaviourOptions, { width, height, unit }: Behaviour
         const y = reflectedY(horizon, cy + ex * sin + ey * cos);
         points.push(cx + ex * cos - ey * sin + Math.sin(0.11 * y + 0.9 * t), y);
       }
-      ring.clear();
+      cleared(ring);
       ring.poly(points, true).stroke({ width: 11, color: 0xfff1c9, alpha: 0.06, join: 'round' });
       ring.poly(points, true).stroke({ width: 3, color: 0xfff6dd, alpha: 0.22, join: 'round' });
       const c = frozen ? 0 : clamp((positiveMod(t, 53) - 20) / 11);
@@ -103,7 +103,7 @@ function doorLight(options: BehaviourOptions, { width, height, unit }: Behaviour
       outer.alpha = 0.084 * p;
       inner.alpha = 0.1 * p;
       column.alpha = 0.125 * p;
-      ripple.clear();
+      cleared(ripple);
       if (p <= 0) return;
       const across = width * (0.1 + 0.6 * c);
       ripple
@@ -121,8 +121,8 @@ function floorReflections(options: BehaviourOptions, { width, height }: Behaviou
   return {
     node: new Container({ label: 'floor-reflections', children: [reflections, rings] }),
     update(t, frozen, strokes) {
-      reflections.clear();
-      rings.clear();
+      cleared(reflections);
+      cleared(rings);
       for (const stroke of arrivals.strokes(strokes, t)) {
         const outline = strokeOutline(stroke);
         const f = arrivals.arrival(stroke, t, frozen);
@@ -225,7 +225,7 @@ function wisps(options: BehaviourOptions, { width, height }: BehaviourSize): Sce
   return {
     node,
     update(t, frozen, strokes) {
-      graphics.clear();
+      cleared(graphics);
       for (const wisp of free) drawWisp(wisp, 1, t, frozen);
       for (const stroke of arrivals.strokes(strokes, t)) {
         const alpha = arrivals.arrival(stroke, t, frozen);

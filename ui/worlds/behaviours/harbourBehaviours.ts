@@ -2,7 +2,23 @@ import { Container, Graphics, Sprite } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour, SceneTarget } from '../sceneTypes';
 import { glowSprite } from '../sceneTextures';
-import { easeFactor, graphicsNode, line, movedWhole, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
+import { onePart } from '../eraseTargets';
+import { LineMesh } from '../../brushes/kit/lineMesh';
+import type { MotionMesh } from '../../brushes/kit/motionMesh';
+import { sceneMotionMesh } from './sceneMeshes';
+import {
+  type BehaviourTable,
+  cleared,
+  easeFactor,
+  graphicsNode,
+  line,
+  movedWhole,
+  positiveMod,
+  quadraticPoints,
+  readOptions,
+  tau,
+  TimeStep,
+} from './behaviourKit';
 import { beamTexture } from './behaviourTextures';
 import { hasPoints, isFireStroke, isWaterStroke, lastStrokes, nearestSample, strokeSamples } from './strokeInputs';
 
@@ -34,7 +50,7 @@ function waterGlints(options: BehaviourOptions, { width, height }: BehaviourSize
   return {
     node,
     update(t, frozen, strokes) {
-      graphics.clear();
+      cleared(graphics);
       for (const stroke of lastStrokes(strokes, 24, hasPoints)) {
         if (!isWaterStroke(stroke)) continue;
         const l = clamp(stroke.points.length / 14);
@@ -205,7 +221,8 @@ function buildBoat(
     .lineTo(-0.86 * l, postTop)
     .stroke({ width: Math.max(1, 0.018 * i), color: wood });
   post.circle(-0.86 * l, postTop, Math.max(1.5, 0.035 * i)).fill(0xfff0c6);
-  const lantern = new Container({ label: 'lantern', children: [glowSprite('255,226,160', 0.75 * i, 0.75 * i, 1)] });
+  // The lantern flickers every frame: a group of its own, so that its boat's shapes are not packed again with it.
+  const lantern = movedWhole(new Container({ label: 'lantern', children: [glowSprite('255,226,160', 0.75 * i, 0.75 * i, 1)] }));
   lantern.position.set(-0.86 * l, postTop);
 
   const node = movedWhole(new Container({ children: [reflection, body, ...(sails ? [sails] : []), pennant, post, lantern] }));
@@ -237,20 +254,58 @@ function buildBoat(
   };
 }
 
+/** Segments round a boat's ring. */
+const ringSegments = 48;
+
+/**
+ * The two rings spreading round a boat, a half turn apart: each from radii (1.15 l, 0.5 u) to
+ * (2.05 l, u) over 1 / 0.12 seconds, fading from an alpha of .34; 1 px wide across the ellipse
+ * halfway. Under reduced motion they stand halfway and at their start.
+ */
+function boatRings(l: number, u: number, phase: number): MotionMesh & { tick(t: number, frozen: boolean): void } {
+  const fixed: number[] = [];
+  const scaled: number[] = [];
+  const indices: number[] = [];
+  for (let k = 0; k < ringSegments; k++) {
+    const a = (tau * k) / ringSegments;
+    const [c, s] = [Math.cos(a), Math.sin(a)];
+    const [nx, ny] = [0.75 * u * c, 1.6 * l * s];
+    const n = Math.hypot(nx, ny);
+    for (const side of [-0.5, 0.5]) {
+      fixed.push(1.15 * l * c + (side * nx) / n, 0.5 * u * s + (side * ny) / n);
+      scaled.push(0.9 * l * c, 0.5 * u * s);
+    }
+    const [a0, b0] = [2 * k, 2 * ((k + 1) % ringSegments)];
+    indices.push(a0, a0 + 1, b0, a0 + 1, b0 + 1, b0);
+  }
+  const mesh = sceneMotionMesh({ fixed, scaled, indices });
+  const rate = 0.12 * tau;
+  mesh.begin();
+  for (const half of [0, 0.5])
+    mesh.add(0, 0, 0xf8f6ee, 0.34, { motion: 'wake', rate, phase: tau * (phase + half), sizeBase: 0, sizeGrowth: 1 });
+  mesh.end();
+  // Standing still, the rings stand at the time their first one is halfway (and just past it, so
+  // that the second one stands at its start, not at its end).
+  const halfway = positiveMod(0.5 - phase, 1) / 0.12 + 1e-3;
+  const tick = mesh.tick;
+  return Object.assign(mesh, { tick: (t: number, frozen: boolean) => tick(frozen ? halfway : t, false) });
+}
+
 function boats(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, { horizon: 0.43, quayBase: 0.79, quayRun: 0.15, quayWave: 0.02, seed: 1851 });
   const { width, height } = size;
   const quay = (x: number) => height * (o.quayBase + (o.quayRun * x) / width + o.quayWave * Math.sin((3.1 * x) / width + 0.6));
   const random = seededRandom(o.seed);
   const fleetBoats = fleet.map((_, index) => buildBoat(index, o.horizon, size, quay, random));
-  const rings = new Graphics();
+  const rings = fleetBoats.map((boat) => boatRings(boat.l, boat.u, boat.phase));
+  const wakes = new Graphics();
   const boatsNode = new Container({ label: 'boats', children: fleetBoats.map((boat) => boat.node) });
   const targets: SceneTarget[] = fleetBoats.map((boat, index) => ({ id: `boat-${index}`, node: boat.node }));
   const time = new TimeStep(0.1);
   let placed = false;
   const reach = 0.5 * width;
   return {
-    node: new Container({ label: 'boats', children: [rings, boatsNode] }),
+    node: new Container({ label: 'boats', children: [onePart(new Container({ children: [...rings, wakes] })), boatsNode] }),
     targets: () => targets,
     answers: () => fleetBoats.filter((boat) => boat.awake).length,
     update(t, frozen, strokes) {
@@ -258,8 +313,8 @@ function boats(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
       const atOnce = !placed || frozen;
       placed = true;
       const calling = lastStrokes(strokes, 24, hasPoints);
-      rings.clear();
-      for (const boat of fleetBoats) {
+      cleared(wakes);
+      for (const [index, boat] of fleetBoats.entries()) {
         let call = 0;
         let pull = 0;
         let fire = 0;
@@ -300,16 +355,11 @@ function boats(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
         boat.pennant.y = -boat.b - (boat.d - boat.b) * (0.04 + 0.96 * boat.attention);
         boat.lantern.alpha = clamp(0.36 + 0.5 * boat.attention + 0.5 * boat.fire + (frozen ? 0 : 0.04 * Math.sin(1.3 * t + boat.phase)));
         boat.lantern.scale.set(1 + 0.25 * boat.attention + 0.5 * boat.fire);
-        const k = frozen ? 0.5 : positiveMod(0.12 * t + boat.phase, 1);
-        const ringY = boat.homeY + 0.6 * boat.u;
-        for (const f of [k, positiveMod(k + 0.5, 1)]) {
-          rings
-            .ellipse(boat.x, ringY, boat.l * (1.15 + 0.9 * f), boat.u * (0.5 + 0.5 * f))
-            .stroke({ width: 1, color: 0xf8f6ee, alpha: 0.34 * (1 - f) });
-        }
+        rings[index].position.set(boat.x, boat.homeY + 0.6 * boat.u);
+        rings[index].tick(t, frozen);
         if (boat.speed > 0.5) {
-          rings
-            .ellipse(boat.x - 0.5 * boat.l * boat.facing, ringY + 1, 1.6 * boat.l, 0.7 * boat.u)
+          wakes
+            .ellipse(boat.x - 0.5 * boat.l * boat.facing, boat.homeY + 0.6 * boat.u + 1, 1.6 * boat.l, 0.7 * boat.u)
             .stroke({ width: 1.3, color: 0xffffff, alpha: 0.4 * clamp(boat.speed / 40) });
         }
       }
@@ -317,23 +367,29 @@ function boats(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
   };
 }
 
+/** Points along each half of a soaring bird's wings. */
+const wingPoints = 9;
+
 function soaringBird(options: BehaviourOptions, { width, height, unit }: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, { x: 0.5, y: 0.2, rx: 0.15, ry: 0.04, phase: 0, rate: 0.06, size: 1.2, wobble: 1.3, colour: 0x8696a8 });
-  const { node, graphics } = graphicsNode('soaring-bird');
   const s = o.size * unit;
+  // Both wings as one line whose points a frame lays again: from the left tip over the body to the right tip.
+  const wings = onePart(
+    new LineMesh(1, 2 * wingPoints - 1, { width: Math.max(1.2, 0.16 * s), colour: o.colour, alpha: 0.72, ends: 'square' }),
+  );
+  const path = new Float64Array(2 * (2 * wingPoints - 1));
+  const right = path.subarray(2 * (wingPoints - 1));
   return {
-    node,
+    node: new Container({ label: 'soaring-bird', children: [wings] }),
     update(t, frozen) {
       const r = o.phase + o.rate * (frozen ? 0 : t);
       const x = o.x * width + o.rx * width * Math.cos(r);
       const y = o.y * height + o.ry * height * Math.sin(o.wobble * r);
       const c = frozen ? 0.3 : 0.3 + 0.25 * Math.sin(0.8 * t + 3 * o.phase) * (Math.sin(0.13 * t + o.phase) > 0 ? 1 : 0.2);
-      graphics.clear();
-      graphics
-        .moveTo(x - 1.5 * s, y + s * (0.3 - 0.6 * c))
-        .quadraticCurveTo(x - 0.7 * s, y - s * (0.55 + c), x, y)
-        .quadraticCurveTo(x + 0.7 * s, y - s * (0.55 + c), x + 1.5 * s, y + s * (0.3 - 0.6 * c))
-        .stroke({ width: Math.max(1.2, 0.16 * s), color: o.colour, alpha: 0.72, cap: 'round', join: 'round' });
+      const [tip, lift] = [y + s * (0.3 - 0.6 * c), y - s * (0.55 + c)];
+      quadraticPoints(path, wingPoints, x - 1.5 * s, tip, x - 0.7 * s, lift, x, y);
+      quadraticPoints(right, wingPoints, x, y, x + 0.7 * s, lift, x + 1.5 * s, tip);
+      wings.lay(0, path);
     },
   };
 }

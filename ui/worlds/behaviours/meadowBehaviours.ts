@@ -1,8 +1,24 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
+import { LineMesh } from '../../brushes/kit/lineMesh';
+import { onePart } from '../eraseTargets';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { easeFactor, graphicsNode, line, positiveMod, readOptions, tau, TimeStep, type BehaviourTable } from './behaviourKit';
+import {
+  type BehaviourTable,
+  cleared,
+  easeFactor,
+  graphicsNode,
+  line,
+  movedWhole,
+  placed,
+  positiveMod,
+  quadraticPoints,
+  readOptions,
+  tau,
+  TimeStep,
+} from './behaviourKit';
+import { PlacedPieces, placedDisc } from './sceneMeshes';
 import { groundCurve } from './sceneCurves';
 import { GrassBlades } from './grassBlades';
 import {
@@ -195,7 +211,19 @@ function windGrass(options: BehaviourOptions, size: BehaviourSize): SceneBehavio
     { curve: front, drop: 0.06 * height, rx: 0.17, ry: 0.02 * height, alpha: 0.09 },
     { curve: front, drop: 0.19 * height, rx: 0.2, ry: 0.03 * height, alpha: 0.1 },
   ];
-  const [wet, sheen] = [new Graphics(), new Graphics()];
+  const wavelength = Math.max(0.75 * width, 520);
+  // Each row's sheens stand on the wave's crests: a few drawn once, each a group of its own that a
+  // frame moves along the row and fades; crest k stands in slot k mod the most crests a row holds.
+  const slots = Math.ceil((1.5 * width) / wavelength) + 1;
+  const sheens = sheenRows.map((row) =>
+    Array.from({ length: slots }, () => {
+      const shape = new Graphics();
+      for (const f of [1, 0.68, 0.38]) shape.ellipse(0, 0, f * row.rx * wavelength, f * row.ry).fill(0xfff5bd);
+      return movedWhole(new Container({ alpha: 0, children: [shape] }));
+    }),
+  );
+  const wet = new Graphics();
+  const sheen = onePart(new Container({ children: sheens.flat() }));
   const blades = new GrassBlades(bands);
   const node = new Container({ label: 'wind-grass', children: [wet, sheen, blades.node] });
   const breeze = new MeadowBreeze(width);
@@ -213,15 +241,16 @@ function windGrass(options: BehaviourOptions, size: BehaviourSize): SceneBehavio
         for (const pull of pulls) wet.ellipse(pull.x, Math.max(pull.y, middle(pull.x) + 0.04 * height), 0.11 * width, 0.045 * height);
         wet.fill({ color: 0x7cc45e, alpha: 0.11 });
       }
-      sheen.clear();
-      const wavelength = Math.max(0.75 * width, 520);
-      for (const row of sheenRows) {
+      for (const [r, row] of sheenRows.entries()) {
         const n = row.curve(width / 2) + row.drop;
+        const shown = new Set<number>();
         for (const { k, x } of breeze.crests(n)) {
-          const y = row.curve(x) + row.drop;
+          const slot = positiveMod(k, slots);
+          shown.add(slot);
           const alpha = row.alpha * (0.55 + 0.45 * Math.sin(1.7 * k + 0.12 * breeze.turn)) * (1 + 0.12 * count);
-          for (const f of [1, 0.68, 0.38]) sheen.ellipse(x, y, f * row.rx * wavelength, f * row.ry).fill({ color: 0xfff5bd, alpha });
+          placed(sheens[r][slot], x, row.curve(x) + row.drop, 1, alpha);
         }
+        for (let slot = 0; slot < slots; slot++) if (!shown.has(slot)) sheens[r][slot].alpha = 0;
       }
       blades.lay(breeze);
     },
@@ -257,8 +286,10 @@ function wildflowers(options: BehaviourOptions, size: BehaviourSize): SceneBehav
   let painted = new Map<string, Flower>();
   let paintedKey = '';
   let answering = 0;
-  const { node, graphics } = graphicsNode('wildflowers');
   const breeze = new MeadowBreeze(width);
+  const holder = onePart(new Container());
+  const node = new Container({ label: 'wildflowers', children: [holder] });
+  let bed: FlowerBed | null = null;
 
   const plant = (stroke: StrokeRecord, t: number) => {
     const trace = strokeTrace(stroke);
@@ -290,7 +321,7 @@ function wildflowers(options: BehaviourOptions, size: BehaviourSize): SceneBehav
       breeze.update(t, frozen, strokes);
       const planting = breeze.groups.flowers;
       const key = planting.map((stroke) => `${stroke.id}:${stroke.seed}:${stroke.points.length}`).join(',');
-      if (key !== paintedKey) {
+      if (key !== paintedKey || !bed) {
         paintedKey = key;
         const next = new Map<string, Flower>();
         answering = 0;
@@ -300,42 +331,98 @@ function wildflowers(options: BehaviourOptions, size: BehaviourSize): SceneBehav
           if (made.answers) answering += 1;
         }
         painted = next;
+        bed?.destroy();
+        bed = new FlowerBed(
+          [...wild, ...painted.values()].map((flower) => {
+            const c = clamp((flower.y - groundAt(flower.x)) / Math.max(1, height - groundAt(flower.x)));
+            const head = unit100 * (0.0028 + 0.0055 * c) * (0.85 + 0.3 * flower.variation) * flower.scale[0];
+            const stem = unit100 * (0.012 + 0.03 * c) * (0.8 + 0.6 * flower.variation) * flower.scale[1];
+            return { ...flower, head, stem };
+          }),
+        );
+        holder.addChild(bed.node);
       }
-      graphics.clear();
-      const heads: number[][] = [[], [], [], []];
-      for (const flower of [...wild, ...painted.values()]) {
-        const growth = frozen ? 1 : clamp((t - flower.born) / 2.4);
-        if (growth <= 0) continue;
-        const g = growth * growth * (3 - 2 * growth);
-        const c = clamp((flower.y - groundAt(flower.x)) / Math.max(1, height - groundAt(flower.x)));
-        const head = unit100 * (0.0028 + 0.0055 * c) * (0.85 + 0.3 * flower.variation) * flower.scale[0];
-        const stem = unit100 * (0.012 + 0.03 * c) * (0.8 + 0.6 * flower.variation) * flower.scale[1];
-        const h = stem * g;
-        const lean = breeze.lean(flower.x, flower.y) * (frozen ? 0.8 : 1);
-        const hx = flower.x + lean * h * 0.5;
-        const hy = flower.y - h;
-        graphics.moveTo(flower.x, flower.y).quadraticCurveTo(flower.x + 0.12 * lean * h, flower.y - 0.55 * h, hx, hy);
-        heads[flower.kind].push(hx, hy, head * (0.35 + 0.65 * g));
-      }
-      graphics.stroke({ width: 1.1, color: 0x7fae56, alpha: 0.9, cap: 'round' });
-      for (const [kind, list] of heads.entries()) {
-        if (list.length === 0) continue;
-        for (let j = 0; j < list.length; j += 3) {
-          const [x, y, r] = [list[j], list[j + 1], list[j + 2]];
-          graphics.circle(x, y, r);
-          if (kind === 1 || kind === 3) {
-            for (let p = 0; p < 5; p++) {
-              const a = p * 1.2566 + 0.1 * x;
-              graphics.circle(x + Math.cos(a) * 0.85 * r, y + Math.sin(a) * 0.85 * r, 0.55 * r);
-            }
-          }
-        }
-        graphics.fill(flowerFills[kind]);
-        for (let j = 0; j < list.length; j += 3) graphics.circle(list[j], list[j + 1], 0.38 * list[j + 2]);
-        graphics.fill({ color: flowerCentres[kind], alpha: 0.95 });
-      }
+      bed.lay(t, frozen, breeze);
     },
   };
+}
+
+/** A flower with the sizes of its head and stem. */
+interface SizedFlower extends Flower {
+  readonly head: number;
+  readonly stem: number;
+}
+
+/** Points along a flower's stem. */
+const stemPoints = 7;
+
+/**
+ * The flowers of one planting: their stems one line mesh the breeze bends every frame, their
+ * heads and centres pieces drawn once (by kind, heads then centres) that a frame places at the
+ * stems' tops, sized by their growth and turned with their place as when they were drawn there.
+ */
+class FlowerBed {
+  readonly node: Container;
+  private readonly stems: LineMesh;
+  private readonly heads: PlacedPieces;
+  /** The piece of each flower's head and of its centre. */
+  private readonly pieces: { head: number; centre: number }[];
+  private readonly curve = new Float64Array(2 * stemPoints);
+
+  constructor(private readonly flowers: readonly SizedFlower[]) {
+    this.stems = new LineMesh(Math.max(1, flowers.length), stemPoints, { width: 1.1, colour: 0x7fae56, alpha: 0.9, ends: 'square' });
+    this.stems.hide(0);
+    const drawings: GraphicsContext[] = [];
+    this.pieces = flowers.map(() => ({ head: 0, centre: 0 }));
+    for (let kind = 0; kind < 4; kind++) {
+      const own = flowers.flatMap((flower, index) => (flower.kind === kind ? [index] : []));
+      for (const index of own) {
+        const r = flowers[index].head;
+        const head = placedDisc(new GraphicsContext(), 0, 0, r);
+        if (kind === 1 || kind === 3) {
+          for (let p = 0; p < 5; p++) placedDisc(head, Math.cos(p * 1.2566) * 0.85 * r, Math.sin(p * 1.2566) * 0.85 * r, 0.55 * r);
+        }
+        this.pieces[index].head = drawings.push(head.fill(flowerFills[kind])) - 1;
+      }
+      for (const index of own) {
+        const centre = placedDisc(new GraphicsContext(), 0, 0, 0.38 * flowers[index].head).fill({
+          color: flowerCentres[kind],
+          alpha: 0.95,
+        });
+        this.pieces[index].centre = drawings.push(centre) - 1;
+      }
+    }
+    this.heads = new PlacedPieces(drawings);
+    for (const drawing of drawings) drawing.destroy();
+    this.node = new Container({ children: [this.stems, this.heads.mesh] });
+  }
+
+  lay(t: number, frozen: boolean, breeze: MeadowBreeze): void {
+    for (const [index, flower] of this.flowers.entries()) {
+      const growth = frozen ? 1 : clamp((t - flower.born) / 2.4);
+      const { head, centre } = this.pieces[index];
+      if (growth <= 0) {
+        this.stems.hide(index);
+        this.heads.place(head, flower.x, flower.y, 0);
+        this.heads.place(centre, flower.x, flower.y, 0);
+        continue;
+      }
+      const g = growth * growth * (3 - 2 * growth);
+      const h = flower.stem * g;
+      const lean = breeze.lean(flower.x, flower.y) * (frozen ? 0.8 : 1);
+      const hx = flower.x + lean * h * 0.5;
+      const hy = flower.y - h;
+      quadraticPoints(this.curve, stemPoints, flower.x, flower.y, flower.x + 0.12 * lean * h, flower.y - 0.55 * h, hx, hy);
+      this.stems.lay(index, this.curve);
+      // Petals stood at angles of .1 radian a pixel of the head's x.
+      this.heads.place(head, hx, hy, 0.35 + 0.65 * g, 0.1 * hx);
+      this.heads.place(centre, hx, hy, 0.35 + 0.65 * g);
+    }
+  }
+
+  destroy(): void {
+    this.node.destroy({ children: true });
+  }
 }
 
 function pollenDrift(options: BehaviourOptions, { width, height, unit }: BehaviourSize): SceneBehaviour {
@@ -366,7 +453,7 @@ function pollenDrift(options: BehaviourOptions, { width, height, unit }: Behavio
       const patches = tracePatches(groups.flowers);
       const warmth = clamp(0.22 * lastStrokes(strokes, 20).filter(isFireStroke).length);
       const pollenColour = warmth > 0.3 ? 0xffd890 : 0xfff0a0;
-      graphics.clear();
+      cleared(graphics);
       for (const particle of particles) {
         particle.p = positiveMod(particle.p + dt * particle.rate * (1 + 0.6 * groups.breeze.length), 1);
         const { p } = particle;
@@ -412,7 +499,19 @@ function bee(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
   const unit100 = unit * 100;
   const reach = o.reach * unit;
   const T = 0.0035 * unit100;
-  const { node, graphics } = graphicsNode('bee');
+  // Drawn once facing right: a frame moves the bee whole, turns its body to face its way and
+  // flutters its wing, a group of its own, by its height.
+  const wing = movedWhole(
+    new Container({ children: [new Graphics().ellipse(0, 0, 2.6 * T, 1.5 * T).fill({ color: 0xffffff, alpha: 0.7 })] }),
+  );
+  const body = new Graphics()
+    .ellipse(0, 0, 4 * T, 2.8 * T)
+    .fill(0xf5c634)
+    .ellipse(-0.2 * T, 0, 1.1 * T, 2.7 * T)
+    .fill({ color: 0x4a3a2a, alpha: 0.85 })
+    .circle(4 * T, 0.3 * T, 1.7 * T)
+    .fill(0x4a3a2a);
+  const node = new Container({ label: 'bee', children: [onePart(new Container({ children: [wing, body] }))] });
   const time = new TimeStep(0.1);
   const centre = { x: o.x * width, y: o.y * height };
   return {
@@ -432,17 +531,15 @@ function bee(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
       centre.y += (goal.y - centre.y) * f;
       const at = frozen ? 0 : t;
       const a = 0.7 * at + o.phase;
-      graphics.position.set(
+      node.position.set(
         centre.x + reach * Math.cos(a) + 0.25 * reach * Math.cos(1.9 * at + 2 * o.phase),
         centre.y + 0.4 * reach * Math.sin(1.1 * at + o.phase) + 0.06 * reach * Math.sin(3.1 * at),
       );
       const w = Math.sin(a) > 0 ? -1 : 1;
       const flutter = frozen ? 0.6 : 0.45 + 0.55 * Math.abs(Math.sin(60 * t + o.index));
-      graphics.clear();
-      graphics.ellipse(-0.5 * w * T, -2.6 * T, 2.6 * T, 1.5 * T * flutter).fill({ color: 0xffffff, alpha: 0.7 });
-      graphics.ellipse(0, 0, 4 * T, 2.8 * T).fill(0xf5c634);
-      graphics.ellipse(-0.2 * w * T, 0, 1.1 * T, 2.7 * T).fill({ color: 0x4a3a2a, alpha: 0.85 });
-      graphics.circle(4 * w * T, 0.3 * T, 1.7 * T).fill(0x4a3a2a);
+      wing.position.set(-0.5 * w * T, -2.6 * T);
+      wing.scale.y = flutter;
+      body.scale.x = w;
     },
   };
 }

@@ -4,6 +4,9 @@ import { wakeKinds } from '../../document/materialIds';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { glowSprite } from '../sceneTextures';
 import {
+  type BehaviourTable,
+  channel,
+  cleared,
   easeFactor,
   graphicsNode,
   line,
@@ -12,13 +15,13 @@ import {
   positiveMod,
   readOptions,
   seconds,
-  channel,
   tau,
   TimeStep,
-  type BehaviourTable,
 } from './behaviourKit';
 import { faceRows, mountainFace } from './sceneCurves';
 import { onePart } from '../eraseTargets';
+import { crossShape } from '../../brushes/kit/motionMesh';
+import { sceneMotionMesh } from './sceneMeshes';
 import { everyNth, isGrowingStroke, kindsOf, lastStrokes, middlePoint, paintedResponse, strokesSignature } from './strokeInputs';
 
 // The mountains: the peak's evening glow, the banner cloud, an eagle, the cloud sea and alpine
@@ -36,7 +39,7 @@ function alpenglow(options: BehaviourOptions, { width, height, unit }: Behaviour
   const orange = glowSprite('255,192,160', 1.1 * i, 0.4 * height, 0);
   const glows = new Container({ children: [orange, rose, warm] });
   glows.mask = mask;
-  const sparkles = new Graphics();
+  const sparkles = sceneMotionMesh(sparkleShape);
   const random = seededRandom(o.seed);
   const points = Array.from({ length: 16 }, () => {
     const row = 2 + Math.floor(18 * random());
@@ -50,6 +53,27 @@ function alpenglow(options: BehaviourOptions, { width, height, unit }: Behaviour
       size: a * (0.28 + 0.3 * random()),
     };
   });
+  let laidFor = Number.NaN;
+  // A sparkle glints at sin³ of its wave, its arms reaching 2 (1 + glint) sizes; hidden below an alpha of .03.
+  const laySparkles = (s: number) => {
+    const alpha = 0.45 + 0.45 * s;
+    sparkles.begin();
+    for (const point of points) {
+      const size = 2 * point.size;
+      const look = {
+        motion: 'glint',
+        rate: point.rate,
+        phase: point.phase,
+        power: 3,
+        from: 0.03 / alpha,
+        still: 0.6,
+        sizeBase: size,
+        sizeGrowth: size,
+      } as const;
+      sparkles.add(point.x, point.y, 0xfff7e6, alpha, look);
+    }
+    sparkles.end();
+  };
   return {
     node: new Container({ label: 'alpenglow', children: [mask, glows, sparkles] }),
     update(t, frozen, strokes) {
@@ -61,22 +85,14 @@ function alpenglow(options: BehaviourOptions, { width, height, unit }: Behaviour
       rose.position.set(peakX - 10 * a, peakY + height * (0.14 + 0.2 * s));
       orange.alpha = clamp(s - 0.4) * 0.825 * c;
       orange.position.set(peakX - 12 * a, peakY + height * (0.3 + 0.12 * s));
-      sparkles.clear();
-      for (const point of points) {
-        const n = frozen ? 0.6 : Math.max(0, Math.sin(point.rate * t + point.phase)) ** 3;
-        const alpha = n * (0.45 + 0.45 * s);
-        if (alpha < 0.03) continue;
-        const half = 2 * point.size * (1 + n);
-        sparkles
-          .moveTo(point.x - half, point.y)
-          .lineTo(point.x + half, point.y)
-          .moveTo(point.x, point.y - half)
-          .lineTo(point.x, point.y + half)
-          .stroke(line(1, 0xfff7e6, alpha));
-      }
+      if (s !== laidFor) laySparkles((laidFor = s));
+      sparkles.tick(t, frozen);
     },
   };
 }
+
+/** A sparkle's cross: two 1-px arms with round ends. */
+const sparkleShape = crossShape([0, Math.PI / 2], 1, 0.5);
 
 function bannerCloud(options: BehaviourOptions, { width, height, unit }: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, { x: 0.67, y: 0.17, seed: 3777 });
@@ -148,7 +164,7 @@ function eagle(options: BehaviourOptions, { width, height, unit }: BehaviourSize
   return {
     node,
     update(t, frozen) {
-      graphics.clear();
+      cleared(graphics);
       const c = positiveMod(t, o.every) / o.lasts;
       if (frozen || c >= 1) return;
       const u = Math.floor(t / o.every);
@@ -281,7 +297,7 @@ function alpineFlowers(options: BehaviourOptions, { width, height }: BehaviourSi
       }
       if (drawn >= 0 && Math.abs(growth - drawn) <= 0.003) return;
       drawn = growth;
-      graphics.clear();
+      cleared(graphics);
       for (const flower of flowers) {
         const n = clamp((growth - 0.85 * flower.rank) * 4);
         if (n <= 0) continue;

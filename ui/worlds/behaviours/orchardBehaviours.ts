@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour, SceneTarget } from '../sceneTypes';
-import { movedWhole, positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
+import { type BehaviourTable, cleared, movedWhole, positiveMod, readOptions, tau } from './behaviourKit';
 import { hasPoints, isPlantingStroke, lastStrokes, nearestSample, strokeSamples } from './strokeInputs';
 
 // The orchard at dawn: fourteen trees that blossom and fruit where strokes are painted near them,
@@ -196,7 +196,7 @@ function fruitTrees(options: BehaviourOptions, size: BehaviourSize): SceneBehavi
       const o47 = (positiveMod(t, 47) - 30) / 8;
       const gust = !frozen && o47 > 0 && o47 < 1 ? Math.sin(Math.PI * o47) : 0;
       const painted = Math.min(0.3, 0.025 * recent.length);
-      petals.clear();
+      cleared(petals);
       for (const tree of trees) {
         let sum = 0;
         for (const stroke of recent) {

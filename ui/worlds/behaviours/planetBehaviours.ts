@@ -2,7 +2,7 @@ import { Container, Graphics, Sprite, type Texture } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { canvasTexture, glowSprite, makeCanvas } from '../sceneTextures';
-import { graphicsNode, positiveMod, readOptions, tau, type BehaviourTable } from './behaviourKit';
+import { type BehaviourTable, cleared, graphicsNode, positiveMod, readOptions, tau } from './behaviourKit';
 import { sunDefaults, sunDirection } from './sceneCurves';
 import { everyNth, hasPoints, isFireStroke, isPlantingStroke, lastStrokes, middlePoint, nearestSample } from './strokeInputs';
 
@@ -180,7 +180,7 @@ function planetLife(options: BehaviourOptions, { width, height, unit }: Behaviou
   return {
     node: new Container({ label: 'planet-life', children: [life, moteGraphics] }),
     update(t, frozen, strokes) {
-      life.clear();
+      cleared(life);
       for (const stroke of lastStrokes(strokes, 24, hasPoints)) {
         const middle = middlePoint(stroke);
         if (Math.hypot(middle.x - cx, middle.y - cy) > 1.4 * radius) continue;
@@ -207,7 +207,7 @@ function planetLife(options: BehaviourOptions, { width, height, unit }: Behaviou
             .fill({ color: 0xffd699, alpha: frozen ? 0.084 : 0.12 * (0.7 + 0.3 * Math.sin(2.2 * t + stroke.seed)) });
         }
       }
-      moteGraphics.clear();
+      cleared(moteGraphics);
       for (const mote of motes) {
         const n = frozen ? 0.4 : positiveMod(mote.rate * t + mote.phase, 1);
         const at = rimPoint(mote.angle + 0.05 * Math.sin(5 * n + 6 * mote.phase), radius * (1.02 + 0.5 * n));

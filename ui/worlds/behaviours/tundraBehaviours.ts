@@ -3,6 +3,9 @@ import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import {
+  type BehaviourTable,
+  channel,
+  cleared,
   DiscMotes,
   graphicsNode,
   hiddenGlow,
@@ -10,10 +13,8 @@ import {
   positiveMod,
   readOptions,
   seconds,
-  channel,
   starPoints,
   tau,
-  type BehaviourTable,
 } from './behaviourKit';
 import { FirstSeen, hasPoints, isFireStroke, lastStrokes, strokeOutline } from './strokeInputs';
 
@@ -216,7 +217,7 @@ function frost(options: BehaviourOptions, { width, height }: BehaviourSize): Sce
       for (const points of models.keys()) if (!kept.has(points)) models.delete(points);
       cells = Math.min(frostLimits.cells, new Set(made.map(({ model }) => model.cell)).size);
       for (const sprite of [...cold, ...pools, ...warm]) sprite.visible = false;
-      graphics.clear();
+      cleared(graphics);
       let glows = 0;
       let melts = 0;
       let sparks = 0;

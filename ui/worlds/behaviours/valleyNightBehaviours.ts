@@ -1,7 +1,7 @@
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { Container } from 'pixi.js';
-import { DiscMotes, graphicsNode, line, positiveMod, readOptions, seconds, tau, type BehaviourTable } from './behaviourKit';
+import { type BehaviourTable, cleared, DiscMotes, graphicsNode, line, positiveMod, readOptions, seconds, tau } from './behaviourKit';
 import { hasPoints, isFireStroke, lastStrokes, middlePoint } from './strokeInputs';
 
 // The night sky's shooting star and the valley's motes and passing birds.
@@ -12,7 +12,7 @@ function shootingStar(options: BehaviourOptions, { width, height }: BehaviourSiz
   return {
     node,
     update(t, frozen) {
-      graphics.clear();
+      cleared(graphics);
       const s = positiveMod(t, o.every) / o.lasts;
       if (frozen || s >= 1) return;
       const c = Math.floor(t / o.every);
@@ -108,7 +108,7 @@ function birdFlock(options: BehaviourOptions, { width, height }: BehaviourSize):
   return {
     node,
     update(t, frozen) {
-      graphics.clear();
+      cleared(graphics);
       const u = positiveMod(t, o.every) / o.lasts;
       if (frozen || u >= 1) return;
       const d = Math.floor(t / o.every);
