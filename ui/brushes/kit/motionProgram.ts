@@ -16,7 +16,9 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
- *   a turn (along the stroke, with each piece's phase its place along it).
+ *   a turn (along the stroke, with each piece's phase its place along it);
+ * - `ramp`: v f, push f: a strength that grows over each turn and starts again (with a gain and
+ *   bias, a piece fading in over its part of a cycle and staying till the cycle ends).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -32,6 +34,7 @@ export const motions = {
   orbit: 8,
   wake: 9,
   pass: 10,
+  ramp: 11,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -83,6 +86,7 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
+  ramp: (t) => [fraction(t), fraction(t), fraction(t)],
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -170,6 +174,9 @@ void main() {
     v = 1.0 - f;
   } else if (motion == 10) {
     v = max(0.0, 1.0 - aLook.w * min(f, 1.0 - f));
+  } else if (motion == 11) {
+    v = f;
+    push = vec2(f);
   }
   vec2 moved = aMove * push;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
