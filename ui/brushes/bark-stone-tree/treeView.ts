@@ -151,22 +151,36 @@ export interface PieceRule<T extends Tree, F> {
   place(g: Graphics, tree: T, k: number, frame: F): void;
 }
 
-/** Groups of pieces moved as one: each a container of `size` graphics, painted once and placed every frame. */
+/** Groups of pieces moved as one: each a container of `size` motion meshes, laid once and placed every frame. */
 export interface GroupRule<T extends Tree, F> {
   count(tree: T): number;
   readonly size: number;
-  /** Paints graphic j of group k about the group's origin. */
-  paint(g: Graphics, tree: T, k: number, j: number): void;
+  /** Lays mesh j of group k about the group's origin, between the mesh's `begin` and `end`. */
+  lay(mesh: MotionMesh, tree: T, k: number, j: number): void;
   /** Moves, turns, scales, fades or hides group k and its graphics for this frame. */
   place(group: Container, tree: T, k: number, frame: F): void;
 }
 
-/** Paints a fresh set of groups for a tree into `parent`, dropping the old ones. */
-function paintGroups<T extends Tree>(parent: Container, old: Container[], rule: GroupRule<T, unknown>, tree: T): Container[] {
+/** Lays a fresh set of groups for a tree into `parent`, dropping the old ones. */
+function layGroups<T extends Tree>(
+  parent: Container,
+  old: Container[],
+  rule: GroupRule<T, unknown>,
+  tree: T,
+  made: () => MotionMesh,
+): Container[] {
   for (const group of old) destroyOwned(group);
   return Array.from({ length: rule.count(tree) }, (_, k) => {
     const group = parent.addChild(new Container());
-    for (let j = 0; j < rule.size; j++) rule.paint(group.addChild(new Graphics()), tree, k, j);
+    for (let j = 0; j < rule.size; j++) {
+      const mesh = group.addChild(made());
+      mesh.relay = () => {
+        mesh.begin();
+        rule.lay(mesh, tree, k, j);
+        mesh.end();
+      };
+      mesh.relay();
+    }
     return group;
   });
 }
@@ -401,7 +415,8 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.lifeMesh = lifeMesh ? sprite.lifeSet.addChildAt(lifeMesh.make(tree), 0) : null;
       if (crownPieces) sprite.pieces = paintPieces(sprite.crown, sprite.pieces, crownPieces, tree);
       if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
-      if (this.rule.lifeGroups) sprite.lifeGroups = paintGroups(sprite.lifeSet, sprite.lifeGroups, this.rule.lifeGroups, tree);
+      if (this.rule.lifeGroups)
+        sprite.lifeGroups = layGroups(sprite.lifeSet, sprite.lifeGroups, this.rule.lifeGroups, tree, () => this.motionMesh());
     });
   }
 
