@@ -1,7 +1,7 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
+import type { Drawing } from '../kit/drawnPieces';
 import { paintTaperedTrunk } from './crownParts';
 import { TreeView, type Tree, type TreeRule } from './treeView';
 
@@ -71,7 +71,7 @@ function acaciaOf(r: () => number, x: number, y: number, h: number, n: number, l
 }
 
 /** A canopy: a flat lens, lobes clustered along its top and a shaded underside. */
-function paintCanopy(g: Graphics, canopy: Canopy, light: number, dark: number, highlight: number): void {
+function paintCanopy(g: Drawing, canopy: Canopy, light: number, dark: number, highlight: number): void {
   const cos = Math.cos(canopy.tilt);
   const sin = Math.sin(canopy.tilt);
   const at = (u: number, v: number): [number, number] => [canopy.x + u * cos - v * sin, canopy.y + u * sin + v * cos];

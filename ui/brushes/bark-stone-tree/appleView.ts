@@ -1,9 +1,11 @@
 import { clamp, easeOutCubic, mixColour } from '../../document/brushHelpers';
-import type { Graphics } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
-import { tintTo } from '../kit/tint';
+import { layDrawing, stillLook } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { cycle } from '../kit/timing';
-import { goldenLobes, limbsOf, paintLimbs, paintTaperedTrunk, rampColour, type CrownLobe, type SimpleLimb } from './crownParts';
+import { goldenLobes, limbsOf, paintLimbs, paintTaperedTrunk, type CrownLobe, type SimpleLimb } from './crownParts';
 import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
 
 const tones = { light: 0x6aa850, dark: 0x44783f, highlight: 0x96cc70 };
@@ -74,29 +76,69 @@ function appleTreeOf(r: () => number, x: number, y: number, h: number, count: nu
 }
 
 /**
- * An apple is seven pieces painted once at its full radius about its centre, in paint order:
- * shadow, side lobes, body, shade, highlight, stem and leaf. The lobes, body and highlight are
- * painted white and tinted with the ripening colour; the stem is a unit line laid along its own
- * length, so that scaling it keeps its width.
+ * An apple is laid once at its full radius about its centre: its shadow in a mesh of its own (it
+ * falls to the ground apart from the apple), then its side lobes, body, shade, highlight, stem
+ * and leaf. The lobes, body and highlight ripen on the GPU: each is laid in every colour of the
+ * ramp, each colour over the one before and fading in over its share of the ripening.
  */
-const appleParts = 7;
-const stem = { angle: Math.atan2(-0.6, 0.2), length: Math.hypot(0.2, 0.6) };
+const stem = { x: 0.2, y: -0.6 };
 
-function paintApplePart(g: Graphics, part: number, radius: number): void {
-  const r = radius;
-  if (part === 0) g.circle(0, 0, 0.9 * r).fill({ color: colours.shadow, alpha: 0.14 });
-  else if (part === 1) {
-    g.circle(-0.28 * r, -0.1 * r, 0.75 * r).fill({ color: 0xffffff });
-    g.circle(0.28 * r, -0.1 * r, 0.75 * r).fill({ color: 0xffffff });
-  } else if (part === 2) g.circle(0, 0, r).fill({ color: 0xffffff });
-  else if (part === 3) g.circle(0.25 * r, 0.25 * r, 0.55 * r).fill({ color: colours.lobe, alpha: 0.15 });
-  else if (part === 4) g.circle(-0.35 * r, -0.35 * r, 0.28 * r).fill({ color: 0xffffff });
-  else if (part === 5) g.moveTo(0, 0).lineTo(1, 0).stroke({ color: colours.stem, width: 0.7 });
-  else g.ellipse(0.55 * r, -1.25 * r, 0.45 * r, 0.2 * r).fill({ color: colours.leaf });
+/** The apple's ripening colours, each as it shows on a part: the lobes a little darker, the highlight paler. */
+const partColour = {
+  lobes: (colour: number) => mixColour(colour, colours.lobe, 0.12),
+  body: (colour: number) => colour,
+  highlight: (colour: number) => mixColour(colour, 0xffffff, 0.6),
+};
+
+function layApplePart(mesh: MotionMesh, paint: (g: GraphicsContext) => void, look: MotionLook = stillLook): void {
+  const drawing = new GraphicsContext();
+  paint(drawing);
+  layDrawing(mesh, drawing, look);
+  drawing.destroy();
 }
 
-/** Where an apple is this frame: its centre, radius, colour, alpha and the height of its shadow. */
-const pose = { x: 0, y: 0, size: 0, colour: 0, alpha: 1, shadowY: 0 };
+/**
+ * The look of ripening colour s (1..3) of an apple: over each cycle of the apple's time d it fades
+ * in as clamp(3 (d - grow) / ripen - (s - 1)), so that the colours mix along the ramp; held ripe
+ * while time stands still.
+ */
+function ripeningLook(tree: AppleTree, a: Apple, s: number): MotionLook {
+  const turn = 2 * Math.PI;
+  return {
+    motion: 'ramp',
+    rate: turn / a.period,
+    phase: (turn * (a.phase - (tree.bornAt + 1100) / 1000)) / a.period,
+    gain: (3 * a.period) / a.ripen,
+    bias: (apple.grow + ((s - 1) * a.ripen) / 3) / a.period,
+    still: 1,
+  };
+}
+
+/** Lays an apple part in each ripening colour, the first standing and the later ones fading in over it. */
+function layRipening(mesh: MotionMesh, tree: AppleTree, a: Apple, paint: (g: GraphicsContext, colour: number) => void): void {
+  ripening.forEach((colour, s) => layApplePart(mesh, (g) => paint(g, colour), s === 0 ? stillLook : ripeningLook(tree, a, s)));
+}
+
+function layApple(mesh: MotionMesh, tree: AppleTree, a: Apple): void {
+  const r = a.r;
+  layRipening(mesh, tree, a, (g, colour) => {
+    g.circle(-0.28 * r, -0.1 * r, 0.75 * r).fill({ color: partColour.lobes(colour) });
+    g.circle(0.28 * r, -0.1 * r, 0.75 * r).fill({ color: partColour.lobes(colour) });
+  });
+  layRipening(mesh, tree, a, (g, colour) => g.circle(0, 0, r).fill({ color: partColour.body(colour) }));
+  layApplePart(mesh, (g) => g.circle(0.25 * r, 0.25 * r, 0.55 * r).fill({ color: colours.lobe, alpha: 0.15 }));
+  layRipening(mesh, tree, a, (g, colour) => g.circle(-0.35 * r, -0.35 * r, 0.28 * r).fill({ color: partColour.highlight(colour) }));
+  layApplePart(mesh, (g) =>
+    g
+      .moveTo(0, -0.8 * r)
+      .lineTo(stem.x * r, (stem.y - 0.8) * r)
+      .stroke({ color: colours.stem, width: 0.7 }),
+  );
+  layApplePart(mesh, (g) => g.ellipse(0.55 * r, -1.25 * r, 0.45 * r, 0.2 * r).fill({ color: colours.leaf }));
+}
+
+/** Where an apple is this frame: its centre, radius, alpha and the height of its shadow. */
+const pose = { x: 0, y: 0, size: 0, alpha: 1, shadowY: 0 };
 
 function poseApple(tree: AppleTree, a: Apple, t: number, crown: number, still: boolean): void {
   const c = tree.h - tree.trunk;
@@ -109,24 +151,16 @@ function poseApple(tree: AppleTree, a: Apple, t: number, crown: number, still: b
   pose.size = size;
   pose.alpha = 1;
   pose.shadowY = hy + 0.8 * size;
-  if (still) {
-    pose.colour = ripening[3];
-    return;
-  }
+  if (still) return;
   const d = cycle(t - (tree.bornAt + 1100) / 1000 + a.phase, a.period);
   const falls = a.period - apple.left;
   if (d < apple.grow) {
     const e = easeOutCubic(d / apple.grow);
     pose.size = size * e;
-    pose.colour = ripening[0];
     pose.alpha = e;
     return;
   }
-  if (d < falls) {
-    pose.colour = rampColour(ripening, clamp((d - apple.grow) / a.ripen));
-    return;
-  }
-  pose.colour = rampColour(ripening, clamp((falls - apple.grow) / a.ripen));
+  if (d < falls) return;
   pose.shadowY = tree.y;
   if (d < falls + apple.fall) {
     const q = (d - falls) / apple.fall;
@@ -140,16 +174,6 @@ function poseApple(tree: AppleTree, a: Apple, t: number, crown: number, still: b
   pose.x = hx + 0.3 * a.roll + 0.7 * a.roll * easeOutCubic(q);
   pose.y = tree.y - size;
   pose.alpha = left < apple.fade ? left / apple.fade : 1;
-}
-
-/** The tint of each apple part from the apple's colour (white: the part keeps its own colour). */
-const tinted = [1, 2, 4] as const;
-
-function partTint(part: number, colour: number): number {
-  if (part === 1) return mixColour(colour, colours.lobe, 0.12);
-  if (part === 2) return colour;
-  if (part === 4) return mixColour(colour, 0xffffff, 0.6);
-  return 0xffffff;
 }
 
 const rule: TreeRule<AppleTree> = {
@@ -189,18 +213,14 @@ const rule: TreeRule<AppleTree> = {
   // The apples hang in the crown once it has grown past 0.6, ripe and still under reduced motion.
   lifeFrom: 0.6,
   lifeWhenStill: true,
-  // Each apple is a group of its parts moved, scaled and faded as one: its shadow and stem are placed within it.
+  // Each apple is its shadow and its body moved, scaled and faded as one: the shadow is placed within it.
   lifeGroups: {
     count: (tree) => tree.apples.length,
-    size: appleParts,
-    paint(g, tree, k, part) {
-      const r = tree.apples[k].r;
-      paintApplePart(g, part, r);
-      if (part === 0) g.position.set(0.2 * r, 0.8 * r);
-      else if (part === 5) {
-        g.position.set(0, -0.8 * r);
-        g.rotation = stem.angle;
-      }
+    size: 2,
+    lay(mesh, tree, k, j) {
+      const a = tree.apples[k];
+      if (j === 0) layApplePart(mesh, (g) => g.circle(0, 0, 0.9 * a.r).fill({ color: colours.shadow, alpha: 0.14 }));
+      else layApple(mesh, tree, a);
     },
     place(group, tree, k, { t, crown, reduced }) {
       const a = tree.apples[k];
@@ -209,16 +229,8 @@ const rule: TreeRule<AppleTree> = {
       group.position.set(pose.x, pose.y);
       group.scale.set(scale);
       group.alpha = pose.alpha;
-      const parts = group.children;
-      // The parts that keep their own colour keep the white tint they were made with.
-      const body = parts[2];
-      const shown = body.localColor;
-      tintTo(body, pose.colour);
-      if (body.localColor !== shown) for (let j = 0; j < tinted.length; j++) tintTo(parts[tinted[j]], partTint(tinted[j], pose.colour));
-      // The shadow lies under the apple, or on the ground once it falls; the stem keeps its width.
-      const within = 1 / Math.max(scale, 1e-6);
-      parts[0].position.set(0.2 * a.r, (pose.shadowY - pose.y) * within);
-      parts[5].scale.set(stem.length * a.r, within);
+      // The shadow lies under the apple, or on the ground once it falls.
+      group.children[0].position.set(0.2 * a.r, (pose.shadowY - pose.y) / Math.max(scale, 1e-6));
     },
   },
 };

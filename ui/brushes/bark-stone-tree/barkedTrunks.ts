@@ -1,5 +1,5 @@
-import type { Graphics } from 'pixi.js';
 import { mixColour } from '../../document/brushHelpers';
+import type { Drawing } from '../kit/drawnPieces';
 
 /** A fold or fibre of bark running up a trunk between two heights. */
 export interface Fibre {
@@ -35,7 +35,7 @@ export function fibresOf(
  * rim, a light band on its left and a dark one on its right, its folds as wavy vertical lines.
  */
 export function paintFibrousTrunk(
-  g: Graphics,
+  g: Drawing,
   height: number,
   halfAt: (f: number) => number,
   tones: readonly [number, number, number],

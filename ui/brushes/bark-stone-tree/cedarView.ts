@@ -1,7 +1,7 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
+import type { Drawing } from '../kit/drawnPieces';
 import { paintTaperedTrunk } from './crownParts';
 import { TreeView, type Tree, type TreeRule } from './treeView';
 
@@ -83,14 +83,14 @@ function layerProgress(cedar: Cedar, k: number, growth: number): number {
 const popped = (progress: number) => Math.max(0.05, easeOutBack(progress, 0.9));
 
 /** The limb from the trunk out under layer k, about its foot on the trunk. */
-function paintLimb(g: Graphics, cedar: Cedar, k: number): void {
+function paintLimb(g: Drawing, cedar: Cedar, k: number): void {
   const { x, half } = layerPlace(cedar, k);
   g.moveTo(0, 0)
     .lineTo(x + Math.sign(x || 1) * 0.6 * half, -2)
     .stroke({ color: colours.darkBark, width: 1.6, cap: 'round' });
 }
 
-function paintLayer(g: Graphics, cedar: Cedar, k: number): void {
+function paintLayer(g: Drawing, cedar: Cedar, k: number): void {
   const layer = cedar.layers[k];
   const { half, depth } = layerPlace(cedar, k);
   const [light, dark, highlight] = tones[cedar.tone];
@@ -145,7 +145,7 @@ const rule: TreeRule<Cedar> = {
       if (k < n) paintLimb(g, cedar, k);
       else paintLayer(g, cedar, k - n);
     },
-    pose(g, cedar, part, { growth, t, wind, lush }) {
+    pose(g, cedar, part, { growth, lush }) {
       const n = cedar.layers.length;
       const k = part % n;
       const progress = layerProgress(cedar, k, growth);
@@ -158,12 +158,17 @@ const rule: TreeRule<Cedar> = {
         g.scale.set(popped(progress));
         return;
       }
-      const layer = cedar.layers[k];
       g.position.set(x, y + layerGrowth.rise * (1 - progress));
       g.scale.set(popped(progress) * (1 + 0.05 * lush));
-      g.rotation = (0.012 + 0.002 * k) * Math.sin(t * cedar.sway * 1.1 + layer.phase) + 0.08 * wind;
-      g.skew.set(0.01 * Math.sin(0.4 * t + cedar.phase + k), 0);
     },
+    // A layer rocks on its own; a limb stands.
+    sway(cedar, part) {
+      const n = cedar.layers.length;
+      if (part < n) return null;
+      const k = part - n;
+      return { amplitude: 0.012 + 0.002 * k, rate: 1.1 * cedar.sway, phase: cedar.layers[k].phase };
+    },
+    turn: (_cedar, _t, wind) => 0.08 * wind,
   },
   // Each layer that puffs pollen: six motes drifting up and out, faded together.
   lifePieces: {

@@ -1,5 +1,6 @@
-import { Matrix, type Container, type Graphics } from 'pixi.js';
+import { Matrix, type Container } from 'pixi.js';
 import { clamp, mixColour } from '../../document/brushHelpers';
+import type { Drawing } from '../kit/drawnPieces';
 import { barkLight } from './treeView';
 
 /** A limb from the crown's origin: its angle from straight up, its reach (of the tree's height) and bend. */
@@ -44,7 +45,7 @@ export function limbsOf(r: () => number, count: number, step: number, reach: rea
 
 /** Limbs curving up from the crown's origin, dark under bark. */
 export function paintLimbs(
-  g: Graphics,
+  g: Drawing,
   limbs: readonly SimpleLimb[],
   h: number,
   girth: number,
@@ -69,7 +70,7 @@ export function paintLimbs(
 
 /** A trunk tapering from `foot` to `top` half-widths of its girth, shaded on its right with a light line on its left. */
 export function paintTaperedTrunk(
-  g: Graphics,
+  g: Drawing,
   height: number,
   girth: number,
   foot: number,
@@ -107,7 +108,7 @@ export function rampColour(stops: readonly number[], value: number): number {
 
 /** A maple leaf: a ten-point star of radii alternately 1 and 0.5, from straight up, turned and squashed. */
 export function mapleLeaf(
-  g: Graphics,
+  g: Drawing,
   x: number,
   y: number,
   size: number,

@@ -1,7 +1,7 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
+import type { Drawing } from '../kit/drawnPieces';
 import { ellipseRim, MeshPlan, Palette, PaletteMesh } from './paletteMesh';
 import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
 
@@ -77,7 +77,7 @@ function groveTreeOf(
   };
 }
 
-function paintConical(g: Graphics, tree: GroveTree, c: number): void {
+function paintConical(g: Drawing, tree: GroveTree, c: number): void {
   const [light, dark] = tones[tree.tone];
   for (let e = 0; e < tree.tiers; e++) {
     const a = e / tree.tiers;

@@ -1,7 +1,7 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
+import type { Drawing } from '../kit/drawnPieces';
 import { TreeView, type Tree, type TreeRule } from './treeView';
 
 /** Per tone: light, dark, highlight. */
@@ -97,7 +97,7 @@ function trunkAt(palm: Palm, e: number): [number, number] {
   return [tx * e * e + 10 * palm.bend * e * (1 - e), ty * e];
 }
 
-function paintFrond(g: Graphics, palm: Palm, k: number): void {
+function paintFrond(g: Drawing, palm: Palm, k: number): void {
   const frond = palm.fronds[k];
   const [light, dark, highlight] = tones[(palm.tone + frond.tone) % 3];
   const length = frond.length;
@@ -173,18 +173,20 @@ const rule: TreeRule<Palm> = {
   parts: {
     count: (palm) => palm.fronds.length,
     paint: paintFrond,
-    pose(g, palm, k, { growth, t, wind, lush }) {
+    pose(g, palm, k, { growth, lush }) {
       const frond = palm.fronds[k];
       const progress = clamp((growth - frondGrowth.from - frond.delay) / frondGrowth.over);
       g.visible = progress > 0;
       if (!g.visible) return;
       const angle = -Math.PI / 2 + (frond.angle + Math.PI / 2) * easeOutCubic(progress);
       const swell = Math.max(0.01, easeOutBack(progress, 1.1)) * (1 + 0.06 * lush);
-      const sway = 0.045 * Math.sin(t * frond.sway + frond.phase) + 0.035 * Math.sin(0.6 * t - 0.01 * palm.x + palm.phase) + 0.22 * wind;
       const left = angle < -Math.PI / 2;
       g.scale.set(left ? -swell : swell, swell);
-      g.rotation = (left ? angle + Math.PI : angle) + sway;
+      g.rotation = left ? angle + Math.PI : angle;
     },
+    sway: (palm, k) => ({ amplitude: 0.045, rate: palm.fronds[k].sway, phase: palm.fronds[k].phase }),
+    // The crown's fronds sway together too, the palms of a row one after another.
+    turn: (palm, t, wind) => 0.035 * Math.sin(0.6 * t - 0.01 * palm.x + palm.phase) + 0.22 * wind,
   },
   lifePieces: {
     count: (palm) => palm.coconuts.length,

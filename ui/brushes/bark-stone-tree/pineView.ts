@@ -1,7 +1,7 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
+import type { Drawing } from '../kit/drawnPieces';
 import { TreeView, type Tree, type TreeRule } from './treeView';
 
 /** Per tone: light, dark, highlight. */
@@ -76,7 +76,7 @@ function tierSkirt(pine: Pine, k: number): number {
   return ((pine.h - pine.trunk - tierHeight(pine, n - 1)) * k) / (n - 1);
 }
 
-function paintTier(g: Graphics, pine: Pine, k: number): void {
+function paintTier(g: Drawing, pine: Pine, k: number): void {
   const tier = pine.tiers[k];
   const n = pine.tiers.length;
   const [light, dark] = tones[pine.tone];
@@ -139,7 +139,7 @@ const rule: TreeRule<Pine> = {
       const [light, dark] = tones[pine.tone];
       g.poly([0, -7, -1.6, 0, 1.6, 0]).fill({ color: mixColour(dark, light, 0.5) });
     },
-    pose(g, pine, k, { growth, t, wind, lush }) {
+    pose(g, pine, k, { growth, lush }) {
       const n = pine.tiers.length;
       const progress = clamp((growth - tierGrowth.from - (tierGrowth.spread * k) / (n + 1)) / tierGrowth.over);
       g.visible = progress > 0;
@@ -151,11 +151,15 @@ const rule: TreeRule<Pine> = {
       g.position.set(0, y);
       g.scale.set(scale);
       g.alpha = clamp(3 * progress);
+    },
+    // Each tier rocks on its own, the lower ones more; the spike with the top tier.
+    sway(pine, k) {
+      const n = pine.tiers.length;
       const tier = pine.tiers[Math.min(k, n - 1)];
       const f = Math.min(k, n - 1) / (n - 1);
-      g.rotation =
-        (0.01 + 0.016 * (1 - f)) * Math.sin(t * pine.sway * 1.1 + tier.phase) + 0.004 * Math.sin(0.37 * t + pine.phase) + 0.12 * wind;
+      return { amplitude: 0.01 + 0.016 * (1 - f), rate: 1.1 * pine.sway, phase: tier.phase };
     },
+    turn: (pine, t, wind) => 0.004 * Math.sin(0.37 * t + pine.phase) + 0.12 * wind,
   },
   // Two needles drifting down, each turned and faded as it falls.
   lifePieces: {

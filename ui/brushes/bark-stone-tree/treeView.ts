@@ -1,9 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, smoothstep } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord, StrokeSample } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
+import { builtShapes, DrawnBody, layShapes, type BuiltShape, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { SparklePool } from '../mineral/sparklePool';
 import type { PaletteMesh } from './paletteMesh';
 import { clearDrawn } from './plantParts';
@@ -55,17 +58,23 @@ export interface TreeRule<T extends Tree> {
   crownAt?(tree: T): readonly [number, number];
   /** The fields that decide a tree's drawing. */
   key(tree: T): string;
-  paintTrunk(g: Graphics, tree: T): void;
+  paintTrunk(g: Drawing, tree: T): void;
   /** Paints the crown about the trunk's top. */
-  paintCrown(g: Graphics, tree: T): void;
+  paintCrown(g: Drawing, tree: T): void;
   /**
-   * A crown made of parts (tiers, layers, fronds), each its own graphic painted once and posed every
-   * frame: the crown itself then neither grows nor sways, its parts do.
+   * A crown made of parts (tiers, layers, fronds), each painted once and laid with the crown's art
+   * into its body, posed as it grows: the crown itself then does not grow, its parts do. A grown
+   * part sways on the GPU, as a small turn about where it is posed; the whole crown turns by `turn`.
    */
   readonly parts?: {
     count(tree: T): number;
-    paint(g: Graphics, tree: T, k: number): void;
-    pose(g: Graphics, tree: T, k: number, pose: PartFrame): void;
+    paint(g: Drawing, tree: T, k: number): void;
+    /** Poses part k at a growth: placed, turned, scaled, faded or hidden about the crown's origin. */
+    pose(part: Container, tree: T, k: number, pose: PartFrame): void;
+    /** The turn of part k's own sway, in radians, at `rate` radians a second from `phase`; none for a part that stands. */
+    sway(tree: T, k: number): PartSway | null;
+    /** The turn of the whole crown at t seconds in a wind (0 under reduced motion). */
+    turn(tree: T, t: number, wind: number): number;
   };
   /**
    * A crown layer of moving vertices (swinging strands) above the crown's art: made once for a
@@ -81,7 +90,7 @@ export interface TreeRule<T extends Tree> {
    */
   readonly crownPieces?: PieceRule<T, LiveFrame>;
   /** Paints what lies on the ground round the foot, under the trunk (litter, a carpet of petals). */
-  paintGround?(g: Graphics, tree: T): void;
+  paintGround?(g: Drawing, tree: T): void;
   /** Paints a grown tree's small life in canvas coordinates (t: the stroke's seconds; `crown` its crown's growth). */
   life?(g: Graphics, tree: T, t: number, trees: readonly T[], crown: number, reduced: boolean): void;
   /** Small life of discs and round-capped lines asked of `glints` each frame, which places pieces drawn once; shown as `life` is. */
@@ -105,15 +114,22 @@ export interface TreeRule<T extends Tree> {
 export interface PartFrame {
   /** The tree's growth 0..1. */
   readonly growth: number;
-  /** Seconds on the stroke's clock (0 under reduced motion). */
-  readonly t: number;
-  /** The wind's x at the tree (0 under reduced motion). */
-  readonly wind: number;
   readonly lush: number;
+}
+
+/** A part's own sway: a turn of `amplitude` radians, sin(rate x t + phase). */
+export interface PartSway {
+  readonly amplitude: number;
+  readonly rate: number;
+  readonly phase: number;
 }
 
 /** What a crown layer or crown piece is drawn from each frame. */
 export interface LiveFrame extends PartFrame {
+  /** Seconds on the stroke's clock (0 under reduced motion). */
+  readonly t: number;
+  /** The wind's x at the tree (0 under reduced motion). */
+  readonly wind: number;
   readonly reduced: boolean;
 }
 
@@ -135,22 +151,36 @@ export interface PieceRule<T extends Tree, F> {
   place(g: Graphics, tree: T, k: number, frame: F): void;
 }
 
-/** Groups of pieces moved as one: each a container of `size` graphics, painted once and placed every frame. */
+/** Groups of pieces moved as one: each a container of `size` motion meshes, laid once and placed every frame. */
 export interface GroupRule<T extends Tree, F> {
   count(tree: T): number;
   readonly size: number;
-  /** Paints graphic j of group k about the group's origin. */
-  paint(g: Graphics, tree: T, k: number, j: number): void;
+  /** Lays mesh j of group k about the group's origin, between the mesh's `begin` and `end`. */
+  lay(mesh: MotionMesh, tree: T, k: number, j: number): void;
   /** Moves, turns, scales, fades or hides group k and its graphics for this frame. */
   place(group: Container, tree: T, k: number, frame: F): void;
 }
 
-/** Paints a fresh set of groups for a tree into `parent`, dropping the old ones. */
-function paintGroups<T extends Tree>(parent: Container, old: Container[], rule: GroupRule<T, unknown>, tree: T): Container[] {
+/** Lays a fresh set of groups for a tree into `parent`, dropping the old ones. */
+function layGroups<T extends Tree>(
+  parent: Container,
+  old: Container[],
+  rule: GroupRule<T, unknown>,
+  tree: T,
+  made: () => MotionMesh,
+): Container[] {
   for (const group of old) destroyOwned(group);
   return Array.from({ length: rule.count(tree) }, (_, k) => {
     const group = parent.addChild(new Container());
-    for (let j = 0; j < rule.size; j++) rule.paint(group.addChild(new Graphics()), tree, k, j);
+    for (let j = 0; j < rule.size; j++) {
+      const mesh = group.addChild(made());
+      mesh.relay = () => {
+        mesh.begin();
+        rule.lay(mesh, tree, k, j);
+        mesh.end();
+      };
+      mesh.relay();
+    }
     return group;
   });
 }
@@ -189,14 +219,25 @@ export function plantTrees<T extends Tree>(
   return { trees, phase };
 }
 
-/** One tree: its root at the foot, the trunk and the crown with its painted art. */
+/** A crown part: its drawing built once, and the node it is posed by (never drawn itself). */
+interface CrownPart {
+  readonly shapes: BuiltShape[];
+  readonly pose: Container;
+}
+
+/**
+ * One tree: its root at the foot, the ground and trunk, and the crown, each a body the kit's
+ * program draws; the crown's body holds its art and its parts.
+ */
 class TreeSprite extends Container {
-  readonly ground = new Graphics();
-  readonly trunk = new Graphics();
+  readonly ground: DrawnBody;
+  readonly trunk: DrawnBody;
   readonly crown = new Container();
-  readonly art = new Graphics();
+  /** The crown's art and parts, laid together. */
+  readonly crownBody: MotionMesh;
+  private art: BuiltShape[] = [];
+  parts: CrownPart[] = [];
   mesh: PaletteMesh | null = null;
-  parts: Graphics[] = [];
   pieces: Graphics[] = [];
   /** The tree's life pieces, in canvas coordinates: a child of the view's life layer. */
   readonly lifeSet = new Container();
@@ -211,16 +252,87 @@ class TreeSprite extends Container {
   /** The trunk and crown growth the sprite was last posed at: -1 when it must be posed anew. */
   posedTrunk = -1;
   posedCrown = -1;
+  /** The growth and lushness the crown's parts were last laid at: -1 when they must be laid anew. */
+  laidGrowth = -1;
+  laidLush = -1;
+  /** Lays the crown's body again from its drawings, as last posed (when its curves are built finer). */
+  private relayCrown: () => void = () => {};
 
-  constructor() {
+  constructor(body: () => MotionMesh) {
     super();
-    this.crown.addChild(this.art);
-    this.addChild(this.ground, this.trunk, this.crown);
+    this.ground = new DrawnBody(body());
+    this.trunk = new DrawnBody(body());
+    this.crownBody = this.crown.addChild(body());
+    this.addChild(this.ground.mesh, this.trunk.mesh, this.crown);
+  }
+
+  /** Paints the tree's bodies anew: ground, trunk, and the crown's art and parts. */
+  paint<T extends Tree>(rule: TreeRule<T>, tree: T): void {
+    for (const body of [this.ground, this.trunk]) body.drawing.clear();
+    groundShadow(this.ground.drawing, tree);
+    rule.paintGround?.(this.ground.drawing, tree);
+    rule.paintTrunk(this.trunk.drawing, tree);
+    for (const body of [this.ground, this.trunk]) body.lay();
+    const build = () => {
+      const drawing = new GraphicsContext();
+      rule.paintCrown(drawing, tree);
+      this.art = builtShapes(drawing);
+      drawing.clear();
+      const parts = rule.parts;
+      this.parts = Array.from({ length: parts?.count(tree) ?? 0 }, (_, k) => {
+        parts!.paint(drawing, tree, k);
+        const shapes = builtShapes(drawing);
+        drawing.clear();
+        return { shapes, pose: this.parts[k]?.pose ?? new Container() };
+      });
+      drawing.destroy();
+    };
+    build();
+    this.laidGrowth = -1;
+    this.relayCrown = () => {
+      build();
+      this.layCrown(rule, tree, { growth: this.laidGrowth, lush: this.laidLush });
+    };
+    this.crownBody.relay = () => this.relayCrown();
+    if (!rule.parts) this.layCrown(rule, tree, { growth: 1, lush: 0 });
+  }
+
+  /** Lays the crown's body: its art, then each part posed at the frame's growth, swaying about where it is posed. */
+  layCrown<T extends Tree>(rule: TreeRule<T>, tree: T, frame: PartFrame): void {
+    const mesh = this.crownBody;
+    this.laidGrowth = frame.growth;
+    this.laidLush = frame.lush;
+    mesh.begin();
+    layShapes(mesh, this.art);
+    const parts = rule.parts;
+    if (parts)
+      this.parts.forEach((part, k) => {
+        const node = part.pose;
+        parts.pose(node, tree, k, frame);
+        if (!node.visible || node.alpha <= 0) return;
+        node.updateLocalTransform();
+        const matrix = node.localTransform;
+        const sway = parts.sway(tree, k);
+        if (!sway) return layShapes(mesh, part.shapes, undefined, matrix, node.alpha);
+        // A small turn about the part's place moves each point across the part's length, by how far along it lies.
+        const length = Math.hypot(matrix.a, matrix.b) || 1;
+        const ux = matrix.a / length;
+        const uy = matrix.b / length;
+        const { x, y } = node.position;
+        const look: MotionLook = { motion: 'sway', rate: sway.rate, phase: sway.phase, move: [-uy * sway.amplitude, ux * sway.amplitude] };
+        layShapes(mesh, part.shapes, look, matrix, node.alpha, (px, py) => (px - x) * ux + (py - y) * uy);
+      });
+    mesh.end();
+  }
+
+  /** Frees the drawings of its bodies with the sprite. */
+  release(): void {
+    for (const body of [this.ground, this.trunk]) body.destroy();
   }
 }
 
 /** Paints the soft ground shadow of a tree about its foot. */
-export function groundShadow(g: Graphics, tree: Tree, alpha = 0.16): void {
+export function groundShadow(g: Drawing, tree: Tree, alpha = 0.16): void {
   g.ellipse(0.11 * tree.w, 1, 0.42 * tree.w, 0.06 * tree.w + 2).fill({ color: 0x3f3a30, alpha });
 }
 
@@ -237,6 +349,7 @@ export class TreeView<T extends Tree> extends LivingView {
   private sprites: TreeSprite[] = [];
   /** The frame handed to crown layers and pieces, and to life pieces: refilled for each tree. */
   private readonly liveFrame = { growth: 0, t: 0, wind: 0, lush: 0, reduced: false };
+  private readonly partFrame = { growth: 0, lush: 0 };
   private readonly lifeFrame = { t: 0, crown: 0, reduced: false };
   /** The pieces `lifeGlints` asks for, when the rule has it. */
   private readonly glints: SparklePool | null;
@@ -257,6 +370,7 @@ export class TreeView<T extends Tree> extends LivingView {
 
   protected override release(): void {
     this.glints?.destroy();
+    for (const sprite of this.sprites) sprite.release();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -277,10 +391,11 @@ export class TreeView<T extends Tree> extends LivingView {
     while (this.sprites.length > this.trees.length) {
       const sprite = this.sprites.pop()!;
       destroyOwned(sprite.lifeSet);
+      sprite.release();
       destroyOwned(sprite);
     }
     while (this.sprites.length < this.trees.length) {
-      const sprite = this.grove.addChild(new TreeSprite());
+      const sprite = this.grove.addChild(new TreeSprite(() => this.motionMesh()));
       this.lifeSets.addChild(sprite.lifeSet);
       this.sprites.push(sprite);
     }
@@ -292,23 +407,16 @@ export class TreeView<T extends Tree> extends LivingView {
       const key = this.rule.key(tree);
       if (sprite.key === key) return;
       sprite.key = key;
-      for (const g of [sprite.ground, sprite.trunk, sprite.art]) g.clear();
-      groundShadow(sprite.ground, tree);
-      this.rule.paintGround?.(sprite.ground, tree);
-      this.rule.paintTrunk(sprite.trunk, tree);
-      this.rule.paintCrown(sprite.art, tree);
+      sprite.paint(this.rule, tree);
       if (sprite.mesh) destroyOwned(sprite.mesh);
       sprite.mesh = this.rule.crownMesh ? sprite.crown.addChildAt(this.rule.crownMesh.make(tree), 1) : null;
-      for (const part of sprite.parts) destroyOwned(part);
-      const parts = this.rule.parts;
-      sprite.parts = parts ? Array.from({ length: parts.count(tree) }, (_, k) => sprite.crown.addChild(new Graphics())) : [];
-      sprite.parts.forEach((part, k) => parts!.paint(part, tree, k));
       const { crownPieces, lifePieces, lifeMesh } = this.rule;
       if (sprite.lifeMesh) destroyOwned(sprite.lifeMesh);
       sprite.lifeMesh = lifeMesh ? sprite.lifeSet.addChildAt(lifeMesh.make(tree), 0) : null;
       if (crownPieces) sprite.pieces = paintPieces(sprite.crown, sprite.pieces, crownPieces, tree);
       if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
-      if (this.rule.lifeGroups) sprite.lifeGroups = paintGroups(sprite.lifeSet, sprite.lifeGroups, this.rule.lifeGroups, tree);
+      if (this.rule.lifeGroups)
+        sprite.lifeGroups = layGroups(sprite.lifeSet, sprite.lifeGroups, this.rule.lifeGroups, tree, () => this.motionMesh());
     });
   }
 
@@ -343,9 +451,10 @@ export class TreeView<T extends Tree> extends LivingView {
         sprite.zIndex = tree.y;
         sprite.rotation = tree.lean * trunk;
         // The shadow lies on the ground however the tree leans.
-        sprite.ground.rotation = -sprite.rotation;
-        sprite.trunk.scale.set(1, trunk);
-        sprite.ground.scale.set(Math.max(0.01, crown));
+        const ground = sprite.ground.mesh;
+        ground.rotation = -sprite.rotation;
+        sprite.trunk.mesh.scale.set(1, trunk);
+        ground.scale.set(Math.max(0.01, crown));
         sprite.crown.position.set(sprite.crownX * trunk, sprite.crownY * trunk);
         if (!parts) {
           sprite.crown.scale.set(Math.max(0.001, crown * (1 + grow.lush * sprite.lush)));
@@ -361,7 +470,14 @@ export class TreeView<T extends Tree> extends LivingView {
       if (crownMesh && sprite.mesh && !stillDone) crownMesh.lay(sprite.mesh, tree, frame);
       if (crownPieces && !stillDone) for (let k = 0; k < sprite.pieces.length; k++) crownPieces.place(sprite.pieces[k], tree, k, frame);
       if (parts) {
-        for (let k = 0; k < sprite.parts.length; k++) parts.pose(sprite.parts[k], tree, k, frame);
+        // The parts are laid again only while they grow, or when the ground's wetness changes.
+        if (sprite.laidGrowth !== s || sprite.laidLush !== sprite.lush) {
+          const posed = this.partFrame;
+          posed.growth = s;
+          posed.lush = sprite.lush;
+          sprite.layCrown(rule, tree, posed);
+        }
+        sprite.crown.rotation = reduced ? 0 : parts.turn(tree, t, wind);
         continue;
       }
       sprite.crown.rotation = reduced
@@ -425,7 +541,7 @@ function showsLife<T extends Tree>(rule: TreeRule<T>, tree: T, age: number, redu
 
 /** A leafy lobe: a ring of circles in a darker mix, its centre, a highlight up and left and a glint. */
 export function paintLobe(
-  g: Graphics,
+  g: Drawing,
   x: number,
   y: number,
   radius: number,

@@ -1,15 +1,18 @@
 // @vitest-environment happy-dom
-import { Graphics, type Container, type StrokeInstruction } from 'pixi.js';
+import type { Container } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import { viewOf } from '../first/testing';
+import { MotionMesh } from '../kit/motionMesh';
 import { PaletteMesh } from './paletteMesh';
 import { trees } from './testing';
 
 const tap: StrokePoint[] = [{ x: 200, y: 150, time: 0, pressure: 0.5, speed: 0, distance: 0 }];
 /** The trees' container of a tree view, and its sprites. */
 const spritesOf = (view: { container: Container }) => (view.container.children[0] as Container).children as Container[];
+/** The ground and trunk of a tree sprite, laid only when it is painted (a crown of parts is laid again as they grow). */
+const bodiesOf = (sprite: Container): MotionMesh[] => sprite.children.filter((child) => child instanceof MotionMesh);
 
 describe('trees', () => {
   test.each(trees)('%s: trees already planted keep their drawings while the pen moves on', (material) => {
@@ -19,16 +22,17 @@ describe('trees', () => {
     view.update(1500, 1.5, false);
     const before = spritesOf(view).length;
     expect(before).toBeGreaterThan(1);
-    const graphics = spritesOf(view)
+    const bodies = spritesOf(view)
       .slice(0, before - 1)
-      .flatMap((sprite) => sprite.children.filter((c): c is Graphics => c instanceof Graphics));
-    const clears = graphics.map((g) => vi.spyOn(g, 'clear'));
+      .flatMap(bodiesOf);
+    expect(bodies.length).toBe(2 * (before - 1));
+    const lays = bodies.map((body) => vi.spyOn(body, 'begin'));
     for (const point of full.slice(growing.length)) {
       growing.push(point);
       view.update(point.time, point.time / 1000, false);
     }
     expect(spritesOf(view).length).toBeGreaterThan(before);
-    expect(clears.filter((c) => c.mock.calls.length > 0)).toHaveLength(0);
+    expect(lays.filter((c) => c.mock.calls.length > 0)).toHaveLength(0);
     view.destroy();
   });
 
@@ -72,15 +76,9 @@ describe('trees', () => {
 });
 
 describe('a growing cedar', () => {
-  /** The shown graphics under a node, with the alpha they show at. */
-  const shownUnder = (node: Container, alpha = 1): Graphics[] =>
-    !node.visible || alpha * node.alpha <= 0
-      ? []
-      : [...(node instanceof Graphics ? [node] : []), ...node.children.flatMap((child) => shownUnder(child, alpha * node.alpha))];
-  const isLimb = (s: { action: string }): s is StrokeInstruction => {
-    const stroke = s as StrokeInstruction;
-    return stroke.action === 'stroke' && stroke.data.style.width === 1.6 && stroke.data.style.color === 0x4a3a2e;
-  };
+  /** The nodes a sprite's crown parts are posed by, in their order: a limb for each layer, then the layers. */
+  const posesOf = (sprite: Container) => (sprite as unknown as { parts: { pose: Container }[] }).parts.map((part) => part.pose);
+  const shows = (pose: Container) => pose.visible && pose.alpha > 0;
 
   test('shows a limb only with the layer it holds, leaving the trunk as it stands then', () => {
     const view = viewOf(fixtureStroke('cedar', wavePoints({ width: 500 })));
@@ -89,21 +87,16 @@ describe('a growing cedar', () => {
       view.update(clock, clock / 1000, false);
       for (const [i, sprite] of spritesOf(view).entries()) {
         if (!sprite.visible) continue;
-        const [, trunk, crown] = sprite.children as [Graphics, Graphics, Container];
+        const [, trunk, crown] = sprite.children as [MotionMesh, MotionMesh, Container];
         const trunkTop = trunk.getBounds().minY;
-        let limbs = 0;
-        let layers = 0;
-        for (const g of shownUnder(crown)) {
-          const strokes = g.context.instructions.filter(isLimb);
-          if (strokes.length === 0) layers++;
-          for (const limb of strokes) {
-            limbs++;
-            const { minX, maxX, maxY } = limb.data.path.bounds;
-            const foot = Math.max(g.toGlobal({ x: minX, y: maxY }).y, g.toGlobal({ x: maxX, y: maxY }).y);
-            if (foot < trunkTop - 0.5) faults.add(`tree ${i}: a limb above the trunk at ${clock} ms`);
-          }
-        }
-        if (limbs > layers) faults.add(`tree ${i}: ${limbs} limbs for ${layers} layers at ${clock} ms`);
+        const poses = posesOf(sprite);
+        const n = poses.length / 2;
+        const limbs = poses.slice(0, n).filter(shows);
+        const layers = poses.slice(n).filter(shows);
+        // A limb is drawn from its foot on the trunk, where it is posed.
+        for (const limb of limbs)
+          if (crown.toGlobal(limb.position).y < trunkTop - 0.5) faults.add(`tree ${i}: a limb above the trunk at ${clock} ms`);
+        if (limbs.length > layers.length) faults.add(`tree ${i}: ${limbs.length} limbs for ${layers.length} layers at ${clock} ms`);
       }
     }
     expect([...faults].slice(0, 5)).toEqual([]);

@@ -1,4 +1,4 @@
-import { BigPool, buildContextBatches, GraphicsContext, Texture, type GpuGraphicsContext, type Graphics } from 'pixi.js';
+import { BigPool, buildContextBatches, GraphicsContext, Texture, type GpuGraphicsContext, type Graphics, type Matrix } from 'pixi.js';
 import type { MotionMesh } from './motionMesh';
 import type { MotionLook } from './motionProgram';
 
@@ -8,26 +8,77 @@ export const stillLook: MotionLook = { motion: 'still' };
 /** How a drawing's pieces move: all alike, or by the k-th shape drawn (a shape of no size draws none). */
 export type DrawnLook = MotionLook | ((shape: number) => MotionLook);
 
+/** One shape of a drawing built into triangles: x, y pairs, the triangles indexing them, its colour. */
+export interface BuiltShape {
+  /** It is the k-th shape drawn (a shape of no size draws none, but counts). */
+  readonly index: number;
+  readonly points: readonly number[];
+  readonly triangles: readonly number[];
+  readonly colour: number;
+  readonly alpha: number;
+}
+
 /**
- * Lays what a drawing fills and strokes into a motion mesh, one piece for each shape it draws,
- * built into the triangles PixiJS would draw it with, in its colours, moving by `look` (or by
- * `look(k)` for the k-th shape drawn). The drawing is a way to describe the pieces, never
- * rendered itself: solid fills and strokes only (textures and pixel lines are left out).
+ * What a drawing fills and strokes, one shape for each it draws, built into the triangles PixiJS
+ * would draw it with, in its colours. The drawing is a way to describe the pieces, never rendered
+ * itself: solid fills and strokes only (textures and pixel lines are left out).
  */
-export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: DrawnLook = stillLook): void {
+export function builtShapes(drawing: GraphicsContext): BuiltShape[] {
   const built = { geometryData: { vertices: [], uvs: [], indices: [] }, batches: [] } as unknown as GpuGraphicsContext;
   buildContextBatches(drawing, built);
   const { vertices, indices } = built.geometryData;
-  built.batches.forEach((batch, shape) => {
+  const shapes: BuiltShape[] = [];
+  built.batches.forEach((batch, index) => {
     if (batch.topology === 'triangle-list' && batch.texture === Texture.WHITE) {
       const from = batch.attributeOffset;
       const points = vertices.slice(2 * from, 2 * (from + batch.attributeSize));
       const triangles = finiteTriangles(points, indices.slice(batch.indexOffset, batch.indexOffset + batch.indexSize), from);
-      if (triangles.length > 0)
-        mesh.addTriangles(points, triangles, batch.baseColor, batch.alpha, typeof look === 'function' ? look(shape) : look);
+      if (triangles.length > 0) shapes.push({ index, points, triangles, colour: batch.baseColor, alpha: batch.alpha });
     }
     BigPool.return(batch as never);
   });
+  return shapes;
+}
+
+/**
+ * Lays built shapes into a motion mesh moving by `look` (or `look(k)` for the k-th shape drawn):
+ * placed by `matrix` when given, faded by `alpha`, each vertex's push weighted by `weight` of its
+ * placed x, y (1 without).
+ */
+export function layShapes(
+  mesh: MotionMesh,
+  shapes: readonly BuiltShape[],
+  look: DrawnLook = stillLook,
+  matrix?: Matrix,
+  alpha = 1,
+  weight?: (x: number, y: number) => number,
+): void {
+  for (const shape of shapes) {
+    let points = shape.points;
+    if (matrix) {
+      const { a, b, c, d, tx, ty } = matrix;
+      const placed: number[] = new Array(points.length);
+      for (let k = 0; k < points.length; k += 2) {
+        placed[k] = a * points[k] + c * points[k + 1] + tx;
+        placed[k + 1] = b * points[k] + d * points[k + 1] + ty;
+      }
+      points = placed;
+    }
+    const weights = weight && Array.from({ length: points.length / 2 }, (_, k) => weight(points[2 * k], points[2 * k + 1]));
+    mesh.addTriangles(
+      points,
+      shape.triangles,
+      shape.colour,
+      shape.alpha * alpha,
+      typeof look === 'function' ? look(shape.index) : look,
+      weights,
+    );
+  }
+}
+
+/** Lays what a drawing fills and strokes into a motion mesh, moving by `look` (see `builtShapes`). */
+export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: DrawnLook = stillLook): void {
+  layShapes(mesh, builtShapes(drawing), look);
 }
 
 /** What `layDrawn` draws into. */

@@ -74,6 +74,7 @@ describe('motion meshes', () => {
     ['a band rising through its middle', { motion: 'band', phase: -Math.PI / 2 }, 0.5, [0, 0], 1],
     ['a wander out on both axes', { motion: 'wander', power: Math.PI / 2 - 0.35 * Math.PI }, Math.SQRT2, [3, -2], 1],
     ['a wander along turned axes', { motion: 'wander', power: 0.15 * Math.PI, axes: [1, 2, -3, 1] }, Math.SQRT2, [-2, 3], 1],
+    ['a ramp a quarter up', { motion: 'ramp' }, 0.25, [0.75, -0.5], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -199,6 +200,7 @@ describe('settled views of motion meshes', () => {
     'sapphire',
     'diamond',
     'opal',
+    'apple',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
     const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
     view.update(9000, 9, false);

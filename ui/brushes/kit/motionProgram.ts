@@ -20,6 +20,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `band`: v smoothstep(½ + ½ sin θ), push sin θ: a band's colour swelling in and out as bands flow;
  * - `wander`: push (sin θ, sin(0.7 θ + power)) across the two axes of `move`, v the push's length:
  *   a piece wandering about its place, fading (with a negative gain) away from it.
+ * - `ramp`: v f, push f: a strength that grows over each turn and starts again (with a gain and
+ *   bias, a piece fading in over its part of a cycle and staying till the cycle ends).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -37,6 +39,7 @@ export const motions = {
   pass: 10,
   band: 11,
   wander: 12,
+  ramp: 13,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -102,6 +105,7 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
   band: (t) => [bandOf(Math.sin(t)), Math.sin(t), Math.sin(t)],
   wander: (t, power) => [Math.hypot(Math.sin(t), Math.sin(0.7 * t + power)), Math.sin(t), Math.sin(0.7 * t + power)],
+  ramp: (t) => [fraction(t), fraction(t), fraction(t)],
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -221,6 +225,9 @@ void main() {
   } else if (motion == 12) {
     push = vec2(sine, sin(0.7 * theta + aLook.w));
     v = length(push);
+  } else if (motion == 13) {
+    v = f;
+    push = vec2(f);
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
