@@ -5,26 +5,42 @@ import type { MotionLook } from './motionProgram';
 /** A body that only appears: laid as it is drawn, and standing so under reduced motion too. */
 export const stillLook: MotionLook = { motion: 'still' };
 
+/** One shape of a drawing as PixiJS builds it: its points as x, y pairs, its triangles indexing them, its colour and alpha. */
+export interface DrawnShape {
+  readonly points: readonly number[];
+  readonly triangles: readonly number[];
+  readonly colour: number;
+  readonly alpha: number;
+}
+
 /**
- * Lays what a drawing fills and strokes into a motion mesh, one piece for each shape it draws,
- * built into the triangles PixiJS would draw it with, in its colours, moving by `look`. The
- * drawing is a way to describe the pieces, never rendered itself: solid fills and strokes only
- * (textures and pixel lines are left out).
+ * The shapes a drawing fills and strokes, built into the triangles PixiJS would draw them with:
+ * solid fills and strokes only (textures and pixel lines are left out).
  */
-export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: MotionLook = stillLook): void {
+export function drawnShapes(drawing: GraphicsContext): DrawnShape[] {
   const built = { geometryData: { vertices: [], uvs: [], indices: [] }, batches: [] } as unknown as GpuGraphicsContext;
   buildContextBatches(drawing, built);
   const { vertices, indices } = built.geometryData;
+  const shapes: DrawnShape[] = [];
   for (const batch of built.batches) {
     const from = batch.attributeOffset;
     const points = vertices.slice(2 * from, 2 * (from + batch.attributeSize));
     // A degenerate shape (a stroke of no length, a ring of no size) can build to NaN: it draws nothing.
     if (batch.topology === 'triangle-list' && batch.texture === Texture.WHITE && points.every(Number.isFinite)) {
       const triangles = indices.slice(batch.indexOffset, batch.indexOffset + batch.indexSize).map((index) => index - from);
-      mesh.addTriangles(points, triangles, batch.baseColor, batch.alpha, look);
+      shapes.push({ points, triangles, colour: batch.baseColor, alpha: batch.alpha });
     }
     BigPool.return(batch as never);
   }
+  return shapes;
+}
+
+/**
+ * Lays what a drawing fills and strokes into a motion mesh, one piece for each shape it draws,
+ * in its colours, moving by `look`. The drawing is a way to describe the pieces, never rendered itself.
+ */
+export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: MotionLook = stillLook): void {
+  for (const shape of drawnShapes(drawing)) mesh.addTriangles(shape.points, shape.triangles, shape.colour, shape.alpha, look);
 }
 
 /**

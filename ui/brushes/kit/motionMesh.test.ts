@@ -52,6 +52,7 @@ describe('motion meshes', () => {
   });
 
   // At 1 s with rate π/2 and no phase: θ = π/2, a quarter turn.
+  const lickTheta = Math.PI / 2 + 1;
   test.each([
     ['pulse crests and pushes its full move', { motion: 'pulse' }, 1, [3, -2], 1],
     ['flicker stays within its range', { motion: 'flicker' }, 0.5 + 0.3 + 0.2 * Math.sin(2.3 * (Math.PI / 2) + 1.7), null, 1],
@@ -61,6 +62,13 @@ describe('motion meshes', () => {
     ['orbit turns its move a quarter', { motion: 'orbit' }, 1, [2, 3], 1],
     ['a wake a quarter spread', { motion: 'wake', sizeBase: 2, sizeGrowth: 4 }, 0.75, [0, 0], 3],
     ['a light a quarter turn past', { motion: 'pass', power: 2 }, 0.5, [0, 0], 1],
+    [
+      'a tongue licks on its own phase: flicker, flare and sway',
+      { motion: 'lick', power: 6, phase: 1 },
+      1 + 0.09 * Math.sin(lickTheta) + 0.05 * Math.sin(2.7 * lickTheta - 1) + 0.18 * Math.max(0, Math.sin(0.37 * lickTheta + 2.63)) ** 6,
+      [3 * Math.sin(0.8 * lickTheta + 0.2), -2 * Math.sin(0.8 * lickTheta + 0.2)],
+      1,
+    ],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -132,7 +140,7 @@ describe('motion meshes', () => {
 });
 
 describe('settled views of motion meshes', () => {
-  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald'])(
+  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald', 'campfire'])(
     '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
     (material) => {
       const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));

@@ -146,8 +146,10 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   }
 
   /**
-   * Lays a piece of its own triangles: `points` as x, y pairs, `triangles` indexing them; each
-   * vertex's push weighted by `weights` (1 without), in a colour faded by `alpha`, moving by `look`.
+   * Lays a piece of its own triangles: `points` as x, y pairs (where they stand at the motion's
+   * largest size), `triangles` indexing them; each vertex's push weighted by `weights` (1 without)
+   * and its offset that the motion's size scales given by `scaled` (none without), in a colour
+   * faded by `alpha`, moving by `look`.
    */
   addTriangles(
     points: ArrayLike<number>,
@@ -156,6 +158,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     alpha: number,
     look: MotionLook,
     weights?: ArrayLike<number>,
+    scaled?: ArrayLike<number>,
   ): void {
     const n = points.length / 2;
     if (n === 0) return;
@@ -164,7 +167,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const offsets = this.data.aScaled;
     for (let k = 0; k < 2 * n; k++) {
       position[2 * first + k] = points[k];
-      offsets[2 * first + k] = 0;
+      offsets[2 * first + k] = scaled ? scaled[k] : 0;
     }
     this.lookAt(first, n, colour, alpha, look, weights);
   }

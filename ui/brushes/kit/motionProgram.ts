@@ -16,7 +16,10 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
- *   a turn (along the stroke, with each piece's phase its place along it).
+ *   a turn (along the stroke, with each piece's phase its place along it);
+ * - `lick`: a flame tongue's own time s x rate = θ - phase: v 1 + 0.09 sin θ + 0.05 sin(2.7 θ - phase)
+ *   + 0.18 max(0, sin(0.37 θ + 2.63 phase))^power (its height's flicker with a sudden flare), push
+ *   sin(0.8 θ + 0.2 phase) (its tip's sway).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -32,6 +35,7 @@ export const motions = {
   orbit: 8,
   wake: 9,
   pass: 10,
+  lick: 11,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -70,8 +74,11 @@ const fraction = (theta: number) => {
 };
 const flickerOf = (theta: number) => Math.min(1, Math.max(0, 0.5 + 0.3 * Math.sin(theta) + 0.2 * Math.sin(2.3 * theta + 1.7)));
 
-/** Per motion: the strength and the push (along x and y of `move`) at θ. */
-const waves: Record<Motion, (theta: number, power: number) => readonly [number, number, number]> = {
+const lickOf = (t: number, power: number, phase: number) =>
+  1 + 0.09 * Math.sin(t) + 0.05 * Math.sin(2.7 * t - phase) + 0.18 * Math.max(0, Math.sin(0.37 * t + 2.63 * phase)) ** power;
+
+/** Per motion: the strength and the push (along x and y of `move`) at θ, for a piece of `phase`. */
+const waves: Record<Motion, (theta: number, power: number, phase: number) => readonly [number, number, number]> = {
   still: () => [1, 0, 0],
   twinkle: (t) => [Math.max(0, Math.sin(t)), Math.cos(t), Math.cos(t)],
   glint: (t, power) => [Math.sin(t) > 0 ? Math.sin(t) ** power : 0, Math.cos(t), Math.cos(t)],
@@ -83,6 +90,7 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
+  lick: (t, power, phase) => [lickOf(t, power, phase), Math.sin(0.8 * t + 0.2 * phase), Math.sin(0.8 * t + 0.2 * phase)],
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -91,7 +99,7 @@ const moveOf = (look: MotionLook): readonly [number, number] => look.move ?? [lo
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
 export function motionStrength(look: MotionLook, seconds: number, frozen: boolean): number {
   if (frozen) return stillStrength(look);
-  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1)[0];
+  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look.phase ?? 0)[0];
 }
 
 /** The size a piece's scaled offsets reach at `seconds`. */
@@ -106,7 +114,7 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean)
   const theta = thetaOf(look, seconds);
   const [mx, my] = moveOf(look);
   if (look.motion === 'orbit') return [mx * Math.cos(theta) - my * Math.sin(theta), mx * Math.sin(theta) + my * Math.cos(theta)];
-  const [, px, py] = waves[look.motion](theta, look.power ?? 1);
+  const [, px, py] = waves[look.motion](theta, look.power ?? 1, look.phase ?? 0);
   return [mx * px, my * py];
 }
 
@@ -170,6 +178,10 @@ void main() {
     v = 1.0 - f;
   } else if (motion == 10) {
     v = max(0.0, 1.0 - aLook.w * min(f, 1.0 - f));
+  } else if (motion == 11) {
+    float flare = max(0.0, sin(0.37 * theta + 2.63 * aWave.y));
+    v = 1.0 + 0.09 * sine + 0.05 * sin(2.7 * theta - aWave.y) + (flare > 0.0 ? 0.18 * pow(flare, aLook.w) : 0.0);
+    push = vec2(sin(0.8 * theta + 0.2 * aWave.y));
   }
   vec2 moved = aMove * push;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
