@@ -35,6 +35,15 @@ export function drawnShapes(drawing: GraphicsContext): DrawnShape[] {
   return shapes;
 }
 
+/** The shapes of a drawing made by `draw`, built into triangles once; the drawing is thrown away. */
+export function shapesDrawnBy(draw: (drawing: GraphicsContext) => void): DrawnShape[] {
+  const drawing = new GraphicsContext();
+  draw(drawing);
+  const shapes = drawnShapes(drawing);
+  drawing.destroy();
+  return shapes;
+}
+
 /**
  * Lays what a drawing fills and strokes into a motion mesh, one piece for each shape it draws,
  * in its colours, moving by `look`. The drawing is a way to describe the pieces, never rendered itself.

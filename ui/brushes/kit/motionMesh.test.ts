@@ -64,9 +64,16 @@ describe('motion meshes', () => {
     ['a light a quarter turn past', { motion: 'pass', power: 2 }, 0.5, [0, 0], 1],
     [
       'a tongue licks on its own phase: flicker, flare and sway',
-      { motion: 'lick', power: 6, phase: 1 },
+      { motion: 'lick', flicker: 'campfire', phase: 1 },
       1 + 0.09 * Math.sin(lickTheta) + 0.05 * Math.sin(2.7 * lickTheta - 1) + 0.18 * Math.max(0, Math.sin(0.37 * lickTheta + 2.63)) ** 6,
       [3 * Math.sin(0.8 * lickTheta + 0.2), -2 * Math.sin(0.8 * lickTheta + 0.2)],
+      1,
+    ],
+    [
+      "a candle's tongue licks without a flare",
+      { motion: 'lick', flicker: 'candle', phase: 1 },
+      1 + 0.07 * Math.sin(lickTheta) + 0.04 * Math.sin(2.3 * lickTheta - 2.3),
+      [3 * Math.sin(0.7 * lickTheta + 0.3), -2 * Math.sin(0.7 * lickTheta + 0.3)],
       1,
     ],
   ] as const)('%s', (_, motion, strength, offset, size) => {
@@ -140,7 +147,7 @@ describe('motion meshes', () => {
 });
 
 describe('settled views of motion meshes', () => {
-  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald', 'campfire'])(
+  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald', 'campfire', 'candle'])(
     '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
     (material) => {
       const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));

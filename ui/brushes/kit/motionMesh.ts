@@ -1,6 +1,15 @@
 import { Geometry, Mesh, type DestroyOptions, type Shader } from 'pixi.js';
 import type { RebuildsCurves } from '../../surface/curveDetail';
-import { laidMove, motionShows, motionStrength, motions, stillStrength, type MotionClock, type MotionLook } from './motionProgram';
+import {
+  laidMove,
+  laidPower,
+  motionShows,
+  motionStrength,
+  motions,
+  stillStrength,
+  type MotionClock,
+  type MotionLook,
+} from './motionProgram';
 
 /**
  * One piece's shape: per vertex an offset that stays (`fixed`, scaled by the piece's placement)
@@ -199,7 +208,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const b = ((colour & 0xff) / 255) * alpha;
     const [mx, my] = laidMove(look);
     const wave = [look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]];
-    const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, look.power ?? 1];
+    const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, laidPower(look)];
     const still = stillStrength(look);
     for (let v = first; v < first + n; v++) {
       d.aColour[4 * v] = r;

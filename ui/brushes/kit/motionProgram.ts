@@ -17,9 +17,7 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
  *   a turn (along the stroke, with each piece's phase its place along it);
- * - `lick`: a flame tongue's own time s x rate = θ - phase: v 1 + 0.09 sin θ + 0.05 sin(2.7 θ - phase)
- *   + 0.18 max(0, sin(0.37 θ + 2.63 phase))^power (its height's flicker with a sudden flare), push
- *   sin(0.8 θ + 0.2 phase) (its tip's sway).
+ * - `lick`: a flame tongue's height flickering and its tip swaying, on one of `tongueFlickers`.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -39,6 +37,19 @@ export const motions = {
 } as const;
 export type Motion = keyof typeof motions;
 
+/**
+ * The flickers a `lick` takes, named by its look's `flicker`. On a tongue's own time s x rate =
+ * θ - phase: v 1 + a sin θ + b sin(c θ + d phase) + flare x max(0, sin(g θ + h phase))^6 (its
+ * height, with a sudden flare), push sin(sway θ + (1 - sway) phase) (its tip).
+ */
+export const tongueFlickers = {
+  campfire: { a: 0.09, b: 0.05, c: 2.7, d: -1, sway: 0.8, flare: 0.18, g: 0.37, h: 2.63 },
+  candle: { a: 0.07, b: 0.04, c: 2.3, d: -2.3, sway: 0.7, flare: 0, g: 0, h: 0 },
+} as const;
+export type TongueFlicker = keyof typeof tongueFlickers;
+const flickerRows = Object.values(tongueFlickers);
+const flickerNames = Object.keys(tongueFlickers) as TongueFlicker[];
+
 /** How one piece moves: its motion, wave and how the strength shows it. */
 export interface MotionLook {
   readonly motion: Motion;
@@ -53,6 +64,8 @@ export interface MotionLook {
   readonly gain?: number;
   /** `glint`'s power of the sine; `pass`'s steepness. */
   readonly power?: number;
+  /** `lick`'s flicker. */
+  readonly flicker?: TongueFlicker;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
   /** Size: base + growth x strength, scaling the piece's shape along its scaled offsets. */
@@ -74,11 +87,20 @@ const fraction = (theta: number) => {
 };
 const flickerOf = (theta: number) => Math.min(1, Math.max(0, 0.5 + 0.3 * Math.sin(theta) + 0.2 * Math.sin(2.3 * theta + 1.7)));
 
-const lickOf = (t: number, power: number, phase: number) =>
-  1 + 0.09 * Math.sin(t) + 0.05 * Math.sin(2.7 * t - phase) + 0.18 * Math.max(0, Math.sin(0.37 * t + 2.63 * phase)) ** power;
+/** What the program reads in a look's `power` slot: a lick's flicker by its number, else the power. */
+export const laidPower = (look: MotionLook) =>
+  look.motion === 'lick' ? flickerNames.indexOf(look.flicker ?? 'campfire') : (look.power ?? 1);
 
-/** Per motion: the strength and the push (along x and y of `move`) at θ, for a piece of `phase`. */
-const waves: Record<Motion, (theta: number, power: number, phase: number) => readonly [number, number, number]> = {
+function lickOf(t: number, look: MotionLook): readonly [number, number, number] {
+  const { a, b, c, d, sway, flare, g, h } = tongueFlickers[look.flicker ?? 'campfire'];
+  const phase = look.phase ?? 0;
+  const v = 1 + a * Math.sin(t) + b * Math.sin(c * t + d * phase) + flare * Math.max(0, Math.sin(g * t + h * phase)) ** 6;
+  const push = Math.sin(sway * t + (1 - sway) * phase);
+  return [v, push, push];
+}
+
+/** Per motion: the strength and the push (along x and y of `move`) at θ. */
+const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => readonly [number, number, number]> = {
   still: () => [1, 0, 0],
   twinkle: (t) => [Math.max(0, Math.sin(t)), Math.cos(t), Math.cos(t)],
   glint: (t, power) => [Math.sin(t) > 0 ? Math.sin(t) ** power : 0, Math.cos(t), Math.cos(t)],
@@ -90,7 +112,7 @@ const waves: Record<Motion, (theta: number, power: number, phase: number) => rea
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
-  lick: (t, power, phase) => [lickOf(t, power, phase), Math.sin(0.8 * t + 0.2 * phase), Math.sin(0.8 * t + 0.2 * phase)],
+  lick: (t, _, look) => lickOf(t, look),
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -99,7 +121,7 @@ const moveOf = (look: MotionLook): readonly [number, number] => look.move ?? [lo
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
 export function motionStrength(look: MotionLook, seconds: number, frozen: boolean): number {
   if (frozen) return stillStrength(look);
-  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look.phase ?? 0)[0];
+  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look)[0];
 }
 
 /** The size a piece's scaled offsets reach at `seconds`. */
@@ -114,7 +136,7 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean)
   const theta = thetaOf(look, seconds);
   const [mx, my] = moveOf(look);
   if (look.motion === 'orbit') return [mx * Math.cos(theta) - my * Math.sin(theta), mx * Math.sin(theta) + my * Math.cos(theta)];
-  const [, px, py] = waves[look.motion](theta, look.power ?? 1, look.phase ?? 0);
+  const [, px, py] = waves[look.motion](theta, look.power ?? 1, look);
   return [mx * px, my * py];
 }
 
@@ -123,6 +145,16 @@ export const laidMove = moveOf;
 
 /** Whether a piece shows at a strength. */
 export const motionShows = (look: MotionLook, strength: number) => strength > (look.from ?? -1);
+
+const glslFloat = (n: number) => (Number.isInteger(n) ? n.toFixed(1) : String(n));
+const glslVec4 = (row: readonly number[]) => `vec4(${row.map(glslFloat).join(', ')})`;
+/** The program picks a lick's flicker by its number: (a, b, c, d) as `wave`, (sway, flare, g, h) as `sway`. */
+const lickRows = flickerRows
+  .map(
+    ({ a, b, c, d, sway, flare, g, h }, k) =>
+      `if (row == ${k}) { wave = ${glslVec4([a, b, c, d])}; sway = ${glslVec4([sway, flare, g, h])}; }`,
+  )
+  .join('\n    ');
 
 const vertex = /* glsl */ `
 in vec2 aPosition;
@@ -179,9 +211,13 @@ void main() {
   } else if (motion == 10) {
     v = max(0.0, 1.0 - aLook.w * min(f, 1.0 - f));
   } else if (motion == 11) {
-    float flare = max(0.0, sin(0.37 * theta + 2.63 * aWave.y));
-    v = 1.0 + 0.09 * sine + 0.05 * sin(2.7 * theta - aWave.y) + (flare > 0.0 ? 0.18 * pow(flare, aLook.w) : 0.0);
-    push = vec2(sin(0.8 * theta + 0.2 * aWave.y));
+    int row = int(aLook.w + 0.5);
+    vec4 wave = vec4(0.0);
+    vec4 sway = vec4(0.0);
+    ${lickRows}
+    float flare = max(0.0, sin(sway.z * theta + sway.w * aWave.y));
+    v = 1.0 + wave.x * sine + wave.y * sin(wave.z * theta + wave.w * aWave.y) + (flare > 0.0 ? sway.y * pow(flare, 6.0) : 0.0);
+    push = vec2(sin(sway.x * theta + (1.0 - sway.x) * aWave.y));
   }
   vec2 moved = aMove * push;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));

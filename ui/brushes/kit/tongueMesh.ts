@@ -50,6 +50,19 @@ function sideWeights(controls: readonly TongueControl[]): Float32Array {
 const weightsOf = new WeakMap<TongueShape, { left: Float32Array; right: Float32Array }>();
 
 /**
+ * A shape's sides as weights (width, shift, height) of their points, base to tip, worked out once
+ * a shape: vertex 2i is point i of the left side, 2i + 1 of the right.
+ */
+export function tongueWeights(shape: TongueShape): { readonly left: Float32Array; readonly right: Float32Array } {
+  let weights = weightsOf.get(shape);
+  if (!weights) weightsOf.set(shape, (weights = { left: sideWeights(shape.left), right: sideWeights(shape.right) }));
+  return weights;
+}
+
+/** The triangles of a tongue over its vertices. */
+export const tongueTriangles = stripIndices(sidePoints);
+
+/**
  * A tongue of a shape as a mesh whose vertices move: it flickers and sways without being
  * tessellated again. Its colour is its tint.
  */
@@ -59,8 +72,7 @@ export class TongueMesh extends MovingMesh {
 
   constructor(shape: TongueShape, colour: number) {
     super(2 * sidePoints, stripIndices(sidePoints), colour);
-    let weights = weightsOf.get(shape);
-    if (!weights) weightsOf.set(shape, (weights = { left: sideWeights(shape.left), right: sideWeights(shape.right) }));
+    const weights = tongueWeights(shape);
     this.left = weights.left;
     this.right = weights.right;
   }

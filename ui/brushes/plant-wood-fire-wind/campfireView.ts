@@ -2,7 +2,7 @@ import { Container, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { drawnShapes, layDrawing, stillLook, type DrawnShape } from '../kit/drawnPieces';
+import { layDrawing, shapesDrawnBy, stillLook, type DrawnShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
 import type { MotionMesh } from '../kit/motionMesh';
 import type { MotionLook } from '../kit/motionProgram';
@@ -136,19 +136,10 @@ export function campfireModelOf(stroke: StrokeRecord): CampfireModel {
   return { flames: ordered.map(({ flame }) => flame), coals, sparks };
 }
 
-/** The shapes of one drawing, built into triangles once and then thrown away. */
-function shapesOf(draw: (context: GraphicsContext) => void): DrawnShape[] {
-  const context = new GraphicsContext();
-  draw(context);
-  const shapes = drawnShapes(context);
-  context.destroy();
-  return shapes;
-}
-
 /** A flame's four glow discs about its base, drawn for the flame at its full reach. */
 function glowShapes(flame: Flame): DrawnShape[] {
   const width = flame.tongues[0].width;
-  return shapesOf((g) => {
+  return shapesDrawnBy((g) => {
     for (let k = 0; k < 4; k++) {
       g.circle(0, -flame.reach * (0.42 - 0.04 * k), (0.5 * flame.reach + width) * (1.5 - 0.3 * k) + 5);
       g.fill({ color: glowLook.colours[k], alpha: glowLook.alpha });
@@ -161,11 +152,11 @@ function coalShapes(coal: Coal): { readonly base: DrawnShape[]; readonly hot: Dr
   const { x, y, radius } = coal;
   const { outer, inner, core } = coalLook;
   return {
-    base: shapesOf((g) => {
+    base: shapesDrawnBy((g) => {
       g.ellipse(x, y, 1.35 * radius, 0.85 * radius).fill({ color: outer.colour, alpha: outer.alpha });
       g.ellipse(x, y - 0.1 * radius, 0.85 * radius, 0.5 * radius).fill({ color: inner.colour, alpha: inner.alpha });
     }),
-    hot: shapesOf((g) => {
+    hot: shapesDrawnBy((g) => {
       g.ellipse(x, y - 0.1 * radius, 0.85 * radius, 0.5 * radius).fill({ color: inner.colour, alpha: inner.pulse });
       g.circle(x, y - 0.1 * radius, 0.3 * radius).fill({ color: core.colour, alpha: core.alpha });
     }),
@@ -176,7 +167,7 @@ function coalShapes(coal: Coal): { readonly base: DrawnShape[]; readonly hot: Dr
 function tongueShapes(tongue: Tongue): { readonly shape: DrawnShape; readonly drawn: number }[] {
   return layers.flatMap((layer) => {
     const drawn = tongue.height * layer.height;
-    return shapesOf((g) => flameShape(g, 0, 0, 0, drawn, tongue.width * layer.width).fill({ color: layer.colour })).map((shape) => ({
+    return shapesDrawnBy((g) => flameShape(g, 0, 0, 0, drawn, tongue.width * layer.width).fill({ color: layer.colour })).map((shape) => ({
       shape,
       drawn,
     }));
@@ -368,7 +359,7 @@ export class CampfireView extends LivingView {
         rate: tongue.rate,
         phase: tongue.phase,
         bornAt: flame.bornAt / 1000,
-        power: 6,
+        flicker: 'campfire',
         bias: -1,
         sizeBase: 0,
         sizeGrowth: grown,
