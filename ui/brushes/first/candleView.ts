@@ -2,11 +2,11 @@ import { Container } from 'pixi.js';
 import { easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { shapesDrawnBy, stillLook, type DrawnShape } from '../kit/drawnPieces';
+import { layScaledShapes, shapesDrawnBy, stillLook, type DrawnShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
 import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
-import { flameShape, tongueTriangles, tongueWeights } from '../kit/tongueMesh';
+import { flameShape, layTongue } from '../kit/tongueMesh';
 import { growth } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: born 70 ms after their sample, grown over 450. */
@@ -139,10 +139,6 @@ export class CandleView extends LivingView {
   /** The wind at each candle as last laid, x and y in turn. */
   private laidWind: number[] = [];
   private readonly laidGate = new SettleGate();
-  /** Scratch of one shape's vertices as laid: points, offsets the flicker scales, weights of the sway. */
-  private readonly points: number[] = [];
-  private readonly scaled: number[] = [];
-  private readonly weights: number[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -223,51 +219,22 @@ export class CandleView extends LivingView {
       move: [sway, 0],
       still: 1 + flame.flicker * Math.sin(phase),
     });
-    const { points, scaled, weights } = this;
-    const haloLook = look(0);
-    for (const shape of this.shapes.halos[index]) {
-      const p = shape.points;
-      points.length = scaled.length = p.length;
-      for (let k = 0; k < p.length; k++) {
-        scaled[k] = p[k];
-        points[k] = (k % 2 === 0 ? x : y) + lift * p[k];
-      }
-      this.haloMesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha * e, haloLook, undefined, scaled);
-    }
+    layScaledShapes(this.haloMesh, this.shapes.halos[index], x, y, e, look(0));
     const { wick: wickShapes, base: baseShapes } = this.shapes.candles[index];
     for (const shape of wickShapes) this.flameMesh.addTriangles(shape.points, shape.triangles, shape.colour, shape.alpha * e, stillLook);
     const lean = candle.lean + (still ? flame.tipSway * e * Math.sin(phase) : 0);
     const blown = flame.windTip * candle.height * windX;
-    const base = y - flameBase.lift;
-    const { left, right } = tongueWeights(flameShape);
     for (const tongue of tongues) {
-      const width = candle.width * tongue.width;
-      const height = candle.height * tongue.height;
-      points.length = scaled.length = ((2 * left.length) / 3) * 2;
-      weights.length = points.length / 2;
-      for (let i = 0; i < left.length / 3; i++) {
-        for (const [side, weightsOfSide] of [
-          [0, left],
-          [1, right],
-        ] as const) {
-          const v = 2 * i + side;
-          const [w, shift, up] = [weightsOfSide[3 * i], weightsOfSide[3 * i + 1], weightsOfSide[3 * i + 2]];
-          points[2 * v] = x + width * w + tongue.tip * shift * (lean + blown * lift);
-          points[2 * v + 1] = base - height * up * lift;
-          scaled[2 * v] = tongue.tip * shift * blown;
-          scaled[2 * v + 1] = -height * up;
-          weights[v] = shift;
-        }
-      }
-      this.flameMesh.addTriangles(
-        points,
-        tongueTriangles,
-        tongue.colour,
-        tongue.alpha * e,
-        look(flame.tipSway * e * tongue.tip),
-        weights,
-        scaled,
-      );
+      const place = {
+        x,
+        y: y - flameBase.lift,
+        width: candle.width * tongue.width,
+        height: candle.height * tongue.height,
+        lean: tongue.tip * lean,
+        blown: tongue.tip * blown,
+        grown: lift,
+      };
+      layTongue(this.flameMesh, flameShape, place, tongue.colour, tongue.alpha * e, look(flame.tipSway * e * tongue.tip));
     }
     for (const shape of baseShapes)
       this.flameMesh.addTriangles(shape.points, shape.triangles, shape.colour, flameBase.alpha * e, stillLook);

@@ -2,7 +2,7 @@ import { Container, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { layDrawing, shapesDrawnBy, stillLook, type DrawnShape } from '../kit/drawnPieces';
+import { layDrawing, layScaledShapes, shapesDrawnBy, stillLook, type DrawnShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
 import type { MotionMesh } from '../kit/motionMesh';
 import type { MotionLook } from '../kit/motionProgram';
@@ -193,15 +193,15 @@ const coalPulse = (coal: Coal): MotionLook => ({
   still: 0.5 + 0.5 * Math.sin(coal.phase),
 });
 
-/** A flame's glow breathing with its height, 1 + 0.05 sin(2.3 s + 0.05 x). */
-const glowPulse = (flame: Flame): MotionLook => ({
+/** A flame's glow breathing with its height, `grown` x (1 + 0.05 sin(2.3 s + 0.05 x)). */
+const glowPulse = (flame: Flame, grown: number): MotionLook => ({
   motion: 'pulse',
   rate: 2.3,
   phase: 0.05 * flame.x,
   bornAt: flame.bornAt / 1000,
   bias: -1,
-  sizeBase: 0.95,
-  sizeGrowth: 0.1,
+  sizeBase: 0.95 * grown,
+  sizeGrowth: 0.1 * grown,
   still: 0.5 + 0.5 * Math.sin(0.05 * flame.x),
 });
 
@@ -318,21 +318,8 @@ export class CampfireView extends LivingView {
     if (!(age > 0)) return;
     const c = clamp(age / timing.flameGrow);
     const grown = easeOutBack(c, 1);
-    const { points, scaled } = this;
     // The glow scales with the flame's height about its base.
-    const look = glowPulse(flame);
-    const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
-    for (const shape of this.shapes.glows[index]) {
-      const p = shape.points;
-      points.length = scaled.length = p.length;
-      for (let k = 0; k < p.length; k += 2) {
-        scaled[k] = grown * p[k];
-        scaled[k + 1] = grown * p[k + 1];
-        points[k] = flame.x + largest * scaled[k];
-        points[k + 1] = flame.y + largest * scaled[k + 1];
-      }
-      this.glowMesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha * c, look, undefined, scaled);
-    }
+    layScaledShapes(this.glowMesh, this.shapes.glows[index], flame.x, flame.y, c, glowPulse(flame, grown));
     const wind = this.laidWind[index];
     flame.tongues.forEach((tongue, i) => {
       const ci = clamp((age - timing.sideLag * i) / timing.flameGrow);
