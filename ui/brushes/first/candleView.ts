@@ -1,10 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container } from 'pixi.js';
 import { easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layScaledShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { TongueMesh, flameShape } from '../kit/tongueMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
+import { flameShape, layTongue } from '../kit/tongueMesh';
 import { growth } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: born 70 ms after their sample, grown over 450. */
@@ -35,7 +37,7 @@ const flame = {
   tipRate: 0.7,
   windTip: 0.9,
 };
-/** A halo is drawn for a flame of the candle's full height; flicker and wind stretch it to about `largestScale`. */
+/** A halo is drawn for a flame of the candle's full height; flicker and wind stretch it. */
 const halo = {
   discs: 5,
   lift: 0.42,
@@ -43,7 +45,6 @@ const halo = {
   radiusStep: 0.2,
   colour: 0xf4bd6c,
   alpha: 0.022,
-  largestScale: 1.25,
 };
 const wick = {
   below: 2,
@@ -92,27 +93,61 @@ export function candlesOf(stroke: StrokeRecord): Candle[] {
   }));
 }
 
-/** A candle's flame: its wick, three tongues whose vertices move, and the blue base over them. */
-class CandleFlame extends Container {
-  readonly wick = this.addChild(new Graphics());
-  readonly tongues = tongues.map((tongue) => this.addChild(new TongueMesh(flameShape, tongue.colour)));
-  readonly base = this.addChild(new Graphics());
+/** A candle's halo about its foot, drawn for a flame of the candle's full height. */
+const haloShapes = (candle: Candle) =>
+  shapesDrawnBy((g) => {
+    for (let k = 0; k < halo.discs; k++)
+      g.circle(0, -halo.lift * candle.height, candle.height * (halo.radiusBase - halo.radiusStep * k)).fill({
+        color: halo.colour,
+        alpha: halo.alpha,
+      });
+  });
+
+/** A candle's wick, and the blue base laid over its tongues. */
+function candleShapes(candle: Candle): { readonly wick: BuiltShape[]; readonly base: BuiltShape[] } {
+  const { x, y, width } = candle;
+  return {
+    wick: shapesDrawnBy((g) =>
+      g
+        .moveTo(x, y + wick.below)
+        .lineTo(x, y - wick.above)
+        .stroke({ color: wick.colour, width: wick.width }),
+    ),
+    base: shapesDrawnBy((g) =>
+      g.ellipse(x, y - flameBase.ellipseLift, flameBase.radiusX * width, flameBase.radiusY * width).fill({ color: flameBase.colour }),
+    ),
+  };
+}
+
+interface CandleShapes {
+  readonly halos: readonly BuiltShape[][];
+  readonly candles: readonly ReturnType<typeof candleShapes>[];
 }
 
 /**
- * Candles: a wick, a three-layer flame and a halo. Each halo, wick and flame base is drawn once
- * and then scaled or faded with its flame; the tongues flicker by moving their vertices.
+ * Candles: a wick, a three-layer flame and a halo, laid into two motion meshes while they grow
+ * (and when the wind at a candle changes) and then left: the kit's program flickers each flame's
+ * height, its halo with it, and sways its tip.
  */
 export class CandleView extends LivingView {
   private readonly halo = new Container();
   private readonly flames = new Container();
-  private readonly halos = new PieceObjects(this.halo, () => this.keptPiece(new Graphics(), halo.largestScale));
-  private readonly flamePieces = new PieceObjects(this.flames, () => new CandleFlame());
+  private readonly haloMesh = this.halo.addChild(this.motionMesh());
+  private readonly flameMesh = this.flames.addChild(this.motionMesh());
   private candles: Candle[] = [];
+  private shapes: CandleShapes = { halos: [], candles: [] };
+  /** The wind at each candle as last laid, x and y in turn. */
+  private laidWind: number[] = [];
+  private readonly laidGate = new SettleGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.halo, this.flames);
+    // Zoomed in past what their curves were built for, the shapes are built again.
+    this.haloMesh.relay = this.flameMesh.relay = () => {
+      this.shapes = this.shapesOfCandles();
+      this.lay();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -121,59 +156,87 @@ export class CandleView extends LivingView {
 
   protected rebuild(): void {
     this.candles = candlesOf(this.stroke);
-    this.halos.grow(this.candles.length);
-    this.flamePieces.grow(this.candles.length);
-    // A halo about its candle's foot for a flame of the candle's full height; the flame's shown height scales it.
-    this.candles.forEach((candle, i) => {
-      const graphic = this.halos.all[i].clear();
-      for (let k = 0; k < halo.discs; k++) {
-        graphic
-          .circle(0, -halo.lift * candle.height, candle.height * (halo.radiusBase - halo.radiusStep * k))
-          .fill({ color: halo.colour, alpha: halo.alpha });
-      }
-      graphic.position.set(candle.x, candle.y);
-      const { wick: wickPiece, base } = this.flamePieces.all[i];
-      const { x, y, width } = candle;
-      wickPiece
-        .clear()
-        .moveTo(x, y + wick.below)
-        .lineTo(x, y - wick.above)
-        .stroke({ color: wick.colour, width: wick.width });
-      base
-        .clear()
-        .ellipse(x, y - flameBase.ellipseLift, flameBase.radiusX * width, flameBase.radiusY * width)
-        .fill({ color: flameBase.colour });
-    });
+    this.shapes = this.shapesOfCandles();
+    this.laidWind = this.candles.flatMap(() => [0, 0]);
+    this.laidGate.unsettle();
+  }
+
+  private shapesOfCandles(): CandleShapes {
+    return { halos: this.candles.map(haloShapes), candles: this.candles.map(candleShapes) };
   }
 
   protected draw(): void {
+    const grownAt = this.lastPointTime + grownAfter;
     // Under reduced motion the grown picture stands still.
-    if (this.standsStill(this.lastPointTime + grownAfter)) return;
-    for (let i = 0; i < this.candles.length; i++) this.drawCandle(this.candles[i], this.halos.all[i], this.flamePieces.all[i]);
+    if (this.standsStill(grownAt)) return;
+    if (this.motionChanged || this.environmentChanged) this.laidGate.unsettle();
+    const { candles, laidWind } = this;
+    for (let i = 0; i < candles.length; i++) {
+      const wind = this.windAt(candles[i].x, candles[i].y);
+      if (wind.x !== laidWind[2 * i] || wind.y !== laidWind[2 * i + 1]) {
+        laidWind[2 * i] = wind.x;
+        laidWind[2 * i + 1] = wind.y;
+        this.laidGate.unsettle();
+      }
+    }
+    if (!this.laidGate.open) return;
+    this.lay();
+    // Candles grow on their clock under reduced motion too.
+    if (this.age >= grownAt) this.laidGate.settle();
   }
 
-  private drawCandle(candle: Candle, haloPiece: Graphics, flamePiece: CandleFlame): void {
+  /** Lays every candle as it stands at this age and wind. */
+  private lay(): void {
+    this.haloMesh.begin();
+    this.flameMesh.begin();
+    for (let i = 0; i < this.candles.length; i++) this.layCandle(this.candles[i], i);
+    this.haloMesh.end();
+    this.flameMesh.end();
+  }
+
+  /**
+   * Lays a candle: its halo scaled about its foot and its tongues stood as their outlines lay
+   * them, with the flame's height d and its tip's offset. The program flickers d and sways the
+   * tip; the wind's push on the tip grows with d, so it lies in the offsets the flicker scales.
+   */
+  private layCandle(candle: Candle, index: number): void {
     const g = growth(this.age, candle.bornAt, flame.growTime);
-    haloPiece.visible = g > 0;
-    flamePiece.visible = g > 0;
     if (g <= 0) return;
     const { x, y, rate, phase } = candle;
     const e = easeOutCubic(g);
-    const c = this.reducedMotion ? 0 : (this.age - candle.bornAt) / 1000;
-    const wind = this.windAt(x, y);
-    const flicker = 1 + flame.flicker * Math.sin(c * rate + phase) + flame.flickerFast * Math.sin(flame.fastRate * c * rate);
-    const d = candle.height * e * flicker * (1 - flame.windLift * wind.y);
-    const tipX = x + candle.lean + flame.tipSway * e * Math.sin(flame.tipRate * c * rate + phase) + flame.windTip * d * wind.x;
-    haloPiece.scale.set(Math.max(0, d / candle.height));
-    haloPiece.alpha = e;
-    flamePiece.wick.alpha = e;
-    const base = y - flameBase.lift;
-    for (let k = 0; k < tongues.length; k++) {
-      const tongue = tongues[k];
-      const mesh = flamePiece.tongues[k];
-      mesh.lay(x, base, candle.width * tongue.width, (tipX - x) * tongue.tip, d * tongue.height);
-      mesh.alpha = tongue.alpha * e;
+    const still = this.reducedMotion;
+    const windX = this.laidWind[2 * index];
+    const lift = e * (1 - flame.windLift * this.laidWind[2 * index + 1]);
+    const look = (sway: number): MotionLook => ({
+      motion: 'lick',
+      flicker: 'candle',
+      rate,
+      phase,
+      bornAt: candle.bornAt / 1000,
+      bias: -1,
+      sizeBase: 0,
+      sizeGrowth: lift,
+      move: [sway, 0],
+      still: 1 + flame.flicker * Math.sin(phase),
+    });
+    layScaledShapes(this.haloMesh, this.shapes.halos[index], x, y, e, look(0));
+    const { wick: wickShapes, base: baseShapes } = this.shapes.candles[index];
+    for (const shape of wickShapes) this.flameMesh.addTriangles(shape.points, shape.triangles, shape.colour, shape.alpha * e, stillLook);
+    const lean = candle.lean + (still ? flame.tipSway * e * Math.sin(phase) : 0);
+    const blown = flame.windTip * candle.height * windX;
+    for (const tongue of tongues) {
+      const place = {
+        x,
+        y: y - flameBase.lift,
+        width: candle.width * tongue.width,
+        height: candle.height * tongue.height,
+        lean: tongue.tip * lean,
+        blown: tongue.tip * blown,
+        grown: lift,
+      };
+      layTongue(this.flameMesh, flameShape, place, tongue.colour, tongue.alpha * e, look(flame.tipSway * e * tongue.tip));
     }
-    flamePiece.base.alpha = flameBase.alpha * e;
+    for (const shape of baseShapes)
+      this.flameMesh.addTriangles(shape.points, shape.triangles, shape.colour, flameBase.alpha * e, stillLook);
   }
 }

@@ -40,6 +40,45 @@ export function builtShapes(drawing: GraphicsContext): BuiltShape[] {
   return shapes;
 }
 
+/** The shapes of a drawing made by `draw`, built into triangles once; the drawing is thrown away. */
+export function shapesDrawnBy(draw: (drawing: GraphicsContext) => void): BuiltShape[] {
+  const drawing = new GraphicsContext();
+  draw(drawing);
+  const shapes = builtShapes(drawing);
+  drawing.destroy();
+  return shapes;
+}
+
+/** Scratch of a scaled shape's vertices as laid: points, and offsets the size scales. */
+const scaledPoints: number[] = [];
+const scaledOffsets: number[] = [];
+
+/**
+ * Lays shapes drawn about the origin at (x, y), scaled about it by the look's size (a glow that
+ * breathes, a halo that flickers with its flame), their alphas times `alpha`.
+ */
+export function layScaledShapes(
+  mesh: MotionMesh,
+  shapes: readonly BuiltShape[],
+  x: number,
+  y: number,
+  alpha: number,
+  look: MotionLook,
+): void {
+  const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
+  for (const shape of shapes) {
+    const p = shape.points;
+    scaledPoints.length = scaledOffsets.length = p.length;
+    for (let k = 0; k < p.length; k += 2) {
+      scaledOffsets[k] = p[k];
+      scaledOffsets[k + 1] = p[k + 1];
+      scaledPoints[k] = x + largest * p[k];
+      scaledPoints[k + 1] = y + largest * p[k + 1];
+    }
+    mesh.addTriangles(scaledPoints, shape.triangles, shape.colour, shape.alpha * alpha, look, undefined, scaledOffsets);
+  }
+}
+
 /**
  * Lays built shapes into a motion mesh moving by `look` (or `look(k)` for the k-th shape drawn):
  * placed by `matrix` when given, faded by `alpha`, each vertex's push weighted by `weight` of its

@@ -61,6 +61,7 @@ describe('motion meshes', () => {
   });
 
   // At 1 s with rate π/2 and no phase: θ = π/2, a quarter turn.
+  const lickTheta = Math.PI / 2 + 1;
   test.each([
     ['pulse crests and pushes its full move', { motion: 'pulse' }, 1, [3, -2], 1],
     ['flicker stays within its range', { motion: 'flicker' }, 0.5 + 0.3 + 0.2 * Math.sin(2.3 * (Math.PI / 2) + 1.7), null, 1],
@@ -75,6 +76,20 @@ describe('motion meshes', () => {
     ['a wander out on both axes', { motion: 'wander', power: Math.PI / 2 - 0.35 * Math.PI }, Math.SQRT2, [3, -2], 1],
     ['a wander along turned axes', { motion: 'wander', power: 0.15 * Math.PI, axes: [1, 2, -3, 1] }, Math.SQRT2, [-2, 3], 1],
     ['a ramp a quarter up', { motion: 'ramp' }, 0.25, [0.75, -0.5], 1],
+    [
+      'a tongue licks on its own phase: flicker, flare and sway',
+      { motion: 'lick', flicker: 'campfire', phase: 1 },
+      1 + 0.09 * Math.sin(lickTheta) + 0.05 * Math.sin(2.7 * lickTheta - 1) + 0.18 * Math.max(0, Math.sin(0.37 * lickTheta + 2.63)) ** 6,
+      [3 * Math.sin(0.8 * lickTheta + 0.2), -2 * Math.sin(0.8 * lickTheta + 0.2)],
+      1,
+    ],
+    [
+      "a candle's tongue licks without a flare",
+      { motion: 'lick', flicker: 'candle', phase: 1 },
+      1 + 0.07 * Math.sin(lickTheta) + 0.04 * Math.sin(2.3 * lickTheta - 2.3),
+      [3 * Math.sin(0.7 * lickTheta + 0.3), -2 * Math.sin(0.7 * lickTheta + 0.3)],
+      1,
+    ],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -201,6 +216,9 @@ describe('settled views of motion meshes', () => {
     'diamond',
     'opal',
     'apple',
+    'campfire',
+    'candle',
+    'candelabra',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
     const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
     view.update(9000, 9, false);

@@ -1,6 +1,15 @@
 import { Geometry, Mesh, type DestroyOptions, type Shader } from 'pixi.js';
 import type { RebuildsCurves } from '../../surface/curveDetail';
-import { laidMove, motionShows, motionStrength, motions, stillStrength, type MotionClock, type MotionLook } from './motionProgram';
+import {
+  laidMove,
+  laidPower,
+  motionShows,
+  motionStrength,
+  motions,
+  stillStrength,
+  type MotionClock,
+  type MotionLook,
+} from './motionProgram';
 
 /**
  * One piece's shape: per vertex an offset that stays (`fixed`, scaled by the piece's placement)
@@ -147,8 +156,10 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   }
 
   /**
-   * Lays a piece of its own triangles: `points` as x, y pairs, `triangles` indexing them; each
-   * vertex's push weighted by `weights` (1 without), in a colour faded by `alpha`, moving by `look`.
+   * Lays a piece of its own triangles: `points` as x, y pairs (where they stand at the motion's
+   * largest size), `triangles` indexing them; each vertex's push weighted by `weights` (1 without)
+   * and its offset that the motion's size scales given by `scaled` (none without), in a colour
+   * faded by `alpha`, moving by `look`.
    */
   addTriangles(
     points: ArrayLike<number>,
@@ -157,6 +168,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     alpha: number,
     look: MotionLook,
     weights?: ArrayLike<number>,
+    scaled?: ArrayLike<number>,
   ): void {
     const n = points.length / 2;
     if (n === 0) return;
@@ -165,7 +177,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const offsets = this.data.aScaled;
     for (let k = 0; k < 2 * n; k++) {
       position[2 * first + k] = points[k];
-      offsets[2 * first + k] = 0;
+      offsets[2 * first + k] = scaled ? scaled[k] : 0;
     }
     this.lookAt(first, n, colour, alpha, look, weights);
   }
@@ -197,7 +209,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const b = ((colour & 0xff) / 255) * alpha;
     const axes = laidMove(look);
     const wave = [look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]];
-    const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, look.power ?? 1];
+    const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, laidPower(look)];
     const still = stillStrength(look);
     const hue = [look.hue?.turn ?? 0, look.hue?.turns ?? 0, look.hue?.pure ?? 0];
     for (let v = first; v < first + n; v++) {

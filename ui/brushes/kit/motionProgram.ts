@@ -22,6 +22,7 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  *   a piece wandering about its place, fading (with a negative gain) away from it.
  * - `ramp`: v f, push f: a strength that grows over each turn and starts again (with a gain and
  *   bias, a piece fading in over its part of a cycle and staying till the cycle ends).
+ * - `lick`: a flame tongue's height flickering and its tip swaying, on one of `tongueFlickers`.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -40,8 +41,24 @@ export const motions = {
   band: 11,
   wander: 12,
   ramp: 13,
+  lick: 14,
 } as const;
 export type Motion = keyof typeof motions;
+
+/**
+ * The flickers a `lick` takes, named by its look's `flicker`. On a tongue's own time s x rate =
+ * θ - phase: v 1 + a sin θ + b sin(c θ + d phase) + flare x max(0, sin(g θ + h phase))^6 (its
+ * height, with a sudden flare), push sin(sway θ + (1 - sway) phase) (its tip).
+ */
+export const tongueFlickers = {
+  campfire: { a: 0.09, b: 0.05, c: 2.7, d: -1, sway: 0.8, flare: 0.18, g: 0.37, h: 2.63 },
+  candle: { a: 0.07, b: 0.04, c: 2.3, d: -2.3, sway: 0.7, flare: 0, g: 0, h: 0 },
+  /** A candle on a stand (candelabra, chandelier). */
+  taper: { a: 0.08, b: 0.05, c: 2.3, d: -1, sway: 0.7, flare: 0, g: 0, h: 0 },
+} as const;
+export type TongueFlicker = keyof typeof tongueFlickers;
+const flickerRows = Object.values(tongueFlickers);
+const flickerNames = Object.keys(tongueFlickers) as TongueFlicker[];
 
 /** How one piece moves: its motion, wave and how the strength shows it. */
 export interface MotionLook {
@@ -57,6 +74,8 @@ export interface MotionLook {
   readonly gain?: number;
   /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis. */
   readonly power?: number;
+  /** `lick`'s flicker. */
+  readonly flicker?: TongueFlicker;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
   /** Size: base + growth x strength, scaling the piece's shape along its scaled offsets. */
@@ -90,8 +109,20 @@ const fraction = (theta: number) => {
 const bandOf = (s: number) => 0.5 + 0.75 * s - 0.25 * s * s * s;
 const flickerOf = (theta: number) => Math.min(1, Math.max(0, 0.5 + 0.3 * Math.sin(theta) + 0.2 * Math.sin(2.3 * theta + 1.7)));
 
+/** What the program reads in a look's `power` slot: a lick's flicker by its number, else the power. */
+export const laidPower = (look: MotionLook) =>
+  look.motion === 'lick' ? flickerNames.indexOf(look.flicker ?? 'campfire') : (look.power ?? 1);
+
+function lickOf(t: number, look: MotionLook): readonly [number, number, number] {
+  const { a, b, c, d, sway, flare, g, h } = tongueFlickers[look.flicker ?? 'campfire'];
+  const phase = look.phase ?? 0;
+  const v = 1 + a * Math.sin(t) + b * Math.sin(c * t + d * phase) + flare * Math.max(0, Math.sin(g * t + h * phase)) ** 6;
+  const push = Math.sin(sway * t + (1 - sway) * phase);
+  return [v, push, push];
+}
+
 /** Per motion: the strength and the push (along x and y of `move`) at θ. */
-const waves: Record<Motion, (theta: number, power: number) => readonly [number, number, number]> = {
+const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => readonly [number, number, number]> = {
   still: () => [1, 0, 0],
   twinkle: (t) => [Math.max(0, Math.sin(t)), Math.cos(t), Math.cos(t)],
   glint: (t, power) => [Math.sin(t) > 0 ? Math.sin(t) ** power : 0, Math.cos(t), Math.cos(t)],
@@ -106,6 +137,7 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   band: (t) => [bandOf(Math.sin(t)), Math.sin(t), Math.sin(t)],
   wander: (t, power) => [Math.hypot(Math.sin(t), Math.sin(0.7 * t + power)), Math.sin(t), Math.sin(0.7 * t + power)],
   ramp: (t) => [fraction(t), fraction(t), fraction(t)],
+  lick: (t, _, look) => lickOf(t, look),
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -118,7 +150,7 @@ const axesOf = (look: MotionLook): readonly [number, number, number, number] => 
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
 export function motionStrength(look: MotionLook, seconds: number, frozen: boolean): number {
   if (frozen) return stillStrength(look);
-  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1)[0];
+  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look)[0];
 }
 
 /** The size a piece's scaled offsets reach at `seconds`. */
@@ -133,7 +165,7 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean)
   const theta = thetaOf(look, seconds);
   const [ax, ay, bx, by] = axesOf(look);
   if (look.motion === 'orbit') return [ax * Math.cos(theta) - by * Math.sin(theta), ax * Math.sin(theta) + by * Math.cos(theta)];
-  const [, px, py] = waves[look.motion](theta, look.power ?? 1);
+  const [, px, py] = waves[look.motion](theta, look.power ?? 1, look);
   return [ax * px + bx * py, ay * px + by * py];
 }
 
@@ -157,6 +189,16 @@ export const laidMove = axesOf;
 
 /** Whether a piece shows at a strength. */
 export const motionShows = (look: MotionLook, strength: number) => strength > (look.from ?? -1);
+
+const glslFloat = (n: number) => (Number.isInteger(n) ? n.toFixed(1) : String(n));
+const glslVec4 = (row: readonly number[]) => `vec4(${row.map(glslFloat).join(', ')})`;
+/** The program picks a lick's flicker by its number: (a, b, c, d) as `wave`, (sway, flare, g, h) as `sway`. */
+const lickRows = flickerRows
+  .map(
+    ({ a, b, c, d, sway, flare, g, h }, k) =>
+      `if (row == ${k}) { wave = ${glslVec4([a, b, c, d])}; sway = ${glslVec4([sway, flare, g, h])}; }`,
+  )
+  .join('\n    ');
 
 const vertex = /* glsl */ `
 in vec2 aPosition;
@@ -228,6 +270,14 @@ void main() {
   } else if (motion == 13) {
     v = f;
     push = vec2(f);
+  } else if (motion == 14) {
+    int row = int(aLook.w + 0.5);
+    vec4 wave = vec4(0.0);
+    vec4 sway = vec4(0.0);
+    ${lickRows}
+    float flare = max(0.0, sin(sway.z * theta + sway.w * aWave.y));
+    v = 1.0 + wave.x * sine + wave.y * sin(wave.z * theta + wave.w * aWave.y) + (flare > 0.0 ? sway.y * pow(flare, 6.0) : 0.0);
+    push = vec2(sin(sway.x * theta + (1.0 - sway.x) * aWave.y));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));

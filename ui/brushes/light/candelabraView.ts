@@ -1,10 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layDrawing, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { LayeredFlame, type FlameTongue } from './flameMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
+import { layFlame, type FlameTongue } from './flameMesh';
 import { additiveLayer, fixtureSamples, glowDiscs, someYounger, waver } from './lightKit';
 
 const spacing = { base: 82, speed: 56 };
@@ -64,43 +65,68 @@ export function candelabraOf(stroke: StrokeRecord): Candelabra[] {
 /** Milliseconds after its stand's birth that candle `i` (0 the centre, then the pairs outward) starts to light. */
 export const candleLightsAt = (i: number) => timing.lightFrom + Math.ceil(i / 2) * timing.lightStep;
 
+/** A candle's flicker: its stand's rate, its own phase; at rest under reduced motion at the time 0. */
+function candleLook(stand: Candelabra, candle: Candle): MotionLook {
+  const phase = stand.phase + candle.order;
+  return {
+    motion: 'lick',
+    flicker: 'taper',
+    rate: stand.rate,
+    phase,
+    bornAt: stand.bornAt / 1000,
+    bias: -1,
+    sizeBase: 0,
+    sizeGrowth: 1,
+    still: waver(0, stand.rate, phase, 0.08, 0.05, 2.3, 1.3),
+  };
+}
+
 /**
- * Branched candle stands. Metal and wax are drawn while the stands grow and then kept; each
- * flame is a mesh whose tongues flicker by moving vertices, and each candle's glow is drawn once and faded and scaled with it.
+ * Branched candle stands. Metal and wax are laid into a motion mesh while the stands grow and
+ * then left; the flames and their glows are laid while they light, and the kit's program
+ * flickers the flames and their glows with them and sways their tips.
  */
 export class CandelabraView extends LivingView {
   private readonly light = additiveLayer();
-  private readonly metal = new Graphics();
-  private readonly wax = new Graphics();
-  private readonly fire = new Container();
-  private readonly flames = new PieceObjects(this.fire, () => new LayeredFlame(candleFlame));
-  private readonly glows = new PieceObjects(this.light, () => this.keptPiece(new Graphics(), 1.2));
+  private readonly glowMesh = this.light.addChild(this.motionMesh());
+  private readonly bodyMesh = this.motionMesh();
+  private readonly fireMesh = this.motionMesh();
+  private readonly metal = new GraphicsContext();
+  private readonly wax = new GraphicsContext();
+  /** Each candle's glow about its centre, drawn once a rebuild. */
+  private glows: BuiltShape[][] = [];
   private stands: Candelabra[] = [];
   private readonly bodyDrawn = new ValuesGate();
+  private readonly flamesLaid = new SettleGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.metal, this.wax, this.fire);
-    this.stillLayers.add(this.metal);
-    this.stillLayers.add(this.wax);
-  }
-
-  private get candleCount(): number {
-    return this.stands.reduce((sum, stand) => sum + stand.candles.length, 0);
+    this.container.addChild(this.light, this.bodyMesh, this.fireMesh);
+    // Zoomed in past what their curves were built for, the pieces are laid again.
+    this.bodyMesh.relay = () => this.layBody();
+    this.glowMesh.relay = this.fireMesh.relay = () => {
+      this.glows = this.glowsOfStands();
+      this.layFlames();
+    };
   }
 
   protected rebuild(): void {
     this.stands = candelabraOf(this.stroke);
-    this.glows.grow(this.candleCount);
-    this.flames.grow(this.candleCount);
-    let k = 0;
-    for (const stand of this.stands) {
-      for (const candle of stand.candles) {
-        const piece = this.glows.all[k++].clear();
-        glowDiscs(piece, 0, 0, glow.reach * (0.22 * stand.height), glow.discs, glow.colour, glow.alpha);
-        piece.position.set(stand.x + candle.dx, stand.y + candle.dy - 0.22 * stand.height - 4);
-      }
-    }
+    this.glows = this.glowsOfStands();
+    this.flamesLaid.unsettle();
+  }
+
+  private glowsOfStands(): BuiltShape[][] {
+    return this.stands.flatMap((stand) =>
+      stand.candles.map(() =>
+        shapesDrawnBy((g) => glowDiscs(g, 0, 0, glow.reach * (0.22 * stand.height), glow.discs, glow.colour, glow.alpha)),
+      ),
+    );
+  }
+
+  protected override release(): void {
+    this.metal.destroy();
+    this.wax.destroy();
   }
 
   protected draw(): void {
@@ -112,20 +138,34 @@ export class CandelabraView extends LivingView {
       this.metal.clear();
       this.wax.clear();
       for (const stand of this.stands) this.drawStand(stand);
+      this.layBody();
     }
+    if (this.motionChanged) this.flamesLaid.unsettle();
+    if (!this.flamesLaid.open) return;
+    this.layFlames();
+    if (this.reducedMotion || this.age >= lastLit) this.flamesLaid.settle();
+  }
+
+  /** The metal under the wax, in one mesh. */
+  private layBody(): void {
+    this.bodyMesh.begin();
+    layDrawing(this.bodyMesh, this.metal);
+    layDrawing(this.bodyMesh, this.wax);
+    this.bodyMesh.end();
+  }
+
+  private layFlames(): void {
+    this.glowMesh.begin();
+    this.fireMesh.begin();
     let k = 0;
-    for (const stand of this.stands) {
-      for (const candle of stand.candles) {
-        this.drawFlame(stand, candle, this.flames.all[k], this.glows.all[k]);
-        k += 1;
-      }
-    }
+    for (const stand of this.stands) for (const candle of stand.candles) this.layCandleFlame(stand, candle, this.glows[k++]);
+    this.glowMesh.end();
+    this.fireMesh.end();
   }
 
   private grownOf(stand: Candelabra): number {
     return this.reducedMotion ? 1 : easeOutCubic(clamp((this.age - stand.bornAt) / timing.stand));
   }
-
   private drawStand(stand: Candelabra): void {
     if (!this.reducedMotion && this.age < stand.bornAt) return;
     const s = this.grownOf(stand);
@@ -168,21 +208,15 @@ export class CandelabraView extends LivingView {
     }
   }
 
-  private drawFlame(stand: Candelabra, candle: Candle, flame: LayeredFlame, glowPiece: Graphics): void {
+  private layCandleFlame(stand: Candelabra, candle: Candle, glowShapes: readonly BuiltShape[]): void {
     const age = this.age - stand.bornAt;
     const lit = this.reducedMotion ? 1 : easeOutCubic(clamp((age - candleLightsAt(candle.order)) / timing.light));
-    flame.visible = glowPiece.visible = lit > 0;
     if (lit <= 0) return;
-    const t = this.reducedMotion ? 0 : age / 1000;
-    const flicker = waver(t, stand.rate, stand.phase + candle.order, 0.08, 0.05, 2.3, 1.3);
+    const look = candleLook(stand, candle);
     const candleHeight = 0.22 * stand.height;
     const x = stand.x + candle.dx;
     const base = stand.y + candle.dy - candleHeight - 1.5;
-    const h = (6 + 0.1 * stand.height) * lit * flicker;
-    const w = 1.6 + 0.02 * stand.height;
-    const tip = x + (this.reducedMotion ? 0 : 0.8 * Math.sin(0.7 * t * stand.rate + stand.phase + candle.order));
-    flame.lay(x, base, tip, h, w, lit);
-    glowPiece.alpha = lit;
-    glowPiece.scale.set(flicker);
+    layFlame(this.fireMesh, candleFlame, x, base, 6 + 0.1 * stand.height, 1.6 + 0.02 * stand.height, 0.8, lit, look);
+    layScaledShapes(this.glowMesh, glowShapes, x, stand.y + candle.dy - candleHeight - 4, lit, look);
   }
 }

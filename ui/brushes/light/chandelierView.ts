@@ -8,9 +8,12 @@ import { PieceObjects } from '../kit/pieceObjects';
 import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { reachedCount } from '../kit/timing';
+import { layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
 import { candleFlame } from './candelabraView';
 import { CrossSparkle } from './crossSparkle';
-import { LayeredFlame } from './flameMesh';
+import { layFlame } from './flameMesh';
 import { additiveLayer, glowDiscs, waver } from './lightKit';
 
 const armStep = { least: 6, along: 300 };
@@ -189,6 +192,10 @@ function grownAt(made: Chandelier): number {
   return Math.max(0, ...times);
 }
 
+/** A candle's glow about its centre. */
+const candleGlow = (candle: ChandelierCandle) =>
+  shapesDrawnBy((g) => glowDiscs(g, 0, 0, glow.reach * candle.height, glow.discs, glow.colour, glow.alpha));
+
 /** A crystal drop of one of three cuts hanging from (0, 0), `length` of hanger then the glass. */
 function drawDrop(g: Graphics, drop: ChandelierDrop): void {
   const { length, size, cut } = drop;
@@ -232,11 +239,25 @@ function drawDrop(g: Graphics, drop: ChandelierDrop): void {
     .stroke({ color: 0xffffff, width: 0.8, alpha: 0.8 });
 }
 
+/** A candle's flicker, at rest under reduced motion at the time 0. */
+const flickerOf = (candle: ChandelierCandle): MotionLook => ({
+  motion: 'lick',
+  flicker: 'taper',
+  rate: candle.rate,
+  phase: candle.phase,
+  bornAt: candle.bornAt / 1000,
+  bias: -1,
+  sizeBase: 0,
+  sizeGrowth: 1,
+  still: waver(0, candle.rate, candle.phase, 0.08, 0.05, 2.3, 1.3),
+});
+
 /**
  * One chandelier: the stroke is its brass arm, redrawn as the pen reaches more of it. Candles and
  * chain are drawn while they grow and then kept; each crystal drop and candle glow is drawn once
- * and hung, swung and faded through its display object; flames are meshes whose vertices move,
- * and each drop's sparkle is drawn once and stretched and faded.
+ * and hung, swung and faded through its display object; flames and their glows are laid into
+ * motion meshes while they light, which the kit's program flickers; each drop's sparkle is drawn
+ * once and stretched and faded.
  */
 export class ChandelierView extends LivingView {
   private readonly light = additiveLayer();
@@ -246,9 +267,12 @@ export class ChandelierView extends LivingView {
   private readonly crystal = new Container();
   private readonly fire = new Container();
   private readonly glints = additiveLayer();
-  private readonly flames = new PieceObjects(this.fire, () => new LayeredFlame(candleFlame));
+  private readonly fireMesh = this.fire.addChild(this.motionMesh());
+  private readonly glowMesh = this.light.addChild(this.motionMesh());
+  /** Each candle's glow about its centre, drawn once a rebuild. */
+  private glowShapes: BuiltShape[][] = [];
+  private readonly flamesLaid = new SettleGate();
   private readonly sparkles = new PieceObjects(this.glints, () => new CrossSparkle());
-  private readonly glows = new PieceObjects(this.light, () => this.keptPiece(new Graphics(), 1.2));
   private readonly drops = new PieceObjects(this.crystal, () => this.keptPiece(new Graphics()));
   private readonly armReached = new ValuesGate();
   private made: Chandelier = { arm: [], candles: [], drops: [], chain: null, closed: false };
@@ -261,6 +285,11 @@ export class ChandelierView extends LivingView {
     super(stroke, ageClock);
     this.container.addChild(this.light, this.chain, this.arm, this.wax, this.crystal, this.fire, this.glints);
     for (const layer of [this.chain, this.arm, this.wax]) this.stillLayers.add(layer);
+    // Zoomed in past what their curves were built for, the glows are drawn and laid again.
+    this.glowMesh.relay = this.fireMesh.relay = () => {
+      this.glowShapes = this.made.candles.map(candleGlow);
+      this.layFlames();
+    };
   }
 
   protected rebuild(): void {
@@ -271,12 +300,8 @@ export class ChandelierView extends LivingView {
       candlesUntil: Math.max(-Infinity, ...candles.map((c) => c.bornAt + timing.candle)),
       chainUntil: chain === null ? -Infinity : chain.startsAt + timing.chain,
     };
-    this.glows.grow(this.made.candles.length);
-    this.flames.grow(this.made.candles.length);
-    this.made.candles.forEach((candle, i) => {
-      glowDiscs(this.glows.all[i].clear(), 0, 0, glow.reach * candle.height, glow.discs, glow.colour, glow.alpha);
-      this.glows.all[i].position.set(candle.x, candle.y - candle.height - 3);
-    });
+    this.glowShapes = this.made.candles.map(candleGlow);
+    this.flamesLaid.unsettle();
     // Drops keep their drawings as the arm grows; a drop is redrawn only when its cut changes.
     const before = this.drawnDrops;
     this.drops.grow(this.made.drops.length);
@@ -301,7 +326,11 @@ export class ChandelierView extends LivingView {
       for (const candle of candles) this.drawCandle(candle);
       this.drawChain();
     }
-    for (let i = 0; i < candles.length; i++) this.drawFlame(candles[i], this.flames.all[i], this.glows.all[i]);
+    if (this.motionChanged) this.flamesLaid.unsettle();
+    if (this.flamesLaid.open) {
+      this.layFlames();
+      if (this.reducedMotion || this.age >= this.flamesLitAt()) this.flamesLaid.settle();
+    }
     for (let i = 0; i < drops.length; i++) this.hang(drops[i], this.drops.all[i], this.sparkles.all[i]);
   }
 
@@ -352,20 +381,28 @@ export class ChandelierView extends LivingView {
         .stroke({ color: 0x3a2c20, width: 0.8 });
   }
 
-  private drawFlame(candle: ChandelierCandle, flame: LayeredFlame, glowPiece: Graphics): void {
+  /** When the last candle has lit, on the stroke's age. */
+  private flamesLitAt(): number {
+    return Math.max(-Infinity, ...this.made.candles.map((c) => c.bornAt + timing.flameFrom + timing.flame));
+  }
+
+  private layFlames(): void {
+    const { candles } = this.made;
+    this.glowMesh.begin();
+    this.fireMesh.begin();
+    for (let i = 0; i < candles.length; i++) this.layCandleFlame(candles[i], this.glowShapes[i]);
+    this.glowMesh.end();
+    this.fireMesh.end();
+  }
+
+  private layCandleFlame(candle: ChandelierCandle, glowShapes: readonly BuiltShape[]): void {
     const age = this.age - candle.bornAt;
     const lit = this.reducedMotion ? 1 : easeOutCubic(clamp((age - timing.flameFrom) / timing.flame));
-    flame.visible = glowPiece.visible = lit > 0;
     if (lit <= 0) return;
-    const t = this.reducedMotion ? 0 : age / 1000;
-    const flicker = waver(t, candle.rate, candle.phase, 0.08, 0.05, 2.3, 1.3);
+    const look = flickerOf(candle);
     const base = candle.y - candle.height - 1.5;
-    const h = (5 + 0.2 * candle.height) * lit * flicker;
-    const w = 1.5 + 0.04 * candle.height;
-    const tip = candle.x + (this.reducedMotion ? 0 : 0.7 * Math.sin(0.7 * t * candle.rate + candle.phase));
-    flame.lay(candle.x, base, tip, h, w, lit);
-    glowPiece.alpha = lit;
-    glowPiece.scale.set(flicker);
+    layFlame(this.fireMesh, candleFlame, candle.x, base, 5 + 0.2 * candle.height, 1.5 + 0.04 * candle.height, 0.7, lit, look);
+    layScaledShapes(this.glowMesh, glowShapes, candle.x, candle.y - candle.height - 3, lit, look);
   }
 
   /** Hangs a drop; its sparkle's visibility is set once, to whether it shows. */

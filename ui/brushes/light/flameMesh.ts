@@ -1,5 +1,7 @@
 import { Container } from 'pixi.js';
-import { TongueMesh, flameShape } from '../kit/tongueMesh';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { TongueMesh, flameShape, layTongue } from '../kit/tongueMesh';
 
 /**
  * A flame tongue as a mesh whose vertices move: it flickers and sways without being
@@ -41,5 +43,29 @@ export class LayeredFlame extends Container {
       mesh.layFlame(x, y, x + (tipX - x) * tongue.height, height * tongue.height, width * tongue.width);
       mesh.alpha = tongue.alpha * lit;
     }
+  }
+}
+
+/**
+ * Lays a flame of nested tongues, outermost first, into a motion mesh as `LayeredFlame` lays
+ * them: from its base (x, y), `height` tall at a steady flame and full light, `width` wide, its
+ * alphas times `lit`. `look` (a `lick`) flickers its height and sways its tip `sway` px each way,
+ * the tongues' tips leaning with the flame's.
+ */
+export function layFlame(
+  mesh: MotionMesh,
+  tongues: readonly FlameTongue[],
+  x: number,
+  y: number,
+  height: number,
+  width: number,
+  sway: number,
+  lit: number,
+  look: MotionLook,
+): void {
+  for (const tongue of tongues) {
+    const place = { x, y, width: width * tongue.width, height: height * tongue.height, lean: 0, blown: 0, grown: lit };
+    const tongueLook = { ...look, bias: -1, sizeBase: 0, sizeGrowth: lit, move: [sway * tongue.height, 0] as const };
+    layTongue(mesh, flameShape, place, tongue.colour, tongue.alpha * lit, tongueLook);
   }
 }

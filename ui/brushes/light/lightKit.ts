@@ -1,4 +1,5 @@
 import { Container, type Graphics } from 'pixi.js';
+import type { Drawing } from '../kit/drawnPieces';
 import { clamp, easeOutCubic, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 
@@ -32,7 +33,7 @@ export function someYounger(fixtures: readonly { readonly bornAt: number }[], ag
 }
 
 /** `count` stacked discs of shrinking radius R (1 - i/count), each at `alpha`: a soft glow. */
-export function glowDiscs(graphic: Graphics, x: number, y: number, radius: number, count: number, color: number, alpha: number): void {
+export function glowDiscs(graphic: Drawing, x: number, y: number, radius: number, count: number, color: number, alpha: number): void {
   for (let i = 0; i < count; i++) graphic.circle(x, y, Math.max(0, radius * (1 - i / count)));
   graphic.fill({ color, alpha });
 }

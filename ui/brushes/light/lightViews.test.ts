@@ -6,7 +6,7 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { mostVisibilityChangesInAnUpdate, visibilityRuns } from '../kit/visibilityChanges';
 import { wrappedBrushRegistry } from '../registry';
-import { expectLiveEqualsReplay, expectSame, graphicsUnder, instructionsOf, settled } from '../first/testing';
+import { drawsSomething, expectLiveEqualsReplay, expectSame, graphicsUnder, instructionsOf, settled } from '../first/testing';
 import { lightViews } from './lightViews';
 import { beaconsOf, hopProgress, relayPeriod } from './beaconView';
 import { bulbStringOf } from './bulbView';
@@ -75,7 +75,7 @@ describe.each(lights)('%s', (material) => {
     view.update(settled, 1, false);
     const additive = nodesUnder(view.container).filter((node) => node.blendMode === 'add');
     expect(additive.length).toBeGreaterThan(0);
-    expect(additive.flatMap((layer) => graphicsUnder(layer)).some((g) => g.context.instructions.length > 0)).toBe(true);
+    expect(additive.some(drawsSomething)).toBe(true);
     expect(nodesUnder(view.container).every((node) => !node.filters || [node.filters].flat().length === 0)).toBe(true);
     view.destroy();
   });

@@ -1,11 +1,15 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layDrawing, layScaledShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { PieceObjects } from '../kit/pieceObjects';
+import { SettleGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
-import { flameShape, leanTo } from './flameShape';
+import { flameShape } from './flameShape';
 
 const caps = { flames: 60, coals: 100, embers: 14 };
 const timing = { flameAfter: 60, flameGrow: 600, sideLag: 80, coalAfter: 30, coalFade: 350, emberAfter: 500, emberFade: 400 };
@@ -132,49 +136,125 @@ export function campfireModelOf(stroke: StrokeRecord): CampfireModel {
   return { flames: ordered.map(({ flame }) => flame), coals, sparks };
 }
 
-/** One tongue: its three nested shapes, each drawn upright once and leaned by a skew. */
-function tonguePiece(tongue: Tongue): Container {
-  const piece = new Container();
-  for (const layer of layers) {
-    const h = tongue.height * layer.height;
-    const shape = flameShape(new Graphics(), 0, 0, 0, h, tongue.width * layer.width);
-    piece.addChild(shape.fill({ color: layer.colour }));
-  }
-  return piece;
+/** A flame's four glow discs about its base, drawn for the flame at its full reach. */
+function glowShapes(flame: Flame): BuiltShape[] {
+  const width = flame.tongues[0].width;
+  return shapesDrawnBy((g) => {
+    for (let k = 0; k < 4; k++) {
+      g.circle(0, -flame.reach * (0.42 - 0.04 * k), (0.5 * flame.reach + width) * (1.5 - 0.3 * k) + 5);
+      g.fill({ color: glowLook.colours[k], alpha: glowLook.alpha });
+    }
+  });
 }
 
+/** A coal's ellipses where it lies: the base that stays and the hot part that pulses. */
+function coalShapes(coal: Coal): { readonly base: BuiltShape[]; readonly hot: BuiltShape[] } {
+  const { x, y, radius } = coal;
+  const { outer, inner, core } = coalLook;
+  return {
+    base: shapesDrawnBy((g) => {
+      g.ellipse(x, y, 1.35 * radius, 0.85 * radius).fill({ color: outer.colour, alpha: outer.alpha });
+      g.ellipse(x, y - 0.1 * radius, 0.85 * radius, 0.5 * radius).fill({ color: inner.colour, alpha: inner.alpha });
+    }),
+    hot: shapesDrawnBy((g) => {
+      g.ellipse(x, y - 0.1 * radius, 0.85 * radius, 0.5 * radius).fill({ color: inner.colour, alpha: inner.pulse });
+      g.circle(x, y - 0.1 * radius, 0.3 * radius).fill({ color: core.colour, alpha: core.alpha });
+    }),
+  };
+}
+
+/** A tongue's three nested shapes, each upright above its base at the origin, its drawn height beside it. */
+function tongueShapes(tongue: Tongue): { readonly shape: BuiltShape; readonly drawn: number }[] {
+  return layers.flatMap((layer) => {
+    const drawn = tongue.height * layer.height;
+    return shapesDrawnBy((g) => flameShape(g, 0, 0, 0, drawn, tongue.width * layer.width).fill({ color: layer.colour })).map((shape) => ({
+      shape,
+      drawn,
+    }));
+  });
+}
+
+/** An ember's halo and core about its centre. */
+const emberDrawing = (g: GraphicsContext) =>
+  g
+    .circle(0, 0, 2.8)
+    .fill({ color: emberLook.halo, alpha: emberLook.haloAlpha })
+    .circle(0, 0, 1)
+    .fill({ color: emberLook.core, alpha: emberLook.coreAlpha });
+
+/** The coal's pulse o = 0.65 + 0.35 sin(s x rate + phase) as the alpha of its hot part: 0.3 + 0.7 x the kit's pulse. */
+const coalPulse = (coal: Coal): MotionLook => ({
+  motion: 'pulse',
+  rate: coal.rate,
+  phase: coal.phase,
+  bornAt: coal.bornAt / 1000,
+  gain: 0.7,
+  bias: -3 / 7,
+  still: 0.5 + 0.5 * Math.sin(coal.phase),
+});
+
+/** A flame's glow breathing with its height, `grown` x (1 + 0.05 sin(2.3 s + 0.05 x)). */
+const glowPulse = (flame: Flame, grown: number): MotionLook => ({
+  motion: 'pulse',
+  rate: 2.3,
+  phase: 0.05 * flame.x,
+  bornAt: flame.bornAt / 1000,
+  bias: -1,
+  sizeBase: 0.95 * grown,
+  sizeGrowth: 0.1 * grown,
+  still: 0.5 + 0.5 * Math.sin(0.05 * flame.x),
+});
+
+/** A tongue's flicker at rest under reduced motion: s = 0 and no flare. */
+const stillFlicker = (tongue: Tongue) => 1 + 0.09 * Math.sin(tongue.phase) + 0.05 * Math.sin(1.7 * tongue.phase);
+
+interface CampfireShapes {
+  readonly glows: readonly BuiltShape[][];
+  readonly coals: readonly ReturnType<typeof coalShapes>[];
+  readonly tongues: readonly ReturnType<typeof tongueShapes>[][];
+}
+
+const noShapes: CampfireShapes = { glows: [], coals: [], tongues: [] };
+
 /**
- * A line of small flames on glowing coals with embers rising. Every shape is drawn once: tongues
- * lean, stretch and fade through skew, scale and alpha, glows scale with their flame, coals pulse by alpha.
+ * A line of small flames on glowing coals with embers rising. Glows, coals and tongues are laid
+ * into two motion meshes while they grow (and when the wind at a flame changes) and then left:
+ * the kit's program pulses the glows and coals and licks the tongues, each tongue's height
+ * flickering and its tip swaying as its shape's skew did. Embers are drawn once and moved.
  */
 export class CampfireView extends LivingView {
   private readonly glow = new Container();
   private readonly fire = new Container();
-  private readonly coalLayer = new Container();
-  private readonly flameLayer = new Container();
-  private readonly emberLayer = new Container();
+  private readonly glowMesh = this.glow.addChild(this.motionMesh());
+  private readonly fireMesh = this.fire.addChild(this.motionMesh());
+  private readonly emberLayer = this.fire.addChild(new Container());
   private model: CampfireModel = { flames: [], coals: [], sparks: [] };
-  private readonly glows = new PieceObjects(this.glow, (i) => this.glowPiece(this.model.flames[i]));
-  private readonly coalPieces = new PieceObjects(this.coalLayer, (i) => this.coalPiece(this.model.coals[i]));
-  private readonly flamePieces = new PieceObjects(this.flameLayer, (i) => {
-    const piece = new Container();
-    for (const tongue of this.model.flames[i].tongues) piece.addChild(tonguePiece(tongue));
-    return piece;
-  });
-  /** The tongue being leaned: its tip's offset, height and growth. */
-  private tip = 0;
-  private height = 0;
-  private grown = 0;
+  private shapes = noShapes;
+  /** The wind's x at each flame as last laid. */
+  private laidWind: number[] = [];
+  private readonly laidGate = new SettleGate();
   private readonly emberPieces = new PieceObjects(this.emberLayer, () => {
-    const g = new Graphics();
-    g.circle(0, 0, 2.8).fill({ color: emberLook.halo, alpha: emberLook.haloAlpha });
-    return g.circle(0, 0, 1).fill({ color: emberLook.core, alpha: emberLook.coreAlpha });
+    const mesh = this.motionMesh();
+    const drawing = emberDrawing(new GraphicsContext());
+    mesh.begin();
+    layDrawing(mesh, drawing);
+    mesh.end();
+    drawing.destroy();
+    return mesh;
   });
+  /** Scratch of one shape's vertices as laid: points, offsets the flicker scales, weights of the sway. */
+  private readonly points: number[] = [];
+  private readonly scaled: number[] = [];
+  private readonly weights: number[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.glow, this.fire);
-    this.fire.addChild(this.coalLayer, this.flameLayer, this.emberLayer);
+    // Zoomed in past what their curves were built for, the shapes are built again.
+    this.glowMesh.relay = this.fireMesh.relay = () => {
+      this.shapes = this.shapesOfModel();
+      this.lay();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -183,109 +263,121 @@ export class CampfireView extends LivingView {
 
   protected rebuild(): void {
     this.model = campfireModelOf(this.stroke);
-    // Flames are ordered by y: a new point can reorder them, so their pieces are made again.
-    for (const pieces of [this.glows, this.coalPieces, this.flamePieces, this.emberPieces]) pieces.reset();
-    this.glows.grow(this.model.flames.length);
-    this.coalPieces.grow(this.model.coals.length);
-    this.flamePieces.grow(this.model.flames.length);
+    this.shapes = this.shapesOfModel();
+    this.laidWind = this.model.flames.map(() => 0);
+    this.laidGate.unsettle();
     this.emberPieces.grow(this.model.sparks.length);
+  }
+
+  private shapesOfModel(): CampfireShapes {
+    const { flames, coals } = this.model;
+    return { glows: flames.map(glowShapes), coals: coals.map(coalShapes), tongues: flames.map((flame) => flame.tongues.map(tongueShapes)) };
   }
 
   protected draw(): void {
     const grownAt =
       this.lastPointTime + Math.max(timing.flameAfter + timing.flameGrow + 2 * timing.sideLag, timing.emberAfter + timing.emberFade);
     if (this.standsStill(grownAt)) return;
-    const { coals, flames, sparks } = this.model;
-    for (let i = 0; i < coals.length; i++) this.drawCoal(coals[i], this.coalPieces.all[i]);
-    for (let i = 0; i < flames.length; i++) this.drawFlame(flames[i], this.glows.all[i], this.flamePieces.all[i]);
+    if (this.motionChanged || this.environmentChanged) this.laidGate.unsettle();
+    const { flames, sparks } = this.model;
+    for (let i = 0; i < flames.length; i++) {
+      const wind = this.windAt(flames[i].x, flames[i].y).x;
+      if (wind !== this.laidWind[i]) {
+        this.laidWind[i] = wind;
+        this.laidGate.unsettle();
+      }
+    }
+    if (this.laidGate.open) {
+      this.lay();
+      if (this.reducedMotion || this.age >= grownAt) this.laidGate.settle();
+    }
     for (let i = 0; i < sparks.length; i++) this.drawEmber(sparks[i], i, this.emberPieces.all[i]);
   }
 
-  private seconds(bornAt: number): number {
-    return this.reducedMotion ? 0 : (this.age - bornAt) / 1000;
+  /** Lays the glows, coals and tongues as they stand at this age and wind. */
+  private lay(): void {
+    const { coals, flames } = this.model;
+    this.glowMesh.begin();
+    this.fireMesh.begin();
+    for (let i = 0; i < coals.length; i++) this.layCoal(coals[i], this.shapes.coals[i]);
+    for (let i = 0; i < flames.length; i++) this.layFlame(flames[i], i);
+    this.glowMesh.end();
+    this.fireMesh.end();
   }
 
-  private glowPiece(flame: Flame): Graphics {
-    const width = flame.tongues[0].width;
-    const g = this.keptPiece(new Graphics(), 1.3);
-    // Drawn for the flame at its full reach; its shown height scales it.
-    for (let k = 0; k < 4; k++) {
-      g.circle(0, -flame.reach * (0.42 - 0.04 * k), (0.5 * flame.reach + width) * (1.5 - 0.3 * k) + 5);
-      g.fill({ color: glowLook.colours[k], alpha: glowLook.alpha });
-    }
-    g.position.set(flame.x, flame.y);
-    return g;
-  }
-
-  private coalPiece(coal: Coal): Container {
-    const piece = new Container();
-    const base = new Graphics();
-    const { outer, inner, core } = coalLook;
-    base.ellipse(0, 0, 1.35 * coal.radius, 0.85 * coal.radius).fill({ color: outer.colour, alpha: outer.alpha });
-    base.ellipse(0, -0.1 * coal.radius, 0.85 * coal.radius, 0.5 * coal.radius).fill({ color: inner.colour, alpha: inner.alpha });
-    const hot = new Graphics();
-    hot.ellipse(0, -0.1 * coal.radius, 0.85 * coal.radius, 0.5 * coal.radius).fill({ color: inner.colour, alpha: inner.pulse });
-    hot.circle(0, -0.1 * coal.radius, 0.3 * coal.radius).fill({ color: core.colour, alpha: core.alpha });
-    piece.addChild(base, hot);
-    piece.position.set(coal.x, coal.y);
-    return piece;
-  }
-
-  private drawCoal(coal: Coal, piece: Container): void {
+  private layCoal(coal: Coal, shapes: ReturnType<typeof coalShapes>): void {
     const fade = this.reducedMotion ? 1 : clamp((this.age - coal.bornAt) / timing.coalFade);
-    piece.visible = fade > 0;
-    piece.alpha = fade;
-    const o = 0.65 + 0.35 * Math.sin(this.seconds(coal.bornAt) * coal.rate + coal.phase);
-    piece.children[1].alpha = o;
+    if (fade <= 0) return;
+    const pulse = coalPulse(coal);
+    for (const shape of shapes.base) this.fireMesh.addTriangles(shape.points, shape.triangles, shape.colour, shape.alpha * fade, stillLook);
+    for (const shape of shapes.hot) this.fireMesh.addTriangles(shape.points, shape.triangles, shape.colour, shape.alpha * fade, pulse);
   }
 
-  private drawFlame(flame: Flame, glowPiece: Graphics, piece: Container): void {
+  private layFlame(flame: Flame, index: number): void {
     const age = this.reducedMotion ? Infinity : this.age - flame.bornAt;
-    const shown = age > 0;
-    glowPiece.visible = shown;
-    piece.visible = shown;
-    if (!shown) return;
+    if (!(age > 0)) return;
     const c = clamp(age / timing.flameGrow);
-    const s = this.seconds(flame.bornAt);
-    const H = flame.reach * easeOutBack(c, 1) * (1 + 0.05 * Math.sin(2.3 * s + 0.05 * flame.x));
-    glowPiece.scale.set(Math.max(0.001, H / flame.reach));
-    glowPiece.alpha = c;
-    const wind = this.windAt(flame.x, flame.y);
-    const still = this.reducedMotion;
-    for (let i = 0; i < flame.tongues.length; i++) {
-      const tongue = flame.tongues[i];
-      const tonguePiece = piece.children[i];
+    const grown = easeOutBack(c, 1);
+    // The glow scales with the flame's height about its base.
+    layScaledShapes(this.glowMesh, this.shapes.glows[index], flame.x, flame.y, c, glowPulse(flame, grown));
+    const wind = this.laidWind[index];
+    flame.tongues.forEach((tongue, i) => {
       const ci = clamp((age - timing.sideLag * i) / timing.flameGrow);
-      tonguePiece.visible = ci > 0;
-      if (ci <= 0) continue;
-      const phase = s * tongue.rate;
-      const flare = still ? 0 : 0.18 * Math.max(0, Math.sin(0.37 * phase + 3 * tongue.phase)) ** 6;
-      const flicker = 1 + 0.09 * Math.sin(phase + tongue.phase) + 0.05 * Math.sin(2.7 * phase + 1.7 * tongue.phase) + flare;
-      const h = tongue.height * easeOutBack(ci, 1) * flicker;
-      const tip = tongue.lean + 0.55 * tongue.width * Math.sin(0.8 * phase + tongue.phase) + 0.8 * h * wind.x;
-      tonguePiece.position.set(flame.x + tongue.dx, flame.y);
-      this.tip = tip;
-      this.height = h;
-      this.grown = ci;
-      this.leanLayers(tonguePiece.children, tongue.height);
-    }
+      if (ci > 0) this.layTongue(flame, tongue, this.shapes.tongues[index][i], ci, wind);
+    });
   }
 
-  /** Leans and fades a tongue's nested shapes, drawn `drawn` tall, to this frame's tip, height and growth. */
-  private leanLayers(shapes: readonly Container[], drawn: number): void {
-    for (let k = 0; k < shapes.length; k++) {
-      const shape = shapes[k];
+  /**
+   * Lays a tongue's nested shapes as its skew stood them: a vertex a fraction e up its drawn
+   * height moves aside by e x the tip's offset and stands e x h up. The program flickers h and
+   * sways the tip; the wind's push grows with h, so it lies in the offsets the flicker scales.
+   */
+  private layTongue(flame: Flame, tongue: Tongue, shapes: ReturnType<typeof tongueShapes>, ci: number, wind: number): void {
+    const grown = easeOutBack(ci, 1);
+    const still = this.reducedMotion;
+    const lean = tongue.lean + (still ? 0.55 * tongue.width * Math.sin(tongue.phase) : 0);
+    const blown = 0.8 * tongue.height * wind;
+    const x0 = flame.x + tongue.dx;
+    const { points, scaled, weights } = this;
+    shapes.forEach(({ shape, drawn }, k) => {
       const layer = layers[k];
-      leanTo(shape, layer.tip * this.tip, layer.height * this.height, layer.height * drawn);
-      shape.alpha = layer.alpha * this.grown;
-    }
+      const look: MotionLook = {
+        motion: 'lick',
+        rate: tongue.rate,
+        phase: tongue.phase,
+        bornAt: flame.bornAt / 1000,
+        flicker: 'campfire',
+        bias: -1,
+        sizeBase: 0,
+        sizeGrowth: grown,
+        move: [0.55 * tongue.width * layer.tip, 0],
+        still: stillFlicker(tongue),
+      };
+      const p = shape.points;
+      points.length = scaled.length = p.length;
+      weights.length = p.length / 2;
+      for (let v = 0; v < p.length; v += 2) {
+        const e = -p[v + 1] / drawn;
+        points[v] = x0 + p[v] + layer.tip * e * (lean + blown * grown);
+        points[v + 1] = flame.y + grown * p[v + 1];
+        scaled[v] = layer.tip * e * blown;
+        scaled[v + 1] = p[v + 1];
+        weights[v / 2] = e;
+      }
+      this.fireMesh.addTriangles(points, shape.triangles, shape.colour, layer.alpha * ci, look, weights, scaled);
+    });
   }
 
-  private drawEmber(ember: RisingEmber, i: number, piece: Graphics): void {
+  private drawEmber(ember: RisingEmber, i: number, piece: MotionMesh): void {
     const fade = this.reducedMotion ? 1 : clamp((this.age - ember.bornAt) / timing.emberFade);
     const f = this.reducedMotion ? 0.15 + 0.07 * i : cycle((this.age - ember.bornAt) / ember.cycle + ember.phase, 1) / emberLook.shown;
-    piece.visible = fade > 0 && f < 1;
-    if (!piece.visible) return;
+    // Hidden by its alpha, at rest: a mesh of no alpha is passed over without the view's drawing being gathered again.
+    if (!(fade > 0 && f < 1)) {
+      piece.alpha = 0;
+      piece.position.set(0, 0);
+      piece.scale.set(1);
+      return;
+    }
     const wind = this.windAt(ember.x, ember.y);
     piece.position.set(
       ember.x + ember.drift * f + 2.5 * Math.sin(6 * f + 6 * ember.phase) + 60 * f * wind.x,

@@ -2,6 +2,7 @@
 import type { Container, Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
+import type { MotionMesh } from '../kit/motionMesh';
 import { line } from './testing';
 import { environmentOf, graphicsUnder, instructionsOf, pathXs, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
@@ -47,14 +48,14 @@ describe('campfire', () => {
       const view = viewOf(stroke, environment);
       view.update(settled, 1, false);
       const [, fire] = view.container.children as Container[];
-      const [, flames, embers] = fire.children as Container[];
-      const skews = flames.children.flatMap((flame) => flame.children.map((tongue) => tongue.children[0].skew.x));
-      return { skew: skews.reduce((a, b) => a + b, 0) / skews.length, embers: embers.children.map((e) => e.x) };
+      const [flames, embers] = fire.children as Container[];
+      const xs = (flames as MotionMesh).laid().aPosition.filter((_, k) => k % 2 === 0);
+      return { x: xs.reduce((a, b) => a + b, 0) / xs.length, embers: embers.children.map((e) => e.x) };
     };
     const still = shapes();
     const blown = shapes(windy);
-    // A negative skew of the vertical axis moves the tip toward +x.
-    expect(blown.skew).toBeLessThan(still.skew - 0.2);
+    // The tongues' tips lean toward +x: the mean of the fire's laid vertices moves that way.
+    expect(blown.x).toBeGreaterThan(still.x + 2);
     expect(blown.embers.every((x, i) => x >= still.embers[i])).toBe(true);
   });
 });

@@ -1,17 +1,18 @@
-import type { Container, Graphics } from 'pixi.js';
+import type { Container } from 'pixi.js';
+import type { Drawing } from '../kit/drawnPieces';
 import { vectorLength } from '../kit/geometry';
 
 /**
  * The flame shape, base (x, y), tip x, height h, half width a, curl o: a cubic up the left side to
  * the tip, a cubic down the right side, closed under the base by a quadratic through (x, y + 0.55 a).
  */
-export function flameShape(g: Graphics, x: number, y: number, tipX: number, h: number, a: number, o = 0): Graphics {
-  return g
-    .moveTo(x - a, y)
+export function flameShape<G extends Drawing>(g: G, x: number, y: number, tipX: number, h: number, a: number, o = 0): G {
+  g.moveTo(x - a, y)
     .bezierCurveTo(x - 1.15 * a + 0.5 * o, y - 0.35 * h, tipX - 0.55 * a + 0.6 * o, y - 0.88 * h, tipX, y - h)
     .bezierCurveTo(tipX + 0.55 * a + 0.6 * o, y - 0.8 * h, x + 1.15 * a + 0.5 * o, y - 0.3 * h, x + a, y)
     .quadraticCurveTo(x, y + 0.55 * a, x - a, y)
     .closePath();
+  return g;
 }
 
 /**
