@@ -50,6 +50,11 @@ export abstract class AnimalView extends LivingView {
     return this.reducedMotion && this.standsStill(Math.max(grownAt, this.lastPointTime + revealLag));
   }
 
+  /** The world's seconds less the ambient ones, which pieces pulsing on the world's time carry; null while time stands still. */
+  protected get worldLead(): number | null {
+    return this.reducedMotion ? null : this.worldSeconds - this.ambient;
+  }
+
   /** Eases a value toward a target at `rate` per second (at once under reduced motion when `exact`). */
   protected ease(value: number, target: number, rate: number, exact = false): number {
     return exact && this.reducedMotion ? target : value + (target - value) * Math.min(1, rate * this.dt);

@@ -16,7 +16,10 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
- *   a turn (along the stroke, with each piece's phase its place along it).
+ *   a turn (along the stroke, with each piece's phase its place along it);
+ * - `flash`: v sin(π f / power)² while f < power, else 0: one soft pulse early in each turn (a
+ *   lantern's beat).
+ * A phase may `fade` (its seconds of time constant): pieces that start out of step fall into it.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -32,6 +35,7 @@ export const motions = {
   orbit: 8,
   wake: 9,
   pass: 10,
+  flash: 11,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -41,13 +45,15 @@ export interface MotionLook {
   /** Radians a second. */
   readonly rate?: number;
   readonly phase?: number;
+  /** Seconds over which the phase fades toward 0 (e-fold); none by default. */
+  readonly fade?: number;
   /** The piece's time starts at this age of its view, in seconds; never negative. */
   readonly bornAt?: number;
   /** Shown only where the strength passes this. */
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `flash`'s share of the turn. */
   readonly power?: number;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
@@ -83,9 +89,16 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
+  flash: (t, power) => [fraction(t) < power ? Math.sin((Math.PI * fraction(t)) / power) ** 2 : 0, 0, 0],
 };
 
-const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
+/** How much of its phase a piece keeps after `time` seconds of its own. */
+export const phaseKept = (fade: number, time: number) => (fade > 0 ? Math.exp(-time / fade) : 1);
+
+const thetaOf = (look: MotionLook, seconds: number) => {
+  const time = Math.max(0, seconds - (look.bornAt ?? 0));
+  return (look.rate ?? 0) * time + (look.phase ?? 0) * phaseKept(look.fade ?? 0, time);
+};
 const moveOf = (look: MotionLook): readonly [number, number] => look.move ?? [look.slide ?? 0, 0];
 
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
@@ -124,7 +137,7 @@ in vec4 aWave;
 in vec4 aLook;
 in vec4 aSize;
 in vec2 aMove;
-in float aStill;
+in vec2 aStill;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -140,8 +153,10 @@ const float TURN = 6.28318530718;
 
 void main() {
   // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
-  // largest, weight of the push; aMove: the push's vector; aStill: the strength while frozen.
-  float theta = aWave.x * max(0.0, uAge - aWave.z) + aWave.y;
+  // largest, weight of the push; aMove: the push's vector; aStill: the strength while frozen and
+  // the phase's fade.
+  float time = max(0.0, uAge - aWave.z);
+  float theta = aWave.x * time + aWave.y * (aStill.y > 0.0 ? exp(-time / aStill.y) : 1.0);
   float sine = sin(theta);
   float f = fract(theta / TURN);
   int motion = int(aWave.w + 0.5);
@@ -170,13 +185,16 @@ void main() {
     v = 1.0 - f;
   } else if (motion == 10) {
     v = max(0.0, 1.0 - aLook.w * min(f, 1.0 - f));
+  } else if (motion == 11) {
+    float beat = sin(3.14159265359 * f / aLook.w);
+    v = f < aLook.w ? beat * beat : 0.0;
   }
   vec2 moved = aMove * push;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
   float grown = motion == 9 ? f : v;
   if (uFrozen > 0.5) {
-    v = aStill;
-    grown = aStill;
+    v = aStill.x;
+    grown = aStill.x;
     moved = vec2(0.0);
   }
   bool shown = v > aLook.x;
@@ -189,7 +207,8 @@ void main() {
 }
 `;
 
-const fragment = /* glsl */ `
+/** A fragment of the colour its vertices pass on, premultiplied: the kit's programs share it. */
+export const colourFragment = /* glsl */ `
 in vec4 vColour;
 out vec4 finalColor;
 
@@ -200,7 +219,7 @@ void main() {
 
 let program: GlProgram | undefined;
 /** The one program every motion mesh of every brush draws with. */
-export const motionProgram = () => (program ??= GlProgram.from({ vertex, fragment, name: 'living-motion' }));
+export const motionProgram = () => (program ??= GlProgram.from({ vertex, fragment: colourFragment, name: 'living-motion' }));
 
 /**
  * The time of one view's motion meshes: its ambient age in seconds, and whether it stands still.
