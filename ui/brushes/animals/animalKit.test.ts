@@ -1,5 +1,7 @@
 // @vitest-environment happy-dom
-import { describe, expect, test } from 'vitest';
+import { Buffer } from 'pixi.js';
+import { describe, expect, test, vi } from 'vitest';
+import { RigMesh } from '../kit/rigMesh';
 import { fixtureStroke, polylinePoints, wavePoints } from '../../../tests/fixtures/strokes';
 import { pointAtDistance } from '../../document/brushHelpers';
 import { ScriptBuilder, stepAt } from './behaviourScript';
@@ -8,6 +10,7 @@ import { courseDistanceAt, coursePointAt, courseTimeAt, racetrackCourse } from '
 import { StrokeCursor } from './strokeCursor';
 import { printsAlong } from './traces';
 import { groundSpeed, ScriptWalk, walkScript } from './walking';
+import { frameStep, shownCreatures, viewRunTo, waveStroke } from './testing';
 
 const line = fixtureStroke(
   'wolf',
@@ -183,5 +186,42 @@ describe('script walks', () => {
           speed,
         });
       }
+  });
+});
+
+describe('creatures drawn as rigs', () => {
+  test.each([
+    'wolf',
+    'cat',
+    'deer',
+    'fox',
+    'rabbit',
+    'hedgehog',
+    'turtle',
+    'frog',
+    'hummingbird',
+    'moth',
+    'bee',
+    'dragonfly',
+    'ladybird',
+    'bird',
+    'owl',
+    'magical-creature',
+  ])('%s: each creature is one mesh, and a posed frame lays nothing and uploads no buffer', (material) => {
+    const view = viewRunTo(waveStroke(material), 9000);
+    const creatures = shownCreatures(view);
+    const meshes = creatures.map((creature) => creature.children[0]).filter((drawing) => drawing instanceof RigMesh);
+    expect(meshes.length).toBe(creatures.length);
+    for (const mesh of meshes) mesh.pose();
+    const laid = meshes.map((mesh) => mesh.geometry);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    for (let clock = 9016; clock < 9600; clock += frameStep) {
+      view.update(clock, clock / 1000, false);
+      for (const mesh of meshes) mesh.pose();
+    }
+    expect(uploads).not.toHaveBeenCalled();
+    expect(meshes.every((mesh, i) => mesh.geometry === laid[i])).toBe(true);
+    uploads.mockRestore();
+    view.destroy();
   });
 });
