@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { Buffer, Container, Graphics } from 'pixi.js';
 import { expect, test, vi } from 'vitest';
+import { BandMesh } from './bandMesh';
 import { RigMesh } from './rigMesh';
 
 function bird() {
@@ -60,4 +61,26 @@ test.each([
   ['a mesh among its pieces', () => bird().rig.addChild(new RigMesh(new Container())).parent!, false],
 ])('a tree of %s may be drawn as a rig', (_, tree, draws) => {
   expect(RigMesh.draws(tree())).toBe(draws);
+});
+
+test('a band among the pieces is copied in where it moved, its positions alone uploaded', () => {
+  const { rig } = bird();
+  const band = rig.addChild(new BandMesh(3, 0x336699, 0.5));
+  band.lay([0, 0, 5, 0, 10, 0], [1, 1, 1]);
+  const mesh = new RigMesh(rig);
+  mesh.pose();
+  const positions = mesh.geometry.getBuffer('aPosition');
+  const uploads = vi.spyOn(Buffer.prototype, 'update');
+  mesh.pose();
+  expect(uploads).not.toHaveBeenCalled();
+  band.lay([0, 0, 5, 2, 10, 4], [1, 1, 1]);
+  mesh.pose();
+  expect(uploads.mock.contexts).toEqual([positions]);
+  const data = positions.data as Float32Array;
+  expect(Array.from(data.subarray(data.length - 12))).toEqual(Array.from(band.vertices));
+  // Its tint and alpha are its bone's.
+  const bones = mesh.shader!.resources.rig.uniforms.uBones as Float32Array;
+  expect(bones[12 * 2 + 6]).toBe(0.5);
+  uploads.mockRestore();
+  mesh.destroy();
 });

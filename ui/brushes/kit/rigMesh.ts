@@ -4,6 +4,7 @@ import { destroyOwned } from './destroyOwned';
 import { layDrawing } from './drawnPieces';
 import { MotionClock } from './motionProgram';
 import { MotionMesh } from './motionMesh';
+import { MovingMesh } from './movingMesh';
 import { colourFragment } from './motionProgram';
 
 /** The most pieces one rig draws; a vec4 uniform a bone's turn, one its shift and alpha, one its tint. */
@@ -41,26 +42,35 @@ const rigProgram = () => (program ??= GlProgram.from({ vertex, fragment: colourF
 /** A clock for laying drawings: the laying mesh only collects their triangles. */
 let layingClock: MotionClock | undefined;
 
+/** What a piece is laid from: a graphic's drawing; a moving mesh is its own. */
+const drawingOf = (piece: Piece): unknown => (piece instanceof Graphics ? piece.context : piece);
+
+/** A piece of a rig: a graphic's drawing, or a moving mesh (a band along a spine) in its tint. */
+type Piece = Graphics | MovingMesh;
+
 /**
  * A creature's pieces drawn with the Graphics API into a tree of containers that is posed by
  * their transforms (placed, turned, scaled, faded, tinted, shown or hidden) and never rendered
  * itself: the mesh lays every piece's drawing once, each vertex tied to its piece, and before each
  * render writes the pieces' transforms into uniforms. A posed frame uploads no buffer and draws
- * once; a piece drawn anew, added or removed lays the mesh again.
+ * once; a piece drawn anew, added or removed lays the mesh again. Moving meshes among the pieces
+ * (bodies that bend) are copied in where they moved, and the positions uploaded that frame.
  */
 export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
   private readonly bones: Float32Array;
   private readonly uniforms: UniformGroup;
   /** The pieces laid, in paint order, and the drawings they were laid from. */
-  private pieces: Graphics[] = [];
+  private pieces: Piece[] = [];
   private drawings: unknown[] = [];
+  /** Where each moving piece's vertices start among the laid ones. */
+  private movingAt = new Map<MovingMesh, number>();
   private stale = true;
   private readonly markStale = () => {
     this.stale = true;
   };
   /** Matrices of the tree's depths, reused each pose. */
   private readonly depths: Matrix[] = [];
-  private readonly found: Graphics[] = [];
+  private readonly found: Piece[] = [];
 
   constructor(readonly rig: Container) {
     const bones = new Float32Array(4 * 3 * mostBones);
@@ -76,7 +86,7 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     let pieces = 0;
     const plain = (node: Container): boolean => {
       if (node.mask || (node.filters && node.filters.length > 0)) return false;
-      if (node instanceof Graphics) pieces++;
+      if (node instanceof Graphics || node instanceof MovingMesh) pieces++;
       else if ('renderPipeId' in node && (node as { renderPipeId?: string }).renderPipeId) return false;
       return node.children.every(plain);
     };
@@ -95,14 +105,27 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     if (
       this.stale ||
       found.length !== this.pieces.length ||
-      found.some((piece, i) => piece !== this.pieces[i] || piece.context !== this.drawings[i])
+      found.some((piece, i) => piece !== this.pieces[i] || drawingOf(piece) !== this.drawings[i])
     )
       this.lay(found);
+    else this.copyMoved();
     this.uniforms.update();
   }
 
+  /** Copies the vertices of the moving pieces that moved; uploads the positions when one did. */
+  private copyMoved(): void {
+    let moved = false;
+    const positions = this.geometry.getBuffer('aPosition');
+    for (const [piece, first] of this.movingAt) {
+      if (!piece.takeMoved()) continue;
+      (positions.data as Float32Array).set(piece.vertices, 2 * first);
+      moved = true;
+    }
+    if (moved) positions.update();
+  }
+
   /** Pose the subtree at `node` under its parent's matrix at `depth`; collects its pieces in paint order. */
-  private walk(node: Container, depth: number, alpha: number, r: number, g: number, b: number, found: Graphics[]): void {
+  private walk(node: Container, depth: number, alpha: number, r: number, g: number, b: number, found: Piece[]): void {
     const matrix = (this.depths[depth] ??= new Matrix());
     node.updateLocalTransform();
     if (depth === 0) matrix.copyFrom(node.localTransform);
@@ -112,7 +135,7 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     const tr = (r * ((tint >> 16) & 0xff)) / 255;
     const tg = (g * ((tint >> 8) & 0xff)) / 255;
     const tb = (b * (tint & 0xff)) / 255;
-    if (node instanceof Graphics) {
+    if (node instanceof Graphics || node instanceof MovingMesh) {
       const bone = found.length;
       found.push(node);
       if (bone < mostBones) {
@@ -134,10 +157,11 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
   }
 
   /** Lays every piece's drawing, its vertices tied to its bone. */
-  private lay(found: readonly Graphics[]): void {
-    for (const piece of this.pieces) if (!piece.destroyed) piece.context.off('update', this.markStale);
+  private lay(found: readonly Piece[]): void {
+    this.unwatch();
     this.pieces = [...found];
-    this.drawings = found.map((piece) => piece.context);
+    this.drawings = found.map(drawingOf);
+    this.movingAt.clear();
     this.stale = false;
     const laying = new MotionMesh(null, (layingClock ??= new MotionClock()));
     const positions: number[] = [];
@@ -145,6 +169,15 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     const bones: number[] = [];
     const indices: number[] = [];
     found.slice(0, mostBones).forEach((piece, bone) => {
+      if (piece instanceof MovingMesh) {
+        piece.takeMoved();
+        const first = positions.length / 2;
+        this.movingAt.set(piece, first);
+        for (const index of piece.geometry.indices) indices.push(first + index);
+        positions.push(...piece.vertices);
+        for (let k = 0; k < piece.vertices.length / 2; k++) (colours.push(1, 1, 1, 1), bones.push(bone));
+        return;
+      }
       piece.context.on('update', this.markStale);
       laying.begin();
       layDrawing(laying, piece.context);
@@ -170,16 +203,20 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     this.visible = indices.length > 0;
   }
 
+  private unwatch(): void {
+    for (const piece of this.pieces) if (piece instanceof Graphics && !piece.destroyed) piece.context.off('update', this.markStale);
+  }
+
   /** The pieces' bounds as they are posed. */
   override get bounds(): Bounds {
     const out = (this.posedBounds ??= new Bounds());
     out.clear();
-    const found: Graphics[] = [];
+    const found: Piece[] = [];
     this.walk(this.rig, 0, 1, 1, 1, 1, found);
     const d = this.bones;
     found.slice(0, mostBones).forEach((piece, bone) => {
       const o = 12 * bone;
-      const local = piece.context.bounds;
+      const local = piece instanceof Graphics ? piece.context.bounds : piece.bounds;
       if (local.isEmpty() || d[o + 6] <= 0) return;
       out.addBounds(local, new Matrix(d[o], d[o + 1], d[o + 2], d[o + 3], d[o + 4], d[o + 5]));
     });
@@ -195,7 +232,7 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
 
   /** Frees the mesh and the rig it draws. */
   override destroy(options?: DestroyOptions): void {
-    for (const piece of this.pieces) if (!piece.destroyed) piece.context.off('update', this.markStale);
+    this.unwatch();
     destroyOwned(this.rig);
     const geometry = this.geometry;
     const shader = this.shader;
