@@ -109,8 +109,15 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     )
       this.lay(found);
     else this.copyMoved();
-    this.uniforms.update();
+    // A rig posed as it stood writes nothing.
+    if (this.moved) this.uniforms.update();
+    this.moved = false;
   }
+
+  /** A bone as it is posed now, before it is written. */
+  private readonly posed = new Float32Array(12);
+  /** Whether a bone's pose changed since the uniforms were last written. */
+  private moved = true;
 
   /** Copies the vertices of the moving pieces that moved; uploads the positions when one did. */
   private copyMoved(): void {
@@ -141,16 +148,23 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
       if (bone < mostBones) {
         const o = 12 * bone;
         const d = this.bones;
-        d[o] = matrix.a;
-        d[o + 1] = matrix.b;
-        d[o + 2] = matrix.c;
-        d[o + 3] = matrix.d;
-        d[o + 4] = matrix.tx;
-        d[o + 5] = matrix.ty;
-        d[o + 6] = shown;
-        d[o + 8] = tr;
-        d[o + 9] = tg;
-        d[o + 10] = tb;
+        const posed = this.posed;
+        posed[0] = matrix.a;
+        posed[1] = matrix.b;
+        posed[2] = matrix.c;
+        posed[3] = matrix.d;
+        posed[4] = matrix.tx;
+        posed[5] = matrix.ty;
+        posed[6] = shown;
+        posed[8] = tr;
+        posed[9] = tg;
+        posed[10] = tb;
+        for (let k = 0; k < 11; k++)
+          if (d[o + k] !== posed[k]) {
+            d.set(posed, o);
+            this.moved = true;
+            break;
+          }
       }
     }
     for (const child of node.children) this.walk(child, depth + 1, shown, tr, tg, tb, found);
@@ -232,6 +246,7 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
 
   /** Frees the mesh and the rig it draws. */
   override destroy(options?: DestroyOptions): void {
+    if (this.destroyed) return;
     this.unwatch();
     destroyOwned(this.rig);
     const geometry = this.geometry;
