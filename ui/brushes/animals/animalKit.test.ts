@@ -1,5 +1,7 @@
 // @vitest-environment happy-dom
-import { describe, expect, test } from 'vitest';
+import { Buffer } from 'pixi.js';
+import { describe, expect, test, vi } from 'vitest';
+import { RigMesh } from '../kit/rigMesh';
 import { fixtureStroke, polylinePoints, wavePoints } from '../../../tests/fixtures/strokes';
 import { pointAtDistance } from '../../document/brushHelpers';
 import { ScriptBuilder, stepAt } from './behaviourScript';
@@ -8,6 +10,7 @@ import { courseDistanceAt, coursePointAt, courseTimeAt, racetrackCourse } from '
 import { StrokeCursor } from './strokeCursor';
 import { printsAlong } from './traces';
 import { groundSpeed, ScriptWalk, walkScript } from './walking';
+import { frameStep, shownCreatures, viewRunTo, waveStroke } from './testing';
 
 const line = fixtureStroke(
   'wolf',
@@ -184,4 +187,63 @@ describe('script walks', () => {
         });
       }
   });
+});
+
+/**
+ * A settled view's rig meshes over half a second of frames, each posed as a render would: the
+ * buffers uploaded meanwhile, and whether every mesh kept the geometry it was laid with.
+ */
+function posedFrames(material: string) {
+  const view = viewRunTo(waveStroke(material), 9000);
+  const creatures = shownCreatures(view);
+  const meshes = creatures.map((creature) => creature.children[0]).filter((drawing) => drawing instanceof RigMesh);
+  for (const mesh of meshes) mesh.pose();
+  const laid = meshes.map((mesh) => mesh.geometry);
+  const uploads = vi.spyOn(Buffer.prototype, 'update');
+  for (let clock = 9016; clock < 9600; clock += frameStep) {
+    view.update(clock, clock / 1000, false);
+    for (const mesh of meshes) mesh.pose();
+  }
+  const uploaded = [...uploads.mock.contexts];
+  uploads.mockRestore();
+  const kept = meshes.every((mesh, i) => mesh.geometry === laid[i]);
+  const positions = new Set(meshes.map((mesh) => mesh.geometry.getBuffer('aPosition')));
+  view.destroy();
+  return { creatures: creatures.length, meshes: meshes.length, uploaded, kept, positions };
+}
+
+describe('creatures drawn as rigs', () => {
+  test.each([
+    'wolf',
+    'cat',
+    'deer',
+    'fox',
+    'rabbit',
+    'hedgehog',
+    'turtle',
+    'frog',
+    'hummingbird',
+    'moth',
+    'bee',
+    'dragonfly',
+    'ladybird',
+    'bird',
+    'owl',
+    'magical-creature',
+  ])('%s: each creature is one mesh, and a posed frame lays nothing and uploads no buffer', (material) => {
+    const frames = posedFrames(material);
+    expect(frames.meshes).toBe(frames.creatures);
+    expect(frames.uploaded).toEqual([]);
+    expect(frames.kept).toBe(true);
+  });
+
+  test.each(['whale', 'seahorse', 'swan', 'snail', 'dragon', 'phoenix', 'koi', 'jellyfish'])(
+    '%s: each creature is one mesh whose bending bands upload its positions alone',
+    (material) => {
+      const frames = posedFrames(material);
+      expect(frames.meshes).toBe(frames.creatures);
+      expect(frames.uploaded.filter((buffer) => !frames.positions.has(buffer as never))).toEqual([]);
+      expect(frames.kept).toBe(true);
+    },
+  );
 });

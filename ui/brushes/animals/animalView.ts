@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { destroyOwned } from '../kit/destroyOwned';
+import { RigMesh } from '../kit/rigMesh';
 import { growth } from '../kit/timing';
 
 /** A stroke point is revealed this many milliseconds after the pen passed it. */
@@ -50,6 +51,11 @@ export abstract class AnimalView extends LivingView {
     return this.reducedMotion && this.standsStill(Math.max(grownAt, this.lastPointTime + revealLag));
   }
 
+  /** The world's seconds less the ambient ones, which pieces pulsing on the world's time carry; null while time stands still. */
+  protected get worldLead(): number | null {
+    return this.reducedMotion ? null : this.worldSeconds - this.ambient;
+  }
+
   /** Eases a value toward a target at `rate` per second (at once under reduced motion when `exact`). */
   protected ease(value: number, target: number, rate: number, exact = false): number {
     return exact && this.reducedMotion ? target : value + (target - value) * Math.min(1, rate * this.dt);
@@ -68,6 +74,8 @@ export interface CreatureFrame<R extends Container> {
   readonly shape: Container;
   /** The creature's drawing, made for its coat. */
   rig: R | null;
+  /** What draws the rig when it is drawn as one mesh; null when it is on the stage itself. */
+  drawn: RigMesh | null;
   coat: number;
   /** Gait (or wing) phase. */
   phase: number;
@@ -96,7 +104,7 @@ export class FrameRecords<R extends Container, X extends object = object> {
   /** Makes records up to `total` and hides those beyond it. */
   grow(total: number): void {
     for (let i = this.made.length; i < total; i++) {
-      const record = { shape: new Container(), rig: null, coat: -1, phase: 0, sway: 0, shift: 0, ...this.extra() };
+      const record = { shape: new Container(), rig: null, drawn: null, coat: -1, phase: 0, sway: 0, shift: 0, ...this.extra() };
       this.parent.addChildAt(record.shape, 0);
       this.made.push(record);
     }
@@ -112,10 +120,14 @@ export function keptRig<R extends Container>(frame: CreatureFrame<R>, coat: numb
 /** The frame's drawing for a coat: kept while the coat stays, drawn anew when it changes. */
 export function rigFor<R extends Container>(frame: CreatureFrame<R>, coat: number, make: () => R): R {
   if (frame.rig && frame.coat === coat) return frame.rig;
-  if (frame.rig) destroyOwned(frame.rig);
-  frame.rig = frame.shape.addChild(make());
+  if (frame.drawn) destroyOwned(frame.drawn);
+  else if (frame.rig) destroyOwned(frame.rig);
+  const rig = make();
+  // A rig of graphics alone is posed off the stage and drawn as one mesh.
+  frame.drawn = RigMesh.draws(rig) ? frame.shape.addChild(new RigMesh(rig)) : null;
+  frame.rig = frame.drawn ? rig : frame.shape.addChild(rig);
   frame.coat = coat;
-  return frame.rig;
+  return rig;
 }
 
 /** Places a creature: its point, which way it faces (mirrored for -1), its drawn size, tilt and alpha. */

@@ -5,7 +5,7 @@ import { fixtureStroke, zigzagPoints } from '../../../tests/fixtures/strokes';
 import { pointAtDistance } from '../../document/brushHelpers';
 import { instructionsOf } from '../first/testing';
 import { stepAt } from './behaviourScript';
-import { lineStroke, shownCreatures, viewRunTo, waveStroke, wetOf } from './testing';
+import { lineStroke, rigOf, shownCreatures, viewRunTo, waveStroke, wetOf } from './testing';
 import { catsOf } from './catView';
 import { deerHerd } from './deerView';
 import { breathAt, dragonFlight } from './dragonView';
@@ -288,7 +288,7 @@ describe('members', () => {
   test('without an environment turtles never swim; on wet ground they do', () => {
     const water = (environment?: ReturnType<typeof wetOf>) => {
       const view = viewRunTo(waveStroke('turtle'), 4000, false, environment);
-      return shownCreatures(view).map((c) => (c.children[0] as Container).children[0].visible);
+      return shownCreatures(view).map((c) => rigOf(c).children[0].visible);
     };
     expect(water().every((shown) => !shown)).toBe(true);
     expect(water(wetOf(0.8)).every((shown) => shown)).toBe(true);

@@ -1,50 +1,70 @@
-import type { Container, Graphics } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
-import { oval } from './rig';
-import { printsAlong, revealedCount, type Print, type PrintRow } from './traces';
+import type { MotionMesh } from '../kit/motionMesh';
+import { printsAlong, revealedCount, type PrintRow } from './traces';
 
 /**
- * A row of dots along the revealed path that twinkle: each dot is a piece drawn once and only
- * scaled and faded each frame; dots are added as the path is revealed.
+ * How a row's dots pulse on the world's time: with v = ½ + ½ sin(rate x world + along x
+ * distance), a dot's radius is `radius` + `radiusGrowth` v and its alpha `gain` (v - `bias`);
+ * under reduced motion v stands at `still`.
  */
-/** How a dot shows this frame. */
-export interface DotLook {
-  radius: number;
-  alpha: number;
+export interface DotPulse {
+  readonly rate: number;
+  readonly along: number;
+  readonly radius: number;
+  readonly radiusGrowth?: number;
+  readonly gain: number;
+  readonly bias: number;
+  readonly still: number;
 }
 
+const turn = 2 * Math.PI;
+/** Seconds the world may drift from the view's ambient time before the pulses are laid again for it. */
+const leadSlack = 0.05;
+
+/**
+ * A row of dots along the revealed path that pulse: laid into a motion mesh of sized discs when
+ * more of the path is revealed, and pulsing on the GPU after.
+ */
 export class DotRow {
-  private readonly dots: Graphics[] = [];
-  private prints: Print[] = [];
   private revealed = -1;
   private count = -1;
-  private readonly shown: DotLook = { radius: 0, alpha: 0 };
+  /** The world's lead over the view's ambient time the dots were laid for. */
+  private lead = 0;
 
   constructor(
-    private readonly layer: Container,
+    private readonly mesh: MotionMesh,
     private readonly row: PrintRow,
     private readonly colour: number,
+    private readonly pulse: DotPulse,
   ) {}
 
-  /** Places the dots revealed at `age`; `look` fills in each one's radius and alpha. */
-  place(stroke: StrokeRecord, age: number, look: (print: Print, shown: DotLook) => void): void {
+  /**
+   * Lays the dots revealed at `age` (ms) when they or `lead` changed: the world's seconds less
+   * the view's ambient seconds, which the pulses' phases carry (null while time stands still).
+   */
+  place(stroke: StrokeRecord, age: number, lead: number | null): void {
     const revealed = revealedCount(stroke, age);
-    if (revealed !== this.revealed || stroke.points.length !== this.count) {
-      this.revealed = revealed;
-      this.count = stroke.points.length;
-      this.prints = printsAlong(stroke, revealed, this.row);
+    const led = lead === null || Math.abs(lead - this.lead) < leadSlack;
+    if (revealed === this.revealed && stroke.points.length === this.count && led) return;
+    this.revealed = revealed;
+    this.count = stroke.points.length;
+    if (lead !== null) this.lead = lead;
+    const { rate, along, radius, radiusGrowth = 0, gain, bias, still } = this.pulse;
+    const mesh = this.mesh;
+    mesh.begin();
+    for (const print of printsAlong(stroke, revealed, this.row)) {
+      const phase = (rate * this.lead + along * print.distance) % turn;
+      mesh.add(print.x, print.y, this.colour, 1, {
+        motion: 'pulse',
+        rate,
+        phase,
+        sizeBase: radius,
+        sizeGrowth: radiusGrowth,
+        gain,
+        bias,
+        still,
+      });
     }
-    const { prints, shown } = this;
-    while (this.dots.length < prints.length) this.dots.push(this.layer.addChild(oval(1, 1, this.colour)));
-    for (let i = 0; i < this.dots.length; i++) {
-      const dot = this.dots[i];
-      const at = prints[i];
-      dot.visible = at !== undefined;
-      if (!at) continue;
-      look(at, shown);
-      dot.position.set(at.x, at.y);
-      dot.scale.set(shown.radius);
-      dot.alpha = shown.alpha;
-    }
+    mesh.end();
   }
 }

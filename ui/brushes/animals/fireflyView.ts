@@ -1,14 +1,14 @@
-import { Container, Graphics } from 'pixi.js';
-import { clamp, pointAtDistance, seededRandom, strokeLength, mixColour } from '../../document/brushHelpers';
+import { Container } from 'pixi.js';
+import { pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { discShape, type MotionMesh } from '../kit/motionMesh';
+import { PlacedDiscs } from '../kit/placedDiscs';
+import type { MotionLook } from '../kit/motionProgram';
 import { steppedSeed } from '../kit/seeds';
 import { growth, meanOf } from '../kit/timing';
 import { AnimalView, lastGrownAt } from './animalView';
 import { StrokeCursor } from './strokeCursor';
-import { DotRow, type DotLook } from './dotRow';
-import type { Print } from './traces';
-import { oval } from './rig';
-import { tintTo } from '../kit/tint';
+import { DotRow } from './dotRow';
 
 const swarmRule = { most: 26, base: 4, per: 24, stream: 32452843, homeStep: 24, homeRandom: 24, appear: 900 };
 const flyModel = {
@@ -35,6 +35,12 @@ const colours = {
   trace: 0xe4f0b0,
 };
 const trace = { gap: 13, from: -20, offset: 0, ahead: 4 };
+/** Trace dots: alpha 0.12 + 0.3 (½ + ½ sin(1.3 world + 0.37 distance)), half lit under reduced motion. */
+const tracePulse = { rate: 1.3, along: 0.37, radius: 0.9, gain: 0.3, bias: -0.4, still: 0.5 };
+/** The glow under reduced motion. */
+const stillGlow = 0.55;
+/** Where the lantern sits on the fly, in sizes. */
+const lantern = { x: -1.2, y: 0.15 };
 
 export interface Firefly {
   readonly home: number;
@@ -123,124 +129,158 @@ function fireflyPlaceInto(stroke: StrokeRecord, fly: Firefly, t: number, cursor:
   return out;
 }
 
-/** A firefly drawn once in its sizes, facing right: a wing that flutters, body, head and a lantern tinted as it glows. */
-class FireflyShape extends Container {
-  readonly wing = oval(1.5, 0.45, colours.wing, 0.5);
-  readonly lantern = oval(1, 0.72, 0xffffff);
+/** A unit disc sized by a piece's motion: the halos and core of a lantern, and the afterglow. */
+const glowShape = discShape(16, true);
 
-  constructor() {
-    super();
-    this.addChild(this.wing);
-    this.addChild(oval(1.1, 0.75, colours.body, 0.95));
-    this.addChild(oval(0.55, 0.55, colours.body, 0.95)).position.set(1.1, -0.1);
-    this.addChild(this.lantern).position.set(-1.2, 0.15);
+/** An ellipse's outline of `segments` corners about (x, y). */
+function ellipseOutline(x: number, y: number, rx: number, ry: number, segments = 16): number[] {
+  const points: number[] = [];
+  for (let k = 0; k < segments; k++) {
+    const a = (2 * Math.PI * k) / segments;
+    points.push(x + rx * Math.cos(a), y + ry * Math.sin(a));
   }
+  return points;
 }
 
-/** A fly's glow: four halo circles (scaled with the glow) and a core, drawn once. */
-class FireflyGlow extends Container {
-  readonly halo = new Graphics();
-  readonly core = oval(0.85, 0.85, colours.core);
-  readonly trail: Graphics[];
+/**
+ * Lays a fly in its sizes, facing right, into its mesh: a wing fluttering by sway, body, head, the
+ * lantern lit over its dark colour by the flash, and round the lantern four halo circles and a
+ * core that swell and fade with the flash. `bright` is 1 + 0.5 x moisture.
+ */
+/** The look of a fly's flash on the GPU: its strength at an age is `flashLevel` at the fly's life then. */
+export function flashLook(swarm: FireflySwarm, fly: Firefly): MotionLook {
+  return {
+    motion: 'flash',
+    rate: (2 * Math.PI) / swarm.period,
+    phase: 2 * Math.PI * fly.offset,
+    fade: flash.fade,
+    power: flash.window,
+    bornAt: fly.bornAt / 1000,
+    still: stillGlow,
+  };
+}
+
+function layFly(mesh: MotionMesh, swarm: FireflySwarm, fly: Firefly, bright: number): void {
+  const bornAt = fly.bornAt / 1000;
+  const beat = flashLook(swarm, fly);
+  const flashOf = (look: Partial<MotionLook>): MotionLook => ({ ...beat, gain: bright, ...look });
+  const still: MotionLook = { motion: 'still' };
+  mesh.begin();
+  // The wing's centre is at y = -(0.7 + 0.5 m), m = ½ + ½ sin(70 l + φ₁).
+  const flutter: MotionLook = { motion: 'sway', rate: 70, phase: fly.phase[0], bornAt, move: [0, -0.25] };
+  mesh.addPolygon(ellipseOutline(-0.4, -0.95, 1.5, 0.45), colours.wing, 0.5, flutter);
+  mesh.addPolygon(ellipseOutline(0, 0, 1.1, 0.75), colours.body, 0.95, still);
+  mesh.addPolygon(ellipseOutline(1.1, -0.1, 0.55, 0.55), colours.body, 0.95, still);
+  const lanternOutline = ellipseOutline(lantern.x, lantern.y, 1, 0.72);
+  mesh.addPolygon(lanternOutline, colours.dark, 1, still);
+  // The lit colour over the dark at alpha clamp(glow): the lantern's colour blended by its glow.
+  mesh.addPolygon(lanternOutline, colours.lit, 1, flashOf({}));
+  const shows = 0.02 / bright;
+  for (let j = 4; j >= 1; j--) {
+    const radius = 1.4 + 1.6 * j;
+    const halo = flashOf({ from: shows, gain: 0.06 * bright, sizeBase: 0.6 * radius, sizeGrowth: 0.4 * radius * bright });
+    mesh.add(lantern.x, lantern.y, colours.halo, 1, halo);
+  }
+  mesh.add(lantern.x, lantern.y, colours.core, 1, flashOf({ from: shows, sizeBase: 0.85 }));
+  mesh.end();
+}
+
+/** A fly's frame record: its container, moved, scaled and faded each frame, its mesh and what it was laid for. */
+class FlyFrame {
+  readonly shape = new Container();
+  /** The moisture factor its glow was laid for; NaN before. */
+  bright = Number.NaN;
   /** The fly's place now and along its afterglow, and the cursor that finds its anchor. */
   readonly place: FlyPlace = { x: 0, y: 0, anchorX: 0, anchorY: 0 };
   readonly past: FlyPlace = { x: 0, y: 0, anchorX: 0, anchorY: 0 };
   readonly anchor = new StrokeCursor();
-  /** The glow the lantern was last tinted for. */
-  lit = Number.NaN;
 
-  constructor(trailLayer: Container) {
-    super();
-    for (let j = 4; j >= 1; j--) this.halo.circle(0, 0, 1.4 + 1.6 * j).fill({ color: colours.halo, alpha: 0.06 });
-    this.addChild(this.halo, this.core);
-    this.trail = Array.from({ length: afterglow.trail }, () => trailLayer.addChild(oval(1, 1, colours.afterglow)));
+  constructor(
+    layer: Container,
+    readonly mesh: MotionMesh,
+  ) {
+    layer.addChild(this.shape).addChild(mesh);
+  }
+
+  /** After the model is built anew: laid again on its next frame, or hidden when it has no fly. */
+  reset(used: boolean): void {
+    this.bright = Number.NaN;
+    if (!used) this.shape.visible = false;
   }
 }
 
-/** A drifting swarm of fireflies whose lanterns pulse each on its own beat at first and fall into step within a minute. */
+/**
+ * A drifting swarm of fireflies whose lanterns pulse each on its own beat at first and fall into
+ * step within a minute. Each fly is laid once into a mesh whose flash and flutter run on the GPU
+ * and is only moved along its drift; the short afterglow trails are placed on the CPU while they show.
+ */
 export class FireflyView extends AnimalView {
   private readonly traceLayer = new Container();
   private readonly bugs = new Container({ label: 'creatures' });
   private readonly halos = new Container();
-  private readonly trails = new Container();
-  private readonly glows = new Container();
-  private readonly dots = new DotRow(this.traceLayer, trace, colours.trace);
-  private readonly shapes: FireflyShape[] = [];
-  private readonly lights: FireflyGlow[] = [];
+  private readonly dots = new DotRow(this.traceLayer.addChild(this.motionMesh(glowShape)), trace, colours.trace, tracePulse);
+  /** Afterglow dots, a slot of them for each fly. */
+  private trail: PlacedDiscs | null = null;
+  private frames: FlyFrame[] = [];
   private model: FireflySwarm | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.halos.addChild(this.trails, this.glows);
     this.container.addChild(this.traceLayer, this.bugs, this.halos);
   }
 
   protected rebuild(): void {
     this.model = fireflySwarm(this.stroke);
-    const count = this.model?.flies.length ?? 0;
-    while (this.shapes.length < count) {
-      this.shapes.push(this.bugs.addChild(new FireflyShape()));
-      this.lights.push(this.glows.addChild(new FireflyGlow(this.trails)));
+    const flies = this.model?.flies ?? [];
+    while (this.frames.length < flies.length) this.frames.push(new FlyFrame(this.bugs, this.motionMesh(glowShape)));
+    this.frames.forEach((frame, k) => frame.reset(k < flies.length));
+    if ((this.trail?.count ?? 0) < flies.length * afterglow.trail) {
+      this.trail?.destroy();
+      this.trail = this.halos.addChild(new PlacedDiscs(flies.length * afterglow.trail, colours.afterglow));
     }
-    for (let i = count; i < this.shapes.length; i++) this.hide(i);
   }
-
-  private readonly dotLook = (at: Print, shown: DotLook): void => {
-    shown.radius = 0.9;
-    shown.alpha = 0.12 + 0.3 * (this.reducedMotion ? 0.5 : 0.5 + 0.5 * Math.sin(1.3 * this.worldSeconds + 0.37 * at.distance));
-  };
 
   protected draw(): void {
     if (this.standsPosed(lastGrownAt(this.model?.flies, swarmRule.appear))) return;
-    this.dots.place(this.stroke, this.age, this.dotLook);
+    this.dots.place(this.stroke, this.age, this.worldLead);
     const model = this.model;
-    if (model) for (let k = 0; k < model.flies.length; k++) this.drawFly(model, model.flies[k], k);
+    if (model) for (let k = 0; k < model.flies.length; k++) this.drawFly(model, this.frames[k], k);
   }
 
-  private hide(k: number): void {
-    this.shapes[k].visible = false;
-    this.lights[k].visible = false;
-    for (const dot of this.lights[k].trail) dot.visible = false;
-  }
-
-  private drawFly(model: FireflySwarm, fly: Firefly, k: number): void {
+  private drawFly(model: FireflySwarm, frame: FlyFrame, k: number): void {
+    const { shape } = frame;
+    const fly = model.flies[k];
     const g = growth(this.age, fly.bornAt, swarmRule.appear);
-    if (g <= 0) return this.hide(k);
-    const shape = this.shapes[k];
-    const light = this.lights[k];
+    shape.visible = g > 0;
+    if (g <= 0) return;
     const l = this.lifeOf(fly.bornAt);
-    const at = fireflyPlaceInto(this.stroke, fly, l, light.anchor, light.place);
-    const w = this.wetAt(at.anchorX, at.anchorY);
-    const fade = offsetFade(l);
-    const glow = (this.reducedMotion ? 0.55 : flashWith(fly, model.period, l, fade)) * (1 + 0.5 * w);
+    const at = fireflyPlaceInto(this.stroke, fly, l, frame.anchor, frame.place);
+    const bright = 1 + 0.5 * this.wetAt(at.anchorX, at.anchorY);
+    if (!(Math.abs(bright - frame.bright) < 0.005)) {
+      frame.bright = bright;
+      layFly(frame.mesh, model, fly, bright);
+    }
     const z = fly.size * (0.5 + 0.5 * g);
-    const flutter = this.reducedMotion ? 0.5 : 0.5 + 0.5 * Math.sin(70 * l + fly.phase[0]);
-    shape.visible = true;
     shape.position.set(at.x, at.y);
     shape.scale.set(z);
     shape.alpha = g;
-    shape.wing.position.set(-0.4, -(0.7 + 0.5 * flutter));
-    if (glow !== light.lit) {
-      light.lit = glow;
-      tintTo(shape.lantern, mixColour(colours.dark, colours.lit, clamp(glow)));
-    }
-    for (let j = 0; j < light.trail.length; j++) {
-      const dot = light.trail[j];
+    this.drawAfterglow(model, fly, frame, k, l, z, g);
+  }
+
+  /** The afterglow: up to five fading dots where the fly was over the last 0.6 s, while its flash leaves them. */
+  private drawAfterglow(model: FireflySwarm, fly: Firefly, frame: FlyFrame, k: number, l: number, z: number, g: number): void {
+    const fade = offsetFade(l);
+    const trail = this.trail!;
+    for (let j = 0; j < afterglow.trail; j++) {
       const t = l - afterglow.step * (j + 1);
       const q = this.reducedMotion ? 0 : flashWith(fly, model.period, t, t >= 0 ? fade * afterglowFades[j] : 1);
-      dot.visible = q >= afterglow.least;
-      if (!dot.visible) continue;
-      const past = fireflyPlaceInto(this.stroke, fly, t, light.anchor, light.past);
-      dot.position.set(past.x, past.y);
-      dot.scale.set(z * (1.1 - 0.1 * (j + 1)));
-      dot.alpha = q * (1 - (j + 1) / 6) * 0.4 * g;
+      const slot = k * afterglow.trail + j;
+      if (q < afterglow.least) {
+        trail.hide(slot);
+        continue;
+      }
+      const past = fireflyPlaceInto(this.stroke, fly, t, frame.anchor, frame.past);
+      trail.place(slot, past.x, past.y, z * (1.1 - 0.1 * (j + 1)), q * (1 - (j + 1) / 6) * 0.4 * g);
     }
-    light.visible = glow > 0.02;
-    if (!light.visible) return;
-    light.position.set(at.x - 1.2 * z, at.y + 0.15 * z);
-    light.halo.scale.set(z * (0.6 + 0.4 * glow));
-    light.halo.alpha = glow * g;
-    light.core.scale.set(z);
-    light.core.alpha = Math.min(1, glow) * g;
   }
 }

@@ -2,6 +2,7 @@ import { Container, Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
+import { RigMesh } from '../kit/rigMesh';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute, PingPongWalk, type RouteStepRecord } from './pingPongRoute';
@@ -179,6 +180,8 @@ export class HummingbirdView extends AnimalView {
   }));
   private route: PingPongWalk | null = null;
   private pieces: FlowerPiece[] = [];
+  /** The flowers' drawings, each posed off the stage and drawn as one mesh. */
+  private drawnFlowers: RigMesh[] = [];
   private model: HummingbirdGarden | null = null;
   private wingPhase = 0;
   /** Moisture under each flower, read when the stroke or the environment changes. */
@@ -193,8 +196,9 @@ export class HummingbirdView extends AnimalView {
   protected rebuild(): void {
     this.model = hummingbirdGarden(this.stroke);
     this.route = this.model && flowerRoute(this.model.stops);
-    for (const piece of this.pieces) destroyOwned(piece);
-    this.pieces = (this.model?.stops ?? []).map((stop) => this.flowers.addChild(new FlowerPiece(stop)));
+    for (const drawn of this.drawnFlowers) destroyOwned(drawn);
+    this.pieces = (this.model?.stops ?? []).map((stop) => new FlowerPiece(stop));
+    this.drawnFlowers = this.pieces.map((piece) => this.flowers.addChild(new RigMesh(piece)));
     this.frames.grow(this.model?.birds.length ?? 0);
   }
 

@@ -1,13 +1,17 @@
 // @vitest-environment happy-dom
-import { describe, expect, test } from 'vitest';
+import { Buffer } from 'pixi.js';
+import { describe, expect, test, vi } from 'vitest';
+import { motionStrength } from '../kit/motionProgram';
+import { PlacedDiscs } from '../kit/placedDiscs';
+import { graphicsUnder, motionMeshesUnder } from '../first/testing';
 import { beeForay, beePlace } from './beeView';
 import { dragonflyPatrol, simplifyPath } from './dragonflyView';
-import { fireflySwarm, flashLevel } from './fireflyView';
+import { fireflySwarm, flashLevel, flashLook } from './fireflyView';
 import { flightOf, ladybirdGarden } from './ladybirdView';
 import { crawlOn, hiddenOf, snailsOf, type SnailPlace } from './snailView';
 import { mothFlight, mothGathering } from './mothView';
 import { fixtureStroke, tapPoints, zigzagPoints } from '../../../tests/fixtures/strokes';
-import { lineStroke, run, shownCreatures, viewRunTo } from './testing';
+import { lineStroke, run, shownCreatures, viewOf, viewRunTo, waveStroke } from './testing';
 
 describe('moth', () => {
   test.each([
@@ -111,6 +115,41 @@ describe('firefly', () => {
     const counts = Array.from({ length: 40 }, (_, i) => lit(70 + (i * period) / 40));
     expect(Math.max(...counts)).toBeGreaterThan(0.8 * flies.length);
     expect(Math.min(...counts)).toBe(0);
+  });
+
+  test('the flash the GPU runs is the lantern level at each fly life, as the swarm falls into step', () => {
+    const stroke = lineStroke('firefly', 400);
+    const swarm = fireflySwarm(stroke)!;
+    for (const fly of swarm.flies)
+      for (const life of [0.05, 0.4, 1.3, 7.7, 30, 71.2]) {
+        const age = fly.bornAt / 1000 + life;
+        expect(motionStrength(flashLook(swarm, fly), age, false)).toBeCloseTo(flashLevel(fly, swarm.period, life), 9);
+      }
+  });
+
+  test('a settled swarm is laid once: its frames upload only afterglow dots, and only while a flash leaves them', () => {
+    const view = viewOf(waveStroke('firefly'));
+    run(view, 0, 9000);
+    const trail = view.container.children.flatMap((layer) => layer.children).find((piece) => piece instanceof PlacedDiscs)!;
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    let glowing = 0;
+    let uploading = 0;
+    for (let clock = 9016; clock < 15000; clock += 16) {
+      view.update(clock, clock / 1000, false);
+      const before = uploads.mock.calls.length;
+      trail.onRender?.(null as never);
+      if (uploads.mock.calls.length > before) uploading++;
+      if (Array.from({ length: trail.count }, (_, i) => trail.disc(i)[3]).some((alpha) => alpha > 0)) glowing++;
+    }
+    expect(glowing).toBeGreaterThan(0);
+    // A frame uploads while dots glow, and once more to put the last of them out.
+    expect(uploading).toBeGreaterThan(0);
+    expect(uploading).toBeLessThanOrEqual(glowing + 6);
+    expect(uploads.mock.contexts.every((buffer) => buffer === trail.geometry.getBuffer('aDisc'))).toBe(true);
+    expect(motionMeshesUnder(view.container).length).toBeGreaterThan(fireflySwarm(waveStroke('firefly'))!.flies.length);
+    expect(graphicsUnder(view.container)).toEqual([]);
+    uploads.mockRestore();
+    view.destroy();
   });
 });
 

@@ -1,14 +1,20 @@
-import type { Container, Graphics } from 'pixi.js';
+import { Container, type Graphics } from 'pixi.js';
+import { RigMesh } from '../kit/rigMesh';
 
 /**
  * Pieces a creature owns in one of the view's layers (its wake on the water, its spray above it):
- * drawn once, placed each frame, hidden when unused and destroyed with the creature.
+ * drawn once, placed each frame, hidden when unused and destroyed with the creature. They are
+ * posed off the stage and drawn as one rig mesh in the layer, so placing, fading or hiding them
+ * writes uniforms alone.
  */
 export class LayerPieces {
   readonly all: readonly Graphics[];
+  private readonly mesh: RigMesh;
 
   constructor(layer: Container, count: number, make: () => Graphics) {
-    this.all = Array.from({ length: count }, () => layer.addChild(make()));
+    const pieces = new Container();
+    this.all = Array.from({ length: count }, () => pieces.addChild(make()));
+    this.mesh = layer.addChild(new RigMesh(pieces));
     this.hide();
   }
 
@@ -18,6 +24,6 @@ export class LayerPieces {
   }
 
   destroy(): void {
-    for (const piece of this.all) if (!piece.destroyed) piece.destroy();
+    this.mesh.destroy();
   }
 }

@@ -2,12 +2,12 @@ import { Container, Graphics } from 'pixi.js';
 import { angleDifference, clamp, pointAtDistance, seededRandom, strokeLength, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
+import { discShape } from '../kit/motionMesh';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { oval } from './rig';
-import { DotRow, type DotLook } from './dotRow';
-import type { Print } from './traces';
+import { DotRow } from './dotRow';
 import { tintTo } from '../kit/tint';
 import { vectorLength } from '../kit/geometry';
 
@@ -42,6 +42,8 @@ const mothModel = {
 };
 const lamp = { lift: 4, halos: 5, halo: 0xffd98a, haloAlpha: 0.06, core: 0xfff0b8, litReach: 60, lit: 0xfff6e0, litEdge: 0xe8c98a };
 const dust = { gap: 9, from: -20, offset: 0, ahead: 4, colour: 0xe9dcc0 };
+/** Dust twinkles by i = 0.45 + 0.45 sin(1.8 world + 0.31 distance) = 0.9 v (0.7 under reduced motion): radius 0.8 + 0.6 i, alpha 0.35 + 0.4 i. */
+const dustPulse = { rate: 1.8, along: 0.31, radius: 0.8, radiusGrowth: 0.54, gain: 0.36, bias: -0.35 / 0.36, still: 0.7 / 0.9 };
 const turnTime = 0.06;
 const coats = [
   { wing: 0xcdb99a, edge: 0xa88c6a, spot: 0xf4e8cc, body: 0x9a8668 },
@@ -215,7 +217,7 @@ export class MothView extends AnimalView {
     flight: { x: 0, y: 0, dash: 0 },
     lit: NaN,
   }));
-  private readonly dust = new DotRow(this.dustLayer, dust, dust.colour);
+  private readonly dust = new DotRow(this.dustLayer.addChild(this.motionMesh(discShape(12, true))), dust, dust.colour, dustPulse);
   private readonly lamps: Container[] = [];
   private lampKey = '';
   /** Where the lamps stand, found when the stroke changes, and the environment count their moisture was read at. */
@@ -251,14 +253,8 @@ export class MothView extends AnimalView {
 
   /** Dust dots every 9 px along the revealed path, twinkling with the world. */
   private drawDust(): void {
-    this.dust.place(this.stroke, this.age, this.dustLook);
+    this.dust.place(this.stroke, this.age, this.worldLead);
   }
-
-  private readonly dustLook = (at: Print, shown: DotLook): void => {
-    const twinkle = this.reducedMotion ? 0.7 : 0.45 + 0.45 * Math.sin(1.8 * this.worldSeconds + 0.31 * at.distance);
-    shown.radius = 0.8 + 0.6 * twinkle;
-    shown.alpha = 0.35 + 0.4 * twinkle;
-  };
 
   /** Lamps are drawn again only when the moisture under them changes; each frame they flicker and grow. */
   private drawLamps(lamps: readonly Lamp[]): void {

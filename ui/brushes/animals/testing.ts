@@ -3,6 +3,7 @@ import { fixtureStroke, polylinePoints, wavePoints } from '../../../tests/fixtur
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
 import { animalViews } from './animals';
+import { RigMesh } from '../kit/rigMesh';
 
 /** The frame step every test drives views with: eased and integrated values depend on it. */
 export const frameStep = 16;
@@ -50,6 +51,12 @@ export function creaturesOf(view: BrushView): Container[] {
   const layers = view.container.children;
   const holder = (layers.find((layer) => layer.label === 'creatures') ?? layers[layers.length - 1]) as Container;
   return holder.children as Container[];
+}
+
+/** A creature's drawing: the rig its mesh draws, or the drawing on its stage. */
+export function rigOf(creature: Container): Container {
+  const drawing = creature.children[0];
+  return drawing instanceof RigMesh ? drawing.rig : (drawing as Container);
 }
 
 /** The creatures shown, in creation order (the first is drawn on top, so last among the children). */

@@ -1,5 +1,6 @@
 import { Graphics, MeshSimple, type Container } from 'pixi.js';
 import { MotionMesh } from './motionMesh';
+import { RigMesh } from './rigMesh';
 
 /** One drawn instruction of a graphic: fill or stroke, its style, and its path commands. */
 export interface DrawnInstruction {
@@ -56,6 +57,8 @@ const hiddenNode = {
  * node draws nothing, so it counts only as hidden, whatever it and its children hold.
  */
 export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
+  // A rig mesh draws its tree of pieces as they are posed.
+  if (root instanceof RigMesh) return drawnNodes(root.rig, depth);
   if (!root.visible) return [{ depth, ...hiddenNode }];
   const instructions: DrawnInstruction[] = [];
   if (root instanceof Graphics) {

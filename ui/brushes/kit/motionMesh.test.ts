@@ -90,6 +90,16 @@ describe('motion meshes', () => {
       [3 * Math.sin(0.7 * lickTheta + 0.3), -2 * Math.sin(0.7 * lickTheta + 0.3)],
       1,
     ],
+    ['a flash a quarter turn in', { motion: 'flash', power: 0.32 }, Math.sin((Math.PI * 0.25) / 0.32) ** 2, [0, 0], 1],
+    ['a flash past its share of the turn', { motion: 'flash', power: 0.2 }, 0, [0, 0], 1],
+    // A phase of half a turn faded by e after one time constant: f = (π/2 + π/e) / 2π.
+    [
+      'a flash whose phase fades',
+      { motion: 'flash', power: 0.6, phase: Math.PI, fade: 1 },
+      Math.sin((Math.PI * (0.25 + 0.5 / Math.E)) / 0.6) ** 2,
+      [0, 0],
+      1,
+    ],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -219,6 +229,7 @@ describe('settled views of motion meshes', () => {
     'campfire',
     'candle',
     'candelabra',
+    'firefly',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
     const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
     view.update(9000, 9, false);

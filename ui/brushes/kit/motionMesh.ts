@@ -21,7 +21,7 @@ export interface MotionShape {
   readonly indices: readonly number[];
 }
 
-/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength, hue. */
+/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength and the phase's fade, hue. */
 const layout = [
   ['aPosition', 2],
   ['aScaled', 2],
@@ -30,7 +30,7 @@ const layout = [
   ['aLook', 4],
   ['aSize', 4],
   ['aMove', 4],
-  ['aStill', 1],
+  ['aStill', 2],
   ['aHue', 3],
 ] as const;
 type Attribute = (typeof layout)[number][0];
@@ -189,6 +189,36 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     this.addTriangles(points, triangles, colour, alpha, look);
   }
 
+  /**
+   * Moves piece `index` of the mesh's shape, laid before, to (x, y) at (scaleX, scaleY) in a
+   * colour faded by `alpha`: for the few pieces a view places on the CPU each frame. What moved
+   * is uploaded once before the next render.
+   */
+  place(index: number, x: number, y: number, colour: number, alpha: number, scaleX = 1, scaleY = scaleX): void {
+    const { fixed, scaled } = this.shape!;
+    const n = fixed.length / 2;
+    const look = this.looks[index];
+    const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
+    const position = this.data.aPosition;
+    for (let k = 0; k < n; k++) {
+      const v = index * n + k;
+      position[2 * v] = x + fixed[2 * k] * scaleX + scaled[2 * k] * largest;
+      position[2 * v + 1] = y + fixed[2 * k + 1] * scaleY + scaled[2 * k + 1] * largest;
+    }
+    this.colourAt(index * n, n, colour, alpha);
+    if (!this.onRender) this.onRender = () => this.uploadPlaced();
+    this.placed = true;
+  }
+
+  private placed = false;
+
+  private uploadPlaced(): void {
+    if (!this.placed) return;
+    this.placed = false;
+    this.geometry.getBuffer('aPosition').update();
+    this.geometry.getBuffer('aColour').update();
+  }
+
   /** Room for `n` more vertices and their triangles; the first new vertex. */
   private reserve(n: number, triangles: ArrayLike<number>): number {
     const first = this.verts;
@@ -204,19 +234,14 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   private lookAt(first: number, n: number, colour: number, alpha: number, look: MotionLook, weights?: ArrayLike<number>): void {
     const d = this.data;
     const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
-    const r = (((colour >> 16) & 0xff) / 255) * alpha;
-    const g = (((colour >> 8) & 0xff) / 255) * alpha;
-    const b = ((colour & 0xff) / 255) * alpha;
+    this.colourAt(first, n, colour, alpha);
     const axes = laidMove(look);
     const wave = [look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]];
     const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, laidPower(look)];
     const still = stillStrength(look);
     const hue = [look.hue?.turn ?? 0, look.hue?.turns ?? 0, look.hue?.pure ?? 0];
+    const fade = look.fade ?? 0;
     for (let v = first; v < first + n; v++) {
-      d.aColour[4 * v] = r;
-      d.aColour[4 * v + 1] = g;
-      d.aColour[4 * v + 2] = b;
-      d.aColour[4 * v + 3] = alpha;
       d.aWave.set(wave, 4 * v);
       d.aLook.set(shows, 4 * v);
       d.aSize[4 * v] = look.sizeBase ?? 1;
@@ -224,10 +249,25 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSize[4 * v + 2] = largest;
       d.aSize[4 * v + 3] = weights ? weights[v - first] : 1;
       d.aMove.set(axes, 4 * v);
-      d.aStill[v] = still;
+      d.aStill[2 * v] = still;
+      d.aStill[2 * v + 1] = fade;
       d.aHue.set(hue, 3 * v);
     }
     this.looks.push(look);
+  }
+
+  /** Writes the colour, premultiplied by `alpha`, of vertices `first`..`first + n`. */
+  private colourAt(first: number, n: number, colour: number, alpha: number): void {
+    const r = (((colour >> 16) & 0xff) / 255) * alpha;
+    const g = (((colour >> 8) & 0xff) / 255) * alpha;
+    const b = ((colour & 0xff) / 255) * alpha;
+    const out = this.data.aColour;
+    for (let v = first; v < first + n; v++) {
+      out[4 * v] = r;
+      out[4 * v + 1] = g;
+      out[4 * v + 2] = b;
+      out[4 * v + 3] = alpha;
+    }
   }
 
   /** Ends a layout: uploads what was laid once, and shows the mesh only when a piece was. */

@@ -23,6 +23,9 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `ramp`: v f, push f: a strength that grows over each turn and starts again (with a gain and
  *   bias, a piece fading in over its part of a cycle and staying till the cycle ends).
  * - `lick`: a flame tongue's height flickering and its tip swaying, on one of `tongueFlickers`.
+ * - `flash`: v sin(π f / power)² while f < power, else 0: one soft pulse early in each turn (a
+ *   lantern's beat).
+ * A phase may `fade` (its seconds of time constant): pieces that start out of step fall into it.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -42,6 +45,7 @@ export const motions = {
   wander: 12,
   ramp: 13,
   lick: 14,
+  flash: 15,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -66,13 +70,15 @@ export interface MotionLook {
   /** Radians a second. */
   readonly rate?: number;
   readonly phase?: number;
+  /** Seconds over which the phase fades toward 0 (e-fold); none by default. */
+  readonly fade?: number;
   /** The piece's time starts at this age of its view, in seconds; never negative. */
   readonly bornAt?: number;
   /** Shown only where the strength passes this. */
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn. */
   readonly power?: number;
   /** `lick`'s flicker. */
   readonly flicker?: TongueFlicker;
@@ -138,9 +144,16 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
   wander: (t, power) => [Math.hypot(Math.sin(t), Math.sin(0.7 * t + power)), Math.sin(t), Math.sin(0.7 * t + power)],
   ramp: (t) => [fraction(t), fraction(t), fraction(t)],
   lick: (t, _, look) => lickOf(t, look),
+  flash: (t, power) => [fraction(t) < power ? Math.sin((Math.PI * fraction(t)) / power) ** 2 : 0, 0, 0],
 };
 
-const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
+/** How much of its phase a piece keeps after `time` seconds of its own. */
+export const phaseKept = (fade: number, time: number) => (fade > 0 ? Math.exp(-time / fade) : 1);
+
+const thetaOf = (look: MotionLook, seconds: number) => {
+  const time = Math.max(0, seconds - (look.bornAt ?? 0));
+  return (look.rate ?? 0) * time + (look.phase ?? 0) * phaseKept(look.fade ?? 0, time);
+};
 const axesOf = (look: MotionLook): readonly [number, number, number, number] => {
   if (look.axes) return look.axes;
   const [mx, my] = look.move ?? [look.slide ?? 0, 0];
@@ -208,7 +221,7 @@ in vec4 aWave;
 in vec4 aLook;
 in vec4 aSize;
 in vec4 aMove;
-in float aStill;
+in vec2 aStill;
 in vec3 aHue;
 
 uniform mat3 uProjectionMatrix;
@@ -231,8 +244,10 @@ vec3 hueOf(float turn) {
 
 void main() {
   // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
-  // largest, weight of the push; aMove: the push's two axes; aStill: the strength while frozen.
-  float theta = aWave.x * max(0.0, uAge - aWave.z) + aWave.y;
+  // largest, weight of the push; aMove: the push's two axes; aStill: the strength while frozen and
+  // the phase's fade.
+  float time = max(0.0, uAge - aWave.z);
+  float theta = aWave.x * time + aWave.y * (aStill.y > 0.0 ? exp(-time / aStill.y) : 1.0);
   float sine = sin(theta);
   float f = fract(theta / TURN);
   int motion = int(aWave.w + 0.5);
@@ -278,13 +293,16 @@ void main() {
     float flare = max(0.0, sin(sway.z * theta + sway.w * aWave.y));
     v = 1.0 + wave.x * sine + wave.y * sin(wave.z * theta + wave.w * aWave.y) + (flare > 0.0 ? sway.y * pow(flare, 6.0) : 0.0);
     push = vec2(sin(sway.x * theta + (1.0 - sway.x) * aWave.y));
+  } else if (motion == 15) {
+    float beat = sin(3.14159265359 * f / aLook.w);
+    v = f < aLook.w ? beat * beat : 0.0;
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
   float grown = motion == 9 ? f : v;
   if (uFrozen > 0.5) {
-    v = aStill;
-    grown = aStill;
+    v = aStill.x;
+    grown = aStill.x;
     moved = vec2(0.0);
   }
   bool shown = v > aLook.x;
@@ -303,7 +321,8 @@ void main() {
 }
 `;
 
-const fragment = /* glsl */ `
+/** A fragment of the colour its vertices pass on, premultiplied: the kit's programs share it. */
+export const colourFragment = /* glsl */ `
 in vec4 vColour;
 out vec4 finalColor;
 
@@ -314,7 +333,7 @@ void main() {
 
 let program: GlProgram | undefined;
 /** The one program every motion mesh of every brush draws with. */
-export const motionProgram = () => (program ??= GlProgram.from({ vertex, fragment, name: 'living-motion' }));
+export const motionProgram = () => (program ??= GlProgram.from({ vertex, fragment: colourFragment, name: 'living-motion' }));
 
 /**
  * The time of one view's motion meshes: its ambient age in seconds, and whether it stands still.

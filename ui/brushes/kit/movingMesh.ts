@@ -45,6 +45,13 @@ export class MovingMesh extends MeshSimple {
     this.changed = true;
   }
 
+  /** Whether the vertices moved since this was last asked (for a mesh drawn by another, which uploads them). */
+  takeMoved(): boolean {
+    const moved = this.changed;
+    this.changed = false;
+    return moved;
+  }
+
   override destroy(options?: DestroyOptions): void {
     const geometry = this.geometry;
     super.destroy(options);

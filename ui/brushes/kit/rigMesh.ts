@@ -1,0 +1,259 @@
+import { Bounds, Container, Geometry, Graphics, GlProgram, Matrix, Mesh, Shader, UniformGroup, type DestroyOptions } from 'pixi.js';
+import type { RebuildsCurves } from '../../surface/curveDetail';
+import { destroyOwned } from './destroyOwned';
+import { layDrawing } from './drawnPieces';
+import { MotionClock } from './motionProgram';
+import { MotionMesh } from './motionMesh';
+import { MovingMesh } from './movingMesh';
+import { colourFragment } from './motionProgram';
+
+/** The most pieces one rig draws; a vec4 uniform a bone's turn, one its shift and alpha, one its tint. */
+export const mostBones = 64;
+
+const vertex = /* glsl */ `
+in vec2 aPosition;
+in vec4 aColour;
+in float aBone;
+
+uniform mat3 uProjectionMatrix;
+uniform mat3 uWorldTransformMatrix;
+uniform vec4 uWorldColorAlpha;
+uniform mat3 uTransformMatrix;
+uniform vec4 uColor;
+uniform vec4 uBones[${3 * mostBones}];
+
+out vec4 vColour;
+
+void main() {
+  // Each bone: a, b, c, d of its matrix; tx, ty and its alpha; its tint.
+  int bone = 3 * int(aBone + 0.5);
+  vec4 turn = uBones[bone];
+  vec4 shift = uBones[bone + 1];
+  vec2 position = vec2(turn.x * aPosition.x + turn.z * aPosition.y + shift.x, turn.y * aPosition.x + turn.w * aPosition.y + shift.y);
+  mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
+  gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
+  vColour = aColour * vec4(uBones[bone + 2].rgb, 1.0) * shift.z * uColor * uWorldColorAlpha;
+}
+`;
+
+let program: GlProgram | undefined;
+const rigProgram = () => (program ??= GlProgram.from({ vertex, fragment: colourFragment, name: 'living-rig' }));
+
+/** A clock for laying drawings: the laying mesh only collects their triangles. */
+let layingClock: MotionClock | undefined;
+
+/** What a piece is laid from: a graphic's drawing; a moving mesh is its own. */
+const drawingOf = (piece: Piece): unknown => (piece instanceof Graphics ? piece.context : piece);
+
+/** A piece of a rig: a graphic's drawing, or a moving mesh (a band along a spine) in its tint. */
+type Piece = Graphics | MovingMesh;
+
+/**
+ * A creature's pieces drawn with the Graphics API into a tree of containers that is posed by
+ * their transforms (placed, turned, scaled, faded, tinted, shown or hidden) and never rendered
+ * itself: the mesh lays every piece's drawing once, each vertex tied to its piece, and before each
+ * render writes the pieces' transforms into uniforms. A posed frame uploads no buffer and draws
+ * once; a piece drawn anew, added or removed lays the mesh again. Moving meshes among the pieces
+ * (bodies that bend) are copied in where they moved, and the positions uploaded that frame.
+ */
+export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
+  private readonly bones: Float32Array;
+  private readonly uniforms: UniformGroup;
+  /** The pieces laid, in paint order, and the drawings they were laid from. */
+  private pieces: Piece[] = [];
+  private drawings: unknown[] = [];
+  /** Where each moving piece's vertices start among the laid ones. */
+  private movingAt = new Map<MovingMesh, number>();
+  private stale = true;
+  private readonly markStale = () => {
+    this.stale = true;
+  };
+  /** Matrices of the tree's depths, reused each pose. */
+  private readonly depths: Matrix[] = [];
+  private readonly found: Piece[] = [];
+
+  constructor(readonly rig: Container) {
+    const bones = new Float32Array(4 * 3 * mostBones);
+    const uniforms = new UniformGroup({ uBones: { value: bones, type: 'vec4<f32>', size: 3 * mostBones } });
+    super({ geometry: new Geometry({ attributes: {} }), shader: new Shader({ glProgram: rigProgram(), resources: { rig: uniforms } }) });
+    this.bones = bones;
+    this.uniforms = uniforms;
+    this.onRender = () => this.pose();
+  }
+
+  /** Whether a tree can be drawn as a rig: graphics alone draw in it, with no masks or filters, and few enough of them. */
+  static draws(tree: Container): boolean {
+    let pieces = 0;
+    const plain = (node: Container): boolean => {
+      if (node.mask || (node.filters && node.filters.length > 0)) return false;
+      if (node instanceof Graphics || node instanceof MovingMesh) pieces++;
+      else if ('renderPipeId' in node && (node as { renderPipeId?: string }).renderPipeId) return false;
+      return node.children.every(plain);
+    };
+    return plain(tree) && pieces <= mostBones;
+  }
+
+  rebuildCurves(): void {
+    this.stale = true;
+  }
+
+  /** Writes the pieces' transforms, alphas and tints; lays the drawings again when they changed. */
+  pose(): void {
+    const found = this.found;
+    found.length = 0;
+    this.walk(this.rig, 0, 1, 1, 1, 1, found);
+    if (
+      this.stale ||
+      found.length !== this.pieces.length ||
+      found.some((piece, i) => piece !== this.pieces[i] || drawingOf(piece) !== this.drawings[i])
+    )
+      this.lay(found);
+    else this.copyMoved();
+    // A rig posed as it stood writes nothing.
+    if (this.moved) this.uniforms.update();
+    this.moved = false;
+  }
+
+  /** A bone as it is posed now, before it is written. */
+  private readonly posed = new Float32Array(12);
+  /** Whether a bone's pose changed since the uniforms were last written. */
+  private moved = true;
+
+  /** Copies the vertices of the moving pieces that moved; uploads the positions when one did. */
+  private copyMoved(): void {
+    let moved = false;
+    const positions = this.geometry.getBuffer('aPosition');
+    for (const [piece, first] of this.movingAt) {
+      if (!piece.takeMoved()) continue;
+      (positions.data as Float32Array).set(piece.vertices, 2 * first);
+      moved = true;
+    }
+    if (moved) positions.update();
+  }
+
+  /** Pose the subtree at `node` under its parent's matrix at `depth`; collects its pieces in paint order. */
+  private walk(node: Container, depth: number, alpha: number, r: number, g: number, b: number, found: Piece[]): void {
+    const matrix = (this.depths[depth] ??= new Matrix());
+    node.updateLocalTransform();
+    if (depth === 0) matrix.copyFrom(node.localTransform);
+    else matrix.copyFrom(this.depths[depth - 1]).append(node.localTransform);
+    const shown = node.visible && node.renderable ? alpha * node.alpha : 0;
+    const tint = node.tint;
+    const tr = (r * ((tint >> 16) & 0xff)) / 255;
+    const tg = (g * ((tint >> 8) & 0xff)) / 255;
+    const tb = (b * (tint & 0xff)) / 255;
+    if (node instanceof Graphics || node instanceof MovingMesh) {
+      const bone = found.length;
+      found.push(node);
+      if (bone < mostBones) {
+        const o = 12 * bone;
+        const d = this.bones;
+        const posed = this.posed;
+        posed[0] = matrix.a;
+        posed[1] = matrix.b;
+        posed[2] = matrix.c;
+        posed[3] = matrix.d;
+        posed[4] = matrix.tx;
+        posed[5] = matrix.ty;
+        posed[6] = shown;
+        posed[8] = tr;
+        posed[9] = tg;
+        posed[10] = tb;
+        for (let k = 0; k < 11; k++)
+          if (d[o + k] !== posed[k]) {
+            d.set(posed, o);
+            this.moved = true;
+            break;
+          }
+      }
+    }
+    for (const child of node.children) this.walk(child, depth + 1, shown, tr, tg, tb, found);
+  }
+
+  /** Lays every piece's drawing, its vertices tied to its bone. */
+  private lay(found: readonly Piece[]): void {
+    this.unwatch();
+    this.pieces = [...found];
+    this.drawings = found.map(drawingOf);
+    this.movingAt.clear();
+    this.stale = false;
+    const laying = new MotionMesh(null, (layingClock ??= new MotionClock()));
+    const positions: number[] = [];
+    const colours: number[] = [];
+    const bones: number[] = [];
+    const indices: number[] = [];
+    found.slice(0, mostBones).forEach((piece, bone) => {
+      if (piece instanceof MovingMesh) {
+        piece.takeMoved();
+        const first = positions.length / 2;
+        this.movingAt.set(piece, first);
+        for (const index of piece.geometry.indices) indices.push(first + index);
+        positions.push(...piece.vertices);
+        for (let k = 0; k < piece.vertices.length / 2; k++) (colours.push(1, 1, 1, 1), bones.push(bone));
+        return;
+      }
+      piece.context.on('update', this.markStale);
+      laying.begin();
+      layDrawing(laying, piece.context);
+      laying.end();
+      const { aPosition, aColour } = laying.laid();
+      const first = positions.length / 2;
+      for (const index of laying.laidTriangles()) indices.push(first + index);
+      positions.push(...aPosition);
+      colours.push(...aColour);
+      for (let k = 0; k < aPosition.length / 2; k++) bones.push(bone);
+    });
+    laying.destroy();
+    const previous = this.geometry;
+    this.geometry = new Geometry({
+      attributes: {
+        aPosition: { buffer: new Float32Array(positions), format: 'float32x2' },
+        aColour: { buffer: new Float32Array(colours), format: 'float32x4' },
+        aBone: { buffer: new Float32Array(bones), format: 'float32' },
+      },
+      indexBuffer: new Uint32Array(indices),
+    });
+    previous.destroy();
+    this.visible = indices.length > 0;
+  }
+
+  private unwatch(): void {
+    for (const piece of this.pieces) if (piece instanceof Graphics && !piece.destroyed) piece.context.off('update', this.markStale);
+  }
+
+  /** The pieces' bounds as they are posed. */
+  override get bounds(): Bounds {
+    const out = (this.posedBounds ??= new Bounds());
+    out.clear();
+    const found: Piece[] = [];
+    this.walk(this.rig, 0, 1, 1, 1, 1, found);
+    const d = this.bones;
+    found.slice(0, mostBones).forEach((piece, bone) => {
+      const o = 12 * bone;
+      const local = piece instanceof Graphics ? piece.context.bounds : piece.bounds;
+      if (local.isEmpty() || d[o + 6] <= 0) return;
+      out.addBounds(local, new Matrix(d[o], d[o + 1], d[o + 2], d[o + 3], d[o + 4], d[o + 5]));
+    });
+    if (out.isEmpty()) out.addFrame(0, 0, 0, 0);
+    return out;
+  }
+
+  private posedBounds: Bounds | null = null;
+
+  protected override updateBounds(): void {
+    this._bounds = this.bounds;
+  }
+
+  /** Frees the mesh and the rig it draws. */
+  override destroy(options?: DestroyOptions): void {
+    if (this.destroyed) return;
+    this.unwatch();
+    destroyOwned(this.rig);
+    const geometry = this.geometry;
+    const shader = this.shader;
+    super.destroy(options);
+    geometry.destroy();
+    // The program is shared and stays.
+    shader?.destroy(false);
+  }
+}
