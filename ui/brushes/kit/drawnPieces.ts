@@ -1,6 +1,7 @@
 import { BigPool, buildContextBatches, GraphicsContext, Texture, type GpuGraphicsContext, type Graphics } from 'pixi.js';
 import type { MotionMesh } from './motionMesh';
 import type { MotionLook } from './motionProgram';
+import { tinted } from './tint';
 
 /** A body that only appears: laid as it is drawn, and standing so under reduced motion too. */
 export const stillLook: MotionLook = { motion: 'still' };
@@ -9,9 +10,10 @@ export const stillLook: MotionLook = { motion: 'still' };
  * Lays what a drawing fills and strokes into a motion mesh, one piece for each shape it draws,
  * built into the triangles PixiJS would draw it with, in its colours, moving by `look`. The
  * drawing is a way to describe the pieces, never rendered itself: solid fills and strokes only
- * (textures and pixel lines are left out).
+ * (textures and pixel lines are left out). `tint` and `alpha` show it as a graphic tinted and
+ * faded so would.
  */
-export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: MotionLook = stillLook): void {
+export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: MotionLook = stillLook, tint = 0xffffff, alpha = 1): void {
   const built = { geometryData: { vertices: [], uvs: [], indices: [] }, batches: [] } as unknown as GpuGraphicsContext;
   buildContextBatches(drawing, built);
   const { vertices, indices } = built.geometryData;
@@ -21,7 +23,7 @@ export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: Mot
     // A degenerate shape (a stroke of no length, a ring of no size) can build to NaN: it draws nothing.
     if (batch.topology === 'triangle-list' && batch.texture === Texture.WHITE && points.every(Number.isFinite)) {
       const triangles = indices.slice(batch.indexOffset, batch.indexOffset + batch.indexSize).map((index) => index - from);
-      mesh.addTriangles(points, triangles, batch.baseColor, batch.alpha, look);
+      mesh.addTriangles(points, triangles, tinted(batch.baseColor, tint), alpha * batch.alpha, look);
     }
     BigPool.return(batch as never);
   }

@@ -12,7 +12,7 @@ export interface MotionShape {
   readonly indices: readonly number[];
 }
 
-/** Per vertex: position, scaled offset, colour, wave, look, size, push, still strength. */
+/** Per vertex: position, scaled offset, colour, wave, look, size, push, second sine, still strength. */
 const layout = [
   ['aPosition', 2],
   ['aScaled', 2],
@@ -21,6 +21,7 @@ const layout = [
   ['aLook', 4],
   ['aSize', 4],
   ['aMove', 2],
+  ['aSwing', 4],
   ['aStill', 1],
 ] as const;
 type Attribute = (typeof layout)[number][0];
@@ -194,7 +195,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const r = (((colour >> 16) & 0xff) / 255) * alpha;
     const g = (((colour >> 8) & 0xff) / 255) * alpha;
     const b = ((colour & 0xff) / 255) * alpha;
-    const [mx, my] = laidMove(look);
+    const swing = look.swing ?? [0, 0, 0];
     const wave = [look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]];
     const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, look.power ?? 1];
     const still = stillStrength(look);
@@ -209,8 +210,12 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSize[4 * v + 1] = look.sizeGrowth ?? 0;
       d.aSize[4 * v + 2] = largest;
       d.aSize[4 * v + 3] = weights ? weights[v - first] : 1;
+      const [mx, my] = laidMove(look, d.aPosition[2 * v], d.aPosition[2 * v + 1]);
       d.aMove[2 * v] = mx;
       d.aMove[2 * v + 1] = my;
+      d.aSwing[4 * v] = swing[0];
+      d.aSwing[4 * v + 1] = swing[1];
+      d.aSwing[4 * v + 2] = swing[2];
       d.aStill[v] = still;
     }
     this.looks.push(look);

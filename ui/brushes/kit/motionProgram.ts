@@ -10,7 +10,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `glint`: v sin θ to a power where the sine is positive, push cos θ;
  * - `pulse`: v ½ + ½ sin θ, push sin θ (breathing, throbbing);
  * - `flicker`: v a jitter of two sines in 0..1, push 2v - 1 (a flame, a lamp);
- * - `sway`: v 1, push sin θ, weighted per vertex (a stem fixed at its root);
+ * - `sway`: v 1, push sin θ (plus a second sine, its `swing`), weighted per vertex (a stem fixed at
+ *   its root), or turning the piece about its `pivot`;
  * - `drift`: v 1, push (sin θ, sin(0.7 θ + 1.3)) across the two axes of `move` (motes wandering about their place);
  * - `flow`: v sin(π f), push f: the piece travels along `move` once a turn, fading in and out (flow along the stroke);
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
@@ -58,6 +59,16 @@ export interface MotionLook {
   readonly slide?: number;
   /** Pixels the push moves the piece by, x and y (none while time stands still). */
   readonly move?: readonly [number, number];
+  /**
+   * A sway's second sine: rate (radians a second), phase, and its share of the first's push, so
+   * a piece swings by a sum of two waves.
+   */
+  readonly swing?: readonly [number, number, number];
+  /**
+   * The point a sway turns its piece about: the push turns each vertex by `move`'s x in radians
+   * (a small turn, laid as the push across the vertex's arm from this point).
+   */
+  readonly pivot?: readonly [number, number];
 }
 
 /** The strength a piece stands at while time stands still. */
@@ -86,6 +97,11 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
+/** A sway's second sine at `seconds`, in shares of the first's push. */
+const swingOf = (look: MotionLook, seconds: number) => {
+  const [rate, phase, share] = look.swing ?? [0, 0, 0];
+  return share * Math.sin(rate * Math.max(0, seconds - (look.bornAt ?? 0)) + phase);
+};
 const moveOf = (look: MotionLook): readonly [number, number] => look.move ?? [look.slide ?? 0, 0];
 
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
@@ -100,18 +116,26 @@ export function motionSize(look: MotionLook, seconds: number, frozen: boolean): 
   return (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0) * v;
 }
 
-/** Where the motion has pushed a piece (at a vertex of full weight) at `seconds`: x, y. */
-export function motionOffset(look: MotionLook, seconds: number, frozen: boolean): readonly [number, number] {
+/**
+ * Where the motion has pushed a piece (at a vertex of full weight) at `seconds`: x, y; a vertex
+ * at (x, y) of a piece turned about its pivot.
+ */
+export function motionOffset(look: MotionLook, seconds: number, frozen: boolean, x = 0, y = 0): readonly [number, number] {
   if (frozen) return [0, 0];
   const theta = thetaOf(look, seconds);
-  const [mx, my] = moveOf(look);
+  const [mx, my] = laidMove(look, x, y);
   if (look.motion === 'orbit') return [mx * Math.cos(theta) - my * Math.sin(theta), mx * Math.sin(theta) + my * Math.cos(theta)];
   const [, px, py] = waves[look.motion](theta, look.power ?? 1);
-  return [mx * px, my * py];
+  const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
+  return [mx * (px + swing), my * (py + swing)];
 }
 
-/** The move vector a look lays per vertex. */
-export const laidMove = moveOf;
+/** The move vector a look lays at a vertex at (x, y): its move, or its turn across the arm from its pivot. */
+export function laidMove(look: MotionLook, x: number, y: number): readonly [number, number] {
+  if (!look.pivot) return moveOf(look);
+  const turn = moveOf(look)[0];
+  return [-turn * (y - look.pivot[1]), turn * (x - look.pivot[0])];
+}
 
 /** Whether a piece shows at a strength. */
 export const motionShows = (look: MotionLook, strength: number) => strength > (look.from ?? -1);
@@ -124,6 +148,7 @@ in vec4 aWave;
 in vec4 aLook;
 in vec4 aSize;
 in vec2 aMove;
+in vec4 aSwing;
 in float aStill;
 
 uniform mat3 uProjectionMatrix;
@@ -140,8 +165,10 @@ const float TURN = 6.28318530718;
 
 void main() {
   // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
-  // largest, weight of the push; aMove: the push's vector; aStill: the strength while frozen.
-  float theta = aWave.x * max(0.0, uAge - aWave.z) + aWave.y;
+  // largest, weight of the push; aMove: the push's vector; aSwing: a sway's second sine (rate,
+  // phase, share); aStill: the strength while frozen.
+  float lived = max(0.0, uAge - aWave.z);
+  float theta = aWave.x * lived + aWave.y;
   float sine = sin(theta);
   float f = fract(theta / TURN);
   int motion = int(aWave.w + 0.5);
@@ -160,7 +187,7 @@ void main() {
     v = clamp(0.5 + 0.3 * sine + 0.2 * sin(2.3 * theta + 1.7), 0.0, 1.0);
     push = vec2(2.0 * v - 1.0);
   } else if (motion == 5) {
-    push = vec2(sine);
+    push = vec2(sine + aSwing.z * sin(aSwing.x * lived + aSwing.y));
   } else if (motion == 6) {
     push = vec2(sine, sin(0.7 * theta + 1.3));
   } else if (motion == 7) {

@@ -3,7 +3,7 @@ import type { Container, Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import { environmentOf, expectSame, graphicsUnder, instructionsOf, pictureAt, settled, viewOf } from '../first/testing';
+import { environmentOf, expectSame, graphicsUnder, instructionsOf, motionMeshesUnder, pictureAt, settled, viewOf } from '../first/testing';
 import { bambooModelOf } from './bambooView';
 import { bramblesModelOf } from './bramblesView';
 import { bushesModelOf } from './bushesView';
@@ -432,11 +432,15 @@ describe('sprouts', () => {
 
   test('true leaves keep maturing for minutes', () => {
     const view = viewOf(fixtureStroke('sprouts', tapPoints(100, 100)), calm);
-    const trueLeaf = () => (view.container.children[1] as Container).children[1] as Container;
-    const sizes = [3000, 20_000, 120_000].map((clock) => {
-      view.update(clock, 0, false);
-      return (trueLeaf().children[1] as Container).scale.x;
-    });
+    // The true leaves reach above the seed leaves, higher as they mature.
+    const reach = () =>
+      100 -
+      Math.min(
+        ...motionMeshesUnder(view.container)[0]
+          .laid()
+          .aPosition.filter((_, k) => k % 2 === 1),
+      );
+    const sizes = [3000, 20_000, 120_000].map((clock) => (view.update(clock, 0, false), reach()));
     expect(sizes[0]).toBeGreaterThan(0);
     expect(sizes[1]).toBeGreaterThan(sizes[0]);
     expect(sizes[2]).toBeGreaterThan(sizes[1]);

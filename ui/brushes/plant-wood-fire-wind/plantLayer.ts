@@ -1,0 +1,72 @@
+import { GraphicsContext } from 'pixi.js';
+import { layDrawing } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+
+/**
+ * A view's plants laid into one motion mesh: each part is drawn with the Graphics calls into one
+ * scratch drawing and laid in a look of its own (still soil, a stem swaying about its root),
+ * tinted and faded as a graphic would be. The view lays them when they grow or their stroke,
+ * wetness or wind changes; the kit's program sways them between, so a plant at rest costs a
+ * uniform write.
+ */
+export class PlantLayer {
+  private readonly drawing = new GraphicsContext();
+
+  /** `lay` lays every part as they now stand (also when the curves are built for a larger scale). */
+  constructor(
+    readonly mesh: MotionMesh,
+    lay: () => void,
+  ) {
+    mesh.relay = lay;
+  }
+
+  begin(): void {
+    this.mesh.begin();
+  }
+
+  /** Lays what `draw` draws, from an untransformed drawing, moving by `look`. */
+  part(look: MotionLook, draw: (g: GraphicsContext) => void, tint = 0xffffff, alpha = 1): void {
+    const g = this.drawing.clear();
+    draw(g);
+    layDrawing(this.mesh, g, look, tint, alpha);
+  }
+
+  end(): void {
+    this.mesh.end();
+  }
+
+  destroy(): void {
+    this.drawing.destroy();
+  }
+}
+
+/**
+ * Places what is drawn next as a child placed at (x, y), turned, scaled and skewed along x as a
+ * container would place it within the drawing's current placement.
+ */
+export function place(g: GraphicsContext, x: number, y: number, rotation = 0, scaleX = 1, scaleY = scaleX, skewX = 0): GraphicsContext {
+  return g.transform(
+    Math.cos(rotation) * scaleX,
+    Math.sin(rotation) * scaleX,
+    -Math.sin(rotation - skewX) * scaleY,
+    Math.cos(rotation - skewX) * scaleY,
+    x,
+    y,
+  );
+}
+
+/**
+ * A sway about a root at (x, y): `turn` radians at the wave's crest, at `rate` a second from
+ * `phase`; standing upright and shown while time stands still.
+ */
+export function swayAbout(
+  x: number,
+  y: number,
+  turn: number,
+  rate: number,
+  phase: number,
+  swing?: readonly [number, number, number],
+): MotionLook {
+  return { motion: 'sway', rate, phase, move: [turn, 0], pivot: [x, y], swing, still: 1 };
+}
