@@ -83,6 +83,18 @@ export function motionMeshesUnder(node: Container): MotionMesh[] {
   return [...(node instanceof MotionMesh ? [node] : []), ...node.children.flatMap((child) => motionMeshesUnder(child))];
 }
 
+/** The colours laid in the motion meshes under a node, one a vertex, as 24-bit colours. */
+export function laidColoursOf(node: Container): number[] {
+  return motionMeshesUnder(node).flatMap((mesh) => {
+    const colour = mesh.laid().aColour;
+    return Array.from({ length: colour.length / 4 }, (_, v) => {
+      const alpha = colour[4 * v + 3];
+      const channel = (k: number) => (alpha > 0 ? Math.round((255 * colour[4 * v + k]) / alpha) : 0);
+      return (channel(0) << 16) | (channel(1) << 8) | channel(2);
+    });
+  });
+}
+
 /**
  * A view settled by `from` ms: over the next half second each frame writes its time, uploads
  * nothing, and draws through motion meshes alone, something laid in them.

@@ -11,9 +11,16 @@ export const stillLook: MotionLook = { motion: 'still' };
  * built into the triangles PixiJS would draw it with, in its colours, moving by `look`. The
  * drawing is a way to describe the pieces, never rendered itself: solid fills and strokes only
  * (textures and pixel lines are left out). `tint` and `alpha` show it as a graphic tinted and
- * faded so would.
+ * faded so would; `weigh` gives each vertex's push its weight by where it lies (1 without).
  */
-export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: MotionLook = stillLook, tint = 0xffffff, alpha = 1): void {
+export function layDrawing(
+  mesh: MotionMesh,
+  drawing: GraphicsContext,
+  look: MotionLook = stillLook,
+  tint = 0xffffff,
+  alpha = 1,
+  weigh?: (x: number, y: number) => number,
+): void {
   const built = { geometryData: { vertices: [], uvs: [], indices: [] }, batches: [] } as unknown as GpuGraphicsContext;
   buildContextBatches(drawing, built);
   const { vertices, indices } = built.geometryData;
@@ -23,7 +30,8 @@ export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: Mot
     // A degenerate shape (a stroke of no length, a ring of no size) can build to NaN: it draws nothing.
     if (batch.topology === 'triangle-list' && batch.texture === Texture.WHITE && points.every(Number.isFinite)) {
       const triangles = indices.slice(batch.indexOffset, batch.indexOffset + batch.indexSize).map((index) => index - from);
-      mesh.addTriangles(points, triangles, tinted(batch.baseColor, tint), alpha * batch.alpha, look);
+      const weights = weigh && Array.from({ length: points.length / 2 }, (_, k) => weigh(points[2 * k], points[2 * k + 1]));
+      mesh.addTriangles(points, triangles, tinted(batch.baseColor, tint), alpha * batch.alpha, look, weights);
     }
     BigPool.return(batch as never);
   }

@@ -25,11 +25,14 @@ export class PlantLayer {
     this.mesh.begin();
   }
 
-  /** Lays what `draw` draws, from an untransformed drawing, moving by `look`. */
-  part(look: MotionLook, draw: (g: GraphicsContext) => void, tint = 0xffffff, alpha = 1): void {
+  /**
+   * Lays what `draw` draws, from an untransformed drawing, moving by `look`, each vertex's push
+   * weighted by `weigh` where given.
+   */
+  part(look: MotionLook, draw: (g: GraphicsContext) => void, tint = 0xffffff, alpha = 1, weigh?: (x: number, y: number) => number): void {
     const g = this.drawing.clear();
     draw(g);
-    layDrawing(this.mesh, g, look, tint, alpha);
+    layDrawing(this.mesh, g, look, tint, alpha, weigh);
   }
 
   end(): void {
@@ -55,6 +58,17 @@ export function place(g: GraphicsContext, x: number, y: number, rotation = 0, sc
     y,
   );
 }
+
+/**
+ * A stalk's sway: its top swings `reach` px aside by the sum of two sines (the second `swing`),
+ * each vertex by its height above the root; upright and shown while time stands still.
+ */
+export function swayAside(reach: number, rate: number, phase: number, swing?: readonly [number, number, number]): MotionLook {
+  return { motion: 'sway', rate, phase, move: [reach, 0], swing, still: 1 };
+}
+
+/** The weight of a vertex of a stalk standing from a root at `rootY` to `height` above it: its share of the height. */
+export const heightShare = (rootY: number, height: number) => (_x: number, y: number) => (rootY - y) / Math.max(0.001, height);
 
 /**
  * A sway about a root at (x, y): `turn` radians at the wave's crest, at `rate` a second from

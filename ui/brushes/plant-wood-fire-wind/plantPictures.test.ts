@@ -3,7 +3,17 @@ import type { Container, Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import { environmentOf, expectSame, graphicsUnder, instructionsOf, motionMeshesUnder, pictureAt, settled, viewOf } from '../first/testing';
+import {
+  environmentOf,
+  expectSame,
+  graphicsUnder,
+  instructionsOf,
+  laidColoursOf,
+  motionMeshesUnder,
+  pictureAt,
+  settled,
+  viewOf,
+} from '../first/testing';
 import { bambooModelOf } from './bambooView';
 import { bramblesModelOf } from './bramblesView';
 import { bushesModelOf } from './bushesView';
@@ -180,13 +190,16 @@ describe('reeds', () => {
 
   test('heads show once a stalk passes 75 % of its growth', () => {
     const stroke = fixtureStroke('reeds', tapPoints(100, 100), 5);
+    const heads = reedsModelOf(stroke).clumps[0].stalks.filter((stalk) => stalk.head !== null);
+    expect(heads.length).toBeGreaterThan(0);
     const view = viewOf(stroke);
-    const heads = () =>
-      (view.container.children[1].children[0] as Container).children.slice(1).map((holder) => (holder as Container).children[1].visible);
+    // A cattail's body and a plume are laid in the head colours alone.
+    const headColours = [0xa5785a, 0xe3d4b0, 0xd9c3b4, 0xe8dfc6];
+    const headsLaid = () => laidColoursOf(view.container).some((colour) => headColours.includes(colour));
     view.update(60 + 400, 0, false);
-    expect(heads().some(Boolean)).toBe(false);
+    expect(headsLaid()).toBe(false);
     view.update(60 + 240 + 900, 0, false);
-    expect(heads().every(Boolean)).toBe(true);
+    expect(headsLaid()).toBe(true);
   });
 });
 
