@@ -2,6 +2,7 @@ import { GraphicsContext } from 'pixi.js';
 import { layDrawing } from '../kit/drawnPieces';
 import type { MotionMesh } from '../kit/motionMesh';
 import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 
 /**
  * A view's plants laid into one motion mesh: each part is drawn with the Graphics calls into one
@@ -12,6 +13,9 @@ import type { MotionLook } from '../kit/motionProgram';
  */
 export class PlantLayer {
   private readonly drawing = new GraphicsContext();
+  private readonly laid = new ValuesGate();
+  /** The last frame asked with growing plants. */
+  private wasGrowing = false;
 
   /** `lay` lays every part as they now stand (also when the curves are built for a larger scale). */
   constructor(
@@ -19,6 +23,16 @@ export class PlantLayer {
     lay: () => void,
   ) {
     mesh.relay = lay;
+  }
+
+  /**
+   * Whether the plants are due to be laid: every frame while they grow and once after, when
+   * `changed`, and when any of the values (a point count, the motion setting) differs from the last.
+   */
+  due(growing: boolean, changed: boolean, a: number | boolean, b: number | boolean = 0, c: number | boolean = 0): boolean {
+    const was = this.wasGrowing;
+    this.wasGrowing = growing;
+    return this.laid.changed(a, b, c) || growing || was || changed;
   }
 
   begin(): void {

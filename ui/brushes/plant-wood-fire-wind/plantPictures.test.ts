@@ -155,7 +155,15 @@ describe('seaweed', () => {
       const heights: number[] = [];
       for (let clock = 0; clock <= 4000; clock += 100) {
         view.update(clock, 0, false);
-        heights.push(view.container.children[1].children[2].getLocalBounds().height);
+        // The middle frond is the tallest, its root at y = 100.
+        heights.push(
+          100 -
+            Math.min(
+              ...motionMeshesUnder(view.container)[0]
+                .laid()
+                .aPosition.filter((_, k) => k % 2 === 1),
+            ),
+        );
       }
       return heights;
     };

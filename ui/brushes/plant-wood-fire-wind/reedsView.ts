@@ -4,7 +4,6 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { ValuesGate } from '../kit/redrawGates';
 import { heightShare, place, PlantLayer, swayAside } from './plantLayer';
 
 /** Reeds sway with the world's time. */
@@ -148,7 +147,6 @@ export class ReedsView extends LivingView {
   /** The view's age by which every clump has grown and settled. */
   private settledBy = 0;
   private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
-  private readonly laid = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
@@ -187,7 +185,7 @@ export class ReedsView extends LivingView {
     }
     const still = this.reducedMotion;
     const settling = !still && this.age < this.settledBy;
-    if (this.laid.changed(points.length, still) || settling || changed) this.lay();
+    if (this.plants.due(settling, changed, points.length, still)) this.lay();
   }
 
   /** Lays every clump as it now stands. */

@@ -5,7 +5,6 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { ReachedTrace } from '../kit/reachedTrace';
-import { ValuesGate } from '../kit/redrawGates';
 import { place, PlantLayer, swayAbout } from './plantLayer';
 
 /** Sprouts sway with the world's time. */
@@ -192,7 +191,6 @@ export class SproutsView extends LivingView {
     [{ colour: colours.trail, width: 2.2, alpha: 0.5 }],
     'polyline',
   );
-  private readonly laid = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
@@ -249,7 +247,7 @@ export class SproutsView extends LivingView {
     }
     const growing = !still && this.age < this.grownBy;
     const matured = still ? 0 : maturedAge(this.age);
-    if (this.laid.changed(points.length, still, matured) || growing || changed) this.lay();
+    if (this.plants.due(growing, changed, points.length, still, matured)) this.lay();
   }
 
   /** Lays every sprout as it now stands. */
