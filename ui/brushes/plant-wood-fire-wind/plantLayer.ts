@@ -1,5 +1,6 @@
 import { GraphicsContext } from 'pixi.js';
-import { layDrawing } from '../kit/drawnPieces';
+import type { StrokePoint } from '../../document/types';
+import { layDrawing, stillLook } from '../kit/drawnPieces';
 import type { MotionMesh } from '../kit/motionMesh';
 import type { MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
@@ -49,12 +50,68 @@ export class PlantLayer {
     layDrawing(this.mesh, g, look, tint, alpha, weigh);
   }
 
+  /** Lays a still line through the stroke's points (none for a single point). */
+  path(points: readonly StrokePoint[], colour: number, width: number, alpha: number): void {
+    if (points.length < 2) return;
+    this.part(stillLook, (g) => {
+      g.moveTo(points[0].x, points[0].y);
+      for (let i = 1; i < points.length; i++) g.lineTo(points[i].x, points[i].y);
+      g.stroke({ color: colour, width, alpha, cap: 'round', join: 'round' });
+    });
+  }
+
   end(): void {
     this.mesh.end();
   }
 
   destroy(): void {
     this.drawing.destroy();
+  }
+}
+
+/**
+ * Per plant, the wetness shown (eased toward the ground's by the view) and the wind at its root,
+ * and the wetness step and wind its plant was laid with: plants are laid again only when a step
+ * or a wind changes.
+ */
+export class PlantWeather {
+  /** Per plant, the wetness shown. */
+  readonly wetness: number[] = [];
+  private readonly steps: number[] = [];
+  private readonly winds: { x: number; y: number }[] = [];
+
+  constructor(private readonly wetSteps: number) {}
+
+  /** Takes `count` plants: the first `kept` keep their wetness, the others start at `start`. */
+  rebuild(count: number, kept: number, start: (index: number) => number = () => 0): void {
+    this.wetness.length = Math.min(kept, count, this.wetness.length);
+    for (let i = this.wetness.length; i < count; i++) this.wetness.push(start(i));
+    this.steps.length = count;
+    this.steps.fill(Number.NaN);
+    this.winds.length = 0;
+    for (let i = 0; i < count; i++) this.winds.push({ x: Number.NaN, y: Number.NaN });
+  }
+
+  /** Takes plant `i`'s wetness and wind this frame: true when its step or wind differs from those laid. */
+  take(i: number, wetness: number, wind: { readonly x: number; readonly y: number }): boolean {
+    this.wetness[i] = wetness;
+    const step = Math.round(this.wetSteps * wetness);
+    const laid = this.winds[i];
+    const changed = step !== this.steps[i] || wind.x !== laid.x || wind.y !== laid.y;
+    this.steps[i] = step;
+    laid.x = wind.x;
+    laid.y = wind.y;
+    return changed;
+  }
+
+  /** The wetness plant `i` is laid with, in steps. */
+  wet(i: number): number {
+    return this.steps[i] / this.wetSteps;
+  }
+
+  /** The wind plant `i` is laid with. */
+  wind(i: number): { readonly x: number; readonly y: number } {
+    return this.winds[i];
   }
 }
 

@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { heightShare, place, PlantLayer, swayAside } from './plantLayer';
+import { heightShare, place, PlantLayer, PlantWeather, swayAside } from './plantLayer';
 
 /** Reeds sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -140,10 +140,7 @@ const settledAt = 1000 * (0.5 + 1.6 * Math.log(2.2 / settledWithin));
  */
 export class ReedsView extends LivingView {
   private model: ReedsModel = { clumps: [], phase: 0 };
-  private wetness: number[] = [];
-  /** Per clump, the wetness step and the wind it was laid with. */
-  private laidWet: number[] = [];
-  private laidWind: { x: number; y: number }[] = [];
+  private readonly weather = new PlantWeather(wetSteps);
   /** The view's age by which every clump has grown and settled. */
   private settledBy = 0;
   private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
@@ -160,9 +157,7 @@ export class ReedsView extends LivingView {
   protected rebuild(): void {
     this.model = reedsModelOf(this.stroke);
     const { clumps } = this.model;
-    this.wetness = clumps.map((clump, i) => this.wetness[i] ?? 0);
-    this.laidWet = clumps.map(() => Number.NaN);
-    this.laidWind = clumps.map(() => ({ x: Number.NaN, y: Number.NaN }));
+    this.weather.rebuild(clumps.length, clumps.length);
     this.settledBy = Math.max(0, ...clumps.map((clump) => clump.bornAt + Math.max(settledAt, timing.stalkDelay + timing.stalkGrow)));
   }
 
@@ -174,14 +169,7 @@ export class ReedsView extends LivingView {
     let changed = false;
     for (let i = 0; i < clumps.length; i++) {
       const { x, y } = clumps[i];
-      this.wetness[i] = this.wetnessToward(this.wetness[i], x, y);
-      const wet = Math.round(wetSteps * this.wetness[i]);
-      const wind = this.windAt(x, y);
-      const laid = this.laidWind[i];
-      if (wet !== this.laidWet[i] || wind.x !== laid.x || wind.y !== laid.y) changed = true;
-      this.laidWet[i] = wet;
-      laid.x = wind.x;
-      laid.y = wind.y;
+      changed = this.weather.take(i, this.wetnessToward(this.weather.wetness[i], x, y), this.windAt(x, y)) || changed;
     }
     const still = this.reducedMotion;
     const settling = !still && this.age < this.settledBy;
@@ -193,13 +181,8 @@ export class ReedsView extends LivingView {
     const { clumps } = this.model;
     const { points } = this.stroke;
     this.plants.begin();
-    if (points.length > 1)
-      this.plants.part(stillLook, (g) => {
-        g.moveTo(points[0].x, points[0].y);
-        for (const p of points.slice(1)) g.lineTo(p.x, p.y);
-        g.stroke({ color: colours.path, width: 3, alpha: 0.22, cap: 'round', join: 'round' });
-      });
-    for (let i = 0; i < clumps.length; i++) this.layClump(clumps[i], this.laidWet[i] / wetSteps, this.laidWind[i]);
+    this.plants.path(points, colours.path, 3, 0.22);
+    for (let i = 0; i < clumps.length; i++) this.layClump(clumps[i], this.weather.wet(i), this.weather.wind(i));
     this.plants.end();
   }
 

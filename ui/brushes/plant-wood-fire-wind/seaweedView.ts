@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { place, PlantLayer, swayAside } from './plantLayer';
+import { place, PlantLayer, PlantWeather, swayAside } from './plantLayer';
 
 /** Fronds sway with the world's time, as an underwater current. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -19,6 +19,8 @@ const colours = { pale: 0xc4e0d6, wet: 0x4fc2a0, bladder: 0xe3dd94, bed: 0x93a06
 const wetGrowth = { height: 0.45, width: 0.3, mix: 0.4 };
 /** Steps of wetness a frond is laid at. */
 const wetSteps = 100;
+/** Fronds take no wind. */
+const calm = { x: 0, y: 0 };
 /** A frond's sway: a slow drift turning it and a wave running along it, radians at their crests. */
 const sway = { drift: 0.12, driftRate: 0.5, wave: 0.16, waveRate: 0.85 };
 
@@ -125,9 +127,7 @@ function drawFrond(g: GraphicsContext, frond: Frond, length: number, width: numb
  */
 export class SeaweedView extends LivingView {
   private model: SeaweedModel = { fronds: [], phase: 0 };
-  private wetness: number[] = [];
-  /** Per frond, the wetness step it was laid with. */
-  private laidWet: number[] = [];
+  private readonly weather = new PlantWeather(wetSteps);
   /** The view's age by which every frond has grown. */
   private grownBy = 0;
   private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
@@ -147,10 +147,8 @@ export class SeaweedView extends LivingView {
     const { fronds } = this.model;
     // A tap's fan gives way to the line's fronds; the line's fronds keep their wetness.
     const tap = strokeLength(this.stroke) < caps.tapLength;
-    this.wetness.length = this.wasTap ? 0 : Math.min(this.wetness.length, fronds.length);
+    this.weather.rebuild(fronds.length, this.wasTap ? 0 : fronds.length);
     this.wasTap = tap;
-    while (this.wetness.length < fronds.length) this.wetness.push(0);
-    this.laidWet = fronds.map(() => Number.NaN);
     this.grownBy = Math.max(0, ...fronds.map((frond) => frond.bornAt + frond.growTime));
   }
 
@@ -160,10 +158,9 @@ export class SeaweedView extends LivingView {
     const { fronds } = this.model;
     let changed = false;
     for (let i = 0; i < fronds.length; i++) {
-      this.wetness[i] = this.shown(fronds[i]) ? this.wetnessToward(this.wetness[i], fronds[i].x, fronds[i].y) : 0;
-      const wet = Math.round(wetSteps * this.wetness[i]);
-      if (wet !== this.laidWet[i]) changed = true;
-      this.laidWet[i] = wet;
+      const { x, y } = fronds[i];
+      const wetness = this.shown(fronds[i]) ? this.wetnessToward(this.weather.wetness[i], x, y) : 0;
+      changed = this.weather.take(i, wetness, calm) || changed;
     }
     const still = this.reducedMotion;
     const growing = !still && this.age < this.grownBy;
@@ -187,7 +184,7 @@ export class SeaweedView extends LivingView {
       }
       for (const frond of fronds) if (this.shown(frond)) g.circle(frond.x, frond.y, 1.5).fill({ color: colours.bed, alpha: 0.7 });
     });
-    for (let i = 0; i < fronds.length; i++) if (this.shown(fronds[i])) this.layFrond(fronds[i], this.laidWet[i] / wetSteps);
+    for (let i = 0; i < fronds.length; i++) if (this.shown(fronds[i])) this.layFrond(fronds[i], this.weather.wet(i));
     this.plants.end();
   }
 

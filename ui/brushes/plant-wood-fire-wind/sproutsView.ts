@@ -5,7 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { ReachedTrace } from '../kit/reachedTrace';
-import { place, PlantLayer, swayAbout } from './plantLayer';
+import { place, PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Sprouts sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -178,10 +178,7 @@ function emergenceOf(sprout: Sprout, age: number): Emergence {
 export class SproutsView extends LivingView {
   private readonly trail = new Graphics();
   private model: SproutsModel = { sprouts: [], tap: false, phase: 0 };
-  private wetness: number[] = [];
-  /** Per sprout, the wetness step and the wind along x it was laid with. */
-  private laidWet: number[] = [];
-  private laidWind: number[] = [];
+  private readonly weather = new PlantWeather(wetSteps);
   /** The view's age by which every sprout has grown, but for its maturing. */
   private grownBy = 0;
   private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
@@ -216,10 +213,7 @@ export class SproutsView extends LivingView {
         before.sprouts[kept].height === sprouts[kept].height
       )
         kept++;
-    this.wetness.length = kept;
-    while (this.wetness.length < sprouts.length) this.wetness.push(0);
-    this.laidWet = sprouts.map(() => Number.NaN);
-    this.laidWind = sprouts.map(() => Number.NaN);
+    this.weather.rebuild(sprouts.length, kept);
     this.grownBy = Math.max(0, ...sprouts.map((sprout) => sprout.bornAt + grownAt(sprout)));
   }
 
@@ -238,12 +232,7 @@ export class SproutsView extends LivingView {
     let changed = false;
     for (let i = 0; i < sprouts.length; i++) {
       const { x, y } = sprouts[i];
-      this.wetness[i] = this.wetnessToward(this.wetness[i], x, y);
-      const wet = Math.round(wetSteps * this.wetness[i]);
-      const wind = this.windAt(x, y).x;
-      if (wet !== this.laidWet[i] || wind !== this.laidWind[i]) changed = true;
-      this.laidWet[i] = wet;
-      this.laidWind[i] = wind;
+      changed = this.weather.take(i, this.wetnessToward(this.weather.wetness[i], x, y), this.windAt(x, y)) || changed;
     }
     const growing = !still && this.age < this.grownBy;
     const matured = still ? 0 : maturedAge(this.age);
@@ -254,7 +243,7 @@ export class SproutsView extends LivingView {
   private lay(): void {
     const { sprouts } = this.model;
     this.plants.begin();
-    for (let i = 0; i < sprouts.length; i++) this.laySprout(sprouts[i], this.laidWet[i] / wetSteps, this.laidWind[i]);
+    for (let i = 0; i < sprouts.length; i++) this.laySprout(sprouts[i], this.weather.wet(i), this.weather.wind(i).x);
     this.plants.end();
   }
 
