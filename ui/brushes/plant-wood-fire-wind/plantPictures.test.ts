@@ -261,16 +261,17 @@ describe('bushes', () => {
     expect(bushesModelOf(fixtureStroke('bushes', line(20000, 0, 0.5)))).toHaveLength(90);
   });
 
-  test('a bush stops drawing 1750 ms after its birth and draws again only when its wetness step changes', () => {
+  test('a bush is laid until 1750 ms after its birth and again only when its wetness step changes', () => {
     const stroke = fixtureStroke('bushes', tapPoints(100, 100));
     const view = viewOf(stroke, calm);
     view.update(2000, 1, false);
-    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+    const lays = vi.spyOn(motionMeshesUnder(view.container)[0], 'begin');
     for (let clock = 2016; clock < 3000; clock += 16) view.update(clock, clock / 1000, false);
-    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    expect(lays).not.toHaveBeenCalled();
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     for (let clock = 3000; clock < 5000; clock += 16) view.update(clock, clock / 1000, false);
-    expect(clears.some((c) => c.mock.calls.length > 0)).toBe(true);
+    // Five steps of wetness as it eases toward the ground's.
+    expect(lays).toHaveBeenCalledTimes(5);
   });
 });
 
