@@ -327,16 +327,16 @@ describe('ferns', () => {
     expect(fronds.every((f) => f.pairs >= 7 && f.pairs <= 12)).toBe(true);
   });
 
-  test('a frond is drawn while it uncurls, then again only when its wetness passes a quarter step', () => {
+  test('fronds are laid while they uncurl, then again only when a wetness passes a quarter step', () => {
     const view = viewOf(fixtureStroke('ferns', line(200, 0.2, 0.6)), calm);
     view.update(settled, 1, false);
-    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+    const lays = vi.spyOn(motionMeshesUnder(view.container)[0], 'begin');
     for (let clock = settled + 16; clock < settled + 800; clock += 16) view.update(clock, clock / 1000, false);
-    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    expect(lays).not.toHaveBeenCalled();
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     for (let clock = settled + 800; clock < settled + 3000; clock += 16) view.update(clock, clock / 1000, false);
-    expect(clears.filter((c) => c.mock.calls.length > 0).length).toBeGreaterThan(0);
-    expect(Math.max(...clears.map((c) => c.mock.calls.length))).toBeLessThanOrEqual(4);
+    // Four quarter steps, the fronds wetting as one.
+    expect(lays).toHaveBeenCalledTimes(4);
   });
 });
 
