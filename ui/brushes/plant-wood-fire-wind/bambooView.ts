@@ -180,11 +180,11 @@ export class BambooView extends LivingView {
     // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
     if (this.standsStill(this.lastPointTime)) return;
     const { canes } = this.model;
-    let changed = false;
-    for (let i = 0; i < canes.length; i++) {
-      const { x, y } = canes[i];
-      changed = this.weather.take(i, this.wetnessToward(this.weather.wetness[i], x, y), this.windAt(x, y)) || changed;
-    }
+    const changed = this.weather.takeAll(
+      canes,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
     const still = this.reducedMotion;
     if (this.plants.due(!still && this.age < this.settledBy, changed, this.stroke.points.length, still)) this.lay();
   }

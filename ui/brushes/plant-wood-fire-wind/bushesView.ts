@@ -184,11 +184,11 @@ export class BushesView extends LivingView {
 
   protected draw(): void {
     const { bushes, weather } = this;
-    let changed = false;
-    for (let i = 0; i < bushes.length; i++) {
-      const { x, y } = bushes[i];
-      changed = weather.take(i, this.wetnessToward(weather.wetness[i], x, y), this.windAt(x, y)) || changed;
-    }
+    const changed = this.weather.takeAll(
+      bushes,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
     const still = this.reducedMotion;
     if (still && this.standsStill(this.lastBorn + timing.settled) && !this.environmentChanged) return;
     const growing = !still && this.age < this.lastBorn + timing.settled;

@@ -160,11 +160,11 @@ export class FernsView extends LivingView {
     // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
     if (this.standsStill(this.lastPointTime + timing.stemLag)) return;
     const { fronds } = this.model;
-    let changed = false;
-    for (let i = 0; i < fronds.length; i++) {
-      const { x, y } = fronds[i];
-      changed = this.weather.take(i, this.wetnessToward(this.weather.wetness[i], x, y), this.windAt(x, y)) || changed;
-    }
+    const changed = this.weather.takeAll(
+      fronds,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
     const still = this.reducedMotion;
     if (this.plants.due(!still && this.age < this.grownBy, changed, this.stroke.points.length, still)) this.lay();
   }

@@ -104,6 +104,23 @@ export class PlantWeather {
     return changed;
   }
 
+  /**
+   * Takes every plant's wetness, `ease`d from its last toward the ground's, and the wind at its
+   * root: true when any step or wind differs from those laid.
+   */
+  takeAll(
+    roots: readonly { readonly x: number; readonly y: number }[],
+    ease: (wetness: number, x: number, y: number) => number,
+    wind: (x: number, y: number) => { readonly x: number; readonly y: number },
+  ): boolean {
+    let changed = false;
+    for (let i = 0; i < roots.length; i++) {
+      const { x, y } = roots[i];
+      changed = this.take(i, ease(this.wetness[i], x, y), wind(x, y)) || changed;
+    }
+    return changed;
+  }
+
   /** The wetness plant `i` is laid with, in steps. */
   wet(i: number): number {
     return this.steps[i] / this.wetSteps;

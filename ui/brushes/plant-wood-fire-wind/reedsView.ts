@@ -166,11 +166,11 @@ export class ReedsView extends LivingView {
     if (this.standsStill(this.lastPointTime)) return;
     const { points } = this.stroke;
     const { clumps } = this.model;
-    let changed = false;
-    for (let i = 0; i < clumps.length; i++) {
-      const { x, y } = clumps[i];
-      changed = this.weather.take(i, this.wetnessToward(this.weather.wetness[i], x, y), this.windAt(x, y)) || changed;
-    }
+    const changed = this.weather.takeAll(
+      clumps,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
     const still = this.reducedMotion;
     const settling = !still && this.age < this.settledBy;
     if (this.plants.due(settling, changed, points.length, still)) this.lay();

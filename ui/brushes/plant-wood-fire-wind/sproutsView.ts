@@ -229,11 +229,11 @@ export class SproutsView extends LivingView {
     // A trail faded out holds nothing.
     if (this.trail.visible) this.trailTrace.draw(points, this.age);
     else if (this.trail.context.instructions.length > 0) this.trailTrace.clear();
-    let changed = false;
-    for (let i = 0; i < sprouts.length; i++) {
-      const { x, y } = sprouts[i];
-      changed = this.weather.take(i, this.wetnessToward(this.weather.wetness[i], x, y), this.windAt(x, y)) || changed;
-    }
+    const changed = this.weather.takeAll(
+      sprouts,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
     const growing = !still && this.age < this.grownBy;
     const matured = still ? 0 : maturedAge(this.age);
     if (this.plants.due(growing, changed, points.length, still, matured)) this.lay();
