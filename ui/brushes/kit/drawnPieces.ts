@@ -1,4 +1,4 @@
-import { BigPool, buildContextBatches, GraphicsContext, Texture, type GpuGraphicsContext, type Graphics } from 'pixi.js';
+import { BigPool, buildContextBatches, GraphicsContext, Texture, type GpuGraphicsContext, type Graphics, type Matrix } from 'pixi.js';
 import type { MotionMesh } from './motionMesh';
 import type { MotionLook } from './motionProgram';
 import { tinted } from './tint';
@@ -11,7 +11,8 @@ export const stillLook: MotionLook = { motion: 'still' };
  * built into the triangles PixiJS would draw it with, in its colours, moving by `look`. The
  * drawing is a way to describe the pieces, never rendered itself: solid fills and strokes only
  * (textures and pixel lines are left out). `tint` and `alpha` show it as a graphic tinted and
- * faded so would; `weigh` gives each vertex's push its weight by where it lies (1 without).
+ * faded so would; `weigh` gives each vertex's push its weight by where it lies (1 without);
+ * `placement` places what is built as a container so placed would, its lines scaled with it.
  */
 export function layDrawing(
   mesh: MotionMesh,
@@ -20,6 +21,7 @@ export function layDrawing(
   tint = 0xffffff,
   alpha = 1,
   weigh?: (x: number, y: number) => number,
+  placement?: Matrix,
 ): void {
   const built = { geometryData: { vertices: [], uvs: [], indices: [] }, batches: [] } as unknown as GpuGraphicsContext;
   buildContextBatches(drawing, built);
@@ -27,6 +29,12 @@ export function layDrawing(
   for (const batch of built.batches) {
     const from = batch.attributeOffset;
     const points = vertices.slice(2 * from, 2 * (from + batch.attributeSize));
+    if (placement)
+      for (let k = 0; k < points.length; k += 2) {
+        const [x, y] = [points[k], points[k + 1]];
+        points[k] = placement.a * x + placement.c * y + placement.tx;
+        points[k + 1] = placement.b * x + placement.d * y + placement.ty;
+      }
     // A degenerate shape (a stroke of no length, a ring of no size) can build to NaN: it draws nothing.
     if (batch.topology === 'triangle-list' && batch.texture === Texture.WHITE && points.every(Number.isFinite)) {
       const triangles = indices.slice(batch.indexOffset, batch.indexOffset + batch.indexSize).map((index) => index - from);

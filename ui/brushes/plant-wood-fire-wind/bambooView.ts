@@ -217,9 +217,7 @@ export class BambooView extends LivingView {
         g.transform(1, 0, -lean / cane.height, Math.max(0.001, h) / cane.height, cane.x, cane.y);
         drawCane(g, rise > 0.8 ? g : null, cane, wet);
       },
-      0xffffff,
-      1,
-      heightShare(cane.y, h),
+      { weigh: heightShare(cane.y, h) },
     );
   }
 }

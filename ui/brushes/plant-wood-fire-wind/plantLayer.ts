@@ -1,9 +1,20 @@
-import { GraphicsContext } from 'pixi.js';
+import { GraphicsContext, type Matrix } from 'pixi.js';
 import type { StrokePoint } from '../../document/types';
 import { layDrawing, stillLook } from '../kit/drawnPieces';
 import type { MotionMesh } from '../kit/motionMesh';
 import type { MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
+
+/** How a part is shown. */
+export interface PartOptions {
+  /** Tinted and faded as a graphic would be. */
+  readonly tint?: number;
+  readonly alpha?: number;
+  /** Each vertex's push weighted by where it lies (1 without). */
+  readonly weigh?: (x: number, y: number) => number;
+  /** Placed as a graphic in a container so placed: its lines scaled with it. */
+  readonly placement?: Matrix;
+}
 
 /**
  * A view's plants laid into one motion mesh: each part is drawn with the Graphics calls into one
@@ -40,14 +51,11 @@ export class PlantLayer {
     this.mesh.begin();
   }
 
-  /**
-   * Lays what `draw` draws, from an untransformed drawing, moving by `look`, each vertex's push
-   * weighted by `weigh` where given.
-   */
-  part(look: MotionLook, draw: (g: GraphicsContext) => void, tint = 0xffffff, alpha = 1, weigh?: (x: number, y: number) => number): void {
+  /** Lays what `draw` draws, from an untransformed drawing, moving by `look`, shown as `options` say. */
+  part(look: MotionLook, draw: (g: GraphicsContext) => void, options: PartOptions = {}): void {
     const g = this.drawing.clear();
     draw(g);
-    layDrawing(this.mesh, g, look, tint, alpha, weigh);
+    layDrawing(this.mesh, g, look, options.tint, options.alpha, options.weigh, options.placement);
   }
 
   /** Lays a still line through the stroke's points (none for a single point). */

@@ -395,17 +395,22 @@ describe('lilies', () => {
     expect(gaps.every((gap, i) => i === 0 || gap > gaps[i - 1])).toBe(true);
   });
 
-  test('a lily body is frozen 1700 ms after its birth; its blooms stop drawing once open', () => {
-    const view = viewOf(fixtureStroke('lilies', tapPoints(100, 100)), calm);
-    view.update(0, 0, false);
-    view.update(100, 0, false);
-    const piece = view.container.children[1] as Container;
-    const bodyClears = vi.spyOn(piece.children[0] as Graphics, 'clear');
-    for (let clock = 116; clock < 8000; clock += 16) view.update(clock, clock / 1000, false);
-    expect(bodyClears.mock.calls.length).toBeLessThanOrEqual(Math.ceil((1760 - 100) / 16) + 1);
-    const bloomClears = (piece.children.slice(1) as Graphics[]).map((g) => vi.spyOn(g, 'clear'));
-    for (let clock = 8000; clock < 9000; clock += 16) view.update(clock, clock / 1000, false);
-    expect(bloomClears.every((c) => c.mock.calls.length === 0)).toBe(true);
+  test('a lily is laid while it grows, settles and opens, then left', () => {
+    const stroke = fixtureStroke('lilies', tapPoints(100, 100));
+    const [lily] = liliesModelOf(stroke).lilies;
+    // Its last bloom opens 1100 + 440 i ms after its birth, over 1100 ms.
+    const opened = lily.bornAt + 1100 + 440 * (lily.blooms.length - 1) + 1100;
+    const view = viewOf(stroke, calm);
+    const lays = vi.spyOn(motionMeshesUnder(view.container)[0], 'begin');
+    const laysOver = (from: number, to: number) => {
+      for (let clock = from; clock < from + 200; clock += 16) view.update(clock, clock / 1000, false);
+      lays.mockClear();
+      for (let clock = from + 200; clock < to; clock += 16) view.update(clock, clock / 1000, false);
+      return lays.mock.calls.length;
+    };
+    // Every frame until then.
+    expect(laysOver(opened - 400, opened - 100)).toBe(7);
+    expect(laysOver(lily.bornAt + 4000, 9000)).toBe(0);
   });
 });
 

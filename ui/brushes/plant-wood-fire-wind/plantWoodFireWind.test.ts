@@ -95,7 +95,7 @@ describe('environment', () => {
 });
 
 /** Plants laid into motion meshes and swayed by the kit's program. */
-const swayedByTheKit = ['sprouts', 'reeds', 'seaweed', 'bamboo', 'cacti', 'bushes', 'ferns'];
+const swayedByTheKit = ['sprouts', 'reeds', 'seaweed', 'bamboo', 'cacti', 'bushes', 'ferns', 'lilies'];
 
 describe('settled views of motion meshes', () => {
   // Two minutes in, sprouts have matured.

@@ -215,9 +215,7 @@ export class ReedsView extends LivingView {
           drawStalk(g, stalk, wet);
           if (grown > timing.headFrom) drawHead(g, stalk);
         },
-        0xffffff,
-        1,
-        heightShare(y, h * stand),
+        { weigh: heightShare(y, h * stand) },
       );
     }
   }

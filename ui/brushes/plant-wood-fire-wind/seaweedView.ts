@@ -201,10 +201,8 @@ export class SeaweedView extends LivingView {
     this.plants.part(
       look,
       (g) => drawFrond(place(g, frond.x, frond.y), frond, length * e, width * Math.min(1, 0.4 + e), grown, wet),
-      0xffffff,
-      1,
       // Turned and skewed about its root, each vertex moves aside by its height above the root.
-      (_x, y) => frond.y - y,
+      { weigh: (_x, y) => frond.y - y },
     );
   }
 }

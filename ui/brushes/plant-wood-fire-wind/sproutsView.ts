@@ -274,8 +274,7 @@ export class SproutsView extends LivingView {
         g.ellipse(0, 0, 4 * sprout.scale + 1.5, 1.8 * sprout.scale).fill({ color: colours.soil[0], alpha: 0.8 });
         g.ellipse(-0.8, -0.5, 2.4 * sprout.scale, 0.8 * sprout.scale).fill({ color: colours.soil[2], alpha: 0.7 });
       },
-      0xffffff,
-      alpha,
+      { alpha },
     );
     const e = emergenceOf(sprout, age);
     const palette = palettes[sprout.palette];
@@ -317,8 +316,7 @@ export class SproutsView extends LivingView {
             // Folded together upward, opening out to either side.
             leaf(g, 'seed', side, e.topY, side < 0 ? Math.PI + 0.25 + 1.32 * (1 - e.open) : -0.25 - 1.32 * (1 - e.open), seedScale);
       },
-      tint,
-      alpha,
+      { tint, alpha },
     );
     // The husk rides the closed seed leaves and pops off as they open.
     if (sprout.husk && e.opening < 1) {
@@ -332,8 +330,7 @@ export class SproutsView extends LivingView {
           g.ellipse(0, 0, 2.2, 3).fill({ color: colours.husk });
           g.ellipse(-0.6, -0.8, 0.8, 1.4).fill({ color: 0xffffff, alpha: 0.35 });
         },
-        tint,
-        alpha * (1 - pop),
+        { tint, alpha: alpha * (1 - pop) },
       );
     }
     // Crumbs hop out over 360 ms and then lie.
@@ -348,8 +345,7 @@ export class SproutsView extends LivingView {
           g.circle(d * Math.cos(crumb.angle), 0.5 - up, crumb.size).fill({ color: crumb.colour });
         }
       },
-      0xffffff,
-      alpha,
+      { alpha },
     );
   }
 
