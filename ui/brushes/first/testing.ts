@@ -1,4 +1,4 @@
-import { Graphics, type Container } from 'pixi.js';
+import { Buffer, Graphics, type Container } from 'pixi.js';
 import { expect, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
@@ -81,6 +81,44 @@ export function graphicsUnder(node: Container): Graphics[] {
 
 export function motionMeshesUnder(node: Container): MotionMesh[] {
   return [...(node instanceof MotionMesh ? [node] : []), ...node.children.flatMap((child) => motionMeshesUnder(child))];
+}
+
+/** The colours laid in the motion meshes under a node, one a vertex, as 24-bit colours. */
+export function laidColoursOf(node: Container): number[] {
+  return motionMeshesUnder(node).flatMap((mesh) => {
+    const colour = mesh.laid().aColour;
+    return Array.from({ length: colour.length / 4 }, (_, v) => {
+      const alpha = colour[4 * v + 3];
+      const channel = (k: number) => (alpha > 0 ? Math.round((255 * colour[4 * v + k]) / alpha) : 0);
+      return (channel(0) << 16) | (channel(1) << 8) | channel(2);
+    });
+  });
+}
+
+/**
+ * A view settled by `from` ms: over the next half second each frame writes its time, uploads
+ * nothing, and draws through motion meshes alone, something laid in them.
+ */
+export function expectSettledMotionMeshes(material: string, from = 9000, stepsASecond?: number): void {
+  const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
+  view.update(from, from / 1000, false);
+  view.update(from + 16, (from + 16) / 1000, false);
+  const uploads = vi.spyOn(Buffer.prototype, 'update');
+  const meshes = motionMeshesUnder(view.container);
+  const times: number[] = [];
+  // A motion whose time moves in steps of world time writes it once a step.
+  const steps = new Set<number>();
+  for (let clock = from + 32; clock < from + 600; clock += 16) {
+    view.update(clock, clock / 1000, false);
+    times.push(meshes[0].clockTime());
+    steps.add(stepsASecond ? Math.floor((clock / 1000) * stepsASecond) : clock);
+  }
+  expect(uploads).not.toHaveBeenCalled();
+  uploads.mockRestore();
+  expect(new Set(times).size).toBe(steps.size);
+  expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
+  expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
+  view.destroy();
 }
 
 /** Whether a tree draws anything: a graphic with instructions or a motion mesh with pieces laid. */

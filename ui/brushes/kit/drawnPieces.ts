@@ -1,6 +1,7 @@
 import { BigPool, buildContextBatches, GraphicsContext, Texture, type GpuGraphicsContext, type Graphics, type Matrix } from 'pixi.js';
 import type { MotionMesh } from './motionMesh';
 import type { MotionLook } from './motionProgram';
+import { tinted } from './tint';
 
 /** A body that only appears: laid as it is drawn, and standing so under reduced motion too. */
 export const stillLook: MotionLook = { motion: 'still' };
@@ -81,8 +82,8 @@ export function layScaledShapes(
 
 /**
  * Lays built shapes into a motion mesh moving by `look` (or `look(k)` for the k-th shape drawn):
- * placed by `matrix` when given, faded by `alpha`, each vertex's push weighted by `weight` of its
- * placed x, y (1 without).
+ * placed by `matrix` when given (lines scaled with it), faded by `alpha` and tinted by `tint` as a
+ * graphic so tinted would be, each vertex's push weighted by `weight` of its placed x, y (1 without).
  */
 export function layShapes(
   mesh: MotionMesh,
@@ -91,6 +92,7 @@ export function layShapes(
   matrix?: Matrix,
   alpha = 1,
   weight?: (x: number, y: number) => number,
+  tint = 0xffffff,
 ): void {
   for (const shape of shapes) {
     let points = shape.points;
@@ -107,7 +109,7 @@ export function layShapes(
     mesh.addTriangles(
       points,
       shape.triangles,
-      shape.colour,
+      tinted(shape.colour, tint),
       shape.alpha * alpha,
       typeof look === 'function' ? look(shape.index) : look,
       weights,
@@ -115,9 +117,21 @@ export function layShapes(
   }
 }
 
-/** Lays what a drawing fills and strokes into a motion mesh, moving by `look` (see `builtShapes`). */
-export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: DrawnLook = stillLook): void {
-  layShapes(mesh, builtShapes(drawing), look);
+/**
+ * Lays what a drawing fills and strokes into a motion mesh, moving by `look` (see `builtShapes`):
+ * tinted and faded as a graphic so tinted and faded would show it, each vertex's push weighed by
+ * `weigh` of where it lies, placed by `placement` as a container so placed would place it.
+ */
+export function layDrawing(
+  mesh: MotionMesh,
+  drawing: GraphicsContext,
+  look: DrawnLook = stillLook,
+  tint = 0xffffff,
+  alpha = 1,
+  weigh?: (x: number, y: number) => number,
+  placement?: Matrix,
+): void {
+  layShapes(mesh, builtShapes(drawing), look, placement, alpha, weigh, tint);
 }
 
 /** What `layDrawn` draws into. */

@@ -2,7 +2,7 @@
 import { Buffer, GraphicsContext } from 'pixi.js';
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
-import { graphicsUnder, motionMeshesUnder } from '../first/testing';
+import { expectSettledMotionMeshes, graphicsUnder, motionMeshesUnder } from '../first/testing';
 import { brushRegistry } from '../registry';
 import { crossShape, MotionMesh } from './motionMesh';
 import { DrawnBody, layDrawing } from './drawnPieces';
@@ -66,6 +66,7 @@ describe('motion meshes', () => {
     ['pulse crests and pushes its full move', { motion: 'pulse' }, 1, [3, -2], 1],
     ['flicker stays within its range', { motion: 'flicker' }, 0.5 + 0.3 + 0.2 * Math.sin(2.3 * (Math.PI / 2) + 1.7), null, 1],
     ['sway holds its strength and swings', { motion: 'sway' }, 1, [3, -2], 1],
+    ['sway swings by its second sine too', { motion: 'sway', swing: [Math.PI / 2, 0, 0.5] }, 1, [4.5, -3], 1],
     ['drift wanders on two axes', { motion: 'drift' }, 1, [3, -2 * Math.sin(0.7 * (Math.PI / 2) + 1.3)], 1],
     ['flow is a quarter along, fading in', { motion: 'flow' }, Math.SQRT1_2, [0.75, -0.5], 1],
     ['orbit turns its move a quarter', { motion: 'orbit' }, 1, [2, 3], 1],
@@ -175,6 +176,20 @@ describe('motion meshes', () => {
     clock.destroy();
   });
 
+  test('a sway about a pivot pushes each vertex across its arm from the pivot, as a small turn would', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    const look: MotionLook = { motion: 'sway', rate: Math.PI / 2, move: [0.1, 0], pivot: [100, 50] };
+    mesh.begin();
+    mesh.addTriangles([100, 50, 100, 40, 105, 50], [0, 1, 2], 0xffffff, 1, look);
+    mesh.end();
+    // At a quarter turn the piece has turned by 0.1 rad: its top moves right, its side down.
+    expect(Array.from(mesh.laid().aMove, (v) => v + 0)).toEqual([0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, expect.closeTo(0.5, 9)]);
+    expect(motionOffset(look, 1, false, 100, 40)).toEqual([1, 0]);
+    mesh.destroy();
+    clock.destroy();
+  });
+
   test('a drawn body is laid again from its drawing when its curves are built anew', () => {
     const clock = new MotionClock();
     const body = new DrawnBody(new MotionMesh(null, clock));
@@ -230,26 +245,9 @@ describe('settled views of motion meshes', () => {
     'candle',
     'candelabra',
     'firefly',
-  ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
-    const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
-    view.update(9000, 9, false);
-    view.update(9016, 9, false);
-    const uploads = vi.spyOn(Buffer.prototype, 'update');
-    const meshes = motionMeshesUnder(view.container);
-    const times: number[] = [];
-    const steps = new Set<number>();
-    for (let clock = 9032; clock < 9600; clock += 16) {
-      view.update(clock, clock / 1000, false);
-      times.push(meshes[0].clockTime());
-      steps.add(material in steppedTime ? Math.floor((clock / 1000) * steppedTime[material]) : clock);
-    }
-    expect(uploads).not.toHaveBeenCalled();
-    expect(new Set(times).size).toBe(steps.size);
-    // Something twinkles over that half second.
-    expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
-    expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
-    view.destroy();
-  });
+  ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
+    expectSettledMotionMeshes(material, 9000, steppedTime[material]),
+  );
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {
     const view = brushRegistry.get('garnet')!.view(fixtureStroke('garnet', wavePoints(), 4321));

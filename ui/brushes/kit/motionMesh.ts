@@ -21,7 +21,7 @@ export interface MotionShape {
   readonly indices: readonly number[];
 }
 
-/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength and the phase's fade, hue. */
+/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength and the phase's fade, hue, a sway's second sine. */
 const layout = [
   ['aPosition', 2],
   ['aScaled', 2],
@@ -32,6 +32,7 @@ const layout = [
   ['aMove', 4],
   ['aStill', 2],
   ['aHue', 3],
+  ['aSwing', 4],
 ] as const;
 type Attribute = (typeof layout)[number][0];
 const formats = { 1: 'float32', 2: 'float32x2', 3: 'float32x3', 4: 'float32x4' } as const;
@@ -236,6 +237,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
     this.colourAt(first, n, colour, alpha);
     const axes = laidMove(look);
+    const swing = look.swing ?? [0, 0, 0];
     const wave = [look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]];
     const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, laidPower(look)];
     const still = stillStrength(look);
@@ -248,10 +250,13 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSize[4 * v + 1] = look.sizeGrowth ?? 0;
       d.aSize[4 * v + 2] = largest;
       d.aSize[4 * v + 3] = weights ? weights[v - first] : 1;
-      d.aMove.set(axes, 4 * v);
+      d.aMove.set(look.pivot ? laidMove(look, d.aPosition[2 * v], d.aPosition[2 * v + 1]) : axes, 4 * v);
       d.aStill[2 * v] = still;
       d.aStill[2 * v + 1] = fade;
       d.aHue.set(hue, 3 * v);
+      d.aSwing[4 * v] = swing[0];
+      d.aSwing[4 * v + 1] = swing[1];
+      d.aSwing[4 * v + 2] = swing[2];
     }
     this.looks.push(look);
   }

@@ -10,7 +10,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `glint`: v sin θ to a power where the sine is positive, push cos θ;
  * - `pulse`: v ½ + ½ sin θ, push sin θ (breathing, throbbing);
  * - `flicker`: v a jitter of two sines in 0..1, push 2v - 1 (a flame, a lamp);
- * - `sway`: v 1, push sin θ, weighted per vertex (a stem fixed at its root);
+ * - `sway`: v 1, push sin θ (plus a second sine, its `swing`), weighted per vertex (a stem fixed at
+ *   its root), or turning the piece about its `pivot`;
  * - `drift`: v 1, push (sin θ, sin(0.7 θ + 1.3)) across the two axes of `move` (motes wandering about their place);
  * - `flow`: v sin(π f), push f: the piece travels along `move` once a turn, fading in and out (flow along the stroke);
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
@@ -101,6 +102,16 @@ export interface MotionLook {
    * of the piece's own time (standing at `turn` while time stands still), over its laid colour.
    */
   readonly hue?: { readonly turn: number; readonly turns: number; readonly pure: number };
+  /**
+   * A sway's second sine: rate (radians a second), phase, and its share of the first's push, so
+   * a piece swings by a sum of two waves.
+   */
+  readonly swing?: readonly [number, number, number];
+  /**
+   * The point a sway turns its piece about: the push turns each vertex by `move`'s x in radians
+   * (a small turn, laid as the push across the vertex's arm from this point).
+   */
+  readonly pivot?: readonly [number, number];
 }
 
 /** The strength a piece stands at while time stands still. */
@@ -159,6 +170,11 @@ const axesOf = (look: MotionLook): readonly [number, number, number, number] => 
   const [mx, my] = look.move ?? [look.slide ?? 0, 0];
   return [mx, 0, 0, my];
 };
+/** A sway's second sine at `seconds`, in shares of the first's push. */
+const swingOf = (look: MotionLook, seconds: number) => {
+  const [rate, phase, share] = look.swing ?? [0, 0, 0];
+  return share * Math.sin(rate * Math.max(0, seconds - (look.bornAt ?? 0)) + phase);
+};
 
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
 export function motionStrength(look: MotionLook, seconds: number, frozen: boolean): number {
@@ -172,16 +188,20 @@ export function motionSize(look: MotionLook, seconds: number, frozen: boolean): 
   return (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0) * v;
 }
 
-/** Where the motion has pushed a piece (at a vertex of full weight) at `seconds`: x, y. */
-export function motionOffset(look: MotionLook, seconds: number, frozen: boolean): readonly [number, number] {
+/**
+ * Where the motion has pushed a piece (at a vertex of full weight) at `seconds`: x, y; a vertex
+ * at (x, y) of a piece turned about its pivot.
+ */
+export function motionOffset(look: MotionLook, seconds: number, frozen: boolean, x = 0, y = 0): readonly [number, number] {
   if (frozen) return [0, 0];
   const theta = thetaOf(look, seconds);
-  const [ax, ay, bx, by] = axesOf(look);
+  const [ax, ay, bx, by] = laidMove(look, x, y);
   if (look.motion === 'orbit') return [ax * Math.cos(theta) - by * Math.sin(theta), ax * Math.sin(theta) + by * Math.cos(theta)];
-  const [, px, py] = waves[look.motion](theta, look.power ?? 1, look);
+  const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look);
+  const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
+  const [px, py] = [wx + swing, wy + swing];
   return [ax * px + bx * py, ay * px + by * py];
 }
-
 /** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
 const hueChannel = (h: number, offset: number) => Math.min(1, Math.max(0, Math.abs(((h + offset) % 6) - 3) - 1));
 
@@ -197,8 +217,15 @@ export function motionColour(look: MotionLook, colour: number, seconds: number, 
   return [mix(0, 0), mix(1, 4), mix(2, 2)];
 }
 
-/** The push's axes a look lays per vertex. */
-export const laidMove = axesOf;
+/**
+ * The push's axes a look lays at a vertex at (x, y): its axes or move, or for a piece turned about
+ * its pivot the turn across the vertex's arm from it.
+ */
+export function laidMove(look: MotionLook, x = 0, y = 0): readonly [number, number, number, number] {
+  if (!look.pivot) return axesOf(look);
+  const turn = (look.move ?? [look.slide ?? 0, 0])[0];
+  return [-turn * (y - look.pivot[1]), 0, 0, turn * (x - look.pivot[0])];
+}
 
 /** Whether a piece shows at a strength. */
 export const motionShows = (look: MotionLook, strength: number) => strength > (look.from ?? -1);
@@ -223,6 +250,7 @@ in vec4 aSize;
 in vec4 aMove;
 in vec2 aStill;
 in vec3 aHue;
+in vec4 aSwing;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -245,9 +273,9 @@ vec3 hueOf(float turn) {
 void main() {
   // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
   // largest, weight of the push; aMove: the push's two axes; aStill: the strength while frozen and
-  // the phase's fade.
-  float time = max(0.0, uAge - aWave.z);
-  float theta = aWave.x * time + aWave.y * (aStill.y > 0.0 ? exp(-time / aStill.y) : 1.0);
+  // the phase's fade; aSwing: a sway's second sine (rate, phase, share).
+  float lived = max(0.0, uAge - aWave.z);
+  float theta = aWave.x * lived + aWave.y * (aStill.y > 0.0 ? exp(-lived / aStill.y) : 1.0);
   float sine = sin(theta);
   float f = fract(theta / TURN);
   int motion = int(aWave.w + 0.5);
@@ -266,7 +294,7 @@ void main() {
     v = clamp(0.5 + 0.3 * sine + 0.2 * sin(2.3 * theta + 1.7), 0.0, 1.0);
     push = vec2(2.0 * v - 1.0);
   } else if (motion == 5) {
-    push = vec2(sine);
+    push = vec2(sine + aSwing.z * sin(aSwing.x * lived + aSwing.y));
   } else if (motion == 6) {
     push = vec2(sine, sin(0.7 * theta + 1.3));
   } else if (motion == 7) {

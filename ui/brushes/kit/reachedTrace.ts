@@ -15,7 +15,7 @@ export interface TraceLook {
  * pointer while points arrive and is left alone once the reached count stops changing.
  */
 export class ReachedTrace {
-  private readonly gate = new KeyGate();
+  private gate = new KeyGate();
 
   constructor(
     private readonly graphic: Graphics,
@@ -33,5 +33,11 @@ export class ReachedTrace {
         this.shape === 'smooth' ? traceSmoothPath(this.graphic, points, reached) : tracePolyline(this.graphic, points.slice(0, reached));
       if (traced) this.graphic.stroke({ color: colour, width, alpha, cap: 'round', join: 'round' });
     }
+  }
+
+  /** Clears the line (one no longer shown); the next draw draws it again. */
+  clear(): void {
+    this.graphic.clear();
+    this.gate = new KeyGate();
   }
 }

@@ -1,11 +1,9 @@
-import { Container, Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
-import { leanTo } from './flameShape';
+import { heightShare, PlantLayer, PlantWeather, swayAside } from './plantLayer';
 
 /** Canes sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -116,7 +114,7 @@ export function bambooModelOf(stroke: StrokeRecord): BambooModel {
   return { canes: ordered.map(({ cane }) => cane), phase };
 }
 
-function drawLeaf(g: Graphics, x: number, y: number, leaf: BambooLeaf, size: number): void {
+function drawLeaf(g: GraphicsContext, x: number, y: number, leaf: BambooLeaf, size: number): void {
   const length = leaf.length * size;
   const a = -Math.PI / 2 + leaf.angle + leaf.side * 0.9;
   const tipX = x + length * Math.cos(a);
@@ -132,7 +130,7 @@ function drawLeaf(g: Graphics, x: number, y: number, leaf: BambooLeaf, size: num
 }
 
 /** A cane from its foot at (0, 0) up to its full height: internodes, node rings, side shoots; its crown apart. */
-function drawCane(body: Graphics, crown: Graphics, cane: BambooCane, wet: number): void {
+function drawCane(body: GraphicsContext, crown: GraphicsContext | null, cane: BambooCane, wet: number): void {
   const h = cane.height;
   const w = cane.width * (1 + wetGrowth.width * wet);
   const colour = mixColour(cane.colour, colours.dry, wetGrowth.dryCast * (1 - wet));
@@ -141,32 +139,29 @@ function drawCane(body: Graphics, crown: Graphics, cane: BambooCane, wet: number
   body.rect(-w / 2 + 0.6, -h, Math.max(0.5, 0.25 * w), h).fill({ color: 0xffffff, alpha: 0.18 });
   for (const at of cane.nodes) body.rect(-w / 2 - 0.4, -at * h - 0.6, w + 0.8, 1.2).fill({ color: colours.rings, alpha: 0.9 });
   for (const leaf of cane.shoots) drawLeaf(body, 0, -leaf.at * h, leaf, leafSize);
-  for (const leaf of cane.crown) drawLeaf(crown, 0, -h, leaf, leafSize);
+  if (crown) for (const leaf of cane.crown) drawLeaf(crown, 0, -h, leaf, leafSize);
 }
 
+/** Wetness is laid in these steps. */
+const wetSteps = 20;
+/** A cane's settling spring, laid anew each frame for this long after its birth. */
+const springTime = 5000;
+
 /**
- * Jointed canes with side shoots and leaf crowns. Each cane is drawn once per wetness step; its
- * rise, sway and lean in the wind are a stretch and a skew of the drawing.
+ * Jointed canes with side shoots and leaf crowns, laid into one motion mesh while they rise and
+ * settle, and again only when their wetness or the wind changes; the kit's program sways each
+ * cane, its top the most.
  */
 export class BambooView extends LivingView {
-  private readonly ground = new Graphics();
-  private readonly grove = new Container();
   private model: BambooModel = { canes: [], phase: 0 };
-  private wetness: number[] = [];
-  private drawnWet: number[] = [];
-  private readonly caneObjects = new PieceObjects(this.grove, (i) => {
-    const holder = new Container();
-    holder.addChild(new Graphics(), new Graphics());
-    holder.position.set(this.model.canes[i].x, this.model.canes[i].y);
-    return holder;
-  });
-  private readonly groundGate = new KeyGate();
-  private readonly stillKey = new KeyGate<string>();
+  private readonly weather = new PlantWeather(wetSteps);
+  /** The view's age by which every cane has risen and settled. */
+  private settledBy = 0;
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.ground, this.grove);
-    this.stillLayers.add(this.ground);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -175,62 +170,54 @@ export class BambooView extends LivingView {
 
   protected rebuild(): void {
     this.model = bambooModelOf(this.stroke);
-    this.caneObjects.reset();
-    this.caneObjects.grow(this.model.canes.length);
-    this.drawnWet = this.model.canes.map(() => -1);
+    const { canes } = this.model;
     // Wetness is read at each cane's place and starts at the moisture there.
-    this.wetness = this.model.canes.map((cane) => this.moistureAt(cane.x, cane.y));
+    this.weather.rebuild(canes.length, 0, (i) => this.moistureAt(canes[i].x, canes[i].y));
+    this.settledBy = Math.max(0, ...canes.map((cane) => cane.bornAt + Math.max(springTime, cane.riseTime)));
   }
 
   protected draw(): void {
     // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
     if (this.standsStill(this.lastPointTime)) return;
-    const { points } = this.stroke;
-    if (this.groundGate.changed(points.length)) {
-      this.ground.clear();
-      if (points.length > 1) {
-        this.ground.moveTo(points[0].x, points[0].y);
-        for (let i = 1; i < points.length; i++) this.ground.lineTo(points[i].x, points[i].y);
-        this.ground.stroke({ color: colours.path, width: 2.4, alpha: 0.35, cap: 'round', join: 'round' });
-      }
-    }
     const { canes } = this.model;
-    for (let i = 0; i < canes.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], canes[i].x, canes[i].y);
-    if (this.reducedMotion) {
-      let key = `${points.length}`;
-      for (const wet of this.wetness) key += `/${Math.round(20 * wet)}`;
-      if (!this.stillKey.changed(key)) return;
-    }
-    for (let i = 0; i < canes.length; i++) this.drawOne(canes[i], i);
+    const changed = this.weather.takeAll(
+      canes,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
+    const still = this.reducedMotion;
+    if (this.plants.due(!still && this.age < this.settledBy, changed, this.stroke.points.length, still)) this.lay();
   }
 
-  private drawOne(cane: BambooCane, i: number): void {
-    const holder = this.caneObjects.all[i];
-    const body = holder.children[0] as Graphics;
-    const crown = holder.children[1] as Graphics;
+  /** Lays the ground and every cane as they now stand. */
+  private lay(): void {
+    const { canes } = this.model;
+    const { points } = this.stroke;
+    this.plants.begin();
+    this.plants.path(points, colours.path, 2.4, 0.35);
+    for (let i = 0; i < canes.length; i++) this.layCane(canes[i], this.weather.wet(i), this.weather.wind(i).x);
+    this.plants.end();
+  }
+
+  private layCane(cane: BambooCane, wet: number, wind: number): void {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - cane.bornAt;
-    holder.visible = age > 0;
-    if (!holder.visible) return;
-    const step = Math.round(20 * this.wetness[i]);
-    if (this.drawnWet[i] !== step) {
-      this.drawnWet[i] = step;
-      body.clear();
-      crown.clear();
-      drawCane(body, crown, cane, step / 20);
-    }
+    if (!(age > 0)) return;
     const rise = clamp(age / cane.riseTime);
-    crown.visible = rise > 0.8;
-    const h = cane.height * easeOutCubic(rise) * (1 + wetGrowth.height * (step / 20));
-    const world = this.ambient;
+    const h = cane.height * easeOutCubic(rise) * (1 + wetGrowth.height * wet);
     const t = still ? 0 : age;
     const spring = Number.isFinite(t) ? 0.6 * Math.exp(-t / 1000) * Math.sin(0.007 * t) : 0;
-    const sway = still
-      ? 0
-      : (0.65 * Math.sin(0.9 * world + cane.phase + 0.004 * cane.x) + 0.35 * Math.sin(0.37 * world + 2.1 * cane.phase) + spring) *
-        0.035 *
-        h;
-    const wind = this.windAt(cane.x, cane.y);
-    leanTo(holder, sway + 0.3 * h * wind.x, Math.max(0.001, h), cane.height);
+    // The settling spring and the wind lean the cane as it is laid; its two sines sway it.
+    const lean = still ? 0 : 0.035 * h * spring + 0.3 * h * wind;
+    const look = swayAside(still ? 0 : 0.035 * h * 0.65, 0.9, cane.phase + 0.004 * cane.x, [0.37, 2.1 * cane.phase, 0.35 / 0.65]);
+    this.plants.part(
+      look,
+      (g) => {
+        // The cane is drawn upright and stood so that its top lies aside by the lean: a skew and a stretch.
+        g.transform(1, 0, -lean / cane.height, Math.max(0.001, h) / cane.height, cane.x, cane.y);
+        drawCane(g, rise > 0.8 ? g : null, cane, wet);
+      },
+      { weigh: heightShare(cane.y, h) },
+    );
   }
 }

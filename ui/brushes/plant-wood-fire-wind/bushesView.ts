@@ -1,9 +1,10 @@
-import { Container, Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import { place, PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Bushes rock with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -104,88 +105,68 @@ export function bushesModelOf(stroke: StrokeRecord): Bush[] {
   });
 }
 
-/** One bush: its foot, its three leaf layers and its fruit, each a Graphics about the bush's foot. */
-class BushPiece extends Container {
-  readonly foot = new Graphics();
-  readonly leaves = layers.map(() => new Graphics());
-  readonly fruit = new Graphics();
-  private drawnStep = -1;
+/** Wetness steps a bush is drawn at. */
+const wetSteps = 5;
 
-  constructor(private readonly bush: Bush) {
-    super();
-    this.addChild(this.foot, ...this.leaves, this.fruit);
-    this.position.set(bush.x, bush.y);
+/** A bush's foot: its shadow and stems, about its foot at (0, 0). */
+function drawFoot(g: GraphicsContext, bush: Bush, age: number, wet: number): void {
+  const grow = 1 + wetLarger * wet;
+  const foot = easeOutCubic(clamp(age / timing.foot));
+  g.ellipse(0, 1, bush.rx * foot * grow, 0.25 * bush.ry * foot).fill({ color: colours.shadow, alpha: 0.25 });
+  for (const lean of bush.stems) {
+    g.moveTo(0, 0)
+      .lineTo(lean * bush.rx * foot, -0.6 * bush.ry * foot * grow)
+      .stroke({ color: colours.stems, width: 1.4, cap: 'round' });
   }
+}
 
-  /** Draws the bush at its age, while it grows or when its wetness step changes. */
-  draw(age: number, step: number): void {
-    if (age >= timing.settled && step === this.drawnStep) return;
-    this.drawnStep = age >= timing.settled ? step : -1;
-    const { bush } = this;
-    const wet = step / 5;
-    const grow = 1 + wetLarger * wet;
-    const foot = easeOutCubic(clamp(age / timing.foot));
-    const canopy = easeOutCubic(clamp(age / timing.canopy));
-    this.foot.clear();
-    this.foot.ellipse(0, 1, bush.rx * foot * grow, 0.25 * bush.ry * foot).fill({ color: colours.shadow, alpha: 0.25 });
-    for (const lean of bush.stems) {
-      this.foot
-        .moveTo(0, 0)
-        .lineTo(lean * bush.rx * foot, -0.6 * bush.ry * foot * grow)
-        .stroke({ color: colours.stems, width: 1.4, cap: 'round' });
-    }
-    this.leaves.forEach((g, k) => {
-      g.clear();
-      const palette = palettes[step >= 3 ? 'wet' : 'dry'][k];
-      for (const leaf of bush.layers[k]) {
-        const grown = easeOutCubic(clamp((age - leaf.delay) / timing.leaf));
-        if (grown <= 0) continue;
-        const size = leaf.size * grown * grow * (0.6 + 0.4 * canopy);
-        g.ellipse(leaf.x * grow * canopy, leaf.y * grow * canopy, size, 0.62 * size).fill({ color: palette[leaf.shade] });
-      }
-    });
-    this.fruit.clear();
-    for (const fruit of bush.fruits) {
-      const grown = easeOutCubic(clamp((age - fruit.delay) / timing.leaf));
-      if (grown <= 0) continue;
-      const x = fruit.x * grow;
-      const y = fruit.y * grow;
-      if (bush.fruit === 'berries') {
-        this.fruit.circle(x, y, 1.8 * grown).fill({ color: fruit.colour });
-        this.fruit.circle(x - 0.5, y - 0.5, 0.6 * grown).fill({ color: 0xffffff, alpha: 0.6 });
-      } else {
-        for (let k = 0; k < 5; k++)
-          this.fruit
-            .circle(x + 1.6 * grown * Math.cos(1.257 * k), y + 1.6 * grown * Math.sin(1.257 * k), 1.2 * grown)
-            .fill({ color: fruit.colour });
-        this.fruit.circle(x, y, 0.9 * grown).fill({ color: colours.blossomCentre });
-      }
-    }
+/** Leaf layer `k` of a bush, about its foot. */
+function drawLeaves(g: GraphicsContext, bush: Bush, k: number, age: number, wet: number): void {
+  const grow = 1 + wetLarger * wet;
+  const canopy = easeOutCubic(clamp(age / timing.canopy));
+  const palette = palettes[Math.round(wetSteps * wet) >= 3 ? 'wet' : 'dry'][k];
+  for (const leaf of bush.layers[k]) {
+    const grown = easeOutCubic(clamp((age - leaf.delay) / timing.leaf));
+    if (grown <= 0) continue;
+    const size = leaf.size * grown * grow * (0.6 + 0.4 * canopy);
+    g.ellipse(leaf.x * grow * canopy, leaf.y * grow * canopy, size, 0.62 * size).fill({ color: palette[leaf.shade] });
   }
+}
 
-  /** Rocks the leaf layers about the foot, the front ones most, and leans them in the wind. */
-  rock(world: number, windX: number, still: boolean): void {
-    this.leaves.forEach((g, k) => {
-      const layer = layers[k];
-      g.rotation = still ? 0 : Math.sin(0.8 * world + 0.012 * this.bush.x + 0.3 * this.bush.phase) * layer.rock + windX * layer.wind;
-    });
-    this.fruit.rotation = this.leaves[2].rotation;
+/** A bush's berries or blossoms, about its foot. */
+function drawFruit(g: GraphicsContext, bush: Bush, age: number, wet: number): void {
+  const grow = 1 + wetLarger * wet;
+  for (const fruit of bush.fruits) {
+    const grown = easeOutCubic(clamp((age - fruit.delay) / timing.leaf));
+    if (grown <= 0) continue;
+    const x = fruit.x * grow;
+    const y = fruit.y * grow;
+    if (bush.fruit === 'berries') {
+      g.circle(x, y, 1.8 * grown).fill({ color: fruit.colour });
+      g.circle(x - 0.5, y - 0.5, 0.6 * grown).fill({ color: 0xffffff, alpha: 0.6 });
+    } else {
+      for (let k = 0; k < 5; k++)
+        g.circle(x + 1.6 * grown * Math.cos(1.257 * k), y + 1.6 * grown * Math.sin(1.257 * k), 1.2 * grown).fill({ color: fruit.colour });
+      g.circle(x, y, 0.9 * grown).fill({ color: colours.blossomCentre });
+    }
   }
 }
 
 /**
- * Rounded bushes with leaves, berries or blossoms. A bush is drawn while it grows (1750 ms) and
- * again only when its wetness step changes; its leaf layers rock and lean by turning.
+ * Rounded bushes with leaves, berries or blossoms, laid into one motion mesh while they grow
+ * (1750 ms) and again only when their wetness step or the wind changes; the kit's program rocks
+ * each leaf layer about the bush's foot, the front ones most.
  */
 export class BushesView extends LivingView {
   private bushes: Bush[] = [];
   /** When the last bush is born. */
   private lastBorn = 0;
-  private wetness: number[] = [];
-  private readonly pieces = new PieceObjects(this.container, (i) => new BushPiece(this.bushes[i]));
+  private readonly weather = new PlantWeather(wetSteps);
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -196,27 +177,44 @@ export class BushesView extends LivingView {
     const before = this.bushes;
     this.bushes = bushesModelOf(this.stroke);
     this.lastBorn = Math.max(0, ...this.bushes.map((bush) => bush.bornAt));
-    // A bush keeps its piece while its place and width are unchanged.
+    // A bush keeps its wetness while its place and width are unchanged.
     const changed = this.bushes.findIndex((bush, i) => before[i]?.x !== bush.x || before[i]?.y !== bush.y || before[i]?.rx !== bush.rx);
-    const kept = changed === -1 ? Math.min(before.length, this.bushes.length) : changed;
-    this.pieces.grow(kept);
-    this.pieces.grow(this.bushes.length);
-    this.wetness.length = kept;
-    while (this.wetness.length < this.bushes.length) this.wetness.push(0);
+    this.weather.rebuild(this.bushes.length, changed === -1 ? Math.min(before.length, this.bushes.length) : changed);
   }
 
   protected draw(): void {
-    const { bushes } = this;
-    for (let i = 0; i < bushes.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], bushes[i].x, bushes[i].y);
-    if (this.reducedMotion && this.standsStill(this.lastBorn + timing.settled) && !this.environmentChanged) return;
+    const { bushes, weather } = this;
+    const changed = this.weather.takeAll(
+      bushes,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
+    const still = this.reducedMotion;
+    if (still && this.standsStill(this.lastBorn + timing.settled) && !this.environmentChanged) return;
+    const growing = !still && this.age < this.lastBorn + timing.settled;
+    if (this.plants.due(growing, changed, this.stroke.points.length, still)) this.lay();
+  }
+
+  /** Lays every bush as it now stands: its foot, its leaf layers leaning in the wind, its fruit with the front layer. */
+  private lay(): void {
+    const { bushes, weather, plants } = this;
+    plants.begin();
     for (let i = 0; i < bushes.length; i++) {
       const bush = bushes[i];
-      const piece = this.pieces.all[i] as BushPiece;
       const age = this.reducedMotion ? timing.settled : this.age - bush.bornAt;
-      piece.visible = age > 0;
       if (age <= 0) continue;
-      piece.draw(age, Math.round(5 * this.wetness[i]));
-      piece.rock(this.ambient, this.windAt(bush.x, bush.y).x, this.reducedMotion);
+      const wet = weather.wet(i);
+      const windX = weather.wind(i).x;
+      const { x, y } = bush;
+      plants.part(stillLook, (g) => drawFoot(place(g, x, y), bush, age, wet));
+      const phase = 0.012 * x + 0.3 * bush.phase;
+      layers.forEach((layer, k) => {
+        const look = swayAbout(x, y, layer.rock, 0.8, phase);
+        const draw = (g: GraphicsContext) => drawLeaves(place(g, x, y, windX * layer.wind), bush, k, age, wet);
+        plants.part(look, draw);
+        if (k === layers.length - 1) plants.part(look, (g) => drawFruit(place(g, x, y, windX * layer.wind), bush, age, wet));
+      });
     }
+    plants.end();
   }
 }

@@ -1,8 +1,8 @@
-import { Container, Graphics } from 'pixi.js';
+import { Graphics, type GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import { place, PlantLayer, swayAbout } from './plantLayer';
 
 /** Cacti tremble with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -206,8 +206,8 @@ export function cactiModelOf(stroke: StrokeRecord): { cacti: Cactus[]; phase: nu
   return { cacti, phase };
 }
 
-/** One part drawn once, its foot at (0, 0), upright. */
-function drawPart(g: Graphics, part: CactusPart, tone: (typeof tones)[number]): void {
+/** One part, its foot at (0, 0), upright; its lines `widthScale` as wide, as it is scaled. */
+function drawPart(g: GraphicsContext, part: CactusPart, tone: (typeof tones)[number], widthScale: number): void {
   const { width: w, height: h } = part;
   if (part.kind === 'bloom') {
     for (let k = 0; k < 6; k++) {
@@ -220,7 +220,7 @@ function drawPart(g: Graphics, part: CactusPart, tone: (typeof tones)[number]): 
   if (part.kind === 'pad') {
     g.ellipse(0, -h / 2, w / 2, h / 2).fill({ color: tone.mid });
     g.ellipse(-0.12 * w, -0.55 * h, 0.28 * w, 0.35 * h).fill({ color: tone.light, alpha: 0.55 });
-    g.ellipse(0, -h / 2, w / 2, h / 2).stroke({ color: tone.dark, width: 1 });
+    g.ellipse(0, -h / 2, w / 2, h / 2).stroke({ color: tone.dark, width: widthScale });
     for (let k = 0; k < 5; k++)
       g.circle(0.3 * w * Math.cos(k * 2.3), -h / 2 + 0.32 * h * Math.sin(k * 2.3), 0.7).fill({ color: colours.spines });
     return;
@@ -228,10 +228,13 @@ function drawPart(g: Graphics, part: CactusPart, tone: (typeof tones)[number]): 
   if (part.kind === 'arm') {
     // An elbow out to the side, then up.
     const reach = part.side * 0.9 * w;
-    g.moveTo(0, 0).lineTo(reach, 0).lineTo(reach, -h).stroke({ color: tone.mid, width: w, cap: 'round', join: 'round' });
+    g.moveTo(0, 0)
+      .lineTo(reach, 0)
+      .lineTo(reach, -h)
+      .stroke({ color: tone.mid, width: w * widthScale, cap: 'round', join: 'round' });
     g.moveTo(reach - part.side * 0.15 * w, -0.1 * h)
       .lineTo(reach - part.side * 0.15 * w, -h)
-      .stroke({ color: tone.light, width: 0.25 * w, alpha: 0.5, cap: 'round' });
+      .stroke({ color: tone.light, width: 0.25 * w * widthScale, alpha: 0.5, cap: 'round' });
     return;
   }
   g.roundRect(-w / 2, -h, w, h, Math.min(w / 2, h / 2)).fill({ color: tone.mid });
@@ -240,49 +243,35 @@ function drawPart(g: Graphics, part: CactusPart, tone: (typeof tones)[number]): 
     const x = -w / 2 + (w * k) / part.ribs;
     g.moveTo(x, -0.06 * h)
       .lineTo(x, -0.94 * h)
-      .stroke({ color: tone.dark, width: 0.8, alpha: 0.6 });
+      .stroke({ color: tone.dark, width: 0.8 * widthScale, alpha: 0.6 });
     for (let d = 0.15; d < 0.9; d += 0.18) g.circle(x, -d * h, 0.65).fill({ color: colours.spines });
   }
-  g.roundRect(-w / 2, -h, w, h, Math.min(w / 2, h / 2)).stroke({ color: tone.rim, width: 1, alpha: 0.6 });
+  g.roundRect(-w / 2, -h, w, h, Math.min(w / 2, h / 2)).stroke({ color: tone.rim, width: widthScale, alpha: 0.6 });
 }
 
 /**
- * Column, barrel and paddle cacti with blooms. Every part is drawn once and grows in by its scale;
- * cacti take no water or wind and only tremble.
+ * Column, barrel and paddle cacti with blooms, laid into one motion mesh while their parts grow in
+ * and then left; cacti take no water or wind, and the kit's program trembles each about its root.
  */
 export class CactiView extends LivingView {
   private readonly trail = new Graphics();
-  private readonly plants = new Container();
   private model: { cacti: Cactus[]; phase: number } = { cacti: [], phase: 0 };
-  private readonly cactusObjects = new PieceObjects(this.plants, (i) => this.cactusPiece(this.model.cacti[i]));
+  /** The view's age by which every part has grown. */
+  private grownBy = 0;
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
   private trailShown = false;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.trail, this.plants);
+    this.container.addChild(this.trail, this.plants.mesh);
   }
 
   protected rebuild(): void {
-    const before = this.model.cacti;
     this.model = cactiModelOf(this.stroke);
-    const same = (a: Cactus | undefined, b: Cactus) =>
-      a !== undefined && a.x === b.x && a.y === b.y && a.kind === b.kind && a.height === b.height;
-    const changed = this.model.cacti.findIndex((cactus, i) => !same(before[i], cactus));
-    this.cactusObjects.grow(changed === -1 ? Math.min(before.length, this.model.cacti.length) : changed);
-    this.cactusObjects.grow(this.model.cacti.length);
-  }
-
-  private cactusPiece(cactus: Cactus): Container {
-    const piece = new Container();
-    for (const part of cactus.parts) {
-      const g = new Graphics();
-      drawPart(g, part, tones[cactus.tone]);
-      g.position.set(part.x, part.y);
-      g.rotation = part.angle;
-      piece.addChild(g);
-    }
-    piece.position.set(cactus.x, cactus.y);
-    return piece;
+    this.grownBy = Math.max(
+      0,
+      ...this.model.cacti.flatMap((cactus) => cactus.parts.map((part) => cactus.bornAt + part.delay + part.growTime)),
+    );
   }
 
   protected draw(): void {
@@ -290,25 +279,31 @@ export class CactiView extends LivingView {
     if (this.standsStill(last + timing.after + 1500)) return;
     this.drawTrail(last);
     const still = this.reducedMotion;
-    const { cacti } = this.model;
-    for (let i = 0; i < cacti.length; i++) {
-      const cactus = cacti[i];
-      const piece = this.cactusObjects.all[i];
+    if (this.plants.due(!still && this.age < this.grownBy, false, this.stroke.points.length, still)) this.lay();
+  }
+
+  /** Lays every cactus as it now stands. */
+  private lay(): void {
+    const still = this.reducedMotion;
+    this.plants.begin();
+    for (const cactus of this.model.cacti) {
       const age = still ? Infinity : this.age - cactus.bornAt;
-      piece.visible = age > 0;
-      if (!piece.visible) continue;
-      piece.rotation = still ? 0 : 0.005 * Math.sin(0.55 * this.ambient + cactus.phase);
-      for (let k = 0; k < cactus.parts.length; k++) {
-        const part = cactus.parts[k];
-        const g = piece.children[k];
-        const grown = clamp((age - part.delay) / part.growTime);
-        g.visible = grown > 0;
-        if (grown <= 0) continue;
-        const e = easeOutBack(grown, 0.7);
-        if (part.kind === 'trunk') g.scale.set(0.65 + 0.35 * e, Math.max(0.001, e));
-        else g.scale.set(Math.max(0.001, e));
-      }
+      if (!(age > 0)) continue;
+      const tone = tones[cactus.tone];
+      this.plants.part(swayAbout(cactus.x, cactus.y, 0.005, 0.55, cactus.phase), (g) => {
+        for (const part of cactus.parts) {
+          const grown = clamp((age - part.delay) / part.growTime);
+          if (grown <= 0) continue;
+          const e = easeOutBack(grown, 0.7);
+          const [sx, sy] = part.kind === 'trunk' ? [0.65 + 0.35 * e, Math.max(0.001, e)] : [Math.max(0.001, e), Math.max(0.001, e)];
+          g.save();
+          place(place(g, cactus.x, cactus.y), part.x, part.y, part.angle, sx, sy);
+          drawPart(g, part, tone, sx);
+          g.restore();
+        }
+      });
     }
+    this.plants.end();
   }
 
   /** A sandy line whose segments fade over 900 ms each, gone 1000 ms after the last point. */

@@ -1,11 +1,10 @@
-import { Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ReachedTrace } from '../kit/reachedTrace';
-import { KeyGate } from '../kit/redrawGates';
+import { reachedCount } from '../kit/timing';
+import { place, PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Ferns rock with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -90,8 +89,7 @@ function rachisOf(frond: Frond, u: number, scale: number): { x: number; y: numbe
   return points;
 }
 
-function drawFrond(g: Graphics, frond: Frond, u: number, wet: number): void {
-  g.clear();
+function drawFrond(g: GraphicsContext, frond: Frond, u: number, wet: number): void {
   const rachis = rachisOf(frond, u, 1 + wetLarger * wet);
   const body = mixColour(mixColour(colours.base, colours.deep, frond.shade), colours.wet, 0.5 * wet);
   const light = mixColour(colours.light, colours.wet, 0.3 * wet);
@@ -127,24 +125,24 @@ function drawFrond(g: Graphics, frond: Frond, u: number, wet: number): void {
   }
 }
 
+/** Wetness is drawn in quarters. */
+const wetSteps = 4;
+
 /**
- * Fronds that uncurl from fiddleheads along the stroke. A frond is drawn only while it uncurls
- * or when its wetness, in quarters, changes; rocking and the wind turn and skew it.
+ * Fronds that uncurl from fiddleheads along the stroke, laid into one motion mesh while the pen
+ * draws and they uncurl, and again only when their wetness, in quarters, or the wind changes; the
+ * kit's program rocks each about its root and skews it.
  */
 export class FernsView extends LivingView {
-  private readonly stem = new Graphics();
   private model: FernsModel = { path: [], fronds: [] };
-  private wetness: number[] = [];
-  /** The uncurling and wetness quarter each frond was drawn at; NaN for none. */
-  private drawnAt: { u: number; quarter: number }[] = [];
-  private readonly frondPieces = new PieceObjects(this.container, () => new Graphics());
-  private readonly stemTrace = new ReachedTrace(this.stem, timing.stemLag, [{ colour: colours.line, width: 1.4, alpha: 0.55 }], 'polyline');
-  private readonly stillKey = new KeyGate<string>();
+  private readonly weather = new PlantWeather(wetSteps);
+  /** The view's age by which the stem is traced and every frond has uncurled. */
+  private grownBy = 0;
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.stem);
-    this.stillLayers.add(this.stem);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -152,56 +150,43 @@ export class FernsView extends LivingView {
   }
 
   protected rebuild(): void {
-    const before = this.model.fronds;
     this.model = fernsModelOf(this.stroke);
     const { fronds } = this.model;
-    // A frond keeps its drawing while its length, lean, arch and place are unchanged.
-    this.frondPieces.grow(fronds.length);
-    this.drawnAt = fronds.map((frond, i) => {
-      const old = before[i];
-      const same =
-        old && old.length === frond.length && old.lean === frond.lean && old.arch === frond.arch && old.x === frond.x && old.y === frond.y;
-      return same && this.drawnAt[i] ? this.drawnAt[i] : { u: Number.NaN, quarter: Number.NaN };
-    });
-    this.wetness.length = Math.min(this.wetness.length, fronds.length);
-    while (this.wetness.length < fronds.length) this.wetness.push(0);
+    this.weather.rebuild(fronds.length, fronds.length);
+    this.grownBy = Math.max(this.lastPointTime + timing.stemLag, ...fronds.map((frond) => frond.bornAt + frond.uncurl));
   }
 
   protected draw(): void {
     // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
     if (this.standsStill(this.lastPointTime + timing.stemLag)) return;
-    const { fronds, path } = this.model;
+    const { fronds } = this.model;
+    const changed = this.weather.takeAll(
+      fronds,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
     const still = this.reducedMotion;
-    this.stemTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
-    for (let i = 0; i < fronds.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], fronds[i].x, fronds[i].y);
-    if (still) {
-      let key = `${path.length}`;
-      for (const wet of this.wetness) key += `/${Math.round(4 * wet)}`;
-      if (!this.stillKey.changed(key)) return;
-    }
-    for (let i = 0; i < fronds.length; i++) this.showFrond(fronds[i], i);
+    if (this.plants.due(!still && this.age < this.grownBy, changed, this.stroke.points.length, still)) this.lay();
   }
 
-  private showFrond(frond: Frond, i: number): void {
-    const g = this.frondPieces.all[i];
+  /** Lays the stem line the pen has reached and every frond as it now stands. */
+  private lay(): void {
+    const { fronds } = this.model;
+    const { points } = this.stroke;
     const still = this.reducedMotion;
-    const age = still ? Infinity : this.age - frond.bornAt;
-    g.visible = age > 0;
-    if (!g.visible) return;
-    const u = still ? 1 : easeOutCubic(clamp(age / frond.uncurl));
-    const quarter = Math.round(4 * this.wetness[i]) / 4;
-    const drawn = this.drawnAt[i];
-    if (drawn.u !== u || drawn.quarter !== quarter) {
-      drawn.u = u;
-      drawn.quarter = quarter;
-      drawFrond(g, frond, u, quarter);
+    this.plants.begin();
+    this.plants.path(points.slice(0, reachedCount(points, still ? Infinity : this.age, timing.stemLag)), colours.line, 1.4, 0.55);
+    for (let i = 0; i < fronds.length; i++) {
+      const frond = fronds[i];
+      const age = still ? Infinity : this.age - frond.bornAt;
+      if (!(age > 0)) continue;
+      const u = still ? 1 : easeOutCubic(clamp(age / frond.uncurl));
+      const wind = this.weather.wind(i).x;
+      // Rocking turns a frond about its root; the skew, its second sine, pushes it aside by its height.
+      const rock = 0.04 * (0.6 + frond.length / 100);
+      const look = swayAbout(frond.x, frond.y, rock, 0.8, frond.phase, [0.55, 1.7 * frond.phase, -0.035 / rock]);
+      this.plants.part(look, (g) => drawFrond(place(g, frond.x, frond.y, 0.18 * wind, 1, 1, -0.08 * wind), frond, u, this.weather.wet(i)));
     }
-    const world = this.ambient;
-    const wind = this.windAt(frond.x, frond.y);
-    const rock = still ? 0 : 0.04 * Math.sin(0.8 * world + frond.phase) * (0.6 + frond.length / 100);
-    const skew = still ? 0 : 0.035 * Math.sin(0.55 * world + 1.7 * frond.phase);
-    g.position.set(frond.x, frond.y);
-    g.rotation = rock + 0.18 * wind.x;
-    g.skew.x = skew - 0.08 * wind.x;
+    this.plants.end();
   }
 }

@@ -1,13 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix, type GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ovalPoints } from '../kit/drawing';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ReachedTrace } from '../kit/reachedTrace';
-import { KeyGate } from '../kit/redrawGates';
-import { tintTo } from '../kit/tint';
+import { reachedCount } from '../kit/timing';
+import { place, PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Lilies rock with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -129,7 +127,7 @@ function stemAt(lily: Lily, f: number, out = { x: 0, y: 0, a: 0 }): { x: number;
 }
 
 /** A long pointed leaf from (x, y) along angle a (from the vertical). */
-function leafShape(g: Graphics, x: number, y: number, a: number, length: number, width: number, colour: number): void {
+function leafShape(g: GraphicsContext, x: number, y: number, a: number, length: number, width: number, colour: number): void {
   const ux = Math.sin(a);
   const uy = -Math.cos(a);
   const bend = 0.25 * length;
@@ -144,8 +142,7 @@ function leafShape(g: Graphics, x: number, y: number, a: number, length: number,
     .fill({ color: colour });
 }
 
-function drawBody(g: Graphics, lily: Lily, age: number): void {
-  g.clear();
+function drawBody(g: GraphicsContext, lily: Lily, age: number): void {
   const basal = easeOutCubic(clamp(age / timing.basal));
   const stem = easeOutCubic(clamp(age / timing.stem));
   for (const leaf of lily.basal) leafShape(g, 0, 0, leaf.angle, leaf.length * basal, 2.6 * basal + 0.4, colours.basal);
@@ -166,8 +163,7 @@ function drawBody(g: Graphics, lily: Lily, age: number): void {
 }
 
 /** A bloom about its base, facing up: a swelling bud, then six petals curving back, with stamens once 30 % open. */
-function drawBloom(g: Graphics, bloom: LilyBloom, swell: number, open: number): void {
-  g.clear();
+function drawBloom(g: GraphicsContext, bloom: LilyBloom, swell: number, open: number): void {
   const tone = tones[bloom.tone];
   const L = bloom.size * (0.55 + 0.45 * open);
   if (open <= 0) {
@@ -212,39 +208,28 @@ function drawBloom(g: Graphics, bloom: LilyBloom, swell: number, open: number): 
   }
 }
 
+/** Wetness is laid in these steps. */
+const wetSteps = 50;
+/** A young lily's settling wobble, laid anew each frame for this long after its birth. */
+const wobbleTime = 3300;
+
 /**
- * Lily plants with leaves and up to four opening flowers. A lily's body is drawn while it grows
- * (1700 ms) and then frozen; each bloom is drawn in steps while it swells and opens; rocking,
- * the wind and wetness turn, scale and tint the lily's container.
+ * Lily plants with leaves and up to four opening flowers, laid into one motion mesh while they
+ * grow, settle and open, and again only when their wetness or the wind changes; the kit's program
+ * rocks each about its root.
  */
 export class LiliesView extends LivingView {
-  private readonly trace = new Graphics();
   private model: ReturnType<typeof liliesModelOf> = { lilies: [], trace: [] };
-  private wetness: number[] = [];
-  private bodyDrawn: boolean[] = [];
-  /** The swell and openness steps each bloom was drawn at, as one number. */
-  private bloomKeys: number[][] = [];
-  /** A bloom's place on its stem, reused every frame. */
+  private readonly weather = new PlantWeather(wetSteps);
+  /** The view's age by which the trace is drawn and every lily has opened and settled. */
+  private grownBy = 0;
+  /** A bloom's place on its stem, reused every lay. */
   private readonly at = { x: 0, y: 0, a: 0 };
-  private readonly pieces = new PieceObjects(this.container, (i) => {
-    const lily = this.model.lilies[i];
-    const piece = new Container();
-    piece.addChild(this.keptPiece(new Graphics(), 1 + wetLarger));
-    for (let k = 0; k < lily.blooms.length; k++) piece.addChild(new Graphics());
-    return piece;
-  });
-  private readonly traceLine = new ReachedTrace(
-    this.trace,
-    timing.traceLag,
-    [{ colour: colours.trace, width: 1.5, alpha: 0.4 }],
-    'polyline',
-  );
-  private readonly stillKey = new KeyGate<string>();
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.trace);
-    this.stillLayers.add(this.trace);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -255,70 +240,74 @@ export class LiliesView extends LivingView {
     const before = this.model.lilies;
     this.model = liliesModelOf(this.stroke);
     const { lilies } = this.model;
-    // A lily keeps its objects until its record changes.
+    // A lily keeps its wetness until its record changes.
     const changed = lilies.findIndex((lily, i) => !before[i] || JSON.stringify(before[i]) !== JSON.stringify(lily));
-    const kept = changed === -1 ? Math.min(before.length, lilies.length) : changed;
-    this.pieces.grow(kept);
-    this.pieces.grow(lilies.length);
-    this.bodyDrawn = lilies.map((_, i) => (i < kept ? this.bodyDrawn[i] : false));
-    this.bloomKeys = lilies.map((lily, i) => (i < kept ? this.bloomKeys[i] : lily.blooms.map(() => -1)));
-    this.wetness.length = Math.min(this.wetness.length, lilies.length);
-    while (this.wetness.length < lilies.length) this.wetness.push(0);
+    this.weather.rebuild(lilies.length, changed === -1 ? Math.min(before.length, lilies.length) : changed);
+    this.grownBy = Math.max(
+      this.lastPointTime + timing.traceLag,
+      ...lilies.map(
+        (lily) =>
+          lily.bornAt +
+          Math.max(
+            timing.frozen,
+            wobbleTime,
+            ...lily.blooms.map((bloom) => Math.max(bloom.openAt + timing.open, bloom.budAt + timing.swell)),
+          ),
+      ),
+    );
   }
 
   protected draw(): void {
     // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
     if (this.standsStill(this.lastPointTime + timing.traceLag)) return;
-    const { lilies, trace } = this.model;
+    const { lilies } = this.model;
+    const changed = this.weather.takeAll(
+      lilies,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
     const still = this.reducedMotion;
-    this.traceLine.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
-    for (let i = 0; i < lilies.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], lilies[i].x, lilies[i].y);
-    if (still) {
-      let key = `${trace.length}`;
-      for (const wet of this.wetness) key += `/${Math.round(50 * wet)}`;
-      if (!this.stillKey.changed(key)) return;
-    }
-    for (let i = 0; i < lilies.length; i++) this.showLily(lilies[i], i);
+    if (this.plants.due(!still && this.age < this.grownBy, changed, this.stroke.points.length, still)) this.lay();
   }
 
-  private showLily(lily: Lily, i: number): void {
-    const piece = this.pieces.all[i];
+  /** Lays the trace the pen has reached and every lily as it now stands. */
+  private lay(): void {
+    const { lilies } = this.model;
+    const { points } = this.stroke;
+    const still = this.reducedMotion;
+    this.plants.begin();
+    this.plants.path(points.slice(0, reachedCount(points, still ? Infinity : this.age, timing.traceLag)), colours.trace, 1.5, 0.4);
+    for (let i = 0; i < lilies.length; i++) this.layLily(lilies[i], this.weather.wet(i), this.weather.wind(i).x);
+    this.plants.end();
+  }
+
+  private layLily(lily: Lily, wet: number, wind: number): void {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - lily.bornAt;
-    piece.visible = age > 0;
-    if (!piece.visible) return;
-    const children = piece.children as Graphics[];
-    const body = children[0];
-    if (!this.bodyDrawn[i]) {
-      drawBody(body, lily, Math.min(age, timing.frozen));
-      this.bodyDrawn[i] = age >= timing.frozen;
-    }
-    const stem = still ? 1 : easeOutCubic(clamp(age / timing.stem));
-    for (let k = 0; k < lily.blooms.length; k++) {
-      const bloom = lily.blooms[k];
-      const g = children[k + 1];
-      g.visible = stem >= bloom.at * 0.98;
-      if (!g.visible) continue;
-      const swell = Math.round(clamp((age - bloom.budAt) / timing.swell) / bloomStep) * bloomStep;
-      const open = Math.round(easeOutCubic(clamp((age - bloom.openAt) / timing.open)) / bloomStep) * bloomStep;
-      const bloomKey = Math.round(swell / bloomStep) * 1e4 + Math.round(open / bloomStep);
-      if (bloomKey !== this.bloomKeys[i][k]) {
-        this.bloomKeys[i][k] = bloomKey;
-        drawBloom(g, bloom, swell, open);
-      }
-      const at = stemAt(lily, bloom.at, this.at);
-      g.position.set(at.x, at.y);
-      g.rotation = at.a + bloom.angle;
-    }
-    const wet = this.wetness[i];
-    const world = this.ambient;
-    const wind = this.windAt(lily.x, lily.y);
+    if (!(age > 0)) return;
     const wobble = still ? 0 : 0.05 * Math.exp(-age / 700) * Math.sin(age / 120);
-    piece.position.set(lily.x, lily.y);
-    piece.rotation = still
-      ? 0
-      : 0.03 * Math.sin(0.8 * world + lily.phase) + 0.012 * Math.sin(0.37 * world + 2 * lily.phase) + wobble + 0.16 * wind.x;
-    piece.scale.set(1 + wetLarger * wet);
-    tintTo(piece, mixColour(0xffffff, colours.wet, wet));
+    const lean = still ? 0 : wobble + 0.16 * wind;
+    const look = swayAbout(lily.x, lily.y, 0.03, 0.8, lily.phase, [0.37, 2 * lily.phase, 0.4]);
+    const scale = 1 + wetLarger * wet;
+    const stem = still ? 1 : easeOutCubic(clamp(age / timing.stem));
+    // Placed as a whole, so its lines swell with it.
+    const placement = new Matrix().scale(scale, scale).rotate(lean).translate(lily.x, lily.y);
+    this.plants.part(
+      look,
+      (g) => {
+        drawBody(g, lily, Math.min(age, timing.frozen));
+        for (const bloom of lily.blooms) {
+          if (stem < bloom.at * 0.98) continue;
+          const swell = Math.round(clamp((age - bloom.budAt) / timing.swell) / bloomStep) * bloomStep;
+          const open = Math.round(easeOutCubic(clamp((age - bloom.openAt) / timing.open)) / bloomStep) * bloomStep;
+          const at = stemAt(lily, bloom.at, this.at);
+          g.save();
+          place(g, at.x, at.y, at.a + bloom.angle);
+          drawBloom(g, bloom, swell, open);
+          g.restore();
+        }
+      },
+      { tint: mixColour(0xffffff, colours.wet, wet), placement },
+    );
   }
 }

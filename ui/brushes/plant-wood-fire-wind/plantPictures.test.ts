@@ -3,7 +3,17 @@ import type { Container, Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import { environmentOf, expectSame, graphicsUnder, instructionsOf, pictureAt, settled, viewOf } from '../first/testing';
+import {
+  environmentOf,
+  expectSame,
+  graphicsUnder,
+  instructionsOf,
+  laidColoursOf,
+  motionMeshesUnder,
+  pictureAt,
+  settled,
+  viewOf,
+} from '../first/testing';
 import { bambooModelOf } from './bambooView';
 import { bramblesModelOf } from './bramblesView';
 import { bushesModelOf } from './bushesView';
@@ -145,7 +155,15 @@ describe('seaweed', () => {
       const heights: number[] = [];
       for (let clock = 0; clock <= 4000; clock += 100) {
         view.update(clock, 0, false);
-        heights.push(view.container.children[1].children[2].getLocalBounds().height);
+        // The middle frond is the tallest, its root at y = 100.
+        heights.push(
+          100 -
+            Math.min(
+              ...motionMeshesUnder(view.container)[0]
+                .laid()
+                .aPosition.filter((_, k) => k % 2 === 1),
+            ),
+        );
       }
       return heights;
     };
@@ -180,13 +198,16 @@ describe('reeds', () => {
 
   test('heads show once a stalk passes 75 % of its growth', () => {
     const stroke = fixtureStroke('reeds', tapPoints(100, 100), 5);
+    const heads = reedsModelOf(stroke).clumps[0].stalks.filter((stalk) => stalk.head !== null);
+    expect(heads.length).toBeGreaterThan(0);
     const view = viewOf(stroke);
-    const heads = () =>
-      (view.container.children[1].children[0] as Container).children.slice(1).map((holder) => (holder as Container).children[1].visible);
+    // A cattail's body and a plume are laid in the head colours alone.
+    const headColours = [0xa5785a, 0xe3d4b0, 0xd9c3b4, 0xe8dfc6];
+    const headsLaid = () => laidColoursOf(view.container).some((colour) => headColours.includes(colour));
     view.update(60 + 400, 0, false);
-    expect(heads().some(Boolean)).toBe(false);
+    expect(headsLaid()).toBe(false);
     view.update(60 + 240 + 900, 0, false);
-    expect(heads().every(Boolean)).toBe(true);
+    expect(headsLaid()).toBe(true);
   });
 });
 
@@ -240,16 +261,17 @@ describe('bushes', () => {
     expect(bushesModelOf(fixtureStroke('bushes', line(20000, 0, 0.5)))).toHaveLength(90);
   });
 
-  test('a bush stops drawing 1750 ms after its birth and draws again only when its wetness step changes', () => {
+  test('a bush is laid until 1750 ms after its birth and again only when its wetness step changes', () => {
     const stroke = fixtureStroke('bushes', tapPoints(100, 100));
     const view = viewOf(stroke, calm);
     view.update(2000, 1, false);
-    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+    const lays = vi.spyOn(motionMeshesUnder(view.container)[0], 'begin');
     for (let clock = 2016; clock < 3000; clock += 16) view.update(clock, clock / 1000, false);
-    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    expect(lays).not.toHaveBeenCalled();
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     for (let clock = 3000; clock < 5000; clock += 16) view.update(clock, clock / 1000, false);
-    expect(clears.some((c) => c.mock.calls.length > 0)).toBe(true);
+    // Five steps of wetness as it eases toward the ground's.
+    expect(lays).toHaveBeenCalledTimes(5);
   });
 });
 
@@ -305,16 +327,16 @@ describe('ferns', () => {
     expect(fronds.every((f) => f.pairs >= 7 && f.pairs <= 12)).toBe(true);
   });
 
-  test('a frond is drawn while it uncurls, then again only when its wetness passes a quarter step', () => {
+  test('fronds are laid while they uncurl, then again only when a wetness passes a quarter step', () => {
     const view = viewOf(fixtureStroke('ferns', line(200, 0.2, 0.6)), calm);
     view.update(settled, 1, false);
-    const clears = graphicsUnder(view.container).map((g) => vi.spyOn(g, 'clear'));
+    const lays = vi.spyOn(motionMeshesUnder(view.container)[0], 'begin');
     for (let clock = settled + 16; clock < settled + 800; clock += 16) view.update(clock, clock / 1000, false);
-    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    expect(lays).not.toHaveBeenCalled();
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     for (let clock = settled + 800; clock < settled + 3000; clock += 16) view.update(clock, clock / 1000, false);
-    expect(clears.filter((c) => c.mock.calls.length > 0).length).toBeGreaterThan(0);
-    expect(Math.max(...clears.map((c) => c.mock.calls.length))).toBeLessThanOrEqual(4);
+    // Four quarter steps, the fronds wetting as one.
+    expect(lays).toHaveBeenCalledTimes(4);
   });
 });
 
@@ -373,17 +395,22 @@ describe('lilies', () => {
     expect(gaps.every((gap, i) => i === 0 || gap > gaps[i - 1])).toBe(true);
   });
 
-  test('a lily body is frozen 1700 ms after its birth; its blooms stop drawing once open', () => {
-    const view = viewOf(fixtureStroke('lilies', tapPoints(100, 100)), calm);
-    view.update(0, 0, false);
-    view.update(100, 0, false);
-    const piece = view.container.children[1] as Container;
-    const bodyClears = vi.spyOn(piece.children[0] as Graphics, 'clear');
-    for (let clock = 116; clock < 8000; clock += 16) view.update(clock, clock / 1000, false);
-    expect(bodyClears.mock.calls.length).toBeLessThanOrEqual(Math.ceil((1760 - 100) / 16) + 1);
-    const bloomClears = (piece.children.slice(1) as Graphics[]).map((g) => vi.spyOn(g, 'clear'));
-    for (let clock = 8000; clock < 9000; clock += 16) view.update(clock, clock / 1000, false);
-    expect(bloomClears.every((c) => c.mock.calls.length === 0)).toBe(true);
+  test('a lily is laid while it grows, settles and opens, then left', () => {
+    const stroke = fixtureStroke('lilies', tapPoints(100, 100));
+    const [lily] = liliesModelOf(stroke).lilies;
+    // Its last bloom opens 1100 + 440 i ms after its birth, over 1100 ms.
+    const opened = lily.bornAt + 1100 + 440 * (lily.blooms.length - 1) + 1100;
+    const view = viewOf(stroke, calm);
+    const lays = vi.spyOn(motionMeshesUnder(view.container)[0], 'begin');
+    const laysOver = (from: number, to: number) => {
+      for (let clock = from; clock < from + 200; clock += 16) view.update(clock, clock / 1000, false);
+      lays.mockClear();
+      for (let clock = from + 200; clock < to; clock += 16) view.update(clock, clock / 1000, false);
+      return lays.mock.calls.length;
+    };
+    // Every frame until then.
+    expect(laysOver(opened - 400, opened - 100)).toBe(7);
+    expect(laysOver(lily.bornAt + 4000, 9000)).toBe(0);
   });
 });
 
@@ -432,11 +459,15 @@ describe('sprouts', () => {
 
   test('true leaves keep maturing for minutes', () => {
     const view = viewOf(fixtureStroke('sprouts', tapPoints(100, 100)), calm);
-    const trueLeaf = () => (view.container.children[1] as Container).children[1] as Container;
-    const sizes = [3000, 20_000, 120_000].map((clock) => {
-      view.update(clock, 0, false);
-      return (trueLeaf().children[1] as Container).scale.x;
-    });
+    // The true leaves reach above the seed leaves, higher as they mature.
+    const reach = () =>
+      100 -
+      Math.min(
+        ...motionMeshesUnder(view.container)[0]
+          .laid()
+          .aPosition.filter((_, k) => k % 2 === 1),
+      );
+    const sizes = [3000, 20_000, 120_000].map((clock) => (view.update(clock, 0, false), reach()));
     expect(sizes[0]).toBeGreaterThan(0);
     expect(sizes[1]).toBeGreaterThan(sizes[0]);
     expect(sizes[2]).toBeGreaterThan(sizes[1]);

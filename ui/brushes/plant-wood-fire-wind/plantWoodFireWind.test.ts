@@ -6,9 +6,11 @@ import { wrappedBrushRegistry } from '../registry';
 import {
   environmentOf,
   expectLiveEqualsReplay,
+  expectSettledMotionMeshes,
   expectSame,
   fuzzPoints,
   graphicsUnder,
+  motionMeshesUnder,
   pictureAt,
   settled,
   viewOf,
@@ -89,6 +91,25 @@ describe('environment', () => {
   test.each(plants.filter((m) => m !== 'cacti'))('%s: wet ground changes it at once under reduced motion', (material) => {
     const stroke = waveStroke(material);
     expect(pictureAt(stroke, settled, true, 1, environmentOf(1, { x: 0, y: 0 }))).not.toBe(pictureAt(stroke, settled, true, 1, calm));
+  });
+});
+
+/** Plants laid into motion meshes and swayed by the kit's program. */
+const swayedByTheKit = ['sprouts', 'reeds', 'seaweed', 'bamboo', 'cacti', 'bushes', 'ferns', 'lilies'];
+
+describe('settled views of motion meshes', () => {
+  // Two minutes in, sprouts have matured.
+  test.each(swayedByTheKit)('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
+    expectSettledMotionMeshes(material, 120_000),
+  );
+
+  test.each(swayedByTheKit)('%s: under reduced motion every piece laid stands upright at its full colour', (material) => {
+    const view = viewOf(waveStroke(material), breezy);
+    view.update(settled, 3, true);
+    const meshes = motionMeshesUnder(view.container);
+    expect(meshes.every((mesh) => mesh.clockTime() === -1)).toBe(true);
+    expect(meshes.flatMap((mesh) => [...new Set(mesh.laid().aStill)])).toEqual(meshes.map(() => 1));
+    view.destroy();
   });
 });
 

@@ -1,11 +1,10 @@
-import { Container, Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
-import { leanTo } from './flameShape';
+import { heightShare, place, PlantLayer, PlantWeather, swayAside } from './plantLayer';
 
 /** Reeds sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -24,6 +23,10 @@ const colours = {
 /** The sway at a stalk's top, in px, before it settles; wet stalks stand this much taller. */
 const swayReach = 2.4;
 const wetTaller = 0.45;
+/** Wetness is laid in these steps. */
+const wetSteps = 20;
+/** A young stalk's sway settles from 3.2 times its reach to its reach: laid anew each frame until within this share of it. */
+const settledWithin = 0.01;
 
 export interface ReedStalk {
   readonly dx: number;
@@ -93,7 +96,7 @@ export function reedsModelOf(stroke: StrokeRecord): ReedsModel {
 }
 
 /** A stalk standing from (0, 0) to its full height, with its blades; its head apart. */
-function drawStalk(g: Graphics, stalk: ReedStalk, wet: number): void {
+function drawStalk(g: GraphicsContext, stalk: ReedStalk, wet: number): void {
   const h = stalk.height;
   const stem = mixColour(colours.stalk, colours.straw, 0.5 * stalk.straw * (1 - wet));
   g.moveTo(0, 0)
@@ -110,7 +113,7 @@ function drawStalk(g: Graphics, stalk: ReedStalk, wet: number): void {
   }
 }
 
-function drawHead(g: Graphics, stalk: ReedStalk): void {
+function drawHead(g: GraphicsContext, stalk: ReedStalk): void {
   const h = stalk.height;
   if (stalk.head === 'cattail') {
     g.roundRect(-2.2, -h - 1, 4.4, 12, 2.2).fill({ color: colours.cattail });
@@ -125,24 +128,26 @@ function drawHead(g: Graphics, stalk: ReedStalk): void {
   }
 }
 
+/** How much larger a clump's sway is than its settled reach, `age` ms after its birth. */
+const settleOf = (age: number) => 1 + 2.2 * Math.exp(-Math.max(0, age / 1000 - 0.5) / 1.6);
+/** The age by which a clump's sway has settled to within `settledWithin` of its reach. */
+const settledAt = 1000 * (0.5 + 1.6 * Math.log(2.2 / settledWithin));
+
 /**
- * Clumps of reed stalks with cattails or plumes. Each stalk and its head are drawn once; growing,
- * swaying and leaning in the wind are stretches and skews of the drawing.
+ * Clumps of reed stalks with cattails or plumes, laid into one motion mesh while they grow and
+ * settle, and again only when their wetness or the wind changes; the kit's program sways each
+ * stalk, its top the most.
  */
 export class ReedsView extends LivingView {
-  private readonly path = new Graphics();
-  private readonly plants = new Container();
   private model: ReedsModel = { clumps: [], phase: 0 };
-  private wetness: number[] = [];
-  private drawnWet: number[] = [];
-  private readonly clumpObjects = new PieceObjects(this.plants, (i) => this.clumpPiece(this.model.clumps[i]));
-  private readonly pathGate = new KeyGate();
-  private readonly stillKey = new KeyGate<string>();
+  private readonly weather = new PlantWeather(wetSteps);
+  /** The view's age by which every clump has grown and settled. */
+  private settledBy = 0;
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.path, this.plants);
-    this.stillLayers.add(this.path);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -151,86 +156,67 @@ export class ReedsView extends LivingView {
 
   protected rebuild(): void {
     this.model = reedsModelOf(this.stroke);
-    // Clumps are ordered by y: a new point may reorder them.
-    this.clumpObjects.reset();
-    this.clumpObjects.grow(this.model.clumps.length);
-    this.drawnWet = this.model.clumps.map(() => -1);
-    this.wetness = this.model.clumps.map((clump, i) => this.wetness[i] ?? 0);
-  }
-
-  private clumpPiece(clump: ReedClump): Container {
-    const piece = new Container();
-    const patch = new Graphics().ellipse(0, 1, 10 + 2 * clump.stalks.length, 3).fill({ color: colours.patch, alpha: 0.3 });
-    piece.addChild(patch);
-    for (const stalk of clump.stalks) {
-      const holder = new Container();
-      holder.addChild(new Graphics(), new Graphics());
-      holder.position.set(stalk.dx, 0);
-      piece.addChild(holder);
-    }
-    piece.position.set(clump.x, clump.y);
-    return piece;
+    const { clumps } = this.model;
+    this.weather.rebuild(clumps.length, clumps.length);
+    this.settledBy = Math.max(0, ...clumps.map((clump) => clump.bornAt + Math.max(settledAt, timing.stalkDelay + timing.stalkGrow)));
   }
 
   protected draw(): void {
     // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
     if (this.standsStill(this.lastPointTime)) return;
     const { points } = this.stroke;
-    if (this.pathGate.changed(points.length)) {
-      this.path.clear();
-      if (points.length > 1) {
-        this.path.moveTo(points[0].x, points[0].y);
-        for (const p of points.slice(1)) this.path.lineTo(p.x, p.y);
-        this.path.stroke({ color: colours.path, width: 3, alpha: 0.22, cap: 'round', join: 'round' });
-      }
-    }
     const { clumps } = this.model;
-    for (let i = 0; i < clumps.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], clumps[i].x, clumps[i].y);
-    if (this.reducedMotion) {
-      let key = `${points.length}`;
-      for (const wet of this.wetness) key += `/${Math.round(20 * wet)}`;
-      if (!this.stillKey.changed(key)) return;
-    }
-    for (let i = 0; i < clumps.length; i++) this.drawClump(clumps[i], i);
+    const changed = this.weather.takeAll(
+      clumps,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
+    const still = this.reducedMotion;
+    const settling = !still && this.age < this.settledBy;
+    if (this.plants.due(settling, changed, points.length, still)) this.lay();
   }
 
-  private drawClump(clump: ReedClump, i: number): void {
-    const piece = this.clumpObjects.all[i];
+  /** Lays every clump as it now stands. */
+  private lay(): void {
+    const { clumps } = this.model;
+    const { points } = this.stroke;
+    this.plants.begin();
+    this.plants.path(points, colours.path, 3, 0.22);
+    for (let i = 0; i < clumps.length; i++) this.layClump(clumps[i], this.weather.wet(i), this.weather.wind(i));
+    this.plants.end();
+  }
+
+  private layClump(clump: ReedClump, wet: number, wind: { readonly x: number; readonly y: number }): void {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - clump.bornAt;
-    piece.visible = age > 0;
-    if (!piece.visible) return;
-    const wet = this.wetness[i];
-    const step = Math.round(20 * wet);
-    const redraw = this.drawnWet[i] !== step;
-    this.drawnWet[i] = step;
-    const patch = piece.children[0];
-    patch.scale.set(Math.max(0.001, easeOutCubic(clamp(age / timing.patch))));
-    const wind = this.windAt(clump.x, clump.y);
-    const world = this.ambient;
-    const settle = still ? 0 : 1 + 2.2 * Math.exp(-Math.max(0, age / 1000 - 0.5) / 1.6);
+    if (!(age > 0)) return;
+    const { x, y } = clump;
+    const plants = this.plants;
+    const patch = Math.max(0.001, easeOutCubic(clamp(age / timing.patch)));
+    plants.part(stillLook, (g) =>
+      place(g, x, y, 0, patch)
+        .ellipse(0, 1, 10 + 2 * clump.stalks.length, 3)
+        .fill({ color: colours.patch, alpha: 0.3 }),
+    );
     // The clump's own sway, shared by its stalks; each stalk adds a quicker one of its own.
-    const clumpSway = still ? 0 : Math.sin(0.85 * world + this.model.phase + 0.006 * clump.x);
+    const reach = still ? 0 : swayReach * settleOf(age);
     const lean = 0.4 * wind.x;
     const stand = 1 - 0.2 * wind.y;
-    for (let k = 0; k < clump.stalks.length; k++) {
-      const stalk = clump.stalks[k];
-      const holder = piece.children[k + 1];
-      const body = holder.children[0] as Graphics;
-      const head = holder.children[1] as Graphics;
-      if (redraw) {
-        body.clear();
-        drawStalk(body, stalk, step / 20);
-        head.clear();
-        drawHead(head, stalk);
-      }
+    for (const stalk of clump.stalks) {
       const grown = clamp((age - stalk.delay) / timing.stalkGrow);
-      holder.visible = grown > 0;
       if (grown <= 0) continue;
-      head.visible = grown > timing.headFrom;
-      const h = stalk.height * easeOutCubic(grown) * (1 + wetTaller * (step / 20));
-      const sway = still ? 0 : swayReach * settle * (clumpSway + 0.3 * Math.sin(1.9 * world + stalk.phase));
-      leanTo(holder, sway + lean * h, h * stand, stalk.height);
+      const h = stalk.height * easeOutCubic(grown) * (1 + wetTaller * wet);
+      const look = swayAside(reach, 0.85, this.model.phase + 0.006 * x, [1.9, stalk.phase, 0.3]);
+      plants.part(
+        look,
+        (g) => {
+          // The stalk is drawn upright and stood so that its top lies aside by the lean: a skew and a stretch.
+          g.transform(1, 0, -(lean * h) / stalk.height, (h * stand) / stalk.height, x + stalk.dx, y);
+          drawStalk(g, stalk, wet);
+          if (grown > timing.headFrom) drawHead(g, stalk);
+        },
+        { weigh: heightShare(y, h * stand) },
+      );
     }
   }
 }

@@ -1,10 +1,10 @@
-import { Container, Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate, ValuesGate } from '../kit/redrawGates';
+import { place, PlantLayer, PlantWeather, swayAside } from './plantLayer';
 
 /** Fronds sway with the world's time, as an underwater current. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -17,8 +17,12 @@ const hues = [
 ];
 const colours = { pale: 0xc4e0d6, wet: 0x4fc2a0, bladder: 0xe3dd94, bed: 0x93a063 };
 const wetGrowth = { height: 0.45, width: 0.3, mix: 0.4 };
-/** Steps of wetness a grown frond is drawn at. */
-const wetSteps = 16;
+/** Steps of wetness a frond is laid at. */
+const wetSteps = 100;
+/** Fronds take no wind. */
+const calm = { x: 0, y: 0 };
+/** A frond's sway: a slow drift turning it and a wave running along it, radians at their crests. */
+const sway = { drift: 0.12, driftRate: 0.5, wave: 0.16, waveRate: 0.85 };
 
 export interface Frond {
   readonly x: number;
@@ -77,7 +81,7 @@ export function seaweedModelOf(stroke: StrokeRecord): SeaweedModel {
 }
 
 /** A frond standing upright from its root at (0, 0): a ribbon swelling from the root and rounding off at the tip, its edges ruffled. */
-function drawFrond(g: Graphics, frond: Frond, length: number, width: number, grown: number, wet: number): void {
+function drawFrond(g: GraphicsContext, frond: Frond, length: number, width: number, grown: number, wet: number): void {
   const hue = hues[frond.hue];
   const tone = (colour: number) => mixColour(frond.back ? mixColour(colour, colours.pale, 0.3) : colour, colours.wet, wetGrowth.mix * wet);
   const alpha = frond.back ? 0.82 : 0.94;
@@ -117,24 +121,21 @@ function drawFrond(g: Graphics, frond: Frond, length: number, width: number, gro
 }
 
 /**
- * Kelp fronds with air bladders rising and swaying in an underwater current. A growing frond is
- * drawn each frame; a grown one once, then swayed by turning and leaning its drawing.
+ * Kelp fronds with air bladders rising and swaying in an underwater current, laid into one motion
+ * mesh while they grow and again only when their wetness changes; the kit's program sways each
+ * frond, its tip the most.
  */
 export class SeaweedView extends LivingView {
-  private readonly bed = new Graphics();
-  private readonly kelp = new Container();
   private model: SeaweedModel = { fronds: [], phase: 0 };
-  private wetness: number[] = [];
-  private grownAt: (number | null)[] = [];
-  private readonly frondObjects = new PieceObjects(this.kelp, () => new Graphics());
-  private readonly bedGate = new ValuesGate();
-  private readonly stillKey = new KeyGate<string>();
+  private readonly weather = new PlantWeather(wetSteps);
+  /** The view's age by which every frond has grown. */
+  private grownBy = 0;
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
   private wasTap = false;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.bed, this.kelp);
-    this.stillLayers.add(this.bed);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -143,92 +144,65 @@ export class SeaweedView extends LivingView {
 
   protected rebuild(): void {
     this.model = seaweedModelOf(this.stroke);
-    // A tap's fan gives way to the line's fronds.
+    const { fronds } = this.model;
+    // A tap's fan gives way to the line's fronds; the line's fronds keep their wetness.
     const tap = strokeLength(this.stroke) < caps.tapLength;
-    if (this.wasTap) this.frondObjects.reset();
+    this.weather.rebuild(fronds.length, this.wasTap ? 0 : fronds.length);
     this.wasTap = tap;
-    const kept = Math.min(this.frondObjects.count, this.model.fronds.length);
-    this.frondObjects.grow(kept);
-    this.frondObjects.grow(this.model.fronds.length);
-    this.grownAt.length = kept;
-    this.wetness.length = Math.min(this.wetness.length, kept);
-    while (this.grownAt.length < this.model.fronds.length) this.grownAt.push(null);
-    while (this.wetness.length < this.model.fronds.length) this.wetness.push(0);
+    this.grownBy = Math.max(0, ...fronds.map((frond) => frond.bornAt + frond.growTime));
   }
 
   protected draw(): void {
     // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
     if (this.standsStill(this.lastPointTime)) return;
     const { fronds } = this.model;
-    let born = 0;
+    let changed = false;
     for (let i = 0; i < fronds.length; i++) {
-      const shown = this.shown(fronds[i]);
-      if (shown) born += 1;
-      this.wetness[i] = shown ? this.wetnessToward(this.wetness[i], fronds[i].x, fronds[i].y) : 0;
+      const { x, y } = fronds[i];
+      const wetness = this.shown(fronds[i]) ? this.wetnessToward(this.weather.wetness[i], x, y) : 0;
+      changed = this.weather.take(i, wetness, calm) || changed;
     }
-    if (this.bedGate.changed(born, this.stroke.points.length)) this.drawBed();
-    if (this.reducedMotion) {
-      let key = `${born}/${this.stroke.points.length}`;
-      for (const wet of this.wetness) key += `/${Math.round(50 * wet)}`;
-      if (!this.stillKey.changed(key)) return;
-    }
-    for (let i = 0; i < fronds.length; i++) this.drawOne(fronds[i], i, this.shown(fronds[i]));
+    const still = this.reducedMotion;
+    const growing = !still && this.age < this.grownBy;
+    if (this.plants.due(growing, changed, this.stroke.points.length, still)) this.lay();
   }
 
   private shown(frond: Frond): boolean {
     return this.reducedMotion || this.age >= frond.bornAt;
   }
 
-  private drawBed(): void {
+  /** Lays the bed and every frond shown, as they now stand. */
+  private lay(): void {
+    const { fronds } = this.model;
     const { points } = this.stroke;
-    this.bed.clear();
-    if (points.length > 1) {
-      this.bed.moveTo(points[0].x, points[0].y);
-      for (const p of points.slice(1)) this.bed.lineTo(p.x, p.y);
-      this.bed.stroke({ color: colours.bed, width: 1.6, alpha: 0.5, cap: 'round', join: 'round' });
-    }
-    for (const frond of this.model.fronds) {
-      if (this.reducedMotion || this.age >= frond.bornAt) this.bed.circle(frond.x, frond.y, 1.5).fill({ color: colours.bed, alpha: 0.7 });
-    }
+    this.plants.begin();
+    this.plants.part(stillLook, (g) => {
+      if (points.length > 1) {
+        g.moveTo(points[0].x, points[0].y);
+        for (const p of points.slice(1)) g.lineTo(p.x, p.y);
+        g.stroke({ color: colours.bed, width: 1.6, alpha: 0.5, cap: 'round', join: 'round' });
+      }
+      for (const frond of fronds) if (this.shown(frond)) g.circle(frond.x, frond.y, 1.5).fill({ color: colours.bed, alpha: 0.7 });
+    });
+    for (let i = 0; i < fronds.length; i++) if (this.shown(fronds[i])) this.layFrond(fronds[i], this.weather.wet(i));
+    this.plants.end();
   }
 
-  private drawOne(frond: Frond, i: number, shown: boolean): void {
-    const g = this.frondObjects.all[i];
-    g.visible = shown;
-    if (!shown) return;
-    const grown = this.reducedMotion ? 1 : clamp((this.age - frond.bornAt) / frond.growTime);
+  private layFrond(frond: Frond, wet: number): void {
+    const still = this.reducedMotion;
+    const grown = still ? 1 : clamp((this.age - frond.bornAt) / frond.growTime);
     const e = easeOutCubic(grown);
-    const wet = this.wetness[i];
     const length = frond.height * (1 + wetGrowth.height * wet);
     const width = frond.width * (1 + wetGrowth.width * wet);
-    const world = this.ambient;
-    const still = this.reducedMotion;
     // A slow drift and a wave running along the frond (its tip half of the way), stronger while it grows.
     const strength = still ? 0 : 1 + 1.2 * (1 - grown);
-    const drift = 0.12 * Math.sin(0.5 * world + 0.0025 * frond.x);
-    const wave = 0.16 * Math.sin(0.85 * world - 0.006 * frond.x - 1.2 + this.model.phase / 4 + frond.phase / 4);
-    // A grown frond is drawn again only when its wetness crosses a step; between steps its drawing is stretched to size.
-    const step = Math.round(wetSteps * wet);
-    let sx = 1;
-    let sy = 1;
-    if (grown < 1) {
-      g.clear();
-      drawFrond(g, frond, length * e, width * Math.min(1, 0.4 + e), grown, wet);
-      this.grownAt[i] = null;
-    } else {
-      // Under reduced motion a draw comes only when the picture changed: it shows the wetness as it is.
-      const drawnWet = still ? wet : step / wetSteps;
-      if (still || this.grownAt[i] !== step) {
-        g.clear();
-        drawFrond(g, frond, frond.height * (1 + wetGrowth.height * drawnWet), frond.width * (1 + wetGrowth.width * drawnWet), 1, drawnWet);
-        this.grownAt[i] = step;
-      }
-      sx = (1 + wetGrowth.width * wet) / (1 + wetGrowth.width * drawnWet);
-      sy = (1 + wetGrowth.height * wet) / (1 + wetGrowth.height * drawnWet);
-    }
-    g.position.set(frond.x, frond.y);
-    g.scale.set(sx, sy);
-    g.rotation = strength * drift;
-    g.skew.x = -strength * wave;
+    const phase = -0.006 * frond.x - 1.2 + this.model.phase / 4 + frond.phase / 4;
+    const look = swayAside(strength * sway.drift, sway.driftRate, 0.0025 * frond.x, [sway.waveRate, phase, sway.wave / sway.drift]);
+    this.plants.part(
+      look,
+      (g) => drawFrond(place(g, frond.x, frond.y), frond, length * e, width * Math.min(1, 0.4 + e), grown, wet),
+      // Turned and skewed about its root, each vertex moves aside by its height above the root.
+      { weigh: (_x, y) => frond.y - y },
+    );
   }
 }

@@ -1,13 +1,11 @@
-import { Container, Graphics, type GraphicsContext } from 'pixi.js';
+import { Graphics, type GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
 import { ReachedTrace } from '../kit/reachedTrace';
-import { KeyGate } from '../kit/redrawGates';
-import { SharedShapes } from '../kit/sharedShapes';
-import { tintTo } from '../kit/tint';
+import { place, PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Sprouts sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -38,6 +36,10 @@ const palettes = [
 ];
 const colours = { soil: [0xb59a7c, 0xa38766, 0xcdb594], trail: 0xc4ab88, pink: 0xd98c9a, husk: 0xc9a772, dry: 0xf3f1d6 };
 const wetLarger = 0.42;
+/** The sway: radians at its crest, radians a second; the wind's lean per unit of wind. */
+const sway = { turn: 0.05, rate: 1.1, wind: 0.3 };
+/** Wetness is laid in these steps. */
+const wetSteps = 50;
 /** Leaves are drawn this long and scaled to their size. */
 const drawnLeaf = 10;
 
@@ -107,8 +109,8 @@ export function sproutsModelOf(stroke: StrokeRecord): SproutsModel {
   return { sprouts, tap, phase };
 }
 
-/** A leaf drawn from its base at (0, 0) pointing right, `drawnLeaf` long. */
-function drawLeafShape(g: GraphicsContext, colour: number, light: number, round: boolean): void {
+/** A leaf drawn from its base at (0, 0) pointing right, `drawnLeaf` long, its vein `widthScale` as wide. */
+function drawLeafShape(g: GraphicsContext, colour: number, light: number, round: boolean, widthScale: number): void {
   const L = drawnLeaf;
   const w = round ? 0.42 * L : 0.3 * L;
   g.moveTo(0, 0)
@@ -117,85 +119,79 @@ function drawLeafShape(g: GraphicsContext, colour: number, light: number, round:
     .fill({ color: colour });
   g.moveTo(0.1 * L, 0)
     .quadraticCurveTo(0.5 * L, -0.25 * w, 0.85 * L, -0.1 * w)
-    .stroke({ color: light, width: 0.8, alpha: 0.8 });
+    .stroke({ color: light, width: 0.8 * widthScale, alpha: 0.8 });
 }
 
-/** One sprout: its soil, its crumbs, and the plant (stem, husk, seed leaves, true leaves) that sways. */
 /** From this age on a sprout's soil, crumbs, stem, seed leaves and husk stand as they are. */
 function risenAt(sprout: Sprout): number {
   return Math.max(sprout.rise, timing.crumbs, timing.fadeIn);
 }
 
-class SproutPiece extends Container {
-  readonly soil = new Graphics();
-  readonly crumbs = new Graphics();
-  readonly plant = new Container();
-  readonly stem = new Graphics();
-  readonly seedLeaves: Graphics[];
-  readonly trueLeaves: Graphics[];
-  readonly husk: Graphics;
-  crumbsAt = -1;
-  /** Drawn risen: only its true leaves, sway, size and tint change from here on. */
-  risen = false;
-  /** The tint shown and the wetness it was mixed for. */
-  tintFor = -1;
+/** From this age on only the maturing of its true leaves changes a sprout. */
+function grownAt(sprout: Sprout): number {
+  return Math.max(risenAt(sprout), timing.trueLeavesFrom * sprout.rise + timing.trueLeaves);
+}
 
-  constructor(
-    readonly sprout: Sprout,
-    shapes: SharedShapes<string>,
-  ) {
-    super();
-    const palette = palettes[sprout.palette];
-    this.soil.ellipse(0, 0, 4 * sprout.scale + 1.5, 1.8 * sprout.scale).fill({ color: colours.soil[0], alpha: 0.8 });
-    this.soil.ellipse(-0.8, -0.5, 2.4 * sprout.scale, 0.8 * sprout.scale).fill({ color: colours.soil[2], alpha: 0.7 });
-    // The stem stands one unit tall, bowed; rising and straightening stretch and skew it.
-    const h = sprout.height;
-    this.stem
-      .moveTo(0, 0)
-      .quadraticCurveTo(0.12 * h, -0.5 * h, 0, -h)
-      .stroke({ color: sprout.pink ? colours.pink : palette[3], width: 1.3 * sprout.scale + 0.3, cap: 'round' });
-    this.seedLeaves = [-1, 1].map(() => new Graphics(shapes.of(`seed/${sprout.palette}`)));
-    this.trueLeaves = [-1, 1].map(() => new Graphics(shapes.of(`true/${sprout.palette}`)));
-    this.husk = new Graphics(shapes.of('husk'));
-    this.plant.addChild(this.stem, ...this.trueLeaves, ...this.seedLeaves, this.husk);
-    this.addChild(this.soil, this.plant, this.crumbs);
-    this.position.set(sprout.x, sprout.y);
-  }
+/** How far true leaves have matured at an age: 0.3 x (1 - e^(-seconds / 28)). */
+const maturingOf = (age: number) => 0.3 * (1 - Math.exp(-Math.max(0, age) / 1000 / 28));
+/** The maturing is laid in these steps, each once for the whole view. */
+const maturingSteps = 100;
+
+/** The view's age at which the maturing reached its step nearest that at `age`: sprouts are laid matured as at it. */
+function maturedAge(age: number): number {
+  const level = Math.round(maturingSteps * maturingOf(age)) / maturingSteps;
+  return level >= 0.3 ? Infinity : -28_000 * Math.log(1 - level / 0.3);
+}
+
+/** The half-open seed leaves and the husk riding them, placed by how far a sprout has risen. */
+interface Emergence {
+  readonly stem: number;
+  readonly skew: number;
+  readonly topX: number;
+  readonly topY: number;
+  readonly open: number;
+  readonly opening: number;
+}
+
+function emergenceOf(sprout: Sprout, age: number): Emergence {
+  const rise = clamp(age / sprout.rise);
+  const stem = easeOutCubic(clamp(rise / timing.stemShare));
+  const straight = easeOutCubic(clamp((rise - 0.3) / 0.7));
+  const skew = (1 - straight) * sprout.bend;
+  const opening = clamp((rise - timing.seedLeavesFrom) / (1 - timing.seedLeavesFrom));
+  return {
+    stem,
+    skew,
+    topX: -Math.sin(skew) * sprout.height * stem,
+    topY: -Math.cos(skew) * sprout.height * stem,
+    open: opening > 0 ? easeOutBack(opening, 0.9) : 0,
+    opening,
+  };
 }
 
 /**
  * Seedlings breaking the soil: the soil bulges, crumbs hop out, the stem rises and straightens,
- * the seed leaves open and the true leaves keep maturing for minutes. Every part is drawn once
- * (leaves shared per palette) and moved, stretched and turned; only the hopping crumbs are redrawn.
+ * the seed leaves open and the true leaves keep maturing for minutes. The sprouts are laid into
+ * one motion mesh while they grow, and again only when a maturing step, their wetness or the wind
+ * changes; the kit's program sways each about its root.
  */
 export class SproutsView extends LivingView {
   private readonly trail = new Graphics();
   private model: SproutsModel = { sprouts: [], tap: false, phase: 0 };
-  private wetness: number[] = [];
-  private readonly shapes = new SharedShapes<string>((context, key) => {
-    const [kind, index] = key.split('/');
-    if (kind === 'husk') {
-      context.ellipse(0, 0, 2.2, 3).fill({ color: colours.husk });
-      context.ellipse(-0.6, -0.8, 0.8, 1.4).fill({ color: 0xffffff, alpha: 0.35 });
-      return;
-    }
-    const palette = palettes[Number(index)];
-    drawLeafShape(context, kind === 'seed' ? palette[0] : palette[2], palette[1], kind === 'seed');
-  });
-  private readonly pieces = new PieceObjects(this.container, (i) => new SproutPiece(this.model.sprouts[i], this.shapes));
+  private readonly weather = new PlantWeather(wetSteps);
+  /** The view's age by which every sprout has grown, but for its maturing. */
+  private grownBy = 0;
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
   private readonly trailTrace = new ReachedTrace(
     this.trail,
     timing.trailLag,
     [{ colour: colours.trail, width: 2.2, alpha: 0.5 }],
     'polyline',
   );
-  private readonly stillKey = new KeyGate<string>();
-  /** The top of the stem being placed, reused every frame. */
-  private readonly top = { x: 0, y: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.trail);
+    this.container.addChild(this.trail, this.plants.mesh);
     this.stillLayers.add(this.trail);
   }
 
@@ -207,7 +203,7 @@ export class SproutsView extends LivingView {
     const before = this.model;
     this.model = sproutsModelOf(this.stroke);
     const { sprouts } = this.model;
-    // Sprouts start afresh after a single tap sprout; otherwise those unchanged keep their pieces.
+    // Sprouts start afresh after a single tap sprout; otherwise those unchanged keep their wetness.
     let kept = 0;
     if (!before.tap)
       while (
@@ -217,10 +213,8 @@ export class SproutsView extends LivingView {
         before.sprouts[kept].height === sprouts[kept].height
       )
         kept++;
-    this.pieces.grow(kept);
-    this.pieces.grow(sprouts.length);
-    this.wetness.length = kept;
-    while (this.wetness.length < sprouts.length) this.wetness.push(0);
+    this.weather.rebuild(sprouts.length, kept);
+    this.grownBy = Math.max(0, ...sprouts.map((sprout) => sprout.bornAt + grownAt(sprout)));
   }
 
   protected draw(): void {
@@ -229,110 +223,133 @@ export class SproutsView extends LivingView {
     const { sprouts } = this.model;
     const points = this.stroke.points;
     const still = this.reducedMotion;
-    this.trailTrace.draw(points, this.reducedMotion ? Infinity : this.age);
     const fade = clamp((this.age - this.lastPointTime - timing.trailFrom) / timing.trailFade);
     this.trail.alpha = still ? 0 : 1 - fade;
     this.trail.visible = this.trail.alpha > 0;
-    for (let i = 0; i < sprouts.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], sprouts[i].x, sprouts[i].y);
-    if (still) {
-      let key = `${points.length}`;
-      for (const wet of this.wetness) key += `/${Math.round(50 * wet)}`;
-      if (!this.stillKey.changed(key)) return;
-    }
-    for (let i = 0; i < sprouts.length; i++) this.showSprout(this.pieces.all[i] as SproutPiece, this.wetness[i]);
+    // A trail faded out holds nothing.
+    if (this.trail.visible) this.trailTrace.draw(points, this.age);
+    else if (this.trail.context.instructions.length > 0) this.trailTrace.clear();
+    const changed = this.weather.takeAll(
+      sprouts,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.windAt(x, y),
+    );
+    const growing = !still && this.age < this.grownBy;
+    const matured = still ? 0 : maturedAge(this.age);
+    if (this.plants.due(growing, changed, points.length, still, matured)) this.lay();
   }
 
-  private showSprout(piece: SproutPiece, wet: number): void {
-    const { sprout } = piece;
+  /** Lays every sprout as it now stands. */
+  private lay(): void {
+    const { sprouts } = this.model;
+    this.plants.begin();
+    for (let i = 0; i < sprouts.length; i++) this.laySprout(sprouts[i], this.weather.wet(i), this.weather.wind(i).x);
+    this.plants.end();
+  }
+
+  /** One sprout: its soil, the plant (stem, true leaves, seed leaves, husk) that sways, and its crumbs. */
+  private laySprout(sprout: Sprout, wet: number, wind: number): void {
     const still = this.reducedMotion;
     const age = still ? timing.stillAge : this.age - sprout.bornAt;
-    if (piece.risen && age >= risenAt(sprout)) {
-      this.growOn(piece, age, wet, null);
-      return;
-    }
-    piece.visible = age > -timing.early;
-    if (!piece.visible) return;
-    piece.alpha = clamp((age + timing.early) / timing.fadeIn);
-    const rise = clamp(age / sprout.rise);
+    if (!(age > -timing.early)) return;
+    const alpha = clamp((age + timing.early) / timing.fadeIn);
+    const scale = 1 + wetLarger * wet;
+    const { x, y } = sprout;
+    const plants = this.plants;
     // The soil bulges as the shoot pushes through, then settles.
+    const rise = clamp(age / sprout.rise);
     const bulge = clamp(age / (0.3 * sprout.rise));
-    piece.soil.scale.set(
-      Math.max(0.001, 0.6 + 0.4 * bulge),
-      Math.max(0.001, 0.6 + 0.4 * bulge + 0.6 * Math.sin(Math.PI * bulge) * (1 - rise)),
+    plants.part(
+      stillLook,
+      (g) => {
+        place(g, x, y, 0, scale);
+        place(
+          g,
+          0,
+          0,
+          0,
+          Math.max(0.001, 0.6 + 0.4 * bulge),
+          Math.max(0.001, 0.6 + 0.4 * bulge + 0.6 * Math.sin(Math.PI * bulge) * (1 - rise)),
+        );
+        g.ellipse(0, 0, 4 * sprout.scale + 1.5, 1.8 * sprout.scale).fill({ color: colours.soil[0], alpha: 0.8 });
+        g.ellipse(-0.8, -0.5, 2.4 * sprout.scale, 0.8 * sprout.scale).fill({ color: colours.soil[2], alpha: 0.7 });
+      },
+      { alpha },
     );
-    // Crumbs hop out over 360 ms and then lie.
-    const hop = clamp(age / timing.crumbs);
-    if (hop !== piece.crumbsAt) {
-      piece.crumbsAt = hop;
-      piece.crumbs.clear();
-      for (const crumb of sprout.crumbs) {
-        const d = crumb.hop * easeOutCubic(hop);
-        const up = 3.5 * Math.sin(Math.PI * hop) * sprout.scale;
-        piece.crumbs.circle(d * Math.cos(crumb.angle), 0.5 - up, crumb.size).fill({ color: crumb.colour });
-      }
-    }
-    const stem = easeOutCubic(clamp(rise / timing.stemShare));
-    const straight = easeOutCubic(clamp((rise - 0.3) / 0.7));
-    piece.stem.visible = stem > 0;
-    piece.stem.scale.y = Math.max(0.001, stem);
-    piece.stem.skew.x = (1 - straight) * sprout.bend;
-    const top = this.top;
-    top.x = -Math.sin(piece.stem.skew.x) * sprout.height * stem;
-    top.y = -Math.cos(piece.stem.skew.x) * sprout.height * stem;
-    const opening = clamp((rise - timing.seedLeavesFrom) / (1 - timing.seedLeavesFrom));
-    const open = opening > 0 ? easeOutBack(opening, 0.9) : 0;
-    const seedSize = (0.55 + 0.25 * sprout.stage) * sprout.height * 0.5;
-    for (let k = 0; k < piece.seedLeaves.length; k++) {
-      const leaf = piece.seedLeaves[k];
-      const side = k === 0 ? -1 : 1;
-      leaf.visible = stem > 0.2;
-      leaf.position.set(top.x, top.y);
-      // Folded together upward, opening out to either side.
-      leaf.rotation = side < 0 ? Math.PI + 0.25 + 1.32 * (1 - open) : -0.25 - 1.32 * (1 - open);
-      leaf.scale.set(Math.max(0.001, (seedSize / drawnLeaf) * (0.45 + 0.55 * clamp(open))));
-    }
-    // The husk rides the closed seed leaves and pops off as they open.
-    piece.husk.visible = sprout.husk && opening < 1;
-    if (piece.husk.visible) {
-      const pop = clamp((opening - 0.2) / 0.8);
-      piece.husk.position.set(top.x + 6 * pop, top.y - 2 - 4 * Math.sin(Math.PI * pop) + 8 * pop * pop);
-      piece.husk.rotation = 2 * pop;
-      piece.husk.alpha = 1 - pop;
-      piece.husk.scale.set(sprout.scale);
-    }
-    this.growOn(piece, age, wet, top);
-    piece.risen = age >= risenAt(sprout);
-  }
-
-  /** What changes once a sprout has risen: its true leaves (placed at `top` when given), sway, size and tint. */
-  private growOn(piece: SproutPiece, age: number, wet: number, top: { x: number; y: number } | null): void {
-    const { sprout } = piece;
-    const still = this.reducedMotion;
+    const e = emergenceOf(sprout, age);
+    const palette = palettes[sprout.palette];
+    const tint = mixColour(colours.dry, 0xffffff, wet);
+    const look = swayAbout(x, y, sway.turn, sway.rate, this.model.phase + 0.02 * x + 0.3 * sprout.phase);
+    const lean = still ? 0 : sway.wind * wind;
     // True leaves: after 80 % of the rise, once the stage (still growing for minutes) passes 0.3.
-    const stage = sprout.stage + 0.3 * (1 - Math.exp(-Math.max(0, age) / 1000 / 28));
+    const matured = still ? maturingOf(age) : maturingOf(maturedAge(this.age) - sprout.bornAt);
+    const stage = sprout.stage + matured;
     const trueGrowth =
       stage > 0.3 ? easeOutCubic(clamp((age - timing.trueLeavesFrom * sprout.rise) / timing.trueLeaves)) * clamp((stage - 0.3) / 0.95) : 0;
-    for (let k = 0; k < piece.trueLeaves.length; k++) {
-      const leaf = piece.trueLeaves[k];
-      leaf.visible = trueGrowth > 0.01;
-      if (top) leaf.position.set(top.x, top.y - 0.5);
-      leaf.rotation = k === 0 ? Math.PI + 0.9 : -0.9;
-      leaf.scale.set(Math.max(0.001, ((0.5 * sprout.height) / drawnLeaf) * trueGrowth));
+    const seedSize = (0.55 + 0.25 * sprout.stage) * sprout.height * 0.5;
+    const seedScale = Math.max(0.001, (seedSize / drawnLeaf) * (0.45 + 0.55 * clamp(e.open)));
+    const trueScale = Math.max(0.001, ((0.5 * sprout.height) / drawnLeaf) * trueGrowth);
+    const leaf = (g: GraphicsContext, kind: 'seed' | 'true', side: number, topY: number, rotation: number, leafScale: number) => {
+      g.save();
+      place(g, e.topX, topY, rotation, leafScale);
+      drawLeafShape(g, kind === 'seed' ? palette[0] : palette[2], palette[1], kind === 'seed', leafScale * scale);
+      g.restore();
+    };
+    plants.part(
+      look,
+      (g) => {
+        place(g, x, y, 0, scale);
+        place(g, 0, 0, lean);
+        if (e.stem > 0) {
+          // The stem stands one unit tall, bowed; rising and straightening stretch and skew it.
+          const h = sprout.height;
+          g.save();
+          place(g, 0, 0, 0, 1, Math.max(0.001, e.stem), e.skew);
+          g.moveTo(0, 0)
+            .quadraticCurveTo(0.12 * h, -0.5 * h, 0, -h)
+            .stroke({ color: sprout.pink ? colours.pink : palette[3], width: (1.3 * sprout.scale + 0.3) * scale, cap: 'round' });
+          g.restore();
+        }
+        if (trueGrowth > 0.01) for (const side of [-1, 1]) leaf(g, 'true', side, e.topY - 0.5, side < 0 ? Math.PI + 0.9 : -0.9, trueScale);
+        if (e.stem > 0.2)
+          for (const side of [-1, 1])
+            // Folded together upward, opening out to either side.
+            leaf(g, 'seed', side, e.topY, side < 0 ? Math.PI + 0.25 + 1.32 * (1 - e.open) : -0.25 - 1.32 * (1 - e.open), seedScale);
+      },
+      { tint, alpha },
+    );
+    // The husk rides the closed seed leaves and pops off as they open.
+    if (sprout.husk && e.opening < 1) {
+      const pop = clamp((e.opening - 0.2) / 0.8);
+      plants.part(
+        look,
+        (g) => {
+          place(g, x, y, 0, scale);
+          place(g, 0, 0, lean);
+          place(g, e.topX + 6 * pop, e.topY - 2 - 4 * Math.sin(Math.PI * pop) + 8 * pop * pop, 2 * pop, sprout.scale);
+          g.ellipse(0, 0, 2.2, 3).fill({ color: colours.husk });
+          g.ellipse(-0.6, -0.8, 0.8, 1.4).fill({ color: 0xffffff, alpha: 0.35 });
+        },
+        { tint, alpha: alpha * (1 - pop) },
+      );
     }
-    const world = this.ambient;
-    const wind = this.windAt(sprout.x, sprout.y);
-    piece.plant.rotation = still
-      ? 0
-      : 0.05 * Math.sin(1.1 * world + this.model.phase + 0.02 * sprout.x + 0.3 * sprout.phase) + 0.3 * wind.x;
-    piece.scale.set(1 + wetLarger * wet);
-    if (wet !== piece.tintFor) {
-      piece.tintFor = wet;
-      tintTo(piece.plant, mixColour(colours.dry, 0xffffff, wet));
-    }
+    // Crumbs hop out over 360 ms and then lie.
+    const hop = clamp(age / timing.crumbs);
+    plants.part(
+      stillLook,
+      (g) => {
+        place(g, x, y, 0, scale);
+        for (const crumb of sprout.crumbs) {
+          const d = crumb.hop * easeOutCubic(hop);
+          const up = 3.5 * Math.sin(Math.PI * hop) * sprout.scale;
+          g.circle(d * Math.cos(crumb.angle), 0.5 - up, crumb.size).fill({ color: crumb.colour });
+        }
+      },
+      { alpha },
+    );
   }
 
   protected override release(): void {
-    this.pieces.reset();
-    this.shapes.destroy();
+    this.plants.destroy();
   }
 }
