@@ -61,6 +61,8 @@ describe('motion meshes', () => {
     ['orbit turns its move a quarter', { motion: 'orbit' }, 1, [2, 3], 1],
     ['a wake a quarter spread', { motion: 'wake', sizeBase: 2, sizeGrowth: 4 }, 0.75, [0, 0], 3],
     ['a light a quarter turn past', { motion: 'pass', power: 2 }, 0.5, [0, 0], 1],
+    ['a flow grows with its turn', { motion: 'flow', sizeBase: 2, sizeGrowth: 4 }, Math.SQRT1_2, [0.75, -0.5], 3],
+    ['a leap a quarter along, up three quarters of its height', { motion: 'leap' }, 0.75, [0.75, -1.5], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -132,7 +134,7 @@ describe('motion meshes', () => {
 });
 
 describe('settled views of motion meshes', () => {
-  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald'])(
+  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald', 'waterfall'])(
     '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
     (material) => {
       const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));

@@ -1,5 +1,6 @@
 import { Geometry, Mesh, type DestroyOptions, type Shader } from 'pixi.js';
 import type { RebuildsCurves } from '../../surface/curveDetail';
+import { unitEllipse } from './ringMesh';
 import { laidMove, motionShows, motionStrength, motions, stillStrength, type MotionClock, type MotionLook } from './motionProgram';
 
 /**
@@ -67,6 +68,25 @@ export function discShape(segments = 24, sized = false): MotionShape {
   }
   const none = unit.map(() => 0);
   return sized ? { fixed: none, scaled: unit, indices } : { fixed: unit, scaled: none, indices };
+}
+
+/**
+ * A closed line round an ellipse of radius 1 squashed by `squash` across y, of `points` points:
+ * the motion's size gives its radius and the placement's scale half its width, as a ring mesh lays it.
+ */
+export function ringShape(points: number, squash: number): MotionShape {
+  const { unit, across } = unitEllipse(points, squash);
+  const fixed: number[] = [];
+  const scaled: number[] = [];
+  const indices: number[] = [];
+  for (let j = 0; j < points; j++) {
+    fixed.push(across[2 * j], across[2 * j + 1], -across[2 * j], -across[2 * j + 1]);
+    scaled.push(unit[2 * j], unit[2 * j + 1], unit[2 * j], unit[2 * j + 1]);
+    const k = 2 * j;
+    const l = 2 * ((j + 1) % points);
+    indices.push(k, k + 1, l, k + 1, l + 1, l);
+  }
+  return { fixed, scaled, indices };
 }
 
 /**

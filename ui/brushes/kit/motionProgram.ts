@@ -12,13 +12,16 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `flicker`: v a jitter of two sines in 0..1, push 2v - 1 (a flame, a lamp);
  * - `sway`: v 1, push sin θ, weighted per vertex (a stem fixed at its root);
  * - `drift`: v 1, push (sin θ, sin(0.7 θ + 1.3)) across the two axes of `move` (motes wandering about their place);
- * - `flow`: v sin(π f), push f: the piece travels along `move` once a turn, fading in and out (flow along the stroke);
+ * - `flow`: v sin(π f), push f, the size grows with f: the piece travels along `move` once a turn, fading in
+ *   and out (flow along the stroke, a puff rising);
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
- *   a turn (along the stroke, with each piece's phase its place along it).
+ *   a turn (along the stroke, with each piece's phase its place along it);
+ * - `leap`: v 1 - f, push (f, 4 f (1 - f)): a piece thrown along `move`'s x and up to its y and back
+ *   once a turn, fading as it goes (a splash).
  * The strength shows the piece where it passes the piece's threshold, fades it by
- * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
+ * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
 export const motions = {
   still: 0,
@@ -32,6 +35,7 @@ export const motions = {
   orbit: 8,
   wake: 9,
   pass: 10,
+  leap: 11,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -83,7 +87,11 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
+  leap: (t) => [1 - fraction(t), fraction(t), 4 * fraction(t) * (1 - fraction(t))],
 };
+
+/** Motions whose size grows with the turn's fraction rather than the strength. */
+const growsWithTurn = (motion: Motion) => motion === 'wake' || motion === 'flow';
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
 const moveOf = (look: MotionLook): readonly [number, number] => look.move ?? [look.slide ?? 0, 0];
@@ -96,7 +104,7 @@ export function motionStrength(look: MotionLook, seconds: number, frozen: boolea
 
 /** The size a piece's scaled offsets reach at `seconds`. */
 export function motionSize(look: MotionLook, seconds: number, frozen: boolean): number {
-  const v = frozen || look.motion !== 'wake' ? motionStrength(look, seconds, frozen) : fraction(thetaOf(look, seconds));
+  const v = frozen || !growsWithTurn(look.motion) ? motionStrength(look, seconds, frozen) : fraction(thetaOf(look, seconds));
   return (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0) * v;
 }
 
@@ -170,10 +178,13 @@ void main() {
     v = 1.0 - f;
   } else if (motion == 10) {
     v = max(0.0, 1.0 - aLook.w * min(f, 1.0 - f));
+  } else if (motion == 11) {
+    v = 1.0 - f;
+    push = vec2(f, 4.0 * f * (1.0 - f));
   }
   vec2 moved = aMove * push;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
-  float grown = motion == 9 ? f : v;
+  float grown = motion == 9 || motion == 7 ? f : v;
   if (uFrozen > 0.5) {
     v = aStill;
     grown = aStill;
