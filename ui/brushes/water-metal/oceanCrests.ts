@@ -139,6 +139,8 @@ export class CrestPieces {
     this.rings = foamLayer.addChild(
       new LineMesh(Math.floor(look.mostSprays / 2), ringPoints, { width: 0.6, colour: look.spray.colour, ends: 'closed' }),
     );
+    // Drawn apart from the batch like the crest's other pieces, so no batch begins between them.
+    this.rings.geometry.batchMode = 'no-batch';
     this.hideAll();
   }
 

@@ -3,7 +3,7 @@ import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothPasses, smooth
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { bandOutline, offsetPoints, traceOffsetLine, vectorLength } from '../kit/geometry';
-import { ShapePool } from '../kit/shapePool';
+import { stillLook } from '../kit/drawnPieces';
 import { LineMesh } from '../kit/lineMesh';
 import { crossesItself, fillBand } from '../kit/outlineFill';
 import { meanOf, reachedCount } from '../kit/timing';
@@ -324,7 +324,6 @@ export class OceanView extends SeaView {
   private readonly sea = new Graphics();
   private readonly swells = new Container();
   private readonly foam = new Container();
-  private readonly glintLayer = new Container();
   /** Each shown crest's pieces, by paint order; slots made on first need and kept. */
   private readonly pieces: CrestPieces[] = [];
   /** This frame's crests, reused. */
@@ -332,12 +331,11 @@ export class OceanView extends SeaView {
   /** Flat x, y pairs of one swell or bead, laid anew for each. */
   private readonly crestLine = new Float64Array(2 * Math.max(crestLook.points, beadPoints));
   private readonly foamPoints = new Float64Array(2 * crestLook.points);
-  /** Glint lines: a unit line stretched to each glint's size and turned along the band. */
-  private readonly glints = new ShapePool<'glint'>(this.glintLayer, (context) => {
-    context.moveTo(-1, 0).lineTo(1, 0).stroke({ color: 0xffffff, width: glintLook.width });
-  });
-  /** Each glint's turn, the band's direction at its sample. */
+  /** Glint lines of ± their size along the band, laid anew each frame where they shine. */
+  private readonly glints = this.motionMesh();
+  /** Each glint's direction along the band at its sample, x and y. */
   private glintTurns = new Float64Array(0);
+  private readonly glintCorners = [0, 0, 0, 0, 0, 0, 0, 0];
   private model: OceanModel = emptyOcean;
   /** The grown sea, as meshes where its ribbons never cross themselves. */
   private meshes: OceanSeaMeshes | null = null;
@@ -346,7 +344,7 @@ export class OceanView extends SeaView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.container.addChild(this.sea, this.swells, this.foam, this.glintLayer);
+    this.container.addChild(this.sea, this.swells, this.foam, this.glints);
   }
 
   protected rebuild(): void {
@@ -355,11 +353,7 @@ export class OceanView extends SeaView {
     if (this.meshes) destroyOwned(this.meshes.layer);
     this.meshes = samples.length >= 2 ? this.seaMeshesOf(samples, tangledRibbons(samples)) : null;
     this.grownAt = samples.length > 0 ? samples[samples.length - 1].time + growth.lag + growth.time : 0;
-    this.glintTurns = Float64Array.from(this.model.glints, (glint) => Math.atan2(-samples[glint.sample].nx, samples[glint.sample].ny));
-  }
-
-  protected override release(): void {
-    this.glints.destroy();
+    this.glintTurns = Float64Array.from(this.model.glints.flatMap((glint) => [samples[glint.sample].ny, -samples[glint.sample].nx]));
   }
 
   private seaMeshesOf(samples: readonly OceanSample[], tangled: number): OceanSeaMeshes {
@@ -621,8 +615,10 @@ export class OceanView extends SeaView {
 
   private drawGlints(reached: readonly OceanSample[], edges: ArrayLike<number>, shift: number, age: number): void {
     const glints = this.model.glints;
-    const pool = this.glints;
-    pool.begin();
+    const mesh = this.glints;
+    const corners = this.glintCorners;
+    const half = glintLook.width / 2;
+    mesh.begin();
     for (let g = 0; g < glints.length; g++) {
       const glint = glints[g];
       if (glint.sample >= reached.length) continue;
@@ -632,9 +628,21 @@ export class OceanView extends SeaView {
       if (alpha < glintLook.least) continue;
       const x = s.x + s.nx * glint.across * edges[glint.sample];
       const y = s.y + s.ny * glint.across * edges[glint.sample];
-      // A line of ±size along the band: the unit line stretched and turned to the band's direction.
-      pool.place('glint', x, y, glint.size, 1, alpha, this.glintTurns[g]);
+      // A line of ±size along the band, width across it.
+      const tx = this.glintTurns[2 * g] * glint.size;
+      const ty = this.glintTurns[2 * g + 1] * glint.size;
+      const ax = -this.glintTurns[2 * g + 1] * half;
+      const ay = this.glintTurns[2 * g] * half;
+      corners[0] = x - tx - ax;
+      corners[1] = y - ty - ay;
+      corners[2] = x + tx - ax;
+      corners[3] = y + ty - ay;
+      corners[4] = x + tx + ax;
+      corners[5] = y + ty + ay;
+      corners[6] = x - tx + ax;
+      corners[7] = y - ty + ay;
+      mesh.addPolygon(corners, 0xffffff, alpha, stillLook);
     }
-    pool.end();
+    mesh.end();
   }
 }
