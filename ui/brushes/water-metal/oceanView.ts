@@ -2,9 +2,10 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
-import { bandOutline, offsetPoints, traceOffsetLine, vectorLength } from '../kit/geometry';
+import { bandOutline, offsetPoints, traceOffsetLine, unfoldedLine, vectorLength } from '../kit/geometry';
 import { stillLook } from '../kit/drawnPieces';
 import { LineMesh } from '../kit/lineMesh';
+import { OutlineMesh } from '../kit/outlineMesh';
 import { crossesItself, fillBand } from '../kit/outlineFill';
 import { meanOf, reachedCount } from '../kit/timing';
 import { normalsAcross } from './bands';
@@ -273,26 +274,23 @@ export function swellCrests(samples: readonly OceanSample[], period: number, T: 
 }
 
 /**
- * The sea of a grown ocean: a mesh per ribbon whose outline never crosses itself, a line mesh per
- * edge when the edges' ribbon is one of them, and the arrays laid into them. Ribbons whose outline
- * folds are filled as outlines below the meshes each frame, through band points kept for them;
- * folded edges are traced above the meshes.
+ * The sea of a grown ocean: a mesh per ribbon, a strip where its outline never crosses itself and
+ * else its covered area filled anew each frame through band points kept for it; a line mesh per
+ * edge, traced unfolded when the edges' ribbon folds; and the arrays laid into them.
  */
 interface OceanSeaMeshes extends BandColumns {
   readonly layer: Container;
-  /** How many of the first ribbons are filled as outlines in the sea graphic instead. */
+  /** How many of the first ribbons are filled as covered areas. */
   readonly tangled: number;
-  readonly ribbons: readonly (SeaBandMesh | null)[];
-  /** Null when the edges' ribbon folds: the edges are traced in the edge graphic. */
-  readonly edgeLines: LineMesh | null;
-  readonly edgeGraphic: Graphics | null;
+  readonly ribbons: readonly (SeaBandMesh | OutlineMesh)[];
+  readonly edgeLines: LineMesh;
+  /** The edges' ribbon folds: its edges are traced unfolded. */
+  readonly edgesFold: boolean;
   readonly edges: Float64Array;
   readonly near: Float64Array;
   readonly far: Float64Array;
   /** The samples with a half-width written for each folded ribbon in turn. */
   readonly band: { x: number; y: number; nx: number; ny: number; half: number }[];
-  /** Flat x, y pairs of a folded edge, written anew for each. */
-  readonly edgePoints: number[];
 }
 
 /** The most a sample's swaying can widen its band. */
@@ -360,25 +358,22 @@ export class OceanView extends SeaView {
     const n = samples.length;
     const layer = new Container();
     layer.visible = false;
-    const bands = ribbons.map((ribbon, r) => (r < tangled ? null : layer.addChild(new SeaBandMesh(n, true, ribbon.colour, ribbon.alpha))));
-    const edgesFold = tangled > edgeRibbon;
-    const edgeLines = edgesFold
-      ? null
-      : layer.addChild(new LineMesh(2, n, { width: edgeLook.width, colour: edgeLook.colour, alpha: edgeLook.alpha }));
-    const edgeGraphic = edgesFold ? layer.addChild(new Graphics()) : null;
+    const bands = ribbons.map((ribbon, r) =>
+      layer.addChild(r < tangled ? new OutlineMesh(ribbon.colour, ribbon.alpha) : new SeaBandMesh(n, true, ribbon.colour, ribbon.alpha)),
+    );
+    const edgeLines = layer.addChild(new LineMesh(2, n, { width: edgeLook.width, colour: edgeLook.colour, alpha: edgeLook.alpha }));
     this.container.addChildAt(layer, this.container.getChildIndex(this.sea) + 1);
     return {
       layer,
       tangled,
       ribbons: bands,
       edgeLines,
-      edgeGraphic,
+      edgesFold: tangled > edgeRibbon,
       ...bandColumnsOf(samples),
       edges: new Float64Array(n),
       near: new Float64Array(n),
       far: new Float64Array(n),
       band: tangled > 0 ? samples.map(({ x, y, nx, ny }) => ({ x, y, nx, ny, half: 0 })) : [],
-      edgePoints: edgesFold ? new Array<number>(2 * n).fill(0) : [],
     };
   }
 
@@ -390,7 +385,7 @@ export class OceanView extends SeaView {
     const shift = (2 * Math.PI * T) / period;
     if (meshes && !this.reducedMotion && age >= this.grownAt) {
       // Grown whole, the sea only sways: its meshes' vertices move.
-      if (!meshes.layer.visible || meshes.tangled > 0) this.sea.clear();
+      if (!meshes.layer.visible) this.sea.clear();
       meshes.layer.visible = true;
       this.laySea(meshes, shift);
       this.drawCrests(samples, meshes.edges, T, calm);
@@ -432,15 +427,15 @@ export class OceanView extends SeaView {
   /** Lays the grown sea's ribbons and edge lines at a swell shift. */
   private laySea(meshes: OceanSeaMeshes, shift: number): void {
     const { samples } = this.model;
-    const { xs, ys, nxs, nys, edges, near, far, line, band, edgePoints, edgeLines, edgeGraphic } = meshes;
+    const { xs, ys, nxs, nys, edges, near, far, line, band, edgeLines, edgesFold } = meshes;
     const n = samples.length;
     for (let i = 0; i < n; i++) edges[i] = samples[i].width * swayOf(samples[i], shift);
     for (let r = 0; r < ribbons.length; r++) {
       const ribbon = ribbons[r];
       const mesh = meshes.ribbons[r];
-      if (!mesh) {
+      if (mesh instanceof OutlineMesh) {
         for (let i = 0; i < n; i++) band[i].half = ribbonHalf(ribbon, edges[i], samples[i].width);
-        fillBand(this.sea, band, { color: ribbon.colour, alpha: ribbon.alpha });
+        mesh.fillBand(band);
         continue;
       }
       for (let i = 0; i < n; i++) {
@@ -450,16 +445,18 @@ export class OceanView extends SeaView {
       }
       mesh.lay(xs, ys, nxs, nys, near, far);
     }
-    edgeGraphic?.clear();
     for (let side = 0; side < 2; side++) {
       const k = side === 0 ? 1 : -1;
-      const points = edgeLines ? line : edgePoints;
       for (let i = 0; i < n; i++) {
-        points[2 * i] = xs[i] + nxs[i] * k * edges[i];
-        points[2 * i + 1] = ys[i] + nys[i] * k * edges[i];
+        line[2 * i] = xs[i] + nxs[i] * k * edges[i];
+        line[2 * i + 1] = ys[i] + nys[i] * k * edges[i];
       }
-      if (edgeLines) edgeLines.lay(side, line);
-      else if (edgeGraphic && traceOffsetLine(edgeGraphic, edgePoints)) edgeGraphic.stroke(edgeStyle);
+      if (!edgesFold) {
+        edgeLines.lay(side, line);
+        continue;
+      }
+      const unfolded = unfoldedLine(Array.from(line));
+      edgeLines.lay(side, unfolded, 0, Math.min(n, unfolded.length / 2));
     }
   }
 
