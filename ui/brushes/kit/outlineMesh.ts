@@ -3,9 +3,10 @@ import { bandOutline, type BandPoint } from './geometry';
 import { filledAreas } from './outlineFill';
 
 /**
- * A band of one colour filled so that every point it covers is painted once (see `fillOutlines`),
- * as a mesh whose vertices and triangles are laid anew each time: a band that folds as it sways
- * costs an upload a frame, never a Graphics built again. Its buffers grow and are kept.
+ * A closed outline or a band of one colour filled so that every point it covers is painted once
+ * (see `fillOutlines`), as a mesh whose vertices and triangles are laid anew each time: a band
+ * that folds as it sways costs an upload a frame, never a Graphics built again. Its buffers grow
+ * and are kept.
  */
 export class OutlineMesh extends MeshSimple {
   private positions = new Float32Array(0);
@@ -24,7 +25,12 @@ export class OutlineMesh extends MeshSimple {
 
   /** Fills the band (see `bandOutline`), at least two points. */
   fillBand(band: readonly BandPoint[]): void {
-    const areas = filledAreas([bandOutline(band)]);
+    this.fill(bandOutline(band));
+  }
+
+  /** Fills a closed outline of flat x, y pairs. */
+  fill(outline: readonly number[]): void {
+    const areas = filledAreas([outline]);
     const flat = this.flat;
     flat.length = 0;
     let vertices = 0;

@@ -77,8 +77,13 @@ export class DashMesh extends MovingMesh {
 export class DotMesh extends MovingMesh {
   private static readonly per = dotSteps + 1;
 
-  constructor(count: number, colour: number) {
+  constructor(
+    readonly count: number,
+    colour: number,
+  ) {
     super(count * DotMesh.per, fanIndices(count, DotMesh.per), colour);
+    // Drawn apart from the batch like the meshes about it, so no batch begins between them.
+    this.geometry.batchMode = 'no-batch';
   }
 
   /** Lays dot `d` about (x, y) with `radius`. */
