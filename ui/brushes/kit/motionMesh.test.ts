@@ -117,6 +117,24 @@ describe('motion meshes', () => {
     clock.destroy();
   });
 
+  test('a piece laid once and moved uploads its positions alone, only those laid, before the next render', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    mesh.begin();
+    mesh.addTriangles([0, 0, 4, 0, 4, 4], [0, 1, 2], 0xffffff, 1, { motion: 'still' });
+    mesh.end();
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    mesh.positions[2] = 6;
+    mesh.moved();
+    expect(uploads).not.toHaveBeenCalled();
+    mesh.onRender!(null as never);
+    mesh.onRender!(null as never);
+    expect(uploads.mock.calls).toEqual([[3 * 8]]);
+    expect(uploads.mock.contexts).toEqual([mesh.geometry.getBuffer('aPosition')]);
+    mesh.destroy();
+    clock.destroy();
+  });
+
   test('one program serves every view; a destroyed view frees its geometry and keeps the program', () => {
     const views = ['crystals', 'garnet'].map((material) => brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 99)));
     for (const view of views) view.update(9000, 9, false);

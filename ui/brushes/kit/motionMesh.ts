@@ -112,6 +112,28 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   ) {
     super({ geometry: new Geometry({ attributes: {} }), shader: clock.shader });
     this.visible = false;
+    this.onRender = () => {
+      if (!this.positionsMoved) return;
+      this.positionsMoved = false;
+      // Only the laid vertices moved: the rest of the buffer's room stays as it was.
+      this.geometry.getBuffer('aPosition').update(8 * this.verts);
+    };
+  }
+
+  private positionsMoved = false;
+
+  /**
+   * The laid vertices' positions, x, y pairs in laying order: a piece that changes shape every
+   * frame (a streak running down) is laid once and then moved here, and `moved` uploads the
+   * positions alone before the next render.
+   */
+  get positions(): Float32Array {
+    return this.data.aPosition;
+  }
+
+  /** Marks the positions moved since the last render for upload. */
+  moved(): void {
+    this.positionsMoved = true;
   }
 
   /** Lays the pieces again when the curves they were built from are built for a larger scale; none by default. */
@@ -246,7 +268,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
         position[2 * v] = position[0];
         position[2 * v + 1] = position[1];
       }
-      for (const [name] of layout) geometry.getBuffer(name).update();
+      for (const [name] of layout) geometry.getBuffer(name).update(this.data[name].byteLength);
       geometry.indexBuffer.update();
     }
     geometry.indexCount = this.indexed;

@@ -1,11 +1,11 @@
-import { Container, GraphicsContext } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
 import { layDrawing, stillLook } from '../kit/drawnPieces';
-import { LineMesh } from '../kit/lineMesh';
+import { lineVertices } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { discShape, ringShape } from '../kit/motionMesh';
+import { stripIndices } from '../kit/movingMesh';
 import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
@@ -385,6 +385,9 @@ function drawBow(g: GraphicsContext, x: number, y: number, radius: number, alpha
   });
 }
 
+/** A streak part's slot: a line of three points, two vertices each, laid where the streak runs. */
+const streakSlot = new Array<number>(12).fill(0);
+const streakTriangles = stripIndices(3);
 /** Points round a pool ring. */
 const ringPoints = 40;
 const turn = 2 * Math.PI;
@@ -415,7 +418,8 @@ export class WaterfallView extends LivingView {
   /** Basins and their widening rings, in pool order. */
   private readonly pools = this.motionMesh(ringLine);
   private readonly sheet = this.motionMesh();
-  private readonly streaks = new Container();
+  /** Streaks, laid once a model, dark below white and each in three parts; their vertices move every frame. */
+  private readonly streaks = this.motionMesh();
   private readonly bow = this.motionMesh();
   /** Puffs rising and splashes leaping from the pools. */
   private readonly spray = this.motionMesh(sprayDisc);
@@ -425,9 +429,8 @@ export class WaterfallView extends LivingView {
   private grownAt = 0;
   /** The meshes are laid every frame while the fall grows, then once, and again when the model or the motion setting changes. */
   private readonly laidGate = new SettleGate();
-  /** Streak meshes by colour, one per part; a streak's line in its colour's meshes. */
-  private streakLines: { readonly white: readonly LineMesh[]; readonly dark: readonly LineMesh[] } = { white: [], dark: [] };
-  private streakSlots: number[] = [];
+  /** Streak i's first vertex of part p in the streak mesh, at 3 i + p. */
+  private streakFirsts = new Uint32Array(0);
   private readonly streakPoints = new Float64Array(14);
 
   constructor(stroke: StrokeRecord) {
@@ -445,15 +448,23 @@ export class WaterfallView extends LivingView {
       model.bow ? model.bow.appearsAt + bowLook.growTime : 0,
       ...model.pools.map((p) => p.arrival + poolLook.growTime),
     );
-    this.dropStreaks();
-    const counts = { white: 0, dark: 0 };
-    this.streakSlots = model.streaks.map((streak) => counts[streak.white ? 'white' : 'dark']++);
-    const meshes = (look: typeof streakLook.white, count: number) =>
-      look.widths.map((width, part) =>
-        this.streaks.addChild(new LineMesh(count, 3, { width, colour: look.colour, alpha: look.alphas[part], ends: 'square' })),
-      );
-    // Dark streaks below white ones.
-    this.streakLines = { dark: meshes(streakLook.dark, counts.dark), white: meshes(streakLook.white, counts.white) };
+    // Dark streaks below white ones; each a line of three points a part, at its part's width and alpha.
+    const mesh = this.streaks;
+    const firsts = (this.streakFirsts = new Uint32Array(3 * model.streaks.length));
+    mesh.begin();
+    let vertex = 0;
+    for (const white of [false, true]) {
+      const look = white ? streakLook.white : streakLook.dark;
+      for (let part = 0; part < 3; part++) {
+        model.streaks.forEach((streak, i) => {
+          if (streak.white !== white) return;
+          firsts[3 * i + part] = vertex;
+          mesh.addTriangles(streakSlot, streakTriangles, look.colour, look.alphas[part], stillLook);
+          vertex += streakSlot.length / 2;
+        });
+      }
+    }
+    mesh.end();
   }
 
   protected draw(): void {
@@ -531,10 +542,10 @@ export class WaterfallView extends LivingView {
   private layStreaks(age: number, t: number): void {
     const { columns, streaks } = this.model;
     const xy = this.streakPoints;
+    const positions = this.streaks.positions;
+    const firsts = this.streakFirsts;
     for (let i = 0; i < streaks.length; i++) {
       const streak = streaks[i];
-      const meshes = streak.white ? this.streakLines.white : this.streakLines.dark;
-      const slot = this.streakSlots[i];
       const column = columns[streak.column];
       const height = column.bottom - column.top;
       const shown = height * fallen(column, age);
@@ -542,7 +553,14 @@ export class WaterfallView extends LivingView {
       const head = Math.min(shown, height * c ** fallPower);
       const tail = Math.max(0, head - streak.length);
       if (head - tail < streakLook.shortest) {
-        for (const mesh of meshes) mesh.hide(slot);
+        // A hidden streak folds onto the top of its column.
+        for (let part = 0; part < 3; part++) {
+          const first = 2 * firsts[3 * i + part];
+          for (let k = 0; k < streakSlot.length; k += 2) {
+            positions[first + k] = streak.x;
+            positions[first + k + 1] = column.top;
+          }
+        }
         continue;
       }
       // Part p runs through points 2 p .. 2 p + 2 of seven evenly down the streak.
@@ -551,8 +569,14 @@ export class WaterfallView extends LivingView {
         xy[2 * k] = streak.x + streakLook.wobble * Math.sin(streakLook.wobbleRate * y + streak.wobble);
         xy[2 * k + 1] = y;
       }
-      for (let part = 0; part < 3; part++) meshes[part].lay(slot, xy, 2 * part);
+      const widths = (streak.white ? streakLook.white : streakLook.dark).widths;
+      for (let part = 0; part < 3; part++) {
+        const half = widths[part] / 2;
+        // Square ends: each part reaches half its width beyond its end points.
+        lineVertices(positions, 2 * firsts[3 * i + part], xy, 4 * part, 3, 3, false, half, half);
+      }
     }
+    this.streaks.moved();
   }
 
   /** A pool where the water lands: its basin and widening rings, with mist puffs and splashes above. */
@@ -611,12 +635,7 @@ export class WaterfallView extends LivingView {
     }
   }
 
-  private dropStreaks(): void {
-    for (const child of [...this.streaks.children]) destroyOwned(child);
-  }
-
   protected override release(): void {
-    this.dropStreaks();
     this.drawing.destroy();
   }
 }
