@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { bandOutline, offsetPoints, traceOffsetLine, unfoldedLine, vectorLength } from '../kit/geometry';
 import { stillLook } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
 import { LineMesh } from '../kit/lineMesh';
 import { OutlineMesh } from '../kit/outlineMesh';
 import { crossesItself, fillBand } from '../kit/outlineFill';
@@ -351,6 +352,8 @@ export class OceanView extends SeaView {
     if (this.meshes) destroyOwned(this.meshes.layer);
     this.meshes = samples.length >= 2 ? this.seaMeshesOf(samples, tangledRibbons(samples)) : null;
     this.grownAt = samples.length > 0 ? samples[samples.length - 1].time + growth.lag + growth.time : 0;
+    this.glintsFaded = Math.max(0, ...this.model.glints.map((glint) => glint.bornAt)) + glintLook.fadeIn;
+    this.glintsShine = false;
     this.glintTurns = Float64Array.from(this.model.glints.flatMap((glint) => [samples[glint.sample].ny, -samples[glint.sample].nx]));
   }
 
@@ -389,7 +392,7 @@ export class OceanView extends SeaView {
       meshes.layer.visible = true;
       this.laySea(meshes, shift);
       this.drawCrests(samples, meshes.edges, T, calm);
-      this.drawGlints(samples, meshes.edges, shift, age);
+      this.drawGlints(samples, meshes.edges, shift, age, true);
       return;
     }
     if (meshes) meshes.layer.visible = false;
@@ -610,18 +613,28 @@ export class OceanView extends SeaView {
     return this.drawnDots;
   }
 
-  private drawGlints(reached: readonly OceanSample[], edges: ArrayLike<number>, shift: number, age: number): void {
+  /**
+   * The glints: while the sea grows each is laid at its shine of the frame; once the sea sways and
+   * every glint has faded in, they are laid once with their shine on the kit's program and after
+   * only moved with the sway.
+   */
+  private drawGlints(reached: readonly OceanSample[], edges: ArrayLike<number>, shift: number, age: number, swaying = false): void {
     const glints = this.model.glints;
     const mesh = this.glints;
     const corners = this.glintCorners;
     const half = glintLook.width / 2;
-    mesh.begin();
+    const shining = swaying && age >= this.glintsFaded;
+    const relay = !shining || !this.glintsShine;
+    this.glintsShine = shining;
+    if (relay) mesh.begin();
+    let vertex = 0;
     for (let g = 0; g < glints.length; g++) {
       const glint = glints[g];
       if (glint.sample >= reached.length) continue;
       const s = reached[glint.sample];
-      const alpha =
-        glintLook.alpha * Math.max(0, Math.cos(glint.theta - shift)) ** glintLook.power * clamp((age - glint.bornAt) / glintLook.fadeIn);
+      const alpha = shining
+        ? glintLook.alpha
+        : glintLook.alpha * Math.max(0, Math.cos(glint.theta - shift)) ** glintLook.power * clamp((age - glint.bornAt) / glintLook.fadeIn);
       if (alpha < glintLook.least) continue;
       const x = s.x + s.nx * glint.across * edges[glint.sample];
       const y = s.y + s.ny * glint.across * edges[glint.sample];
@@ -638,8 +651,22 @@ export class OceanView extends SeaView {
       corners[5] = y + ty + ay;
       corners[6] = x - tx + ax;
       corners[7] = y - ty + ay;
-      mesh.addPolygon(corners, 0xffffff, alpha, stillLook);
+      if (relay) mesh.addPolygon(corners, 0xffffff, alpha, shining ? this.shineOf(glint) : stillLook);
+      else mesh.positions.set(corners, 2 * vertex);
+      vertex += 4;
     }
-    mesh.end();
+    if (relay) mesh.end();
+    else mesh.moved();
+  }
+
+  /** The glints stand laid with their shine. */
+  private glintsShine = false;
+  /** Age by which every glint has faded in. */
+  private glintsFaded = 0;
+
+  /** A glint's shine max(0, cos(theta - 2 pi T / period))^4 as the kit's glint on the sine a quarter turn on. */
+  private shineOf(glint: OceanGlint): MotionLook {
+    const { power, alpha, least } = glintLook;
+    return { motion: 'glint', rate: (2 * Math.PI) / this.model.period, phase: Math.PI / 2 - glint.theta, power, from: least / alpha };
   }
 }
