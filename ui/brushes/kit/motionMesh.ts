@@ -112,12 +112,6 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   ) {
     super({ geometry: new Geometry({ attributes: {} }), shader: clock.shader });
     this.visible = false;
-    this.onRender = () => {
-      if (!this.positionsMoved) return;
-      this.positionsMoved = false;
-      // Only the laid vertices moved: the rest of the buffer's room stays as it was.
-      this.geometry.getBuffer('aPosition').update(8 * this.verts);
-    };
   }
 
   private positionsMoved = false;
@@ -134,6 +128,13 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   /** Marks the positions moved since the last render for upload. */
   moved(): void {
     this.positionsMoved = true;
+    // A mesh that never moves its vertices keeps no callback before each render.
+    this.onRender ??= () => {
+      if (!this.positionsMoved) return;
+      this.positionsMoved = false;
+      // Only the laid vertices moved: the rest of the buffer's room stays as it was.
+      this.geometry.getBuffer('aPosition').update(8 * this.verts);
+    };
   }
 
   /** Lays the pieces again when the curves they were built from are built for a larger scale; none by default. */
