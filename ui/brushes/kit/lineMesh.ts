@@ -13,6 +13,42 @@ export interface LineLook {
   readonly ends?: 'butt' | 'square' | 'closed';
 }
 
+/**
+ * Writes a line's vertex pairs into `v` from `base`: for each of its first `m` points (x, y pairs
+ * of `xy` from `o` on), the two points `half` to either side across it, its across direction from
+ * its neighbours (an open line's ends use themselves; `closed` lines wrap round their `n` points),
+ * an open line's ends reaching `reach` beyond its first and last points.
+ */
+export function lineVertices(
+  v: Float32Array,
+  base: number,
+  xy: ArrayLike<number>,
+  o: number,
+  m: number,
+  n: number,
+  closed: boolean,
+  half: number,
+  reach: number,
+): void {
+  for (let i = 0; i < m; i++) {
+    const a = closed ? (i + n - 1) % n : Math.max(0, i - 1);
+    const b = closed ? (i + 1) % n : Math.min(m - 1, i + 1);
+    const dx = xy[o + 2 * b] - xy[o + 2 * a];
+    const dy = xy[o + 2 * b + 1] - xy[o + 2 * a + 1];
+    // sqrt, not hypot: the optimiser inlines it, and this runs for every point of every line each frame.
+    const length = Math.sqrt(dx * dx + dy * dy);
+    const tx = length > 1e-9 ? dx / length : 1;
+    const ty = length > 1e-9 ? dy / length : 0;
+    const out = closed ? 0 : i === 0 ? -reach : i === m - 1 ? reach : 0;
+    const x = xy[o + 2 * i] + tx * out;
+    const y = xy[o + 2 * i + 1] + ty * out;
+    v[base + 4 * i] = x - ty * half;
+    v[base + 4 * i + 1] = y + tx * half;
+    v[base + 4 * i + 2] = x + ty * half;
+    v[base + 4 * i + 3] = y - tx * half;
+  }
+}
+
 export class LineMesh extends MovingMesh {
   private readonly half: number;
   private readonly closed: boolean;
@@ -57,24 +93,7 @@ export class LineMesh extends MovingMesh {
     const m = this.closed ? n : Math.min(n, count);
     const base = 4 * n * line;
     if (m <= 0) return this.hide(line);
-    const o = 2 * from;
-    for (let i = 0; i < m; i++) {
-      const a = this.closed ? (i + n - 1) % n : Math.max(0, i - 1);
-      const b = this.closed ? (i + 1) % n : Math.min(m - 1, i + 1);
-      const dx = xy[o + 2 * b] - xy[o + 2 * a];
-      const dy = xy[o + 2 * b + 1] - xy[o + 2 * a + 1];
-      // sqrt, not hypot: the optimiser inlines it, and this runs for every point of every line each frame.
-      const length = Math.sqrt(dx * dx + dy * dy);
-      const tx = length > 1e-9 ? dx / length : 1;
-      const ty = length > 1e-9 ? dy / length : 0;
-      const out = this.closed ? 0 : i === 0 ? -this.reach : i === m - 1 ? this.reach : 0;
-      const x = xy[o + 2 * i] + tx * out;
-      const y = xy[o + 2 * i + 1] + ty * out;
-      v[base + 4 * i] = x - ty * this.half;
-      v[base + 4 * i + 1] = y + tx * this.half;
-      v[base + 4 * i + 2] = x + ty * this.half;
-      v[base + 4 * i + 3] = y - tx * this.half;
-    }
+    lineVertices(v, base, xy, 2 * from, m, n, this.closed, this.half, this.reach);
     const end = base + 4 * (m - 1);
     for (let i = m; i < n; i++) v.copyWithin(base + 4 * i, end, end + 4);
     this.moved();

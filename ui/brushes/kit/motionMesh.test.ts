@@ -101,6 +101,8 @@ describe('motion meshes', () => {
       [0, 0],
       1,
     ],
+    ['a flow grows with its turn', { motion: 'flow', sizeBase: 2, sizeGrowth: 4 }, Math.SQRT1_2, [0.75, -0.5], 3],
+    ['a leap a quarter along, up three quarters of its height', { motion: 'leap' }, 0.75, [0.75, -1.5], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -204,6 +206,24 @@ describe('motion meshes', () => {
     clock.destroy();
   });
 
+  test('a piece laid once and moved uploads its positions alone, only those laid, before the next render', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    mesh.begin();
+    mesh.addTriangles([0, 0, 4, 0, 4, 4], [0, 1, 2], 0xffffff, 1, { motion: 'still' });
+    mesh.end();
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    mesh.positions[2] = 6;
+    mesh.moved();
+    expect(uploads).not.toHaveBeenCalled();
+    mesh.onRender!(null as never);
+    mesh.onRender!(null as never);
+    expect(uploads.mock.calls).toEqual([[3 * 8]]);
+    expect(uploads.mock.contexts).toEqual([mesh.geometry.getBuffer('aPosition')]);
+    mesh.destroy();
+    clock.destroy();
+  });
+
   test('one program serves every view; a destroyed view frees its geometry and keeps the program', () => {
     const views = ['crystals', 'garnet'].map((material) => brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 99)));
     for (const view of views) view.update(9000, 9, false);
@@ -245,6 +265,7 @@ describe('settled views of motion meshes', () => {
     'candle',
     'candelabra',
     'firefly',
+    'waterfall',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );

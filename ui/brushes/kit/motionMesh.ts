@@ -1,5 +1,6 @@
 import { Geometry, Mesh, type DestroyOptions, type Shader } from 'pixi.js';
 import type { RebuildsCurves } from '../../surface/curveDetail';
+import { unitEllipse } from './ringMesh';
 import {
   laidMove,
   laidPower,
@@ -81,6 +82,25 @@ export function discShape(segments = 24, sized = false): MotionShape {
 }
 
 /**
+ * A closed line round an ellipse of radius 1 squashed by `squash` across y, of `points` points:
+ * the motion's size gives its radius and the placement's scale half its width, as a ring mesh lays it.
+ */
+export function ringShape(points: number, squash: number): MotionShape {
+  const { unit, across } = unitEllipse(points, squash);
+  const fixed: number[] = [];
+  const scaled: number[] = [];
+  const indices: number[] = [];
+  for (let j = 0; j < points; j++) {
+    fixed.push(across[2 * j], across[2 * j + 1], -across[2 * j], -across[2 * j + 1]);
+    scaled.push(unit[2 * j], unit[2 * j + 1], unit[2 * j], unit[2 * j + 1]);
+    const k = 2 * j;
+    const l = 2 * ((j + 1) % points);
+    indices.push(k, k + 1, l, k + 1, l + 1, l);
+  }
+  return { fixed, scaled, indices };
+}
+
+/**
  * Pieces whose ambient motion the kit's program runs: laid out once (`begin`, `add` for each
  * piece of the mesh's shape or `addTriangles` for one of its own, `end`) when the model or its
  * growth changes, and moved after by the view's `MotionClock` alone, so a settled frame uploads
@@ -103,6 +123,29 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   ) {
     super({ geometry: new Geometry({ attributes: {} }), shader: clock.shader });
     this.visible = false;
+  }
+
+  private positionsMoved = false;
+
+  /**
+   * The laid vertices' positions, x, y pairs in laying order: a piece that changes shape every
+   * frame (a streak running down) is laid once and then moved here, and `moved` uploads the
+   * positions alone before the next render.
+   */
+  get positions(): Float32Array {
+    return this.data.aPosition;
+  }
+
+  /** Marks the positions moved since the last render for upload. */
+  moved(): void {
+    this.positionsMoved = true;
+    // A mesh that never moves its vertices keeps no callback before each render.
+    this.onRender ??= () => {
+      if (!this.positionsMoved) return;
+      this.positionsMoved = false;
+      // Only the laid vertices moved: the rest of the buffer's room stays as it was.
+      this.geometry.getBuffer('aPosition').update(8 * this.verts);
+    };
   }
 
   /** Lays the pieces again when the curves they were built from are built for a larger scale; none by default. */
@@ -285,7 +328,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
         position[2 * v] = position[0];
         position[2 * v + 1] = position[1];
       }
-      for (const [name] of layout) geometry.getBuffer(name).update();
+      for (const [name] of layout) geometry.getBuffer(name).update(this.data[name].byteLength);
       geometry.indexBuffer.update();
     }
     geometry.indexCount = this.indexed;

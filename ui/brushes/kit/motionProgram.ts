@@ -13,7 +13,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `sway`: v 1, push sin θ (plus a second sine, its `swing`), weighted per vertex (a stem fixed at
  *   its root), or turning the piece about its `pivot`;
  * - `drift`: v 1, push (sin θ, sin(0.7 θ + 1.3)) across the two axes of `move` (motes wandering about their place);
- * - `flow`: v sin(π f), push f: the piece travels along `move` once a turn, fading in and out (flow along the stroke);
+ * - `flow`: v sin(π f), push f, the size grows with f: the piece travels along `move` once a turn, fading in
+ *   and out (flow along the stroke, a puff rising);
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
@@ -27,8 +28,10 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `flash`: v sin(π f / power)² while f < power, else 0: one soft pulse early in each turn (a
  *   lantern's beat).
  * A phase may `fade` (its seconds of time constant): pieces that start out of step fall into it.
+ * - `leap`: v 1 - f, push (f, 4 f (1 - f)): a piece thrown along `move`'s x and up to its y and back
+ *   once a turn, fading as it goes (a splash).
  * The strength shows the piece where it passes the piece's threshold, fades it by
- * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
+ * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
 export const motions = {
   still: 0,
@@ -47,6 +50,7 @@ export const motions = {
   ramp: 13,
   lick: 14,
   flash: 15,
+  leap: 16,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -156,7 +160,11 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
   ramp: (t) => [fraction(t), fraction(t), fraction(t)],
   lick: (t, _, look) => lickOf(t, look),
   flash: (t, power) => [fraction(t) < power ? Math.sin((Math.PI * fraction(t)) / power) ** 2 : 0, 0, 0],
+  leap: (t) => [1 - fraction(t), fraction(t), 4 * fraction(t) * (1 - fraction(t))],
 };
+
+/** Motions whose size grows with the turn's fraction rather than the strength. */
+const growsWithTurn = (motion: Motion) => motion === 'wake' || motion === 'flow';
 
 /** How much of its phase a piece keeps after `time` seconds of its own. */
 export const phaseKept = (fade: number, time: number) => (fade > 0 ? Math.exp(-time / fade) : 1);
@@ -184,7 +192,7 @@ export function motionStrength(look: MotionLook, seconds: number, frozen: boolea
 
 /** The size a piece's scaled offsets reach at `seconds`. */
 export function motionSize(look: MotionLook, seconds: number, frozen: boolean): number {
-  const v = frozen || look.motion !== 'wake' ? motionStrength(look, seconds, frozen) : fraction(thetaOf(look, seconds));
+  const v = frozen || !growsWithTurn(look.motion) ? motionStrength(look, seconds, frozen) : fraction(thetaOf(look, seconds));
   return (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0) * v;
 }
 
@@ -324,10 +332,13 @@ void main() {
   } else if (motion == 15) {
     float beat = sin(3.14159265359 * f / aLook.w);
     v = f < aLook.w ? beat * beat : 0.0;
+  } else if (motion == 16) {
+    v = 1.0 - f;
+    push = vec2(f, 4.0 * f * (1.0 - f));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
-  float grown = motion == 9 ? f : v;
+  float grown = motion == 9 || motion == 7 ? f : v;
   if (uFrozen > 0.5) {
     v = aStill.x;
     grown = aStill.x;

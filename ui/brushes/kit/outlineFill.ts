@@ -95,25 +95,29 @@ export function crossesItself(outline: readonly number[]): boolean {
 }
 
 /**
+ * The areas to fill for closed outlines so that every point they cover is painted once: a single
+ * outline that does not cross itself as it is (the renderer fills it right), else `coveredAreas`.
+ */
+export function filledAreas(outlines: readonly (readonly number[])[]): { outer: readonly number[]; holes: number[][] }[] {
+  if (outlines.length === 1 && !crossesItself(outlines[0])) return outlines[0].length >= 6 ? [{ outer: outlines[0], holes: [] }] : [];
+  return coveredAreas(outlines);
+}
+
+/**
  * Fills closed outlines in one style so that every point they cover is painted once (the
  * nonzero rule): a band that folds or crosses itself keeps one even tone.
  */
 export function fillOutlines(graphic: Drawing, outlines: readonly (readonly number[])[], style: FillInput): void {
-  // A single outline that does not cross itself is filled as it is: the renderer fills it right.
-  if (outlines.length === 1 && !crossesItself(outlines[0])) {
-    if (outlines[0].length >= 6) graphic.poly(outlines[0] as number[]).fill(style);
-    return;
-  }
-  const areas = coveredAreas(outlines);
+  const areas = filledAreas(outlines);
   const plain = areas.filter((area) => area.holes.length === 0);
   if (plain.length > 0) {
-    for (const area of plain) graphic.poly(area.outer);
+    for (const area of plain) graphic.poly(area.outer as number[]);
     graphic.fill(style);
   }
   // Holes cut the last shape drawn, so each area with holes is a fill of its own.
   for (const area of areas) {
     if (area.holes.length === 0) continue;
-    graphic.poly(area.outer).fill(style);
+    graphic.poly(area.outer as number[]).fill(style);
     for (const hole of area.holes) graphic.poly(hole);
     graphic.cut();
   }

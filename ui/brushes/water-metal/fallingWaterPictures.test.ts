@@ -3,6 +3,7 @@ import { Sprite } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
+import type { MotionMesh } from '../kit/motionMesh';
 import { environmentOf, graphicsUnder, instructionsOf, viewOf } from '../first/testing';
 import { mistModelOf } from './mistView';
 import { circleCrossings, ripplesModelOf, type RipplesView } from './ripplesView';
@@ -76,10 +77,10 @@ describe('waterfall', () => {
     expect(fall.bow!.appearsAt).toBe(main.arrival + 400);
     const view = viewOf(slow);
     view.update(fall.bow!.appearsAt - 1, 1, false);
-    const bow = view.container.children[3].children[0];
+    const bow = view.container.children[3] as MotionMesh;
     expect(bow.visible).toBe(false);
     view.update(fall.bow!.appearsAt + 300, 1, false);
-    expect(bow.visible && bow.alpha > 0).toBe(true);
+    expect(bow.visible && bow.count).toBeGreaterThan(0);
     view.destroy();
     for (const seed of [1, 2, 3]) {
       expect(waterfallModelOf(fixtureStroke('waterfall', evenPoints(wavePoints({ width: 300 }), 0.1, 1), seed)).bow).toBeNull();

@@ -77,8 +77,13 @@ export class DashMesh extends MovingMesh {
 export class DotMesh extends MovingMesh {
   private static readonly per = dotSteps + 1;
 
-  constructor(count: number, colour: number) {
+  constructor(
+    readonly count: number,
+    colour: number,
+  ) {
     super(count * DotMesh.per, fanIndices(count, DotMesh.per), colour);
+    // Drawn apart from the batch like the meshes about it, so no batch begins between them.
+    this.geometry.batchMode = 'no-batch';
   }
 
   /** Lays dot `d` about (x, y) with `radius`. */
@@ -139,6 +144,8 @@ export class CrestPieces {
     this.rings = foamLayer.addChild(
       new LineMesh(Math.floor(look.mostSprays / 2), ringPoints, { width: 0.6, colour: look.spray.colour, ends: 'closed' }),
     );
+    // Drawn apart from the batch like the crest's other pieces, so no batch begins between them.
+    this.rings.geometry.batchMode = 'no-batch';
     this.hideAll();
   }
 

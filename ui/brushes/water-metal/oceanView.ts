@@ -2,9 +2,11 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
-import { bandOutline, offsetPoints, traceOffsetLine, vectorLength } from '../kit/geometry';
-import { ShapePool } from '../kit/shapePool';
+import { bandOutline, offsetPoints, traceOffsetLine, unfoldedLine, vectorLength } from '../kit/geometry';
+import { stillLook } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
 import { LineMesh } from '../kit/lineMesh';
+import { OutlineMesh } from '../kit/outlineMesh';
 import { crossesItself, fillBand } from '../kit/outlineFill';
 import { meanOf, reachedCount } from '../kit/timing';
 import { normalsAcross } from './bands';
@@ -273,26 +275,23 @@ export function swellCrests(samples: readonly OceanSample[], period: number, T: 
 }
 
 /**
- * The sea of a grown ocean: a mesh per ribbon whose outline never crosses itself, a line mesh per
- * edge when the edges' ribbon is one of them, and the arrays laid into them. Ribbons whose outline
- * folds are filled as outlines below the meshes each frame, through band points kept for them;
- * folded edges are traced above the meshes.
+ * The sea of a grown ocean: a mesh per ribbon, a strip where its outline never crosses itself and
+ * else its covered area filled anew each frame through band points kept for it; a line mesh per
+ * edge, traced unfolded when the edges' ribbon folds; and the arrays laid into them.
  */
 interface OceanSeaMeshes extends BandColumns {
   readonly layer: Container;
-  /** How many of the first ribbons are filled as outlines in the sea graphic instead. */
+  /** How many of the first ribbons are filled as covered areas. */
   readonly tangled: number;
-  readonly ribbons: readonly (SeaBandMesh | null)[];
-  /** Null when the edges' ribbon folds: the edges are traced in the edge graphic. */
-  readonly edgeLines: LineMesh | null;
-  readonly edgeGraphic: Graphics | null;
+  readonly ribbons: readonly (SeaBandMesh | OutlineMesh)[];
+  readonly edgeLines: LineMesh;
+  /** The edges' ribbon folds: its edges are traced unfolded. */
+  readonly edgesFold: boolean;
   readonly edges: Float64Array;
   readonly near: Float64Array;
   readonly far: Float64Array;
   /** The samples with a half-width written for each folded ribbon in turn. */
   readonly band: { x: number; y: number; nx: number; ny: number; half: number }[];
-  /** Flat x, y pairs of a folded edge, written anew for each. */
-  readonly edgePoints: number[];
 }
 
 /** The most a sample's swaying can widen its band. */
@@ -324,7 +323,6 @@ export class OceanView extends SeaView {
   private readonly sea = new Graphics();
   private readonly swells = new Container();
   private readonly foam = new Container();
-  private readonly glintLayer = new Container();
   /** Each shown crest's pieces, by paint order; slots made on first need and kept. */
   private readonly pieces: CrestPieces[] = [];
   /** This frame's crests, reused. */
@@ -332,12 +330,11 @@ export class OceanView extends SeaView {
   /** Flat x, y pairs of one swell or bead, laid anew for each. */
   private readonly crestLine = new Float64Array(2 * Math.max(crestLook.points, beadPoints));
   private readonly foamPoints = new Float64Array(2 * crestLook.points);
-  /** Glint lines: a unit line stretched to each glint's size and turned along the band. */
-  private readonly glints = new ShapePool<'glint'>(this.glintLayer, (context) => {
-    context.moveTo(-1, 0).lineTo(1, 0).stroke({ color: 0xffffff, width: glintLook.width });
-  });
-  /** Each glint's turn, the band's direction at its sample. */
+  /** Glint lines of ± their size along the band, laid anew each frame where they shine. */
+  private readonly glints = this.motionMesh();
+  /** Each glint's direction along the band at its sample, x and y. */
   private glintTurns = new Float64Array(0);
+  private readonly glintCorners = [0, 0, 0, 0, 0, 0, 0, 0];
   private model: OceanModel = emptyOcean;
   /** The grown sea, as meshes where its ribbons never cross themselves. */
   private meshes: OceanSeaMeshes | null = null;
@@ -346,7 +343,7 @@ export class OceanView extends SeaView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.container.addChild(this.sea, this.swells, this.foam, this.glintLayer);
+    this.container.addChild(this.sea, this.swells, this.foam, this.glints);
   }
 
   protected rebuild(): void {
@@ -355,36 +352,31 @@ export class OceanView extends SeaView {
     if (this.meshes) destroyOwned(this.meshes.layer);
     this.meshes = samples.length >= 2 ? this.seaMeshesOf(samples, tangledRibbons(samples)) : null;
     this.grownAt = samples.length > 0 ? samples[samples.length - 1].time + growth.lag + growth.time : 0;
-    this.glintTurns = Float64Array.from(this.model.glints, (glint) => Math.atan2(-samples[glint.sample].nx, samples[glint.sample].ny));
-  }
-
-  protected override release(): void {
-    this.glints.destroy();
+    this.glintsFaded = Math.max(0, ...this.model.glints.map((glint) => glint.bornAt)) + glintLook.fadeIn;
+    this.glintsShine = false;
+    this.glintTurns = Float64Array.from(this.model.glints.flatMap((glint) => [samples[glint.sample].ny, -samples[glint.sample].nx]));
   }
 
   private seaMeshesOf(samples: readonly OceanSample[], tangled: number): OceanSeaMeshes {
     const n = samples.length;
     const layer = new Container();
     layer.visible = false;
-    const bands = ribbons.map((ribbon, r) => (r < tangled ? null : layer.addChild(new SeaBandMesh(n, true, ribbon.colour, ribbon.alpha))));
-    const edgesFold = tangled > edgeRibbon;
-    const edgeLines = edgesFold
-      ? null
-      : layer.addChild(new LineMesh(2, n, { width: edgeLook.width, colour: edgeLook.colour, alpha: edgeLook.alpha }));
-    const edgeGraphic = edgesFold ? layer.addChild(new Graphics()) : null;
+    const bands = ribbons.map((ribbon, r) =>
+      layer.addChild(r < tangled ? new OutlineMesh(ribbon.colour, ribbon.alpha) : new SeaBandMesh(n, true, ribbon.colour, ribbon.alpha)),
+    );
+    const edgeLines = layer.addChild(new LineMesh(2, n, { width: edgeLook.width, colour: edgeLook.colour, alpha: edgeLook.alpha }));
     this.container.addChildAt(layer, this.container.getChildIndex(this.sea) + 1);
     return {
       layer,
       tangled,
       ribbons: bands,
       edgeLines,
-      edgeGraphic,
+      edgesFold: tangled > edgeRibbon,
       ...bandColumnsOf(samples),
       edges: new Float64Array(n),
       near: new Float64Array(n),
       far: new Float64Array(n),
       band: tangled > 0 ? samples.map(({ x, y, nx, ny }) => ({ x, y, nx, ny, half: 0 })) : [],
-      edgePoints: edgesFold ? new Array<number>(2 * n).fill(0) : [],
     };
   }
 
@@ -396,11 +388,11 @@ export class OceanView extends SeaView {
     const shift = (2 * Math.PI * T) / period;
     if (meshes && !this.reducedMotion && age >= this.grownAt) {
       // Grown whole, the sea only sways: its meshes' vertices move.
-      if (!meshes.layer.visible || meshes.tangled > 0) this.sea.clear();
+      if (!meshes.layer.visible) this.sea.clear();
       meshes.layer.visible = true;
       this.laySea(meshes, shift);
       this.drawCrests(samples, meshes.edges, T, calm);
-      this.drawGlints(samples, meshes.edges, shift, age);
+      this.drawGlints(samples, meshes.edges, shift, age, true);
       return;
     }
     if (meshes) meshes.layer.visible = false;
@@ -438,15 +430,15 @@ export class OceanView extends SeaView {
   /** Lays the grown sea's ribbons and edge lines at a swell shift. */
   private laySea(meshes: OceanSeaMeshes, shift: number): void {
     const { samples } = this.model;
-    const { xs, ys, nxs, nys, edges, near, far, line, band, edgePoints, edgeLines, edgeGraphic } = meshes;
+    const { xs, ys, nxs, nys, edges, near, far, line, band, edgeLines, edgesFold } = meshes;
     const n = samples.length;
     for (let i = 0; i < n; i++) edges[i] = samples[i].width * swayOf(samples[i], shift);
     for (let r = 0; r < ribbons.length; r++) {
       const ribbon = ribbons[r];
       const mesh = meshes.ribbons[r];
-      if (!mesh) {
+      if (mesh instanceof OutlineMesh) {
         for (let i = 0; i < n; i++) band[i].half = ribbonHalf(ribbon, edges[i], samples[i].width);
-        fillBand(this.sea, band, { color: ribbon.colour, alpha: ribbon.alpha });
+        mesh.fillBand(band);
         continue;
       }
       for (let i = 0; i < n; i++) {
@@ -456,16 +448,18 @@ export class OceanView extends SeaView {
       }
       mesh.lay(xs, ys, nxs, nys, near, far);
     }
-    edgeGraphic?.clear();
     for (let side = 0; side < 2; side++) {
       const k = side === 0 ? 1 : -1;
-      const points = edgeLines ? line : edgePoints;
       for (let i = 0; i < n; i++) {
-        points[2 * i] = xs[i] + nxs[i] * k * edges[i];
-        points[2 * i + 1] = ys[i] + nys[i] * k * edges[i];
+        line[2 * i] = xs[i] + nxs[i] * k * edges[i];
+        line[2 * i + 1] = ys[i] + nys[i] * k * edges[i];
       }
-      if (edgeLines) edgeLines.lay(side, line);
-      else if (edgeGraphic && traceOffsetLine(edgeGraphic, edgePoints)) edgeGraphic.stroke(edgeStyle);
+      if (!edgesFold) {
+        edgeLines.lay(side, line);
+        continue;
+      }
+      const unfolded = unfoldedLine(Array.from(line));
+      edgeLines.lay(side, unfolded, 0, Math.min(n, unfolded.length / 2));
     }
   }
 
@@ -619,22 +613,60 @@ export class OceanView extends SeaView {
     return this.drawnDots;
   }
 
-  private drawGlints(reached: readonly OceanSample[], edges: ArrayLike<number>, shift: number, age: number): void {
+  /**
+   * The glints: while the sea grows each is laid at its shine of the frame; once the sea sways and
+   * every glint has faded in, they are laid once with their shine on the kit's program and after
+   * only moved with the sway.
+   */
+  private drawGlints(reached: readonly OceanSample[], edges: ArrayLike<number>, shift: number, age: number, swaying = false): void {
     const glints = this.model.glints;
-    const pool = this.glints;
-    pool.begin();
+    const mesh = this.glints;
+    const corners = this.glintCorners;
+    const half = glintLook.width / 2;
+    const shining = swaying && age >= this.glintsFaded;
+    const relay = !shining || !this.glintsShine;
+    this.glintsShine = shining;
+    if (relay) mesh.begin();
+    let vertex = 0;
     for (let g = 0; g < glints.length; g++) {
       const glint = glints[g];
       if (glint.sample >= reached.length) continue;
       const s = reached[glint.sample];
-      const alpha =
-        glintLook.alpha * Math.max(0, Math.cos(glint.theta - shift)) ** glintLook.power * clamp((age - glint.bornAt) / glintLook.fadeIn);
+      const alpha = shining
+        ? glintLook.alpha
+        : glintLook.alpha * Math.max(0, Math.cos(glint.theta - shift)) ** glintLook.power * clamp((age - glint.bornAt) / glintLook.fadeIn);
       if (alpha < glintLook.least) continue;
       const x = s.x + s.nx * glint.across * edges[glint.sample];
       const y = s.y + s.ny * glint.across * edges[glint.sample];
-      // A line of ±size along the band: the unit line stretched and turned to the band's direction.
-      pool.place('glint', x, y, glint.size, 1, alpha, this.glintTurns[g]);
+      // A line of ±size along the band, width across it.
+      const tx = this.glintTurns[2 * g] * glint.size;
+      const ty = this.glintTurns[2 * g + 1] * glint.size;
+      const ax = -this.glintTurns[2 * g + 1] * half;
+      const ay = this.glintTurns[2 * g] * half;
+      corners[0] = x - tx - ax;
+      corners[1] = y - ty - ay;
+      corners[2] = x + tx - ax;
+      corners[3] = y + ty - ay;
+      corners[4] = x + tx + ax;
+      corners[5] = y + ty + ay;
+      corners[6] = x - tx + ax;
+      corners[7] = y - ty + ay;
+      if (relay) mesh.addPolygon(corners, 0xffffff, alpha, shining ? this.shineOf(glint) : stillLook);
+      else mesh.positions.set(corners, 2 * vertex);
+      vertex += 4;
     }
-    pool.end();
+    if (relay) mesh.end();
+    else mesh.moved();
+  }
+
+  /** The glints stand laid with their shine. */
+  private glintsShine = false;
+  /** Age by which every glint has faded in. */
+  private glintsFaded = 0;
+
+  /** A glint's shine max(0, cos(theta - 2 pi T / period))^4 as the kit's glint on the sine a quarter turn on. */
+  private shineOf(glint: OceanGlint): MotionLook {
+    const { power, alpha, least } = glintLook;
+    return { motion: 'glint', rate: (2 * Math.PI) / this.model.period, phase: Math.PI / 2 - glint.theta, power, from: least / alpha };
   }
 }

@@ -34,6 +34,8 @@ export class SeaBandMesh extends MovingMesh {
     alpha: number,
   ) {
     super(2 * pairs + (capped ? 2 * (capSteps + 2) : 0), bandIndices(pairs, capped), colour, alpha);
+    // Drawn apart from the batch like the sea's other meshes, so no batch begins between them.
+    this.geometry.batchMode = 'no-batch';
   }
 
   /**

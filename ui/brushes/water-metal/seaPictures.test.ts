@@ -1,7 +1,8 @@
 // @vitest-environment happy-dom
 import { describe, expect, test } from 'vitest';
-import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
-import { instructionsOf, viewOf } from '../first/testing';
+import { fixtureStroke, hairpinPoints, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
+import { OutlineMesh } from '../kit/outlineMesh';
+import { graphicsUnder, instructionsOf, viewOf } from '../first/testing';
 import { iceModelOf } from './iceView';
 import { mostSwells, oceanModelOf, swellCrests } from './oceanView';
 import { wavesModelOf } from './wavesView';
@@ -20,6 +21,17 @@ function seaCoordinates(points: ReturnType<typeof polylinePoints>, axis: 0 | 1):
 }
 
 describe('ocean', () => {
+  test('a grown ocean whose band folds at a hairpin draws no graphic: its folded ribbons are filled meshes', () => {
+    const view = viewOf(fixtureStroke('ocean', hairpinPoints(60, 60)));
+    view.update(9000, 3, false);
+    view.update(9016, 3, false);
+    expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
+    const folded = view.container.children.flatMap((layer) => layer.children).filter((node) => node instanceof OutlineMesh);
+    expect(folded.length).toBeGreaterThan(0);
+    expect(folded.every((mesh) => mesh.visible && mesh.geometry.indexCount > 0)).toBe(true);
+    view.destroy();
+  });
+
   test.each([0, 1.3, 4.7, 11])('a stroke long enough for more than 48 wavelengths shows exactly 48 swells, stretched (T = %s)', (T) => {
     const ocean = oceanModelOf(fixtureStroke('ocean', wavePoints({ width: 6000, duration: 6000 })));
     expect(swellCrests(ocean.samples, ocean.period, T)).toHaveLength(mostSwells);

@@ -1,13 +1,13 @@
-import { Container, Graphics, GraphicsContext } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
-import { LineMesh } from '../kit/lineMesh';
+import { layDrawing, stillLook } from '../kit/drawnPieces';
+import { lineVertices } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
-import { RingMesh } from '../kit/ringMesh';
-import { PieceObjects } from '../kit/pieceObjects';
+import { discShape, ringShape } from '../kit/motionMesh';
+import { stripIndices } from '../kit/movingMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
-import { SharedShapes } from '../kit/sharedShapes';
 import { cycle, reachedCount } from '../kit/timing';
 
 const tapBelow = 12;
@@ -376,118 +376,131 @@ function fallen(column: FallingColumn, age: number): number {
   return clamp((age - column.start) / (column.arrival - column.start)) ** fallPower;
 }
 
-function bowPiece(radius: number): Graphics {
-  const g = new Graphics();
+/** The rainbow's arcs about (x, y), faded by `alpha`. */
+function drawBow(g: GraphicsContext, x: number, y: number, radius: number, alpha: number): void {
   bowLook.colours.forEach((colour, k) => {
-    g.arc(0, 0, Math.max(0, radius - bowLook.step * k), bowLook.from, bowLook.to).stroke({ color: colour, width: bowLook.width });
+    g.beginPath()
+      .arc(x, y, Math.max(0, radius - bowLook.step * k), bowLook.from, bowLook.to)
+      .stroke({ color: colour, width: bowLook.width, alpha });
   });
-  return g;
 }
 
-/** Pieces are drawn at this radius and scaled to their size, so that their circles stay round. */
-const pieceRadius = 16;
+/** A streak part's slot: a line of three points, two vertices each, laid where the streak runs. */
+const streakSlot = new Array<number>(12).fill(0);
+const streakTriangles = stripIndices(3);
 /** Points round a pool ring. */
 const ringPoints = 40;
-type SprayShape = 'puff' | 'splash';
-const sprayShapes: Record<SprayShape, (context: GraphicsContext) => void> = {
-  puff: (context) => {
-    context.circle(0, 0, pieceRadius).fill(poolLook.puffColour);
-    context.circle(0, 0, 0.45 * pieceRadius).fill(poolLook.puffCore);
-  },
-  splash: (context) => {
-    context.circle(0, 0, pieceRadius).fill(poolLook.splashColour);
-  },
-};
+const turn = 2 * Math.PI;
+/** A pool ring's line: its radius the motion's size, half its width the placement's scale. */
+const ringLine = ringShape(ringPoints, poolLook.ringSquash);
+/** A puff, its core or a splash: a disc of the motion's size. */
+const sprayDisc = discShape(24, true);
 
-/** A pool's pieces: its basin, faded in; its rings, lines that widen; its puffs and splashes, moved, scaled and faded. */
-interface PoolPieces {
-  readonly basin: Graphics;
-  /** Ring k's line j at 2 k + j. */
-  readonly rings: readonly RingMesh[];
-  readonly puffs: readonly Graphics[];
-  readonly splashes: readonly Graphics[];
+/**
+ * The sheet's pulse, 1 - depth x (½ + ½ sin(rate t + phase)), as a pulse half a turn on whose
+ * strength v fades it by depth x (v - 1 + 1 / depth); an even sheet stands still.
+ */
+function sheetPulse(model: WaterfallModel): MotionLook {
+  const depth = (1 - model.meanFlow) * sheetLook.pulse;
+  if (!(depth > 1e-6)) return stillLook;
+  const phase = model.phase + Math.PI;
+  return { motion: 'pulse', rate: sheetLook.pulseRate, phase, gain: depth, bias: 1 - 1 / depth, still: 0.5 + 0.5 * Math.sin(phase) };
 }
 
-function basinPiece(pool: FallPool): Graphics {
-  const g = new Graphics();
-  for (const basin of poolLook.basin) {
-    g.ellipse(pool.x, pool.y, basin.rx * pool.radius, basin.ry * pool.radius).fill({ color: basin.colour, alpha: basin.alpha });
-  }
-  return g;
+/** The rainbow's shimmer, 1 - shimmer + shimmer x sin(rate t + phase): a pulse faded by 2 shimmer x (v - 1 + 1 / 2 shimmer). */
+function bowShimmer(phase: number): MotionLook {
+  const depth = 2 * bowLook.shimmer;
+  return { motion: 'pulse', rate: bowLook.rate, phase, gain: depth, bias: 1 - 1 / depth, still: 1 };
 }
 
 /** A curtain of water falling from the drawn lip, with streaks, pools, mist puffs, splashes and sometimes a rainbow. */
 export class WaterfallView extends LivingView {
-  private readonly pool = new Container();
-  private readonly sheet = new Graphics();
-  private readonly streaks = new Container();
-  private readonly bow = new Container();
-  private readonly spray = new Container();
+  /** Basins and their widening rings, in pool order. */
+  private readonly pools = this.motionMesh(ringLine);
+  private readonly sheet = this.motionMesh();
+  /** Streaks, laid once a model, dark below white and each in three parts; their vertices move every frame. */
+  private readonly streaks = this.motionMesh();
+  private readonly bow = this.motionMesh();
+  /** Puffs rising and splashes leaping from the pools. */
+  private readonly spray = this.motionMesh(sprayDisc);
+  /** Shapes drawn to be laid into the meshes, never rendered. */
+  private readonly drawing = new GraphicsContext();
   private model: WaterfallModel = emptyWaterfall;
   private grownAt = 0;
-  private readonly bows = new PieceObjects(this.bow, () => this.keptPiece(bowPiece(this.model.bow!.radius)));
-  private readonly sheetGate = new SettleGate();
-  private readonly shapes = new SharedShapes<SprayShape>((context, key) => sprayShapes[key](context));
-  /** Streak meshes by colour, one per part; a streak's line in its colour's meshes. */
-  private streakLines: { readonly white: readonly LineMesh[]; readonly dark: readonly LineMesh[] } = { white: [], dark: [] };
-  private streakSlots: number[] = [];
-  private poolPieces: PoolPieces[] = [];
+  /** The meshes are laid every frame while the fall grows, then once, and again when the model or the motion setting changes. */
+  private readonly laidGate = new SettleGate();
+  /** Streak i's first vertex of part p in the streak mesh, at 3 i + p. */
+  private streakFirsts = new Uint32Array(0);
   private readonly streakPoints = new Float64Array(14);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.pool, this.sheet, this.streaks, this.bow, this.spray);
-    this.stillLayers.add(this.sheet);
+    this.container.addChild(this.pools, this.sheet, this.streaks, this.bow, this.spray);
+    // Zoomed in past what its curves were built for, the fall is laid again.
+    this.sheet.relay = () => this.lay();
   }
 
   protected rebuild(): void {
     const model = (this.model = waterfallModelOf(this.stroke));
-    this.bows.reset();
-    this.bows.grow(model.bow ? 1 : 0);
-    this.sheetGate.unsettle();
+    this.laidGate.unsettle();
     this.grownAt = Math.max(
       model.landed + sheetLook.settle,
       model.bow ? model.bow.appearsAt + bowLook.growTime : 0,
       ...model.pools.map((p) => p.arrival + poolLook.growTime),
     );
-    this.dropPieces();
-    const counts = { white: 0, dark: 0 };
-    this.streakSlots = model.streaks.map((streak) => counts[streak.white ? 'white' : 'dark']++);
-    const meshes = (look: typeof streakLook.white, count: number) =>
-      look.widths.map((width, part) =>
-        this.streaks.addChild(new LineMesh(count, 3, { width, colour: look.colour, alpha: look.alphas[part], ends: 'square' })),
-      );
-    // Dark streaks below white ones.
-    this.streakLines = { dark: meshes(streakLook.dark, counts.dark), white: meshes(streakLook.white, counts.white) };
-    const spray = (shape: SprayShape) => this.spray.addChild(new Graphics(this.shapes.of(shape)));
-    this.poolPieces = model.pools.map((pool) => ({
-      basin: this.pool.addChild(basinPiece(pool)),
-      rings: [0, 1].flatMap(() =>
-        poolLook.ringLines.map((line) =>
-          this.pool.addChild(new RingMesh(1, ringPoints, poolLook.ringSquash, { width: line.width, colour: line.colour })),
-        ),
-      ),
-      puffs: pool.puffs.map(() => spray('puff')),
-      splashes: pool.splashes.map(() => spray('splash')),
-    }));
+    // Dark streaks below white ones; each a line of three points a part, at its part's width and alpha.
+    const mesh = this.streaks;
+    const firsts = (this.streakFirsts = new Uint32Array(3 * model.streaks.length));
+    mesh.begin();
+    let vertex = 0;
+    for (const white of [false, true]) {
+      const look = white ? streakLook.white : streakLook.dark;
+      for (let part = 0; part < 3; part++) {
+        model.streaks.forEach((streak, i) => {
+          if (streak.white !== white) return;
+          firsts[3 * i + part] = vertex;
+          mesh.addTriangles(streakSlot, streakTriangles, look.colour, look.alphas[part], stillLook);
+          vertex += streakSlot.length / 2;
+        });
+      }
+    }
+    mesh.end();
   }
 
   protected draw(): void {
-    const { model } = this;
     if (this.standsStill(this.grownAt)) return;
-    const { age, ambient: t } = this;
-    if (this.motionChanged) this.sheetGate.unsettle();
-    if (this.sheetGate.open) {
-      this.drawSheet(age);
-      if (age >= model.landed + sheetLook.settle) this.sheetGate.settle();
+    if (this.motionChanged) this.laidGate.unsettle();
+    if (this.laidGate.open) {
+      this.lay();
+      if (this.age >= this.grownAt) this.laidGate.settle();
     }
-    this.sheet.alpha = 1 - (1 - model.meanFlow) * sheetLook.pulse * (0.5 + 0.5 * Math.sin(sheetLook.pulseRate * t + model.phase));
-    this.layStreaks(age, t);
-    this.placePools(age, t);
-    this.placeBow(age, t);
+    this.layStreaks(this.age, this.ambient);
   }
-  private drawSheet(age: number): void {
-    const g = this.sheet.clear();
+
+  /** Lays the sheet, pools, spray and rainbow as they stand at this age; their motion runs after on the view's clock. */
+  private lay(): void {
+    const { age, model } = this;
+    const g = this.drawing;
+    this.sheet.begin();
+    this.drawSheet(g.clear(), age);
+    layDrawing(this.sheet, g, sheetPulse(model));
+    this.sheet.end();
+    this.pools.begin();
+    this.spray.begin();
+    for (const pool of model.pools) this.layPool(pool, age);
+    this.pools.end();
+    this.spray.end();
+    this.bow.begin();
+    const { bow } = model;
+    const grown = bow ? easeOutCubic(clamp((age - bow.appearsAt) / bowLook.growTime)) : 0;
+    if (bow && grown > 0) {
+      drawBow(g.clear(), bow.x, bow.y, bow.radius, (bowLook.alphaBase + bowLook.alphaFlow * bow.flow) * grown);
+      layDrawing(this.bow, g, bowShimmer(model.phase));
+    }
+    this.bow.end();
+  }
+
+  private drawSheet(g: GraphicsContext, age: number): void {
     const { columns, width, lip } = this.model;
     const l = sheetLook;
     for (const column of columns) {
@@ -529,10 +542,10 @@ export class WaterfallView extends LivingView {
   private layStreaks(age: number, t: number): void {
     const { columns, streaks } = this.model;
     const xy = this.streakPoints;
+    const positions = this.streaks.positions;
+    const firsts = this.streakFirsts;
     for (let i = 0; i < streaks.length; i++) {
       const streak = streaks[i];
-      const meshes = streak.white ? this.streakLines.white : this.streakLines.dark;
-      const slot = this.streakSlots[i];
       const column = columns[streak.column];
       const height = column.bottom - column.top;
       const shown = height * fallen(column, age);
@@ -540,7 +553,14 @@ export class WaterfallView extends LivingView {
       const head = Math.min(shown, height * c ** fallPower);
       const tail = Math.max(0, head - streak.length);
       if (head - tail < streakLook.shortest) {
-        for (const mesh of meshes) mesh.hide(slot);
+        // A hidden streak folds onto the top of its column.
+        for (let part = 0; part < 3; part++) {
+          const first = 2 * firsts[3 * i + part];
+          for (let k = 0; k < streakSlot.length; k += 2) {
+            positions[first + k] = streak.x;
+            positions[first + k + 1] = column.top;
+          }
+        }
         continue;
       }
       // Part p runs through points 2 p .. 2 p + 2 of seven evenly down the streak.
@@ -549,72 +569,73 @@ export class WaterfallView extends LivingView {
         xy[2 * k] = streak.x + streakLook.wobble * Math.sin(streakLook.wobbleRate * y + streak.wobble);
         xy[2 * k + 1] = y;
       }
-      for (let part = 0; part < 3; part++) meshes[part].lay(slot, xy, 2 * part);
+      const widths = (streak.white ? streakLook.white : streakLook.dark).widths;
+      for (let part = 0; part < 3; part++) {
+        const half = widths[part] / 2;
+        // Square ends: each part reaches half its width beyond its end points.
+        lineVertices(positions, 2 * firsts[3 * i + part], xy, 4 * part, 3, 3, false, half, half);
+      }
     }
+    this.streaks.moved();
   }
 
-  /** The pools where the water lands: their basins and widening rings, with mist puffs and splashes above. */
-  private placePools(age: number, t: number): void {
+  /** A pool where the water lands: its basin and widening rings, with mist puffs and splashes above. */
+  private layPool(pool: FallPool, age: number): void {
     const l = poolLook;
-    const { pools } = this.model;
-    for (let p = 0; p < pools.length; p++) {
-      const pool = pools[p];
-      const pieces = this.poolPieces[p];
-      const grown = easeOutCubic(clamp((age - pool.arrival) / l.growTime));
-      const shown = grown > 0;
-      pieces.basin.visible = shown;
-      for (const ring of pieces.rings) ring.visible = shown;
-      for (const puff of pieces.puffs) puff.visible = shown;
-      for (const splash of pieces.splashes) splash.visible = shown && !this.reducedMotion;
-      if (!shown) continue;
-      pieces.basin.alpha = grown;
-      for (let k = 0; k < 2; k++) {
-        const i = this.reducedMotion ? l.ringStill[k] : cycle(l.ringRate * t + pool.ring + 0.5 * k, 1);
-        const radius = (0.25 + 0.85 * i) * pool.radius;
-        for (let n = 0; n < l.ringLines.length; n++) {
-          const ring = pieces.rings[2 * k + n];
-          ring.layRing(0, pool.x, pool.y, radius);
-          ring.alpha = l.ringLines[n].alpha * (1 - i) * grown;
-        }
-      }
-      for (let n = 0; n < pool.puffs.length; n++) {
-        const puff = pool.puffs[n];
-        const q = this.reducedMotion ? l.puffStill : cycle(l.puffRate * t + puff.phase, 1);
-        const piece = pieces.puffs[n];
-        piece.position.set(pool.x + puff.dx, pool.y - puff.rise * q);
-        piece.scale.set((puff.size * (0.7 + 0.3 * q)) / pieceRadius);
-        piece.alpha = Math.sin(Math.PI * q) * (l.puffAlpha + l.puffFlow * pool.flow) * grown;
-      }
-      if (this.reducedMotion) continue;
-      for (let n = 0; n < pool.splashes.length; n++) {
-        const splash = pool.splashes[n];
-        const c = cycle(l.splashRate * t + splash.phase, 1);
-        const piece = pieces.splashes[n];
-        piece.position.set(pool.x + splash.dx + splash.spread * c, pool.y - 4 * c * (1 - c) * splash.height);
-        piece.scale.set(splash.size / pieceRadius);
-        piece.alpha = l.splashAlpha * (1 - c) * grown;
+    const grown = easeOutCubic(clamp((age - pool.arrival) / l.growTime));
+    if (grown <= 0) return;
+    const still = this.reducedMotion;
+    const g = this.drawing.clear();
+    for (const basin of l.basin) {
+      g.ellipse(pool.x, pool.y, basin.rx * pool.radius, basin.ry * pool.radius).fill({ color: basin.colour, alpha: basin.alpha * grown });
+    }
+    layDrawing(this.pools, g);
+    for (let k = 0; k < 2; k++) {
+      // A wake: the ring widens from a quarter of the pool's radius and fades as it goes.
+      const look: MotionLook = still
+        ? { motion: 'still', sizeBase: (0.25 + 0.85 * l.ringStill[k]) * pool.radius }
+        : {
+            motion: 'wake',
+            rate: turn * l.ringRate,
+            phase: turn * (pool.ring + 0.5 * k),
+            sizeBase: 0.25 * pool.radius,
+            sizeGrowth: 0.85 * pool.radius,
+          };
+      const fade = still ? 1 - l.ringStill[k] : 1;
+      for (const line of l.ringLines) this.pools.add(pool.x, pool.y, line.colour, line.alpha * fade * grown, look, line.width / 2);
+    }
+    const puffAlpha = (l.puffAlpha + l.puffFlow * pool.flow) * grown;
+    for (const puff of pool.puffs) {
+      // Rising, swelling to 1 of its size from 0.7, fading in and out once a turn.
+      const rise = still ? 0 : -puff.rise;
+      const y = pool.y - (still ? puff.rise * l.puffStill : 0);
+      const alpha = still ? puffAlpha * Math.sin(Math.PI * l.puffStill) : puffAlpha;
+      for (const [colour, share] of [
+        [l.puffColour, 1],
+        [l.puffCore, 0.45],
+      ]) {
+        const base = 0.7 * puff.size * share;
+        const growth = 0.3 * puff.size * share;
+        const look: MotionLook = still
+          ? { motion: 'still', sizeBase: base + growth * l.puffStill }
+          : { motion: 'flow', rate: turn * l.puffRate, phase: turn * puff.phase, move: [0, rise], sizeBase: base, sizeGrowth: growth };
+        this.spray.add(pool.x + puff.dx, y, colour, alpha, look);
       }
     }
-  }
-
-  private dropPieces(): void {
-    for (const layer of [this.pool, this.streaks, this.spray]) for (const child of [...layer.children]) destroyOwned(child);
+    if (still) return;
+    for (const splash of pool.splashes) {
+      const look: MotionLook = {
+        motion: 'leap',
+        rate: turn * l.splashRate,
+        phase: turn * splash.phase,
+        move: [splash.spread, -splash.height],
+        sizeBase: splash.size,
+      };
+      this.spray.add(pool.x + splash.dx, pool.y, l.splashColour, l.splashAlpha * grown, look);
+    }
   }
 
   protected override release(): void {
-    this.dropPieces();
-    this.shapes.destroy();
-  }
-
-  private placeBow(age: number, t: number): void {
-    const { bow } = this.model;
-    const piece = this.bows.all[0];
-    if (!bow || !piece) return;
-    const strength =
-      easeOutCubic(clamp((age - bow.appearsAt) / bowLook.growTime)) *
-      (this.reducedMotion ? 1 : 1 - bowLook.shimmer + bowLook.shimmer * Math.sin(bowLook.rate * t + this.model.phase));
-    piece.visible = strength > 0;
-    piece.position.set(bow.x, bow.y);
-    piece.alpha = (bowLook.alphaBase + bowLook.alphaFlow * bow.flow) * strength;
+    this.drawing.destroy();
   }
 }

@@ -11,14 +11,14 @@ import {
 } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
-import { SharedShapes } from '../kit/sharedShapes';
 import { unitVector } from '../kit/geometry';
 import { LineMesh } from '../kit/lineMesh';
+import { OutlineMesh } from '../kit/outlineMesh';
 import { crossesItself, fillOutline } from '../kit/outlineFill';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 import { movingAverage, sampleAlong } from './bands';
 import { bandColumnsOf, SeaBandMesh, type BandColumns } from './seaBandMesh';
-import { showPiece } from './oceanCrests';
+import { DotMesh, showPiece } from './oceanCrests';
 import { RoundLineMesh } from './roundLineMesh';
 import { SeaView } from './seaView';
 
@@ -308,13 +308,16 @@ function bandOutlineOf(samples: readonly WaveSample[], count: number, near: Floa
   return outline;
 }
 
-/** The grown sea as meshes: a band per fill not tangled, the edge lines, and the arrays laid into them. */
+/**
+ * The grown sea as meshes: a band per fill, a strip where its outline never crosses itself and
+ * else its covered area filled anew each frame; the edge lines, and the arrays laid into them.
+ */
 interface WavesSeaMeshes extends BandColumns {
   readonly layer: Container;
-  /** How many of the first fills are filled as outlines in the sea graphic instead. */
+  /** How many of the first fills are filled as covered areas. */
   readonly tangled: number;
-  readonly bands: readonly (SeaBandMesh | null)[];
-  readonly edgeLines: LineMesh | null;
+  readonly bands: readonly (SeaBandMesh | OutlineMesh)[];
+  readonly edgeLines: LineMesh;
   readonly sways: Float64Array;
 }
 
@@ -331,8 +334,6 @@ function tangledFills(samples: readonly WaveSample[], near: Float64Array, far: F
   return tangled;
 }
 
-/** The radius a fleck dot is drawn at, scaled to each fleck's. */
-const fleckRadius = 4;
 /** Points along a foam bubble's half circle. */
 const bubblePoints = 9;
 
@@ -342,7 +343,8 @@ class CrestFoam {
   readonly tongueEdge = this.layer.addChild(new RoundLineMesh(13, crestLook.tongue.edge, true));
   readonly tongue = this.layer.addChild(new RoundLineMesh(13, crestLook.tongue.colour, true));
   readonly line = this.layer.addChild(new RoundLineMesh(15, crestLook.line.colour));
-  readonly flecks: Graphics[] = [];
+  /** Its flecks, all at one alpha; made to fit the crest it shows. */
+  flecks: DotMesh | null = null;
   readonly bubbles = this.layer.addChild(
     new LineMesh(crestLook.bubbles.count, bubblePoints, { width: 0.8, colour: crestLook.bubbles.colour }),
   );
@@ -358,13 +360,11 @@ class CrestFoam {
   }
 
   /** Keeps one fleck dot per fleck of the crest it shows. */
-  fit(count: number, shapes: SharedShapes<'dot'>): void {
-    while (this.flecks.length > count) this.flecks.pop()!.destroy();
-    while (this.flecks.length < count) {
-      const piece = this.layer.addChildAt(new Graphics(shapes.of('dot')), this.layer.getChildIndex(this.bubbles));
-      piece.visible = false;
-      this.flecks.push(piece);
-    }
+  fit(count: number): void {
+    if (this.flecks?.count === count) return;
+    this.flecks?.destroy();
+    this.flecks = this.layer.addChildAt(new DotMesh(count, crestLook.fleck.colour), this.layer.getChildIndex(this.bubbles));
+    this.flecks.visible = false;
   }
 }
 
@@ -375,8 +375,6 @@ export class WavesView extends SeaView {
   private readonly foam = new Container();
   /** Each crest's foam, by crest. */
   private readonly foams: CrestFoam[] = [];
-  /** Foam fleck dots: one shape drawn once and shared. */
-  private readonly fleckShape = new SharedShapes<'dot'>((context) => context.circle(0, 0, fleckRadius).fill(crestLook.fleck.colour));
   private model: WavesModel = emptyWaves;
   /** The grown sea as meshes, for a band of two samples or more. */
   private meshes: WavesSeaMeshes | null = null;
@@ -402,25 +400,21 @@ export class WavesView extends SeaView {
     const { crests } = this.model;
     while (this.foams.length > crests.length) destroyOwned(this.foams.pop()!.layer);
     while (this.foams.length < crests.length) this.foams.push(new CrestFoam(this.foam));
-    for (let k = 0; k < crests.length; k++) this.foams[k].fit(crests[k].flecks.length, this.fleckShape);
-  }
-
-  protected override release(): void {
-    this.fleckShape.destroy();
+    for (let k = 0; k < crests.length; k++) this.foams[k].fit(crests[k].flecks.length);
   }
 
   private seaMeshesOf(samples: readonly WaveSample[], tangled: number): WavesSeaMeshes {
     const n = samples.length;
     const layer = new Container();
     layer.visible = false;
-    let edgeLines: LineMesh | null = null;
-    const bands = bandFills.map((fill, f) => {
-      if (f < tangled) return null;
-      const band = layer.addChild(new SeaBandMesh(n, false, fill.colour, fill.alpha));
-      if (f === edgedFill)
-        edgeLines = layer.addChild(new LineMesh(2, n, { width: bandEdge.width, colour: bandEdge.colour, alpha: bandEdge.alpha }));
-      return band;
-    });
+    const bands = bandFills.map((fill, f) =>
+      layer.addChild(f < tangled ? new OutlineMesh(fill.colour, fill.alpha) : new SeaBandMesh(n, false, fill.colour, fill.alpha)),
+    );
+    // The edges lie just above their fill.
+    const edgeLines = layer.addChildAt(
+      new LineMesh(2, n, { width: bandEdge.width, colour: bandEdge.colour, alpha: bandEdge.alpha }),
+      edgedFill + 1,
+    );
     this.container.addChildAt(layer, this.container.getChildIndex(this.sea) + 1);
     return {
       layer,
@@ -438,7 +432,7 @@ export class WavesView extends SeaView {
     const meshes = this.meshes;
     if (meshes && !this.reducedMotion && age >= this.grownAt) {
       // Grown whole, the sea only sways: its meshes' vertices move.
-      if (!meshes.layer.visible || meshes.tangled > 0) this.sea.clear();
+      if (!meshes.layer.visible) this.sea.clear();
       meshes.layer.visible = true;
       this.laySea(meshes, T);
     } else {
@@ -468,26 +462,16 @@ export class WavesView extends SeaView {
       const fill = bandFills[f];
       bandEdgesInto(near, far, samples, n, length, fill, one, swayOf);
       const band = meshes.bands[f];
-      if (band) band.lay(xs, ys, nxs, nys, near, far);
-      else fillOutline(this.sea, bandOutlineOf(samples, n, near, far), { color: fill.colour, alpha: fill.alpha });
+      if (band instanceof OutlineMesh) band.fill(bandOutlineOf(samples, n, near, far));
+      else band.lay(xs, ys, nxs, nys, near, far);
       if (f !== edgedFill) continue;
       for (let side = 0; side < 2; side++) {
         const edge = side === 0 ? near : far;
-        if (band) {
-          for (let i = 0; i < n; i++) {
-            line[2 * i] = xs[i] + nxs[i] * edge[i];
-            line[2 * i + 1] = ys[i] + nys[i] * edge[i];
-          }
-          meshes.edgeLines?.lay(side, line);
-          continue;
-        }
         for (let i = 0; i < n; i++) {
-          const x = xs[i] + nxs[i] * edge[i];
-          const y = ys[i] + nys[i] * edge[i];
-          if (i === 0) this.sea.moveTo(x, y);
-          else this.sea.lineTo(x, y);
+          line[2 * i] = xs[i] + nxs[i] * edge[i];
+          line[2 * i + 1] = ys[i] + nys[i] * edge[i];
         }
-        this.sea.stroke({ color: bandEdge.colour, width: bandEdge.width, alpha: bandEdge.alpha });
+        meshes.edgeLines.lay(side, line);
       }
     }
   }
@@ -591,12 +575,13 @@ export class WavesView extends SeaView {
     foam.line.layLine(toCanvas([...back, ...lip.slice(0, 8)]), l.line.width + l.line.perHeight * c);
     const H = crest.height * grown;
     const q = clamp(1.15 * spill);
-    for (let f = 0; f < crest.flecks.length; f++) {
+    // Every fleck of a crest fades alike as it flies.
+    const fleckAlpha = spill > 0 ? l.fleck.alpha * Math.min(1, 6 * q) * (1 - q) ** 1.2 : 0;
+    const flecks = foam.flecks!;
+    const flying = fleckAlpha >= l.fleck.least && crest.flecks.length > 0;
+    showPiece(flecks, flying);
+    for (let f = 0; flying && f < crest.flecks.length; f++) {
       const fleck = crest.flecks[f];
-      const piece = foam.flecks[f];
-      const alpha = spill > 0 ? l.fleck.alpha * Math.min(1, 6 * q) * (1 - q) ** 1.2 : 0;
-      showPiece(piece, alpha >= l.fleck.least);
-      if (alpha < l.fleck.least) continue;
       const radius = 0.48 * H * (1 - 0.3 * fleck.along);
       const a = 0.72 * Math.PI - 2.7 * crest.roll * (0.3 + 0.7 * fleck.along);
       const x0 = 0.12 * H + 1.2 * radius * Math.cos(a);
@@ -604,11 +589,9 @@ export class WavesView extends SeaView {
       const x = x0 + 0.55 * fleck.forward * H * q;
       const y = Math.max(0, y0 + (fleck.up * q - 1.5 * q * q) * 0.55 * H);
       const [px, py] = place(x, y);
-      const scale = Math.max(0.8, (fleck.size * H) / 22) / fleckRadius;
-      piece.position.set(px, py);
-      piece.scale.set(scale, scale);
-      piece.alpha = alpha;
+      flecks.layDot(f, px, py, Math.max(0.8, (fleck.size * H) / 22));
     }
+    flecks.alpha = fleckAlpha;
     const bubbling = spill > l.bubbles.after;
     showPiece(foam.bubbles, bubbling);
     if (!bubbling) return true;
