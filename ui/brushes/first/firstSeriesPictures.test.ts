@@ -14,7 +14,7 @@ import { fishOf, fishPlace } from './fishView';
 import { rainDrops } from './rainView';
 import { rootsModelOf } from './rootsView';
 import { spiralTurns } from './spiralView';
-import { environmentOf, instructionsOf, pathXs, settled, shownInstructionsOf, viewOf, waveStroke } from './testing';
+import { environmentOf, instructionsOf, motionMeshesUnder, pathXs, settled, shownInstructionsOf, viewOf, waveStroke } from './testing';
 import { vineLeaves } from './vineView';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -289,13 +289,11 @@ describe('registry and failures', () => {
 test('roots: a hair shows only once its rootlet has grown past its knot', () => {
   const stroke = waveStroke('roots');
   const { rootlets } = rootsModelOf(stroke);
-  const hairColour = 0xb59a74;
   for (const clock of [300, 600, 900, 1400]) {
     const view = viewOf(stroke);
     view.update(clock, 0, true);
-    const hairs = instructionsOf(view.container)
-      .filter((i) => i.color === hairColour)
-      .flatMap((i) => i.path.filter((c) => c.action === 'poly'));
+    // The hairs are the tangle's only pieces that wiggle.
+    const hairs = motionMeshesUnder(view.container).flatMap((mesh) => mesh.laidLooks().filter((look) => look.motion === 'sway'));
     const expected = rootlets.flatMap((r) => {
       const grown = Math.min(1, Math.max(0, (clock - r.bornAt) / 900));
       return grown > 0 ? r.hairs.filter((h) => h.knot <= Math.floor(grown * (r.knots.length - 1))) : [];
