@@ -6,6 +6,7 @@ import { effectMaterials } from '../../document/materialIds';
 import { SoundIds } from '../../document/soundMaterials';
 import type { BrushView } from '../../surface/brushView';
 import type { MotionMesh } from '../kit/motionMesh';
+import { motions, motionStrength } from '../kit/motionProgram';
 import { brushRegistry } from '../registry';
 import { branchModelOf } from './branchView';
 import { breezePointAt } from './breezeView';
@@ -72,11 +73,35 @@ describe('taps paint a small complete creation', () => {
   test('chain: four links hanging down', () => {
     const view = viewOf(tap('chain'));
     view.update(settled, 0, true);
-    const outlines = instructionsOf(layer(view.container, 0));
-    expect(outlines).toHaveLength(8);
-    const centresY = outlines.filter((_, i) => i % 2 === 1).map((o) => o.path[0].data.filter((_, k) => k % 2 === 1));
-    const middle = centresY.map((ys) => ys.reduce((a, b) => a + b) / ys.length);
+    const [mesh] = motionMeshesUnder(view.container);
+    const looks = mesh.laidLooks();
+    // Two outlines a link bob with it; a shine passes over each.
+    expect(looks.filter((look) => look.motion === 'sway')).toHaveLength(8);
+    expect(looks.filter((look) => look.motion === 'pass')).toHaveLength(4);
+    // The mean height of each link's metal, by its bob's phase (which steps along the chain).
+    const { aPosition, aWave } = mesh.laid();
+    const ys = new Map<number, number[]>();
+    for (let v = 0; v < aWave.length / 4; v++) {
+      if (aWave[4 * v + 3] !== motions.sway) continue;
+      const phase = aWave[4 * v + 1];
+      ys.set(phase, [...(ys.get(phase) ?? []), aPosition[2 * v + 1]]);
+    }
+    const middle = [...ys.entries()].sort(([a], [b]) => a - b).map(([, y]) => y.reduce((a, b) => a + b) / y.length);
+    expect(middle).toHaveLength(4);
     expect(middle).toEqual([...middle].sort((a, b) => a - b));
+  });
+
+  test('chain: the shine runs along the links at 9 a second, lighting each within 3 of its centre', () => {
+    const view = viewOf(waveStroke('chain'));
+    view.update(settled, 0, false);
+    const shines = motionMeshesUnder(view.container).flatMap((mesh) => mesh.laidLooks().filter((look) => look.motion === 'pass'));
+    const n = shines.length;
+    expect(n).toBeGreaterThan(4);
+    for (const seconds of [9, 9.37, 10.05, 11.5]) {
+      const centre = ((9 * seconds) % (n + 8)) - 4;
+      shines.forEach((look, k) => expect(motionStrength(look, seconds, false)).toBeCloseTo(Math.max(0, 1 - Math.abs(k - centre) / 3), 6));
+    }
+    view.destroy();
   });
 
   test('spiral: four turns winding upward', () => {

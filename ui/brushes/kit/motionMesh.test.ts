@@ -132,27 +132,37 @@ describe('motion meshes', () => {
 });
 
 describe('settled views of motion meshes', () => {
-  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald', 'branch', 'roots'])(
-    '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
-    (material) => {
-      const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
-      view.update(9000, 9, false);
-      view.update(9016, 9, false);
-      const uploads = vi.spyOn(Buffer.prototype, 'update');
-      const meshes = motionMeshesUnder(view.container);
-      const times: number[] = [];
-      for (let clock = 9032; clock < 9600; clock += 16) {
-        view.update(clock, clock / 1000, false);
-        times.push(meshes[0].clockTime());
-      }
-      expect(uploads).not.toHaveBeenCalled();
-      expect(new Set(times).size).toBe(times.length);
-      // Something twinkles over that half second.
-      expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
-      expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
-      view.destroy();
-    },
-  );
+  test.each([
+    'crystals',
+    'garnet',
+    'aquamarine',
+    'lapis',
+    'peridot',
+    'pyrite',
+    'topaz',
+    'turquoise',
+    'emerald',
+    'branch',
+    'roots',
+    'chain',
+  ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
+    const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
+    view.update(9000, 9, false);
+    view.update(9016, 9, false);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    const meshes = motionMeshesUnder(view.container);
+    const times: number[] = [];
+    for (let clock = 9032; clock < 9600; clock += 16) {
+      view.update(clock, clock / 1000, false);
+      times.push(meshes[0].clockTime());
+    }
+    expect(uploads).not.toHaveBeenCalled();
+    expect(new Set(times).size).toBe(times.length);
+    // Something twinkles over that half second.
+    expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
+    expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
+    view.destroy();
+  });
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {
     const view = brushRegistry.get('garnet')!.view(fixtureStroke('garnet', wavePoints(), 4321));
