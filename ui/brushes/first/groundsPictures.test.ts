@@ -280,7 +280,7 @@ describe('redraw gates', () => {
 
   test('pebbles redraw their resting layer only when the number at rest changes', () => {
     const view = viewOf(waveStroke('pebbles'));
-    const clears = clearsOf(layer(view.container, 0));
+    const clears = vi.spyOn(view.container.children[0] as MotionMesh, 'begin');
     const counts = new Set<number>();
     const model = pebbleModel(waveStroke('pebbles'));
     for (let clock = 0; clock < 3000; clock += 16) {

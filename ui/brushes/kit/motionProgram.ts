@@ -16,7 +16,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
- *   a turn (along the stroke, with each piece's phase its place along it).
+ *   a turn (along the stroke, with each piece's phase its place along it);
+ * - `flash`: v sin(π x power x f) over the first 1/power of each turn, else 0: a brief flash once a turn.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -32,6 +33,7 @@ export const motions = {
   orbit: 8,
   wake: 9,
   pass: 10,
+  flash: 11,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -47,7 +49,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness. */
+  /** `glint`'s power of the sine; `pass`'s steepness; for `flash`, 1 / the share of a turn it lasts. */
   readonly power?: number;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
@@ -83,6 +85,7 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
+  flash: (t, power) => [fraction(t) * power < 1 ? Math.sin(Math.PI * power * fraction(t)) : 0, 0, 0],
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -170,6 +173,8 @@ void main() {
     v = 1.0 - f;
   } else if (motion == 10) {
     v = max(0.0, 1.0 - aLook.w * min(f, 1.0 - f));
+  } else if (motion == 11) {
+    v = f * aLook.w < 1.0 ? sin(3.14159265359 * aLook.w * f) : 0.0;
   }
   vec2 moved = aMove * push;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
