@@ -61,8 +61,8 @@ describe('motion meshes', () => {
     ['orbit turns its move a quarter', { motion: 'orbit' }, 1, [2, 3], 1],
     ['a wake a quarter spread', { motion: 'wake', sizeBase: 2, sizeGrowth: 4 }, 0.75, [0, 0], 3],
     ['a light a quarter turn past', { motion: 'pass', power: 2 }, 0.5, [0, 0], 1],
-    ['a flash at its peak a quarter turn in', { motion: 'flash', power: 2 }, 1, [0, 0], 1],
-    ['a flash over before a quarter turn', { motion: 'flash', power: 5 }, 0, [0, 0], 1],
+    ['a flash at its peak halfway along, a quarter turn in', { motion: 'flash', power: 2 }, 1, [1.5, -1], 1],
+    ['a flash over before a quarter turn, at the end of its sweep', { motion: 'flash', power: 5 }, 0, [3, -2], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);

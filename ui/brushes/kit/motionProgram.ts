@@ -17,7 +17,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
  *   a turn (along the stroke, with each piece's phase its place along it);
- * - `flash`: v sin(π x power x f) over the first 1/power of each turn, else 0: a brief flash once a turn.
+ * - `flash`: v sin(π e) over the first 1/power of each turn (e = power x f running 0..1 there), else
+ *   0, push e: a brief flash once a turn, sweeping along `move` as it shows.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -85,7 +86,10 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
-  flash: (t, power) => [fraction(t) * power < 1 ? Math.sin(Math.PI * power * fraction(t)) : 0, 0, 0],
+  flash: (t, power) => {
+    const e = Math.min(1, power * fraction(t));
+    return [e < 1 ? Math.sin(Math.PI * e) : 0, e, e];
+  },
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -174,7 +178,9 @@ void main() {
   } else if (motion == 10) {
     v = max(0.0, 1.0 - aLook.w * min(f, 1.0 - f));
   } else if (motion == 11) {
-    v = f * aLook.w < 1.0 ? sin(3.14159265359 * aLook.w * f) : 0.0;
+    float e = min(1.0, aLook.w * f);
+    v = e < 1.0 ? sin(3.14159265359 * e) : 0.0;
+    push = vec2(e);
   }
   vec2 moved = aMove * push;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.y * sine, aMove.x * sine + aMove.y * cos(theta));
