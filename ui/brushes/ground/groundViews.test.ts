@@ -5,6 +5,7 @@ import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests
 import type { StrokeRecord } from '../../document/types';
 import { brushRegistry } from '../registry';
 import { drawingFingerprint } from '../kit/drawingRecord';
+import { mostVisibilityChangesInAnUpdate, visibilityRuns } from '../kit/visibilityChanges';
 import {
   environmentOf,
   expectFiniteFuzz,
@@ -62,6 +63,10 @@ describe.each(grounds)('%s', (material) => {
 
   test('destroy frees the container, its graphics and their contexts', () =>
     expectWholeDestroy(viewOf(waveStroke(material), dry), settled));
+
+  test.each(visibilityRuns(settled))("a frame sets each piece's visibility at most once (%s)", (_, from, frames, reduced) =>
+    expect(mostVisibilityChangesInAnUpdate(viewOf(waveStroke(material), dry), from, frames, reduced)).toBeLessThanOrEqual(1),
+  );
 
   test('fuzzed strokes, taps and the wrappers draw only finite numbers', () => {
     expectFiniteFuzz(material, environmentOf(0.4, { x: 0.5, y: -0.2 }), settled);
