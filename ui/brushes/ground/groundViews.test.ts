@@ -5,6 +5,8 @@ import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests
 import type { StrokeRecord } from '../../document/types';
 import { brushRegistry } from '../registry';
 import { drawingFingerprint } from '../kit/drawingRecord';
+import type { MotionMesh } from '../kit/motionMesh';
+import { motionStrength } from '../kit/motionProgram';
 import { mostVisibilityChangesInAnUpdate, visibilityRuns } from '../kit/visibilityChanges';
 import {
   environmentOf,
@@ -88,23 +90,26 @@ describe('redraw caps', () => {
   });
 });
 
-test('the cloud shadow crosses a risen hill in steps of a tenth of a second, nothing redrawn', () => {
+test("the cloud shadow crosses a risen hill at 7 px a second in the kit's program, nothing laid or redrawn", () => {
   const hill = viewOf(straight('hill', 600, 3), dry);
   // The shadow's strips lie just above the body.
-  const strips = () => drawingFingerprint(hill.container.children[1]);
-  let clock = settled;
+  const shade = hill.container.children[1] as MotionMesh;
+  // Half a minute on, the shadow lies well within the hill.
+  let clock = settled + 30000;
   hill.update(clock, 1, false);
   const clears = graphicsUnder(hill.container).map((g) => vi.spyOn(g, 'clear'));
-  let steps = 0;
-  let last = strips();
-  for (let frame = 0; frame < 120; frame++) {
-    hill.update((clock += 1000 / 60), 1, false);
-    const now = strips();
-    if (now !== last) steps += 1;
-    last = now;
-  }
-  expect(steps).toBeGreaterThanOrEqual(19);
-  expect(steps).toBeLessThanOrEqual(21);
+  const lays = vi.spyOn(shade, 'begin');
+  // Where the shadow darkens most: the column whose strip is strongest.
+  const darkest = () => {
+    const strengths = shade.laidLooks().map((look) => motionStrength(look, clock / 1000, false));
+    return strengths.indexOf(Math.max(...strengths));
+  };
+  const from = darkest();
+  for (let frame = 0; frame < 120; frame++) hill.update((clock += 1000 / 60), 1, false);
+  // Two seconds at 7 px a second over columns 8 px apart.
+  expect(darkest() - from).toBeGreaterThanOrEqual(1);
+  expect(darkest() - from).toBeLessThanOrEqual(2);
+  expect(lays).not.toHaveBeenCalled();
   expect(clears.reduce((sum, spy) => sum + spy.mock.calls.length, 0)).toBe(0);
   hill.destroy();
 });
@@ -223,9 +228,9 @@ describe('ground members', () => {
     const shadowStrips = (reduced: boolean) => {
       const hill = viewOf(straight('hill', 600, 3), dry);
       hill.update(settled + 20000, 1, reduced);
-      const strips = instructionsOf(hill.container).filter((i) => i.path.some((c) => c.action === 'rect'));
+      const strips = (hill.container.children[1] as MotionMesh).count;
       hill.destroy();
-      return strips.length;
+      return strips;
     };
     expect(shadowStrips(false)).toBeGreaterThan(0);
     expect(shadowStrips(true)).toBe(0);
