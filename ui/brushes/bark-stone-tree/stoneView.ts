@@ -7,6 +7,8 @@ import { FanPool } from '../kit/fanPool';
 import { RingPool } from '../kit/ringPool';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
+import { discShape, type MotionMesh } from '../kit/motionMesh';
+import { roundCrossShape } from '../mineral/mineralKit';
 import { SparklePool } from '../mineral/sparklePool';
 import { clearDrawn } from './plantParts';
 
@@ -55,10 +57,28 @@ export interface StoneRule<P extends StonePiece> {
     place(g: Graphics, piece: P, k: number, wet: number, frame: StoneFrame): void;
   };
   readonly lifeWhenStill?: boolean;
+  /** A resting stone's sparkles that flash in the kit's program: laid once it rests, not shown under reduced motion. */
+  sparkles?(piece: P): readonly StoneSparkle[];
   /** The most light bands `life` asks of its pools for one stone at once. */
   readonly bands?: number;
   /** The look of the rings `life` asks of its pools (ellipses of one axis ratio), and the most for one stone at once. */
   readonly rings?: { readonly ratio: number; readonly width: number; readonly colour: number; readonly most: number };
+}
+
+/**
+ * A sparkle at (x, y) flashing once every `period` seconds from `phase` seconds on, for `share`
+ * of the period: a round-capped white cross reaching `reach` + `growth` x the flash each way and
+ * a dot, faded by `alpha` x the flash.
+ */
+export interface StoneSparkle {
+  readonly x: number;
+  readonly y: number;
+  readonly period: number;
+  readonly phase: number;
+  readonly share: number;
+  readonly reach: number;
+  readonly growth: number;
+  readonly alpha: number;
 }
 
 /** What a stone's small life is drawn with: pieces and lines of moving vertices reused frame to frame. */
@@ -68,6 +88,10 @@ export interface LifePools {
   /** Present when the rule gives a look for `rings`. */
   readonly rings: RingPool | null;
 }
+
+/** A sparkle's dot. */
+const sparkleDot = discShape();
+const sparkleDotRadius = 0.8;
 
 /** The most points of a light band, and the points of a ring. */
 const bandPoints = 8;
@@ -96,6 +120,9 @@ export class StoneView<P extends StonePiece> extends LivingView {
   private readonly rings: RingPool | null;
   private readonly pools: LifePools;
   private readonly drawn = new ValuesGate();
+  /** The flashing sparkles of the resting stones, above everything. */
+  private readonly sparkleCrosses: MotionMesh | null;
+  private readonly sparkleDots: MotionMesh | null;
   /** The clocks handed to the rule, refilled each frame. */
   private readonly frame = { age: 0, t: 0, reduced: false, phase: 0 };
   private rebuilds = 0;
@@ -114,6 +141,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
     this.rings = rings ? new RingPool(this.container.addChild(new Container()), ringPoints, rings.ratio, rings) : null;
     this.glints = new SparklePool(this.container.addChild(new Container()));
     this.pools = { glints: this.glints, bands: this.bands, rings: this.rings };
+    this.sparkleCrosses = rule.sparkles ? this.container.addChild(this.motionMesh(roundCrossShape)) : null;
+    this.sparkleDots = rule.sparkles ? this.container.addChild(this.motionMesh(sparkleDot)) : null;
     this.stillLayers.add(this.resting);
   }
 
@@ -176,10 +205,11 @@ export class StoneView<P extends StonePiece> extends LivingView {
     const resting = this.restingNow;
     const changed = this.drawn.changed(restingCount, this.rebuilds, this.environments, reducedMotion);
     // Every stone at rest and no life moving over them: the picture stands.
-    this.settled = reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces);
+    this.settled = reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces && !rule.sparkles);
     if (changed) {
       this.resting.clear();
       for (let i = 0; i < pieces.length; i++) if (resting[i]) rule.paint(this.resting, pieces[i], 1, wet[i], frame);
+      this.laySparkles();
     }
     clearDrawn(this.arriving);
     if (!reducedMotion && restingCount < pieces.length) {
@@ -204,6 +234,31 @@ export class StoneView<P extends StonePiece> extends LivingView {
     glints.end();
     bands.end();
     rings?.end();
+  }
+
+  /** Lays the sparkles of the stones at rest; the kit's program flashes them. */
+  private laySparkles(): void {
+    const { sparkleCrosses: crosses, sparkleDots: dots, rule } = this;
+    if (!crosses || !dots || !rule.sparkles) return;
+    crosses.begin();
+    dots.begin();
+    this.pieces.forEach((piece, i) => {
+      if (!this.restingNow[i]) return;
+      for (const spark of rule.sparkles!(piece)) {
+        const look = {
+          motion: 'flash',
+          rate: (2 * Math.PI) / spark.period,
+          phase: (2 * Math.PI * spark.phase) / spark.period,
+          power: 1 / spark.share,
+          gain: spark.alpha,
+          from: 0,
+        } as const;
+        crosses.add(spark.x, spark.y, 0xffffff, 1, { ...look, sizeBase: spark.reach, sizeGrowth: spark.growth });
+        dots.add(spark.x, spark.y, 0xffffff, 1, look, sparkleDotRadius);
+      }
+    });
+    crosses.end();
+    dots.end();
   }
 
   private placeLife(pieces: NonNullable<StoneRule<P>['lifePieces']>, shown: boolean, frame: StoneFrame): void {
@@ -265,7 +320,7 @@ export function paintRoundStone(
 /** A white sparkle cross of round-capped 1-px lines with a dot, of half-size `reach`. */
 export function sparkle(glints: SparklePool, x: number, y: number, reach: number, alpha: number): void {
   glints.cross(x, y, reach, 0xffffff, alpha);
-  glints.disc(x, y, 0.8, 0xffffff, alpha);
+  glints.disc(x, y, sparkleDotRadius, 0xffffff, alpha);
 }
 
 /** A stone's offset across the path: `offset` along (-sin, cos) with half of it in y. */

@@ -1,9 +1,10 @@
 // @vitest-environment happy-dom
-import type { Container, Graphics } from 'pixi.js';
-import { describe, expect, test } from 'vitest';
+import { Buffer, type Container, type Graphics } from 'pixi.js';
+import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
-import { viewOf } from '../first/testing';
+import type { BrushView } from '../../surface/brushView';
+import { motionMeshesUnder, viewOf } from '../first/testing';
 import { basaltModelOf } from './basaltView';
 import { bouldersModelOf } from './boulderView';
 import { chalkModelOf } from './chalkView';
@@ -99,6 +100,29 @@ describe('arriving stones', () => {
     }
     expect(Math.max(...heights) - Math.min(...heights)).toBeLessThanOrEqual(1.8 + 1e-9);
     expect(view.container.children[1].children.filter((ring) => ring.visible)).toHaveLength(0);
+    view.destroy();
+  });
+});
+
+describe('sparkles in the kit program', () => {
+  test('granite mica flashes on the GPU: a rested view uploads nothing, stays unsettled, and hides its sparkles under reduced motion', () => {
+    const stroke = fixtureStroke('granite', line(300), 11);
+    const view = viewOf(stroke) as BrushView & { settled?: boolean };
+    view.update(9000, 9, false);
+    view.update(9016, 9, false);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    for (let clock = 9032; clock < 9600; clock += 16) view.update(clock, clock / 1000, false);
+    expect(uploads).not.toHaveBeenCalled();
+    uploads.mockRestore();
+    // The flashes move with the view's clock, so the surface must keep updating it.
+    expect(view.settled).toBe(false);
+    const [crosses, dots] = motionMeshesUnder(view.container);
+    const flecks = graniteModelOf(stroke).pieces.flatMap((block) => block.flecks.filter((f) => f.flash !== 0));
+    expect(flecks.length).toBeGreaterThan(0);
+    expect(crosses.count).toBe(flecks.length);
+    expect(dots.count).toBe(flecks.length);
+    view.update(9700, 9.7, true);
+    expect(crosses.shown()).toBe(0);
     view.destroy();
   });
 });

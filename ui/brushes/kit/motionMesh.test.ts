@@ -147,6 +147,11 @@ describe('settled views of motion meshes', () => {
     'branch',
     'roots',
     'chain',
+    'gravel',
+    'pebbles',
+    'spiral',
+    'stone',
+    'jade',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
     const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
     view.update(9000, 9, false);
