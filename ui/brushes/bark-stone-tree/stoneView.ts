@@ -7,6 +7,7 @@ import { FanPool } from '../kit/fanPool';
 import { RingPool } from '../kit/ringPool';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
+import { layCapsule, type Segment } from '../kit/capsules';
 import { discShape, type MotionMesh } from '../kit/motionMesh';
 import { roundCrossShape } from '../mineral/mineralKit';
 import { SparklePool } from '../mineral/sparklePool';
@@ -59,6 +60,8 @@ export interface StoneRule<P extends StonePiece> {
   readonly lifeWhenStill?: boolean;
   /** A resting stone's sparkles that flash in the kit's program: laid once it rests, not shown under reduced motion. */
   sparkles?(piece: P): readonly StoneSparkle[];
+  /** A resting stone's blades (of moss) that sway in the kit's program, on ground of wetness `wet`: laid once it rests, not shown under reduced motion. */
+  blades?(piece: P, wet: number): readonly StoneBlade[];
   /** The most light bands `life` asks of its pools for one stone at once. */
   readonly bands?: number;
   /** The look of the rings `life` asks of its pools (ellipses of one axis ratio), and the most for one stone at once. */
@@ -79,6 +82,14 @@ export interface StoneSparkle {
   readonly reach: number;
   readonly growth: number;
   readonly alpha: number;
+}
+
+/** A round-capped blade from its foot (a) to its tip (b), the tip swaying `reach` px across x by sin(`rate` t + `phase`). */
+export interface StoneBlade extends Segment {
+  readonly colour: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly reach: number;
 }
 
 /** What a stone's small life is drawn with: pieces and lines of moving vertices reused frame to frame. */
@@ -120,7 +131,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
   private readonly rings: RingPool | null;
   private readonly pools: LifePools;
   private readonly drawn = new ValuesGate();
-  /** The flashing sparkles of the resting stones, above everything. */
+  /** The swaying blades and flashing sparkles of the resting stones, above everything. */
+  private readonly blades: MotionMesh | null;
   private readonly sparkleCrosses: MotionMesh | null;
   private readonly sparkleDots: MotionMesh | null;
   /** The clocks handed to the rule, refilled each frame. */
@@ -141,6 +153,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
     this.rings = rings ? new RingPool(this.container.addChild(new Container()), ringPoints, rings.ratio, rings) : null;
     this.glints = new SparklePool(this.container.addChild(new Container()));
     this.pools = { glints: this.glints, bands: this.bands, rings: this.rings };
+    this.blades = rule.blades ? this.container.addChild(this.motionMesh()) : null;
     this.sparkleCrosses = rule.sparkles ? this.container.addChild(this.motionMesh(roundCrossShape)) : null;
     this.sparkleDots = rule.sparkles ? this.container.addChild(this.motionMesh(sparkleDot)) : null;
     this.stillLayers.add(this.resting);
@@ -205,11 +218,12 @@ export class StoneView<P extends StonePiece> extends LivingView {
     const resting = this.restingNow;
     const changed = this.drawn.changed(restingCount, this.rebuilds, this.environments, reducedMotion);
     // Every stone at rest and no life moving over them: the picture stands.
-    this.settled = reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces && !rule.sparkles);
+    this.settled = reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces && !rule.sparkles && !rule.blades);
     if (changed) {
       this.resting.clear();
       for (let i = 0; i < pieces.length; i++) if (resting[i]) rule.paint(this.resting, pieces[i], 1, wet[i], frame);
       this.laySparkles();
+      this.layBlades();
     }
     clearDrawn(this.arriving);
     if (!reducedMotion && restingCount < pieces.length) {
@@ -259,6 +273,19 @@ export class StoneView<P extends StonePiece> extends LivingView {
     });
     crosses.end();
     dots.end();
+  }
+
+  /** Lays the blades of the stones at rest; the kit's program sways their tips. */
+  private layBlades(): void {
+    const { blades, rule } = this;
+    if (!blades || !rule.blades) return;
+    blades.begin();
+    this.pieces.forEach((piece, i) => {
+      if (!this.restingNow[i]) return;
+      for (const blade of rule.blades!(piece, this.wet[i]))
+        layCapsule(blades, blade, blade.colour, 1, { motion: 'sway', rate: blade.rate, phase: blade.phase, move: [blade.reach, 0] }, 0, 1);
+    });
+    blades.end();
   }
 
   private placeLife(pieces: NonNullable<StoneRule<P>['lifePieces']>, shown: boolean, frame: StoneFrame): void {

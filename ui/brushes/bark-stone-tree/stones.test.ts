@@ -4,6 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import type { BrushView } from '../../surface/brushView';
+import { motionStrength } from '../kit/motionProgram';
 import { motionMeshesUnder, viewOf } from '../first/testing';
 import { basaltModelOf } from './basaltView';
 import { bouldersModelOf } from './boulderView';
@@ -123,6 +124,25 @@ describe('sparkles in the kit program', () => {
     expect(dots.count).toBe(flecks.length);
     view.update(9700, 9.7, true);
     expect(crosses.shown()).toBe(0);
+    view.destroy();
+  });
+
+  test('mossy boulders sway their blades on the GPU and hide them under reduced motion', () => {
+    const stroke = fixtureStroke('boulder', line(300), 5);
+    const boulders = bouldersModelOf(stroke).pieces;
+    const mossy = boulders.filter((b) => b.moss > 0).length;
+    expect(mossy).toBeGreaterThan(0);
+    const view = viewOf(stroke);
+    view.update(12000, 12, false);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    for (let clock = 12016; clock < 12500; clock += 16) view.update(clock, clock / 1000, false);
+    expect(uploads).not.toHaveBeenCalled();
+    uploads.mockRestore();
+    const [blades, crosses] = motionMeshesUnder(view.container);
+    expect(blades.count).toBe(6 * mossy);
+    expect(crosses.count).toBe(boulders.length);
+    // Standing still, a blade stands at no strength: it fades out.
+    expect(blades.laidLooks().every((look) => motionStrength(look, 0, true) === 0)).toBe(true);
     view.destroy();
   });
 });
