@@ -71,7 +71,7 @@ export interface StoneRule<P extends StonePiece> {
 /**
  * A sparkle at (x, y) flashing once every `period` seconds from `phase` seconds on, for `share`
  * of the period: a round-capped white cross reaching `reach` + `growth` x the flash each way and
- * a dot, faded by `alpha` x the flash.
+ * a dot, faded by `alpha` x the flash (or, `steady`, at `alpha` while it shows).
  */
 export interface StoneSparkle {
   readonly x: number;
@@ -82,7 +82,11 @@ export interface StoneSparkle {
   readonly reach: number;
   readonly growth: number;
   readonly alpha: number;
+  readonly steady?: boolean;
 }
+
+/** A gain so small that the fade of a steady sparkle, gain x (flash - bias), is its bias's share alone. */
+const steadyGain = 1e-4;
 
 /** A round-capped blade from its foot (a) to its tip (b), the tip swaying `reach` px across x by sin(`rate` t + `phase`). */
 export interface StoneBlade extends Segment {
@@ -264,7 +268,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
           rate: (2 * Math.PI) / spark.period,
           phase: (2 * Math.PI * spark.phase) / spark.period,
           power: 1 / spark.share,
-          gain: spark.alpha,
+          gain: spark.steady ? steadyGain : spark.alpha,
+          bias: spark.steady ? -spark.alpha / steadyGain : 0,
           from: 0,
         } as const;
         crosses.add(spark.x, spark.y, 0xffffff, 1, { ...look, sizeBase: spark.reach, sizeGrowth: spark.growth });
