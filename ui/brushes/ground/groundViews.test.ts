@@ -182,14 +182,19 @@ describe('ground members', () => {
     expect(cliffOf(stroke).cracks.length).toBeGreaterThan(0);
     const picture = (moisture: number) => pictureAt(stroke, settled, false, 1, environmentOf(moisture, { x: 0, y: 0 }));
     expect(picture(0.1)).not.toBe(picture(0.6));
-    const view = viewOf(stroke, environmentOf(0.6, { x: 0, y: 0 }));
-    view.update(settled, 1, false);
-    const streaks = instructionsOf(view.container).filter((i) => i.action === 'stroke' && i.color === 0x4e5c68);
-    view.destroy();
-    const dryView = viewOf(stroke, environmentOf(0.1, { x: 0, y: 0 }));
-    dryView.update(settled, 1, false);
-    const dryStreaks = instructionsOf(dryView.container).filter((i) => i.action === 'stroke' && i.color === 0x4e5c68);
-    dryView.destroy();
+    // The land is laid into the motion mesh at the bottom: its vertices of the streaks' colour.
+    const streaksAt = (moisture: number) => {
+      const view = viewOf(stroke, environmentOf(moisture, { x: 0, y: 0 }));
+      view.update(settled, 1, false);
+      const { aColour } = (view.container.children[0] as MotionMesh).laid();
+      view.destroy();
+      const channel = (v: number, k: number) => Math.round((255 * aColour[4 * v + k]) / aColour[4 * v + 3]);
+      return Array.from({ length: aColour.length / 4 }, (_, v) => v).filter(
+        (v) => aColour[4 * v + 3] > 0 && channel(v, 0) === 0x4e && channel(v, 1) === 0x5c && channel(v, 2) === 0x68,
+      );
+    };
+    const streaks = streaksAt(0.6);
+    const dryStreaks = streaksAt(0.1);
     expect(streaks.length).toBeGreaterThan(0);
     expect(dryStreaks).toHaveLength(0);
   });
