@@ -2,6 +2,7 @@ import type { Graphics } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { acrossPath, ringOf, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 60;
 const timing = { fall: 520, bounce: 700, after: 30 };
@@ -107,7 +108,7 @@ function outlinePoint(b: Boulder, k: number, share: number, sx: number, sy: numb
 }
 
 /** Paints a boulder with its centre at (x, y) = its place lifted by `lift`, scaled (sx, sy), at arrival a. */
-function paintBoulder(g: Graphics, boulder: Boulder, lift: number, sx: number, sy: number, a: number, w: number): void {
+function paintBoulder(g: Drawing, boulder: Boulder, lift: number, sx: number, sy: number, a: number, w: number): void {
   const b = { ...boulder, y: boulder.y - lift };
   const R = b.r;
   const c = mixColour(tones[b.tone], colours.wet, 0.3 * w);

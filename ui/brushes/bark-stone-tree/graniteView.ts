@@ -4,6 +4,7 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { frameAt } from '../kit/drawing';
 import { cycle } from '../kit/timing';
 import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 90;
 const timing = { tumble: 480, settle: 600, after: 20, stacked: 200 };
@@ -128,7 +129,7 @@ export function graniteModelOf(stroke: { readonly seed: number; readonly points:
 }
 
 /** Paints a block lifted by `lift`, turned by `turn` about its foot and scaled `sy` in height. */
-function paintBlock(g: Graphics, b: Block, lift: number, turn: number, sy: number, w: number): void {
+function paintBlock(g: Drawing, b: Block, lift: number, turn: number, sy: number, w: number): void {
   const c = mixColour(tones[b.tone], colours.wet, 0.3 * w);
   const dark = mixColour(c, colours.dark, 0.5);
   const light = mixColour(c, colours.light, 0.4);

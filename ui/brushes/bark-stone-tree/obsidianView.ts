@@ -3,6 +3,7 @@ import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom } from '../
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
 import { StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 106;
 const timing = { shoot: 280, after: 20, apart: 45, tapApart: 50 };
@@ -140,7 +141,7 @@ function shardOutline(s: Shard, from: number, to: number, length: number): numbe
   return points;
 }
 
-function paintShard(g: Graphics, s: Shard, grown: number, w: number, arrival: number): void {
+function paintShard(g: Drawing, s: Shard, grown: number, w: number, arrival: number): void {
   const length = Math.max(0.5, s.length * grown);
   const [body, lightFace, darkFace] = tones[s.tone];
   g.ellipse(s.x + 3, s.y + 1.5, 0.5 * s.width + 3, 2.5).fill({ color: colours.shadow, alpha: 0.18 });
@@ -170,7 +171,7 @@ function paintShard(g: Graphics, s: Shard, grown: number, w: number, arrival: nu
   if (arrival < 1) g.circle(s.x, s.y, 0.6 * s.width * (1 - arrival) + 1).fill({ color: colours.flash, alpha: 0.5 * (1 - arrival) });
 }
 
-function paintSplinter(g: Graphics, s: Splinter): void {
+function paintSplinter(g: Drawing, s: Splinter): void {
   const cos = Math.cos(s.angle);
   const sin = Math.sin(s.angle);
   g.poly([

@@ -8,6 +8,7 @@ import { RingPool } from '../kit/ringPool';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
 import { layCapsule, type Segment } from '../kit/capsules';
+import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import { discShape, type MotionMesh } from '../kit/motionMesh';
 import { roundCrossShape } from '../mineral/mineralKit';
 import { SparklePool } from '../mineral/sparklePool';
@@ -42,7 +43,7 @@ export interface StoneRule<P extends StonePiece> {
     readonly phase: number;
   };
   /** Paints a stone at its arrival 0..1 (1 at rest) on ground of wetness `wet`. */
-  paint(g: Graphics, piece: P, arrival: number, wet: number, frame: StoneFrame): void;
+  paint(g: Drawing, piece: P, arrival: number, wet: number, frame: StoneFrame): void;
   /**
    * Paints a resting stone's small life, its sparkles asked of `glints`, which places pieces
    * drawn once, its light bands and rings of `pools`, of moving vertices; not under reduced
@@ -126,7 +127,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
   protected pieces: readonly P[] = [];
   protected phase = 0;
   protected wet: number[] = [];
-  protected readonly resting = new Graphics();
+  private readonly restingBody = new DrawnBody(this.motionMesh());
+  protected readonly resting = this.restingBody.drawing;
   protected readonly arriving = new Graphics();
   protected readonly life = new Graphics();
   private readonly lifeSets = new Container();
@@ -151,7 +153,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
     private readonly rule: StoneRule<P>,
   ) {
     super(stroke, ageClock);
-    this.container.addChild(this.resting, this.arriving, this.lifeSets, this.life);
+    this.container.addChild(this.restingBody.mesh, this.arriving, this.lifeSets, this.life);
     this.bands = new FanPool(this.container.addChild(new Container()), bandPoints);
     const rings = rule.rings;
     this.rings = rings ? new RingPool(this.container.addChild(new Container()), ringPoints, rings.ratio, rings) : null;
@@ -160,11 +162,11 @@ export class StoneView<P extends StonePiece> extends LivingView {
     this.blades = rule.blades ? this.container.addChild(this.motionMesh()) : null;
     this.sparkleCrosses = rule.sparkles ? this.container.addChild(this.motionMesh(roundCrossShape)) : null;
     this.sparkleDots = rule.sparkles ? this.container.addChild(this.motionMesh(sparkleDot)) : null;
-    this.stillLayers.add(this.resting);
   }
 
   override destroy(): void {
     this.glints.destroy();
+    this.restingBody.destroy();
     super.destroy();
   }
 
@@ -226,6 +228,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
     if (changed) {
       this.resting.clear();
       for (let i = 0; i < pieces.length; i++) if (resting[i]) rule.paint(this.resting, pieces[i], 1, wet[i], frame);
+      this.restingBody.lay();
       this.laySparkles();
       this.layBlades();
     }
@@ -333,7 +336,7 @@ export function ringOf(r: () => number, count: number, low: number, spread: numb
 
 /** The common look of a rounded stone: shadow, white halo, body outlined dark, shaded lower part and lit top. */
 export function paintRoundStone(
-  g: Graphics,
+  g: Drawing,
   stone: { readonly x: number; readonly y: number; readonly r: number; readonly ring: readonly number[]; readonly squash: number },
   colours: { readonly body: number; readonly dark: number; readonly light: number; readonly shadow: number },
   scale = 1,

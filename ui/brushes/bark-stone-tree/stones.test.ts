@@ -4,6 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import type { BrushView } from '../../surface/brushView';
+import type { MotionMesh } from '../kit/motionMesh';
 import { motionStrength } from '../kit/motionProgram';
 import { motionMeshesUnder, viewOf } from '../first/testing';
 import { basaltModelOf } from './basaltView';
@@ -81,13 +82,14 @@ describe('arriving stones', () => {
     const { pieces } = bouldersModelOf(stroke);
     const lastBorn = Math.max(...pieces.map((b) => b.bornAt));
     const view = viewOf(stroke);
-    const [rocks, moving] = view.container.children as Graphics[];
+    // The landed rocks are laid into the mesh at the bottom; the falling one is drawn above.
+    const [rocks, moving] = view.container.children as [MotionMesh, Graphics];
     view.update(lastBorn + 200, 1, false);
-    const landed = rocks.context.instructions.length;
+    const landed = rocks.count;
     expect(landed).toBeGreaterThan(0);
     expect(moving.context.instructions.length).toBeGreaterThan(0);
     view.update(lastBorn + 1300, 1.1, false);
-    expect(rocks.context.instructions.length).toBeGreaterThan(landed);
+    expect(rocks.count).toBeGreaterThan(landed);
     expect(moving.context.instructions).toHaveLength(0);
     view.destroy();
   });
@@ -117,7 +119,7 @@ describe('sparkles in the kit program', () => {
     uploads.mockRestore();
     // The flashes move with the view's clock, so the surface must keep updating it.
     expect(view.settled).toBe(false);
-    const [crosses, dots] = motionMeshesUnder(view.container);
+    const [crosses, dots] = motionMeshesUnder(view.container).slice(-2);
     const flecks = graniteModelOf(stroke).pieces.flatMap((block) => block.flecks.filter((f) => f.flash !== 0));
     expect(flecks.length).toBeGreaterThan(0);
     expect(crosses.count).toBe(flecks.length);
@@ -138,7 +140,7 @@ describe('sparkles in the kit program', () => {
     for (let clock = 12016; clock < 12500; clock += 16) view.update(clock, clock / 1000, false);
     expect(uploads).not.toHaveBeenCalled();
     uploads.mockRestore();
-    const [blades, crosses] = motionMeshesUnder(view.container);
+    const [blades, crosses] = motionMeshesUnder(view.container).slice(-3);
     expect(blades.count).toBe(6 * mossy);
     expect(crosses.count).toBe(boulders.length);
     // Standing still, a blade stands at no strength: it fades out.
