@@ -2,6 +2,7 @@ import type { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 119;
 const dustPuffs = 5;
@@ -102,7 +103,7 @@ function topCorners(c: Column, h: number, share = 1): [number, number][] {
   });
 }
 
-function paintColumn(g: Graphics, c: Column, grown: number, w: number): void {
+function paintColumn(g: Drawing, c: Column, grown: number, w: number): void {
   const h = Math.max(0, c.h * grown);
   const [topTone, leftTone, rightTone] = tones[c.tone];
   const top = mixColour(topTone, colours.wetTop, 0.3 * w);

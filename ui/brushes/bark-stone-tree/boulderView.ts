@@ -1,8 +1,8 @@
 import type { Graphics } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
-import { acrossPath, ringOf, sparkle, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { acrossPath, ringOf, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 60;
 const timing = { fall: 520, bounce: 700, after: 30 };
@@ -108,7 +108,7 @@ function outlinePoint(b: Boulder, k: number, share: number, sx: number, sy: numb
 }
 
 /** Paints a boulder with its centre at (x, y) = its place lifted by `lift`, scaled (sx, sy), at arrival a. */
-function paintBoulder(g: Graphics, boulder: Boulder, lift: number, sx: number, sy: number, a: number, w: number): void {
+function paintBoulder(g: Drawing, boulder: Boulder, lift: number, sx: number, sy: number, a: number, w: number): void {
   const b = { ...boulder, y: boulder.y - lift };
   const R = b.r;
   const c = mixColour(tones[b.tone], colours.wet, 0.3 * w);
@@ -197,21 +197,27 @@ const rule: StoneRule<Boulder> = {
       });
     }
   },
-  life(_g, b, w, { t }, _i, { glints }) {
-    if (b.moss > 0) {
-      const m = Math.min(1, b.moss + 0.3 * w);
-      for (let k = 0; k < 6; k++) {
-        const [x, y, radius] = mossClump(b, k, m);
-        const sway = 1.2 * Math.sin(1.4 * t + 1.3 * k + b.phase);
-        glints.line(x, y - 0.5 * radius, x + sway, y - 0.5 * radius - 2.6, 0.8, moss[1], 1);
-      }
-    }
-    const u = cycle(t + 2 * b.phase, glint.period);
-    if (u < glint.flash) {
-      const n = Math.sin((Math.PI * u) / glint.flash);
-      sparkle(glints, b.x - 0.32 * b.r, b.y - 0.45 * b.r * b.squash, 1.5 + 3 * n, 0.9 * n);
-    }
+  blades(b, w) {
+    if (b.moss <= 0) return [];
+    const m = Math.min(1, b.moss + 0.3 * w);
+    return Array.from({ length: 6 }, (_, k) => {
+      const [x, y, radius] = mossClump(b, k, m);
+      const foot = y - 0.5 * radius;
+      return { ax: x, ay: foot, bx: x, by: foot - 2.6, width: 0.8, colour: moss[1], rate: 1.4, phase: 1.3 * k + b.phase, reach: 1.2 };
+    });
   },
+  sparkles: (b) => [
+    {
+      x: b.x - 0.32 * b.r,
+      y: b.y - 0.45 * b.r * b.squash,
+      period: glint.period,
+      phase: 2 * b.phase,
+      share: glint.flash / glint.period,
+      reach: 1.5,
+      growth: 3,
+      alpha: 0.9,
+    },
+  ],
 };
 
 /** Round boulders that drop onto the path one after another, bounce with a puff of dust and rest. */

@@ -4,6 +4,7 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 import { acrossPath, ringOf, ringOutline, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 88;
 const dustPuffs = 4;
@@ -83,7 +84,7 @@ export function smearOf(stroke: { readonly points: readonly StrokePoint[] }): Sm
   return resampleStroke(stroke, () => 7).map((s) => ({ x: s.x, y: s.y, width: 3 + 8 * s.pressure + 3 * (1 - s.speed), bornAt: s.time }));
 }
 
-function paintLump(g: Graphics, l: ChalkLump, grown: number, w: number): void {
+function paintLump(g: Drawing, l: ChalkLump, grown: number, w: number): void {
   const scale = 0.6 + 0.4 * grown;
   const radius = l.r * scale;
   const c = mixColour(tones[l.tone], colours.wet, 0.35 * w);

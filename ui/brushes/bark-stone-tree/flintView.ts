@@ -3,6 +3,7 @@ import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '..
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
 import { acrossPath, ringOf, ringOutline, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 80;
 const timing = {
@@ -112,7 +113,7 @@ export function flintModelOf(stroke: { readonly seed: number; readonly points: r
   return { pieces, phase };
 }
 
-function paintNodule(g: Graphics, n: Nodule, g0: number, w: number): void {
+function paintNodule(g: Drawing, n: Nodule, g0: number, w: number): void {
   const drop = easeOutCubic(clamp(g0 / timing.drop));
   const y = n.y - 20 * (1 - drop);
   const alpha = drop;
@@ -154,7 +155,7 @@ function paintNodule(g: Graphics, n: Nodule, g0: number, w: number): void {
   }
 }
 
-function paintFlake(g: Graphics, f: Flake, flight: number): void {
+function paintFlake(g: Drawing, f: Flake, flight: number): void {
   const e = easeOutCubic(clamp(flight));
   const x = f.fromX + (f.x - f.fromX) * e;
   const y = f.fromY + (f.y - f.fromY) * e - 10 * Math.sin(Math.PI * e);

@@ -3,7 +3,8 @@ import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/b
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { frameAt } from '../kit/drawing';
 import { cycle } from '../kit/timing';
-import { acrossPath, sparkle, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 90;
 const timing = { tumble: 480, settle: 600, after: 20, stacked: 200 };
@@ -128,7 +129,7 @@ export function graniteModelOf(stroke: { readonly seed: number; readonly points:
 }
 
 /** Paints a block lifted by `lift`, turned by `turn` about its foot and scaled `sy` in height. */
-function paintBlock(g: Graphics, b: Block, lift: number, turn: number, sy: number, w: number): void {
+function paintBlock(g: Drawing, b: Block, lift: number, turn: number, sy: number, w: number): void {
   const c = mixColour(tones[b.tone], colours.wet, 0.3 * w);
   const dark = mixColour(c, colours.dark, 0.5);
   const light = mixColour(c, colours.light, 0.4);
@@ -198,15 +199,13 @@ const rule: StoneRule<Block> = {
     const q = (ms - timing.tumble) / timing.settle;
     paintBlock(g, b, 0, 0.1 * Math.sin(4 * Math.PI * q) * (1 - q) ** 2, 1 + 0.03 * Math.sin(3 * Math.PI * q) * (1 - q), w);
   },
-  life(_g, b, _w, { t }, _i, { glints }) {
+  sparkles(b) {
     const at = frameAt(b.x, b.y, b.tilt);
-    for (const f of b.flecks) {
-      if (f.flash === 0) continue;
-      const u = cycle(t + f.phase, f.flash) / f.flash;
-      if (u >= 0.06) continue;
-      const n = Math.sin((Math.PI * u) / 0.06);
-      sparkle(glints, ...at(f.u * 0.42 * b.w, -(0.1 + 0.8 * f.v) * b.h), 1.5 + 3.2 * n, n);
-    }
+    return b.flecks.flatMap((f) => {
+      if (f.flash === 0) return [];
+      const [x, y] = at(f.u * 0.42 * b.w, -(0.1 + 0.8 * f.v) * b.h);
+      return [{ x, y, period: f.flash, phase: f.phase, share: 0.06, reach: 1.5, growth: 3.2, alpha: 1 }];
+    });
   },
 };
 

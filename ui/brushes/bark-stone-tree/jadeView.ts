@@ -1,10 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layDrawing, stillLook } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 import { acrossPath, ringOf, ringOutline } from './stoneView';
 
 const most = 70;
@@ -105,71 +106,61 @@ export function jadeModelOf(stroke: { readonly seed: number; readonly points: re
 }
 
 /** A filled layer of the stone's outline at a share, moved down and right, with the disc's hole cut out. */
-function layer(g: Graphics, s: JadeStone, share: number, shift: number, color: number): void {
+function layer(g: GraphicsContext, s: JadeStone, share: number, shift: number, color: number): void {
   const dx = shift * s.r;
   g.poly(ringOutline(dx, dx, share * s.r, s.ring, squash)).fill({ color });
   if (s.kind === 1) g.ellipse(0, 0, s.hole * s.r, s.hole * s.r * squash).cut();
 }
 
-/** One jade stone: its body painted once; the two inner layers that pulse with its glow only fade. */
-class JadeObject extends Container {
-  readonly arrival = new Graphics();
-  readonly base = new Graphics();
-  readonly half = new Graphics();
-  readonly light = new Graphics();
-  readonly top = new Graphics();
-  painted = '';
-
-  constructor() {
-    super();
-    this.addChild(this.arrival, this.base, this.half, this.light, this.top);
+/** A stone's top: its hole's rims, inclusions, flecks, outline, sheen and highlight, about its centre. */
+function paintTop(top: GraphicsContext, s: JadeStone, w: number, deep: number, light: number): void {
+  if (s.kind === 1) {
+    for (const k of [1.08, 1.22])
+      top.ellipse(0, 0, k * s.hole * s.r, k * s.hole * s.r * squash).stroke({ color: light, width: 0.7, alpha: 0.45 });
   }
-
-  paint(s: JadeStone, w: number): void {
-    for (const g of [this.arrival, this.base, this.half, this.light, this.top]) g.clear();
-    const [deepTone, body, light] = tones[s.tone];
-    const deep = mixColour(deepTone, colours.wet, 0.3 * w);
-    this.arrival.circle(0, 0, 1.4 * s.r).fill({ color: light, alpha: 0.35 });
-    this.base.ellipse(0.15 * s.r, 0.7 * s.r * squash, s.r, 0.3 * s.r).fill({ color: colours.shadow, alpha: 0.18 });
-    layer(this.base, s, nested[0][0], nested[0][1], deep);
-    layer(this.base, s, nested[1][0], nested[1][1], body);
-    layer(this.half, s, nested[2][0], nested[2][1], mixColour(body, light, 0.5));
-    layer(this.light, s, nested[3][0], nested[3][1], light);
-    const top = this.top;
-    if (s.kind === 1) {
-      for (const k of [1.08, 1.22])
-        top.ellipse(0, 0, k * s.hole * s.r, k * s.hole * s.r * squash).stroke({ color: light, width: 0.7, alpha: 0.45 });
-    }
-    for (const inc of s.inclusions) {
-      const x = inc.u * s.r;
-      const y = inc.v * s.r * squash;
-      if (s.kind === 1 && Math.hypot(x, y / squash) < (s.hole + inc.rx) * s.r) continue;
-      top.ellipse(x, y, inc.rx * s.r * 0.5, inc.ry * s.r * 0.5).fill({ color: light, alpha: 0.22 });
-    }
-    for (const [u, v] of s.flecks) {
-      if (s.kind === 1 && Math.hypot(u, v) < s.hole + 0.12) continue;
-      top.circle(u * s.r, v * s.r * squash, 0.07 * s.r + 0.3).fill({ color: deep, alpha: 0.55 });
-    }
-    top.poly(ringOutline(0, 0, s.r, s.ring, squash)).stroke({ color: mixColour(deep, 0x102018, 0.5), width: 0.9, alpha: 0.6 });
-    top
-      .arc(-0.05 * s.r, -0.05 * s.r, 0.72 * s.r, Math.PI * 1.05, Math.PI * 1.45)
-      .stroke({ color: 0xffffff, width: 1.2, alpha: 0.55 + 0.25 * w, cap: 'round' });
-    top.circle(-0.42 * s.r, -0.38 * s.r * squash, 0.08 * s.r + 0.4).fill({ color: 0xffffff, alpha: 0.85 });
+  for (const inc of s.inclusions) {
+    const x = inc.u * s.r;
+    const y = inc.v * s.r * squash;
+    if (s.kind === 1 && Math.hypot(x, y / squash) < (s.hole + inc.rx) * s.r) continue;
+    top.ellipse(x, y, inc.rx * s.r * 0.5, inc.ry * s.r * 0.5).fill({ color: light, alpha: 0.22 });
   }
+  for (const [u, v] of s.flecks) {
+    if (s.kind === 1 && Math.hypot(u, v) < s.hole + 0.12) continue;
+    top.circle(u * s.r, v * s.r * squash, 0.07 * s.r + 0.3).fill({ color: deep, alpha: 0.55 });
+  }
+  top.poly(ringOutline(0, 0, s.r, s.ring, squash)).stroke({ color: mixColour(deep, 0x102018, 0.5), width: 0.9, alpha: 0.6 });
+  top
+    .arc(-0.05 * s.r, -0.05 * s.r, 0.72 * s.r, Math.PI * 1.05, Math.PI * 1.45)
+    .stroke({ color: 0xffffff, width: 1.2, alpha: 0.55 + 0.25 * w, cap: 'round' });
+  top.circle(-0.42 * s.r, -0.38 * s.r * squash, 0.08 * s.r + 0.4).fill({ color: 0xffffff, alpha: 0.85 });
 }
 
-/** Polished jade pebbles, discs and beads that seem lit from within, a glint sweeping across them now and then. */
+/** An inner layer's glow, pulsing once every `glow` seconds from its phase, its alpha `base` + 0.3 x the pulse (half lit standing still). */
+const glowOf = (s: JadeStone, base: number) =>
+  ({
+    motion: 'pulse',
+    rate: (2 * Math.PI) / s.glow,
+    phase: s.phase,
+    gain: 0.3,
+    bias: -base / 0.3,
+    still: 0.5,
+  }) as const satisfies MotionLook;
+
+/**
+ * Polished jade pebbles, discs and beads that seem lit from within, a glint sweeping across them
+ * now and then: the stones laid into one motion mesh while they arrive and then left, their
+ * inner layers pulsing and the glints sweeping in the kit's program.
+ */
 export class JadeView extends LivingView {
   private model: { pieces: JadeStone[]; phase: number } = { pieces: [], phase: 0 };
   private wet: number[] = [];
   private environments = 0;
-  private readonly stones = new Container();
-  private readonly glints = new Container();
-  private readonly objects = new PieceObjects(this.stones, () => new JadeObject());
-  /** Each stone's glint, a line painted once about the glint's middle and swept across it. */
-  private readonly glintObjects = new PieceObjects(this.glints, () => new Graphics());
-  /** Set when the stones may need painting anew: after a rebuild or a new environment. */
-  private unpainted = true;
+  private rebuilds = 0;
+  private readonly stones = this.motionMesh();
+  private readonly glints = this.motionMesh();
+  /** The pen a stone's layers are drawn with before they are laid. */
+  private readonly pen = new GraphicsContext();
+  private readonly laid = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -180,71 +171,86 @@ export class JadeView extends LivingView {
     this.receive(environment);
     this.environments++;
     this.measure();
-    this.unpainted = true;
   }
 
   protected rebuild(): void {
     this.model = jadeModelOf(this.stroke);
+    this.rebuilds++;
     this.measure();
-    this.unpainted = true;
-    this.objects.grow(this.model.pieces.length);
-    this.glintObjects.grow(this.model.pieces.length);
   }
 
   private measure(): void {
     this.wet = this.model.pieces.map((p) => clamp(this.moistureAt(p.x, p.y)));
   }
 
-  /** Paints the stones whose drawing changed since they were painted, and their glints. */
-  private paint(): void {
-    const { pieces } = this.model;
-    for (let i = 0; i < pieces.length; i++) {
-      const s = pieces[i];
-      const object = this.objects.all[i] as JadeObject;
-      const w = this.wet[i];
-      const key = `${s.x} ${s.y} ${s.r} ${s.tone} ${s.kind} ${w}`;
-      if (object.painted === key) continue;
-      object.painted = key;
-      object.paint(s, w);
-      const glint = this.glintObjects.all[i] as Graphics;
-      glint.clear();
-      glint
-        .moveTo(-0.25 * s.r, 0.45 * s.r * squash)
-        .lineTo(0.15 * s.r, -0.5 * s.r * squash)
-        .stroke({ color: 0xffffff, width: 1.4, cap: 'round' });
-    }
-  }
-
   protected draw(): void {
     // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
     this.settled = this.reducedMotion;
-    const t = this.ambient;
-    if (this.unpainted) this.paint();
-    this.unpainted = false;
     const { pieces } = this.model;
-    for (let i = 0; i < pieces.length; i++) {
-      const s = pieces[i];
-      const object = this.objects.all[i] as JadeObject;
-      const glint = this.glintObjects.all[i] as Graphics;
-      const w = this.wet[i];
-      const g = this.reducedMotion ? 1 : clamp((this.age - s.bornAt) / timing.appear);
-      object.visible = g > 0;
-      glint.visible = false;
-      if (g <= 0) continue;
-      const pulse = this.reducedMotion ? 0.5 : 0.5 + 0.5 * Math.sin((2 * Math.PI * t) / s.glow + s.phase);
-      object.position.set(s.x, s.y);
-      object.scale.set(0.5 + 0.5 * easeOutBack(g, 1.2));
-      object.arrival.visible = g < 1;
-      object.arrival.alpha = 1 - g;
-      object.half.alpha = 0.55 + 0.3 * pulse;
-      object.light.alpha = 0.28 + 0.3 * pulse + 0.1 * w;
-      if (this.reducedMotion || g < 1) continue;
-      const u = cycle(t - timing.glintLater * i, timing.glint) / timing.glint;
-      if (u >= timing.glintShare) continue;
-      const e = u / timing.glintShare;
-      glint.visible = true;
-      glint.position.set(s.x + (-0.8 + 1.6 * e) * s.r, s.y);
-      glint.alpha = 0.7 * Math.sin(Math.PI * e);
-    }
+    const arrival = pieces.map((s) => (this.reducedMotion ? 1 : clamp((this.age - s.bornAt) / timing.appear)));
+    const arriving = arrival.some((g) => g > 0 && g < 1);
+    const shown = arrival.filter((g) => g > 0).length;
+    // Arriving stones are laid every frame; after, only a change of what shows lays them again.
+    if (arriving) this.laid.always();
+    else if (!this.laid.changed(shown, this.rebuilds, this.environments, this.reducedMotion)) return;
+    this.stones.begin();
+    this.glints.begin();
+    pieces.forEach((s, i) => {
+      if (arrival[i] > 0) this.layStone(s, i, arrival[i]);
+    });
+    this.stones.end();
+    this.glints.end();
+  }
+
+  /** Lays a stone at its arrival g, and its glint once it rests. */
+  private layStone(s: JadeStone, i: number, g: number): void {
+    const w = this.wet[i];
+    const [deepTone, body, light] = tones[s.tone];
+    const deep = mixColour(deepTone, colours.wet, 0.3 * w);
+    const k = 0.5 + 0.5 * easeOutBack(g, 1.2);
+    const pen = () => this.pen.clear().setTransform(k, 0, 0, k, s.x, s.y);
+    const lay = (drawing: GraphicsContext, look: MotionLook = stillLook) => layDrawing(this.stones, drawing, look);
+    if (g < 1)
+      lay(
+        pen()
+          .circle(0, 0, 1.4 * s.r)
+          .fill({ color: light, alpha: 0.35 * (1 - g) }),
+      );
+    const base = pen()
+      .ellipse(0.15 * s.r, 0.7 * s.r * squash, s.r, 0.3 * s.r)
+      .fill({ color: colours.shadow, alpha: 0.18 });
+    layer(base, s, nested[0][0], nested[0][1], deep);
+    layer(base, s, nested[1][0], nested[1][1], body);
+    lay(base);
+    const half = pen();
+    layer(half, s, nested[2][0], nested[2][1], mixColour(body, light, 0.5));
+    lay(half, glowOf(s, 0.55));
+    const inner = pen();
+    layer(inner, s, nested[3][0], nested[3][1], light);
+    lay(inner, glowOf(s, 0.28 + 0.1 * w));
+    const top = pen();
+    paintTop(top, s, w, deep, light);
+    lay(top);
+    if (g < 1) return;
+    // The glint sweeps from 0.8 radii left of the centre to 0.8 right over its share of each turn.
+    const glint = this.pen
+      .clear()
+      .setTransform(1, 0, 0, 1, s.x - 0.8 * s.r, s.y)
+      .moveTo(-0.25 * s.r, 0.45 * s.r * squash)
+      .lineTo(0.15 * s.r, -0.5 * s.r * squash)
+      .stroke({ color: 0xffffff, width: 1.4, cap: 'round' });
+    layDrawing(this.glints, glint, {
+      motion: 'sweep',
+      rate: (2 * Math.PI) / timing.glint,
+      phase: (-2 * Math.PI * timing.glintLater * i) / timing.glint,
+      power: 1 / timing.glintShare,
+      gain: 0.7,
+      from: 0,
+      move: [1.6 * s.r, 0],
+    });
+  }
+
+  protected override release(): void {
+    this.pen.destroy();
   }
 }

@@ -3,6 +3,7 @@ import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '..
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
 import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 77;
 const timing = { rise: 380, after: 20, stacked: 160, tapStacked: 200 };
@@ -87,7 +88,7 @@ function outline(b: LimestoneBlock, cx: number, cy: number, h: number, share = 1
   return points;
 }
 
-function paintBlock(g: Graphics, b: LimestoneBlock, grown: number, w: number): void {
+function paintBlock(g: Drawing, b: LimestoneBlock, grown: number, w: number): void {
   const h = b.h * (0.55 + 0.45 * grown);
   const alpha = grown;
   const c = mixColour(tones[b.tone], colours.wet, 0.3 * w);
@@ -134,7 +135,7 @@ function paintBlock(g: Graphics, b: LimestoneBlock, grown: number, w: number): v
 }
 
 /** An ammonite spiral, a ribbed shell or a branching frond, dark with a light line beside it. */
-function paintFossil(g: Graphics, b: LimestoneBlock, cx: number, cy: number, h: number, dark: number, light: number, alpha: number): void {
+function paintFossil(g: Drawing, b: LimestoneBlock, cx: number, cy: number, h: number, dark: number, light: number, alpha: number): void {
   const f = b.fossil!;
   const size = f.size * b.w * 0.5;
   const fx = cx + f.u * 0.5 * b.w;

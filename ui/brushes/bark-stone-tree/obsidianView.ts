@@ -2,7 +2,8 @@ import type { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import { sparkle, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 106;
 const timing = { shoot: 280, after: 20, apart: 45, tapApart: 50 };
@@ -140,7 +141,7 @@ function shardOutline(s: Shard, from: number, to: number, length: number): numbe
   return points;
 }
 
-function paintShard(g: Graphics, s: Shard, grown: number, w: number, arrival: number): void {
+function paintShard(g: Drawing, s: Shard, grown: number, w: number, arrival: number): void {
   const length = Math.max(0.5, s.length * grown);
   const [body, lightFace, darkFace] = tones[s.tone];
   g.ellipse(s.x + 3, s.y + 1.5, 0.5 * s.width + 3, 2.5).fill({ color: colours.shadow, alpha: 0.18 });
@@ -170,7 +171,7 @@ function paintShard(g: Graphics, s: Shard, grown: number, w: number, arrival: nu
   if (arrival < 1) g.circle(s.x, s.y, 0.6 * s.width * (1 - arrival) + 1).fill({ color: colours.flash, alpha: 0.5 * (1 - arrival) });
 }
 
-function paintSplinter(g: Graphics, s: Splinter): void {
+function paintSplinter(g: Drawing, s: Splinter): void {
   const cos = Math.cos(s.angle);
   const sin = Math.sin(s.angle);
   g.poly([
@@ -194,7 +195,7 @@ const rule: StoneRule<Shard | Splinter> = {
   },
   lifeWhenStill: true,
   bands: 2,
-  life(_g, s, w, { t, reduced }, _i, { glints, bands }) {
+  life(_g, s, w, { t, reduced }, _i, { bands }) {
     if (s.kind === 'splinter') return;
     const u = reduced ? 0.45 * 0.4 : cycle(t + s.phase + 0.003 * s.distance, s.flash) / s.flash;
     if (u < 0.4) {
@@ -204,12 +205,14 @@ const rule: StoneRule<Shard | Splinter> = {
       bands.polygon(bandOf(s, Math.max(0, at - 0.12), at), 4, colours.bands[Math.floor(s.phase) % 2], 0.55 * strength);
       bands.polygon(bandOf(s, Math.max(0, at - 0.06), at), 4, 0xffffff, 0.25 * strength);
     }
-    if (reduced) return;
-    const twinkle = cycle(t + s.phase, 1.7 * s.flash) / (1.7 * s.flash);
-    if (twinkle < 0.05) {
-      shardPointInto(band, 0, s, 1, 0, s.length);
-      sparkle(glints, band[0], band[1], 1.5 + 2.5 * Math.sin((Math.PI * twinkle) / 0.05), 0.9);
-    }
+  },
+  // The tip twinkles now and then.
+  sparkles(s) {
+    if (s.kind === 'splinter') return [];
+    shardPointInto(band, 0, s, 1, 0, s.length);
+    return [
+      { x: band[0], y: band[1], period: 1.7 * s.flash, phase: s.phase, share: 0.05, reach: 1.5, growth: 2.5, alpha: 0.9, steady: true },
+    ];
   },
 };
 

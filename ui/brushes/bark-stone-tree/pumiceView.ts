@@ -7,6 +7,7 @@ import { PieceObjects } from '../kit/pieceObjects';
 import { RingPool } from '../kit/ringPool';
 import { cycle } from '../kit/timing';
 import { acrossPath, ringOf, ringOutline } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 69;
 const timing = { rise: 420, after: 25, second: 130, tapSmall: [140, 240] };
@@ -83,7 +84,7 @@ export function pumiceModelOf(stroke: { readonly seed: number; readonly points: 
 }
 
 /** Paints a pumice stone about its centre: halo, body, shade, highlight and its holes. */
-function paintPumice(g: Graphics, p: PumicePiece, w: number): void {
+function paintPumice(g: Drawing, p: PumicePiece, w: number): void {
   const c = mixColour(tones[p.tone], colours.wet, 0.3 * w);
   const dark = mixColour(c, colours.dark, 0.5);
   g.poly(ringOutline(0, 0, 1.08 * p.r, p.ring, squash)).stroke({ color: 0xffffff, width: 1.6, alpha: 0.2 });

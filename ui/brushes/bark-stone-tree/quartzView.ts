@@ -3,6 +3,7 @@ import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '..
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
 import { paintRoundStone, ringOf, sparkle, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 124;
 const timing = { grow: 640, after: 20, apart: 55, tapSide: 90, tapSideApart: 60 };
@@ -129,7 +130,7 @@ function crystalFrame(c: Crystal, length: number, width: number): (along: number
   };
 }
 
-function paintCrystal(g: Graphics, c: Crystal, grown: number, w: number): void {
+function paintCrystal(g: Drawing, c: Crystal, grown: number, w: number): void {
   const e = easeOutCubic(clamp(grown));
   const length = Math.max(0.5, c.length * e);
   const width = c.width * (0.55 + 0.45 * e);

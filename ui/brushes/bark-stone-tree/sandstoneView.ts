@@ -2,6 +2,7 @@ import type { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 36;
 const timing = { rise: 620, after: 30, tapSmall: 180 };
@@ -92,7 +93,7 @@ function outline(b: Butte, h: number, from = 0, to = 1): number[] {
   return [...left, ...right];
 }
 
-function paintButte(g: Graphics, b: Butte, grown: number, w: number): void {
+function paintButte(g: Drawing, b: Butte, grown: number, w: number): void {
   const h = b.h * grown;
   if (h < 0.5) return;
   g.ellipse(b.x + 0.1 * b.w, b.y + 1, 0.62 * b.w, 5).fill({ color: colours.shadow, alpha: 0.16 });

@@ -4,6 +4,7 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { frameAt } from '../kit/drawing';
 import { clipInto } from '../kit/fanPool';
 import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { Drawing } from '../kit/drawnPieces';
 
 const most = 109;
 const timing = { rise: 380, after: 25, back: 120, tapApart: 60 };
@@ -94,7 +95,7 @@ export function slateModelOf(stroke: { readonly seed: number; readonly points: r
   return { pieces, phase };
 }
 
-function paintPlate(g: Graphics, p: Plate, grown: number, w: number): void {
+function paintPlate(g: Drawing, p: Plate, grown: number, w: number): void {
   const h = p.h * grown;
   if (h < 0.5) return;
   const c = mixColour(tones[p.tone], colours.wet, 0.3 * w + (p.back ? 0.12 : 0));

@@ -7,6 +7,10 @@ import { FanPool } from '../kit/fanPool';
 import { RingPool } from '../kit/ringPool';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
+import { layCapsule, type Segment } from '../kit/capsules';
+import { DrawnBody, type Drawing } from '../kit/drawnPieces';
+import { discShape, type MotionMesh } from '../kit/motionMesh';
+import { roundCrossShape } from '../mineral/mineralKit';
 import { SparklePool } from '../mineral/sparklePool';
 import { clearDrawn } from './plantParts';
 
@@ -39,7 +43,7 @@ export interface StoneRule<P extends StonePiece> {
     readonly phase: number;
   };
   /** Paints a stone at its arrival 0..1 (1 at rest) on ground of wetness `wet`. */
-  paint(g: Graphics, piece: P, arrival: number, wet: number, frame: StoneFrame): void;
+  paint(g: Drawing, piece: P, arrival: number, wet: number, frame: StoneFrame): void;
   /**
    * Paints a resting stone's small life, its sparkles asked of `glints`, which places pieces
    * drawn once, its light bands and rings of `pools`, of moving vertices; not under reduced
@@ -55,10 +59,42 @@ export interface StoneRule<P extends StonePiece> {
     place(g: Graphics, piece: P, k: number, wet: number, frame: StoneFrame): void;
   };
   readonly lifeWhenStill?: boolean;
+  /** A resting stone's sparkles that flash in the kit's program: laid once it rests, not shown under reduced motion. */
+  sparkles?(piece: P): readonly StoneSparkle[];
+  /** A resting stone's blades (of moss) that sway in the kit's program, on ground of wetness `wet`: laid once it rests, not shown under reduced motion. */
+  blades?(piece: P, wet: number): readonly StoneBlade[];
   /** The most light bands `life` asks of its pools for one stone at once. */
   readonly bands?: number;
   /** The look of the rings `life` asks of its pools (ellipses of one axis ratio), and the most for one stone at once. */
   readonly rings?: { readonly ratio: number; readonly width: number; readonly colour: number; readonly most: number };
+}
+
+/**
+ * A sparkle at (x, y) flashing once every `period` seconds from `phase` seconds on, for `share`
+ * of the period: a round-capped white cross reaching `reach` + `growth` x the flash each way and
+ * a dot, faded by `alpha` x the flash (or, `steady`, at `alpha` while it shows).
+ */
+export interface StoneSparkle {
+  readonly x: number;
+  readonly y: number;
+  readonly period: number;
+  readonly phase: number;
+  readonly share: number;
+  readonly reach: number;
+  readonly growth: number;
+  readonly alpha: number;
+  readonly steady?: boolean;
+}
+
+/** A gain so small that the fade of a steady sparkle, gain x (flash - bias), is its bias's share alone. */
+const steadyGain = 1e-4;
+
+/** A round-capped blade from its foot (a) to its tip (b), the tip swaying `reach` px across x by sin(`rate` t + `phase`). */
+export interface StoneBlade extends Segment {
+  readonly colour: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly reach: number;
 }
 
 /** What a stone's small life is drawn with: pieces and lines of moving vertices reused frame to frame. */
@@ -68,6 +104,10 @@ export interface LifePools {
   /** Present when the rule gives a look for `rings`. */
   readonly rings: RingPool | null;
 }
+
+/** A sparkle's dot. */
+const sparkleDot = discShape();
+const sparkleDotRadius = 0.8;
 
 /** The most points of a light band, and the points of a ring. */
 const bandPoints = 8;
@@ -87,7 +127,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
   protected pieces: readonly P[] = [];
   protected phase = 0;
   protected wet: number[] = [];
-  protected readonly resting = new Graphics();
+  private readonly restingBody = new DrawnBody(this.motionMesh());
+  protected readonly resting = this.restingBody.drawing;
   protected readonly arriving = new Graphics();
   protected readonly life = new Graphics();
   private readonly lifeSets = new Container();
@@ -96,6 +137,10 @@ export class StoneView<P extends StonePiece> extends LivingView {
   private readonly rings: RingPool | null;
   private readonly pools: LifePools;
   private readonly drawn = new ValuesGate();
+  /** The swaying blades and flashing sparkles of the resting stones, above everything. */
+  private readonly blades: MotionMesh | null;
+  private readonly sparkleCrosses: MotionMesh | null;
+  private readonly sparkleDots: MotionMesh | null;
   /** The clocks handed to the rule, refilled each frame. */
   private readonly frame = { age: 0, t: 0, reduced: false, phase: 0 };
   private rebuilds = 0;
@@ -108,17 +153,20 @@ export class StoneView<P extends StonePiece> extends LivingView {
     private readonly rule: StoneRule<P>,
   ) {
     super(stroke, ageClock);
-    this.container.addChild(this.resting, this.arriving, this.lifeSets, this.life);
+    this.container.addChild(this.restingBody.mesh, this.arriving, this.lifeSets, this.life);
     this.bands = new FanPool(this.container.addChild(new Container()), bandPoints);
     const rings = rule.rings;
     this.rings = rings ? new RingPool(this.container.addChild(new Container()), ringPoints, rings.ratio, rings) : null;
     this.glints = new SparklePool(this.container.addChild(new Container()));
     this.pools = { glints: this.glints, bands: this.bands, rings: this.rings };
-    this.stillLayers.add(this.resting);
+    this.blades = rule.blades ? this.container.addChild(this.motionMesh()) : null;
+    this.sparkleCrosses = rule.sparkles ? this.container.addChild(this.motionMesh(roundCrossShape)) : null;
+    this.sparkleDots = rule.sparkles ? this.container.addChild(this.motionMesh(sparkleDot)) : null;
   }
 
   override destroy(): void {
     this.glints.destroy();
+    this.restingBody.destroy();
     super.destroy();
   }
 
@@ -176,10 +224,13 @@ export class StoneView<P extends StonePiece> extends LivingView {
     const resting = this.restingNow;
     const changed = this.drawn.changed(restingCount, this.rebuilds, this.environments, reducedMotion);
     // Every stone at rest and no life moving over them: the picture stands.
-    this.settled = reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces);
+    this.settled = reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces && !rule.sparkles && !rule.blades);
     if (changed) {
       this.resting.clear();
       for (let i = 0; i < pieces.length; i++) if (resting[i]) rule.paint(this.resting, pieces[i], 1, wet[i], frame);
+      this.restingBody.lay();
+      this.laySparkles();
+      this.layBlades();
     }
     clearDrawn(this.arriving);
     if (!reducedMotion && restingCount < pieces.length) {
@@ -204,6 +255,45 @@ export class StoneView<P extends StonePiece> extends LivingView {
     glints.end();
     bands.end();
     rings?.end();
+  }
+
+  /** Lays the sparkles of the stones at rest; the kit's program flashes them. */
+  private laySparkles(): void {
+    const { sparkleCrosses: crosses, sparkleDots: dots, rule } = this;
+    if (!crosses || !dots || !rule.sparkles) return;
+    crosses.begin();
+    dots.begin();
+    this.pieces.forEach((piece, i) => {
+      if (!this.restingNow[i]) return;
+      for (const spark of rule.sparkles!(piece)) {
+        const look = {
+          motion: 'sweep',
+          rate: (2 * Math.PI) / spark.period,
+          phase: (2 * Math.PI * spark.phase) / spark.period,
+          power: 1 / spark.share,
+          gain: spark.steady ? steadyGain : spark.alpha,
+          bias: spark.steady ? -spark.alpha / steadyGain : 0,
+          from: 0,
+        } as const;
+        crosses.add(spark.x, spark.y, 0xffffff, 1, { ...look, sizeBase: spark.reach, sizeGrowth: spark.growth });
+        dots.add(spark.x, spark.y, 0xffffff, 1, look, sparkleDotRadius);
+      }
+    });
+    crosses.end();
+    dots.end();
+  }
+
+  /** Lays the blades of the stones at rest; the kit's program sways their tips. */
+  private layBlades(): void {
+    const { blades, rule } = this;
+    if (!blades || !rule.blades) return;
+    blades.begin();
+    this.pieces.forEach((piece, i) => {
+      if (!this.restingNow[i]) return;
+      for (const blade of rule.blades!(piece, this.wet[i]))
+        layCapsule(blades, blade, blade.colour, 1, { motion: 'sway', rate: blade.rate, phase: blade.phase, move: [blade.reach, 0] }, 0, 1);
+    });
+    blades.end();
   }
 
   private placeLife(pieces: NonNullable<StoneRule<P>['lifePieces']>, shown: boolean, frame: StoneFrame): void {
@@ -246,7 +336,7 @@ export function ringOf(r: () => number, count: number, low: number, spread: numb
 
 /** The common look of a rounded stone: shadow, white halo, body outlined dark, shaded lower part and lit top. */
 export function paintRoundStone(
-  g: Graphics,
+  g: Drawing,
   stone: { readonly x: number; readonly y: number; readonly r: number; readonly ring: readonly number[]; readonly squash: number },
   colours: { readonly body: number; readonly dark: number; readonly light: number; readonly shadow: number },
   scale = 1,
@@ -265,7 +355,7 @@ export function paintRoundStone(
 /** A white sparkle cross of round-capped 1-px lines with a dot, of half-size `reach`. */
 export function sparkle(glints: SparklePool, x: number, y: number, reach: number, alpha: number): void {
   glints.cross(x, y, reach, 0xffffff, alpha);
-  glints.disc(x, y, 0.8, 0xffffff, alpha);
+  glints.disc(x, y, sparkleDotRadius, 0xffffff, alpha);
 }
 
 /** A stone's offset across the path: `offset` along (-sin, cos) with half of it in y. */

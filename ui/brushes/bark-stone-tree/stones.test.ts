@@ -1,9 +1,12 @@
 // @vitest-environment happy-dom
-import type { Container, Graphics } from 'pixi.js';
-import { describe, expect, test } from 'vitest';
+import { Buffer, type Container, type Graphics } from 'pixi.js';
+import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
-import { viewOf } from '../first/testing';
+import type { BrushView } from '../../surface/brushView';
+import type { MotionMesh } from '../kit/motionMesh';
+import { motionStrength } from '../kit/motionProgram';
+import { motionMeshesUnder, viewOf } from '../first/testing';
 import { basaltModelOf } from './basaltView';
 import { bouldersModelOf } from './boulderView';
 import { chalkModelOf } from './chalkView';
@@ -79,13 +82,14 @@ describe('arriving stones', () => {
     const { pieces } = bouldersModelOf(stroke);
     const lastBorn = Math.max(...pieces.map((b) => b.bornAt));
     const view = viewOf(stroke);
-    const [rocks, moving] = view.container.children as Graphics[];
+    // The landed rocks are laid into the mesh at the bottom; the falling one is drawn above.
+    const [rocks, moving] = view.container.children as [MotionMesh, Graphics];
     view.update(lastBorn + 200, 1, false);
-    const landed = rocks.context.instructions.length;
+    const landed = rocks.count;
     expect(landed).toBeGreaterThan(0);
     expect(moving.context.instructions.length).toBeGreaterThan(0);
     view.update(lastBorn + 1300, 1.1, false);
-    expect(rocks.context.instructions.length).toBeGreaterThan(landed);
+    expect(rocks.count).toBeGreaterThan(landed);
     expect(moving.context.instructions).toHaveLength(0);
     view.destroy();
   });
@@ -99,6 +103,48 @@ describe('arriving stones', () => {
     }
     expect(Math.max(...heights) - Math.min(...heights)).toBeLessThanOrEqual(1.8 + 1e-9);
     expect(view.container.children[1].children.filter((ring) => ring.visible)).toHaveLength(0);
+    view.destroy();
+  });
+});
+
+describe('sparkles in the kit program', () => {
+  test('granite mica flashes on the GPU: a rested view uploads nothing, stays unsettled, and hides its sparkles under reduced motion', () => {
+    const stroke = fixtureStroke('granite', line(300), 11);
+    const view = viewOf(stroke) as BrushView & { settled?: boolean };
+    view.update(9000, 9, false);
+    view.update(9016, 9, false);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    for (let clock = 9032; clock < 9600; clock += 16) view.update(clock, clock / 1000, false);
+    expect(uploads).not.toHaveBeenCalled();
+    uploads.mockRestore();
+    // The flashes move with the view's clock, so the surface must keep updating it.
+    expect(view.settled).toBe(false);
+    const [crosses, dots] = motionMeshesUnder(view.container).slice(-2);
+    const flecks = graniteModelOf(stroke).pieces.flatMap((block) => block.flecks.filter((f) => f.flash !== 0));
+    expect(flecks.length).toBeGreaterThan(0);
+    expect(crosses.count).toBe(flecks.length);
+    expect(dots.count).toBe(flecks.length);
+    view.update(9700, 9.7, true);
+    expect(crosses.shown()).toBe(0);
+    view.destroy();
+  });
+
+  test('mossy boulders sway their blades on the GPU and hide them under reduced motion', () => {
+    const stroke = fixtureStroke('boulder', line(300), 5);
+    const boulders = bouldersModelOf(stroke).pieces;
+    const mossy = boulders.filter((b) => b.moss > 0).length;
+    expect(mossy).toBeGreaterThan(0);
+    const view = viewOf(stroke);
+    view.update(12000, 12, false);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    for (let clock = 12016; clock < 12500; clock += 16) view.update(clock, clock / 1000, false);
+    expect(uploads).not.toHaveBeenCalled();
+    uploads.mockRestore();
+    const [blades, crosses] = motionMeshesUnder(view.container).slice(-3);
+    expect(blades.count).toBe(6 * mossy);
+    expect(crosses.count).toBe(boulders.length);
+    // Standing still, a blade stands at no strength: it fades out.
+    expect(blades.laidLooks().every((look) => motionStrength(look, 0, true) === 0)).toBe(true);
     view.destroy();
   });
 });

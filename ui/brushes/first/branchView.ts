@@ -1,10 +1,10 @@
-import { Container, Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
+import { stillLook } from '../kit/drawnPieces';
+import { grownKnots, grownWeights, layKnots, type Knot, type KnotLook, type LaidLine } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
-import { SettleGate, ValuesGate } from '../kit/redrawGates';
-import { allDoneAt, growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
+import { SettleGate } from '../kit/redrawGates';
+import { allDoneAt, growth, meanOf, reachedCount } from '../kit/timing';
 
 const limbModel = {
   widthBase: 3,
@@ -57,8 +57,6 @@ const drawing = {
   limbLag: 30,
   twigGrowTime: 700,
   swayRate: 0.8,
-  /** Seconds the sway is held between redraws of grown twigs: a twig's tip moves at most 0.18 px in that time. */
-  swayHeld: 1 / 16,
 };
 const wood: KnotLook = { colour: 0x6a4f36, highlight: { colour: 0xa3825b, from: 1.6, offset: -0.2, width: 0.3, alpha: 0.6 } };
 
@@ -146,58 +144,60 @@ export function branchModelOf(stroke: StrokeRecord): BranchModel {
 }
 
 /**
- * A tapering branch with forking twigs. The wood is two graphics, bottom first: the swaying
- * twigs, drawn every frame, and the limb over them, which stops redrawing once every knot is reached.
+ * A tapering branch with forking twigs, laid into one motion mesh, bottom first: the twigs, each
+ * swaying by the kit's program (more toward its tip), and the limb over them. The wood is laid
+ * while it grows and then left; under reduced motion each twig stands at its sway's phase.
  */
 export class BranchView extends LivingView {
-  private readonly wood = new Container();
-  private readonly twigLayer = new Graphics();
-  private readonly limbLayer = new Graphics();
-  private readonly limbGate = new SettleGate();
-  /** What the twigs were last drawn for: grown or growing, and the stepped sway or the age. */
-  private readonly twigsDrawn = new ValuesGate();
+  private readonly wood = this.motionMesh();
+  private readonly woodGate = new SettleGate();
   private model: BranchModel = { limb: [], twigs: [] };
-  /** When the last twig has grown, and when everything has. */
-  private twigsGrownAt = 0;
+  /** When everything has grown. */
   private grownAt = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.wood.addChild(this.twigLayer, this.limbLayer);
     this.container.addChild(this.wood);
-    this.stillLayers.add(this.limbLayer);
   }
 
   protected rebuild(): void {
     this.model = branchModelOf(this.stroke);
-    this.limbGate.unsettle();
+    this.woodGate.unsettle();
     const { limb, twigs } = this.model;
-    this.twigsGrownAt = allDoneAt(twigs, (twig) => twig.bornAt + drawing.twigGrowTime);
     this.grownAt = Math.max(
       allDoneAt(limb, (knot) => knot.time + drawing.limbLag),
-      this.twigsGrownAt,
+      allDoneAt(twigs, (twig) => twig.bornAt + drawing.twigGrowTime),
     );
   }
 
   protected draw(): void {
-    // Under reduced motion the grown branch stands still: it sways only with the ambient time.
-    const { limb } = this.model;
     if (this.standsStill(this.grownAt)) return;
-    const grown = this.age >= this.twigsGrownAt;
-    const s = grown ? steppedTime(this.ambient, drawing.swayHeld) : this.ambient;
-    // Grown twigs move only with the sway, in steps, and not at all under reduced motion.
-    if (this.twigsDrawn.changed(grown, grown ? s : this.age)) {
-      const twigs = this.model.twigs.flatMap((twig) => {
-        const g = growth(this.age, twig.bornAt, drawing.twigGrowTime);
-        if (g <= 0) return [];
-        const swing = twig.sway * Math.sin(drawing.swayRate * s + twig.phase);
-        return [grownKnots(twig.knots, g, (k, n) => ({ x: swing * (k / (n - 1)) ** 2, y: 0 }))];
-      });
-      drawKnots(this.twigLayer.clear(), twigs, wood);
-    }
-    if (!this.limbGate.open) return;
+    if (this.motionChanged) this.woodGate.unsettle();
+    if (!this.woodGate.open) return;
+    const still = this.reducedMotion;
+    const twigs = this.model.twigs.flatMap((twig): LaidLine[] => {
+      const g = growth(this.age, twig.bornAt, drawing.twigGrowTime);
+      if (g <= 0) return [];
+      // Standing still, a twig keeps the sway of its phase; else the program sways it.
+      const swing = still ? twig.sway * Math.sin(twig.phase) : 0;
+      const n = twig.knots.length;
+      return [
+        {
+          knots: grownKnots(twig.knots, g, (k) => ({ x: swing * tipward(k, n), y: 0 })),
+          weights: grownWeights(n, g, tipward),
+          motion: { motion: 'sway', rate: drawing.swayRate, phase: twig.phase, move: [twig.sway, 0], still: 1 },
+        },
+      ];
+    });
+    const { limb } = this.model;
     const reached = reachedCount(limb, this.age, drawing.limbLag);
-    drawKnots(this.limbLayer.clear(), [limb.slice(0, reached)], wood);
-    if (reached === limb.length) this.limbGate.settle();
+    this.wood.begin();
+    layKnots(this.wood, twigs, wood);
+    layKnots(this.wood, [{ knots: limb.slice(0, reached), motion: stillLook }], wood);
+    this.wood.end();
+    if (this.age >= this.grownAt) this.woodGate.settle();
   }
 }
+
+/** How much of the sway knot k of n takes: none at the twig's foot, all at its tip. */
+const tipward = (k: number, n: number) => (k / (n - 1)) ** 2;

@@ -1,10 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { resampleStroke, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle, growth } from '../kit/timing';
+import { layDrawing } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
+import { growth } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: a tap's last link born 330 ms after the point, grown over 350. */
 const grownAfter = 680;
@@ -84,60 +86,71 @@ export function chainLinks(stroke: StrokeRecord): ChainLink[] {
   }));
 }
 
-/** A chain of oval links, every other link edge-on, with a shine running along it. A grown link is only moved as it bobs. */
+/**
+ * A chain of oval links, every other link edge-on, with a shine running along it: one motion
+ * mesh, the metal links bobbing and the shine passing over them by the kit's program. It is laid
+ * while a link grows and then left.
+ */
 export class ChainView extends LivingView {
-  private readonly metal = new Container();
-  private readonly shine = new Container();
-  private readonly metalLinks = new PieceObjects(this.metal, () => this.keptPiece(new Graphics()));
-  private readonly shineLinks = new PieceObjects(this.shine, () => this.keptPiece(new Graphics()));
+  private readonly chain = this.motionMesh();
+  /** The pen a link's outlines are drawn with before they are laid. */
+  private readonly pen = new GraphicsContext();
+  private readonly chainGate = new SettleGate();
   private links: ChainLink[] = [];
-  /** The growth each link was last drawn at. */
-  private drawnAt: number[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.metal, this.shine);
+    this.container.addChild(this.chain);
   }
 
   protected rebuild(): void {
     this.links = chainLinks(this.stroke);
-    this.metalLinks.grow(this.links.length);
-    this.shineLinks.grow(this.links.length);
-    this.drawnAt = this.links.map(() => -1);
+    this.chainGate.unsettle();
   }
 
   protected draw(): void {
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(this.lastPointTime + grownAfter)) return;
-    const s = this.ambient;
-    const centre = cycle(shine.rate * s, this.links.length + shine.beyond) - shine.lead;
+    if (!this.chainGate.open) return;
+    const grown = this.links.map((link) => growth(this.age, link.bornAt, outline.growTime));
+    const mesh = this.chain;
+    mesh.begin();
     this.links.forEach((link, k) => {
-      const g = growth(this.age, link.bornAt, outline.growTime);
-      const metalLink = this.metalLinks.all[k];
-      const shineLink = this.shineLinks.all[k];
-      metalLink.visible = g > 0;
-      shineLink.visible = false;
-      if (g <= 0) return;
-      if (g !== this.drawnAt[k]) this.drawLink(link, g, metalLink, shineLink);
-      this.drawnAt[k] = g;
-      const y = link.y + (this.reducedMotion ? 0 : bob.height * Math.sin(bob.rate * s + bob.step * k));
-      metalLink.position.set(link.x, y);
-      shineLink.position.set(link.x, y);
-      metalLink.alpha = g;
-      const lit = Math.max(0, 1 - Math.abs(k - centre) / shine.reach);
-      shineLink.visible = !this.reducedMotion && lit > 0;
-      shineLink.alpha = g * lit;
+      if (grown[k] <= 0) return;
+      const oval = this.ovalOf(link, grown[k]);
+      const bobbing = { motion: 'sway', rate: bob.rate, phase: bob.step * k, move: [0, bob.height], still: 1 } as const;
+      for (const look of metal) this.layOutline(oval(look.pad), look.colour, look.width, look.alpha * grown[k], bobbing);
     });
+    // The shine's centre runs round the links and four beyond each end, 9 links a second: link k is lit within 3 of it.
+    const round = this.links.length + shine.beyond;
+    this.links.forEach((link, k) => {
+      if (grown[k] <= 0) return;
+      const passing = {
+        motion: 'pass',
+        rate: (2 * Math.PI * shine.rate) / round,
+        phase: (-2 * Math.PI * (k + shine.lead)) / round,
+        power: round / shine.reach,
+        from: 0,
+      } as const;
+      this.layOutline(this.ovalOf(link, grown[k])(0), shine.colour, shine.width, shine.alpha * grown[k], passing);
+    });
+    mesh.end();
+    if (grown.every((g) => g >= 1)) this.chainGate.settle();
   }
 
-  /** A link's outlines about its own point at a growth (the pad does not grow with it). */
-  private drawLink(link: ChainLink, g: number, metalLink: Graphics, shineLink: Graphics): void {
+  /** A link's outline at a growth, about its point, for a pad (which does not grow with it). */
+  private ovalOf(link: ChainLink, g: number): (pad: number) => number[] {
     const scale = outline.scaleBase + outline.scaleGrowth * g;
     const across = (link.edgeOn ? outline.edgeOn : outline.faceOn) * link.size * scale;
     const along = outline.along * link.size * scale;
-    const oval = (pad: number) => ovalPoints(0, 0, along + pad, across + pad, link.angle, outline.points);
-    metalLink.clear();
-    for (const look of metal) metalLink.poly(oval(look.pad), true).stroke({ color: look.colour, width: look.width, alpha: look.alpha });
-    shineLink.clear().poly(oval(0), true).stroke({ color: shine.colour, width: shine.width, alpha: shine.alpha });
+    return (pad) => ovalPoints(link.x, link.y, along + pad, across + pad, link.angle, outline.points);
+  }
+
+  private layOutline(points: number[], color: number, width: number, alpha: number, motion: MotionLook): void {
+    layDrawing(this.chain, this.pen.clear().poly(points, true).stroke({ color, width, alpha }), motion);
+  }
+
+  protected override release(): void {
+    this.pen.destroy();
   }
 }

@@ -6,6 +6,7 @@ import { effectMaterials } from '../../document/materialIds';
 import { SoundIds } from '../../document/soundMaterials';
 import type { BrushView } from '../../surface/brushView';
 import type { MotionMesh } from '../kit/motionMesh';
+import { motions, motionStrength } from '../kit/motionProgram';
 import { brushRegistry } from '../registry';
 import { branchModelOf } from './branchView';
 import { breezePointAt } from './breezeView';
@@ -14,7 +15,7 @@ import { fishOf, fishPlace } from './fishView';
 import { rainDrops } from './rainView';
 import { rootsModelOf } from './rootsView';
 import { spiralTurns } from './spiralView';
-import { environmentOf, instructionsOf, pathXs, settled, shownInstructionsOf, viewOf, waveStroke } from './testing';
+import { environmentOf, instructionsOf, motionMeshesUnder, pathXs, settled, shownInstructionsOf, viewOf, waveStroke } from './testing';
 import { vineLeaves } from './vineView';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -72,11 +73,35 @@ describe('taps paint a small complete creation', () => {
   test('chain: four links hanging down', () => {
     const view = viewOf(tap('chain'));
     view.update(settled, 0, true);
-    const outlines = instructionsOf(layer(view.container, 0));
-    expect(outlines).toHaveLength(8);
-    const centresY = outlines.filter((_, i) => i % 2 === 1).map((o) => o.path[0].data.filter((_, k) => k % 2 === 1));
-    const middle = centresY.map((ys) => ys.reduce((a, b) => a + b) / ys.length);
+    const [mesh] = motionMeshesUnder(view.container);
+    const looks = mesh.laidLooks();
+    // Two outlines a link bob with it; a shine passes over each.
+    expect(looks.filter((look) => look.motion === 'sway')).toHaveLength(8);
+    expect(looks.filter((look) => look.motion === 'pass')).toHaveLength(4);
+    // The mean height of each link's metal, by its bob's phase (which steps along the chain).
+    const { aPosition, aWave } = mesh.laid();
+    const ys = new Map<number, number[]>();
+    for (let v = 0; v < aWave.length / 4; v++) {
+      if (aWave[4 * v + 3] !== motions.sway) continue;
+      const phase = aWave[4 * v + 1];
+      ys.set(phase, [...(ys.get(phase) ?? []), aPosition[2 * v + 1]]);
+    }
+    const middle = [...ys.entries()].sort(([a], [b]) => a - b).map(([, y]) => y.reduce((a, b) => a + b) / y.length);
+    expect(middle).toHaveLength(4);
     expect(middle).toEqual([...middle].sort((a, b) => a - b));
+  });
+
+  test('chain: the shine runs along the links at 9 a second, lighting each within 3 of its centre', () => {
+    const view = viewOf(waveStroke('chain'));
+    view.update(settled, 0, false);
+    const shines = motionMeshesUnder(view.container).flatMap((mesh) => mesh.laidLooks().filter((look) => look.motion === 'pass'));
+    const n = shines.length;
+    expect(n).toBeGreaterThan(4);
+    for (const seconds of [9, 9.37, 10.05, 11.5]) {
+      const centre = ((9 * seconds) % (n + 8)) - 4;
+      shines.forEach((look, k) => expect(motionStrength(look, seconds, false)).toBeCloseTo(Math.max(0, 1 - Math.abs(k - centre) / 3), 6));
+    }
+    view.destroy();
   });
 
   test('spiral: four turns winding upward', () => {
@@ -289,13 +314,11 @@ describe('registry and failures', () => {
 test('roots: a hair shows only once its rootlet has grown past its knot', () => {
   const stroke = waveStroke('roots');
   const { rootlets } = rootsModelOf(stroke);
-  const hairColour = 0xb59a74;
   for (const clock of [300, 600, 900, 1400]) {
     const view = viewOf(stroke);
     view.update(clock, 0, true);
-    const hairs = instructionsOf(view.container)
-      .filter((i) => i.color === hairColour)
-      .flatMap((i) => i.path.filter((c) => c.action === 'poly'));
+    // The hairs are the tangle's only pieces that wiggle.
+    const hairs = motionMeshesUnder(view.container).flatMap((mesh) => mesh.laidLooks().filter((look) => look.motion === 'sway'));
     const expected = rootlets.flatMap((r) => {
       const grown = Math.min(1, Math.max(0, (clock - r.bornAt) / 900));
       return grown > 0 ? r.hairs.filter((h) => h.knot <= Math.floor(grown * (r.knots.length - 1))) : [];

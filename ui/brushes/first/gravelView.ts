@@ -1,8 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutQuad, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layDrawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
+import { crossShape, discShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { PieceObjects } from '../kit/pieceObjects';
 import { ValuesGate } from '../kit/redrawGates';
 import { meanOf } from '../kit/timing';
@@ -295,34 +298,37 @@ export function gravelModel(stroke: StrokeRecord): { phase: number; chips: Grave
   return { phase, chips, dust };
 }
 
-/** The glimmer of one glint chip, drawn once: a white dot, and a cross over it; the drawing fades them. */
-class Glimmer extends Container {
-  readonly dot = this.addChild(new Graphics());
-  readonly cross = this.addChild(new Graphics());
+/** A glint chip's glimmer: a white dot, and a cross over it while it is bright, twinkling in the kit's program. */
+const glimmerWave = (chip: GravelChip) =>
+  ({
+    motion: 'twinkle',
+    rate: glimmer.rate,
+    phase: chip.phase,
+    from: glimmer.from,
+    bias: glimmer.from,
+    gain: glimmer.scale,
+    still: glimmer.from + glimmer.still / glimmer.scale,
+  }) as const satisfies MotionLook;
+const crossFrom = glimmer.from + glimmer.crossFrom / glimmer.scale;
 
-  drawAt(x: number, y: number): void {
-    this.dot.clear().circle(x, y, glimmer.radius).fill({ color: 0xffffff });
-    this.cross
-      .clear()
-      .moveTo(x - glimmer.reach, y)
-      .lineTo(x + glimmer.reach, y)
-      .moveTo(x, y - glimmer.reach)
-      .lineTo(x, y + glimmer.reach)
-      .stroke({ color: 0xffffff, width: glimmer.width });
-  }
-}
-
-/** A spill of gravel chips hopping into place with dust; chips drawn in pages that freeze once done. */
+/**
+ * A spill of gravel chips hopping into place with dust: the chips laid in pages of motion meshes,
+ * each laid while its chips hop and then left, and glimmers the kit's program twinkles.
+ */
 export class GravelView extends LivingView {
   private readonly pageLayer = new Container();
-  private readonly glimmerLayer = new Container();
-  private readonly glimmers = new PieceObjects(this.glimmerLayer, () => new Glimmer());
+  private readonly dots = this.motionMesh(discShape());
+  private readonly crosses = this.motionMesh(crossShape([0, Math.PI / 2], glimmer.width));
+  private readonly glimmersLaid = new ValuesGate();
   private glintChips: GravelChip[] = [];
   private readonly dustLayer = new Graphics();
   private model: ReturnType<typeof gravelModel> = { phase: 0, chips: [], dust: [] };
-  private readonly pages = new PieceObjects(this.pageLayer, () => {
-    const page = new Graphics();
-    this.stillLayers.add(page);
+  /** The pen a page's chips are drawn with before they are laid. */
+  private readonly pen = new GraphicsContext();
+  private readonly pages = new PieceObjects(this.pageLayer, (k) => {
+    const page = this.motionMesh();
+    // Zoomed in past what its outlines were built for, a page is laid again.
+    page.relay = () => this.layPage(k);
     return page;
   });
   /** Per page, what its last drawing showed once done; a done page showing the same is left alone. */
@@ -331,7 +337,7 @@ export class GravelView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.pageLayer, this.glimmerLayer, this.dustLayer);
+    this.container.addChild(this.pageLayer, this.dots, this.crosses, this.dustLayer);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -346,8 +352,7 @@ export class GravelView extends LivingView {
     while (this.pageGates.length < this.pages.count) this.pageGates.push(new ValuesGate());
     this.pageGates.length = this.pages.count;
     this.glintChips = this.model.chips.filter((chip) => chip.glint);
-    this.glimmers.grow(this.glintChips.length);
-    this.glintChips.forEach((chip, i) => this.glimmers.all[i].drawAt(chip.x, chip.y));
+    this.glimmersLaid.always();
   }
 
   protected draw(): void {
@@ -359,10 +364,14 @@ export class GravelView extends LivingView {
       const done = this.age >= last.bornAt + (this.reducedMotion ? 0 : pageDoneAfter);
       const gate = this.pageGates[k];
       if (done ? !gate.changed(end - k * pageSize, last.x, last.y, 2 * this.environments + +this.reducedMotion) : !gate.always()) continue;
-      this.drawPage(this.pages.all[k], chips.slice(k * pageSize, end));
+      this.layPage(k);
     }
-    this.drawGlimmer();
+    this.layGlimmers();
     this.drawDust();
+  }
+
+  protected override release(): void {
+    this.pen.destroy();
   }
 
   /** Where a chip is now and how large; null before it leaves. */
@@ -378,8 +387,17 @@ export class GravelView extends LivingView {
     };
   }
 
-  private drawPage(g: Graphics, chips: readonly GravelChip[]): void {
-    g.clear();
+  /** Draws page k's chips as they now stand and lays them into its mesh. */
+  private layPage(k: number): void {
+    const { chips } = this.model;
+    this.drawPage(this.pen.clear(), chips.slice(k * pageSize, Math.min(chips.length, (k + 1) * pageSize)));
+    const page = this.pages.all[k];
+    page.begin();
+    layDrawing(page, this.pen);
+    page.end();
+  }
+
+  private drawPage(g: GraphicsContext, chips: readonly GravelChip[]): void {
     const shown = chips.map((chip) => ({ chip, place: this.placeOf(chip) })).filter((c) => c.place !== null);
     const outline = (chip: GravelChip, place: { x: number; y: number; scale: number }, dx = 0, dy = 0) =>
       chip.corners.map((v, i) => (i % 2 === 0 ? place.x + dx : place.y + dy) + v * place.scale);
@@ -399,20 +417,19 @@ export class GravelView extends LivingView {
     }
   }
 
-  private drawGlimmer(): void {
-    for (let k = 0; k < this.glintChips.length; k++) {
-      const chip = this.glintChips[k];
-      const piece = this.glimmers.all[k];
-      const landed = this.age >= chip.bornAt + landing.time;
-      const i = this.reducedMotion
-        ? glimmer.still
-        : glimmer.scale * Math.max(0, Math.sin((glimmer.rate * this.age) / 1000 + chip.phase) - glimmer.from);
-      piece.visible = landed && i > 0;
-      if (!piece.visible) continue;
-      piece.dot.alpha = i;
-      piece.cross.alpha = i;
-      piece.cross.visible = i > glimmer.crossFrom;
+  /** Lays the glimmers of the chips landed so far, whenever another lands. */
+  private layGlimmers(): void {
+    const landed = this.glintChips.filter((chip) => this.age >= chip.bornAt + landing.time);
+    if (!this.glimmersLaid.changed(landed.length)) return;
+    this.dots.begin();
+    this.crosses.begin();
+    for (const chip of landed) {
+      const wave = glimmerWave(chip);
+      this.dots.add(chip.x, chip.y, 0xffffff, 1, wave, glimmer.radius);
+      this.crosses.add(chip.x, chip.y, 0xffffff, 1, { ...wave, from: crossFrom, sizeBase: glimmer.reach });
     }
+    this.dots.end();
+    this.crosses.end();
   }
 
   private drawDust(): void {

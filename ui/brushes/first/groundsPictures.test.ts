@@ -5,6 +5,7 @@ import { fixtureStroke, hairpinPoints, pathPoints, tapPoints, wavePoints, zigzag
 import type { StrokePoint } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { bandSampleAt } from '../kit/bandSamples';
+import type { MotionMesh } from '../kit/motionMesh';
 import { clayModel } from './clayView';
 import { gravelModel } from './gravelView';
 import { mudModel } from './mudView';
@@ -14,7 +15,18 @@ import { soilModel } from './soilView';
 import { stoneSlabs } from './stoneView';
 import { brookEmptyMessage, streamModel } from './streamView';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
-import { environmentOf, expectSame, graphicsUnder, grounds, instructionsOf, pictureAt, settled, viewOf, waveStroke } from './testing';
+import {
+  environmentOf,
+  expectSame,
+  graphicsUnder,
+  grounds,
+  instructionsOf,
+  motionMeshesUnder,
+  pictureAt,
+  settled,
+  viewOf,
+  waveStroke,
+} from './testing';
 
 const layer = (container: Container, index: number) => container.children[index] as Graphics;
 const longStroke = (material: string, extra = {}) =>
@@ -231,11 +243,11 @@ describe('caps on a very long stroke', () => {
   test('gravel draws 3000 chips in pages of 128', () => {
     const view = viewOf(longStroke('gravel'));
     view.update(60000, 0, false);
-    const pages = (view.container.children[0] as Container).children as Graphics[];
+    const pages = (view.container.children[0] as Container).children as MotionMesh[];
     expect(pages).toHaveLength(24);
-    // All shadows of a page in one fill, then each chip's body and lit facet.
-    expect(instructionsOf(pages[0])).toHaveLength(1 + 3 * 128);
-    expect(instructionsOf(pages[23])).toHaveLength(1 + 3 * (3000 - 23 * 128));
+    // Each chip's shadow, then each chip's body, edge and lit facet.
+    expect(pages[0].count).toBe(4 * 128);
+    expect(pages[23].count).toBe(4 * (3000 - 23 * 128));
   });
 });
 
@@ -256,19 +268,19 @@ describe('redraw gates', () => {
   test('gravel pages freeze once done and redraw once for a new environment', () => {
     const view = viewOf(longStroke('gravel'), countingEnvironment());
     view.update(60000, 0, false);
-    const pages = (view.container.children[0] as Container).children as Graphics[];
-    const clears = pages.map(clearsOf);
+    const pages = (view.container.children[0] as Container).children as MotionMesh[];
+    const lays = pages.map((page) => vi.spyOn(page, 'begin'));
     view.update(60016, 0, false);
-    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    expect(lays.every((c) => c.mock.calls.length === 0)).toBe(true);
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     view.update(60032, 0, false);
     view.update(60048, 0, false);
-    expect(clears.every((c) => c.mock.calls.length === 1)).toBe(true);
+    expect(lays.every((c) => c.mock.calls.length === 1)).toBe(true);
   });
 
   test('pebbles redraw their resting layer only when the number at rest changes', () => {
     const view = viewOf(waveStroke('pebbles'));
-    const clears = clearsOf(layer(view.container, 0));
+    const clears = vi.spyOn(view.container.children[0] as MotionMesh, 'begin');
     const counts = new Set<number>();
     const model = pebbleModel(waveStroke('pebbles'));
     for (let clock = 0; clock < 3000; clock += 16) {
@@ -382,11 +394,16 @@ describe('reduced-motion pictures', () => {
     still.update(100, 0, true);
     const landed = viewOf(stroke);
     landed.update(settled, 0, false);
-    expect(instructionsOf(layer(still.container, 2))).toEqual([]);
+    // The dust lies over the chips and their glimmers.
+    expect(instructionsOf(layer(still.container, 3))).toEqual([]);
     const moving = viewOf(stroke);
     moving.update(100, 0, false);
-    expect(instructionsOf(layer(moving.container, 2)).length).toBeGreaterThan(0);
-    const pages = (view: typeof still) => drawingFingerprint(view.container.children[0]);
+    expect(instructionsOf(layer(moving.container, 3)).length).toBeGreaterThan(0);
+    // What the pages lay, whichever clock moves them.
+    const pages = (view: typeof still) =>
+      JSON.stringify(
+        motionMeshesUnder(view.container.children[0]).map((page) => Object.values(page.laid()).map((values) => Array.from(values))),
+      );
     // At 100 ms only the chips born by then are there, each already in its place.
     expect(pages(still)).not.toBe(pages(landed));
     still.update(settled, 0, true);

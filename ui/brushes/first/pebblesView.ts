@@ -1,10 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { CrossMesh } from '../kit/crossMesh';
-import { PieceObjects } from '../kit/pieceObjects';
+import { crossShape, discShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 
@@ -221,20 +222,20 @@ export function pebbleModel(stroke: StrokeRecord): { phase: number; pebbles: Peb
 }
 
 /** A resting pebble's glint: a cross of two lines of moving vertices and a dot drawn once at its largest and scaled, both faded. */
-class GlintPiece extends Container {
-  readonly cross = this.addChild(new CrossMesh({ width: glintLook.width, colour: 0xffffff, ends: 'square' }));
-  readonly dot = this.addChild(new Graphics().circle(0, 0, 1).fill({ color: 0xffffff }));
-}
+/** A resting pebble's glint: a square-ended cross and a dot over it, flashing once a period in the kit's program. */
+const glintCross = crossShape([0, Math.PI / 2], glintLook.width, glintLook.width / 2);
+const glintDot = discShape(24, true);
 
 /** Pebbles rolling off the path into free places. */
 export class PebblesView extends LivingView {
-  private readonly resting = new Graphics();
+  private readonly resting = new DrawnBody(this.motionMesh());
   private readonly rollingLayer = new Graphics();
-  private readonly glintLayer = new Container();
-  private readonly glints = new PieceObjects(this.glintLayer, () => new GlintPiece());
-  /** The glinting pebbles of the model, in its order: glint k shows on `glinting[k]`. */
+  private readonly crosses = this.motionMesh(glintCross);
+  private readonly dots = this.motionMesh(glintDot);
+  /** The glinting pebbles of the model, in its order. */
   private glinting: Pebble[] = [];
   private readonly restingDrawn = new ValuesGate();
+  private readonly glintsLaid = new ValuesGate();
   private readonly rest: Pebble[] = [];
   private readonly moving: Pebble[] = [];
   private model: { phase: number; pebbles: Pebble[] } = { phase: 0, pebbles: [] };
@@ -242,8 +243,7 @@ export class PebblesView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.resting, this.rollingLayer, this.glintLayer);
-    this.stillLayers.add(this.resting);
+    this.container.addChild(this.resting.mesh, this.rollingLayer, this.crosses, this.dots);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -255,7 +255,7 @@ export class PebblesView extends LivingView {
     if (this.stroke.points.length === 0) return;
     this.model = pebbleModel(this.stroke);
     this.glinting = this.model.pebbles.filter((p) => p.glint);
-    this.glints.grow(this.glinting.length);
+    this.glintsLaid.always();
   }
 
   protected draw(): void {
@@ -270,8 +270,9 @@ export class PebblesView extends LivingView {
     }
     // The resting layer changes only when a pebble comes to rest or the ground's wetness does.
     if (this.restingDrawn.changed(rest.length, this.model.pebbles.length, this.environments)) {
-      this.resting.clear();
-      for (const p of rest) this.drawPebble(this.resting, p, p.x, p.y, p.angle, 1, this.moistureAt(p.x, p.y));
+      const drawing = this.resting.drawing.clear();
+      for (const p of rest) this.drawPebble(drawing, p, p.x, p.y, p.angle, 1, this.moistureAt(p.x, p.y));
+      this.resting.lay();
     }
     // Rolling pebbles are drawn only while some roll.
     if (moving.length > 0 || this.rollingLayer.context.instructions.length > 0) this.rollingLayer.clear();
@@ -289,10 +290,10 @@ export class PebblesView extends LivingView {
         0,
       );
     }
-    for (let k = 0; k < this.glinting.length; k++) this.placeGlint(this.glints.all[k], this.glinting[k]);
+    this.layGlints();
   }
 
-  private drawPebble(g: Graphics, p: Pebble, x: number, y: number, angle: number, scale: number, wet: number): void {
+  private drawPebble(g: Drawing, p: Pebble, x: number, y: number, angle: number, scale: number, wet: number): void {
     const radius = p.radius * scale;
     const cos = Math.cos(angle);
     const sin = Math.sin(angle);
@@ -330,21 +331,31 @@ export class PebblesView extends LivingView {
     });
   }
 
-  /** A resting pebble's glint while it flashes, not under reduced motion. */
-  private placeGlint(piece: GlintPiece, p: Pebble): void {
-    const period = glintLook.periodBase + glintLook.periodRandom * cycle(p.phase, 1);
-    const q = cycle(this.age / 1000 + p.phase, period) / (period * glintLook.flash);
-    const resting = this.reducedMotion || (this.age - p.bornAt) / p.roll >= 1;
-    piece.visible = !this.reducedMotion && resting && q < 1;
-    if (!piece.visible) return;
-    const strength = Math.sin(Math.PI * q);
-    const x = p.x - 0.35 * p.radius;
-    const y = p.y - 0.4 * p.radius * p.squash;
-    const reach = glintLook.reach * strength;
-    piece.cross.layCross(x, y, reach);
-    piece.cross.alpha = strength;
-    piece.dot.position.set(x, y);
-    piece.dot.scale.set(0.8 * strength + 0.2);
-    piece.dot.alpha = strength;
+  /** Lays the glints of the glinting pebbles at rest, whenever another comes to rest. */
+  private layGlints(): void {
+    const resting = this.glinting.filter((p) => this.reducedMotion || (this.age - p.bornAt) / p.roll >= 1);
+    if (!this.glintsLaid.changed(resting.length)) return;
+    this.crosses.begin();
+    this.dots.begin();
+    for (const p of resting) {
+      const period = glintLook.periodBase + glintLook.periodRandom * cycle(p.phase, 1);
+      const flash = {
+        motion: 'sweep',
+        rate: (2 * Math.PI) / period,
+        phase: (2 * Math.PI * p.phase) / period,
+        power: 1 / glintLook.flash,
+        from: 0,
+      } as const satisfies MotionLook;
+      const x = p.x - 0.35 * p.radius;
+      const y = p.y - 0.4 * p.radius * p.squash;
+      this.crosses.add(x, y, 0xffffff, 1, { ...flash, sizeBase: 0, sizeGrowth: glintLook.reach });
+      this.dots.add(x, y, 0xffffff, 1, { ...flash, sizeBase: 0.2, sizeGrowth: 0.8 });
+    }
+    this.crosses.end();
+    this.dots.end();
+  }
+
+  protected override release(): void {
+    this.resting.destroy();
   }
 }

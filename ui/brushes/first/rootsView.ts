@@ -1,11 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { fillSegments, type Segment } from '../kit/capsules';
-import { drawKnots, grownKnots, type Knot, type KnotLook } from '../kit/knots';
+import { layCapsule } from '../kit/capsules';
+import { stillLook } from '../kit/drawnPieces';
+import { grownKnots, layKnots, type Knot, type KnotLook, type LaidLine } from '../kit/knots';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate, SettleGate } from '../kit/redrawGates';
-import { allDoneAt, growth, meanOf, reachedCount, steppedTime } from '../kit/timing';
+import { SettleGate } from '../kit/redrawGates';
+import { allDoneAt, growth, meanOf, reachedCount } from '../kit/timing';
 
 const mainModel = {
   widthBase: 2.6,
@@ -60,8 +60,6 @@ const drawing = {
   growTime: 900,
   hairWiggle: 0.6,
   hairRate: 0.9,
-  /** Seconds the wiggle is held between redraws of grown hairs: a hair's end moves at most 0.14 px in that time. */
-  hairHeld: 0.25,
 };
 const rootlet: KnotLook = { colour: 0x8a6d4b };
 const main: KnotLook = { colour: 0x7a5d3f };
@@ -165,63 +163,50 @@ export function rootsModelOf(stroke: StrokeRecord): RootsModel {
 }
 
 /**
- * A main root with rootlets turning downward, and root hairs. The tangle is three graphics,
- * bottom first: rootlets, hairs, main root; rootlets and main root stop redrawing once grown and
- * reached, and only the wiggling hairs are drawn every frame.
+ * A main root with rootlets turning downward, and root hairs, laid into one motion mesh, bottom
+ * first: rootlets, hairs, main root. It is laid while anything grows and then left; the kit's
+ * program wiggles the hairs' ends, which under reduced motion stand at their phase.
  */
 export class RootsView extends LivingView {
-  private readonly tangle = new Container();
-  private readonly rootletLayer = new Graphics();
-  private readonly hairLayer = new Graphics();
-  private readonly mainLayer = new Graphics();
-  private readonly grownGate = new SettleGate();
-  private readonly hairKey = new KeyGate<string>();
+  private readonly tangle = this.motionMesh();
+  private readonly tangleGate = new SettleGate();
   private model: RootsModel = { main: [], rootlets: [] };
+  private grownAt = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.tangle.addChild(this.rootletLayer, this.hairLayer, this.mainLayer);
     this.container.addChild(this.tangle);
-    this.stillLayers.add(this.rootletLayer);
-    this.stillLayers.add(this.mainLayer);
-    this.stillLayers.addStepped(this.hairLayer);
   }
 
   protected rebuild(): void {
     this.model = rootsModelOf(this.stroke);
-    this.grownGate.unsettle();
-  }
-
-  protected draw(): void {
-    // Under reduced motion the grown roots stand still: only the ambient time wiggles the hairs.
-    const grownAt = Math.max(
+    this.tangleGate.unsettle();
+    this.grownAt = Math.max(
       allDoneAt(this.model.main, (knot) => knot.time + drawing.mainLag),
       allDoneAt(this.model.rootlets, (piece) => piece.bornAt + drawing.growTime),
     );
-    if (this.standsStill(grownAt)) return;
+  }
+
+  protected draw(): void {
+    if (this.standsStill(this.grownAt)) return;
+    if (this.motionChanged) this.tangleGate.unsettle();
+    if (!this.tangleGate.open) return;
     const grown = this.model.rootlets.map((piece) => growth(this.age, piece.bornAt, drawing.growTime));
-    const reachedMain = reachedCount(this.model.main, this.age, drawing.mainLag);
-    const whole = reachedMain === this.model.main.length && grown.every((g) => g >= 1);
-    if (this.grownGate.open) {
-      this.drawRootlets(grown);
-      this.drawMain(reachedMain);
-      if (whole) this.grownGate.settle();
-    }
-    // Once everything has grown only the wiggle moves the hairs, in steps; under reduced motion nothing does.
-    const s = whole ? steppedTime(this.ambient, drawing.hairHeld) : this.ambient;
-    if (this.hairKey.changed(whole ? `whole ${s}` : `growing ${this.age}`)) this.drawHairs(grown, s);
-  }
-
-  private drawRootlets(grown: readonly number[]): void {
-    const lines: Knot[][] = [];
+    const mesh = this.tangle;
+    mesh.begin();
+    const lines: LaidLine[] = [];
     this.model.rootlets.forEach((piece, i) => {
-      if (grown[i] > 0) lines.push(grownKnots(piece.knots, grown[i]));
+      if (grown[i] > 0) lines.push({ knots: grownKnots(piece.knots, grown[i]), motion: stillLook });
     });
-    drawKnots(this.rootletLayer.clear(), lines, rootlet);
+    layKnots(mesh, lines, rootlet);
+    this.layHairs(grown);
+    this.layMain(reachedCount(this.model.main, this.age, drawing.mainLag));
+    mesh.end();
+    if (this.age >= this.grownAt) this.tangleGate.settle();
   }
 
-  private drawHairs(grown: readonly number[], s: number): void {
-    const hairs: Segment[] = [];
+  private layHairs(grown: readonly number[]): void {
+    const still = this.reducedMotion;
     this.model.rootlets.forEach((piece, p) => {
       if (grown[p] <= 0) return;
       // A hair shows once the rootlet has grown past its own knot, so none floats ahead of the tip.
@@ -229,17 +214,20 @@ export class RootsView extends LivingView {
       piece.hairs.forEach((hair, i) => {
         if (hair.knot > reachedKnot) return;
         const knot = piece.knots[hair.knot];
-        const wiggle = drawing.hairWiggle * Math.sin(drawing.hairRate * s + i);
-        hairs.push({ ax: knot.x, ay: knot.y, bx: knot.x + hair.dx + wiggle, by: knot.y + hair.dy, width: hairLook.width });
+        // Standing still, a hair keeps the wiggle of its phase; else the program wiggles its end.
+        const wiggle = still ? drawing.hairWiggle * Math.sin(i) : 0;
+        const segment = { ax: knot.x, ay: knot.y, bx: knot.x + hair.dx + wiggle, by: knot.y + hair.dy, width: hairLook.width };
+        const motion = { motion: 'sway', rate: drawing.hairRate, phase: i, move: [drawing.hairWiggle, 0], still: 1 } as const;
+        layCapsule(this.tangle, segment, hairLook.colour, hairLook.alpha, motion, 0, 1);
       });
     });
-    fillSegments(this.hairLayer.clear(), hairs, hairLook.colour, hairLook.alpha);
   }
 
-  private drawMain(reachedMain: number): void {
-    const g = this.mainLayer.clear();
+  private layMain(reachedMain: number): void {
     const reached = this.model.main.slice(0, reachedMain);
-    if (reached.length === 1) g.circle(reached[0].x, reached[0].y, reached[0].width / 2).fill(main.colour);
-    else drawKnots(g, [reached], main);
+    const [only] = reached;
+    if (reached.length === 1)
+      layCapsule(this.tangle, { ax: only.x, ay: only.y, bx: only.x, by: only.y, width: only.width }, main.colour, 1, stillLook);
+    else layKnots(this.tangle, [{ knots: reached, motion: stillLook }], main);
   }
 }

@@ -1,9 +1,8 @@
-import { Container, Graphics } from 'pixi.js';
 import { resampleStroke, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { fillSegments, type Segment } from '../kit/capsules';
+import { layCapsule, type Segment } from '../kit/capsules';
 import { ageClock, LivingView } from '../kit/livingView';
-import { destroyOwned } from '../kit/destroyOwned';
+import { SettleGate } from '../kit/redrawGates';
 import { growth } from '../kit/timing';
 
 const coil = {
@@ -87,69 +86,31 @@ export function spiralTurns(stroke: StrokeRecord): TurnSample[] {
   });
 }
 
-/** Segments drawn together as one piece: the bob differs by at most 0.08 px within one. */
-const chunkSegments = 16;
-
-/** One run of the coil's segments: its back part and its front part, bobbed as wholes. */
-class CoilChunk {
-  readonly back = new Graphics();
-  readonly front = new Graphics();
-  /** Drawn with every segment grown: it stands until the coil is rebuilt. */
-  grown = false;
-  /** Drawn with at least one segment showing. */
-  shown = false;
-
-  constructor(
-    /** Index of its first segment (segment k joins turn k - 1 to turn k). */
-    readonly first: number,
-    readonly last: number,
-  ) {}
-
-  /** The segment index its bob is read at. */
-  get middle(): number {
-    return (this.first + this.last) / 2;
-  }
-
-  lift(s: number): void {
-    const y = drawing.bob * Math.sin(drawing.bobRate * s - drawing.bobStep * this.middle);
-    this.back.y = y;
-    this.front.y = y;
-  }
-}
-
-/** A coil wound around the path, its back half behind and its front half in front. */
+/**
+ * A coil wound around the path, its back half behind and its front half in front: one motion
+ * mesh, laid while it grows and then left, each segment bobbing in the kit's program.
+ */
 export class SpiralView extends LivingView {
-  private readonly back = new Container();
-  private readonly front = new Container();
+  private readonly coil = this.motionMesh();
+  private readonly coilGate = new SettleGate();
   private turns: TurnSample[] = [];
-  private chunks: CoilChunk[] = [];
-  private liftedAt: number | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.back, this.front);
+    this.container.addChild(this.coil);
   }
 
   protected rebuild(): void {
     this.turns = spiralTurns(this.stroke);
-    for (const chunk of this.chunks) {
-      destroyOwned(chunk.back);
-      destroyOwned(chunk.front);
-    }
-    this.chunks = [];
-    for (let first = 1; first < this.turns.length; first += chunkSegments) {
-      const chunk = new CoilChunk(first, Math.min(this.turns.length - 1, first + chunkSegments - 1));
-      this.back.addChild(chunk.back);
-      this.front.addChild(chunk.front);
-      this.chunks.push(chunk);
-    }
-    this.liftedAt = null;
+    this.coilGate.unsettle();
   }
 
   protected draw(): void {
     const last = this.turns[this.turns.length - 1];
     const grownAt = last === undefined ? -Infinity : last.bornAt + drawing.growTime;
     if (this.standsStill(grownAt)) return;
+    if (this.motionChanged) this.coilGate.unsettle();
+    if (!this.coilGate.open) return;
     // Drawing stops at the first segment that has not begun to grow.
     let end = this.turns.length;
     for (let k = 1; k < this.turns.length && this.age < grownAt; k++) {
@@ -158,53 +119,50 @@ export class SpiralView extends LivingView {
         break;
       }
     }
-    for (const chunk of this.chunks) {
-      const shows = chunk.first < end;
-      if (chunk.grown && shows && this.age >= this.turns[chunk.last].bornAt + drawing.growTime) continue;
-      if (!shows && !chunk.shown) continue;
-      this.drawChunk(chunk, end);
-    }
-    // Grown chunks only bob, as wholes.
-    if (this.liftedAt === this.ambient) return;
-    this.liftedAt = this.ambient;
-    for (const chunk of this.chunks) chunk.lift(this.ambient);
+    this.coil.begin();
+    this.layCoil(end);
+    this.coil.end();
+    if (this.age >= grownAt) this.coilGate.settle();
   }
 
-  private drawChunk(chunk: CoilChunk, end: number): void {
-    chunk.back.clear();
-    chunk.front.clear();
-    const stop = Math.min(chunk.last + 1, end);
-    chunk.shown = chunk.first < stop;
-    chunk.grown = stop === chunk.last + 1 && growth(this.age, this.turns[chunk.last].bornAt, drawing.growTime) >= 1;
-    // Runs of segments that share a layer and an alpha are filled together, in order.
-    let run: { front: boolean; alpha: number; body: Segment[]; highlights: Segment[] } | null = null;
-    const flush = () => {
-      if (!run) return;
-      if (run.front) {
-        fillSegments(chunk.front, run.body, front.colour, run.alpha);
-        fillSegments(chunk.front, run.highlights, front.highlight, front.highlightAlpha * run.alpha);
-      } else fillSegments(chunk.back, run.body, back.colour, run.alpha);
-      run = null;
-    };
-    for (let k = chunk.first; k < stop; k++) {
+  /** Lays segments 1 .. end - 1: the back ones first, then the front ones in runs of one alpha, bodies before highlights. */
+  private layCoil(end: number): void {
+    const segments: { k: number; segment: Segment; alpha: number; front: boolean }[] = [];
+    for (let k = 1; k < end; k++) {
       const a = this.turns[k - 1];
       const b = this.turns[k];
-      const g = growth(this.age, b.bornAt, drawing.growTime);
-      if (!run || run.front !== b.front || run.alpha !== g) {
-        flush();
-        run = { front: b.front, alpha: g, body: [], highlights: [] };
-      }
-      if (b.front) {
-        run.body.push({ ax: a.x, ay: a.y, bx: b.x, by: b.y, width: b.width });
-        run.highlights.push({
-          ax: a.x + front.offsetX,
-          ay: a.y + front.offsetY,
-          bx: b.x + front.offsetX,
-          by: b.y + front.offsetY,
-          width: front.highlightWidth * b.width,
-        });
-      } else run.body.push({ ax: a.x, ay: a.y, bx: b.x, by: b.y, width: back.width * b.width });
+      // Standing still, a segment keeps the bob of its phase; else the program bobs it.
+      const lift = this.reducedMotion ? drawing.bob * Math.sin(-drawing.bobStep * k) : 0;
+      const width = b.front ? b.width : back.width * b.width;
+      segments.push({
+        k,
+        segment: { ax: a.x, ay: a.y + lift, bx: b.x, by: b.y + lift, width },
+        alpha: growth(this.age, b.bornAt, drawing.growTime),
+        front: b.front,
+      });
     }
-    flush();
+    const bobbing = (k: number) =>
+      ({ motion: 'sway', rate: drawing.bobRate, phase: -drawing.bobStep * k, move: [0, drawing.bob], still: 1 }) as const;
+    for (const { k, segment, alpha, front: inFront } of segments)
+      if (!inFront) layCapsule(this.coil, segment, back.colour, alpha, bobbing(k));
+    const fronts = segments.filter((piece) => piece.front);
+    for (let i = 0; i < fronts.length;) {
+      let j = i;
+      while (j < fronts.length && fronts[j].alpha === fronts[i].alpha && fronts[j].k === fronts[i].k + (j - i)) j++;
+      const run = fronts.slice(i, j);
+      for (const { k, segment, alpha } of run) layCapsule(this.coil, segment, front.colour, alpha, bobbing(k));
+      for (const { k, segment, alpha } of run) {
+        const { ax, ay, bx, by, width } = segment;
+        const highlight = {
+          ax: ax + front.offsetX,
+          ay: ay + front.offsetY,
+          bx: bx + front.offsetX,
+          by: by + front.offsetY,
+          width: front.highlightWidth * width,
+        };
+        layCapsule(this.coil, highlight, front.highlight, front.highlightAlpha * alpha, bobbing(k));
+      }
+      i = j;
+    }
   }
 }

@@ -1,9 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layDrawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 
 const slabSize = { base: 7, pressure: 11, slow: 9 };
 const slabModel = {
@@ -175,29 +177,26 @@ export function stoneSlabs(stroke: StrokeRecord): { phase: number; slabs: StoneS
   return { phase, slabs };
 }
 
-/** One slab's drawing: below its gleaming edges, the gleaming edges (their gleam is the node's alpha), and above them. */
-class SlabPiece extends Container {
-  readonly under = this.addChild(new Graphics());
-  readonly lit = this.addChild(new Graphics());
-  readonly over = this.addChild(new Graphics());
-  /** Landed and drawn: from then on only the gleam changes. */
-  still = false;
-}
-
-/** Flat paving slabs laid along the path, dropping into place; a landed slab is drawn once and only its gleam changes. */
+/**
+ * Flat paving slabs laid along the path, dropping into place: one motion mesh, laid while a slab
+ * lands and then left, the gleam passing over the slabs' lit edges in the kit's program.
+ */
 export class StoneView extends LivingView {
-  private readonly shapes = new Container();
-  private readonly pieces = new PieceObjects(this.shapes, () => {
-    const piece = new SlabPiece();
-    for (const part of [piece.under, piece.lit, piece.over]) this.keptPiece(part);
-    return piece;
-  });
+  private readonly slabs = this.motionMesh();
+  /** The pen a slab's parts are drawn with before they are laid. */
+  private readonly pen = new GraphicsContext();
+  private readonly laid = new ValuesGate();
   private model: { phase: number; slabs: StoneSlab[] } = { phase: 0, slabs: [] };
   private wetness: number[] = [];
+  private measures = 0;
+  /** When the last slab has landed. */
+  private landedAt = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.shapes);
+    this.container.addChild(this.slabs);
+    // Zoomed in past what its outlines were built for, the paving is laid again.
+    this.slabs.relay = () => this.layAll();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -206,40 +205,52 @@ export class StoneView extends LivingView {
 
   protected rebuild(): void {
     this.model = stoneSlabs(this.stroke);
-    this.pieces.grow(this.model.slabs.length);
+    this.landedAt = Math.max(0, ...this.model.slabs.map((slab) => slab.bornAt + landing.delay + landing.time));
     this.measure();
   }
 
   private measure(): void {
     this.wetness = this.model.slabs.map((s) => this.moistureAt(s.x, s.y));
-    for (const piece of this.pieces.all) piece.still = false;
+    this.measures++;
   }
 
   protected draw(): void {
     if (this.environmentChanged) this.measure();
-    if (this.motionChanged) for (const piece of this.pieces.all) piece.still = false;
-    this.model.slabs.forEach((slab, i) => {
-      const piece = this.pieces.all[i];
-      if (piece.still) piece.lit.alpha = this.litAlpha(slab, this.wetness[i]);
-      else piece.still = this.drawSlab(slab, this.wetness[i], piece);
-    });
+    // Landing slabs are laid every frame; after, only a new model, wetness or motion setting lays them again.
+    if (!this.reducedMotion && this.age < this.landedAt) this.laid.always();
+    else if (!this.laid.changed(this.measures, this.reducedMotion)) return;
+    this.layAll();
   }
 
-  /** The alpha of a slab's up-left edges: a slow gleam passing over the paving, brighter when wet. */
-  private litAlpha(slab: StoneSlab, wet: number): number {
-    const gleam =
-      Math.max(0, Math.sin(look.gleamRate * this.ambient - look.gleamX * slab.x - look.gleamY * slab.y + slab.phase)) ** look.gleamPower;
-    return clamp(look.litAlpha + look.gleam * gleam + look.wetGleam * wet);
+  private landedOf(slab: StoneSlab): number {
+    return clamp((this.age - slab.bornAt - landing.delay) / landing.time);
   }
 
-  /** Draws one slab as far as it has landed; true once it lies still. */
-  private drawSlab(slab: StoneSlab, wet: number, piece: SlabPiece): boolean {
-    const { under, over } = piece;
-    under.clear();
-    piece.lit.clear();
-    over.clear();
-    const g = clamp((this.age - slab.bornAt - landing.delay) / landing.time);
-    if (g <= 0 && !this.reducedMotion) return false;
+  private layAll(): void {
+    this.slabs.begin();
+    this.model.slabs.forEach((slab, i) => this.laySlab(slab, this.wetness[i]));
+    this.slabs.end();
+  }
+
+  /** The gleam of a slab's up-left edges: a slow light passing over the paving, brighter when wet; standing at its phase when still. */
+  private gleamOf(slab: StoneSlab, wet: number): MotionLook {
+    const phase = slab.phase - look.gleamX * slab.x - look.gleamY * slab.y;
+    const base = look.litAlpha + look.wetGleam * wet;
+    return {
+      motion: 'glint',
+      rate: look.gleamRate,
+      phase,
+      power: look.gleamPower,
+      gain: look.gleam,
+      bias: -base / look.gleam,
+      still: Math.max(0, Math.sin(phase)) ** look.gleamPower,
+    };
+  }
+
+  /** Lays one slab as far as it has landed: below its gleaming edges, the gleaming edges, and above them. */
+  private laySlab(slab: StoneSlab, wet: number): void {
+    const g = this.landedOf(slab);
+    if (g <= 0 && !this.reducedMotion) return;
     const n = this.reducedMotion ? 1 : easeOutBack(g, landing.overshoot);
     const fade = this.reducedMotion ? 1 : clamp(landing.fadeRate * g);
     const o = Math.max(0, 1 - n);
@@ -266,7 +277,7 @@ export class StoneView extends LivingView {
     const base = mixColour(mixColour(slab.tone, look.wetToward, look.wetShare * wet), 0xffffff, look.whiteShare);
     const lit = mixColour(base, 0xffffff, look.litShare);
     const dark = mixColour(base, look.darkToward, look.darkShare);
-    const s = under;
+    const s = this.pen.clear();
     for (const shadow of look.shadows) {
       s.poly(outline(shadow.scale, look.shadowX * slab.rx, (look.shadowY + look.shadowFall * o) * slab.ry)).fill({
         color: look.shadow,
@@ -279,9 +290,10 @@ export class StoneView extends LivingView {
       .fill({ color: base, alpha: look.bodyAlpha * fade })
       .stroke({ color: dark, width: look.edgeWidth, alpha: look.edgeAlpha * fade });
     s.poly(outline(look.topScale, look.topX * slab.ry, look.topY * slab.ry)).fill({ color: lit, alpha: look.topAlpha * fade });
+    layDrawing(this.slabs, s);
     const corners = body.length / 2;
     for (const facing of [true, false]) {
-      const edges = facing ? piece.lit : over;
+      const edges = this.pen.clear();
       for (let j = 0; j < corners; j++) {
         const k = (j + 1) % corners;
         const mx = (body[2 * j] + body[2 * k]) / 2 - cx;
@@ -290,16 +302,19 @@ export class StoneView extends LivingView {
         if (length === 0 || (-mx - my) / length > look.facing !== facing) continue;
         edges.moveTo(body[2 * j], body[2 * j + 1]).lineTo(body[2 * k], body[2 * k + 1]);
       }
-      if (facing) edges.stroke({ color: 0xffffff, width: look.litWidth, cap: 'round' });
-      else
-        edges.stroke({
-          color: mixColour(dark, look.shadow, look.shadeShare),
-          width: look.shadeWidth,
-          alpha: look.shadeAlpha * fade,
-          cap: 'round',
-        });
+      if (facing) {
+        layDrawing(this.slabs, edges.stroke({ color: 0xffffff, width: look.litWidth, alpha: fade, cap: 'round' }), this.gleamOf(slab, wet));
+        continue;
+      }
+      edges.stroke({
+        color: mixColour(dark, look.shadow, look.shadeShare),
+        width: look.shadeWidth,
+        alpha: look.shadeAlpha * fade,
+        cap: 'round',
+      });
     }
-    piece.lit.alpha = this.litAlpha(slab, wet) * fade;
+    // Above the gleaming edges: the shaded edges, speckles and lichen.
+    const over = this.pen;
     for (const dot of slab.speckles) over.circle(...local(dot.x, dot.y), dot.radius).fill({ color: dark, alpha: look.speckleAlpha * fade });
     for (const dot of slab.lichen) {
       const [x, y] = local(dot.x, dot.y);
@@ -307,6 +322,10 @@ export class StoneView extends LivingView {
       over.circle(x, y, dot.radius).fill({ color: look.lichen, alpha });
       over.circle(x, y, dot.radius * 0.45).fill({ color: look.lichenCentre, alpha });
     }
-    return g >= 1 || this.reducedMotion;
+    layDrawing(this.slabs, over);
+  }
+
+  protected override release(): void {
+    this.pen.destroy();
   }
 }

@@ -255,8 +255,10 @@ export class CliffView extends GroundView<Cliff> {
   protected drawMoving(): void {
     const { columns, tufts, fallers, phase } = this.model;
     const shown = columns.length >= 2;
-    for (const piece of this.fallerPieces.all) piece.visible = false;
-    if (!shown) return;
+    if (!shown) {
+      for (const piece of this.fallerPieces.all) piece.visible = false;
+      return;
+    }
     const elapsed = this.reducedMotion ? 0 : this.age;
     for (let i = 0; i < tufts.length; i++) {
       const c = columns[tufts[i].col];
@@ -265,25 +267,23 @@ export class CliffView extends GroundView<Cliff> {
       piece.position.set(c.x, c.y - 1);
       piece.rotation = 0.18 * Math.sin(elapsed / 900 + 0.05 * c.x + phase);
     }
-    if (this.reducedMotion) return;
+    // Each stone's visibility is set once a frame, to what it ends as: no list is rebuilt for nothing.
     for (let i = 0; i < fallers.length; i++) {
       const stone = fallers[i];
       const piece = this.fallerPieces.all[i];
       const c = columns[stone.col];
       const since = (this.age - c.bornAt - growMs - fallTiming.after) / 1000;
-      if (since < 0) continue;
-      const t = cycle(since + stone.phase, stone.period);
+      const t = this.reducedMotion || since < 0 ? Infinity : cycle(since + stone.phase, stone.period);
       const start = c.y + stone.at * c.h;
       const foot = c.y + c.h;
+      piece.visible = t < fallTiming.fall + fallTiming.roll;
       if (t < fallTiming.fall) {
         const u = t / fallTiming.fall;
-        piece.visible = true;
         piece.stone.position.set(c.x + fallTiming.drift * u, start + (foot - start) * u * u);
         piece.stone.alpha = 1;
         piece.dust.visible = false;
       } else if (t < fallTiming.fall + fallTiming.roll) {
         const u = (t - fallTiming.fall) / fallTiming.roll;
-        piece.visible = true;
         piece.stone.position.set(c.x + fallTiming.drift + fallTiming.rollOn * u, foot - stone.r - 6 * (1 - u) * Math.sin(Math.PI * u));
         piece.stone.alpha = 1 - u;
         piece.dust.visible = true;

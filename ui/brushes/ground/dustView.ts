@@ -168,6 +168,7 @@ export class DustView extends GroundView<Dust> {
   }
 
   protected override release(): void {
+    super.release();
     this.moteShape.destroy();
   }
 

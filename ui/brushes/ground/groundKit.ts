@@ -1,4 +1,5 @@
 import { Graphics } from 'pixi.js';
+import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import { clamp, easeOutCubic, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
@@ -30,7 +31,7 @@ export const shownCrest = (column: LandColumn, g: number) => column.foot + (colu
  * land is densest near its crest line. `crest` and `foot` are the shown heights per column.
  */
 export function stackedBands(
-  g: Graphics,
+  g: Drawing,
   xs: readonly number[],
   crest: readonly number[],
   foot: readonly number[],
@@ -48,7 +49,7 @@ export function stackedBands(
 }
 
 /** A line through points given as parallel x and y lists. */
-export function traceLine(g: Graphics, xs: readonly number[], ys: readonly number[]): boolean {
+export function traceLine(g: Drawing, xs: readonly number[], ys: readonly number[]): boolean {
   if (xs.length < 2) return false;
   g.moveTo(xs[0], ys[0]);
   for (let i = 1; i < xs.length; i++) g.lineTo(xs[i], ys[i]);
@@ -56,12 +57,13 @@ export function traceLine(g: Graphics, xs: readonly number[], ys: readonly numbe
 }
 
 /**
- * The life every ground shares: a body layer redrawn while its last column rises, once more
+ * The life every ground shares: a body laid by the kit while its last column rises, once more
  * after, and whenever the points, the wetness (to a hundredth) or reduced motion change; and an
- * animated layer drawn every frame. The land lies in `body`, its motion in `moving`.
+ * animated layer drawn every frame. The land is drawn into `body`, its motion into `moving`.
  */
 export abstract class GroundView<Model> extends LivingView {
-  protected readonly body = new Graphics();
+  private readonly land = new DrawnBody(this.motionMesh());
+  protected readonly body = this.land.drawing;
   protected readonly moving = new Graphics();
   protected model: Model;
   /** What the resting body layer last showed. */
@@ -71,12 +73,10 @@ export abstract class GroundView<Model> extends LivingView {
   /** Moisture read from the environment, once per model and per environment. */
   protected wetness = 0;
 
-  protected constructor(stroke: StrokeRecord, empty: Model, { stepped = false } = {}) {
+  protected constructor(stroke: StrokeRecord, empty: Model) {
     super(stroke, ageClock);
     this.model = empty;
-    this.container.addChild(this.body, this.moving);
-    if (stepped) this.stillLayers.addStepped(this.body);
-    else this.stillLayers.add(this.body);
+    this.container.addChild(this.land.mesh, this.moving);
   }
 
   protected rebuild(): void {
@@ -92,10 +92,15 @@ export abstract class GroundView<Model> extends LivingView {
     if (rising ? this.drawn.always() : this.drawn.changed(this.stroke.points.length, Math.round(100 * this.wetness), this.reducedMotion)) {
       this.body.clear();
       this.drawBody();
+      this.land.lay();
     }
     // A member whose motion is all in pieces leaves the layer empty: nothing to clear.
     if (this.moving.context.instructions.length > 0) this.moving.clear();
     this.drawMoving();
+  }
+
+  protected override release(): void {
+    this.land.destroy();
   }
 
   /** The moisture the land reads; dry by default (for grounds that take no environment). */

@@ -5,6 +5,9 @@ import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests
 import type { StrokeRecord } from '../../document/types';
 import { brushRegistry } from '../registry';
 import { drawingFingerprint } from '../kit/drawingRecord';
+import type { MotionMesh } from '../kit/motionMesh';
+import { motionStrength } from '../kit/motionProgram';
+import { mostVisibilityChangesInAnUpdate, visibilityRuns } from '../kit/visibilityChanges';
 import {
   environmentOf,
   expectFiniteFuzz,
@@ -63,6 +66,10 @@ describe.each(grounds)('%s', (material) => {
   test('destroy frees the container, its graphics and their contexts', () =>
     expectWholeDestroy(viewOf(waveStroke(material), dry), settled));
 
+  test.each(visibilityRuns(settled))("a frame sets each piece's visibility at most once (%s)", (_, from, frames, reduced) =>
+    expect(mostVisibilityChangesInAnUpdate(viewOf(waveStroke(material), dry), from, frames, reduced)).toBeLessThanOrEqual(1),
+  );
+
   test('fuzzed strokes, taps and the wrappers draw only finite numbers', () => {
     expectFiniteFuzz(material, environmentOf(0.4, { x: 0.5, y: -0.2 }), settled);
     expectFiniteThroughWrappers(material, dry, settled);
@@ -83,23 +90,26 @@ describe('redraw caps', () => {
   });
 });
 
-test('the cloud shadow crosses a risen hill in steps of a tenth of a second, nothing redrawn', () => {
+test("the cloud shadow crosses a risen hill at 7 px a second in the kit's program, nothing laid or redrawn", () => {
   const hill = viewOf(straight('hill', 600, 3), dry);
   // The shadow's strips lie just above the body.
-  const strips = () => drawingFingerprint(hill.container.children[1]);
-  let clock = settled;
+  const shade = hill.container.children[1] as MotionMesh;
+  // Half a minute on, the shadow lies well within the hill.
+  let clock = settled + 30000;
   hill.update(clock, 1, false);
   const clears = graphicsUnder(hill.container).map((g) => vi.spyOn(g, 'clear'));
-  let steps = 0;
-  let last = strips();
-  for (let frame = 0; frame < 120; frame++) {
-    hill.update((clock += 1000 / 60), 1, false);
-    const now = strips();
-    if (now !== last) steps += 1;
-    last = now;
-  }
-  expect(steps).toBeGreaterThanOrEqual(19);
-  expect(steps).toBeLessThanOrEqual(21);
+  const lays = vi.spyOn(shade, 'begin');
+  // Where the shadow darkens most: the column whose strip is strongest.
+  const darkest = () => {
+    const strengths = shade.laidLooks().map((look) => motionStrength(look, clock / 1000, false));
+    return strengths.indexOf(Math.max(...strengths));
+  };
+  const from = darkest();
+  for (let frame = 0; frame < 120; frame++) hill.update((clock += 1000 / 60), 1, false);
+  // Two seconds at 7 px a second over columns 8 px apart.
+  expect(darkest() - from).toBeGreaterThanOrEqual(1);
+  expect(darkest() - from).toBeLessThanOrEqual(2);
+  expect(lays).not.toHaveBeenCalled();
   expect(clears.reduce((sum, spy) => sum + spy.mock.calls.length, 0)).toBe(0);
   hill.destroy();
 });
@@ -172,14 +182,19 @@ describe('ground members', () => {
     expect(cliffOf(stroke).cracks.length).toBeGreaterThan(0);
     const picture = (moisture: number) => pictureAt(stroke, settled, false, 1, environmentOf(moisture, { x: 0, y: 0 }));
     expect(picture(0.1)).not.toBe(picture(0.6));
-    const view = viewOf(stroke, environmentOf(0.6, { x: 0, y: 0 }));
-    view.update(settled, 1, false);
-    const streaks = instructionsOf(view.container).filter((i) => i.action === 'stroke' && i.color === 0x4e5c68);
-    view.destroy();
-    const dryView = viewOf(stroke, environmentOf(0.1, { x: 0, y: 0 }));
-    dryView.update(settled, 1, false);
-    const dryStreaks = instructionsOf(dryView.container).filter((i) => i.action === 'stroke' && i.color === 0x4e5c68);
-    dryView.destroy();
+    // The land is laid into the motion mesh at the bottom: its vertices of the streaks' colour.
+    const streaksAt = (moisture: number) => {
+      const view = viewOf(stroke, environmentOf(moisture, { x: 0, y: 0 }));
+      view.update(settled, 1, false);
+      const { aColour } = (view.container.children[0] as MotionMesh).laid();
+      view.destroy();
+      const channel = (v: number, k: number) => Math.round((255 * aColour[4 * v + k]) / aColour[4 * v + 3]);
+      return Array.from({ length: aColour.length / 4 }, (_, v) => v).filter(
+        (v) => aColour[4 * v + 3] > 0 && channel(v, 0) === 0x4e && channel(v, 1) === 0x5c && channel(v, 2) === 0x68,
+      );
+    };
+    const streaks = streaksAt(0.6);
+    const dryStreaks = streaksAt(0.1);
     expect(streaks.length).toBeGreaterThan(0);
     expect(dryStreaks).toHaveLength(0);
   });
@@ -218,9 +233,9 @@ describe('ground members', () => {
     const shadowStrips = (reduced: boolean) => {
       const hill = viewOf(straight('hill', 600, 3), dry);
       hill.update(settled + 20000, 1, reduced);
-      const strips = instructionsOf(hill.container).filter((i) => i.path.some((c) => c.action === 'rect'));
+      const strips = (hill.container.children[1] as MotionMesh).count;
       hill.destroy();
-      return strips.length;
+      return strips;
     };
     expect(shadowStrips(false)).toBeGreaterThan(0);
     expect(shadowStrips(true)).toBe(0);

@@ -3,7 +3,6 @@ import { clamp, easeOutCubic, mixColour, seededRandom } from '../../document/bru
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
 import { GroundView, type LandColumn, risen, shownCrest, skylineSamples, stackedBands, traceLine } from './groundKit';
 
 const sampleStep = 8;
@@ -17,8 +16,6 @@ const tuft = { from: 450, grow: 450, blades: [0x7fb06a, 0x93bf74, 0x6aa266] };
 const bloom = { from: 540, grow: 500, petals: [0xfff6e4, 0xf3b0c0, 0xf6d56a, 0xc3b4ee], centre: 0xf2c24c };
 const shadow = { width: 70, alpha: 0.16, speed: 7, gap: 160 };
 const lush = { colour: 0x6dc08a, green: 0.35, grow: 0.35 };
-/** The cloud shadow moves on ten times a second. */
-const stepsPerSecond = 10;
 const hues = [
   { slope: 0x9cc77a, light: 0xc6e09a, dark: 0x6f9f62 },
   { slope: 0xb4c67a, light: 0xdbe3a0, dark: 0x8a9d5a },
@@ -90,17 +87,6 @@ export function hillOf(stroke: StrokeRecord): Hill {
   return { crest, tufts, blooms, furrows: furrows.map((f) => f + 0.06 * r()), hue, phase };
 }
 
-/** The most columns the cloud shadow can cover at once: of `xs`, the most lying less than its width apart. */
-function mostUnder(xs: readonly number[]): number {
-  const sorted = [...xs].sort((a, b) => a - b);
-  let most = 0;
-  for (let i = 0, j = 0; i < sorted.length; i++) {
-    while (sorted[i] - sorted[j] >= shadow.width) j++;
-    most = Math.max(most, i - j + 1);
-  }
-  return most;
-}
-
 /**
  * A grassy hill rising to the stroke, with furrows, flowers, tufts and a passing cloud shadow.
  * Its slope is redrawn while it rises and then left; the cloud shadow above it is a strip per
@@ -111,8 +97,8 @@ export class HillView extends GroundView<Hill> {
   private readonly tuftPieces = new PieceObjects(this.container.addChild(new Container()), () =>
     this.keptPiece(new Graphics(), 1 + lush.grow),
   );
-  /** The shadow's strips over the body, as many as columns can lie under it at once. */
-  private readonly strips = new PieceObjects(this.container.addChildAt(new Container(), 1), () => new Graphics());
+  /** The cloud shadow over the body: a strip a column, which the kit's program darkens as the shadow passes. */
+  private readonly shade = this.container.addChildAt(this.motionMesh(), 1);
   private shadowKey = '';
 
   constructor(stroke: StrokeRecord) {
@@ -122,8 +108,6 @@ export class HillView extends GroundView<Hill> {
   protected override rebuild(): void {
     super.rebuild();
     const { tufts, crest, hue } = this.model;
-    this.strips.grow(mostUnder(crest.map((c) => c.x)));
-    for (const strip of this.strips.all) strip.clear().rect(0, 0, 1, 1).fill({ color: hues[hue].dark });
     this.shadowKey = '';
     this.tuftPieces.grow(tufts.length);
     // Each tuft is drawn once, standing at its foot, and swayed by turning it.
@@ -214,29 +198,30 @@ export class HillView extends GroundView<Hill> {
 
   /** Moves the cloud shadow on a step, or every frame while the hill rises; none under reduced motion. */
   private placeShadow(): void {
-    const { crest } = this.model;
-    const step = Math.floor((this.age / 1000) * stepsPerSecond);
+    const { crest, hue } = this.model;
     const rising = this.age < this.risenAge;
-    const key = this.reducedMotion || crest.length < 2 ? 'none' : rising ? `rising ${this.age}` : `${crest.length} ${step}`;
+    const key = this.reducedMotion || crest.length < 2 ? 'none' : rising ? `rising ${this.age}` : `${crest.length}`;
     if (key === this.shadowKey) return;
     this.shadowKey = key;
-    let used = 0;
+    this.shade.begin();
     if (key !== 'none') {
       const { xs, tops, feet } = this.shown();
       const left = Math.min(...xs);
-      const width = Math.max(...xs) - left;
-      const at = left - shadow.gap / 2 + cycle(shadow.speed * (step / stepsPerSecond), width + shadow.gap);
-      xs.forEach((x, i) => {
-        const near = 1 - Math.abs(x - at) / (shadow.width / 2);
-        if (near <= 0) return;
-        const strip = this.strips.all[used++];
-        strip.visible = true;
-        strip.position.set(x - sampleStep / 2, tops[i]);
-        strip.scale.set(sampleStep, feet[i] - tops[i]);
-        strip.alpha = shadow.alpha * near;
-      });
+      // The shadow runs across the hill and a gap beyond, round again: it darkens a column within half its width.
+      const round = Math.max(...xs) - left + shadow.gap;
+      const h = sampleStep / 2;
+      xs.forEach((x, i) =>
+        this.shade.addPolygon([x - h, tops[i], x + h, tops[i], x + h, feet[i], x - h, feet[i]], hues[hue].dark, 1, {
+          motion: 'pass',
+          rate: (2 * Math.PI * shadow.speed) / round,
+          phase: (-2 * Math.PI * (x - left + shadow.gap / 2)) / round,
+          power: (2 * round) / shadow.width,
+          gain: shadow.alpha,
+          from: 0,
+        }),
+      );
     }
-    for (let i = used; i < this.strips.count; i++) this.strips.all[i].visible = false;
+    this.shade.end();
   }
 
   protected drawMoving(): void {

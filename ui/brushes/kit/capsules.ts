@@ -1,4 +1,6 @@
 import type { Graphics } from 'pixi.js';
+import type { MotionMesh } from './motionMesh';
+import type { MotionLook } from './motionProgram';
 import { unitVector } from './geometry';
 
 /** Steps round each end of a capsule per pixel of radius, within these bounds: sub-pixel smooth. */
@@ -45,4 +47,27 @@ export function fillSegments(graphic: Graphics, segments: readonly Segment[], co
   if (segments.length === 0) return;
   for (const segment of segments) graphic.poly(capsulePoints(segment));
   graphic.fill({ color, alpha });
+}
+
+/**
+ * Lays a round-capped segment into a motion mesh as a piece of its own, the shape `fillSegments`
+ * fills: its end at a takes `weightA` of the push and its end at b `weightB`.
+ */
+export function layCapsule(
+  mesh: MotionMesh,
+  segment: Segment,
+  colour: number,
+  alpha: number,
+  look: MotionLook,
+  weightA = 1,
+  weightB = 1,
+): void {
+  const points = capsulePoints(segment);
+  const n = points.length / 2;
+  const triangles: number[] = [];
+  const weights: number[] = [];
+  for (let k = 2; k < n; k++) triangles.push(0, k - 1, k);
+  // The first half of the outline rounds the end at b, the second the end at a.
+  for (let k = 0; k < n; k++) weights.push(k < n / 2 ? weightB : weightA);
+  mesh.addTriangles(points, triangles, colour, alpha, look, weights);
 }

@@ -103,6 +103,8 @@ describe('motion meshes', () => {
     ],
     ['a flow grows with its turn', { motion: 'flow', sizeBase: 2, sizeGrowth: 4 }, Math.SQRT1_2, [0.75, -0.5], 3],
     ['a leap a quarter along, up three quarters of its height', { motion: 'leap' }, 0.75, [0.75, -1.5], 1],
+    ['a sweep at its peak halfway along, a quarter turn in', { motion: 'sweep', power: 2 }, 1, [1.5, -1], 1],
+    ['a sweep over before a quarter turn, at the end of its sweep', { motion: 'sweep', power: 5 }, 0, [3, -2], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -266,6 +268,14 @@ describe('settled views of motion meshes', () => {
     'candelabra',
     'firefly',
     'waterfall',
+    'branch',
+    'roots',
+    'chain',
+    'gravel',
+    'pebbles',
+    'spiral',
+    'stone',
+    'jade',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );

@@ -363,6 +363,11 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     return out;
   }
 
+  /** The looks of the pieces laid, in order. */
+  laidLooks(): readonly MotionLook[] {
+    return this.looks;
+  }
+
   /** The laid triangles, as indices of the laid vertices. */
   laidTriangles(): Uint32Array {
     return this.indices.subarray(0, this.indexed);

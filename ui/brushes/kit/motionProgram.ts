@@ -30,6 +30,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * A phase may `fade` (its seconds of time constant): pieces that start out of step fall into it.
  * - `leap`: v 1 - f, push (f, 4 f (1 - f)): a piece thrown along `move`'s x and up to its y and back
  *   once a turn, fading as it goes (a splash).
+ * - `sweep`: v sin(π e) over the first 1/power of each turn (e = power x f running 0..1 there), else
+ *   0, push e: a brief flash once a turn, sweeping along `move` as it shows.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -51,6 +53,7 @@ export const motions = {
   lick: 14,
   flash: 15,
   leap: 16,
+  sweep: 17,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -83,7 +86,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts. */
   readonly power?: number;
   /** `lick`'s flicker. */
   readonly flicker?: TongueFlicker;
@@ -161,6 +164,10 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
   lick: (t, _, look) => lickOf(t, look),
   flash: (t, power) => [fraction(t) < power ? Math.sin((Math.PI * fraction(t)) / power) ** 2 : 0, 0, 0],
   leap: (t) => [1 - fraction(t), fraction(t), 4 * fraction(t) * (1 - fraction(t))],
+  sweep: (t, power) => {
+    const e = Math.min(1, power * fraction(t));
+    return [e < 1 ? Math.sin(Math.PI * e) : 0, e, e];
+  },
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -335,6 +342,10 @@ void main() {
   } else if (motion == 16) {
     v = 1.0 - f;
     push = vec2(f, 4.0 * f * (1.0 - f));
+  } else if (motion == 17) {
+    float e = min(1.0, aLook.w * f);
+    v = e < 1.0 ? sin(3.14159265359 * e) : 0.0;
+    push = vec2(e);
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
