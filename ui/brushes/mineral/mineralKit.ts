@@ -158,6 +158,14 @@ export function glintWave(rate: number, phase: number, bornAt: number, power: nu
   return { motion: 'glint', rate, phase, bornAt: bornAt / 1000, power, still } as const satisfies MotionLook;
 }
 
+/**
+ * A wander the kit's program runs, from its birth at `bornAt` ms: sin(rate x t + phase) along its
+ * first axis and cos(0.7 rate x t + `second`) along its second, t the piece's own seconds.
+ */
+export function wanderWave(rate: number, phase: number, bornAt: number, second: number) {
+  return { motion: 'wander', rate, phase, bornAt: bornAt / 1000, power: second - 0.7 * phase + Math.PI / 2 } as const satisfies MotionLook;
+}
+
 /** A four-pointed sparkle of 1-px round-capped lines, reaching half a pixel past the motion's size. */
 export const roundCrossShape = crossShape([0, Math.PI / 2], 1, 0.5);
 
