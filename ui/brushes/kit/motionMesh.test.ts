@@ -73,6 +73,8 @@ describe('motion meshes', () => {
     ['a band at its crest', { motion: 'band' }, 1, [3, -2], 1],
     ['a band rising through its middle', { motion: 'band', phase: -Math.PI / 2 }, 0.5, [0, 0], 1],
     ['a wander out on both axes', { motion: 'wander', power: Math.PI / 2 - 0.35 * Math.PI }, Math.SQRT2, [3, -2], 1],
+    ['a chord at its middle half a turn in', { motion: 'chord', power: 1.3, phase: Math.PI / 2 }, 1, [0, 0], 1],
+    ['a chord a quarter turn in, before its middle', { motion: 'chord', power: 1.3 }, Math.sqrt(1 - 0.65 ** 2), [-1.95, 1.3], 1],
     ['a wander along turned axes', { motion: 'wander', power: 0.15 * Math.PI, axes: [1, 2, -3, 1] }, Math.SQRT2, [-2, 3], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
@@ -199,6 +201,7 @@ describe('settled views of motion meshes', () => {
     'sapphire',
     'diamond',
     'opal',
+    'onyx',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
     const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
     view.update(9000, 9, false);

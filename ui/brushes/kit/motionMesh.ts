@@ -55,6 +55,33 @@ export function crossShape(turns: readonly number[], width = 1, beyond = 0): Mot
 }
 
 /**
+ * A line at `turn` reaching the motion's size each way, `width` wide, with round ends of `steps`
+ * chords: a quad, then a fan round each end.
+ */
+export function roundLineShape(turn: number, width: number, steps = 6): MotionShape {
+  const tx = Math.cos(turn);
+  const ty = Math.sin(turn);
+  const h = width / 2;
+  const fixed = [-ty * h, tx * h, -ty * h, tx * h, ty * h, -tx * h, ty * h, -tx * h];
+  const scaled = [-tx, -ty, tx, ty, tx, ty, -tx, -ty];
+  const indices = [0, 1, 2, 0, 2, 3];
+  for (const end of [1, -1]) {
+    const centre = fixed.length / 2;
+    fixed.push(0, 0);
+    scaled.push(end * tx, end * ty);
+    for (let k = 0; k <= steps; k++) {
+      const a = -Math.PI / 2 + (Math.PI * k) / steps;
+      const along = end * Math.cos(a) * h;
+      const across = end * Math.sin(a) * h;
+      fixed.push(tx * along - ty * across, ty * along + tx * across);
+      scaled.push(end * tx, end * ty);
+      if (k < steps) indices.push(centre, centre + 1 + k, centre + 2 + k);
+    }
+  }
+  return { fixed, scaled, indices };
+}
+
+/**
  * A unit disc as a fan of `segments`: its placement's scale gives its radii, or with `sized` the
  * motion's size gives its radius.
  */
@@ -130,7 +157,11 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
    * (scaleX, scaleY), in a colour faded by `alpha` and the motion's gain, moving by `look`.
    */
   add(x: number, y: number, colour: number, alpha: number, look: MotionLook, scaleX = 1, scaleY = scaleX): void {
-    const shape = this.shape!;
+    this.addShaped(this.shape!, x, y, colour, alpha, look, scaleX, scaleY);
+  }
+
+  /** Lays the next piece as `add` does, of a shape of its own. */
+  addShaped(shape: MotionShape, x: number, y: number, colour: number, alpha: number, look: MotionLook, scaleX = 1, scaleY = scaleX): void {
     const { fixed, scaled } = shape;
     const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
     const first = this.reserve(fixed.length / 2, shape.indices);

@@ -19,7 +19,9 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  *   a turn (along the stroke, with each piece's phase its place along it);
  * - `band`: v smoothstep(½ + ½ sin θ), push sin θ: a band's colour swelling in and out as bands flow;
  * - `wander`: push (sin θ, sin(0.7 θ + power)) across the two axes of `move`, v the push's length:
- *   a piece wandering about its place, fading (with a negative gain) away from it.
+ *   a piece wandering about its place, fading (with a negative gain) away from it;
+ * - `chord`: push u = power x (2f - 1), v √(1 - u²): a chord sweeping across an ellipse once a
+ *   turn along `move`, from `power` of its radius before it to as far past, as long as it spans.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake).
  */
@@ -37,6 +39,7 @@ export const motions = {
   pass: 10,
   band: 11,
   wander: 12,
+  chord: 13,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -52,7 +55,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `chord`'s reach. */
   readonly power?: number;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
@@ -102,6 +105,10 @@ const waves: Record<Motion, (theta: number, power: number) => readonly [number, 
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
   band: (t) => [bandOf(Math.sin(t)), Math.sin(t), Math.sin(t)],
   wander: (t, power) => [Math.hypot(Math.sin(t), Math.sin(0.7 * t + power)), Math.sin(t), Math.sin(0.7 * t + power)],
+  chord: (t, power) => {
+    const u = power * (2 * fraction(t) - 1);
+    return [Math.sqrt(Math.max(0, 1 - u * u)), u, u];
+  },
 };
 
 const thetaOf = (look: MotionLook, seconds: number) => (look.rate ?? 0) * Math.max(0, seconds - (look.bornAt ?? 0)) + (look.phase ?? 0);
@@ -221,6 +228,10 @@ void main() {
   } else if (motion == 12) {
     push = vec2(sine, sin(0.7 * theta + aLook.w));
     v = length(push);
+  } else if (motion == 13) {
+    float u = aLook.w * (2.0 * f - 1.0);
+    v = sqrt(max(0.0, 1.0 - u * u));
+    push = vec2(u);
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
