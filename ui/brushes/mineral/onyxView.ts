@@ -92,7 +92,7 @@ function acrossLine(g: Drawing, s: OnyxSlab, v: number, bow: number, scale: numb
  */
 export class OnyxView extends PieceMineralView<OnyxSlab> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce), { drawnBody: true });
+    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
   }
 
   protected build(): OnyxSlab[] {

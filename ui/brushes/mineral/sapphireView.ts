@@ -99,7 +99,7 @@ export class SapphireView extends PieceMineralView<SapphireDome> {
   private readonly stars = this.glintMesh();
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce), { drawnBody: true });
+    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
   }
 
   protected build(): SapphireDome[] {
