@@ -14,6 +14,7 @@ import {
   motionShows,
   motionSize,
   motionStrength,
+  motionTurn,
   type MotionLook,
 } from './motionProgram';
 
@@ -96,6 +97,13 @@ describe('motion meshes', () => {
   ] as const)('a hue over white %s', (_, seconds, frozen, rgb) => {
     const look: MotionLook = { motion: 'glint', bornAt: 1, hue: { turn: 0.1, turns: 0.06, pure: 0.6 } };
     motionColour(look, 0xffffff, seconds, frozen).forEach((channel, k) => expect(channel).toBeCloseTo(rgb[k], 9));
+  });
+
+  test('a swing turns a piece by its own clock, and not while time stands still', () => {
+    const look: MotionLook = { motion: 'pulse', bornAt: 1, turn: { by: 0.35, rate: 0.5, phase: 0.2 } };
+    expect(motionTurn(look, 3, false)).toBeCloseTo(0.35 * Math.sin(1.2), 9);
+    expect(motionTurn(look, 0.5, false)).toBeCloseTo(0.35 * Math.sin(0.2), 9);
+    expect(motionTurn(look, 3, true)).toBe(0);
   });
 
   test('a drawing lays as still pieces of its own triangles, in its colours, shown while time stands still', () => {
@@ -202,6 +210,7 @@ describe('settled views of motion meshes', () => {
     'diamond',
     'opal',
     'onyx',
+    'ruby',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
     const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
     view.update(9000, 9, false);

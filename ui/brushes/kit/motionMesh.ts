@@ -12,7 +12,7 @@ export interface MotionShape {
   readonly indices: readonly number[];
 }
 
-/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength, hue. */
+/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength, hue, turn. */
 const layout = [
   ['aPosition', 2],
   ['aScaled', 2],
@@ -23,6 +23,7 @@ const layout = [
   ['aMove', 4],
   ['aStill', 1],
   ['aHue', 3],
+  ['aTurn', 3],
 ] as const;
 type Attribute = (typeof layout)[number][0];
 const formats = { 1: 'float32', 2: 'float32x2', 3: 'float32x3', 4: 'float32x4' } as const;
@@ -231,6 +232,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, look.power ?? 1];
     const still = stillStrength(look);
     const hue = [look.hue?.turn ?? 0, look.hue?.turns ?? 0, look.hue?.pure ?? 0];
+    const turn = [look.turn?.by ?? 0, look.turn?.rate ?? 0, look.turn?.phase ?? 0];
     for (let v = first; v < first + n; v++) {
       d.aColour[4 * v] = r;
       d.aColour[4 * v + 1] = g;
@@ -245,6 +247,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aMove.set(axes, 4 * v);
       d.aStill[v] = still;
       d.aHue.set(hue, 3 * v);
+      d.aTurn.set(turn, 3 * v);
     }
     this.looks.push(look);
   }

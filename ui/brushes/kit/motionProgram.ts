@@ -76,6 +76,11 @@ export interface MotionLook {
    * of the piece's own time (standing at `turn` while time stands still), over its laid colour.
    */
   readonly hue?: { readonly turn: number; readonly turns: number; readonly pure: number };
+  /**
+   * A swing of the piece's scaled offsets about its place: turned by `by` x sin(`rate` x the
+   * piece's own seconds + `phase`) radians (not while time stands still).
+   */
+  readonly turn?: { readonly by: number; readonly rate: number; readonly phase: number };
 }
 
 /** The strength a piece stands at while time stands still. */
@@ -155,6 +160,12 @@ export function motionColour(look: MotionLook, colour: number, seconds: number, 
   return [mix(0, 0), mix(1, 4), mix(2, 2)];
 }
 
+/** The angle a piece's scaled offsets are turned by at `seconds` of its view's age. */
+export function motionTurn(look: MotionLook, seconds: number, frozen: boolean): number {
+  if (!look.turn || frozen) return 0;
+  return look.turn.by * Math.sin(look.turn.rate * Math.max(0, seconds - (look.bornAt ?? 0)) + look.turn.phase);
+}
+
 /** The push's axes a look lays per vertex. */
 export const laidMove = axesOf;
 
@@ -171,6 +182,7 @@ in vec4 aSize;
 in vec4 aMove;
 in float aStill;
 in vec3 aHue;
+in vec3 aTurn;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -243,7 +255,13 @@ void main() {
   }
   bool shown = v > aLook.x;
   float size = aSize.x + aSize.y * grown;
-  vec2 position = aPosition + aScaled * (size - aSize.z) + moved * aSize.w;
+  // aTurn: how far the scaled offsets swing, its rate and phase.
+  vec2 scaled = aScaled * size;
+  if (aTurn.x != 0.0 && uFrozen < 0.5) {
+    float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z);
+    scaled = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * scaled;
+  }
+  vec2 position = aPosition + scaled - aScaled * aSize.z + moved * aSize.w;
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;
