@@ -14,6 +14,7 @@ import {
   motionShows,
   motionSize,
   motionStrength,
+  motionTurn,
   type MotionLook,
 } from './motionProgram';
 
@@ -75,6 +76,8 @@ describe('motion meshes', () => {
     ['a band at its crest', { motion: 'band' }, 1, [3, -2], 1],
     ['a band rising through its middle', { motion: 'band', phase: -Math.PI / 2 }, 0.5, [0, 0], 1],
     ['a wander out on both axes', { motion: 'wander', power: Math.PI / 2 - 0.35 * Math.PI }, Math.SQRT2, [3, -2], 1],
+    ['a chord at its middle half a turn in', { motion: 'chord', power: 1.3, phase: Math.PI / 2 }, 1, [0, 0], 1],
+    ['a chord a quarter turn in, before its middle', { motion: 'chord', power: 1.3 }, Math.sqrt(1 - 0.65 ** 2), [-1.95, 1.3], 1],
     ['a wander along turned axes', { motion: 'wander', power: 0.15 * Math.PI, axes: [1, 2, -3, 1] }, Math.SQRT2, [-2, 3], 1],
     ['a ramp a quarter up', { motion: 'ramp' }, 0.25, [0.75, -0.5], 1],
     [
@@ -125,6 +128,13 @@ describe('motion meshes', () => {
   ] as const)('a hue over white %s', (_, seconds, frozen, rgb) => {
     const look: MotionLook = { motion: 'glint', bornAt: 1, hue: { turn: 0.1, turns: 0.06, pure: 0.6 } };
     motionColour(look, 0xffffff, seconds, frozen).forEach((channel, k) => expect(channel).toBeCloseTo(rgb[k], 9));
+  });
+
+  test('a swing turns a piece by its own clock, and not while time stands still', () => {
+    const look: MotionLook = { motion: 'pulse', bornAt: 1, turn: { by: 0.35, rate: 0.5, phase: 0.2 } };
+    expect(motionTurn(look, 3, false)).toBeCloseTo(0.35 * Math.sin(1.2), 9);
+    expect(motionTurn(look, 0.5, false)).toBeCloseTo(0.35 * Math.sin(0.2), 9);
+    expect(motionTurn(look, 3, true)).toBe(0);
   });
 
   test('a drawing lays as still pieces of its own triangles, in its colours, shown while time stands still', () => {
@@ -276,6 +286,8 @@ describe('settled views of motion meshes', () => {
     'spiral',
     'stone',
     'jade',
+    'onyx',
+    'ruby',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );

@@ -22,7 +22,7 @@ export interface MotionShape {
   readonly indices: readonly number[];
 }
 
-/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength and the phase's fade, hue, a sway's second sine. */
+/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength and the phase's fade, hue, a sway's second sine, turn. */
 const layout = [
   ['aPosition', 2],
   ['aScaled', 2],
@@ -34,6 +34,7 @@ const layout = [
   ['aStill', 2],
   ['aHue', 3],
   ['aSwing', 4],
+  ['aTurn', 3],
 ] as const;
 type Attribute = (typeof layout)[number][0];
 const formats = { 1: 'float32', 2: 'float32x2', 3: 'float32x3', 4: 'float32x4' } as const;
@@ -62,6 +63,33 @@ export function crossShape(turns: readonly number[], width = 1, beyond = 0): Mot
     const o = 4 * arm;
     indices.push(o, o + 1, o + 2, o, o + 2, o + 3);
   });
+  return { fixed, scaled, indices };
+}
+
+/**
+ * A line at `turn` reaching the motion's size each way, `width` wide, with round ends of `steps`
+ * chords: a quad, then a fan round each end.
+ */
+export function roundLineShape(turn: number, width: number, steps = 6): MotionShape {
+  const tx = Math.cos(turn);
+  const ty = Math.sin(turn);
+  const h = width / 2;
+  const fixed = [-ty * h, tx * h, -ty * h, tx * h, ty * h, -tx * h, ty * h, -tx * h];
+  const scaled = [-tx, -ty, tx, ty, tx, ty, -tx, -ty];
+  const indices = [0, 1, 2, 0, 2, 3];
+  for (const end of [1, -1]) {
+    const centre = fixed.length / 2;
+    fixed.push(0, 0);
+    scaled.push(end * tx, end * ty);
+    for (let k = 0; k <= steps; k++) {
+      const a = -Math.PI / 2 + (Math.PI * k) / steps;
+      const along = end * Math.cos(a) * h;
+      const across = end * Math.sin(a) * h;
+      fixed.push(tx * along - ty * across, ty * along + tx * across);
+      scaled.push(end * tx, end * ty);
+      if (k < steps) indices.push(centre, centre + 1 + k, centre + 2 + k);
+    }
+  }
   return { fixed, scaled, indices };
 }
 
@@ -183,7 +211,11 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
    * (scaleX, scaleY), in a colour faded by `alpha` and the motion's gain, moving by `look`.
    */
   add(x: number, y: number, colour: number, alpha: number, look: MotionLook, scaleX = 1, scaleY = scaleX): void {
-    const shape = this.shape!;
+    this.addShaped(this.shape!, x, y, colour, alpha, look, scaleX, scaleY);
+  }
+
+  /** Lays the next piece as `add` does, of a shape of its own. */
+  addShaped(shape: MotionShape, x: number, y: number, colour: number, alpha: number, look: MotionLook, scaleX = 1, scaleY = scaleX): void {
     const { fixed, scaled } = shape;
     const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
     const first = this.reserve(fixed.length / 2, shape.indices);
@@ -286,6 +318,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const still = stillStrength(look);
     const hue = [look.hue?.turn ?? 0, look.hue?.turns ?? 0, look.hue?.pure ?? 0];
     const fade = look.fade ?? 0;
+    const turn = [look.turn?.by ?? 0, look.turn?.rate ?? 0, look.turn?.phase ?? 0];
     for (let v = first; v < first + n; v++) {
       d.aWave.set(wave, 4 * v);
       d.aLook.set(shows, 4 * v);
@@ -300,6 +333,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSwing[4 * v] = swing[0];
       d.aSwing[4 * v + 1] = swing[1];
       d.aSwing[4 * v + 2] = swing[2];
+      d.aTurn.set(turn, 3 * v);
     }
     this.looks.push(look);
   }

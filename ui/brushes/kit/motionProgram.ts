@@ -32,6 +32,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  *   once a turn, fading as it goes (a splash).
  * - `sweep`: v sin(π e) over the first 1/power of each turn (e = power x f running 0..1 there), else
  *   0, push e: a brief flash once a turn, sweeping along `move` as it shows.
+ * - `chord`: push u = power x (2f - 1), v √(1 - u²): a chord sweeping across an ellipse once a
+ *   turn along `move`, from `power` of its radius before it to as far past, as long as it spans.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -54,6 +56,7 @@ export const motions = {
   flash: 15,
   leap: 16,
   sweep: 17,
+  chord: 18,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -86,7 +89,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach. */
   readonly power?: number;
   /** `lick`'s flicker. */
   readonly flicker?: TongueFlicker;
@@ -119,6 +122,11 @@ export interface MotionLook {
    * (a small turn, laid as the push across the vertex's arm from this point).
    */
   readonly pivot?: readonly [number, number];
+  /**
+   * A swing of the piece's scaled offsets about its place: turned by `by` x sin(`rate` x the
+   * piece's own seconds + `phase`) radians (not while time stands still).
+   */
+  readonly turn?: { readonly by: number; readonly rate: number; readonly phase: number };
 }
 
 /** The strength a piece stands at while time stands still. */
@@ -167,6 +175,10 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
   sweep: (t, power) => {
     const e = Math.min(1, power * fraction(t));
     return [e < 1 ? Math.sin(Math.PI * e) : 0, e, e];
+  },
+  chord: (t, power) => {
+    const u = power * (2 * fraction(t) - 1);
+    return [Math.sqrt(Math.max(0, 1 - u * u)), u, u];
   },
 };
 
@@ -232,6 +244,12 @@ export function motionColour(look: MotionLook, colour: number, seconds: number, 
   return [mix(0, 0), mix(1, 4), mix(2, 2)];
 }
 
+/** The angle a piece's scaled offsets are turned by at `seconds` of its view's age. */
+export function motionTurn(look: MotionLook, seconds: number, frozen: boolean): number {
+  if (!look.turn || frozen) return 0;
+  return look.turn.by * Math.sin(look.turn.rate * Math.max(0, seconds - (look.bornAt ?? 0)) + look.turn.phase);
+}
+
 /**
  * The push's axes a look lays at a vertex at (x, y): its axes or move, or for a piece turned about
  * its pivot the turn across the vertex's arm from it.
@@ -266,6 +284,7 @@ in vec4 aMove;
 in vec2 aStill;
 in vec3 aHue;
 in vec4 aSwing;
+in vec3 aTurn;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -346,6 +365,10 @@ void main() {
     float e = min(1.0, aLook.w * f);
     v = e < 1.0 ? sin(3.14159265359 * e) : 0.0;
     push = vec2(e);
+  } else if (motion == 18) {
+    float u = aLook.w * (2.0 * f - 1.0);
+    v = sqrt(max(0.0, 1.0 - u * u));
+    push = vec2(u);
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
@@ -357,7 +380,13 @@ void main() {
   }
   bool shown = v > aLook.x;
   float size = aSize.x + aSize.y * grown;
-  vec2 position = aPosition + aScaled * (size - aSize.z) + moved * aSize.w;
+  // aTurn: how far the scaled offsets swing, its rate and phase.
+  vec2 scaled = aScaled * size;
+  if (aTurn.x != 0.0 && uFrozen < 0.5) {
+    float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z);
+    scaled = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * scaled;
+  }
+  vec2 position = aPosition + scaled - aScaled * aSize.z + moved * aSize.w;
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;

@@ -78,7 +78,7 @@ export class AquamarineView extends PieceMineralView<Needle> {
   private readonly tips = this.glintMesh(roundCrossShape);
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce), { drawnBody: true });
+    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
   }
 
   protected build(): Needle[] {

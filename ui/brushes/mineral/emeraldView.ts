@@ -89,9 +89,9 @@ const upright = (c: EmeraldColumn) => (u: number, v: number) =>
   [c.x + u * Math.cos(c.lean) + v * Math.sin(c.lean), c.y + u * Math.sin(c.lean) - v * Math.cos(c.lean)] as const;
 
 /**
- * Clusters of emerald columns with inclusions. Columns and their faint mist are drawn while they
- * grow and then left; each inclusion's glow is drawn once where it lies and faded, its sparkle
- * comes from the pool.
+ * Clusters of emerald columns with inclusions. Columns and their faint mist are drawn by the
+ * kit's program while they grow and then left; each inclusion's glow and sparkle are laid once
+ * where they lie and flash on the GPU.
  */
 export class EmeraldView extends MineralView<EmeraldColumn[]> {
   private readonly mist = sparkleLayer();

@@ -63,9 +63,7 @@ export function garnetGrainsOf(stroke: StrokeRecord): GarnetGrain[] {
  */
 export class GarnetView extends PieceMineralView<GarnetGrain> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most), {
-      drawnBody: true,
-    });
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
   }
 
   protected drawBody(): void {

@@ -71,9 +71,7 @@ function outlineOf(c: LapisChunk, R: number): number[] {
  */
 export class LapisView extends PieceMineralView<LapisChunk> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most), {
-      drawnBody: true,
-    });
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
   }
 
   protected build(): LapisChunk[] {

@@ -95,6 +95,8 @@ export class MalachiteView extends LivingView {
   /** The growth each mass was last laid at. */
   private laidGrowth: number[] = [];
   private shapeStep = -1;
+  /** When the last mass has swollen, on the stroke's age. */
+  private grownAt = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
@@ -102,12 +104,9 @@ export class MalachiteView extends LivingView {
 
   protected rebuild(): void {
     this.masses = malachiteOf(this.stroke);
+    this.grownAt = Math.max(0, ...this.masses.map((m) => m.bornAt + growth.time));
     this.laidGrowth = this.masses.map(() => -1);
     this.shapeStep = -1;
-  }
-
-  private get grownAt(): number {
-    return Math.max(0, ...this.masses.map((m) => m.bornAt + growth.time));
   }
 
   protected draw(): void {

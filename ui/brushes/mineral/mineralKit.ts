@@ -1,4 +1,4 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, type Graphics, type GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { DrawnBody, type Drawing } from '../kit/drawnPieces';
@@ -7,7 +7,6 @@ import { crossShape, type MotionMesh, type MotionShape } from '../kit/motionMesh
 import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate, ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
-import { SparklePool } from './sparklePool';
 
 /** Spacing of a mineral's pieces: `base` + `speed` x the sample's speed. */
 export interface PieceSpacing {
@@ -158,6 +157,14 @@ export function glintWave(rate: number, phase: number, bornAt: number, power: nu
   return { motion: 'glint', rate, phase, bornAt: bornAt / 1000, power, still } as const satisfies MotionLook;
 }
 
+/**
+ * A wander the kit's program runs, from its birth at `bornAt` ms: sin(rate x t + phase) along its
+ * first axis and cos(0.7 rate x t + `second`) along its second, t the piece's own seconds.
+ */
+export function wanderWave(rate: number, phase: number, bornAt: number, second: number) {
+  return { motion: 'wander', rate, phase, bornAt: bornAt / 1000, power: second - 0.7 * phase + Math.PI / 2 } as const satisfies MotionLook;
+}
+
 /** A four-pointed sparkle of 1-px round-capped lines, reaching half a pixel past the motion's size. */
 export const roundCrossShape = crossShape([0, Math.PI / 2], 1, 0.5);
 
@@ -283,48 +290,30 @@ export abstract class MineralView<Model> extends LivingView {
 export type PieceGrowth = (age: number, bornAt: number) => number;
 
 /**
- * A mineral of pieces that each grow over the same time: one body layer below one additive
- * sparkle layer. Its body is done when the latest-born piece has grown.
+ * A mineral of pieces that each grow over the same time: one body, which the kit's program draws,
+ * below one additive sparkle layer. Its body is done when the latest-born piece has grown.
  */
 export abstract class PieceMineralView<Piece extends { readonly bornAt: number }> extends MineralView<Piece[]> {
-  /** The body's drawing: a layer of its own, or with `drawnBody` one the kit's program draws. */
-  protected readonly body: Drawing;
-  private readonly drawnBody: DrawnBody | null;
-  protected readonly sparkle = new Graphics();
-  /** Glints drawn once and reused, above `sparkle` in the same additive layer. */
-  protected readonly glints: SparklePool;
-  /** The additive layer `sparkle` and the glints lie in. */
-  protected readonly sparkleLayer: Container;
+  /** The body's drawing, laid after each redraw. */
+  protected readonly body: GraphicsContext;
+  private readonly drawnBody: DrawnBody;
+  /** The additive layer the glints lie in. */
+  protected readonly sparkleLayer = sparkleLayer();
 
   protected constructor(
     stroke: StrokeRecord,
     private readonly growTime: number,
     private readonly growth: PieceGrowth,
-    options: { readonly drawnBody?: boolean } = {},
   ) {
     super(stroke, []);
-    const layer = sparkleLayer();
-    layer.addChild(this.sparkle);
-    this.sparkleLayer = layer;
-    this.glints = new SparklePool(layer);
-    if (options.drawnBody) {
-      const drawn = new DrawnBody(this.motionMesh());
-      this.holdDrawnBody(drawn);
-      this.drawnBody = drawn;
-      this.body = drawn.drawing;
-      this.container.addChild(drawn.mesh, layer);
-    } else {
-      const body = new Graphics();
-      this.holdBodies(body);
-      this.drawnBody = null;
-      this.body = body;
-      this.container.addChild(body, layer);
-    }
+    this.drawnBody = new DrawnBody(this.motionMesh());
+    this.holdDrawnBody(this.drawnBody);
+    this.body = this.drawnBody.drawing;
+    this.container.addChild(this.drawnBody.mesh, this.sparkleLayer);
   }
 
   protected override release(): void {
-    this.glints.destroy();
-    this.drawnBody?.destroy();
+    this.drawnBody.destroy();
   }
 
   /** A motion mesh in the sparkle layer, laid by `layGlints`. */

@@ -2,7 +2,7 @@ import type { Drawing } from '../kit/drawnPieces';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
-import { cycle } from '../kit/timing';
+import { roundLineShape } from '../kit/motionMesh';
 import { bounceGrowth, isOnePoint, PieceMineralView, pieceSamples } from './mineralKit';
 
 const spacing = { base: 17, speed: 22 };
@@ -10,6 +10,24 @@ const mostSlabs = 40;
 const growth = { time: 380, bounce: 0.12 };
 const stone = { body: 0x13131a, inner: 0x1c1c28, edge: 0x3a3a4c };
 const bandColours = [0xf4f4f8, 0xc2c2d0, 0xe8cfd2];
+/**
+ * The gleam: once set, a white line across the slab at u, from 1.3 radii before it to as far
+ * past once every 1.8/rate seconds, shown within 0.95 of its middle, reaching 0.85 of the chord
+ * there and leaning a quarter of that along; a wide soft line under a narrow bright one. Under
+ * reduced motion it stands at 0.35.
+ */
+const gleam = {
+  reach: 1.3,
+  every: 1.8,
+  within: 0.95,
+  span: 0.85,
+  lean: 0.25,
+  still: 0.35,
+  lines: [
+    { width: 0.18, alpha: 0.22 },
+    { width: 0.06, alpha: 0.35 },
+  ],
+};
 
 export interface OnyxSlab {
   readonly x: number;
@@ -104,28 +122,35 @@ export class OnyxView extends PieceMineralView<OnyxSlab> {
     }
   }
 
+  /** Lays each set slab's gleam, which the kit's program sweeps across it. */
   protected drawSparkle(): void {
-    const glints = this.glints;
-    glints.begin();
-    for (let i = 0; i < this.model.length; i++) {
-      const s = this.model[i];
-      if (this.grownOf(s) < 1) continue;
-      const t = this.secondsOf(s.bornAt + growth.time);
-      const u = this.reducedMotion ? 0.35 : -1.3 + 2.6 * cycle((t * s.rate) / 1.8 + s.phase, 1);
-      if (Math.abs(u) > 0.95) continue;
-      const reach = 0.85 * Math.sqrt(1 - u * u);
+    this.layGlints((s) => {
       const cos = Math.cos(s.turn);
       const sin = Math.sin(s.turn);
-      // The gleam's ends, as `onSlab` places them, without a pair a frame.
-      const au = u - 0.25 * reach;
-      const bu = u + 0.25 * reach;
-      const ax = s.x + (au * s.rx * cos - -reach * s.ry * sin);
-      const ay = s.y + (au * s.rx * sin + -reach * s.ry * cos);
-      const bx = s.x + (bu * s.rx * cos - reach * s.ry * sin);
-      const by = s.y + (bu * s.rx * sin + reach * s.ry * cos);
-      glints.line(ax, ay, bx, by, 0.18 * s.rx, 0xffffff, 0.22);
-      glints.line(ax, ay, bx, by, 0.06 * s.rx, 0xffffff, 0.35);
-    }
-    glints.end();
+      // The gleam's half, per unit of its reach: a quarter along the slab and one across it.
+      const hx = gleam.lean * s.rx * cos - s.ry * sin;
+      const hy = gleam.lean * s.rx * sin + s.ry * cos;
+      const look = {
+        motion: 'chord',
+        rate: (2 * Math.PI * s.rate) / gleam.every,
+        phase: 2 * Math.PI * s.phase,
+        bornAt: (s.bornAt + growth.time) / 1000,
+        power: gleam.reach,
+        from: Math.sqrt(1 - gleam.within ** 2),
+        bias: -1,
+        sizeBase: 0,
+        sizeGrowth: gleam.span * Math.hypot(hx, hy),
+        move: [s.rx * cos, s.rx * sin],
+        still: Math.sqrt(1 - gleam.still ** 2),
+      } as const;
+      // Under reduced motion the gleam stands at its still place.
+      const at = this.reducedMotion ? gleam.still : 0;
+      for (const line of gleam.lines) {
+        const shape = roundLineShape(Math.atan2(hy, hx), line.width * s.rx);
+        this.gleams.addShaped(shape, s.x + at * s.rx * cos, s.y + at * s.rx * sin, 0xffffff, line.alpha, look);
+      }
+    });
   }
+
+  private readonly gleams = this.glintMesh();
 }

@@ -7,7 +7,7 @@ import { tracePolyline } from '../kit/geometry';
 import { discShape } from '../kit/motionMesh';
 import { motionOffset } from '../kit/motionProgram';
 import { reachedCount } from '../kit/timing';
-import { glintWave, isOnePoint, MineralView, pieceSamples, roundCrossShape, sparkleLayer, springGrowth } from './mineralKit';
+import { glintWave, wanderWave, isOnePoint, MineralView, pieceSamples, roundCrossShape, sparkleLayer, springGrowth } from './mineralKit';
 
 const spacing = { base: 15, speed: 20 };
 const mostNodules = 44;
@@ -164,12 +164,7 @@ export class OpalView extends MineralView<OpalVein> {
         const axes = [wander * n.rx * cos, wander * n.rx * sin, -wander * n.ry * sin, wander * n.ry * cos] as const;
         for (const patch of n.patches) {
           const look = {
-            motion: 'wander',
-            rate: play.rate,
-            phase: patch.phase,
-            bornAt: n.bornAt / 1000,
-            // Across it: sin(0.7 (0.7 t + phase) + 0.3 phase + pi/2), cos(0.49 t + phase).
-            power: 0.3 * patch.phase + Math.PI / 2,
+            ...wanderWave(play.rate, patch.phase, n.bornAt, patch.phase),
             axes,
             // Whole wherever it wanders.
             bias: -1,

@@ -64,9 +64,7 @@ export function peridotGrainsOf(stroke: StrokeRecord): PeridotGrain[] {
  */
 export class PeridotView extends PieceMineralView<PeridotGrain> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, fall.time, (age, bornAt) => (age < bornAt ? 0 : easeOutCubic(clamp((age - bornAt) / fall.time))), {
-      drawnBody: true,
-    });
+    super(stroke, fall.time, (age, bornAt) => (age < bornAt ? 0 : easeOutCubic(clamp((age - bornAt) / fall.time))));
   }
 
   protected build(): PeridotGrain[] {

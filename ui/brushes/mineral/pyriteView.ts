@@ -101,9 +101,7 @@ export class PyriteView extends PieceMineralView<PyriteCube> {
   private readonly crosses = this.glintMesh(roundCrossShape);
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most), {
-      drawnBody: true,
-    });
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
   }
 
   protected build(): PyriteCube[] {

@@ -1,7 +1,7 @@
-import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { PieceObjects } from '../kit/pieceObjects';
+import { DrawnBody, layDrawn } from '../kit/drawnPieces';
+import { crossShape } from '../kit/motionMesh';
 import { isOnePoint, MineralView, pieceSamples, polygonPoints, sparkleLayer } from './mineralKit';
 
 const spacing = { base: 28, speed: 30 };
@@ -15,6 +15,11 @@ const palettes = [
   { dark: 0x5e0d28, main: 0x9c1a40, light: 0xd24a72, glint: 0xffc0d4 },
 ];
 const shadow = { colour: 0x3a0f18, alpha: 0.16 };
+/**
+ * The top plate breathes by m = 0.7 + 0.3 sin(t x rate + phase) (0.8 under reduced motion): its
+ * glow and shine at m, its star at 0.4 + 0.3 m, turning by 0.35 sin(0.5 t x rate + phase).
+ */
+const breath = { least: 0.4, swing: 0.35, swingRate: 0.5, star: { least: 0.52, gain: 0.18 } };
 const depth = 0.42;
 
 export interface RubyStack {
@@ -71,47 +76,33 @@ function plateFrame(stack: RubyStack, k: number, g: number, into = { x: 0, y: 0,
 }
 
 /**
- * Stacks of hexagonal ruby plates. The plates are drawn while they grow and then left; each
- * stack's breathing glow, top glint and six-pointed star is drawn once and moved up with the
- * plates, turned and faded through its display objects.
+ * Stacks of hexagonal ruby plates. The plates are drawn by the kit's program while they grow and
+ * then left; each stack's glow, top glint and six-pointed star ride on its top plate, laid while
+ * it grows, and breathe and turn on the GPU.
  */
 export class RubyView extends MineralView<RubyStack[]> {
   private readonly glow = sparkleLayer();
-  private readonly body = new Graphics();
+  private readonly drawnBody = new DrawnBody(this.motionMesh());
+  private readonly body = this.drawnBody.drawing;
   private readonly stars = sparkleLayer();
-  private readonly glows = new PieceObjects(this.glow, () => this.keptPiece(new Graphics(), 1.2));
-  private readonly shines = new PieceObjects(this.stars.addChild(new Container()), () => this.keptPiece(new Graphics(), 1.2));
-  private readonly crosses = new PieceObjects(this.stars.addChild(new Container()), () => this.keptPiece(new Graphics(), 1.2));
+  private readonly glows = this.glintMeshIn(this.glow);
+  private readonly shines = this.glintMeshIn(this.stars);
+  private readonly crosses = this.glintMeshIn(this.stars);
   /** A plate's place, written anew for each stack a frame. */
   private readonly frame = { x: 0, y: 0, height: 0, radius: 0, turn: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, []);
-    this.holdBodies(this.body);
-    this.container.addChild(this.glow, this.body, this.stars);
+    this.holdDrawnBody(this.drawnBody);
+    this.container.addChild(this.glow, this.drawnBody.mesh, this.stars);
+  }
+
+  protected override release(): void {
+    this.drawnBody.destroy();
   }
 
   protected build(): RubyStack[] {
-    const stacks = rubyStacksOf(this.stroke);
-    for (const pieces of [this.glows, this.shines, this.crosses]) pieces.grow(stacks.length);
-    stacks.forEach((stack, i) => {
-      const { light, glint } = palettes[stack.tone];
-      const R = stack.width;
-      const glowPiece = this.glows.all[i].clear();
-      for (let d = 0; d < 7; d++) glowPiece.circle(0, 0, R * (2.3 - 0.27 * d));
-      glowPiece.fill({ color: light, alpha: 0.02 });
-      const shine = this.shines.all[i].clear();
-      shine.ellipse(0, 0, 0.8 * R, 0.8 * depth * R).fill({ color: glint, alpha: 0.16 });
-      shine.circle(0, 0, 1.4).fill({ color: 0xffffff, alpha: 0.8 });
-      const cross = this.crosses.all[i].clear();
-      for (let l = 0; l < 3; l++) {
-        const a = (l * Math.PI) / 3;
-        const reach = 0.78 * R;
-        cross.moveTo(-reach * Math.cos(a), -reach * Math.sin(a)).lineTo(reach * Math.cos(a), reach * Math.sin(a));
-      }
-      cross.stroke({ color: glint, width: 1, cap: 'round' });
-    });
-    return stacks;
+    return rubyStacksOf(this.stroke);
   }
 
   /** The latest finish over all stacks: an earlier stack of many plates can finish after the last one. */
@@ -159,32 +150,46 @@ export class RubyView extends MineralView<RubyStack[]> {
     }
   }
 
+  /** How far a stack's plates have come: the top plate reached so far, none below 1. */
+  private reachedOf(stack: RubyStack): number {
+    return clamp(this.ageOf(stack.bornAt) / plate.step + 0.3, 0, stack.plates);
+  }
+
+  /** Lays each stack's glow, shine and star on its top plate reached so far. */
   protected drawSparkle(): void {
-    for (let i = 0; i < this.model.length; i++) {
-      const stack = this.model[i];
-      const glowPiece = this.glows.all[i];
-      const shine = this.shines.all[i];
-      const cross = this.crosses.all[i];
-      const age = this.ageOf(stack.bornAt);
-      const reached = clamp(age / plate.step + 0.3, 0, stack.plates);
-      const shown = reached >= 1;
-      glowPiece.visible = shine.visible = cross.visible = shown;
-      if (!shown) continue;
-      const k = Math.floor(reached) - 1;
-      const grown = easeOutCubic(clamp((age - plate.step * k) / plate.grow));
-      const t = this.secondsOf(stack.bornAt);
-      const m = this.reducedMotion ? 0.8 : 0.7 + 0.3 * Math.sin(t * stack.rate + stack.phase);
-      const { x, y, radius } = plateFrame(stack, k, grown, this.frame);
-      const scale = radius / stack.width;
-      glowPiece.position.set(x, y);
-      glowPiece.scale.set(scale);
-      shine.position.set(x, y);
-      shine.scale.set(scale);
-      cross.position.set(x, y);
-      cross.scale.set(scale);
-      glowPiece.alpha = shine.alpha = m * grown;
-      cross.alpha = (0.4 + 0.3 * m) * grown;
-      cross.rotation = stack.twist + (this.reducedMotion ? 0 : 0.35 * Math.sin(0.5 * t * stack.rate + stack.phase));
-    }
+    this.layPieces(
+      this.model,
+      (stack) => this.reducedMotion || this.age >= stackGrownAt(stack),
+      (stack) => {
+        const { light, glint } = palettes[stack.tone];
+        const age = this.ageOf(stack.bornAt);
+        const k = Math.floor(this.reachedOf(stack)) - 1;
+        const grown = easeOutCubic(clamp((age - plate.step * k) / plate.grow));
+        const { x, y, radius } = plateFrame(stack, k, grown, this.frame);
+        const scale = radius / stack.width;
+        const R = radius;
+        // m = least + (1 - least) v of a pulse: still at 0.8.
+        const pulse = { motion: 'pulse', rate: stack.rate, phase: stack.phase, bornAt: stack.bornAt / 1000, still: 2 / 3 } as const;
+        const glowLook = { ...pulse, gain: (1 - breath.least) * grown, bias: -breath.least / (1 - breath.least) };
+        layDrawn(this.glows, glowLook, (g) => {
+          for (let d = 0; d < 7; d++) g.circle(x, y, R * (2.3 - 0.27 * d));
+          g.fill({ color: light, alpha: 0.02 });
+        });
+        layDrawn(this.shines, glowLook, (g) => {
+          g.ellipse(x, y, 0.8 * R, 0.8 * depth * R).fill({ color: glint, alpha: 0.16 });
+          g.circle(x, y, 1.4 * scale).fill({ color: 0xffffff, alpha: 0.8 });
+        });
+        const star = breath.star;
+        const turns = [0, 1, 2].map((l) => stack.twist + (l * Math.PI) / 3);
+        this.crosses.addShaped(crossShape(turns, scale, 0.5 * scale), x, y, glint, 1, {
+          ...pulse,
+          gain: star.gain * grown,
+          bias: -star.least / star.gain,
+          sizeBase: 0.78 * R,
+          turn: { by: breath.swing, rate: breath.swingRate * stack.rate, phase: stack.phase },
+        });
+      },
+      (stack) => this.reachedOf(stack) >= 1,
+    );
   }
 }

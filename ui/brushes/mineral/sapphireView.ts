@@ -3,7 +3,7 @@ import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { layDrawn } from '../kit/drawnPieces';
 import { motionOffset, motionStrength, type MotionLook } from '../kit/motionProgram';
-import { bounceGrowth, isOnePoint, PieceMineralView, pieceSamples } from './mineralKit';
+import { bounceGrowth, isOnePoint, PieceMineralView, pieceSamples, wanderWave } from './mineralKit';
 
 const spacing = { base: 34, speed: 30 };
 const mostDomes = 60;
@@ -82,12 +82,7 @@ function drawStar(g: GraphicsContext, d: SapphireDome, x: number, y: number): vo
 /** How a dome's star wanders over it, from its birth (see `asterism`). */
 function starLook(d: SapphireDome): MotionLook {
   const wander = {
-    motion: 'wander',
-    rate: d.rate,
-    phase: d.phase,
-    bornAt: d.bornAt / 1000,
-    // cos(0.7 t x rate + 1.3 phase) is sin(0.7 (t x rate + phase) + 0.6 phase + pi/2).
-    power: 0.6 * d.phase + Math.PI / 2,
+    ...wanderWave(d.rate, d.phase, d.bornAt, 1.3 * d.phase),
     move: [asterism.across * d.radius, asterism.up * d.height],
     gain: -asterism.fade,
     bias: 1 / asterism.fade,
@@ -104,7 +99,7 @@ export class SapphireView extends PieceMineralView<SapphireDome> {
   private readonly stars = this.glintMesh();
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce), { drawnBody: true });
+    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
   }
 
   protected build(): SapphireDome[] {

@@ -84,9 +84,7 @@ export class TopazView extends PieceMineralView<TopazPrism> {
   private readonly tipCrosses = this.glintMesh(roundCrossShape);
 
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most), {
-      drawnBody: true,
-    });
+    super(stroke, growth.time, (age, bornAt) => springGrowth(age, bornAt, growth.time, growth.overshoot, growth.most));
   }
 
   protected build(): TopazPrism[] {

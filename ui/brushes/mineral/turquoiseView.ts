@@ -63,7 +63,7 @@ export function nuggetsOf(stroke: StrokeRecord): Nugget[] {
  */
 export class TurquoiseView extends PieceMineralView<Nugget> {
   constructor(stroke: StrokeRecord) {
-    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce), { drawnBody: true });
+    super(stroke, growth.time, (age, bornAt) => bounceGrowth(age, bornAt, growth.time, growth.bounce));
   }
 
   protected build(): Nugget[] {
