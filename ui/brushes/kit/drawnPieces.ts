@@ -169,30 +169,47 @@ function finiteTriangles(points: number[], indices: readonly number[], from: num
 }
 
 /**
- * A body drawn with the Graphics calls and drawn by the kit's program: `drawing` takes the calls,
- * `lay` lays what it holds into `mesh` (once a change, never at rest), so one program draws a
- * view's body and its moving pieces.
+ * Bodies drawn with the Graphics calls in layers (glass under brass, metal under wax) and drawn by
+ * the kit's program in one mesh: `drawings` take the calls, `lay` lays what they hold into `mesh`
+ * in turn (once a change, never at rest).
  */
-export class DrawnBody {
-  readonly drawing = new GraphicsContext();
+export class DrawnLayers {
+  readonly drawings: readonly GraphicsContext[];
 
   constructor(
     readonly mesh: MotionMesh,
+    layers: number,
     private readonly look: DrawnLook = stillLook,
   ) {
-    // Zoomed in past what its curves were built for, the body is laid again from its drawing.
+    this.drawings = Array.from({ length: layers }, () => new GraphicsContext());
+    // Zoomed in past what their curves were built for, the layers are laid again from their drawings.
     mesh.relay = () => this.lay();
   }
 
-  /** Lays the drawing as it now stands. */
+  /** Lays the drawings as they now stand. */
   lay(): void {
     this.mesh.begin();
-    layDrawing(this.mesh, this.drawing, this.look);
+    for (const drawing of this.drawings) layDrawing(this.mesh, drawing, this.look);
     this.mesh.end();
   }
 
+  clear(): void {
+    for (const drawing of this.drawings) drawing.clear();
+  }
+
   destroy(): void {
-    this.drawing.destroy();
+    for (const drawing of this.drawings) drawing.destroy();
+  }
+}
+
+/** A body of one drawing drawn by the kit's program: `drawing` takes the calls, `lay` lays it into `mesh`. */
+export class DrawnBody extends DrawnLayers {
+  constructor(mesh: MotionMesh, look: DrawnLook = stillLook) {
+    super(mesh, 1, look);
+  }
+
+  get drawing(): GraphicsContext {
+    return this.drawings[0];
   }
 }
 

@@ -70,6 +70,7 @@ export const tongueFlickers = {
   candle: { a: 0.07, b: 0.04, c: 2.3, d: -2.3, sway: 0.7, flare: 0, g: 0, h: 0 },
   /** A candle on a stand (candelabra, chandelier). */
   taper: { a: 0.08, b: 0.05, c: 2.3, d: -1, sway: 0.7, flare: 0, g: 0, h: 0 },
+  oillamp: { a: 0.06, b: 0.04, c: 2.3, d: -0.7, sway: 0.8, flare: 0, g: 0, h: 0 },
 } as const;
 export type TongueFlicker = keyof typeof tongueFlickers;
 const flickerRows = Object.values(tongueFlickers);

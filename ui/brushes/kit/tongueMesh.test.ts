@@ -1,6 +1,8 @@
 // @vitest-environment happy-dom
 import { describe, expect, test } from 'vitest';
-import { TongueMesh, type TongueShape } from './tongueMesh';
+import { MotionMesh } from './motionMesh';
+import { MotionClock, motionOffset, motionSize, type MotionLook } from './motionProgram';
+import { layTongue, TongueMesh, type TongueShape } from './tongueMesh';
 
 /** A tongue from (x - w, y) up through (x - w, y - h/2) to the tip, back down through (x + w, y - h/2) to (x + w, y). */
 const shape: TongueShape = {
@@ -51,5 +53,42 @@ describe('TongueMesh', () => {
     expect(Array.from(a.vertices).map((value) => value - 5)).toEqual(Array.from(b.vertices).map((value) => expect.closeTo(value, 5)));
     a.destroy();
     b.destroy();
+  });
+});
+
+describe('a tongue laid into a motion mesh', () => {
+  test.each([
+    ['at rest', 0, 0],
+    ['flickered, swayed and blown', 0.37, 0.4],
+  ])('stands where a tongue mesh lays it, %s', (_, seconds, wind) => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    const grown = 0.8;
+    const look: MotionLook = {
+      motion: 'lick',
+      flicker: 'candle',
+      rate: 4,
+      phase: 1,
+      bias: -1,
+      sizeBase: 0,
+      sizeGrowth: grown,
+      move: [3, 0],
+    };
+    mesh.begin();
+    layTongue(mesh, shape, { x: 100, y: 50, width: 4, height: 20, lean: 2, blown: 6 * wind, grown }, 0xff8800, 1, look);
+    mesh.end();
+    // What the program draws: the laid position, the offsets scaled by the size beyond its largest, the push by its weight.
+    const { aPosition, aScaled, aSize } = mesh.laid();
+    const size = motionSize(look, seconds, false);
+    const [push] = motionOffset(look, seconds, false);
+    const drawn = Array.from(aPosition, (p, k) => p + aScaled[k] * (size - grown) + (k % 2 === 0 ? push * aSize[4 * (k >> 1) + 3] : 0));
+    // A tongue mesh laid with the flame's height and tip of that moment.
+    const height = 20 * size;
+    const expected = new TongueMesh(shape, 0xff8800);
+    expected.lay(100, 50, 4, 2 + 6 * wind * size + push, height);
+    expect(drawn).toEqual(Array.from(expected.vertices).map((v) => expect.closeTo(v, 4)));
+    expected.destroy();
+    mesh.destroy();
+    clock.destroy();
   });
 });

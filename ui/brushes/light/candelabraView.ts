@@ -1,7 +1,6 @@
-import { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { layDrawing, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
+import { DrawnLayers, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
 import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate, ValuesGate } from '../kit/redrawGates';
@@ -89,10 +88,11 @@ function candleLook(stand: Candelabra, candle: Candle): MotionLook {
 export class CandelabraView extends LivingView {
   private readonly light = additiveLayer();
   private readonly glowMesh = this.light.addChild(this.motionMesh());
-  private readonly bodyMesh = this.motionMesh();
+  /** Metal under wax, laid while the stands grow. */
+  private readonly body = new DrawnLayers(this.motionMesh(), 2);
+  private readonly metal = this.body.drawings[0];
+  private readonly wax = this.body.drawings[1];
   private readonly fireMesh = this.motionMesh();
-  private readonly metal = new GraphicsContext();
-  private readonly wax = new GraphicsContext();
   /** Each candle's glow about its centre, drawn once a rebuild. */
   private glows: BuiltShape[][] = [];
   private stands: Candelabra[] = [];
@@ -101,9 +101,8 @@ export class CandelabraView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.bodyMesh, this.fireMesh);
-    // Zoomed in past what their curves were built for, the pieces are laid again.
-    this.bodyMesh.relay = () => this.layBody();
+    this.container.addChild(this.light, this.body.mesh, this.fireMesh);
+    // Zoomed in past what their curves were built for, the flames' glows are drawn and laid again.
     this.glowMesh.relay = this.fireMesh.relay = () => {
       this.glows = this.glowsOfStands();
       this.layFlames();
@@ -125,8 +124,7 @@ export class CandelabraView extends LivingView {
   }
 
   protected override release(): void {
-    this.metal.destroy();
-    this.wax.destroy();
+    this.body.destroy();
   }
 
   protected draw(): void {
@@ -135,23 +133,14 @@ export class CandelabraView extends LivingView {
     if (this.standsStill(lastLit)) return;
     const growing = !this.reducedMotion && someYounger(this.stands, this.age, timing.stand);
     if (this.bodyDrawn.changed(growing, growing ? this.age : 0, this.stands.length, this.reducedMotion)) {
-      this.metal.clear();
-      this.wax.clear();
+      this.body.clear();
       for (const stand of this.stands) this.drawStand(stand);
-      this.layBody();
+      this.body.lay();
     }
     if (this.motionChanged) this.flamesLaid.unsettle();
     if (!this.flamesLaid.open) return;
     this.layFlames();
     if (this.reducedMotion || this.age >= lastLit) this.flamesLaid.settle();
-  }
-
-  /** The metal under the wax, in one mesh. */
-  private layBody(): void {
-    this.bodyMesh.begin();
-    layDrawing(this.bodyMesh, this.metal);
-    layDrawing(this.bodyMesh, this.wax);
-    this.bodyMesh.end();
   }
 
   private layFlames(): void {

@@ -40,7 +40,7 @@ export function glowDiscs(graphic: Drawing, x: number, y: number, radius: number
 
 /** A pool of light on the ground: `count` nested ellipses sharing `totalAlpha` between them. */
 export function lightPool(
-  graphic: Graphics,
+  graphic: Drawing,
   x: number,
   y: number,
   rx: number,

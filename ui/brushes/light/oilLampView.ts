@@ -1,13 +1,14 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
+import { DrawnLayers, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
+import type { MotionLook } from '../kit/motionProgram';
 import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { discPiece, discShapes, placeDisc } from './discPieces';
-import { LayeredFlame } from './flameMesh';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
+import { layFlame } from './flameMesh';
 import { additiveLayer, fixtureSamples, fixtureState, glowDiscs, lightPool, waver } from './lightKit';
 
 const spacing = { base: 40, speed: 36 };
@@ -27,8 +28,15 @@ const flameBase = 0x6f9bd1;
 const glow = { discs: 18, colour: 0xffbc58, alpha: 0.015, reach: 3.2, poolRings: 7, poolColour: 0xffb54c, poolAlpha: 0.24 };
 /** The oil's rippling surface: points along it, and its line. */
 const ripple = { points: 7, look: { width: 0.8, colour: 0xfff0c8, alpha: 0.6 } };
-/** The flame at its tallest: the strongest draught (1.4^0.3) times the flicker at its peak (1.1). */
-const largestFlame = 1.25;
+/** A lamp's floor pool about its foot, and its glow drawn half its steady flame's height above the flame's base. */
+const lampLights = (lamp: OilLamp) => ({
+  pool: shapesDrawnBy((g) => lightPool(g, 0, 0, 3.4 * lamp.size, 0.7 * lamp.size, glow.poolRings, glow.poolColour, glow.poolAlpha)),
+  glow: shapesDrawnBy((g) => glowDiscs(g, 0, -0.5 * 1.55 * lamp.size, glow.reach * 1.55 * lamp.size, glow.discs, glow.colour, glow.alpha)),
+});
+
+/** The flame's blue base: a disc the flame's height stretches, drawn large enough for a round outline. */
+const blueDrawn = 10;
+const blueBase = shapesDrawnBy((g) => g.circle(0, 0, blueDrawn).fill({ color: flameBase }));
 
 export interface OilLamp {
   readonly x: number;
@@ -73,28 +81,45 @@ function lampFrame(lamp: OilLamp, built: number) {
 const fountOf = (lamp: OilLamp, s: number) => lamp.y - 1.25 * s;
 const burnerOf = (lamp: OilLamp, s: number) => lamp.y - 2.1 * s;
 
+/** A lamp's flicker, at rest under reduced motion at the time 0; its size follows the flame's height. */
+const flickerOf = (lamp: OilLamp, sizeGrowth: number, gain = 1, bias = -1): MotionLook => ({
+  motion: 'lick',
+  flicker: 'oillamp',
+  rate: lamp.rate,
+  phase: lamp.phase,
+  bornAt: lamp.bornAt / 1000,
+  gain,
+  bias,
+  sizeBase: sizeGrowth === 0 ? 1 : 0,
+  sizeGrowth,
+  still: waver(0, lamp.rate, lamp.phase, 0.06, 0.04, 2.3, 1.6),
+});
+
+/** Scratch of the blue base's vertices as laid: points, and offsets the flicker scales. */
+const bluePoints: number[] = [];
+const blueOffsets: number[] = [];
+
 /**
  * Glass oil lamps with chimneys. Foot, fount and chimney are drawn while the lamps stand up and
- * then kept; the flames and the rippling oil surfaces are meshes whose vertices move, the flames
- * over a blue base drawn once and scaled; each lamp's glow and floor pool is drawn once and
- * scaled and faded with its flame.
+ * then kept; the rippling oil surfaces are meshes whose vertices move. Each lamp's flame over its
+ * blue base, its glow and its floor pool are laid into motion meshes while it lights, and the
+ * kit's program flickers them together.
  */
 export class OilLampView extends LivingView {
   private readonly light = additiveLayer();
-  private readonly glass = new Graphics();
-  private readonly metal = new Graphics();
+  /** Glass under brass, laid while the lamps stand up. */
+  private readonly body = new DrawnLayers(this.motionMesh(), 2);
+  private readonly glass = this.body.drawings[0];
+  private readonly metal = this.body.drawings[1];
   private readonly fire = new Container();
   private readonly oil = new Container();
   private readonly ripples = new PieceObjects(this.oil, () => new LineMesh(1, ripple.points, ripple.look));
   private readonly surface = new Float64Array(2 * ripple.points);
-  private readonly shapes = discShapes();
-  private readonly flames = new PieceObjects(this.fire, () => {
-    const flame = new Container();
-    flame.addChild(discPiece(this.shapes, flameBase), new LayeredFlame(flameTongues));
-    return flame;
-  });
-  private readonly pools = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), largestFlame));
+  private readonly glowMesh = this.light.addChild(this.motionMesh());
+  private readonly fireMesh = this.fire.addChild(this.motionMesh());
+  /** Each lamp's floor pool about its foot and glow about its base, drawn once a rebuild. */
+  private lights: { readonly pool: BuiltShape[]; readonly glow: BuiltShape[] }[] = [];
+  private readonly flamesLaid = new SettleGate();
   private lamps: OilLamp[] = [];
   /** The age until which some lamp still stands up. */
   private buildingUntil = 0;
@@ -104,23 +129,20 @@ export class OilLampView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.glass, this.metal, this.fire, this.oil);
-    this.stillLayers.add(this.glass);
-    this.stillLayers.add(this.metal);
+    this.container.addChild(this.light, this.body.mesh, this.fire, this.oil);
+    // Zoomed in past what their curves were built for, the lights are drawn and laid again.
+    this.glowMesh.relay = this.fireMesh.relay = () => {
+      this.lights = this.lamps.map(lampLights);
+      this.layFlames();
+    };
   }
 
   protected rebuild(): void {
     this.lamps = oilLampsOf(this.stroke);
-    this.pools.grow(this.lamps.length);
-    this.glows.grow(this.lamps.length);
-    this.flames.grow(this.lamps.length);
     this.ripples.grow(this.lamps.length);
     this.buildingUntil = (this.lamps[this.lamps.length - 1]?.bornAt ?? 0) + timing.build;
-    this.lamps.forEach((lamp, i) => {
-      lightPool(this.pools.all[i].clear(), 0, 0, 3.4 * lamp.size, 0.7 * lamp.size, glow.poolRings, glow.poolColour, glow.poolAlpha);
-      this.pools.all[i].position.set(lamp.x, lamp.y);
-      glowDiscs(this.glows.all[i].clear(), 0, 0, glow.reach * 1.55 * lamp.size, glow.discs, glow.colour, glow.alpha);
-    });
+    this.lights = this.lamps.map(lampLights);
+    this.flamesLaid.unsettle();
   }
 
   protected draw(): void {
@@ -128,15 +150,65 @@ export class OilLampView extends LivingView {
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
     const building = !this.reducedMotion && this.age < this.buildingUntil;
     if (building ? this.bodyDrawn.always() : this.bodyDrawn.changed(this.lamps.length, this.reducedMotion)) {
-      this.glass.clear();
-      this.metal.clear();
+      this.body.clear();
       for (const lamp of this.lamps) this.drawLamp(lamp);
+      this.body.lay();
     }
-    for (let i = 0; i < this.lamps.length; i++) this.drawFlame(this.lamps[i], i);
+    if (this.motionChanged) this.flamesLaid.unsettle();
+    if (this.flamesLaid.open) {
+      this.layFlames();
+      if (this.reducedMotion || this.age >= (last?.bornAt ?? 0) + grownAfter) this.flamesLaid.settle();
+    }
+    for (let i = 0; i < this.lamps.length; i++) this.rippleOil(this.lamps[i], i);
   }
 
   protected override release(): void {
-    this.shapes.destroy();
+    this.body.destroy();
+  }
+
+  /** Every lamp's pool, then every glow, under the flames on their blue bases. */
+  private layFlames(): void {
+    this.glowMesh.begin();
+    this.fireMesh.begin();
+    for (let i = 0; i < this.lamps.length; i++) this.layPool(this.lamps[i], i);
+    for (let i = 0; i < this.lamps.length; i++) this.layFlame(this.lamps[i], i);
+    this.glowMesh.end();
+    this.fireMesh.end();
+  }
+
+  /** The lit part of a lamp: its age and state, the flame's width, base and height at a steady flame; null while dark. */
+  private litFlame(lamp: OilLamp) {
+    const { born, built, lit } = this.stateOf(lamp);
+    if (!born || lit <= 0) return null;
+    const s = lamp.size * built;
+    return { lit, width: 0.36 * lamp.size, base: burnerOf(lamp, s) - 0.15 * s, height: 1.55 * lamp.size * lamp.draught ** 0.3 };
+  }
+
+  /** The floor pool brightens with the flicker: its alpha lit x the flicker, as its drawn object's was. */
+  private layPool(lamp: OilLamp, i: number): void {
+    const flame = this.litFlame(lamp);
+    if (flame) layScaledShapes(this.glowMesh, this.lights[i].pool, lamp.x, lamp.y, flame.lit, flickerOf(lamp, 0, 1, 0));
+  }
+
+  private layFlame(lamp: OilLamp, i: number): void {
+    const flame = this.litFlame(lamp);
+    if (!flame) return;
+    const { lit, width, base, height } = flame;
+    const h = height * lit;
+    // The glow stands half the flame's height above its base and scales with it.
+    layScaledShapes(this.glowMesh, this.lights[i].glow, lamp.x, base, lit, flickerOf(lamp, h / (1.55 * lamp.size)));
+    const [shape] = blueBase;
+    bluePoints.length = blueOffsets.length = shape.points.length;
+    for (let k = 0; k < shape.points.length; k += 2) {
+      const ux = shape.points[k] / blueDrawn;
+      const uy = shape.points[k + 1] / blueDrawn;
+      blueOffsets[k] = 0;
+      blueOffsets[k + 1] = h * (-0.05 + 0.22 * uy);
+      bluePoints[k] = lamp.x + 0.7 * width * ux;
+      bluePoints[k + 1] = base + blueOffsets[k + 1];
+    }
+    this.fireMesh.addTriangles(bluePoints, shape.triangles, shape.colour, 0.7 * lit, flickerOf(lamp, 1), undefined, blueOffsets);
+    layFlame(this.fireMesh, flameTongues, lamp.x, base, height, width, 0.12 * lamp.size, lit, flickerOf(lamp, lit));
   }
 
   private stateOf(lamp: OilLamp) {
@@ -199,31 +271,17 @@ export class OilLampView extends LivingView {
       .stroke({ color: 0xffffff, width: 0.9, alpha: 0.55 });
   }
 
-  private drawFlame(lamp: OilLamp, i: number): void {
-    const flame = this.flames.all[i];
-    const pool = this.pools.all[i];
-    const glowPiece = this.glows.all[i];
+  private rippleOil(lamp: OilLamp, i: number): void {
     const surface = this.ripples.all[i];
     const { age, born, built, lit } = this.stateOf(lamp);
-    flame.visible = pool.visible = glowPiece.visible = born && lit > 0;
-    if (!pool.visible) {
+    if (!born || lit <= 0) {
       surface.visible = false;
       return;
     }
     const t = this.reducedMotion ? 0 : age / 1000;
-    const flicker = waver(t, lamp.rate, lamp.phase, 0.06, 0.04, 2.3, 1.6);
     const s = lamp.size * built;
     const fount = fountOf(lamp, s);
-    const burner = burnerOf(lamp, s);
-    const height = 1.55 * lamp.size * lamp.draught ** 0.3 * lit * flicker;
-    const width = 0.36 * lamp.size;
     const x = lamp.x;
-    const base = burner - 0.15 * s;
-    const tip = x + (this.reducedMotion ? 0 : 0.12 * lamp.size * Math.sin(0.8 * t * lamp.rate + lamp.phase));
-    const blue = flame.children[0] as Graphics;
-    const tongues = flame.children[1] as LayeredFlame;
-    placeDisc(blue, x, base - 0.05 * height, 0.7 * width, 0.7 * lit, 0.22 * height);
-    tongues.lay(x, base, tip, height, width, lit);
     // The oil's surface ripples in the fount.
     const ry = 0.8 * s;
     const level = fount + ry - 2 * ry * lamp.oil;
@@ -239,9 +297,5 @@ export class OilLampView extends LivingView {
       }
       surface.lay(0, xy);
     }
-    pool.alpha = lit * flicker;
-    glowPiece.position.set(x, base - 0.5 * height);
-    glowPiece.alpha = lit;
-    glowPiece.scale.set(Math.max(0.01, height / (1.55 * lamp.size)));
   }
 }
