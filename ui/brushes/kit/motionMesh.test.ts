@@ -58,6 +58,7 @@ describe('motion meshes', () => {
     ['sway holds its strength and swings', { motion: 'sway' }, 1, [3, -2], 1],
     ['drift wanders on two axes', { motion: 'drift' }, 1, [3, -2 * Math.sin(0.7 * (Math.PI / 2) + 1.3)], 1],
     ['flow is a quarter along, fading in', { motion: 'flow' }, Math.SQRT1_2, [0.75, -0.5], 1],
+    ['a flow over a fifth of its turn has travelled, hidden', { motion: 'flow', power: 5 }, 0, [3, -2], 1],
     ['orbit turns its move a quarter', { motion: 'orbit' }, 1, [2, 3], 1],
     ['a wake a quarter spread', { motion: 'wake', sizeBase: 2, sizeGrowth: 4 }, 0.75, [0, 0], 3],
     ['a light a quarter turn past', { motion: 'pass', power: 2 }, 0.5, [0, 0], 1],
