@@ -134,7 +134,7 @@ describe('motion meshes', () => {
 });
 
 describe('settled views of motion meshes', () => {
-  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald', 'apple'])(
+  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald', 'apple', 'cedar'])(
     '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
     (material) => {
       const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
