@@ -64,9 +64,19 @@ export function layShapes(
   }
 }
 
-/** Lays what a drawing fills and strokes into a motion mesh, moving by `look` (see `builtShapes`). */
-export function layDrawing(mesh: MotionMesh, drawing: GraphicsContext, look: MotionLook = stillLook): void {
-  layShapes(mesh, builtShapes(drawing), look);
+/**
+ * Lays what a drawing fills and strokes into a motion mesh, moving by `look` (see `builtShapes`);
+ * with `about`, the motion's size scales it about that point, as drawn at its largest.
+ */
+export function layDrawing(
+  mesh: MotionMesh,
+  drawing: GraphicsContext,
+  look: MotionLook = stillLook,
+  about?: readonly [number, number],
+): void {
+  if (!about) return layShapes(mesh, builtShapes(drawing), look);
+  for (const shape of builtShapes(drawing))
+    mesh.addTriangles(shape.points, shape.triangles, shape.colour, shape.alpha, look, undefined, about);
 }
 
 /**

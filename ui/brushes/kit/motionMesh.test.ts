@@ -103,6 +103,23 @@ describe('motion meshes', () => {
     clock.destroy();
   });
 
+  test('a drawing laid about a point is scaled about it by the motion, laid at its largest', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    const drawing = new GraphicsContext().poly([10, 10, 14, 10, 14, 14]).fill({ color: 0xffffff });
+    mesh.begin();
+    layDrawing(mesh, drawing, { motion: 'pulse', sizeBase: 0, sizeGrowth: 2 }, [10, 10]);
+    mesh.end();
+    const { aPosition, aScaled, aSize } = mesh.laid();
+    // Where the program puts each vertex at a size: its laid place moved along its scaled offset.
+    const at = (size: number) => Array.from(aPosition, (p, k) => p + aScaled[k] * (size - aSize[2]));
+    expect(at(2)).toEqual([10, 10, 14, 10, 14, 14]);
+    expect(at(1)).toEqual([10, 10, 12, 10, 12, 12]);
+    mesh.destroy();
+    drawing.destroy();
+    clock.destroy();
+  });
+
   test('a drawn body is laid again from its drawing when its curves are built anew', () => {
     const clock = new MotionClock();
     const body = new DrawnBody(new MotionMesh(null, clock));
@@ -134,27 +151,37 @@ describe('motion meshes', () => {
 });
 
 describe('settled views of motion meshes', () => {
-  test.each(['crystals', 'garnet', 'aquamarine', 'lapis', 'peridot', 'pyrite', 'topaz', 'turquoise', 'emerald', 'apple', 'cedar'])(
-    '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
-    (material) => {
-      const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
-      view.update(9000, 9, false);
-      view.update(9016, 9, false);
-      const uploads = vi.spyOn(Buffer.prototype, 'update');
-      const meshes = motionMeshesUnder(view.container);
-      const times: number[] = [];
-      for (let clock = 9032; clock < 9600; clock += 16) {
-        view.update(clock, clock / 1000, false);
-        times.push(meshes[0].clockTime());
-      }
-      expect(uploads).not.toHaveBeenCalled();
-      expect(new Set(times).size).toBe(times.length);
-      // Something twinkles over that half second.
-      expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
-      expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
-      view.destroy();
-    },
-  );
+  test.each([
+    'crystals',
+    'garnet',
+    'aquamarine',
+    'lapis',
+    'peridot',
+    'pyrite',
+    'topaz',
+    'turquoise',
+    'emerald',
+    'apple',
+    'cedar',
+    'baobab',
+  ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) => {
+    const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
+    view.update(9000, 9, false);
+    view.update(9016, 9, false);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    const meshes = motionMeshesUnder(view.container);
+    const times: number[] = [];
+    for (let clock = 9032; clock < 9600; clock += 16) {
+      view.update(clock, clock / 1000, false);
+      times.push(meshes[0].clockTime());
+    }
+    expect(uploads).not.toHaveBeenCalled();
+    expect(new Set(times).size).toBe(times.length);
+    // Something twinkles over that half second.
+    expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
+    expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
+    view.destroy();
+  });
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {
     const view = brushRegistry.get('garnet')!.view(fixtureStroke('garnet', wavePoints(), 4321));

@@ -148,6 +148,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   /**
    * Lays a piece of its own triangles: `points` as x, y pairs, `triangles` indexing them; each
    * vertex's push weighted by `weights` (1 without), in a colour faded by `alpha`, moving by `look`.
+   * With `about`, the motion's size scales the piece about that point, the points laid at its largest.
    */
   addTriangles(
     points: ArrayLike<number>,
@@ -156,15 +157,17 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     alpha: number,
     look: MotionLook,
     weights?: ArrayLike<number>,
+    about?: readonly [number, number],
   ): void {
     const n = points.length / 2;
     if (n === 0) return;
     const first = this.reserve(n, triangles);
     const position = this.data.aPosition;
     const offsets = this.data.aScaled;
+    const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
     for (let k = 0; k < 2 * n; k++) {
       position[2 * first + k] = points[k];
-      offsets[2 * first + k] = 0;
+      offsets[2 * first + k] = about ? (points[k] - about[k % 2]) / largest : 0;
     }
     this.lookAt(first, n, colour, alpha, look, weights);
   }
