@@ -1,5 +1,8 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
+import { GraphicsContext } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
+import { builtShapes, layDrawing, layDrawingAbout, layShapes } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
 import { fibresOf, paintFibrousTrunk, type Fibre } from './barkedTrunks';
 import { TreeView, type Tree, type TreeRule } from './treeView';
 
@@ -106,6 +109,11 @@ function limbEnd(tree: Baobab, limb: BaobabLimb, back = 0): [number, number] {
   return [tree.x + x, tree.y - tree.trunk + y];
 }
 
+/** A pod swings by this many radians each way. */
+const podSwing = 0.22;
+/** A flower shows once open past 0.15, whole (its opening its size), and stands at 0.8 open under reduced motion. */
+const flowerShows = { from: 0.15, gain: 1e3, still: 0.8 } as const;
+
 const rule: TreeRule<Baobab> = {
   most: 12,
   spacing: [76, 30, 10],
@@ -152,51 +160,46 @@ const rule: TreeRule<Baobab> = {
     }
   },
   lifeWhenStill: true,
-  // Each pod is its string, swung about the limb's end, and the pod hanging from it; each flower its
-  // petals, opened by their scale, and its centre.
-  lifePieces: {
-    count: (tree) => 2 * tree.pods.length + 2 * tree.flowers.length,
-    paint(g, tree, k) {
-      const pods = 2 * tree.pods.length;
-      if (k < pods) {
-        const pod = tree.pods[k >> 1];
-        if (k % 2 === 0) g.moveTo(0, 0).lineTo(0, pod.string).stroke({ color: colours.podEdge, width: 0.5 });
-        else
-          g.ellipse(0, 1.45 * pod.size * 0.5, 0.55 * pod.size, 1.45 * pod.size * 0.5)
-            .fill({ color: colours.pod })
-            .stroke({ color: colours.podEdge, width: 0.6 });
-        return;
-      }
-      const flower = tree.flowers[(k - pods) >> 1];
-      if ((k - pods) % 2 === 1) {
-        g.circle(0, 0, 0.3 * flower.size).fill({ color: colours.centre });
-        return;
-      }
-      for (let j = 0; j < 5; j++) {
-        const a = -Math.PI / 2 + (2 * Math.PI * j) / 5;
-        g.ellipse(Math.cos(a) * 0.6 * flower.size, Math.sin(a) * 0.6 * flower.size, 0.45 * flower.size, 0.3 * flower.size);
-      }
-      g.fill({ color: colours.petal });
-    },
-    place(g, tree, k, { t, reduced }) {
-      const pods = 2 * tree.pods.length;
-      if (k < pods) {
-        const pod = tree.pods[k >> 1];
+  // Each pod hangs on its string from the limb's end, swinging to and fro; each flower's petals open
+  // and close by their size about its centre, hidden while nearly closed.
+  lifeMotion: {
+    shape: null,
+    lay(mesh, tree) {
+      const drawing = new GraphicsContext();
+      const lay = (look: MotionLook, weight?: (x: number, y: number) => number, about?: readonly [number, number]) => {
+        if (weight) layShapes(mesh, builtShapes(drawing), look, undefined, 1, weight);
+        else layDrawingAbout(mesh, drawing, look, about);
+        drawing.clear();
+      };
+      for (const pod of tree.pods) {
         const [ex, ey] = limbEnd(tree, tree.limbs[pod.limb]);
-        const swing = reduced ? 0 : 0.22 * Math.sin((2 * Math.PI * t) / pod.period + pod.phase);
-        if (k % 2 === 0) {
-          g.position.set(ex, ey);
-          g.rotation = -swing;
-        } else g.position.set(ex + Math.sin(swing) * pod.string, ey + Math.cos(swing) * pod.string);
-        return;
+        const swing: MotionLook = { motion: 'sway', rate: (2 * Math.PI) / pod.period, phase: pod.phase, move: [podSwing, 0] };
+        // A small swing moves each point of the string by how far down it hangs, and the pod with its end.
+        drawing
+          .moveTo(ex, ey)
+          .lineTo(ex, ey + pod.string)
+          .stroke({ color: colours.podEdge, width: 0.5 });
+        lay(swing, (_x, y) => y - ey);
+        drawing
+          .ellipse(ex, ey + pod.string + 1.45 * pod.size * 0.5, 0.55 * pod.size, 1.45 * pod.size * 0.5)
+          .fill({ color: colours.pod })
+          .stroke({ color: colours.podEdge, width: 0.6 });
+        lay(swing, () => pod.string);
       }
-      const flower = tree.flowers[(k - pods) >> 1];
-      const open = reduced ? 0.8 : (Math.sin((2 * Math.PI * t) / flower.period + flower.phase) + 1) / 2;
-      g.visible = open >= 0.15;
-      if (!g.visible) return;
-      const [fx, fy] = limbEnd(tree, tree.limbs[flower.limb], 1);
-      g.position.set(fx, fy + 3);
-      if ((k - pods) % 2 === 0) g.scale.set(open);
+      for (const flower of tree.flowers) {
+        const [fx, fy] = limbEnd(tree, tree.limbs[flower.limb], 1);
+        const y = fy + 3;
+        const open: MotionLook = { motion: 'pulse', rate: (2 * Math.PI) / flower.period, phase: flower.phase, ...flowerShows };
+        for (let j = 0; j < 5; j++) {
+          const a = -Math.PI / 2 + (2 * Math.PI * j) / 5;
+          drawing.ellipse(fx + Math.cos(a) * 0.6 * flower.size, y + Math.sin(a) * 0.6 * flower.size, 0.45 * flower.size, 0.3 * flower.size);
+        }
+        drawing.fill({ color: colours.petal });
+        lay({ ...open, sizeBase: 0, sizeGrowth: 1 }, undefined, [fx, y]);
+        drawing.circle(fx, y, 0.3 * flower.size).fill({ color: colours.centre });
+        lay(open);
+      }
+      drawing.destroy();
     },
   },
 };

@@ -1,6 +1,6 @@
 import { clamp, easeOutBack, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
+import { discShape } from '../kit/motionMesh';
 import type { Drawing } from '../kit/drawnPieces';
 import { paintTaperedTrunk } from './crownParts';
 import { TreeView, type Tree, type TreeRule } from './treeView';
@@ -13,6 +13,9 @@ const tones = [
 ];
 const colours = { bark: 0x7a5e48, darkBark: 0x4a3a2e, underside: 0x1c3a38, pollen: 0xf2d870 };
 const layerGrowth = { from: 0.15, spread: 0.6, over: 0.25, rise: 8 };
+/** A puff of pollen lasts this many seconds; a mote is a small disc. */
+const pollen = { time: 3 };
+const moteShape = discShape(12);
 
 export interface CedarLayer {
   readonly width: number;
@@ -170,27 +173,30 @@ const rule: TreeRule<Cedar> = {
     },
     turn: (_cedar, _t, wind) => 0.08 * wind,
   },
-  // Each layer that puffs pollen: six motes drifting up and out, faded together.
-  lifePieces: {
-    count: (cedar) => 6 * cedar.layers.length,
-    paint(g, _cedar, m) {
-      g.circle(0, 0, m % 2 === 0 ? 0.9 : 1.4).fill({ color: colours.pollen, alpha: 0.8 });
-    },
-    place(g, cedar, m, { t }) {
-      const k = Math.floor(m / 6);
-      const j = m % 6;
-      const layer = cedar.layers[k];
-      const u = layer.puff === 0 ? 3 : cycle(t + layer.phase, layer.puff);
-      g.visible = u < 3;
-      if (u >= 3) return;
-      const q = u / 3;
-      const { x, y, half } = layerPlace(cedar, k);
-      const end = k % 2 === 0 ? -1 : 1;
-      g.position.set(
-        cedar.x + x + end * half + end * (4 + 3 * j) * q + 2 * Math.sin(3 * q + j),
-        cedar.y - cedar.trunk + y - (6 + 2 * j) * q,
-      );
-      g.alpha = Math.sin(Math.PI * q);
+  // Each layer that puffs pollen: for 3 s of every puff, six motes drifting up and out from its
+  // alternate end, fading in and out together.
+  lifeMotion: {
+    shape: moteShape,
+    lay(mesh, cedar) {
+      cedar.layers.forEach((layer, k) => {
+        if (layer.puff === 0) return;
+        const { x, y, half } = layerPlace(cedar, k);
+        const end = k % 2 === 0 ? -1 : 1;
+        const flow = { rate: (2 * Math.PI) / layer.puff, phase: (2 * Math.PI * layer.phase) / layer.puff, power: layer.puff / pollen.time };
+        for (let j = 0; j < 6; j++) {
+          // Each mote's slight curl lies along its path, from where it starts to where it ends.
+          const curl = [2 * Math.sin(j), 2 * Math.sin(3 + j)];
+          const move = [end * (4 + 3 * j) + curl[1] - curl[0], -(6 + 2 * j)] as const;
+          mesh.add(
+            cedar.x + x + end * half + curl[0],
+            cedar.y - cedar.trunk + y,
+            colours.pollen,
+            0.8,
+            { motion: 'flow', ...flow, move },
+            j % 2 === 0 ? 0.9 : 1.4,
+          );
+        }
+      });
     },
   },
 };

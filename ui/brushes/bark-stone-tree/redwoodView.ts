@@ -1,5 +1,7 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
+import { GraphicsContext } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
+import { layDrawing } from '../kit/drawnPieces';
 import { fibresOf, paintFibrousTrunk, type Fibre } from './barkedTrunks';
 import { MeshPlan, Palette, PaletteMesh } from './paletteMesh';
 import { TreeView, type Tree, type TreeRule } from './treeView';
@@ -134,14 +136,19 @@ const rule: TreeRule<Redwood> = {
       }
     },
   },
-  // Three soft banks of mist drift about the foot.
-  lifePieces: {
-    count: () => 3,
-    paint(g, tree, k) {
-      g.ellipse((k - 1) * 1.6 * tree.girth, -2 - 2 * k, 3 * tree.girth, 3).fill({ color: colours.mist, alpha: 0.09 });
-    },
-    place(g, tree, k, { t, reduced }) {
-      g.position.set(tree.x + (reduced ? 0 : 6 * Math.sin(0.3 * t + tree.phase + 2 * k)), tree.y);
+  // Three soft banks of mist drift about the foot, to and fro.
+  lifeMotion: {
+    shape: null,
+    lay(mesh, tree) {
+      const drawing = new GraphicsContext();
+      for (let k = 0; k < 3; k++) {
+        drawing
+          .ellipse(tree.x + (k - 1) * 1.6 * tree.girth, tree.y - 2 - 2 * k, 3 * tree.girth, 3)
+          .fill({ color: colours.mist, alpha: 0.09 });
+        layDrawing(mesh, drawing, { motion: 'sway', rate: 0.3, phase: tree.phase + 2 * k, move: [6, 0] });
+        drawing.clear();
+      }
+      drawing.destroy();
     },
   },
 };

@@ -5,7 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
 import { builtShapes, DrawnBody, layShapes, type BuiltShape, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionMesh, MotionShape } from '../kit/motionMesh';
 import type { MotionLook } from '../kit/motionProgram';
 import { SparklePool } from '../mineral/sparklePool';
 import type { PaletteMesh } from './paletteMesh';
@@ -103,6 +103,11 @@ export interface TreeRule<T extends Tree> {
   readonly lifeMesh?: {
     make(tree: T): PaletteMesh;
     lay(mesh: PaletteMesh, tree: T, frame: LifeFrame): void;
+  };
+  /** Small life the kit's program moves: laid once a tree into a motion mesh of `shape` in canvas coordinates, shown as `life` is. */
+  readonly lifeMotion?: {
+    readonly shape: MotionShape | null;
+    lay(mesh: MotionMesh, tree: T): void;
   };
   /** The crown growth from which a tree shows its life (1: once grown). */
   readonly lifeFrom?: number;
@@ -244,6 +249,7 @@ class TreeSprite extends Container {
   lifePieces: Graphics[] = [];
   lifeGroups: Container[] = [];
   lifeMesh: PaletteMesh | null = null;
+  lifeMotion: MotionMesh | null = null;
   /** Where the crown sits on the grown trunk, about the foot. */
   crownX = 0;
   crownY = 0;
@@ -410,14 +416,25 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.paint(this.rule, tree);
       if (sprite.mesh) destroyOwned(sprite.mesh);
       sprite.mesh = this.rule.crownMesh ? sprite.crown.addChildAt(this.rule.crownMesh.make(tree), 1) : null;
-      const { crownPieces, lifePieces, lifeMesh } = this.rule;
+      const { crownPieces, lifePieces, lifeMesh, lifeMotion } = this.rule;
       if (sprite.lifeMesh) destroyOwned(sprite.lifeMesh);
       sprite.lifeMesh = lifeMesh ? sprite.lifeSet.addChildAt(lifeMesh.make(tree), 0) : null;
       if (crownPieces) sprite.pieces = paintPieces(sprite.crown, sprite.pieces, crownPieces, tree);
+      if (sprite.lifeMotion) destroyOwned(sprite.lifeMotion);
+      sprite.lifeMotion = lifeMotion ? sprite.lifeSet.addChild(this.lifeMotionOf(lifeMotion, tree)) : null;
       if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
       if (this.rule.lifeGroups)
         sprite.lifeGroups = layGroups(sprite.lifeSet, sprite.lifeGroups, this.rule.lifeGroups, tree, () => this.motionMesh());
     });
+  }
+
+  /** A tree's small life laid once into a motion mesh. */
+  private lifeMotionOf(rule: NonNullable<TreeRule<T>['lifeMotion']>, tree: T): MotionMesh {
+    const mesh = this.motionMesh(rule.shape);
+    mesh.begin();
+    rule.lay(mesh, tree);
+    mesh.end();
+    return mesh;
   }
 
   /** Growth 0..1 of a tree now (1 under reduced motion). */
@@ -486,14 +503,14 @@ export class TreeView<T extends Tree> extends LivingView {
           sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
           sway.wind * wind;
     }
-    const { life, lifePieces, lifeGroups, lifeMesh, lifeFrom = 1, lifeWhenStill = false } = rule;
+    const { life, lifePieces, lifeGroups, lifeMesh, lifeMotion, lifeFrom = 1, lifeWhenStill = false } = rule;
     // Under reduced motion every tree stands grown and calm: the picture stands once drawn.
     this.settled = reduced;
     if (reduced && this.stillLife === points) return;
     clearDrawn(this.life);
     this.stillLife = reduced ? points : -1;
     const lifeShown = !reduced || lifeWhenStill;
-    if (lifePieces || lifeGroups || lifeMesh) {
+    if (lifePieces || lifeGroups || lifeMesh || lifeMotion) {
       const frame = this.lifeFrame;
       frame.t = t;
       frame.reduced = reduced;

@@ -118,6 +118,19 @@ export function layShapes(
 }
 
 /**
+ * Lays what a drawing fills and strokes into a motion mesh, moving by `look`, the motion's size
+ * scaling it about `about` (when given), as drawn at its largest.
+ */
+export function layDrawingAbout(mesh: MotionMesh, drawing: GraphicsContext, look: MotionLook, about?: readonly [number, number]): void {
+  if (!about) return layShapes(mesh, builtShapes(drawing), look);
+  const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
+  for (const shape of builtShapes(drawing)) {
+    const scaled = shape.points.map((p, k) => (p - about[k % 2]) / largest);
+    mesh.addTriangles(shape.points, shape.triangles, shape.colour, shape.alpha, look, undefined, scaled);
+  }
+}
+
+/**
  * Lays what a drawing fills and strokes into a motion mesh, moving by `look` (see `builtShapes`):
  * tinted and faded as a graphic so tinted and faded would show it, each vertex's push weighed by
  * `weigh` of where it lies, placed by `placement` as a container so placed would place it.

@@ -5,7 +5,7 @@ import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import { expectSettledMotionMeshes, graphicsUnder, motionMeshesUnder } from '../first/testing';
 import { brushRegistry } from '../registry';
 import { crossShape, MotionMesh } from './motionMesh';
-import { DrawnBody, layDrawing } from './drawnPieces';
+import { DrawnBody, layDrawing, layDrawingAbout } from './drawnPieces';
 import {
   MotionClock,
   motionColour,
@@ -70,6 +70,7 @@ describe('motion meshes', () => {
     ['sway swings by its second sine too', { motion: 'sway', swing: [Math.PI / 2, 0, 0.5] }, 1, [4.5, -3], 1],
     ['drift wanders on two axes', { motion: 'drift' }, 1, [3, -2 * Math.sin(0.7 * (Math.PI / 2) + 1.3)], 1],
     ['flow is a quarter along, fading in', { motion: 'flow' }, Math.SQRT1_2, [0.75, -0.5], 1],
+    ['a flow over a fifth of its turn has travelled, hidden', { motion: 'flow', power: 5 }, 0, [3, -2], 1],
     ['orbit turns its move a quarter', { motion: 'orbit' }, 1, [2, 3], 1],
     ['a wake a quarter spread', { motion: 'wake', sizeBase: 2, sizeGrowth: 4 }, 0.75, [0, 0], 3],
     ['a light a quarter turn past', { motion: 'pass', power: 2 }, 0.5, [0, 0], 1],
@@ -190,6 +191,23 @@ describe('motion meshes', () => {
     clock.destroy();
   });
 
+  test('a drawing laid about a point is scaled about it by the motion, laid at its largest', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    const drawing = new GraphicsContext().poly([10, 10, 14, 10, 14, 14]).fill({ color: 0xffffff });
+    mesh.begin();
+    layDrawingAbout(mesh, drawing, { motion: 'pulse', sizeBase: 0, sizeGrowth: 2 }, [10, 10]);
+    mesh.end();
+    const { aPosition, aScaled, aSize } = mesh.laid();
+    // Where the program puts each vertex at a size: its laid place moved along its scaled offset.
+    const at = (size: number) => Array.from(aPosition, (p, k) => p + aScaled[k] * (size - aSize[2]));
+    expect(at(2)).toEqual([10, 10, 14, 10, 14, 14]);
+    expect(at(1)).toEqual([10, 10, 12, 10, 12, 12]);
+    mesh.destroy();
+    drawing.destroy();
+    clock.destroy();
+  });
+
   test('a sway about a pivot pushes each vertex across its arm from the pivot, as a small turn would', () => {
     const clock = new MotionClock();
     const mesh = new MotionMesh(null, clock);
@@ -273,6 +291,8 @@ describe('settled views of motion meshes', () => {
     'diamond',
     'opal',
     'apple',
+    'cedar',
+    'baobab',
     'campfire',
     'candle',
     'candelabra',

@@ -251,6 +251,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const first = this.reserve(n, triangles);
     const position = this.data.aPosition;
     const offsets = this.data.aScaled;
+    const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
     for (let k = 0; k < 2 * n; k++) {
       position[2 * first + k] = points[k];
       offsets[2 * first + k] = scaled ? scaled[k] : 0;

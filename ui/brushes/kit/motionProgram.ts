@@ -14,7 +14,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  *   its root), or turning the piece about its `pivot`;
  * - `drift`: v 1, push (sin θ, sin(0.7 θ + 1.3)) across the two axes of `move` (motes wandering about their place);
  * - `flow`: v sin(π f), push f, the size grows with f: the piece travels along `move` once a turn, fading in
- *   and out (flow along the stroke, a puff rising);
+ *   and out (flow along the stroke, a puff rising); with a power p, it travels over the first 1/p of each
+ *   turn and is hidden for the rest;
  * - `orbit`: v 1, `move` turned by θ (a piece circling its place);
  * - `wake`: v 1 - f, the size grows with f (rings spreading and fading behind);
  * - `pass`: v max(0, 1 - power x the turn's fraction away from 0): a light passing the piece once
@@ -153,6 +154,8 @@ function lickOf(t: number, look: MotionLook): readonly [number, number, number] 
   const push = Math.sin(sway * t + (1 - sway) * phase);
   return [v, push, push];
 }
+/** A flow's strength and push at g, the share of its travel: hidden once it has travelled. */
+const flowOf = (g: number): [number, number, number] => [g < 1 ? Math.sin(Math.PI * g) : 0, Math.min(g, 1), Math.min(g, 1)];
 
 /** Per motion: the strength and the push (along x and y of `move`) at θ. */
 const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => readonly [number, number, number]> = {
@@ -163,7 +166,7 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
   flicker: (t) => [flickerOf(t), 2 * flickerOf(t) - 1, 2 * flickerOf(t) - 1],
   sway: (t) => [1, Math.sin(t), Math.sin(t)],
   drift: (t) => [1, Math.sin(t), Math.sin(0.7 * t + 1.3)],
-  flow: (t) => [Math.sin(Math.PI * fraction(t)), fraction(t), fraction(t)],
+  flow: (t, power) => flowOf(fraction(t) * power),
   orbit: () => [1, 0, 0],
   wake: (t) => [1 - fraction(t), 0, 0],
   pass: (t, power) => [Math.max(0, 1 - power * Math.min(fraction(t), 1 - fraction(t))), 0, 0],
@@ -333,8 +336,9 @@ void main() {
   } else if (motion == 6) {
     push = vec2(sine, sin(0.7 * theta + 1.3));
   } else if (motion == 7) {
-    v = sin(3.14159265359 * f);
-    push = vec2(f);
+    float g = f * aLook.w;
+    v = g < 1.0 ? sin(3.14159265359 * g) : 0.0;
+    push = vec2(min(g, 1.0));
   } else if (motion == 9) {
     v = 1.0 - f;
   } else if (motion == 10) {
