@@ -34,18 +34,20 @@ export class DotRow {
   constructor(
     private readonly mesh: MotionMesh,
     private readonly row: PrintRow,
-    private readonly colour: number,
+    private colour: number,
     private readonly pulse: DotPulse,
   ) {}
 
   /**
-   * Lays the dots revealed at `age` (ms) when they or `lead` changed: the world's seconds less
-   * the view's ambient seconds, which the pulses' phases carry (null while time stands still).
+   * Lays the dots revealed at `age` (ms) when they, their colour or `lead` changed: the world's
+   * seconds less the view's ambient seconds, which the pulses' phases carry (null while time
+   * stands still).
    */
-  place(stroke: StrokeRecord, age: number, lead: number | null): void {
+  place(stroke: StrokeRecord, age: number, lead: number | null, colour = this.colour): void {
     const revealed = revealedCount(stroke, age);
     const led = lead === null || Math.abs(lead - this.lead) < leadSlack;
-    if (revealed === this.revealed && stroke.points.length === this.count && led) return;
+    if (revealed === this.revealed && stroke.points.length === this.count && led && colour === this.colour) return;
+    this.colour = colour;
     this.revealed = revealed;
     this.count = stroke.points.length;
     if (lead !== null) this.lead = lead;

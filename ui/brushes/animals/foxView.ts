@@ -1,4 +1,5 @@
 import { Container, Graphics } from 'pixi.js';
+import { RigLayer } from '../kit/rigMesh';
 import { clamp, pointAtDistance, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame } from './animalView';
@@ -177,6 +178,10 @@ export class FoxView extends AnimalView {
   private freshFor: Loner[] | null = null;
   private foxes: Loner[] = [];
 
+  /** The fresh prints, posed off the stage and drawn by rig meshes in their layer. */
+  private readonly freshPieces = new RigLayer(this.fresh);
+  private readonly freshPrints: Graphics[] = [];
+
   constructor(stroke: StrokeRecord) {
     super(stroke);
     this.container.addChild(this.tracks, this.fresh, this.den);
@@ -234,17 +239,18 @@ export class FoxView extends AnimalView {
         }
       });
     }
-    const prints = this.fresh.children;
+    const prints = this.freshPrints;
     for (let i = 0; i < prints.length; i++) prints[i].visible = i < shown;
   }
 
   /** The i-th fresh print: drawn once, then only placed, turned and faded. */
   private freshPrint(i: number): Container {
-    const prints = this.fresh.children;
+    const prints = this.freshPrints;
     if (i < prints.length) return prints[i];
     const print = new Graphics();
     drawPrint(print, 0, 0, 0, fresh.size, 1);
-    return this.fresh.addChild(print);
+    prints.push(this.freshPieces.add(print));
+    return print;
   }
 
   private drawFox(fox: Loner, frame: CreatureFrame<FoxShape> & { readonly walk: ScriptWalk }): void {

@@ -2,12 +2,12 @@ import { Container, Graphics } from 'pixi.js';
 import { LinePool } from '../kit/linePool';
 import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
 import { steppedSeed, xorSeed } from '../kit/seeds';
 import { meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame } from './animalView';
 import { stepAt, type BehaviourScript, type BehaviourStep } from './behaviourScript';
 import { oval, unitBar } from './rig';
+import { RiggedPieces } from './layerPieces';
 
 /** Points round a ripple ring, laid as a line of moving vertices. */
 const ringPoints = 32;
@@ -243,7 +243,7 @@ export class FrogView extends AnimalView {
   private readonly padLayer = new Container();
   private readonly frogLayer = new Container();
   private readonly frames = new FrameRecords<FrogShape, { facing: number }>(this.frogLayer, () => ({ facing: 1 }));
-  private pads: PadPiece[] = [];
+  private readonly pads = new RiggedPieces<PadPiece>(this.padLayer);
   private model: FrogPond | null = null;
   private readonly waterRings = new LinePool(this.water, ringPoints, { width: 1, colour: 0xffffff, ends: 'closed' });
 
@@ -255,8 +255,7 @@ export class FrogView extends AnimalView {
   protected rebuild(): void {
     this.model = frogPond(this.stroke);
     // Pads move with the stroke while it is drawn: they are made anew with the model.
-    for (const piece of this.pads) destroyOwned(piece);
-    this.pads = (this.model?.pads ?? []).map((piece) => this.padLayer.addChild(new PadPiece(piece)));
+    this.pads.lay((this.model?.pads ?? []).map((piece) => new PadPiece(piece)));
     this.frames.grow(this.model?.frogs.length ?? 0);
   }
 
@@ -264,7 +263,7 @@ export class FrogView extends AnimalView {
     this.waterRings.begin();
     const model = this.model;
     if (model) {
-      for (let j = 0; j < model.pads.length; j++) this.drawPad(model.pads[j], this.pads[j]);
+      for (let j = 0; j < model.pads.length; j++) this.drawPad(model.pads[j], this.pads.all[j]);
       for (let k = 0; k < model.frogs.length; k++) this.drawFrog(model, model.frogs[k], this.frames.all[k]);
     }
     this.waterRings.end();

@@ -1,12 +1,11 @@
 import { Container, Graphics } from 'pixi.js';
 import { resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
-import { RigMesh } from '../kit/rigMesh';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute, PingPongWalk, type RouteStepRecord } from './pingPongRoute';
 import { oval } from './rig';
+import { RiggedPieces } from './layerPieces';
 
 const garden = { zone: 80, most: 12, spacing: 10, birdsMost: 3, birdsPer: 260 };
 const stopModel = { hoverBase: 0.9, hoverSlow: 1.8, hoverRandom: 0.7, hues: 3, sizeBase: 5.5, sizeRandom: 2.5, bornDelay: 80, appear: 700 };
@@ -179,9 +178,7 @@ export class HummingbirdView extends AnimalView {
     step: { from: 0, to: 0, before: 0, waited: 0, u: null },
   }));
   private route: PingPongWalk | null = null;
-  private pieces: FlowerPiece[] = [];
-  /** The flowers' drawings, each posed off the stage and drawn as one mesh. */
-  private drawnFlowers: RigMesh[] = [];
+  private readonly pieces = new RiggedPieces<FlowerPiece>(this.flowers);
   private model: HummingbirdGarden | null = null;
   private wingPhase = 0;
   /** Moisture under each flower, read when the stroke or the environment changes. */
@@ -196,9 +193,7 @@ export class HummingbirdView extends AnimalView {
   protected rebuild(): void {
     this.model = hummingbirdGarden(this.stroke);
     this.route = this.model && flowerRoute(this.model.stops);
-    for (const drawn of this.drawnFlowers) destroyOwned(drawn);
-    this.pieces = (this.model?.stops ?? []).map((stop) => new FlowerPiece(stop));
-    this.drawnFlowers = this.pieces.map((piece) => this.flowers.addChild(new RigMesh(piece)));
+    this.pieces.lay((this.model?.stops ?? []).map((stop) => new FlowerPiece(stop)));
     this.frames.grow(this.model?.birds.length ?? 0);
   }
 
@@ -215,7 +210,7 @@ export class HummingbirdView extends AnimalView {
       }
       for (let i = 0; i < model.stops.length; i++) {
         const stop = model.stops[i];
-        const piece = this.pieces[i];
+        const piece = this.pieces.all[i];
         const growth = this.reducedMotion ? 1 : smoothstep(this.grownOf(stop.bornAt, stopModel.appear));
         piece.visible = growth > 0;
         piece.scale.set(stop.size * (1 + 0.35 * this.wet[i]) * (0.35 + 0.65 * growth));
@@ -247,7 +242,7 @@ export class HummingbirdView extends AnimalView {
       frame.facing = facingAt(stops, bird, place.from, place.to);
       x = feedX(stops[place.from], bird, frame.facing);
       y = feedY(stops[place.from], bird);
-      if (place.waited > feeding.shakeAfter && !this.reducedMotion) this.feed(this.pieces[place.from], stops[place.from], place.waited);
+      if (place.waited > feeding.shakeAfter && !this.reducedMotion) this.feed(this.pieces.all[place.from], stops[place.from], place.waited);
     } else {
       const arriving = facingAt(stops, bird, place.to, (place.to + 1) % stops.length);
       const ax = feedX(stops[place.from], bird, frame.facing);

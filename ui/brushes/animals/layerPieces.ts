@@ -27,3 +27,20 @@ export class LayerPieces {
     this.mesh.destroy();
   }
 }
+
+/**
+ * Pieces of a layer made anew with the model (flowers, lily pads), each posed off the stage and
+ * drawn as one rig mesh in the layer; `lay` replaces those laid before.
+ */
+export class RiggedPieces<P extends Container> {
+  all: readonly P[] = [];
+  private meshes: RigMesh[] = [];
+
+  constructor(private readonly layer: Container) {}
+
+  lay(pieces: readonly P[]): void {
+    for (const mesh of this.meshes) mesh.destroy();
+    this.all = pieces;
+    this.meshes = pieces.map((piece) => this.layer.addChild(new RigMesh(piece)));
+  }
+}

@@ -1,20 +1,21 @@
 import { Container, Graphics } from 'pixi.js';
 import { angleDifference, clamp, pointAtDistance, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
-import { star } from '../kit/drawing';
+import { star, starShape } from '../kit/drawing';
+import { DotRow } from './dotRow';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { oval } from './rig';
-import { printsAlong, revealedCount, type Print } from './traces';
 import { ScriptWalk } from './walking';
 
 const menagerie = { most: 2, base: 1, per: 320, stream: 236887691, companion: 0.62, behind: 34, followRate: 1.5, appear: 800 };
 const gait: Gait = { base: 26, speed: 44, minimumStep: 12 };
 const earKinds = ['round', 'long', 'pointed', 'tufts'] as const;
 const dust = { gap: 15, from: -30, offset: 0, ahead: 6 };
+/** Dust stars twinkle by v = ½ + ½ sin(2.2 world + 0.29 distance) (0.6 under reduced motion): size 1.6 + 1.6 v, alpha 0.3 + 0.4 v. */
+const dustPulse = { rate: 2.2, along: 0.29, radius: 1.6, radiusGrowth: 1.6, gain: 0.4, bias: -0.75, still: 0.6 };
 const trailing = { stars: 8, step: 0.22, spiral: 10 };
 
 interface Palette {
@@ -284,14 +285,9 @@ export class MagicalCreatureView extends AnimalView {
     walk: new ScriptWalk(),
     trail: new ScriptWalk(),
   }));
-  private dustStars: Graphics[] = [];
+  private readonly dustRow = new DotRow(this.dust.addChild(this.motionMesh(starShape())), dust, 0xffffff, dustPulse);
   private trailStars: Graphics[] = [];
   private model: Menagerie | null = null;
-  private dustKey = '';
-  /** The dust's prints, found again only as more points are revealed or the stroke changes. */
-  private dustPrints: Print[] = [];
-  private dustRevealed = -1;
-  private dustCount = -1;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
@@ -318,30 +314,9 @@ export class MagicalCreatureView extends AnimalView {
     }
   }
 
-  /** A twinkling star every 15 px along the revealed points: drawn once each, then only scaled and faded. */
+  /** A twinkling star every 15 px along the revealed points, twinkling on the GPU. */
   private drawDust(glow: number): void {
-    const revealed = revealedCount(this.stroke, this.age);
-    if (revealed !== this.dustRevealed || this.stroke.points.length !== this.dustCount) {
-      this.dustRevealed = revealed;
-      this.dustCount = this.stroke.points.length;
-      this.dustPrints = printsAlong(this.stroke, revealed, dust);
-    }
-    const prints = this.dustPrints;
-    const key = `${prints.length}|${glow}|${this.stroke.points.length}`;
-    if (key !== this.dustKey) {
-      this.dustKey = key;
-      for (const piece of this.dustStars) destroyOwned(piece);
-      this.dustStars = prints.map((at) => {
-        const piece = this.dust.addChild(starPiece(glow));
-        piece.position.set(at.x, at.y);
-        return piece;
-      });
-    }
-    for (let i = 0; i < prints.length; i++) {
-      const twinkle = this.reducedMotion ? 0.6 : 0.5 + 0.5 * Math.sin(2.2 * this.worldSeconds + 0.29 * prints[i].distance);
-      this.dustStars[i].scale.set(1.6 + 1.6 * twinkle);
-      this.dustStars[i].alpha = 0.3 + 0.4 * twinkle;
-    }
+    this.dustRow.place(this.stroke, this.age, this.worldLead, glow);
   }
 
   private drawCreature(model: Menagerie, creature: MagicalCreature, k: number, frame: CreatureFrame<CreatureShape> & HerdFrame): number {

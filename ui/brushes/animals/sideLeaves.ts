@@ -1,4 +1,5 @@
 import type { Container, Graphics } from 'pixi.js';
+import { RigLayer } from '../kit/rigMesh';
 import { pointAtDistance, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { revealedCount } from './traces';
@@ -45,17 +46,21 @@ export interface LeafLook {
  */
 export class SideLeafPieces {
   private readonly pieces: Graphics[] = [];
+  /** The leaves are posed off the stage and drawn by rig meshes in the layer. */
+  private readonly drawn: RigLayer;
   private places: StrokeSample[] = [];
   private placedFor: readonly SideLeaf[] | null = null;
   private placedCount = -1;
   private readonly shown: LeafLook = { length: 0, sway: 0 };
 
   constructor(
-    private readonly layer: Container,
+    layer: Container,
     private readonly make: () => Graphics,
     /** Radians from the path's direction. */
     private readonly lean: number,
-  ) {}
+  ) {
+    this.drawn = new RigLayer(layer);
+  }
 
   place(
     stroke: StrokeRecord,
@@ -63,7 +68,7 @@ export class SideLeafPieces {
     leaves: readonly SideLeaf[],
     look: (leaf: SideLeaf, past: number, at: StrokeSample, shown: LeafLook) => void,
   ): void {
-    while (this.pieces.length < leaves.length) this.pieces.push(this.layer.addChild(this.make()));
+    while (this.pieces.length < leaves.length) this.pieces.push(this.drawn.add(this.make()));
     if (leaves !== this.placedFor || stroke.points.length !== this.placedCount) {
       this.placedFor = leaves;
       this.placedCount = stroke.points.length;

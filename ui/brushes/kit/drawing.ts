@@ -1,4 +1,5 @@
 import type { Graphics } from 'pixi.js';
+import type { MotionShape } from './motionMesh';
 
 /**
  * Six concentric filled discs of radii R k/6 (k = 6 down to 1), each with a sixth of the alpha.
@@ -23,6 +24,14 @@ export function starPoints(x: number, y: number, radius: number, rotation = 0): 
     points.push(x + reach * Math.cos(angle), y + reach * Math.sin(angle));
   }
   return points;
+}
+
+/** `star` of radius 1 as a motion shape sized by its motion: a fan from its centre. */
+export function starShape(): MotionShape {
+  const scaled = [0, 0, ...starPoints(0, 0, 1)];
+  const indices: number[] = [];
+  for (let k = 0; k < 8; k++) indices.push(0, 1 + k, 1 + ((k + 1) % 8));
+  return { fixed: scaled.map(() => 0), scaled, indices };
 }
 
 /** A closed outline of `count` points round an ellipse turned by `rotation`. */

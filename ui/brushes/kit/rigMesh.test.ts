@@ -2,7 +2,7 @@
 import { Buffer, Container, Graphics } from 'pixi.js';
 import { expect, test, vi } from 'vitest';
 import { BandMesh } from './bandMesh';
-import { RigMesh } from './rigMesh';
+import { mostBones, RigLayer, RigMesh } from './rigMesh';
 
 function bird() {
   const rig = new Container();
@@ -83,4 +83,14 @@ test('a band among the pieces is copied in where it moved, its positions alone u
   expect(bones[12 * 2 + 6]).toBe(0.5);
   uploads.mockRestore();
   mesh.destroy();
+});
+
+test('a rig layer draws its pieces by as few rig meshes as hold them, in the order added', () => {
+  const layer = new Container();
+  const drawn = new RigLayer(layer);
+  const pieces = Array.from({ length: mostBones + 6 }, (_, i) => drawn.add(new Graphics().circle(i, 0, 1).fill(0xffffff)));
+  expect(layer.children.map((mesh) => (mesh as RigMesh).rig.children.length)).toEqual([mostBones, 6]);
+  expect((layer.children[1] as RigMesh).rig.children[0]).toBe(pieces[mostBones]);
+  for (const mesh of [...layer.children]) mesh.destroy();
+  expect(pieces.every((piece) => piece.destroyed)).toBe(true);
 });

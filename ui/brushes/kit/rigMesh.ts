@@ -257,3 +257,31 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     shader?.destroy(false);
   }
 }
+
+/** How many pieces a tree holds for a rig. */
+function piecesIn(node: Container): number {
+  return (node instanceof Graphics || node instanceof MovingMesh ? 1 : 0) + node.children.reduce((sum, child) => sum + piecesIn(child), 0);
+}
+
+/**
+ * A layer of many pieces (leaves along a stalk) drawn by rig meshes of as many of them as one
+ * rig draws: pieces added are posed off the stage, each in the latest rig with room for it.
+ */
+export class RigLayer {
+  private readonly rigs: { readonly tree: Container; pieces: number }[] = [];
+
+  constructor(private readonly layer: Container) {}
+
+  /** Adds a piece of graphics alone, drawn above those added before. */
+  add<P extends Container>(piece: P): P {
+    const needs = piecesIn(piece);
+    let rig = this.rigs[this.rigs.length - 1];
+    if (!rig || rig.pieces + needs > mostBones) {
+      rig = { tree: new Container(), pieces: 0 };
+      this.rigs.push(rig);
+      this.layer.addChild(new RigMesh(rig.tree));
+    }
+    rig.pieces += needs;
+    return rig.tree.addChild(piece);
+  }
+}
