@@ -95,7 +95,7 @@ describe('environment', () => {
 });
 
 /** Brushes laid into motion meshes and moved by the kit's program. */
-const laidByTheKit = ['sprouts', 'reeds', 'seaweed', 'bamboo', 'cacti', 'bushes', 'ferns', 'lilies', 'planks'];
+const laidByTheKit = ['sprouts', 'reeds', 'seaweed', 'bamboo', 'cacti', 'bushes', 'ferns', 'lilies', 'ivy', 'planks'];
 
 describe('settled views of motion meshes', () => {
   // Two minutes in, sprouts have matured.
