@@ -152,7 +152,8 @@ export class PlanksView extends LivingView {
   protected draw(): void {
     const still = this.reducedMotion;
     if (still && this.standsStill(this.lastBorn + timing.lag + timing.lay)) return;
-    const laying = !still && this.age < this.lastBorn + timing.lag + timing.lay + timing.settle;
+    // Under reduced motion too each plank shows from its birth on.
+    const laying = this.age < this.lastBorn + timing.lag + timing.lay + timing.settle;
     if (this.boards.due(laying, false, this.stroke.points.length, still)) this.lay();
   }
 
