@@ -1,13 +1,11 @@
-import { Container, Graphics, type GraphicsContext } from 'pixi.js';
+import { Matrix, type GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate, ValuesGate } from '../kit/redrawGates';
-import { SharedShapes } from '../kit/sharedShapes';
 import { reachedCount } from '../kit/timing';
-import { tintTo } from '../kit/tint';
+import { PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Ivy leaves flutter with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -192,30 +190,30 @@ function drawLeaf(g: GraphicsContext, lobes: number, shade: number): void {
     .stroke({ color: colours.stem, width: 1.1 });
 }
 
+/** Wetness is laid in these steps. */
+const wetSteps = 40;
+/** Leaves take no wind. */
+const calm = { x: 0, y: 0 };
+/** A young leaf's settling wobble, laid anew each frame for this long after its birth. */
+const wobbleTime = 4500;
+
 /**
- * A twining ivy stem with rootlets and lobed leaves. The stem is drawn as the pen reaches it;
- * every leaf is one shared drawing per lobe count and shade, grown, fluttered and tinted through
- * its own transform.
+ * A twining ivy stem with rootlets and lobed leaves, laid into one motion mesh as the pen reaches
+ * the stem, while leaves grow and settle, and again only when their wetness steps; the kit's
+ * program flutters each leaf about its base.
  */
 export class IvyView extends LivingView {
-  private readonly stems = new Graphics();
-  private readonly leafLayer = new Container();
   private model: IvyModel = { stem: [], hairs: [], leaves: [], spray: false, phase: 0 };
-  private readonly shapes = new SharedShapes<string>((context, key) => {
-    const [lobes, shade] = key.split('/').map(Number);
-    drawLeaf(context, lobes, shade);
-  });
-  private readonly leafPieces = new PieceObjects(this.leafLayer, () => new Graphics());
-  private readonly stemGate = new ValuesGate();
-  private readonly stillKey = new KeyGate<string>();
-  private wetness: number[] = [];
+  private readonly weather = new PlantWeather(wetSteps);
   private moisture: number[] = [];
   private sampledAt = -1;
+  /** The view's age by which the stem is reached and every leaf has grown and settled. */
+  private grownBy = 0;
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.stems, this.leafLayer);
-    this.stillLayers.add(this.stems);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -224,18 +222,14 @@ export class IvyView extends LivingView {
   }
 
   protected rebuild(): void {
-    const wasSpray = this.model.spray;
     this.model = ivyModelOf(this.stroke);
-    if (wasSpray !== this.model.spray) this.leafPieces.reset();
-    this.leafPieces.grow(this.model.leaves.length);
-    this.model.leaves.forEach((leaf, i) => {
-      const context = this.shapes.of(`${leaf.lobes}/${leaf.shade}`);
-      const g = this.leafPieces.all[i];
-      if (g.context !== context) g.context = context;
-    });
-    this.wetness.length = Math.min(this.wetness.length, this.model.leaves.length);
-    while (this.wetness.length < this.model.leaves.length) this.wetness.push(0);
+    const { leaves, stem } = this.model;
+    this.weather.rebuild(leaves.length, leaves.length);
     this.sampledAt = -1;
+    this.grownBy = Math.max(
+      (stem.at(-1)?.time ?? 0) + timing.stemLag,
+      ...leaves.map((leaf) => leaf.bornAt + Math.max(timing.leafGrow, wobbleTime)),
+    );
   }
 
   protected draw(): void {
@@ -243,8 +237,6 @@ export class IvyView extends LivingView {
     if (this.standsStill(this.lastPointTime + timing.stemLag)) return;
     const { leaves } = this.model;
     const still = this.reducedMotion;
-    const stemCount = still ? this.model.stem.length : reachedCount(this.model.stem, this.age, timing.stemLag);
-    if (this.stemGate.changed(this.stroke.points.length, stemCount)) this.drawStem(stemCount);
     // Moisture is read every 250 ms (and at once after a new environment), then eased toward.
     const slot = Math.floor(this.age / timing.moistureEvery);
     if (slot !== this.sampledAt || this.moisture.length !== leaves.length) {
@@ -252,37 +244,44 @@ export class IvyView extends LivingView {
       this.moisture.length = leaves.length;
       for (let i = 0; i < leaves.length; i++) this.moisture[i] = this.moistureAt(leaves[i].x, leaves[i].y);
     }
-    for (let i = 0; i < leaves.length; i++)
-      this.wetness[i] = still ? this.moisture[i] : this.wetness[i] + (this.moisture[i] - this.wetness[i]) * Math.min(1, this.dt * 1.5);
-    if (still) {
-      let key = `${this.stroke.points.length}`;
-      for (let i = 0; i < leaves.length; i++) key += `/${Math.round(40 * this.wetness[i])}`;
-      if (!this.stillKey.changed(key)) return;
+    let changed = false;
+    for (let i = 0; i < leaves.length; i++) {
+      const shown = this.weather.wetness[i];
+      const wet = still ? this.moisture[i] : shown + (this.moisture[i] - shown) * Math.min(1, this.dt * 1.5);
+      changed = this.weather.take(i, wet, calm) || changed;
     }
-    for (let i = 0; i < leaves.length; i++) this.placeLeaf(leaves[i], this.leafPieces.all[i], this.wetness[i]);
+    if (this.plants.due(!still && this.age < this.grownBy, changed, this.stroke.points.length, still)) this.lay();
   }
 
-  private placeLeaf(leaf: IvyLeaf, g: Graphics, wet: number): void {
+  /** Lays the stem the pen has reached and every leaf as it now stands. */
+  private lay(): void {
+    const { leaves, stem } = this.model;
+    const still = this.reducedMotion;
+    const stemCount = still ? stem.length : reachedCount(stem, this.age, timing.stemLag);
+    this.plants.begin();
+    this.plants.part(stillLook, (g) => this.drawStem(g, stemCount));
+    for (let i = 0; i < leaves.length; i++) this.layLeaf(leaves[i], this.weather.wet(i));
+    this.plants.end();
+  }
+
+  private layLeaf(leaf: IvyLeaf, wet: number): void {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - leaf.bornAt;
-    g.visible = age > 0;
-    if (!g.visible) return;
+    if (!(age > 0)) return;
     const grown = still ? 1 : easeOutBack(clamp(age / timing.leafGrow), 1.1);
-    const world = this.ambient;
-    const flutter = still
-      ? 0
-      : 0.045 * Math.sin(0.8 * world + leaf.phase) +
-        0.03 * Math.sin(0.5 * world - 0.012 * leaf.along) +
-        0.09 * Math.exp(-age / 800) * Math.sin(age / 110);
-    g.position.set(leaf.x, leaf.y);
-    g.rotation = leaf.angle + flutter;
-    g.scale.set(Math.max(0.001, (leaf.size / drawnSize) * grown * (1 + wetLarger * wet)));
-    tintTo(g, mixColour(colours.dry, 0xffffff, wet));
+    const wobble = still ? 0 : 0.09 * Math.exp(-age / 800) * Math.sin(age / 110);
+    const scale = Math.max(0.001, (leaf.size / drawnSize) * grown * (1 + wetLarger * wet));
+    // Placed as a whole, so its lines grow with it; its flutter is two sines about its base.
+    const placement = new Matrix()
+      .scale(scale, scale)
+      .rotate(leaf.angle + wobble)
+      .translate(leaf.x, leaf.y);
+    const look = swayAbout(leaf.x, leaf.y, 0.045, 0.8, leaf.phase, [0.5, -0.012 * leaf.along, 0.03 / 0.045]);
+    this.plants.part(look, (g) => drawLeaf(g, leaf.lobes, leaf.shade), { tint: mixColour(colours.dry, 0xffffff, wet), placement });
   }
 
   /** The stem and its twine, in runs that trade front and back, with rootlets, up to the reached sample. */
-  private drawStem(count: number): void {
-    const g = this.stems.clear();
+  private drawStem(g: GraphicsContext, count: number): void {
     const { stem, hairs, phase } = this.model;
     if (count < 1) return;
     for (const hair of hairs) {
@@ -323,10 +322,5 @@ export class IvyView extends LivingView {
       }
       start = end;
     }
-  }
-
-  protected override release(): void {
-    for (const g of this.leafPieces.all) g.destroy();
-    this.shapes.destroy();
   }
 }

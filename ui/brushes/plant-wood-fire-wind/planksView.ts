@@ -1,8 +1,10 @@
-import { Container, Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { angleDifference, clamp, easeOutBack, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { stillLook } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import type { MotionLook } from '../kit/motionProgram';
+import { place, PlantLayer } from './plantLayer';
 
 const caps = { planks: 120, tapLength: 16, leaveAtLeast: 12.8, shortest: 10, bend: 0.45, shorten: 0.72, shortenTimes: 4, shortenAbove: 22 };
 const timing = { lag: 30, lay: 520, settle: 40 };
@@ -103,7 +105,7 @@ export function planksModelOf(stroke: StrokeRecord): { planks: Plank[]; phase: n
 }
 
 /** A board drawn once, centred, along x: rounded, with a light inner panel, grain, knots and nails. */
-function drawPlank(g: Graphics, plank: Plank): void {
+function drawPlank(g: GraphicsContext, plank: Plank): void {
   const { length: l, width: w } = plank;
   const body = tones[plank.tone];
   const corner = Math.min(2.4, 0.3 * (w / 2));
@@ -124,65 +126,69 @@ function drawPlank(g: Graphics, plank: Plank): void {
   }
 }
 
+/** A sheen glints along the boards: a sixth power of a sine, at 0.22 of its strength, shown past 0.02. */
+const sheen = { rate: 0.55, power: 6, from: 0.02, gain: 0.22 };
+
 /**
- * A boardwalk of planks in two staggered rows. Each plank is drawn once and slid, dropped and
- * straightened into place by its transform; once all are laid only their sheens change, by alpha.
+ * A boardwalk of planks in two staggered rows, laid into one motion mesh while each is slid,
+ * dropped and straightened into place; once all are laid the kit's program glints their sheens.
  */
 export class PlanksView extends LivingView {
-  private readonly boards = new Container();
-  private readonly sheen = new Container();
   private model: { planks: Plank[]; phase: number } = { planks: [], phase: 0 };
   /** When the last plank is born. */
   private lastBorn = 0;
-  private readonly plankPieces = new PieceObjects(this.boards, (i) => {
-    const g = new Graphics();
-    drawPlank(g, this.model.planks[i]);
-    return g;
-  });
-  private readonly sheens = new PieceObjects(this.sheen, (i) => {
-    const plank = this.model.planks[i];
-    const g = new Graphics()
-      .roundRect(-plank.length / 2 + 2, -plank.width / 2 + 1, plank.length - 4, plank.width - 2, 1.5)
-      .fill({ color: colours.sheen });
-    g.position.set(plank.x, plank.y);
-    g.rotation = plank.angle;
-    return g;
-  });
+  private readonly boards = new PlantLayer(this.motionMesh(), () => this.lay());
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.boards, this.sheen);
+    this.container.addChild(this.boards.mesh);
   }
 
   protected rebuild(): void {
     this.model = planksModelOf(this.stroke);
     this.lastBorn = Math.max(0, ...this.model.planks.map((plank) => plank.bornAt));
-    this.plankPieces.reset();
-    this.sheens.reset();
-    this.plankPieces.grow(this.model.planks.length);
-    this.sheens.grow(this.model.planks.length);
   }
 
   protected draw(): void {
-    const { planks } = this.model;
-    const lastBorn = this.lastBorn;
-    if (this.reducedMotion && this.standsStill(lastBorn + timing.lag + timing.lay)) return;
-    const laid = !this.reducedMotion && this.age >= lastBorn + timing.lag + timing.lay + timing.settle;
-    const t = this.age / 1000;
-    for (let i = 0; i < planks.length; i++) {
-      const plank = planks[i];
-      const g = this.plankPieces.all[i];
-      const n = this.reducedMotion ? 1 : clamp((this.age - plank.bornAt - timing.lag) / timing.lay);
-      g.visible = this.reducedMotion ? this.age >= plank.bornAt : n > 0;
+    const still = this.reducedMotion;
+    if (still && this.standsStill(this.lastBorn + timing.lag + timing.lay)) return;
+    // Under reduced motion too each plank shows from its birth on.
+    const laying = this.age < this.lastBorn + timing.lag + timing.lay + timing.settle;
+    if (this.boards.due(laying, false, this.stroke.points.length, still)) this.lay();
+  }
+
+  /** Lays every plank as it now lies, and once all are laid, their sheens. */
+  private lay(): void {
+    const { planks, phase } = this.model;
+    const still = this.reducedMotion;
+    const laid = !still && this.age >= this.lastBorn + timing.lag + timing.lay + timing.settle;
+    const boards = this.boards;
+    boards.begin();
+    for (const plank of planks) {
+      const n = still ? 1 : clamp((this.age - plank.bornAt - timing.lag) / timing.lay);
+      if (!(still ? this.age >= plank.bornAt : n > 0)) continue;
       const e = easeOutBack(n, 1.2);
       const back = (1 - e) * plank.slide * plank.length;
-      g.position.set(plank.x - back * Math.cos(plank.angle), plank.y - back * Math.sin(plank.angle) - 9 * (1 - e));
-      g.rotation = plank.angle + plank.tilt * (1 - e);
-      g.alpha = clamp(3 * n);
-      const sheen = this.sheens.all[i];
-      const strength = laid ? Math.max(0, Math.sin(0.55 * t - 0.011 * plank.x - 0.007 * plank.y + this.model.phase)) ** 6 : 0;
-      sheen.visible = strength > 0.02;
-      sheen.alpha = 0.22 * strength;
+      const x = plank.x - back * Math.cos(plank.angle);
+      const y = plank.y - back * Math.sin(plank.angle) - 9 * (1 - e);
+      boards.part(stillLook, (g) => drawPlank(place(g, x, y, plank.angle + plank.tilt * (1 - e)), plank), { alpha: clamp(3 * n) });
     }
+    if (laid)
+      for (const plank of planks) {
+        const look: MotionLook = {
+          motion: 'glint',
+          rate: sheen.rate,
+          phase: -0.011 * plank.x - 0.007 * plank.y + phase,
+          power: sheen.power,
+          from: sheen.from,
+          gain: sheen.gain,
+        };
+        boards.part(look, (g) =>
+          place(g, plank.x, plank.y, plank.angle)
+            .roundRect(-plank.length / 2 + 2, -plank.width / 2 + 1, plank.length - 4, plank.width - 2, 1.5)
+            .fill({ color: colours.sheen }),
+        );
+      }
+    boards.end();
   }
 }

@@ -35,6 +35,8 @@ export class PlantLayer {
     lay: () => void,
   ) {
     mesh.relay = lay;
+    // The scratch drawing goes with the mesh.
+    mesh.once('destroyed', () => this.drawing.destroy());
   }
 
   /**
@@ -70,10 +72,6 @@ export class PlantLayer {
 
   end(): void {
     this.mesh.end();
-  }
-
-  destroy(): void {
-    this.drawing.destroy();
   }
 }
 

@@ -287,29 +287,47 @@ describe('ivy', () => {
     }
   });
 
-  test('at most 320 leaves, and they share one drawing per lobe count and shade', () => {
+  test('at most 320 leaves, laid with the stem into one mesh, no graphic of their own', () => {
     const stroke = fixtureStroke('ivy', line(9000, 0, 1));
     expect(ivyModelOf(stroke).leaves).toHaveLength(320);
     const view = viewOf(stroke, calm);
     view.update(settled, 1, false);
-    const contexts = new Set(view.container.children[1].children.map((g) => (g as Graphics).context));
-    expect(contexts.size).toBeLessThanOrEqual(12);
+    expect(motionMeshesUnder(view.container)).toHaveLength(1);
+    expect(graphicsUnder(view.container)).toEqual([]);
     view.destroy();
   });
 
   test('moisture is read every 250 ms and eased toward; a new environment is read at once', () => {
     let moisture = 0;
     const view = viewOf(fixtureStroke('ivy', tapPoints(100, 100)), { moisture: () => moisture, wind: () => ({ x: 0, y: 0 }) });
-    const leaf = () => view.container.children[1].children[0].scale.x;
-    view.update(1000, 1, false);
-    const dry = leaf();
+    // The spray's reach across: its leaves swell on wet ground.
+    const spread = () => {
+      const xs = motionMeshesUnder(view.container)[0]
+        .laid()
+        .aPosition.filter((_, k) => k % 2 === 0);
+      return Math.max(...xs) - Math.min(...xs);
+    };
+    // Grown and settled by 6 s.
+    view.update(6000, 1, false);
+    const dry = spread();
     moisture = 1;
-    view.update(1016, 1, false);
-    expect(leaf()).toBe(dry);
-    for (let clock = 1032; clock <= 1300; clock += 16) view.update(clock, 1, false);
-    expect(leaf()).toBeGreaterThan(dry);
-    for (let clock = 1316; clock <= 6000; clock += 16) view.update(clock, 1, false);
-    expect(leaf() / dry).toBeCloseTo(1.35, 2);
+    view.update(6016, 1, false);
+    expect(spread()).toBe(dry);
+    for (let clock = 6032; clock <= 6300; clock += 16) view.update(clock, 1, false);
+    expect(spread()).toBeGreaterThan(dry);
+    for (let clock = 6316; clock <= 12_000; clock += 16) view.update(clock, 1, false);
+    const wet = viewOf(fixtureStroke('ivy', tapPoints(100, 100)), environmentOf(1, { x: 0, y: 0 }));
+    wet.update(12_000, 1, true);
+    const wetSpread = spread();
+    expect(wetSpread).toBeCloseTo(
+      (() => {
+        const xs = motionMeshesUnder(wet.container)[0]
+          .laid()
+          .aPosition.filter((_, k) => k % 2 === 0);
+        return Math.max(...xs) - Math.min(...xs);
+      })(),
+      3,
+    );
   });
 });
 

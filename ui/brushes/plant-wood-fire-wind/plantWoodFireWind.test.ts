@@ -94,16 +94,16 @@ describe('environment', () => {
   });
 });
 
-/** Plants laid into motion meshes and swayed by the kit's program. */
-const swayedByTheKit = ['sprouts', 'reeds', 'seaweed', 'bamboo', 'cacti', 'bushes', 'ferns', 'lilies'];
+/** Brushes laid into motion meshes and moved by the kit's program. */
+const laidByTheKit = ['sprouts', 'reeds', 'seaweed', 'bamboo', 'cacti', 'bushes', 'ferns', 'lilies', 'ivy', 'planks'];
 
 describe('settled views of motion meshes', () => {
   // Two minutes in, sprouts have matured.
-  test.each(swayedByTheKit)('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
+  test.each(laidByTheKit)('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 120_000),
   );
 
-  test.each(swayedByTheKit)('%s: under reduced motion every piece laid stands upright at its full colour', (material) => {
+  test.each(laidByTheKit)('%s: under reduced motion every piece laid stands upright at its full colour', (material) => {
     const view = viewOf(waveStroke(material), breezy);
     view.update(settled, 3, true);
     const meshes = motionMeshesUnder(view.container);

@@ -348,8 +348,4 @@ export class SproutsView extends LivingView {
       { alpha },
     );
   }
-
-  protected override release(): void {
-    this.plants.destroy();
-  }
 }
