@@ -189,7 +189,8 @@ void main() {
 }
 `;
 
-const fragment = /* glsl */ `
+/** The kit's fragment program: the colour its vertex program gives, premultiplied. */
+export const colourFragment = /* glsl */ `
 in vec4 vColour;
 out vec4 finalColor;
 
@@ -200,7 +201,7 @@ void main() {
 
 let program: GlProgram | undefined;
 /** The one program every motion mesh of every brush draws with. */
-export const motionProgram = () => (program ??= GlProgram.from({ vertex, fragment, name: 'living-motion' }));
+export const motionProgram = () => (program ??= GlProgram.from({ vertex, fragment: colourFragment, name: 'living-motion' }));
 
 /**
  * The time of one view's motion meshes: its ambient age in seconds, and whether it stands still.

@@ -208,6 +208,7 @@ describe('behaviours drawn with meshes', () => {
     wildflowers: one,
     bee: one,
     'soaring-bird': one,
+    'pollen-drift': one,
     boats: [...one, ...Array.from({ length: 8 }, (_, k) => `boat-${k}`)],
   };
 
