@@ -89,6 +89,11 @@ export class DiscInstances extends Mesh<Geometry, Shader> {
   }
 
   /** The discs drawn, in local coordinates (their polygon has no positions of its own to bound). */
+  /** How many discs it holds. */
+  get count(): number {
+    return this.places.length / 3;
+  }
+
   override get bounds(): Bounds {
     const bounds = (this.placedBounds ??= new Bounds());
     bounds.clear();

@@ -6,9 +6,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import {
   type BehaviourTable,
-  cleared,
   easeFactor,
-  graphicsNode,
   line,
   movedWhole,
   placed,

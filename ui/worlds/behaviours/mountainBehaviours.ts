@@ -9,7 +9,6 @@ import {
   cleared,
   easeFactor,
   graphicsNode,
-  line,
   optionalOption,
   placed,
   positiveMod,

@@ -14,4 +14,3 @@ export function sceneMotionMesh(shape: MotionShape | null): MotionMesh & { tick(
   mesh.on('destroyed', () => clock.destroy());
   return mesh;
 }
-
