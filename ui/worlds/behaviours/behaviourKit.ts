@@ -152,6 +152,27 @@ export function quadraticPoints(
   return out;
 }
 
+/** Points along each of a bird's wings. */
+export const wingPoints = 9;
+
+/**
+ * Lays a bird's wings into `path` (2 wingPoints - 1 points, x, y pairs): two quadratic curves
+ * from its tips at (x ∓ span, tipY) over controls at (x ∓ reach, liftY) to its body at (x, y).
+ */
+export function wingsPath(
+  path: Float64Array,
+  x: number,
+  y: number,
+  span: number,
+  reach: number,
+  tipY: number,
+  liftY: number,
+): Float64Array {
+  quadraticPoints(path, wingPoints, x - span, tipY, x - reach, liftY, x, y);
+  quadraticPoints(path.subarray(2 * (wingPoints - 1)), wingPoints, x, y, x + reach, liftY, x + span, tipY);
+  return path;
+}
+
 /** A glow sprite of a light colour, hidden until used. */
 export function hiddenGlow(rgb: string, width: number, height: number): Sprite {
   const sprite = glowSprite(rgb, width, height, 0);

@@ -212,6 +212,8 @@ describe('behaviours drawn with meshes', () => {
     'pollen-drift': one,
     'door-light': ['@erase/world/0/0', '@erase/world/0/1', '@erase/world/0/2', '@erase/world/0/3', '@erase/world/0/4'],
     wisps: one,
+    'shooting-star': one,
+    'bird-flock': one,
     'light-shaft': ['shaft', '@erase/world/0/1'],
     'light-drop': one,
     'planet-life': ['@erase/world/0/0', '@erase/world/0/1'],
