@@ -241,7 +241,7 @@ function marineSnow(options: BehaviourOptions, { width, height, unit }: Behaviou
   const flakes = Array.from({ length: Math.round(o.count) }, () => {
     const e = random();
     return {
-      sprite: new Sprite({ texture: pearlTexture(), anchor: 0.5, tint: 0xfffbea, visible: false }),
+      sprite: new Sprite({ texture: pearlTexture(), anchor: 0.5, tint: 0xfffbea, alpha: 0 }),
       x: random(),
       y: random(),
       sink: 0.004 + 0.008 * random(),
@@ -260,8 +260,11 @@ function marineSnow(options: BehaviourOptions, { width, height, unit }: Behaviou
         const u = positiveMod(flake.x + flake.drift * t, 1);
         const v = positiveMod(flake.y + flake.sink * t, 1);
         const d = Math.sin(Math.PI * u) ** 0.6 * Math.sin(Math.PI * v) ** 0.5;
-        flake.sprite.visible = d >= 0.02;
-        if (!flake.sprite.visible) continue;
+        // Faded out, not hidden: a flake shown or hidden every frame would build the reef's instructions again.
+        if (d < 0.02) {
+          flake.sprite.alpha = 0;
+          continue;
+        }
         flake.sprite.position.set(-0.3 * width + 1.9 * width * u + (frozen ? 0 : 6 * Math.sin(0.3 * t + flake.phase)), v * height);
         flake.sprite.setSize(flake.size, flake.size);
         flake.sprite.alpha = flake.alpha * d * (flake.soft ? 0.8 : 1);
