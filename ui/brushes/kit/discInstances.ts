@@ -39,7 +39,7 @@ export const circleSides = (r: number) => 8 * Math.max(1, Math.ceil(2.3 * Math.s
 /**
  * Discs that move, size and fade every frame while keeping their shape (motes, flakes, drops):
  * one draw of instances of a shared polygon, each placed by its centre, radius, colour and alpha.
- * A frame writes 7 numbers a disc and uploads them once before the render; nothing is
+ * A frame writes 9 numbers a disc and uploads them once before the render; nothing is
  * triangulated or packed again. Painter's order is the discs' order; a disc of radius 0 or
  * alpha 0 draws nothing.
  */
