@@ -211,9 +211,16 @@ async function figures(browser, url, count, floor, world, profile = false, mater
     const wall = (await page.evaluate(runFrames, timed)) / timed;
     const cpu = (1000 * Math.max(0, (await metric(cdp, 'ThreadTime')) - before - overhead)) / timed;
     const workFrames = 3;
-    const start = await page.evaluate(() => ({ ...window.__glWork }));
-    await page.evaluate(runFrames, workFrames);
-    const end = await page.evaluate(() => ({ ...window.__glWork }));
+    // Counted within one evaluation: the page's own ticker renders between round trips, and its
+    // frames would be counted with these.
+    const [start, end] = await page.evaluate(
+      ([source, n]) => {
+        const start = { ...window.__glWork };
+        eval(`(${source})`)(n);
+        return [start, { ...window.__glWork }];
+      },
+      [runFrames.toString(), workFrames],
+    );
     const perFrame = (key) => (end[key] - start[key]) / workFrames;
     await cdp.send('HeapProfiler.collectGarbage');
     const heap = await metric(cdp, 'JSHeapUsedSize');

@@ -1,4 +1,5 @@
 import { Container, Graphics, Matrix, Mesh, Polygon, Sprite, type PointData } from 'pixi.js';
+import { DiscInstances } from '../brushes/kit/discInstances';
 
 /** Points on the rim that a disc tries after its centre. */
 const rimProbes = 12;
@@ -95,6 +96,7 @@ function pointHits(node: Container, point: PointData): boolean {
   if (!drawn(node) || !insideMask(node, point)) return false;
   if (node instanceof Graphics) return node.containsPoint(node.toLocal(point));
   if (node instanceof Sprite) return spriteHits(node, point);
+  if (node instanceof DiscInstances) return node.hits(node.toLocal(point));
   if (node instanceof Mesh) return meshHits(node, point);
   return node.children.some((child) => pointHits(child, point));
 }

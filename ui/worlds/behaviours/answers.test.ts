@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { Container, Graphics, Sprite } from 'pixi.js';
+import { Container, Graphics, Mesh, Sprite } from 'pixi.js';
 import { describe, expect, it } from 'vitest';
 import { straightPath, strokeOf } from '../../../tests/fixtures/strokes';
 import type { StrokeRecord } from '../../document/types';
@@ -17,10 +17,14 @@ const answersAfter = (made: SceneBehaviour, strokes: readonly StrokeRecord[], ti
   return made.answers?.() ?? 0;
 };
 /** Whether anything under the node is drawn: a visible graphics with content or a visible sprite with alpha. */
-const draws = (node: Container): boolean =>
-  node.visible &&
-  node.alpha > 0 &&
-  ((node instanceof Graphics && node.bounds.width > 0) || (node instanceof Sprite && node.alpha > 0) || node.children.some(draws));
+/** Whether a node draws anything; a mesh as its next render uploads it. */
+const draws = (node: Container): boolean => {
+  if (!node.visible || node.alpha <= 0) return false;
+  if (node instanceof Mesh) node.onRender?.(null as never);
+  return (
+    ((node instanceof Graphics || node instanceof Mesh) && node.bounds.width > 0) || node instanceof Sprite || node.children.some(draws)
+  );
+};
 
 describe('answers the painting gives', () => {
   it.each([

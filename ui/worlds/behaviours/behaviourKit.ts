@@ -1,4 +1,5 @@
-import { Container, Graphics, GraphicsContext, Sprite } from 'pixi.js';
+import { Container, Graphics, Sprite } from 'pixi.js';
+import { circleSides, DiscInstances } from '../../brushes/kit/discInstances';
 import { onePart } from '../eraseTargets';
 import { clamp } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
@@ -93,34 +94,33 @@ export interface MoteDisc {
 }
 
 /**
- * Motes of a few discs each (a halo, a core) that move every frame but keep their shapes: every
- * disc is a graphics over a shape shared by all motes, drawn once at its largest radius, and a
- * frame places, sizes, fades and tints it. Painter's order is that of drawing each mote's discs
- * in turn; the node is one part, as the graphics the discs were once drawn into.
+ * Motes of a few discs each (a halo, a core) that move every frame but keep their shapes: the
+ * discs are instances of one polygon, as round as a circle PixiJS draws at the largest radius,
+ * and a frame places, sizes, fades and tints each. Painter's order is that of drawing each mote's
+ * discs in turn; the node is one part, as the graphics the discs were once drawn into.
  */
 export class DiscMotes {
   readonly node: Container;
-  private readonly shapes: GraphicsContext[];
-  private readonly discs: Graphics[];
+  private readonly discs: DiscInstances;
 
   constructor(
     private readonly kinds: readonly MoteDisc[],
     count: number,
   ) {
-    this.shapes = kinds.map(({ colour, alpha, largest }) => new GraphicsContext().circle(0, 0, largest).fill({ color: colour, alpha }));
-    this.discs = Array.from({ length: count * kinds.length }, (_, k) => new Graphics(this.shapes[k % kinds.length]));
-    this.node = onePart(new Container({ children: this.discs }));
-    this.node.on('destroyed', () => this.shapes.forEach((shape) => shape.destroy()));
+    this.discs = new DiscInstances(count * kinds.length, circleSides(Math.max(0, ...kinds.map((kind) => kind.largest))));
+    this.node = onePart(new Container({ children: [this.discs] }));
   }
 
   /** Places disc `kind` of mote `mote` at (x, y) with `radius`, at `strength` of its alpha, tinted. */
   place(mote: number, kind: number, x: number, y: number, radius: number, strength: number, tint = 0xffffff): void {
-    const disc = this.discs[mote * this.kinds.length + kind];
-    const { largest } = this.kinds[kind];
-    placed(disc, x, y, largest > 0 ? Math.abs(radius) / largest : 0, strength);
-    disc.tint = tint;
+    const { colour, alpha } = this.kinds[kind];
+    this.discs.place(mote * this.kinds.length + kind, x, y, Math.abs(radius), tinted(colour, tint), alpha * strength);
   }
 }
+
+/** A colour multiplied by a tint, channel by channel, as PixiJS tints. */
+const tinted = (colour: number, tint: number) =>
+  [16, 8, 0].reduce((sum, shift) => sum + (Math.round((((colour >> shift) & 0xff) * ((tint >> shift) & 0xff)) / 255) << shift), 0);
 
 /** Places a shape drawn once: at (x, y), scaled by `scale`, at `alpha`. */
 export function placed(node: Container, x: number, y: number, scale: number, alpha: number): void {
@@ -150,6 +150,27 @@ export function quadraticPoints(
     out[2 * i + 1] = a * y0 + b * y1 + d * y2;
   }
   return out;
+}
+
+/** Points along each of a bird's wings. */
+export const wingPoints = 9;
+
+/**
+ * Lays a bird's wings into `path` (2 wingPoints - 1 points, x, y pairs): two quadratic curves
+ * from its tips at (x ∓ span, tipY) over controls at (x ∓ reach, liftY) to its body at (x, y).
+ */
+export function wingsPath(
+  path: Float64Array,
+  x: number,
+  y: number,
+  span: number,
+  reach: number,
+  tipY: number,
+  liftY: number,
+): Float64Array {
+  quadraticPoints(path, wingPoints, x - span, tipY, x - reach, liftY, x, y);
+  quadraticPoints(path.subarray(2 * (wingPoints - 1)), wingPoints, x, y, x + reach, liftY, x + span, tipY);
+  return path;
 }
 
 /** A glow sprite of a light colour, hidden until used. */

@@ -188,8 +188,9 @@ describe('behaviours whose parts keep their shapes', () => {
 });
 
 describe('behaviours that answer strokes, with none painted', () => {
-  it.each(['stroke-echoes', 'sand-bloom', 'frost', 'floor-reflections', 'boats'])('%s draws no graphics again at rest', (name) =>
-    expect(drawsNoGraphicsAgain(name, [])).toBe(true),
+  it.each(['stroke-echoes', 'sand-bloom', 'frost', 'floor-reflections', 'boats', 'planet-life'])(
+    '%s draws no graphics again at rest',
+    (name) => expect(drawsNoGraphicsAgain(name, [])).toBe(true),
   );
 });
 
@@ -208,6 +209,14 @@ describe('behaviours drawn with meshes', () => {
     wildflowers: one,
     bee: one,
     'soaring-bird': one,
+    'pollen-drift': one,
+    'door-light': ['@erase/world/0/0', '@erase/world/0/1', '@erase/world/0/2', '@erase/world/0/3', '@erase/world/0/4'],
+    wisps: one,
+    'shooting-star': one,
+    'bird-flock': one,
+    'light-shaft': ['shaft', '@erase/world/0/1'],
+    'light-drop': one,
+    'planet-life': ['@erase/world/0/0', '@erase/world/0/1'],
     boats: [...one, ...Array.from({ length: 8 }, (_, k) => `boat-${k}`)],
   };
 

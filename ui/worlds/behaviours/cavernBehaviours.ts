@@ -4,6 +4,9 @@ import { isFire } from '../../document/materialIds';
 import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { isWater } from '../wetnessField';
+import { onePart } from '../eraseTargets';
+import { circleSides, DiscInstances } from '../../brushes/kit/discInstances';
+import { LineMesh } from '../../brushes/kit/lineMesh';
 import { type BehaviourTable, cleared, graphicsNode, line, positiveMod, readOptions, seconds } from './behaviourKit';
 import { shaftTexture } from './behaviourTextures';
 import { hasPoints, isPlanting, lastStrokes, strokeOutline } from './strokeInputs';
@@ -52,19 +55,18 @@ function lightShaft(options: BehaviourOptions, { width, height, unit }: Behaviou
       size: 0.8 + 1.3 * random(),
     };
   });
-  const motesGraphics = new Graphics();
+  const motesDiscs = new DiscInstances(2 * motes.length, circleSides(3.6 * 2.1));
   const [down, side] = [
     { x: -Math.sin(o.slant), y: Math.cos(o.slant) },
     { x: Math.cos(o.slant), y: Math.sin(o.slant) },
   ];
   return {
-    node: new Container({ label: 'light-shaft', children: [beam, motesGraphics] }),
+    node: new Container({ label: 'light-shaft', children: [beam, onePart(motesDiscs)] }),
     targets: () => [{ id: 'shaft', node: beam }],
     update(t, frozen) {
       beam.alpha = frozen ? 0.95 : 0.93 + 0.05 * Math.sin(0.23 * t);
       for (const ray of rays) ray.sprite.alpha = frozen ? 0.55 : 0.55 + 0.4 * Math.sin(6.28 * ray.rate * t + ray.phase);
-      cleared(motesGraphics);
-      for (const mote of motes) {
+      for (const [k, mote] of motes.entries()) {
         const a = frozen ? 0.8 * mote.along + 0.1 : positiveMod(mote.along + mote.rate * t, 1);
         const across = frozen
           ? mote.across
@@ -72,12 +74,12 @@ function lightShaft(options: BehaviourOptions, { width, height, unit }: Behaviou
         const g = mote.wide ? 0.5 : 1 - Math.min(1, 1.1 * Math.abs(across)) ** 2;
         const flicker = frozen ? 0.85 : 0.65 + 0.35 * Math.sin(t * (0.6 + 30 * mote.rate) + 3 * mote.phase);
         const v = Math.sin(Math.PI * a) ** 0.7 * (0.25 + 0.75 * g) * flicker;
-        if (v < 0.02) continue;
+        const shown = v < 0.02 ? 0 : v;
         const [along, off] = [0.96 * c * a, across * 2.1 * hole * (mote.wide ? 0.55 : 0.42)];
         const x = origin.x + down.x * along + side.x * off;
         const y = origin.y + down.y * along + side.y * off;
-        motesGraphics.circle(x, y, 3.6 * mote.size).fill({ color: 0xfff1c4, alpha: 0.1 * v });
-        motesGraphics.circle(x, y, mote.size).fill({ color: 0xfffaea, alpha: 0.9 * v });
+        motesDiscs.place(2 * k, x, y, 3.6 * mote.size, 0xfff1c4, 0.1 * shown);
+        motesDiscs.place(2 * k + 1, x, y, mote.size, 0xfffaea, 0.9 * shown);
       }
     },
   };
@@ -85,33 +87,54 @@ function lightShaft(options: BehaviourOptions, { width, height, unit }: Behaviou
 
 function lightDrop(options: BehaviourOptions, { width, height }: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, { x: 0.5, y: 0.2, landX: 0.5, landY: 0.75, period: seconds(15), offset: 0 });
-  const { node, graphics } = graphicsNode('light-drop');
+  // The falling drop's glow and core, its streak and the ripple it lands in: shapes a frame moves.
+  const drop = new DiscInstances(2, circleSides(5));
+  const streak = new LineMesh(1, 2, { width: 1.2, colour: 0xfff1c4 });
+  const ripple = new LineMesh(1, rippleSegments, { width: 1.4, colour: 0xfff6dc, ends: 'closed' });
+  const path = new Float64Array(4);
+  const hide = () => {
+    drop.place(0, 0, 0, 0, 0, 0);
+    drop.place(1, 0, 0, 0, 0, 0);
+    streak.hide(0);
+    ripple.hide(0);
+  };
+  hide();
+  let showing = false;
   return {
-    node,
+    node: new Container({ label: 'light-drop', children: [onePart(new Container({ children: [drop, streak, ripple] }))] }),
     update(t, frozen) {
-      cleared(graphics);
-      if (frozen) return;
-      const n = positiveMod(t + o.offset, o.period);
+      const n = frozen ? Infinity : positiveMod(t + o.offset, o.period);
+      if (n >= 4.7) {
+        if (showing) hide();
+        showing = false;
+        return;
+      }
+      showing = true;
       if (n < 1.7) {
         const e = n / 1.7;
         const x = o.x * width;
         const y = o.y * height + (o.landY * height - o.y * height) * e * e;
-        graphics.circle(x, y, 5).fill({ color: 0xfff1c4, alpha: 0.12 });
-        graphics.circle(x, y, 1.9).fill({ color: 0xfffaea, alpha: 0.9 });
-        graphics
-          .moveTo(x, y - 3)
-          .lineTo(x, y - 3 - 14 * e)
-          .stroke({ width: 1.2, color: 0xfff1c4, alpha: 0.35 * e });
-      } else if (n < 4.7) {
+        drop.place(0, x, y, 5, 0xfff1c4, 0.12);
+        drop.place(1, x, y, 1.9, 0xfffaea, 0.9);
+        path.set([x, y - 3, x, y - 3 - 14 * e]);
+        streak.lay(0, path);
+        streak.alpha = 0.35 * e;
+        ripple.hide(0);
+      } else {
         const e = (n - 1.7) / 3;
         const r = 4 + 34 * e;
-        graphics
-          .ellipse(o.landX * width, o.landY * height, r, 0.26 * r)
-          .stroke({ width: 1.4, color: 0xfff6dc, alpha: 0.6 * (1 - e) ** 1.5 });
+        drop.place(0, 0, 0, 0, 0, 0);
+        drop.place(1, 0, 0, 0, 0, 0);
+        streak.hide(0);
+        ripple.layEllipse(0, o.landX * width, o.landY * height, r, 0.26 * r);
+        ripple.alpha = 0.6 * (1 - e) ** 1.5;
       }
     },
   };
 }
+
+/** Points round a drop's ripple. */
+const rippleSegments = 40;
 
 const echoColour = (material: string) =>
   isFire(material) ? 0xffd596 : isWater(material) ? 0xc4e8f6 : isPlanting(material) ? 0xd6efb4 : 0xfff2d2;

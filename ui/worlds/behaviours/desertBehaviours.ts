@@ -1,5 +1,8 @@
+import { Container } from 'pixi.js';
 import { clamp, seededRandom, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { MovingMesh, stripIndices } from '../../brushes/kit/movingMesh';
+import { onePart } from '../eraseTargets';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { type BehaviourTable, cleared, easeFactor, graphicsNode, positiveMod, readOptions, tau, TimeStep } from './behaviourKit';
 import { duneCurve } from './sceneCurves';
@@ -54,7 +57,9 @@ function sandVeils(options: BehaviourOptions, { width, height }: BehaviourSize):
     thickness: s * (0.008 + 0.007 * random()),
     alpha: o.alpha * (0.8 + 0.4 * random()),
   }));
-  const { node, graphics } = graphicsNode('sand-veils');
+  // Each veil a strip of nine pairs of points along the dune, laid again a frame as it streams by.
+  const strips = veils.map(() => new VeilStrip());
+  const node = new Container({ label: 'sand-veils', children: [onePart(new Container({ children: strips }))] });
   const wind = new DesertWind();
   return {
     node,
@@ -62,28 +67,57 @@ function sandVeils(options: BehaviourOptions, { width, height }: BehaviourSize):
       wind.update(t, frozen, strokes);
       const gust = wind.wind - 1;
       const colour = wind.warm > 0.3 ? 0xffeacb : 0xfffaf0;
-      cleared(graphics);
-      for (const veil of veils) {
+      for (const [j, veil] of veils.entries()) {
+        const strip = strips[j];
         const n = veil.windy ? clamp(gust / 1.4) : 1;
-        if (n <= 0.01) continue;
         const head = 1.6 * width - positiveMod(veil.start + wind.drift * veil.speed, span);
-        if (head > 1.1 * width || head + veil.length < -0.1 * width) continue;
+        if (n <= 0.01 || head > 1.1 * width || head + veil.length < -0.1 * width) {
+          strip.hide();
+          continue;
+        }
         const lift = veil.lift * (0.8 + 0.3 * gust);
         const thick = veil.thickness * (1 + 0.45 * gust);
-        const upper: number[] = [];
-        const lower: number[] = [];
-        for (let k = 0; k < 9; k++) {
-          const f = k / 8;
+        const v = strip.vertices;
+        for (let k = 0; k < veilPairs; k++) {
+          const f = k / (veilPairs - 1);
           const x = head + f * veil.length;
           const y = dune(x) - lift * (0.2 + 0.8 * Math.sin(Math.PI * f ** 0.7));
           const half = (thick * (0.15 + Math.sin(Math.PI * f))) / 2;
-          upper.push(x, y - half);
-          lower.unshift(x, y + half);
+          v.set([x, y - half, x, y + half], 4 * k);
         }
-        graphics.poly([...upper, ...lower]).fill({ color: colour, alpha: Math.min(0.8, veil.alpha * n * (1 + 0.18 * gust)) });
+        strip.show(colour, Math.min(0.8, veil.alpha * n * (1 + 0.18 * gust)));
       }
     },
   };
+}
+
+/** Points along each edge of a sand veil. */
+const veilPairs = 9;
+
+/** One sand veil: a strip between its upper and lower edge, its vertices laid by the veils. */
+class VeilStrip extends MovingMesh {
+  private hidden = false;
+
+  constructor() {
+    super(2 * veilPairs, stripIndices(veilPairs), 0xffffff);
+    this.hide();
+  }
+
+  /** Shows the vertices laid, in a colour at an alpha. */
+  show(colour: number, alpha: number): void {
+    this.tint = colour;
+    this.alpha = alpha;
+    this.hidden = false;
+    this.moved();
+  }
+
+  /** Folds the strip to nothing, once. */
+  hide(): void {
+    if (this.hidden) return;
+    this.hidden = true;
+    this.vertices.fill(0);
+    this.moved();
+  }
 }
 
 interface Tuft {

@@ -6,8 +6,9 @@ import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTy
 import { glowSprite } from '../sceneTextures';
 import { isWater } from '../wetnessField';
 import { LineMesh } from '../../brushes/kit/lineMesh';
+import { circleSides, DiscInstances } from '../../brushes/kit/discInstances';
 import { onePart } from '../eraseTargets';
-import { type BehaviourTable, cleared, graphicsNode, line, positiveMod, readOptions, tau } from './behaviourKit';
+import { type BehaviourTable, cleared, line, positiveMod, readOptions, tau } from './behaviourKit';
 import { FirstSeen, hasPoints, isPlanting, lastStrokes, strokeOutline } from './strokeInputs';
 
 // The dreamscape: ribbons of aurora, a door of light on the mirror floor, reflections of what is
@@ -81,37 +82,53 @@ function doorLight(options: BehaviourOptions, { width, height, unit }: Behaviour
   for (const glow of [outer, inner]) glow.position.set(cx, cy);
   const column = glowSprite('244,255,226', 1.5 * size, 0.46 * height, 0);
   column.position.set(cx, horizon + 0.6 * 0.62 * (horizon - cy));
-  const [ring, ripple] = [new Graphics(), new Graphics()];
+  // The door's reflected ring, wavering, and the ripple running from it: lines a frame lays again.
+  const ring = onePart(
+    new Container({
+      children: [
+        new LineMesh(1, ringPoints, { width: 11, colour: 0xfff1c9, alpha: 0.06, ends: 'closed' }),
+        new LineMesh(1, ringPoints, { width: 3, colour: 0xfff6dd, alpha: 0.22, ends: 'closed' }),
+      ],
+    }),
+  );
+  const ripple = onePart(new LineMesh(1, rippleLine, { width: 2, colour: 0xfff6dc, alpha: 0.22, ends: 'closed' }));
+  ripple.hide(0);
+  let rippling = false;
+  const points = new Float64Array(2 * ringPoints);
   return {
     node: new Container({ label: 'door-light', children: [outer, inner, column, ring, ripple] }),
     update(time, frozen) {
       const t = frozen ? 0 : time;
       const turn = o.tilt + (frozen ? 0 : 0.035 * Math.sin(0.045 * t));
       const [cos, sin] = [Math.cos(turn), Math.sin(turn)];
-      const points: number[] = [];
-      for (let j = 0; j < 57; j++) {
-        const a = (j / 57) * tau;
+      for (let j = 0; j < ringPoints; j++) {
+        const a = (j / ringPoints) * tau;
         const [ex, ey] = [0.94 * size * Math.cos(a), size * Math.sin(a)];
         const y = reflectedY(horizon, cy + ex * sin + ey * cos);
-        points.push(cx + ex * cos - ey * sin + Math.sin(0.11 * y + 0.9 * t), y);
+        points[2 * j] = cx + ex * cos - ey * sin + Math.sin(0.11 * y + 0.9 * t);
+        points[2 * j + 1] = y;
       }
-      cleared(ring);
-      ring.poly(points, true).stroke({ width: 11, color: 0xfff1c9, alpha: 0.06, join: 'round' });
-      ring.poly(points, true).stroke({ width: 3, color: 0xfff6dd, alpha: 0.22, join: 'round' });
+      for (const line of ring.children as LineMesh[]) line.lay(0, points);
       const c = frozen ? 0 : clamp((positiveMod(t, 53) - 20) / 11);
       const p = Math.sin(Math.PI * c);
       outer.alpha = 0.084 * p;
       inner.alpha = 0.1 * p;
       column.alpha = 0.125 * p;
-      cleared(ripple);
-      if (p <= 0) return;
+      if (p <= 0) {
+        if (rippling) ripple.hide(0);
+        rippling = false;
+        return;
+      }
+      rippling = true;
       const across = width * (0.1 + 0.6 * c);
-      ripple
-        .ellipse(cx, horizon + 0.31 * (horizon - cy), across / 2, (0.13 * across) / 2)
-        .stroke({ width: 2, color: 0xfff6dc, alpha: 0.22 * p });
+      ripple.layEllipse(0, cx, horizon + 0.31 * (horizon - cy), across / 2, (0.13 * across) / 2);
+      ripple.alpha = 0.22 * p;
     },
   };
 }
+
+/** Points round the door's reflected ring, and round its ripple. */
+const [ringPoints, rippleLine] = [57, 64];
 
 function floorReflections(options: BehaviourOptions, { width, height }: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, { horizon: 0.64 });
@@ -198,7 +215,14 @@ function wisps(options: BehaviourOptions, { width, height }: BehaviourSize): Sce
     painted.set(stroke.points, { count: stroke.points.length, wisps: made });
     return made;
   };
-  const { node, graphics } = graphicsNode('wisps');
+  // Every wisp as up to eight discs a frame places (its trail, its glow, halo and core, its
+  // reflection), in one set of discs that grows as painted wisps arrive.
+  const holder = onePart(new Container());
+  const node = new Container({ label: 'wisps', children: [holder] });
+  let discs: DiscInstances | null = null;
+  let used = 0;
+  let shown = 0;
+  const disc = (x: number, y: number, r: number, colour: number, alpha: number) => discs!.place(used++, x, y, r, colour, alpha);
   const arrivals = new Arrivals();
   const at = (wisp: Wisp, t: number) => {
     const s = wisp.phase + wisp.rate * t;
@@ -209,28 +233,40 @@ function wisps(options: BehaviourOptions, { width, height }: BehaviourSize): Sce
     if (!frozen) {
       for (let j = 4; j >= 1; j--) {
         const trail = at(wisp, t - 1.1 * j);
-        graphics.circle(trail.x, trail.y, wisp.size * (1.2 - 0.17 * j)).fill({ color: wisp.colour, alpha: 0.16 * alpha * (1 - j / 5) });
+        disc(trail.x, trail.y, wisp.size * (1.2 - 0.17 * j), wisp.colour, 0.16 * alpha * (1 - j / 5));
       }
     }
     const v = frozen ? 1 : 0.8 + 0.2 * Math.sin(0.9 * t + 3 * wisp.phase);
-    graphics.circle(here.x, here.y, 8 * wisp.size).fill({ color: wisp.colour, alpha: 0.07 * v * alpha });
-    graphics.circle(here.x, here.y, 3.4 * wisp.size).fill({ color: wisp.colour, alpha: 0.2 * v * alpha });
-    graphics.circle(here.x, here.y, wisp.size).fill({ color: 0xffffff, alpha: 0.9 * v * alpha });
+    disc(here.x, here.y, 8 * wisp.size, wisp.colour, 0.07 * v * alpha);
+    disc(here.x, here.y, 3.4 * wisp.size, wisp.colour, 0.2 * v * alpha);
+    disc(here.x, here.y, wisp.size, 0xffffff, 0.9 * v * alpha);
     if (here.y < horizon) {
-      graphics
-        .circle(here.x + 1.5 * Math.sin(0.1 * here.y + (frozen ? 0 : t)), reflectedY(horizon, here.y), 1.6 * wisp.size)
-        .fill({ color: wisp.colour, alpha: 0.2 * v * alpha });
+      disc(
+        here.x + 1.5 * Math.sin(0.1 * here.y + (frozen ? 0 : t)),
+        reflectedY(horizon, here.y),
+        1.6 * wisp.size,
+        wisp.colour,
+        0.2 * v * alpha,
+      );
     }
   };
   return {
     node,
     update(t, frozen, strokes) {
-      cleared(graphics);
-      for (const wisp of free) drawWisp(wisp, 1, t, frozen);
+      const drawn: [Wisp, number][] = free.map((wisp) => [wisp, 1]);
       for (const stroke of arrivals.strokes(strokes, t)) {
         const alpha = arrivals.arrival(stroke, t, frozen);
-        for (const wisp of paintedOf(stroke)) drawWisp(wisp, alpha, t, frozen);
+        for (const wisp of paintedOf(stroke)) drawn.push([wisp, alpha]);
       }
+      if (!discs || discs.count < 8 * drawn.length) {
+        discs?.destroy();
+        discs = holder.addChild(new DiscInstances(Math.max(8, 16 * drawn.length), circleSides(12.8)));
+        shown = 0;
+      }
+      used = 0;
+      for (const [wisp, alpha] of drawn) drawWisp(wisp, alpha, t, frozen);
+      for (let k = used; k < shown; k++) discs.place(k, 0, 0, 0, 0, 0);
+      shown = used;
     },
   };
 }

@@ -14,7 +14,8 @@ import {
   line,
   movedWhole,
   positiveMod,
-  quadraticPoints,
+  wingPoints,
+  wingsPath,
   readOptions,
   tau,
   TimeStep,
@@ -367,9 +368,6 @@ function boats(options: BehaviourOptions, size: BehaviourSize): SceneBehaviour {
   };
 }
 
-/** Points along each half of a soaring bird's wings. */
-const wingPoints = 9;
-
 function soaringBird(options: BehaviourOptions, { width, height, unit }: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, { x: 0.5, y: 0.2, rx: 0.15, ry: 0.04, phase: 0, rate: 0.06, size: 1.2, wobble: 1.3, colour: 0x8696a8 });
   const s = o.size * unit;
@@ -378,7 +376,6 @@ function soaringBird(options: BehaviourOptions, { width, height, unit }: Behavio
     new LineMesh(1, 2 * wingPoints - 1, { width: Math.max(1.2, 0.16 * s), colour: o.colour, alpha: 0.72, ends: 'square' }),
   );
   const path = new Float64Array(2 * (2 * wingPoints - 1));
-  const right = path.subarray(2 * (wingPoints - 1));
   return {
     node: new Container({ label: 'soaring-bird', children: [wings] }),
     update(t, frozen) {
@@ -387,9 +384,7 @@ function soaringBird(options: BehaviourOptions, { width, height, unit }: Behavio
       const y = o.y * height + o.ry * height * Math.sin(o.wobble * r);
       const c = frozen ? 0.3 : 0.3 + 0.25 * Math.sin(0.8 * t + 3 * o.phase) * (Math.sin(0.13 * t + o.phase) > 0 ? 1 : 0.2);
       const [tip, lift] = [y + s * (0.3 - 0.6 * c), y - s * (0.55 + c)];
-      quadraticPoints(path, wingPoints, x - 1.5 * s, tip, x - 0.7 * s, lift, x, y);
-      quadraticPoints(right, wingPoints, x, y, x + 0.7 * s, lift, x + 1.5 * s, tip);
-      wings.lay(0, path);
+      wings.lay(0, wingsPath(path, x, y, 1.5 * s, 0.7 * s, tip, lift));
     },
   };
 }

@@ -1,4 +1,4 @@
-import { Container, Graphics, GraphicsContext } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { LineMesh } from '../../brushes/kit/lineMesh';
 import { onePart } from '../eraseTargets';
 import { clamp, seededRandom } from '../../document/brushHelpers';
@@ -6,9 +6,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import {
   type BehaviourTable,
-  cleared,
   easeFactor,
-  graphicsNode,
   line,
   movedWhole,
   placed,
@@ -18,7 +16,7 @@ import {
   tau,
   TimeStep,
 } from './behaviourKit';
-import { PlacedPieces, placedDisc } from './sceneMeshes';
+import { circleSides, DiscInstances } from '../../brushes/kit/discInstances';
 import { groundCurve } from './sceneCurves';
 import { GrassBlades } from './grassBlades';
 import {
@@ -358,53 +356,43 @@ const stemPoints = 7;
 
 /**
  * The flowers of one planting: their stems one line mesh the breeze bends every frame, their
- * heads and centres pieces drawn once (by kind, heads then centres) that a frame places at the
- * stems' tops, sized by their growth and turned with their place as when they were drawn there.
+ * heads, petals and centres discs a frame places at the stems' tops, sized by their growth (by
+ * kind: heads and petals, then centres).
  */
 class FlowerBed {
   readonly node: Container;
   private readonly stems: LineMesh;
-  private readonly heads: PlacedPieces;
-  /** The piece of each flower's head and of its centre. */
-  private readonly pieces: { head: number; centre: number }[];
+  private readonly heads: DiscInstances;
+  /** The flowers' indices in the order their heads are drawn, with the first of their discs. */
+  private readonly order: { index: number; head: number; centre: number }[] = [];
   private readonly curve = new Float64Array(2 * stemPoints);
+  /** Per flower after a lay: the top of its stem and its head's radius. */
+  private readonly tops: Float64Array;
 
   constructor(private readonly flowers: readonly SizedFlower[]) {
     this.stems = new LineMesh(Math.max(1, flowers.length), stemPoints, { width: 1.1, colour: 0x7fae56, alpha: 0.9, ends: 'square' });
     this.stems.hide(0);
-    const drawings: GraphicsContext[] = [];
-    this.pieces = flowers.map(() => ({ head: 0, centre: 0 }));
+    let discs = 0;
     for (let kind = 0; kind < 4; kind++) {
       const own = flowers.flatMap((flower, index) => (flower.kind === kind ? [index] : []));
-      for (const index of own) {
-        const r = flowers[index].head;
-        const head = placedDisc(new GraphicsContext(), 0, 0, r);
-        if (kind === 1 || kind === 3) {
-          for (let p = 0; p < 5; p++) placedDisc(head, Math.cos(p * 1.2566) * 0.85 * r, Math.sin(p * 1.2566) * 0.85 * r, 0.55 * r);
-        }
-        this.pieces[index].head = drawings.push(head.fill(flowerFills[kind])) - 1;
-      }
-      for (const index of own) {
-        const centre = placedDisc(new GraphicsContext(), 0, 0, 0.38 * flowers[index].head).fill({
-          color: flowerCentres[kind],
-          alpha: 0.95,
-        });
-        this.pieces[index].centre = drawings.push(centre) - 1;
-      }
+      const petalled = kind === 1 || kind === 3;
+      const heads = own.map((index, j) => ({ index, head: discs + j * (petalled ? 6 : 1), centre: 0 }));
+      discs += own.length * (petalled ? 6 : 1);
+      for (const head of heads) head.centre = discs++;
+      this.order.push(...heads);
     }
-    this.heads = new PlacedPieces(drawings);
-    for (const drawing of drawings) drawing.destroy();
-    this.node = new Container({ children: [this.stems, this.heads.mesh] });
+    this.tops = new Float64Array(3 * flowers.length);
+    this.heads = new DiscInstances(discs, circleSides(Math.max(0, ...flowers.map((flower) => flower.head))));
+    this.node = new Container({ children: [this.stems, this.heads] });
   }
 
   lay(t: number, frozen: boolean, breeze: MeadowBreeze): void {
+    const tops = this.tops;
     for (const [index, flower] of this.flowers.entries()) {
       const growth = frozen ? 1 : clamp((t - flower.born) / 2.4);
-      const { head, centre } = this.pieces[index];
+      tops[3 * index + 2] = 0;
       if (growth <= 0) {
         this.stems.hide(index);
-        this.heads.place(head, flower.x, flower.y, 0);
-        this.heads.place(centre, flower.x, flower.y, 0);
         continue;
       }
       const g = growth * growth * (3 - 2 * growth);
@@ -414,9 +402,19 @@ class FlowerBed {
       const hy = flower.y - h;
       quadraticPoints(this.curve, stemPoints, flower.x, flower.y, flower.x + 0.12 * lean * h, flower.y - 0.55 * h, hx, hy);
       this.stems.lay(index, this.curve);
-      // Petals stood at angles of .1 radian a pixel of the head's x.
-      this.heads.place(head, hx, hy, 0.35 + 0.65 * g, 0.1 * hx);
-      this.heads.place(centre, hx, hy, 0.35 + 0.65 * g);
+      tops.set([hx, hy, flower.head * (0.35 + 0.65 * g)], 3 * index);
+    }
+    for (const { index, head, centre } of this.order) {
+      const [hx, hy, r] = [tops[3 * index], tops[3 * index + 1], tops[3 * index + 2]];
+      const { kind } = this.flowers[index];
+      this.heads.place(head, hx, hy, r, flowerFills[kind], 1);
+      if (kind === 1 || kind === 3) {
+        for (let p = 0; p < 5; p++) {
+          const a = p * 1.2566 + 0.1 * hx;
+          this.heads.place(head + 1 + p, hx + Math.cos(a) * 0.85 * r, hy + Math.sin(a) * 0.85 * r, 0.55 * r, flowerFills[kind], 1);
+        }
+      }
+      this.heads.place(centre, hx, hy, 0.38 * r, flowerCentres[kind], 0.95);
     }
   }
 
@@ -442,9 +440,16 @@ function pollenDrift(options: BehaviourOptions, { width, height, unit }: Behavio
       phase: tau * random(),
     };
   });
-  const { node, graphics } = graphicsNode('pollen-drift');
+  // Seeds first (a disc and six filaments each), then the pollen (a halo and a core each): discs
+  // and lines a frame places.
+  const seeds = particles.filter((particle) => particle.down).length;
+  const seedDiscs = new DiscInstances(seeds, circleSides(0.45 * 1.9 * 0.0055 * unit100));
+  const filaments = new LineMesh(Math.max(1, 6 * seeds), 2, { width: 0.8, colour: 0xffffff, alpha: 0.75 });
+  const pollen = new DiscInstances(2 * (particles.length - seeds), circleSides(4.2 * 1.9));
+  const node = new Container({ label: 'pollen-drift', children: [onePart(new Container({ children: [seedDiscs, filaments, pollen] }))] });
   const time = new TimeStep(0.1);
   const reach = 0.22 * width;
+  const filament = new Float64Array(4);
   return {
     node,
     update(t, frozen, strokes) {
@@ -453,7 +458,7 @@ function pollenDrift(options: BehaviourOptions, { width, height, unit }: Behavio
       const patches = tracePatches(groups.flowers);
       const warmth = clamp(0.22 * lastStrokes(strokes, 20).filter(isFireStroke).length);
       const pollenColour = warmth > 0.3 ? 0xffd890 : 0xfff0a0;
-      cleared(graphics);
+      let [seed, mote] = [0, 0];
       for (const particle of particles) {
         particle.p = positiveMod(particle.p + dt * particle.rate * (1 + 0.6 * groups.breeze.length), 1);
         const { p } = particle;
@@ -462,12 +467,13 @@ function pollenDrift(options: BehaviourOptions, { width, height, unit }: Behavio
         const s = Math.sin(Math.PI * p) ** 0.6;
         if (particle.down) {
           const r = 0.45 * particle.size * 0.0055 * unit100;
-          graphics.circle(x, y, r).fill({ color: 0xfffdf4, alpha: 0.95 * s });
+          seedDiscs.place(seed, x, y, r, 0xfffdf4, 0.95 * s);
           for (let j = 0; j < 6; j++) {
             const a = -Math.PI / 2 + (j - 2.5) * 0.5;
-            graphics.moveTo(x, y).lineTo(x + Math.cos(a) * 2.3 * r, y + Math.sin(a) * 2.3 * r);
+            filament.set([x, y, x + Math.cos(a) * 2.3 * r, y + Math.sin(a) * 2.3 * r]);
+            filaments.lay(6 * seed + j, filament);
           }
-          graphics.stroke({ width: 0.8, color: 0xffffff, alpha: 0.75 });
+          seed += 1;
           continue;
         }
         let most = 0;
@@ -477,8 +483,9 @@ function pollenDrift(options: BehaviourOptions, { width, height, unit }: Behavio
           y += (patch.y - y) * 0.45 * n;
           most = Math.max(most, n);
         }
-        graphics.circle(x, y, 4.2 * particle.size).fill({ color: pollenColour, alpha: 0.1 * s * (1 + most) });
-        graphics.circle(x, y, particle.size * (1 + 0.5 * most)).fill({ color: pollenColour, alpha: 0.8 * s });
+        pollen.place(2 * mote, x, y, 4.2 * particle.size, pollenColour, 0.1 * s * (1 + most));
+        pollen.place(2 * mote + 1, x, y, particle.size * (1 + 0.5 * most), pollenColour, 0.8 * s);
+        mote += 1;
       }
     },
   };

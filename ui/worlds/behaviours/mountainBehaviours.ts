@@ -9,9 +9,7 @@ import {
   cleared,
   easeFactor,
   graphicsNode,
-  line,
   optionalOption,
-  placed,
   positiveMod,
   readOptions,
   seconds,
@@ -21,6 +19,7 @@ import {
 import { faceRows, mountainFace } from './sceneCurves';
 import { onePart } from '../eraseTargets';
 import { crossShape } from '../../brushes/kit/motionMesh';
+import { circleSides, DiscInstances } from '../../brushes/kit/discInstances';
 import { sceneMotionMesh } from './sceneMeshes';
 import { everyNth, isGrowingStroke, kindsOf, lastStrokes, middlePoint, paintedResponse, strokesSignature } from './strokeInputs';
 
@@ -106,52 +105,36 @@ function bannerCloud(options: BehaviourOptions, { width, height, unit }: Behavio
     across: (random() - 0.5) * 2,
     size: 0.7 + 0.9 * random(),
   }));
-  // The puffs and motes stream every frame but keep their shapes: each is drawn once at its
-  // largest and moved, sized and faded by its transform and alpha.
-  const largest = 8.7 * i;
-  const shadows = Array.from({ length: 14 }, () =>
-    new Graphics().ellipse(0, 0, largest, 0.32 * largest).fill({ color: 0xc9d5ea, alpha: 0.7 }),
-  );
-  const bodies = Array.from({ length: 14 }, () => new Graphics());
-  const dots = specks.map((speck) => new Graphics().circle(0, 0, 0.44 * i * speck.size).fill(0xffffff));
-  const puffs = onePart(new Container({ children: [...shadows, ...bodies] }));
-  const motes = onePart(new Container({ children: dots }));
-  const node = new Container({ label: 'banner-cloud', children: [glow, puffs, motes] });
+  // The puffs and motes stream every frame but keep their shapes: each ellipse is a disc a frame
+  // places, sizes and fades (a puff's shadow, then its body of three).
+  const puffCount = 14;
+  const puffDiscs = new DiscInstances(4 * puffCount, circleSides(2.2 * 8.7 * i));
+  const dots = new DiscInstances(specks.length, circleSides(0.44 * i * 1.6));
+  const node = new Container({ label: 'banner-cloud', children: [glow, onePart(puffDiscs), onePart(dots)] });
   node.position.set(o.x * width, o.y * height);
-  let shownTint = -1;
   return {
     node,
     update(t, frozen, strokes) {
       const a = paintedResponse(strokes.length);
       glow.alpha = 0.45 + 0.2 * a;
       const tint = mixColour(0xffffff, 0xffd6b8, 0.75 * a);
-      if (tint !== shownTint) {
-        shownTint = tint;
-        const [r, h] = [largest, 0.32 * largest];
-        for (const [e, body] of bodies.entries()) {
-          body.clear().ellipse(0, 0, r, h).fill({ color: 0xffffff, alpha: 0.92 });
-          body.ellipse(-0.15 * r, -0.32 * h, 0.7 * r, 0.55 * h).fill({ color: tint, alpha: 0.8 });
-          body.ellipse(0.5 * r, ((e % 3) - 1) * 0.5 * h, 2.2 * r, 0.13 * h).fill({ color: 0xffffff, alpha: 0.5 });
-        }
-      }
-      for (let e = 0; e < 14; e++) {
-        const n = frozen ? (e + 0.5) / 14 : positiveMod(0.016 * t + e / 14, 1);
+      for (let e = 0; e < puffCount; e++) {
+        const n = frozen ? (e + 0.5) / puffCount : positiveMod(0.016 * t + e / puffCount, 1);
         const r = i * (2.2 + 6.5 * Math.sin(Math.PI * n) ** 0.8);
+        const h = 0.32 * r;
         const x = 40 * i * n + 0.8 * i * Math.sin(2.3 * e);
         const y = -3 * i * n + 0.5 * i * Math.sin(5 * n + e);
         const q = Math.min(1, 8 * n) * (1 - n) ** 0.6;
-        placed(shadows[e], x + 0.5 * i, y + 0.6 * 0.32 * r, r / largest, q);
-        placed(bodies[e], x, y, r / largest, q);
+        puffDiscs.place(e, x + 0.5 * i, y + 0.6 * h, r, 0xc9d5ea, 0.7 * q, 0, h);
+        const body = puffCount + 3 * e;
+        puffDiscs.place(body, x, y, r, 0xffffff, 0.92 * q, 0, h);
+        puffDiscs.place(body + 1, x - 0.15 * r, y - 0.32 * h, 0.7 * r, tint, 0.8 * q, 0, 0.55 * h);
+        puffDiscs.place(body + 2, x + 0.5 * r, y + ((e % 3) - 1) * 0.5 * h, 2.2 * r, 0xffffff, 0.5 * q, 0, 0.13 * h);
       }
       for (const [k, speck] of specks.entries()) {
         const n = frozen ? speck.phase : positiveMod(t * speck.rate + speck.phase, 1);
-        placed(
-          dots[k],
-          44 * i * n ** 0.9 - 2 * i,
-          -5 * i * n + speck.across * i * (1 + 3.5 * n),
-          (1 + n) / 2,
-          0.85 * Math.sin(Math.PI * n),
-        );
+        const r = 0.44 * i * speck.size * ((1 + n) / 2);
+        dots.place(k, 44 * i * n ** 0.9 - 2 * i, -5 * i * n + speck.across * i * (1 + 3.5 * n), r, 0xffffff, 0.85 * Math.sin(Math.PI * n));
       }
     },
   };

@@ -1,7 +1,9 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
+import { DiscInstances } from '../../brushes/kit/discInstances';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour, SceneTarget } from '../sceneTypes';
-import { type BehaviourTable, cleared, movedWhole, positiveMod, readOptions, tau } from './behaviourKit';
+import { type BehaviourTable, movedWhole, positiveMod, readOptions, tau } from './behaviourKit';
+import { onePart } from '../eraseTargets';
 import { hasPoints, isPlantingStroke, lastStrokes, nearestSample, strokeSamples } from './strokeInputs';
 
 // The orchard at dawn: fourteen trees that blossom and fruit where strokes are painted near them,
@@ -183,11 +185,15 @@ function fruitTrees(options: BehaviourOptions, size: BehaviourSize): SceneBehavi
     }));
   }
   const targets: SceneTarget[] = trees.map((tree, n) => ({ id: tree.old ? 'old-tree' : `tree-${n}`, node: tree.node }));
-  const petals = new Graphics();
+  // Every petal a rhombus a frame places, turns, sizes and fades as it falls.
+  const petals = new DiscInstances(
+    trees.reduce((sum, tree) => sum + tree.petals.length, 0),
+    [1.6, 0, 0, 0.8, -1.6, 0, 0, -0.8],
+  );
   return {
     node: new Container({
       label: 'fruit-trees',
-      children: [new Container({ label: 'trees', children: trees.map((tree) => tree.node) }), petals],
+      children: [new Container({ label: 'trees', children: trees.map((tree) => tree.node) }), onePart(petals)],
     }),
     targets: () => targets,
     answers: () => trees.filter((tree) => tree.blooming).length,
@@ -196,7 +202,7 @@ function fruitTrees(options: BehaviourOptions, size: BehaviourSize): SceneBehavi
       const o47 = (positiveMod(t, 47) - 30) / 8;
       const gust = !frozen && o47 > 0 && o47 < 1 ? Math.sin(Math.PI * o47) : 0;
       const painted = Math.min(0.3, 0.025 * recent.length);
-      cleared(petals);
+      let petal = 0;
       for (const tree of trees) {
         let sum = 0;
         for (const stroke of recent) {
@@ -211,33 +217,24 @@ function fruitTrees(options: BehaviourOptions, size: BehaviourSize): SceneBehavi
           drawBuds(tree);
         }
         tree.node.rotation = frozen ? 0 : tree.sway * Math.sin(0.42 * t + tree.phase) + 0.012 * gust * Math.sin(2.1 * t + tree.phase);
-        for (const [k, petal] of tree.petals.entries()) {
+        for (const [k, own] of tree.petals.entries()) {
           const amount = clamp(1.5 + tree.bloom * (tree.old ? 9 : 3.2) - k) + 0.7 * gust * (k % 3 === 0 ? 1 : 0.4);
-          if (amount <= 0) continue;
-          const f = frozen ? 0.8 * petal.phase + 0.1 : positiveMod(petal.rate * t + petal.phase, 1);
+          if (amount <= 0) {
+            petals.place(petal++, 0, 0, 0, 0, 0);
+            continue;
+          }
+          const f = frozen ? 0.8 * own.phase + 0.1 : positiveMod(own.rate * t + own.phase, 1);
           const from = tree.canopyY + 0.25 * tree.i;
-          const to = tree.footY + 10 + 6 * petal.across;
+          const to = tree.footY + 10 + 6 * own.across;
           const x =
             tree.canopyX +
-            0.8 * petal.across * tree.i +
-            16 * (0.4 + tree.i / (0.12 * height)) * Math.sin(8 * f + 6 * petal.phase) +
-            gust * (40 + 30 * petal.phase) * f;
+            0.8 * own.across * tree.i +
+            16 * (0.4 + tree.i / (0.12 * height)) * Math.sin(8 * f + 6 * own.phase) +
+            gust * (40 + 30 * own.phase) * f;
           const y = from + (to - from) * f;
-          const g = petal.size * (1 + (0.8 * tree.i) / (0.1 * height));
-          const a = petal.spin + 9 * f;
-          const [ux, uy] = [Math.cos(a), Math.sin(a)];
-          petals
-            .poly([
-              x + 1.6 * g * ux,
-              y + 1.6 * g * uy,
-              x - 0.8 * g * uy,
-              y + 0.8 * g * ux,
-              x - 1.6 * g * ux,
-              y - 1.6 * g * uy,
-              x + 0.8 * g * uy,
-              y - 0.8 * g * ux,
-            ])
-            .fill({ color: petal.blush ? 0xffc9d0 : 0xfff1ef, alpha: 0.9 * Math.sin(Math.PI * f) ** 0.5 * Math.min(1, amount) });
+          const g = own.size * (1 + (0.8 * tree.i) / (0.1 * height));
+          const alpha = 0.9 * Math.sin(Math.PI * f) ** 0.5 * Math.min(1, amount);
+          petals.place(petal++, x, y, g, own.blush ? 0xffc9d0 : 0xfff1ef, alpha, own.spin + 9 * f);
         }
       }
     },

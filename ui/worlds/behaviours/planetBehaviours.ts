@@ -1,8 +1,10 @@
 import { Container, Graphics, Sprite, type Texture } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
+import { circleSides, DiscInstances } from '../../brushes/kit/discInstances';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { canvasTexture, glowSprite, makeCanvas } from '../sceneTextures';
-import { type BehaviourTable, cleared, graphicsNode, positiveMod, readOptions, tau } from './behaviourKit';
+import { onePart } from '../eraseTargets';
+import { type BehaviourTable, cleared, positiveMod, readOptions, tau } from './behaviourKit';
 import { sunDefaults, sunDirection } from './sceneCurves';
 import { everyNth, hasPoints, isFireStroke, isPlantingStroke, lastStrokes, middlePoint, nearestSample } from './strokeInputs';
 
@@ -175,10 +177,10 @@ function planetLife(options: BehaviourOptions, { width, height, unit }: Behaviou
     size: 1 + 1.6 * random(),
   }));
   const life = new Graphics();
-  const { graphics: moteGraphics } = graphicsNode('motes');
+  const moteDiscs = new DiscInstances(2 * motes.length, circleSides(4 * 2.6));
   const rimPoint = (angle: number, distance: number) => ({ x: cx + Math.cos(angle) * distance, y: cy + Math.sin(angle) * distance });
   return {
-    node: new Container({ label: 'planet-life', children: [life, moteGraphics] }),
+    node: new Container({ label: 'planet-life', children: [life, onePart(moteDiscs)] }),
     update(t, frozen, strokes) {
       cleared(life);
       for (const stroke of lastStrokes(strokes, 24, hasPoints)) {
@@ -207,13 +209,12 @@ function planetLife(options: BehaviourOptions, { width, height, unit }: Behaviou
             .fill({ color: 0xffd699, alpha: frozen ? 0.084 : 0.12 * (0.7 + 0.3 * Math.sin(2.2 * t + stroke.seed)) });
         }
       }
-      cleared(moteGraphics);
-      for (const mote of motes) {
+      for (const [k, mote] of motes.entries()) {
         const n = frozen ? 0.4 : positiveMod(mote.rate * t + mote.phase, 1);
         const at = rimPoint(mote.angle + 0.05 * Math.sin(5 * n + 6 * mote.phase), radius * (1.02 + 0.5 * n));
         const s = Math.sin(Math.PI * n);
-        moteGraphics.circle(at.x, at.y, 4 * mote.size).fill({ color: 0xfff6d4, alpha: 0.1 * s });
-        moteGraphics.circle(at.x, at.y, mote.size).fill({ color: 0xfffbe6, alpha: 0.8 * s });
+        moteDiscs.place(2 * k, at.x, at.y, 4 * mote.size, 0xfff6d4, 0.1 * s);
+        moteDiscs.place(2 * k + 1, at.x, at.y, mote.size, 0xfffbe6, 0.8 * s);
       }
     },
   };

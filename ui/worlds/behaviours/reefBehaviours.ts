@@ -1,6 +1,7 @@
 import { Container, Graphics, Sprite, TilingSprite } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
+import { circleSides, DiscInstances } from '../../brushes/kit/discInstances';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
 import { movedWhole, positiveMod, quadraticPoints, readOptions, tau, type BehaviourTable } from './behaviourKit';
 import { bubbleTexture, causticTexture, pearlTexture } from './behaviourTextures';
@@ -128,7 +129,9 @@ function livingCoral(options: BehaviourOptions, { width, height, unit }: Behavio
     const node = new Container({ visible: false });
     node.position.set(x, y);
     node.scale.set(unit);
-    if (coralSway[kind] > 0) movedWhole(node);
+    // Every colony is a group of its own: the pearls rising before them move every frame, and
+    // would pack the colonies standing still again with them otherwise.
+    movedWhole(node);
     return {
       node,
       x,
@@ -238,7 +241,7 @@ function marineSnow(options: BehaviourOptions, { width, height, unit }: Behaviou
   const flakes = Array.from({ length: Math.round(o.count) }, () => {
     const e = random();
     return {
-      sprite: new Sprite({ texture: pearlTexture(), anchor: 0.5, tint: 0xfffbea, visible: false }),
+      sprite: new Sprite({ texture: pearlTexture(), anchor: 0.5, tint: 0xfffbea, alpha: 0 }),
       x: random(),
       y: random(),
       sink: 0.004 + 0.008 * random(),
@@ -257,8 +260,11 @@ function marineSnow(options: BehaviourOptions, { width, height, unit }: Behaviou
         const u = positiveMod(flake.x + flake.drift * t, 1);
         const v = positiveMod(flake.y + flake.sink * t, 1);
         const d = Math.sin(Math.PI * u) ** 0.6 * Math.sin(Math.PI * v) ** 0.5;
-        flake.sprite.visible = d >= 0.02;
-        if (!flake.sprite.visible) continue;
+        // Faded out, not hidden: a flake shown or hidden every frame would build the reef's instructions again.
+        if (d < 0.02) {
+          flake.sprite.alpha = 0;
+          continue;
+        }
         flake.sprite.position.set(-0.3 * width + 1.9 * width * u + (frozen ? 0 : 6 * Math.sin(0.3 * t + flake.phase)), v * height);
         flake.sprite.setSize(flake.size, flake.size);
         flake.sprite.alpha = flake.alpha * d * (flake.soft ? 0.8 : 1);
@@ -302,31 +308,23 @@ function tableAnemone(options: BehaviourOptions, { width, height, unit }: Behavi
     { length: 13 },
     (_, j) => new LineMesh(1, tentaclePoints, { width: Math.max(1, 0.14 * a), colour: j % 2 === 1 ? hue.body : hue.light, ends: 'square' }),
   );
-  const glows = tentacles.map(() => new Graphics().circle(0, 0, 0.26 * a).fill(0xfff1d0));
-  const dots = tentacles.map(() => new Graphics());
-  const part = onePart(new Container({ children: [base, ...tentacles, ...glows.flatMap((glow, k) => [glow, dots[k]])] }));
+  // Each tip's glow and dot: discs that follow it.
+  const tips = new DiscInstances(2 * tentacles.length, circleSides(0.26 * a));
+  const part = onePart(new Container({ children: [base, ...tentacles, tips] }));
   part.position.set(o.x * width, o.y * height);
   const curve = new Float64Array(2 * tentaclePoints);
-  let shownC = -1;
-  /** The time the tentacles were laid for: none yet, or null while frozen. */
+  /** The time and strength the tentacles were laid for: none yet; the time null while frozen. */
   let laidAt: number | null | undefined;
+  let laidC = -1;
   return {
     node: new Container({ label: 'table-anemone', children: [part] }),
     update(t, frozen, strokes) {
       const c = 0.35 + Math.min(0.65, 0.08 * strokes.length);
-      if (c !== shownC) {
-        shownC = c;
-        for (const [k, dot] of dots.entries()) {
-          dot
-            .clear()
-            .circle(0, 0, Math.max(1, 0.12 * a))
-            .fill(mixColour(hue.tip, 0xfff1c0, 0.5 * c));
-          glows[k].alpha = 0.16 * c;
-        }
-      }
       const time = frozen ? null : t;
-      if (time === laidAt) return;
+      if (time === laidAt && c === laidC) return;
       laidAt = time;
+      laidC = c;
+      const dot = mixColour(hue.tip, 0xfff1c0, 0.5 * c);
       for (const [j, tentacle] of tentacles.entries()) {
         const n = (j / 12 - 0.5) * 2.3;
         const sway = frozen ? 0 : 0.12 * Math.sin(0.8 * t + o.phase + 0.6 * j);
@@ -336,8 +334,8 @@ function tableAnemone(options: BehaviourOptions, { width, height, unit }: Behavi
           0,
           quadraticPoints(curve, tentaclePoints, 0.14 * a * Math.sin(n), -0.6 * a, 0.35 * tx, -0.6 * a - 0.62 * length, tx, ty),
         );
-        glows[j].position.set(tx, ty);
-        dots[j].position.set(tx, ty);
+        tips.place(2 * j, tx, ty, 0.26 * a, 0xfff1d0, 0.16 * c);
+        tips.place(2 * j + 1, tx, ty, Math.max(1, 0.12 * a), dot, 1);
       }
     },
   };

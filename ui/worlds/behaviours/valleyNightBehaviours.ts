@@ -1,29 +1,42 @@
+import { Container } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { BehaviourOptions, BehaviourSize, SceneBehaviour } from '../sceneTypes';
-import { Container } from 'pixi.js';
-import { type BehaviourTable, cleared, DiscMotes, graphicsNode, line, positiveMod, readOptions, seconds, tau } from './behaviourKit';
+import { circleSides, DiscInstances } from '../../brushes/kit/discInstances';
+import { LineMesh } from '../../brushes/kit/lineMesh';
+import { onePart } from '../eraseTargets';
+import { type BehaviourTable, DiscMotes, positiveMod, readOptions, seconds, tau, wingPoints, wingsPath } from './behaviourKit';
 import { hasPoints, isFireStroke, lastStrokes, middlePoint } from './strokeInputs';
 
 // The night sky's shooting star and the valley's motes and passing birds.
 
 function shootingStar(options: BehaviourOptions, { width, height }: BehaviourSize): SceneBehaviour {
   const o = readOptions(options, { every: seconds(15), lasts: seconds(1.2) });
-  const { node, graphics } = graphicsNode('shooting-star');
+  // Its trail and head: a line and a disc a frame moves while it falls.
+  const trail = new LineMesh(1, 2, { width: 1.6, colour: 0xffffff, ends: 'square' });
+  const head = new DiscInstances(1, circleSides(1.8));
+  const path = new Float64Array(4);
+  let falling = true;
   return {
-    node,
+    node: new Container({ label: 'shooting-star', children: [onePart(new Container({ children: [trail, head] }))] }),
     update(t, frozen) {
-      cleared(graphics);
       const s = positiveMod(t, o.every) / o.lasts;
-      if (frozen || s >= 1) return;
+      if (frozen || s >= 1) {
+        if (falling) {
+          trail.hide(0);
+          head.place(0, 0, 0, 0, 0, 0);
+        }
+        falling = false;
+        return;
+      }
+      falling = true;
       const c = Math.floor(t / o.every);
       const x = width * (0.45 + positiveMod(37 * c, 50) / 100) - 0.28 * width * s;
       const y = height * (0.06 + positiveMod(53 * c, 20) / 100) + 0.2 * height * s;
       const fade = Math.sin(Math.PI * s);
-      graphics
-        .moveTo(x, y)
-        .lineTo(x + 70, y - (height / width) * 70.4)
-        .stroke(line(1.6, 0xffffff, 0.7 * fade));
-      graphics.circle(x, y, 1.8).fill({ color: 0xffffff, alpha: fade });
+      path.set([x, y, x + 70, y - (height / width) * 70.4]);
+      trail.lay(0, path);
+      trail.alpha = 0.7 * fade;
+      head.place(0, x, y, 1.8, 0xffffff, fade);
     },
   };
 }
@@ -104,27 +117,30 @@ function birdFlock(options: BehaviourOptions, { width, height }: BehaviourSize):
     colour: 0x6d7e9c,
   });
   const count = Math.round(o.count);
-  const { node, graphics } = graphicsNode('bird-flock');
+  // The flock's birds: lines a frame lays again while it passes.
+  const birds = onePart(new LineMesh(count, 2 * wingPoints - 1, { width: 1.4, colour: o.colour, ends: 'square' }));
+  const path = new Float64Array(2 * (2 * wingPoints - 1));
+  let flying = true;
   return {
-    node,
+    node: new Container({ label: 'bird-flock', children: [birds] }),
     update(t, frozen) {
-      cleared(graphics);
       const u = positiveMod(t, o.every) / o.lasts;
-      if (frozen || u >= 1) return;
+      if (frozen || u >= 1) {
+        if (flying) for (let n = 0; n < count; n++) birds.hide(n);
+        flying = false;
+        return;
+      }
+      flying = true;
       const d = Math.floor(t / o.every);
       const f = height * (o.high + positiveMod(29 * d, 14) / 100);
       const p = (count - 1) / 2;
-      const alpha = 0.75 * Math.sin(Math.PI * u);
+      birds.alpha = 0.75 * Math.sin(Math.PI * u);
       for (let n = 0; n < count; n++) {
         const x = -0.1 * width + 1.2 * width * u - 26 * Math.abs(n - p) - 8 * n;
         const y = f + 14 * Math.abs(n - p) + 5 * Math.sin(8 * u + n);
         const a = Math.sin(6.5 * t + 1.3 * n);
-        graphics
-          .moveTo(x - 9, y - 6 * a)
-          .quadraticCurveTo(x - 3, y - 4 + 2 * a, x, y)
-          .quadraticCurveTo(x + 3, y - 4 + 2 * a, x + 9, y - 6 * a);
+        birds.lay(n, wingsPath(path, x, y, 9, 3, y - 6 * a, y - 4 + 2 * a));
       }
-      graphics.stroke(line(1.4, o.colour, alpha));
     },
   };
 }
