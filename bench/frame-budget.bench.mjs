@@ -198,6 +198,8 @@ async function figures(browser, url, count, floor, world, profile = false, mater
   try {
     if (floor) await page.evaluate(paintFloor, { count });
     else if (count > 0) await page.evaluate(paintMixed, { materials, count, age: 60000 });
+    // With nothing painted, the page's own loop is stopped all the same: only the frames run here count.
+    else await page.evaluate(() => window.__ovlaSurface.surface.app.ticker.stop());
     await page.evaluate(runFrames, warmFrames);
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
