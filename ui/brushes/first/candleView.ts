@@ -172,7 +172,7 @@ export class CandleView extends LivingView {
     if (this.motionChanged || this.environmentChanged) this.laidGate.unsettle();
     const { candles, laidWind } = this;
     for (let i = 0; i < candles.length; i++) {
-      const wind = this.windAt(candles[i].x, candles[i].y);
+      const wind = this.laidWindAt(candles[i].x, candles[i].y);
       if (wind.x !== laidWind[2 * i] || wind.y !== laidWind[2 * i + 1]) {
         laidWind[2 * i] = wind.x;
         laidWind[2 * i + 1] = wind.y;

@@ -20,6 +20,8 @@ export interface ClockRule {
 export const ageClock: ClockRule = { ambient: 'age', still: 0 };
 
 const calm = { x: 0, y: 0 } as const;
+/** Times a second the wind that lays pieces is read. */
+const windSteps = 15;
 /** Frames between looks over a view's graphics for new ones to keep as textures. */
 const watchEvery = 16;
 
@@ -181,10 +183,18 @@ export abstract class LivingView implements BrushView {
   }
 
   /** Wind at a point: calm under reduced motion and before any environment. */
-  protected windAt(x: number, y: number): { readonly x: number; readonly y: number } {
+  protected windAt(x: number, y: number, t = this.worldSeconds): { readonly x: number; readonly y: number } {
     if (this.reducedMotion || !this.surroundings) return calm;
-    const wind = this.surroundings.wind(x, y, this.worldSeconds);
+    const wind = this.surroundings.wind(x, y, t);
     return Number.isFinite(wind.x) && Number.isFinite(wind.y) ? wind : calm;
+  }
+
+  /**
+   * Wind at a point for pieces laid by it into meshes: read `windSteps` times a second of world
+   * time, so a gust lays them again at most that often rather than every frame.
+   */
+  protected laidWindAt(x: number, y: number): { readonly x: number; readonly y: number } {
+    return this.windAt(x, y, Math.floor(this.worldSeconds * windSteps) / windSteps);
   }
 
   /** Wetness 0..1 at a point; dry before any environment. */

@@ -163,7 +163,7 @@ export class FernsView extends LivingView {
     const changed = this.weather.takeAll(
       fronds,
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.windAt(x, y),
+      (x, y) => this.laidWindAt(x, y),
     );
     const still = this.reducedMotion;
     if (this.plants.due(!still && this.age < this.grownBy, changed, this.stroke.points.length, still)) this.lay();
