@@ -254,6 +254,33 @@ describe('motion meshes', () => {
     clock.destroy();
   });
 
+  test('a layout again uploads only the buffers it changed, and the positions again after they were moved', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    const lay = (x: number) => {
+      mesh.begin();
+      mesh.addTriangles([x, 0, 4, 0, 4, 4], [0, 1, 2], 0xffffff, 1, { motion: 'sway', rate: 1, move: [2, 0] });
+      mesh.end();
+    };
+    lay(0);
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    const uploaded = () =>
+      uploads.mock.contexts.map((buffer) => Object.keys(mesh.geometry.attributes).find((name) => mesh.geometry.getBuffer(name) === buffer));
+    lay(0);
+    expect(uploaded()).toEqual([]);
+    lay(1);
+    expect(uploaded()).toEqual(['aPosition']);
+    // Moved back by hand and laid as it was laid: the buffer holds the moved positions, so they go again.
+    mesh.positions[0] = 0;
+    mesh.moved();
+    mesh.onRender!(null as never);
+    uploads.mockClear();
+    lay(1);
+    expect(uploaded()).toEqual(['aPosition']);
+    mesh.destroy();
+    clock.destroy();
+  });
+
   test('one program serves every view; a destroyed view frees its geometry and keeps the program', () => {
     const views = ['crystals', 'garnet'].map((material) => brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 99)));
     for (const view of views) view.update(9000, 9, false);

@@ -40,6 +40,22 @@ type Attribute = (typeof layout)[number][0];
 const formats = { 1: 'float32', 2: 'float32x2', 3: 'float32x3', 4: 'float32x4' } as const;
 
 /**
+ * A digest of an array's bits (two 32-bit hashes as one number of 53 bits): arrays that differ
+ * share one about once in 2^53 layouts.
+ */
+export function digestOf(values: Float32Array | Uint32Array): number {
+  const words = new Uint32Array(values.buffer, values.byteOffset, values.length);
+  let a = 0x811c9dc5;
+  let b = values.length;
+  for (let i = 0; i < words.length; i++) {
+    const w = words[i];
+    a = Math.imul(a ^ w, 0x01000193);
+    b = Math.imul(b ^ (w >>> 16) ^ (w << 5), 0x5bd1e995) + i;
+  }
+  return (a >>> 0) * 0x200000 + ((b >>> 0) & 0x1fffff);
+}
+
+/**
  * A cross of straight arms, each a quad `width` wide along its turn, reaching the motion's size
  * each way plus `beyond` (a round end of a 1-px line reaches half a pixel past its length).
  */
@@ -173,6 +189,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       this.positionsMoved = false;
       // Only the laid vertices moved: the rest of the buffer's room stays as it was.
       this.geometry.getBuffer('aPosition').update(8 * this.verts);
+      this.uploaded.delete('aPosition');
     };
   }
 
@@ -294,6 +311,8 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     this.placed = false;
     this.geometry.getBuffer('aPosition').update();
     this.geometry.getBuffer('aColour').update();
+    this.uploaded.delete('aPosition');
+    this.uploaded.delete('aColour');
   }
 
   /** Room for `n` more vertices and their triangles; the first new vertex. */
@@ -363,11 +382,24 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
         position[2 * v] = position[0];
         position[2 * v + 1] = position[1];
       }
-      for (const [name] of layout) geometry.getBuffer(name).update(this.data[name].byteLength);
-      geometry.indexBuffer.update();
+      // A layout again (a gust, a step of growth) often changes the positions alone: only what
+      // differs from the last upload is uploaded again.
+      for (const [name] of layout) if (this.changed(name, this.data[name])) geometry.getBuffer(name).update(this.data[name].byteLength);
+      if (this.changed('index', this.indices)) geometry.indexBuffer.update();
     }
     geometry.indexCount = this.indexed;
     this.visible = this.verts > 0;
+  }
+
+  /** What each buffer held when it was last uploaded, as a digest. */
+  private readonly uploaded = new Map<string, number>();
+
+  /** Whether `values` differ from what the buffer `name` last uploaded; remembers them as uploaded. */
+  private changed(name: string, values: Float32Array | Uint32Array): boolean {
+    const digest = digestOf(values);
+    if (this.uploaded.get(name) === digest) return false;
+    this.uploaded.set(name, digest);
+    return true;
   }
 
   /** Room for `vertices` vertices and `indices` indices, keeping those laid. */
@@ -385,6 +417,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const previous = this.geometry;
     this.geometry = new Geometry({ attributes, indexBuffer: index });
     previous.destroy();
+    this.uploaded.clear();
     this.data = data;
     this.indices = index;
     this.vertexCapacity = vertices;
