@@ -114,8 +114,10 @@ test('a world file of about 30 MB is written for saving while the page goes on d
     await new Promise((resolve) => setTimeout(resolve, 100));
     observer.disconnect();
     const parsed = JSON.parse(exported.text);
+    // Saving at once wrote the text and encoded its bytes in one task: the sliced save does both.
     const start = performance.now();
     const whole = JSON.stringify(parsed);
+    new TextEncoder().encode(whole);
     const atOnce = performance.now() - start;
     surface.app.ticker.start();
     return {
@@ -131,7 +133,7 @@ test('a world file of about 30 MB is written for saving while the page goes on d
   }, longStrokesWorldText.toString());
   t.diagnostic(
     `${figures.megabytes.toFixed(1)} MB written over ${figures.frames} frames, the page's thread held at most ${figures.longestTask.toFixed(0)} ms at a time; ` +
-      `writing it at once takes ${figures.atOnce.toFixed(0)} ms`,
+      `writing and encoding it at once takes ${figures.atOnce.toFixed(0)} ms`,
   );
   assert.deepEqual(figures.opened, { opened: true, overflow: null });
   assert.ok(figures.megabytes > 25, `${figures.megabytes} MB`);
