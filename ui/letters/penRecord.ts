@@ -1,4 +1,5 @@
 import type { Graphics } from 'pixi.js';
+import { tinted } from '../brushes/kit/tint';
 
 /** A fill or a stroke as the looks give them. */
 export interface PenStyle {
@@ -128,14 +129,6 @@ export interface InkPen extends Pen {
 }
 
 const white = 0xffffff;
-
-/** A colour tinted channel by channel, as the renderer tints a white drawing. */
-function tinted(colour: number, tint: number): number {
-  if (tint === white) return colour;
-  let out = 0;
-  for (const shift of [16, 8, 0]) out |= Math.round((((colour >> shift) & 255) * ((tint >> shift) & 255)) / 255) << shift;
-  return out;
-}
 
 /** A graphics to draw a layer into, and how it is shown. */
 export interface InkLayer {
