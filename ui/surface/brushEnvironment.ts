@@ -4,12 +4,13 @@ import type { StrokeRecord } from '../document/types';
 import { sampleGrid } from '../worlds/cellGrid';
 import { buildWetnessField, isWater } from '../worlds/wetnessField';
 import type { BrushEnvironment } from './brushView';
-import { buildWindField, windAt } from './windField';
+import { buildWindField, fieldAt, windAt } from './windField';
 
 /** The environment before any water or wind is painted: dry and still. */
 export const stillEnvironment: BrushEnvironment = {
   moisture: () => 0,
   wind: () => ({ x: 0, y: 0 }),
+  windField: () => ({ x: 0, y: 0 }),
 };
 
 /** The strokes that shape the environment: water and wind strokes that are not wholly erased. */
@@ -29,5 +30,6 @@ export function buildBrushEnvironment(strokes: readonly StrokeRecord[], width: n
   return {
     moisture: (x, y) => sampleGrid(wetness, x, y),
     wind: (x, y, t) => windAt(wind, x, y, t),
+    windField: (x, y) => fieldAt(wind, x, y),
   };
 }

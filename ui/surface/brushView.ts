@@ -7,6 +7,12 @@ export interface BrushEnvironment {
   moisture(x: number, y: number): number;
   /** Wind at a canvas point at world time t in seconds. */
   wind(x: number, y: number, t: number): { x: number; y: number };
+  /**
+   * The wind at a canvas point before its gusts, when `wind` is it times `gustAt` of the world
+   * time: pieces laid with it are gusted by the motion program. Without it, they are laid with
+   * `wind` again as it changes.
+   */
+  windField?(x: number, y: number): { x: number; y: number };
 }
 
 /**

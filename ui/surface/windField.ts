@@ -88,10 +88,34 @@ function windSamples(stroke: StrokeRecord, spacing: number): readonly StrokeSamp
   return [{ ...stroke.points[stroke.points.length - 1], angle: 0 }];
 }
 
+/**
+ * The gust the field is multiplied by: `base` plus, per wave, share x sin(rate t + x k.x + y k.y).
+ * The motion program's gust is written from this table too.
+ */
+export const gust = {
+  base: 0.75,
+  waves: [
+    { share: 0.17, rate: 1.6, x: -0.012, y: -0.008 },
+    { share: 0.08, rate: 2.7, x: -0.007, y: 0 },
+  ],
+} as const;
+
+/** The gust at a canvas point at world time t (seconds). */
+export function gustAt(t: number, x: number, y: number): number {
+  let g: number = gust.base;
+  for (const wave of gust.waves) g += wave.share * Math.sin(wave.rate * t + wave.x * x + wave.y * y);
+  return g;
+}
+
+/** The field's wind at a canvas point, before its gusts. */
+export function fieldAt(field: WindField, x: number, y: number): { x: number; y: number } {
+  return { x: sampleGrid(field.x, x, y), y: sampleGrid(field.y, x, y) };
+}
+
 /** The wind at a canvas point at world time t (seconds), with its gusts. */
 export function windAt(field: WindField, x: number, y: number, t = 0): { x: number; y: number } {
-  const gust = 0.75 + 0.17 * Math.sin(1.6 * t - 0.012 * x - 0.008 * y) + 0.08 * Math.sin(2.7 * t - 0.007 * x);
-  return { x: sampleGrid(field.x, x, y) * gust, y: sampleGrid(field.y, x, y) * gust };
+  const g = gustAt(t, x, y);
+  return { x: sampleGrid(field.x, x, y) * g, y: sampleGrid(field.y, x, y) * g };
 }
 
 /** The alpha of a wind stroke's view: 1 while live, then full for 0.6 s after its last point, fading over 1.4 s. */

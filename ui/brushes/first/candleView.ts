@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { layScaledShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { flameShape, layTongue } from '../kit/tongueMesh';
 import { growth } from '../kit/timing';
@@ -197,7 +197,7 @@ export class CandleView extends LivingView {
   /**
    * Lays a candle: its halo scaled about its foot and its tongues stood as their outlines lay
    * them, with the flame's height d and its tip's offset. The program flickers d and sways the
-   * tip; the wind's push on the tip grows with d, so it lies in the offsets the flicker scales.
+   * tip; the wind at the candle pushes the tip (growing with d) and lifts or presses d.
    */
   private layCandle(candle: Candle, index: number): void {
     const g = growth(this.age, candle.bornAt, flame.growTime);
@@ -205,9 +205,8 @@ export class CandleView extends LivingView {
     const { x, y, rate, phase } = candle;
     const e = easeOutCubic(g);
     const still = this.reducedMotion;
-    const windX = this.laidWind[2 * index];
-    const lift = e * (1 - flame.windLift * this.laidWind[2 * index + 1]);
-    const look = (sway: number): MotionLook => ({
+    const wind = { x: this.laidWind[2 * index], y: this.laidWind[2 * index + 1] };
+    const lick = (sway: number): MotionLook => ({
       motion: 'lick',
       flicker: 'candle',
       rate,
@@ -215,15 +214,16 @@ export class CandleView extends LivingView {
       bornAt: candle.bornAt / 1000,
       bias: -1,
       sizeBase: 0,
-      sizeGrowth: lift,
+      sizeGrowth: e,
       move: [sway, 0],
       still: 1 + flame.flicker * Math.sin(phase),
     });
+    /** A lick leaning in the wind: its tip pushed `push` px a unit of wind x, its height pressed by wind y. */
+    const look = (sway: number, push = 0) => leaning(lick(sway), x, y, wind, { push: [push, 0, 0, 0], lift: -flame.windLift });
     layScaledShapes(this.haloMesh, this.shapes.halos[index], x, y, e, look(0));
     const { wick: wickShapes, base: baseShapes } = this.shapes.candles[index];
     for (const shape of wickShapes) this.flameMesh.addTriangles(shape.points, shape.triangles, shape.colour, shape.alpha * e, stillLook);
     const lean = candle.lean + (still ? flame.tipSway * e * Math.sin(phase) : 0);
-    const blown = flame.windTip * candle.height * windX;
     for (const tongue of tongues) {
       const place = {
         x,
@@ -231,10 +231,11 @@ export class CandleView extends LivingView {
         width: candle.width * tongue.width,
         height: candle.height * tongue.height,
         lean: tongue.tip * lean,
-        blown: tongue.tip * blown,
-        grown: lift,
+        blown: 0,
+        grown: e,
       };
-      layTongue(this.flameMesh, flameShape, place, tongue.colour, tongue.alpha * e, look(flame.tipSway * e * tongue.tip));
+      const tip = look(flame.tipSway * e * tongue.tip, tongue.tip * flame.windTip * candle.height);
+      layTongue(this.flameMesh, flameShape, place, tongue.colour, tongue.alpha * e, tip);
     }
     for (const shape of baseShapes)
       this.flameMesh.addTriangles(shape.points, shape.triangles, shape.colour, flameBase.alpha * e, stillLook);

@@ -97,14 +97,18 @@ export function laidColoursOf(node: Container): number[] {
 
 /**
  * A view settled by `from` ms: over the next half second each frame writes its time, uploads
- * nothing, and draws through motion meshes alone, something laid in them.
+ * nothing, and draws through motion meshes alone, something laid in them. In an `environment`
+ * whose wind gusts, the wind laid in them moves where they stand as the frames go.
  */
-export function expectSettledMotionMeshes(material: string, from = 9000, stepsASecond?: number): void {
+export function expectSettledMotionMeshes(material: string, from = 9000, stepsASecond?: number, environment?: BrushEnvironment): void {
   const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
+  if (environment) view.environment?.(environment);
   view.update(from, from / 1000, false);
   view.update(from + 16, (from + 16) / 1000, false);
   const uploads = vi.spyOn(Buffer.prototype, 'update');
   const meshes = motionMeshesUnder(view.container);
+  const standing = () => meshes.map((mesh) => Array.from(mesh.standing())).flat();
+  const stoodFirst = standing();
   const times: number[] = [];
   // A motion whose time moves in steps of world time writes it once a step.
   const steps = new Set<number>();
@@ -115,6 +119,7 @@ export function expectSettledMotionMeshes(material: string, from = 9000, stepsAS
   }
   expect(uploads).not.toHaveBeenCalled();
   uploads.mockRestore();
+  if (environment?.windField) expect(standing()).not.toEqual(stoodFirst);
   expect(new Set(times).size).toBe(steps.size);
   expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
   expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);

@@ -84,7 +84,7 @@ export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
       path: [{ action: 'vertices', data: Array.from(root.vertices) }],
     });
   }
-  // A motion mesh draws the pieces laid in it as its clock moves them.
+  // A motion mesh draws the pieces laid in it as its clock moves them, where the wind stands them.
   if (root instanceof MotionMesh) {
     const laid = root.laid();
     instructions.push({
@@ -93,7 +93,7 @@ export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
       alpha: 1,
       width: 0,
       path: [
-        { action: 'vertices', data: Array.from(laid.aPosition) },
+        { action: 'vertices', data: Array.from(root.standing()) },
         { action: 'motion', data: [root.clockTime(), ...Object.values(laid).flatMap((values) => Array.from(values))] },
       ],
     });

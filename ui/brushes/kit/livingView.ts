@@ -119,6 +119,7 @@ export abstract class LivingView implements BrushView {
     this.draw();
     // The motion meshes move on the GPU: their frame is this uniform write.
     book.motion?.set(this.ambient, reducedMotion);
+    book.motion?.setWind(worldSeconds, this.surroundings?.windField !== undefined);
     if (book.framesDrawn++ % watchEvery === 0) book.stillLayers.watchAll(this.container);
     book.stillLayers.settle();
     if (book.environmentChanged) {
@@ -190,11 +191,16 @@ export abstract class LivingView implements BrushView {
   }
 
   /**
-   * Wind at a point for pieces laid by it into meshes: read `windSteps` times a second of world
-   * time, so a gust lays them again at most that often rather than every frame.
+   * Wind at a point for pieces laid with it into meshes (as a lean's field): the wind before its
+   * gusts where the environment gives it, which the program gusts, so the pieces are laid again
+   * only when the wind strokes change; else the wind read `windSteps` times a second of world
+   * time. Calm under reduced motion and before any environment.
    */
   protected laidWindAt(x: number, y: number): { readonly x: number; readonly y: number } {
-    return this.windAt(x, y, Math.floor(this.worldSeconds * windSteps) / windSteps);
+    const environment = this.surroundings;
+    if (!environment?.windField || this.reducedMotion) return this.windAt(x, y, Math.floor(this.worldSeconds * windSteps) / windSteps);
+    const wind = environment.windField(x, y);
+    return Number.isFinite(wind.x) && Number.isFinite(wind.y) ? wind : calm;
   }
 
   /** Wetness 0..1 at a point; dry before any environment. */

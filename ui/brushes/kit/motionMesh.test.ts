@@ -2,11 +2,15 @@
 import { Buffer, GraphicsContext } from 'pixi.js';
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
-import { expectSettledMotionMeshes, graphicsUnder, motionMeshesUnder } from '../first/testing';
+import { buildBrushEnvironment, stillEnvironment } from '../../surface/brushEnvironment';
+import { expectSettledMotionMeshes, graphicsUnder, motionMeshesUnder, pictureAt } from '../first/testing';
 import { brushRegistry } from '../registry';
 import { crossShape, MotionMesh } from './motionMesh';
 import { DrawnBody, layDrawing, layDrawingAbout } from './drawnPieces';
+import { gustAt } from '../../surface/windField';
 import {
+  gustedWind,
+  leanVertex,
   MotionClock,
   motionColour,
   motionOffset,
@@ -297,6 +301,30 @@ describe('motion meshes', () => {
   });
 });
 
+describe('leaning in the wind', () => {
+  // A vertex 30 px above and 10 px right of its root at (100, 200), in a wind of (2, 0.5).
+  const [x, y, wind, root] = [110, 170, [2, 0.5] as const, [100, 200, 2, 0.5]];
+  test.each([
+    // Axes turned about the root: x by 0.1, y by 0.3 a unit of wind x.
+    ['turn', [0.1, 0.3, 0], [0, 0, 0, 0], [100 + 10 * Math.cos(0.2) + 30 * Math.sin(0.6), 200 + 10 * Math.sin(0.2) - 30 * Math.cos(0.6)]],
+    // Pushed 4 px a unit of wind x and 2 px down a unit of wind y, at size 1.5.
+    ['push', [0, 0, 0], [4, 0, 0, 2], [122, 171.5]],
+    // The scaled offset (0, -20) at size 1.5 grown by 0.2 a unit of wind y.
+    ['lift', [0, 0, 0.2], [0, 0, 0, 0], [110, 170 - 20 * 1.5 * 0.1]],
+  ])('%s', (_, lean, blow, expected) => {
+    const [sx, sy] = lean[2] === 0 ? [0, 0] : [0, -20];
+    const [lx, ly] = leanVertex(x, y, sx, sy, 1.5, wind, root, lean, blow);
+    expect(lx).toBeCloseTo(expected[0], 9);
+    expect(ly).toBeCloseTo(expected[1], 9);
+  });
+
+  test('the wind a lean meets is its field times the gust at its root, and none while frozen', () => {
+    expect(gustedWind(root, 3, true, false)).toEqual([2 * gustAt(3, 100, 200), 0.5 * gustAt(3, 100, 200)]);
+    expect(gustedWind(root, 3, false, false)).toEqual([2, 0.5]);
+    expect(gustedWind(root, 3, true, true)).toEqual([0, 0]);
+  });
+});
+
 /** Brushes whose motion's time moves in steps a second of world time, and how many. */
 const steppedTime: Record<string, number> = { malachite: 14 };
 
@@ -337,6 +365,20 @@ describe('settled views of motion meshes', () => {
     'ruby',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
+  );
+
+  // A gale along the fixture stroke.
+  const gale = buildBrushEnvironment([fixtureStroke('gale', wavePoints(), 99)], 800, 600);
+  test.each(['bamboo', 'bushes', 'ferns', 'lilies', 'reeds', 'sprouts', 'campfire', 'candle'])(
+    '%s: in a gusting wind a settled frame writes its times and uploads nothing, and the gust moves it; it stands calm under reduced motion',
+    (material) => {
+      // Two minutes on, sprouts have matured and reeds settled.
+      const from = 120_000;
+      expectSettledMotionMeshes(material, from, undefined, gale);
+      const stroke = fixtureStroke(material, wavePoints(), 4321);
+      expect(pictureAt(stroke, from, false, 3, gale)).not.toBe(pictureAt(stroke, from, false, 3, stillEnvironment));
+      expect(pictureAt(stroke, from, true, 3, gale)).toBe(pictureAt(stroke, from, true, 3, stillEnvironment));
+    },
   );
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {

@@ -2,8 +2,11 @@ import { Geometry, Mesh, type DestroyOptions, type Shader } from 'pixi.js';
 import type { RebuildsCurves } from '../../surface/curveDetail';
 import { unitEllipse } from './ringMesh';
 import {
+  gustedWind,
+  laidLean,
   laidMove,
   laidPower,
+  leanVertex,
   motionShows,
   motionStrength,
   motions,
@@ -22,7 +25,11 @@ export interface MotionShape {
   readonly indices: readonly number[];
 }
 
-/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength and the phase's fade, hue, a sway's second sine, turn. */
+/**
+ * Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still
+ * strength and the phase's fade, hue, a sway's second sine, turn; the wind's root and field, the
+ * lean's turns and lift, its weighted pushes.
+ */
 const layout = [
   ['aPosition', 2],
   ['aScaled', 2],
@@ -35,6 +42,9 @@ const layout = [
   ['aHue', 3],
   ['aSwing', 4],
   ['aTurn', 3],
+  ['aWind', 4],
+  ['aLean', 3],
+  ['aBlow', 4],
 ] as const;
 type Attribute = (typeof layout)[number][0];
 const formats = { 1: 'float32', 2: 'float32x2', 3: 'float32x3', 4: 'float32x4' } as const;
@@ -339,6 +349,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const hue = [look.hue?.turn ?? 0, look.hue?.turns ?? 0, look.hue?.pure ?? 0];
     const fade = look.fade ?? 0;
     const turn = [look.turn?.by ?? 0, look.turn?.rate ?? 0, look.turn?.phase ?? 0];
+    const lean = laidLean(look.lean);
     for (let v = first; v < first + n; v++) {
       d.aWave.set(wave, 4 * v);
       d.aLook.set(shows, 4 * v);
@@ -354,6 +365,9 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSwing[4 * v + 1] = swing[1];
       d.aSwing[4 * v + 2] = swing[2];
       d.aTurn.set(turn, 3 * v);
+      d.aWind.set(lean.wind, 4 * v);
+      d.aLean.set(lean.lean, 3 * v);
+      for (let k = 0; k < 4; k++) d.aBlow[4 * v + k] = lean.push[k] * d.aSize[4 * v + 3];
     }
     this.looks.push(look);
   }
@@ -428,6 +442,34 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   laid(): Record<Attribute, Float32Array> {
     const out = {} as Record<Attribute, Float32Array>;
     for (const [name, size] of layout) out[name] = this.data[name]?.subarray(0, this.verts * size) ?? new Float32Array(0);
+    return out;
+  }
+
+  /**
+   * Where the laid vertices stand at their largest size, unpushed, leaned by the wind at the
+   * clock's world time: x, y pairs.
+   */
+  standing(): Float32Array {
+    const { aPosition, aScaled, aSize, aWind, aLean, aBlow } = this.laid();
+    const out = Float32Array.from(aPosition);
+    const { world, gusts, frozen } = this.clock;
+    for (let v = 0; v < this.verts; v++) {
+      const wind = aWind.subarray(4 * v, 4 * v + 4);
+      if (wind[2] === 0 && wind[3] === 0) continue;
+      const [x, y] = leanVertex(
+        aPosition[2 * v],
+        aPosition[2 * v + 1],
+        aScaled[2 * v],
+        aScaled[2 * v + 1],
+        aSize[4 * v + 2],
+        gustedWind(wind, world, gusts, frozen),
+        wind,
+        aLean.subarray(3 * v, 3 * v + 3),
+        aBlow.subarray(4 * v, 4 * v + 4),
+      );
+      out[2 * v] = x;
+      out[2 * v + 1] = y;
+    }
     return out;
   }
 

@@ -1,4 +1,5 @@
 import { GlProgram, Shader, UniformGroup } from 'pixi.js';
+import { gust, gustAt } from '../../surface/windField';
 
 /**
  * The ambient motions the kit's program runs on the GPU, by their number in the `aWave`
@@ -129,6 +130,80 @@ export interface MotionLook {
    * piece's own seconds + `phase`) radians (not while time stands still).
    */
   readonly turn?: { readonly by: number; readonly rate: number; readonly phase: number };
+  /** How the piece leans in the wind at its root. */
+  readonly lean?: WindLean;
+}
+
+/**
+ * A piece leaning in the wind: the wind field at its root (before its gusts: the program
+ * multiplies it by the gust there at the world time), and what a unit of wind does to it. Its
+ * scaled offsets are pushed by `push` (a unit of wind x, then of wind y, x and y, at a vertex of
+ * full weight) and grown by `lift` of the motion's size a unit of wind y; then its x and y axes
+ * are turned about the root by `turn` radians a unit of wind x (one number: both alike). No wind
+ * reaches it while time stands still.
+ */
+export interface WindLean {
+  readonly root: readonly [number, number];
+  readonly field: { readonly x: number; readonly y: number };
+  readonly turn?: number | readonly [number, number];
+  readonly push?: readonly [number, number, number, number];
+  readonly lift?: number;
+}
+
+/** `look` leaning in the wind `field` (before its gusts) at its root (x, y), as `lean` says. */
+export const leaning = (
+  look: MotionLook,
+  x: number,
+  y: number,
+  field: { readonly x: number; readonly y: number },
+  lean: Omit<WindLean, 'root' | 'field'> = {},
+): MotionLook => ({ ...look, lean: { root: [x, y], field: { x: field.x, y: field.y }, ...lean } });
+
+/** What a lean lays per vertex, before the vertex's weight: root and field; turns and lift; pushes. */
+export function laidLean(lean: WindLean | undefined): {
+  readonly wind: readonly [number, number, number, number];
+  readonly lean: readonly [number, number, number];
+  readonly push: readonly [number, number, number, number];
+} {
+  if (!lean) return noLean;
+  const turn = typeof lean.turn === 'number' ? [lean.turn, lean.turn] : (lean.turn ?? [0, 0]);
+  return {
+    wind: [lean.root[0], lean.root[1], lean.field.x, lean.field.y],
+    lean: [turn[0], turn[1], lean.lift ?? 0],
+    push: lean.push ?? [0, 0, 0, 0],
+  };
+}
+const noLean = { wind: [0, 0, 0, 0], lean: [0, 0, 0], push: [0, 0, 0, 0] } as const;
+
+/** The wind a piece laid with `wind` (root x, y, field x, y) meets at `world` seconds: none while frozen. */
+export function gustedWind(wind: ArrayLike<number>, world: number, gusts: boolean, frozen: boolean): readonly [number, number] {
+  if (frozen) return [0, 0];
+  const g = gusts ? gustAt(world, wind[0], wind[1]) : 1;
+  return [wind[2] * g, wind[3] * g];
+}
+
+/**
+ * Where the wind (wx, wy) stands a vertex the motion stands at (x, y), of scaled offset (sx, sy)
+ * at `size`, laid with `wind`, `lean` and `blow` (its weighted pushes): as the program leans it.
+ */
+export function leanVertex(
+  x: number,
+  y: number,
+  sx: number,
+  sy: number,
+  size: number,
+  [wx, wy]: readonly [number, number],
+  wind: ArrayLike<number>,
+  lean: ArrayLike<number>,
+  blow: ArrayLike<number>,
+): readonly [number, number] {
+  const lift = 1 + lean[2] * wy;
+  const px = x + ((sx + blow[0] * wx + blow[2] * wy) * lift - sx) * size;
+  const py = y + ((sy + blow[1] * wx + blow[3] * wy) * lift - sy) * size;
+  if (lean[0] === 0 && lean[1] === 0) return [px, py];
+  const [dx, dy] = [px - wind[0], py - wind[1]];
+  const [a, b] = [lean[0] * wx, lean[1] * wx];
+  return [wind[0] + dx * Math.cos(a) - dy * Math.sin(b), wind[1] + dx * Math.sin(a) + dy * Math.cos(b)];
 }
 
 /** The strength a piece stands at while time stands still. */
@@ -277,6 +352,13 @@ const lickRows = flickerRows
   )
   .join('\n    ');
 
+/** The gust of the world's wind at a point and a time, written from the one table `windAt` reads too. */
+const gustGlsl = `float gustAt(float t, vec2 p) {
+  return ${glslFloat(gust.base)}${gust.waves
+    .map(({ share, rate, x, y }) => ` + ${glslFloat(share)} * sin(${glslFloat(rate)} * t + ${glslFloat(x)} * p.x + ${glslFloat(y)} * p.y)`)
+    .join('')};
+}`;
+
 const vertex = /* glsl */ `
 in vec2 aPosition;
 in vec2 aScaled;
@@ -289,6 +371,9 @@ in vec2 aStill;
 in vec3 aHue;
 in vec4 aSwing;
 in vec3 aTurn;
+in vec4 aWind;
+in vec3 aLean;
+in vec4 aBlow;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -297,6 +382,8 @@ uniform mat3 uTransformMatrix;
 uniform vec4 uColor;
 uniform float uAge;
 uniform float uFrozen;
+uniform float uWorld;
+uniform float uGusts;
 
 out vec4 vColour;
 
@@ -307,6 +394,8 @@ vec3 hueOf(float turn) {
   float h = fract(turn) * 6.0;
   return clamp(abs(mod(h + vec3(0.0, 4.0, 2.0), 6.0) - 3.0) - 1.0, 0.0, 1.0);
 }
+
+${gustGlsl}
 
 void main() {
   // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
@@ -385,13 +474,24 @@ void main() {
   }
   bool shown = v > aLook.x;
   float size = aSize.x + aSize.y * grown;
+  // aWind: the root the piece leans about and the wind field there, gusted at the world time.
+  vec2 wind = vec2(0.0);
+  if (uFrozen < 0.5) wind = aWind.zw * (uGusts > 0.5 ? gustAt(uWorld, aWind.xy) : 1.0);
+  // aBlow: the weighted pushes of a unit of wind x and of wind y; aLean.z: the size's share a unit of wind y.
+  vec2 scaled = (aScaled + aBlow.xy * wind.x + aBlow.zw * wind.y) * size * (1.0 + aLean.z * wind.y);
   // aTurn: how far the scaled offsets swing, its rate and phase.
-  vec2 scaled = aScaled * size;
   if (aTurn.x != 0.0 && uFrozen < 0.5) {
     float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z);
     scaled = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * scaled;
   }
   vec2 position = aPosition + scaled - aScaled * aSize.z + moved * aSize.w;
+  // aLean.xy: the turns of the piece's x and y axes about its root a unit of wind x.
+  if (aLean.x != 0.0 || aLean.y != 0.0) {
+    vec2 arm = position - aWind.xy;
+    float a = aLean.x * wind.x;
+    float b = aLean.y * wind.x;
+    position = aWind.xy + arm.x * vec2(cos(a), sin(a)) + arm.y * vec2(-sin(b), cos(b));
+  }
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;
@@ -429,6 +529,8 @@ export class MotionClock {
   readonly uniforms = new UniformGroup({
     uAge: { value: 0, type: 'f32' },
     uFrozen: { value: 0, type: 'f32' },
+    uWorld: { value: 0, type: 'f32' },
+    uGusts: { value: 0, type: 'f32' },
   });
   private shaderMade: Shader | null = null;
 
@@ -443,6 +545,25 @@ export class MotionClock {
 
   get frozen(): boolean {
     return this.uniforms.uniforms.uFrozen > 0.5;
+  }
+
+  /** The world seconds the wind's gust is read at; whether the laid winds gust. */
+  get world(): number {
+    return this.uniforms.uniforms.uWorld;
+  }
+
+  get gusts(): boolean {
+    return this.uniforms.uniforms.uGusts > 0.5;
+  }
+
+  /** Sets the world time the laid winds gust at, or that they stand steady (then the time is not written). */
+  setWind(world: number, gusts: boolean): void {
+    const uniforms = this.uniforms.uniforms;
+    const g = gusts ? 1 : 0;
+    if (uniforms.uGusts === g && (!gusts || uniforms.uWorld === world)) return;
+    uniforms.uWorld = world;
+    uniforms.uGusts = g;
+    this.uniforms.update();
   }
 
   /** Sets the age in seconds; `frozen` holds every piece at its still strength. */

@@ -3,6 +3,7 @@ import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLen
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
+import { leaning } from '../kit/motionProgram';
 import { heightShare, PlantLayer, PlantWeather, swayAside } from './plantLayer';
 
 /** Canes sway with the world's time. */
@@ -195,11 +196,11 @@ export class BambooView extends LivingView {
     const { points } = this.stroke;
     this.plants.begin();
     this.plants.path(points, colours.path, 2.4, 0.35);
-    for (let i = 0; i < canes.length; i++) this.layCane(canes[i], this.weather.wet(i), this.weather.wind(i).x);
+    for (let i = 0; i < canes.length; i++) this.layCane(canes[i], this.weather.wet(i), this.weather.wind(i));
     this.plants.end();
   }
 
-  private layCane(cane: BambooCane, wet: number, wind: number): void {
+  private layCane(cane: BambooCane, wet: number, wind: { readonly x: number; readonly y: number }): void {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - cane.bornAt;
     if (!(age > 0)) return;
@@ -207,9 +208,10 @@ export class BambooView extends LivingView {
     const h = cane.height * easeOutCubic(rise) * (1 + wetGrowth.height * wet);
     const t = still ? 0 : age;
     const spring = Number.isFinite(t) ? 0.6 * Math.exp(-t / 1000) * Math.sin(0.007 * t) : 0;
-    // The settling spring and the wind lean the cane as it is laid; its two sines sway it.
-    const lean = still ? 0 : 0.035 * h * spring + 0.3 * h * wind;
-    const look = swayAside(still ? 0 : 0.035 * h * 0.65, 0.9, cane.phase + 0.004 * cane.x, [0.37, 2.1 * cane.phase, 0.35 / 0.65]);
+    // The settling spring leans the cane as it is laid; its two sines sway it, and the wind leans its top aside by 0.3 h.
+    const lean = still ? 0 : 0.035 * h * spring;
+    const sway = swayAside(still ? 0 : 0.035 * h * 0.65, 0.9, cane.phase + 0.004 * cane.x, [0.37, 2.1 * cane.phase, 0.35 / 0.65]);
+    const look = leaning(sway, cane.x, cane.y, wind, { push: [0.3 * h, 0, 0, 0] });
     this.plants.part(
       look,
       (g) => {

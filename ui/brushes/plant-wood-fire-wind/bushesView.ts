@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
+import { leaning } from '../kit/motionProgram';
 import { place, PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Bushes rock with the world's time. */
@@ -204,15 +205,15 @@ export class BushesView extends LivingView {
       const age = this.reducedMotion ? timing.settled : this.age - bush.bornAt;
       if (age <= 0) continue;
       const wet = weather.wet(i);
-      const windX = weather.wind(i).x;
+      const wind = weather.wind(i);
       const { x, y } = bush;
       plants.part(stillLook, (g) => drawFoot(place(g, x, y), bush, age, wet));
       const phase = 0.012 * x + 0.3 * bush.phase;
       layers.forEach((layer, k) => {
-        const look = swayAbout(x, y, layer.rock, 0.8, phase);
-        const draw = (g: GraphicsContext) => drawLeaves(place(g, x, y, windX * layer.wind), bush, k, age, wet);
+        const look = leaning(swayAbout(x, y, layer.rock, 0.8, phase), x, y, wind, { turn: layer.wind });
+        const draw = (g: GraphicsContext) => drawLeaves(place(g, x, y), bush, k, age, wet);
         plants.part(look, draw);
-        if (k === layers.length - 1) plants.part(look, (g) => drawFruit(place(g, x, y, windX * layer.wind), bush, age, wet));
+        if (k === layers.length - 1) plants.part(look, (g) => drawFruit(place(g, x, y), bush, age, wet));
       });
     }
     plants.end();

@@ -5,7 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { layDrawing, layScaledShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
 import type { MotionMesh } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
@@ -320,7 +320,8 @@ export class CampfireView extends LivingView {
     const grown = easeOutBack(c, 1);
     // The glow scales with the flame's height about its base.
     layScaledShapes(this.glowMesh, this.shapes.glows[index], flame.x, flame.y, c, glowPulse(flame, grown));
-    const wind = this.laidWind[index];
+    // Only the wind's x blows the tongues.
+    const wind = { x: this.laidWind[index], y: 0 };
     flame.tongues.forEach((tongue, i) => {
       const ci = clamp((age - timing.sideLag * i) / timing.flameGrow);
       if (ci > 0) this.layTongue(flame, tongue, this.shapes.tongues[index][i], ci, wind);
@@ -330,18 +331,24 @@ export class CampfireView extends LivingView {
   /**
    * Lays a tongue's nested shapes as its skew stood them: a vertex a fraction e up its drawn
    * height moves aside by e x the tip's offset and stands e x h up. The program flickers h and
-   * sways the tip; the wind's push grows with h, so it lies in the offsets the flicker scales.
+   * sways the tip, and the wind at the flame pushes the tip 0.8 x the tongue's height a unit,
+   * growing with h.
    */
-  private layTongue(flame: Flame, tongue: Tongue, shapes: ReturnType<typeof tongueShapes>, ci: number, wind: number): void {
+  private layTongue(
+    flame: Flame,
+    tongue: Tongue,
+    shapes: ReturnType<typeof tongueShapes>,
+    ci: number,
+    wind: { readonly x: number; readonly y: number },
+  ): void {
     const grown = easeOutBack(ci, 1);
     const still = this.reducedMotion;
     const lean = tongue.lean + (still ? 0.55 * tongue.width * Math.sin(tongue.phase) : 0);
-    const blown = 0.8 * tongue.height * wind;
     const x0 = flame.x + tongue.dx;
     const { points, scaled, weights } = this;
     shapes.forEach(({ shape, drawn }, k) => {
       const layer = layers[k];
-      const look: MotionLook = {
+      const lick: MotionLook = {
         motion: 'lick',
         rate: tongue.rate,
         phase: tongue.phase,
@@ -353,14 +360,15 @@ export class CampfireView extends LivingView {
         move: [0.55 * tongue.width * layer.tip, 0],
         still: stillFlicker(tongue),
       };
+      const look = leaning(lick, flame.x, flame.y, wind, { push: [0.8 * tongue.height * layer.tip, 0, 0, 0] });
       const p = shape.points;
       points.length = scaled.length = p.length;
       weights.length = p.length / 2;
       for (let v = 0; v < p.length; v += 2) {
         const e = -p[v + 1] / drawn;
-        points[v] = x0 + p[v] + layer.tip * e * (lean + blown * grown);
+        points[v] = x0 + p[v] + layer.tip * e * lean;
         points[v + 1] = flame.y + grown * p[v + 1];
-        scaled[v] = layer.tip * e * blown;
+        scaled[v] = 0;
         scaled[v + 1] = p[v + 1];
         weights[v / 2] = e;
       }

@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { reachedCount } from '../kit/timing';
+import { leaning } from '../kit/motionProgram';
 import { place, PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Ferns rock with the world's time. */
@@ -181,11 +182,12 @@ export class FernsView extends LivingView {
       const age = still ? Infinity : this.age - frond.bornAt;
       if (!(age > 0)) continue;
       const u = still ? 1 : easeOutCubic(clamp(age / frond.uncurl));
-      const wind = this.weather.wind(i).x;
-      // Rocking turns a frond about its root; the skew, its second sine, pushes it aside by its height.
+      // Rocking turns a frond about its root; the skew, its second sine, pushes it aside by its
+      // height. The wind turns it and skews it the more along its height.
       const rock = 0.04 * (0.6 + frond.length / 100);
-      const look = swayAbout(frond.x, frond.y, rock, 0.8, frond.phase, [0.55, 1.7 * frond.phase, -0.035 / rock]);
-      this.plants.part(look, (g) => drawFrond(place(g, frond.x, frond.y, 0.18 * wind, 1, 1, -0.08 * wind), frond, u, this.weather.wet(i)));
+      const sway = swayAbout(frond.x, frond.y, rock, 0.8, frond.phase, [0.55, 1.7 * frond.phase, -0.035 / rock]);
+      const look = leaning(sway, frond.x, frond.y, this.weather.wind(i), { turn: [0.18, 0.26] });
+      this.plants.part(look, (g) => drawFrond(place(g, frond.x, frond.y), frond, u, this.weather.wet(i)));
     }
     this.plants.end();
   }

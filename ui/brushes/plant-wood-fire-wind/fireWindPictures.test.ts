@@ -49,12 +49,12 @@ describe('campfire', () => {
       view.update(settled, 1, false);
       const [, fire] = view.container.children as Container[];
       const [flames, embers] = fire.children as Container[];
-      const xs = (flames as MotionMesh).laid().aPosition.filter((_, k) => k % 2 === 0);
+      const xs = (flames as MotionMesh).standing().filter((_, k) => k % 2 === 0);
       return { x: xs.reduce((a, b) => a + b, 0) / xs.length, embers: embers.children.map((e) => e.x) };
     };
     const still = shapes();
     const blown = shapes(windy);
-    // The tongues' tips lean toward +x: the mean of the fire's laid vertices moves that way.
+    // The tongues' tips lean toward +x: the mean of where the fire's vertices stand moves that way.
     expect(blown.x).toBeGreaterThan(still.x + 2);
     expect(blown.embers.every((x, i) => x >= still.embers[i])).toBe(true);
   });

@@ -5,6 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { ovalPoints } from '../kit/drawing';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { reachedCount } from '../kit/timing';
+import { leaning } from '../kit/motionProgram';
 import { place, PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Lilies rock with the world's time. */
@@ -277,17 +278,19 @@ export class LiliesView extends LivingView {
     const still = this.reducedMotion;
     this.plants.begin();
     this.plants.path(points.slice(0, reachedCount(points, still ? Infinity : this.age, timing.traceLag)), colours.trace, 1.5, 0.4);
-    for (let i = 0; i < lilies.length; i++) this.layLily(lilies[i], this.weather.wet(i), this.weather.wind(i).x);
+    for (let i = 0; i < lilies.length; i++) this.layLily(lilies[i], this.weather.wet(i), this.weather.wind(i));
     this.plants.end();
   }
 
-  private layLily(lily: Lily, wet: number, wind: number): void {
+  private layLily(lily: Lily, wet: number, wind: { readonly x: number; readonly y: number }): void {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - lily.bornAt;
     if (!(age > 0)) return;
     const wobble = still ? 0 : 0.05 * Math.exp(-age / 700) * Math.sin(age / 120);
-    const lean = still ? 0 : wobble + 0.16 * wind;
-    const look = swayAbout(lily.x, lily.y, 0.03, 0.8, lily.phase, [0.37, 2 * lily.phase, 0.4]);
+    // The wobble turns the lily as it is laid; the wind turns it about its root by 0.16 a unit.
+    const lean = wobble;
+    const sway = swayAbout(lily.x, lily.y, 0.03, 0.8, lily.phase, [0.37, 2 * lily.phase, 0.4]);
+    const look = leaning(sway, lily.x, lily.y, wind, { turn: 0.16 });
     const scale = 1 + wetLarger * wet;
     const stem = still ? 1 : easeOutCubic(clamp(age / timing.stem));
     // Placed as a whole, so its lines swell with it.

@@ -4,6 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
+import { leaning } from '../kit/motionProgram';
 import { heightShare, place, PlantLayer, PlantWeather, swayAside } from './plantLayer';
 
 /** Reeds sway with the world's time. */
@@ -200,22 +201,22 @@ export class ReedsView extends LivingView {
     );
     // The clump's own sway, shared by its stalks; each stalk adds a quicker one of its own.
     const reach = still ? 0 : swayReach * settleOf(age);
-    const lean = 0.4 * wind.x;
-    const stand = 1 - 0.2 * wind.y;
+    // The wind leans a stalk's top aside by 0.4 h a unit of wind x and presses it down by 0.2 h a unit of wind y.
     for (const stalk of clump.stalks) {
       const grown = clamp((age - stalk.delay) / timing.stalkGrow);
       if (grown <= 0) continue;
       const h = stalk.height * easeOutCubic(grown) * (1 + wetTaller * wet);
-      const look = swayAside(reach, 0.85, this.model.phase + 0.006 * x, [1.9, stalk.phase, 0.3]);
+      const sway = swayAside(reach, 0.85, this.model.phase + 0.006 * x, [1.9, stalk.phase, 0.3]);
+      const look = leaning(sway, x, y, wind, { push: [0.4 * h, 0, 0, 0.2 * h] });
       plants.part(
         look,
         (g) => {
-          // The stalk is drawn upright and stood so that its top lies aside by the lean: a skew and a stretch.
-          g.transform(1, 0, -(lean * h) / stalk.height, (h * stand) / stalk.height, x + stalk.dx, y);
+          // The stalk is drawn upright and stretched to its height.
+          g.transform(1, 0, 0, h / stalk.height, x + stalk.dx, y);
           drawStalk(g, stalk, wet);
           if (grown > timing.headFrom) drawHead(g, stalk);
         },
-        { weigh: heightShare(y, h * stand) },
+        { weigh: heightShare(y, h) },
       );
     }
   }

@@ -5,6 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
 import { ReachedTrace } from '../kit/reachedTrace';
+import { leaning } from '../kit/motionProgram';
 import { place, PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Sprouts sway with the world's time. */
@@ -243,12 +244,12 @@ export class SproutsView extends LivingView {
   private lay(): void {
     const { sprouts } = this.model;
     this.plants.begin();
-    for (let i = 0; i < sprouts.length; i++) this.laySprout(sprouts[i], this.weather.wet(i), this.weather.wind(i).x);
+    for (let i = 0; i < sprouts.length; i++) this.laySprout(sprouts[i], this.weather.wet(i), this.weather.wind(i));
     this.plants.end();
   }
 
   /** One sprout: its soil, the plant (stem, true leaves, seed leaves, husk) that sways, and its crumbs. */
-  private laySprout(sprout: Sprout, wet: number, wind: number): void {
+  private laySprout(sprout: Sprout, wet: number, wind: { readonly x: number; readonly y: number }): void {
     const still = this.reducedMotion;
     const age = still ? timing.stillAge : this.age - sprout.bornAt;
     if (!(age > -timing.early)) return;
@@ -279,8 +280,10 @@ export class SproutsView extends LivingView {
     const e = emergenceOf(sprout, age);
     const palette = palettes[sprout.palette];
     const tint = mixColour(colours.dry, 0xffffff, wet);
-    const look = swayAbout(x, y, sway.turn, sway.rate, this.model.phase + 0.02 * x + 0.3 * sprout.phase);
-    const lean = still ? 0 : sway.wind * wind;
+    // The wind turns the plant and its husk about the root.
+    const look = leaning(swayAbout(x, y, sway.turn, sway.rate, this.model.phase + 0.02 * x + 0.3 * sprout.phase), x, y, wind, {
+      turn: sway.wind,
+    });
     // True leaves: after 80 % of the rise, once the stage (still growing for minutes) passes 0.3.
     const matured = still ? maturingOf(age) : maturingOf(maturedAge(this.age) - sprout.bornAt);
     const stage = sprout.stage + matured;
@@ -299,7 +302,6 @@ export class SproutsView extends LivingView {
       look,
       (g) => {
         place(g, x, y, 0, scale);
-        place(g, 0, 0, lean);
         if (e.stem > 0) {
           // The stem stands one unit tall, bowed; rising and straightening stretch and skew it.
           const h = sprout.height;
@@ -325,7 +327,6 @@ export class SproutsView extends LivingView {
         look,
         (g) => {
           place(g, x, y, 0, scale);
-          place(g, 0, 0, lean);
           place(g, e.topX + 6 * pop, e.topY - 2 - 4 * Math.sin(Math.PI * pop) + 8 * pop * pop, 2 * pop, sprout.scale);
           g.ellipse(0, 0, 2.2, 3).fill({ color: colours.husk });
           g.ellipse(-0.6, -0.8, 0.8, 1.4).fill({ color: 0xffffff, alpha: 0.35 });
