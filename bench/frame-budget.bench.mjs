@@ -12,6 +12,7 @@
 // `--worlds` paints in each of these built-in worlds in turn (the painting's own world by default);
 // `--profile` prints the heaviest functions by self time of a CPU profile at the largest count;
 // `--live BRUSH` (vine; `none`: left out) draws a stroke a point a frame over the settled ones for the live figure;
+// `--wind` paints six gales across the canvas first, so that the brushes stand in their wind;
 // `--each N` instead paints N strokes of one brush at a time and prints a row a brush, costliest
 // first, less the empty canvas's figures: where the frame goes.
 import { launchBrowser, serveDist, surfaceReady } from '../tests/e2e/browser/harness.mjs';
@@ -33,6 +34,7 @@ const sizes = option('--sizes', '100,300,1000').split(',').map(Number);
 const profiling = flag('--profile');
 const worlds = option('--worlds', '').split(',').filter(Boolean);
 const each = Number(option('--each', 0));
+const windy = flag('--wind');
 /** The brush of the stroke drawn over the settled ones for the live figure; `none`: no live figure. */
 const liveBrush = option('--live', 'vine');
 /**
@@ -166,6 +168,21 @@ function paintFloor({ count }) {
   }
 }
 
+/** In the page: six gale strokes across the canvas, drawn a minute ago, their views made. */
+function paintGales() {
+  const { surface } = window.__ovlaSurface;
+  const { engine } = surface;
+  surface.app.ticker.stop();
+  for (let row = 0; row < 6; row++) {
+    const startedAt = performance.now() - 60000;
+    const y = 60 + 130 * row;
+    engine.begin({ material: 'gale', x: 20, y, pressure: 0.7, startedAt, seed: 900 + row });
+    for (let k = 1; k <= 40; k++) engine.append(20 + 31 * k, y + 10 * Math.sin(k / 5), 0.7, startedAt + 16 * k);
+    engine.end();
+  }
+  for (let i = 0; i < 500 && ((surface.frame ?? surface).preparing !== null || surface.counters.viewsMade < 6); i++) surface.frameStep();
+}
+
 /** In the page: rendered frames, each a frame step and its render (the floor: its render alone), paced by a pixel read back. */
 function runFrames(n) {
   const { surface } = window.__ovlaSurface;
@@ -196,6 +213,7 @@ const metric = async (cdp, name) => (await cdp.send('Performance.getMetrics')).m
 async function figures(browser, url, count, floor, world, profile = false, materials = brushes) {
   const page = await openApp(browser, url, world);
   try {
+    if (windy && !floor) await page.evaluate(paintGales);
     if (floor) await page.evaluate(paintFloor, { count });
     else if (count > 0) await page.evaluate(paintMixed, { materials, count, age: 60000 });
     // With nothing painted, the page's own loop is stopped all the same: only the frames run here count.
