@@ -520,10 +520,10 @@ let program: GlProgram | undefined;
 export const motionProgram = () => (program ??= GlProgram.from({ vertex, fragment: colourFragment, name: 'living-motion' }));
 
 /**
- * The time of one view's motion meshes: its ambient age in seconds, and whether it stands still.
- * Each stroke keeps a clock of its own (a paused world holds them one by one), so the time is
- * the view's; the program is shared by every view, and a settled view's frame writes these two
- * numbers and nothing else.
+ * The time of one view's motion meshes: its ambient age in seconds, and whether it stands still;
+ * and the world time its laid winds gust at. Each stroke keeps a clock of its own (a paused world
+ * holds them one by one), so the time is the view's; the program is shared by every view, and a
+ * settled view's frame writes these numbers and nothing else.
  */
 export class MotionClock {
   readonly uniforms = new UniformGroup({

@@ -76,9 +76,9 @@ export class PlantLayer {
 }
 
 /**
- * Per plant, the wetness shown (eased toward the ground's by the view) and the wind at its root,
- * and the wetness step and wind its plant was laid with: plants are laid again only when a step
- * or a wind changes.
+ * Per plant, the wetness shown (eased toward the ground's by the view) and the wind laid at its
+ * root (the field before its gusts, which the program gusts), and the wetness step and wind its
+ * plant was laid with: plants are laid again only when a step or a wind changes.
  */
 export class PlantWeather {
   /** Per plant, the wetness shown. */
