@@ -7,7 +7,7 @@ import { expectSettledMotionMeshes, graphicsUnder, motionMeshesUnder, pictureAt 
 import { brushRegistry } from '../registry';
 import { crossShape, MotionMesh } from './motionMesh';
 import { DrawnBody, layDrawing, layDrawingAbout } from './drawnPieces';
-import { gustAt } from '../../surface/windField';
+import { gust, gustAt } from '../../surface/windField';
 import {
   gustedWind,
   leanVertex,
@@ -322,6 +322,11 @@ describe('leaning in the wind', () => {
     expect(gustedWind(root, 3, true, false)).toEqual([2 * gustAt(3, 100, 200), 0.5 * gustAt(3, 100, 200)]);
     expect(gustedWind(root, 3, false, false)).toEqual([2, 0.5]);
     expect(gustedWind(root, 3, true, true)).toEqual([0, 0]);
+  });
+
+  test("the program's gust is written from the table the wind reads", () => {
+    const source = motionProgram().vertex;
+    for (const { share, rate } of gust.waves) expect(source).toContain(`${share} * sin(${rate} * t`);
   });
 });
 
