@@ -318,6 +318,19 @@ describe('leaning in the wind', () => {
     expect(ly).toBeCloseTo(expected[1], 9);
   });
 
+  test('a push across the arm turns as the arm does: a sway about the root, of a piece whose axes turn apart', () => {
+    const [turnX, turnY, sway] = [0.1, 0.3, 0.05];
+    const arm = [10, -30];
+    const across = (v: readonly number[]) => [-sway * v[1], sway * v[0]];
+    // Leaned first, then swayed across its leaned arm, as a piece laid leaning would be.
+    const [ca, sa, cb, sb] = [Math.cos(turnX * 2), Math.sin(turnX * 2), Math.cos(turnY * 2), Math.sin(turnY * 2)];
+    const leaned = [arm[0] * ca - arm[1] * sb, arm[0] * sa + arm[1] * cb];
+    const expected = [100 + leaned[0] + across(leaned)[0], 200 + leaned[1] + across(leaned)[1]];
+    const [lx, ly] = leanVertex(x, y, 0, 0, 1, wind, root, [turnX, turnY, 0], [0, 0, 0, 0], across(arm) as [number, number]);
+    expect(lx).toBeCloseTo(expected[0], 9);
+    expect(ly).toBeCloseTo(expected[1], 9);
+  });
+
   test('the wind a lean meets is its field times the gust at its root, and none while frozen', () => {
     expect(gustedWind(root, 3, true, false)).toEqual([2 * gustAt(3, 100, 200), 0.5 * gustAt(3, 100, 200)]);
     expect(gustedWind(root, 3, false, false)).toEqual([2, 0.5]);

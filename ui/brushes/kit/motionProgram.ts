@@ -183,8 +183,10 @@ export function gustedWind(wind: ArrayLike<number>, world: number, gusts: boolea
 }
 
 /**
- * Where the wind (wx, wy) stands a vertex the motion stands at (x, y), of scaled offset (sx, sy)
- * at `size`, laid with `wind`, `lean` and `blow` (its weighted pushes): as the program leans it.
+ * Where the wind (wx, wy) stands a vertex the motion stands at (x, y) before its push `pushed`,
+ * of scaled offset (sx, sy) at `size`, laid with `wind`, `lean` and `blow` (its weighted
+ * pushes): as the program leans it. The push across the vertex's arm from the root turns as the
+ * arm does: its x by the y axis's turn, its y by the x axis's.
  */
 export function leanVertex(
   x: number,
@@ -196,14 +198,15 @@ export function leanVertex(
   wind: ArrayLike<number>,
   lean: ArrayLike<number>,
   blow: ArrayLike<number>,
+  [mx, my]: readonly [number, number] = [0, 0],
 ): readonly [number, number] {
   const lift = 1 + lean[2] * wy;
   const px = x + ((sx + blow[0] * wx + blow[2] * wy) * lift - sx) * size;
   const py = y + ((sy + blow[1] * wx + blow[3] * wy) * lift - sy) * size;
-  if (lean[0] === 0 && lean[1] === 0) return [px, py];
+  if (lean[0] === 0 && lean[1] === 0) return [px + mx, py + my];
   const [dx, dy] = [px - wind[0], py - wind[1]];
-  const [a, b] = [lean[0] * wx, lean[1] * wx];
-  return [wind[0] + dx * Math.cos(a) - dy * Math.sin(b), wind[1] + dx * Math.sin(a) + dy * Math.cos(b)];
+  const [ca, sa, cb, sb] = [Math.cos(lean[0] * wx), Math.sin(lean[0] * wx), Math.cos(lean[1] * wx), Math.sin(lean[1] * wx)];
+  return [wind[0] + dx * ca - dy * sb + mx * cb - my * sa, wind[1] + dx * sa + dy * cb + mx * sb + my * ca];
 }
 
 /** The strength a piece stands at while time stands still. */
@@ -484,14 +487,18 @@ void main() {
     float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z);
     scaled = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * scaled;
   }
-  vec2 position = aPosition + scaled - aScaled * aSize.z + moved * aSize.w;
-  // aLean.xy: the turns of the piece's x and y axes about its root a unit of wind x.
+  vec2 position = aPosition + scaled - aScaled * aSize.z;
+  vec2 pushed = moved * aSize.w;
+  // aLean.xy: the turns of the piece's x and y axes about its root a unit of wind x; the push
+  // across its arm turns as the arm does.
   if (aLean.x != 0.0 || aLean.y != 0.0) {
     vec2 arm = position - aWind.xy;
-    float a = aLean.x * wind.x;
-    float b = aLean.y * wind.x;
-    position = aWind.xy + arm.x * vec2(cos(a), sin(a)) + arm.y * vec2(-sin(b), cos(b));
+    vec2 a = vec2(cos(aLean.x * wind.x), sin(aLean.x * wind.x));
+    vec2 b = vec2(cos(aLean.y * wind.x), sin(aLean.y * wind.x));
+    position = aWind.xy + arm.x * a + arm.y * vec2(-b.y, b.x);
+    pushed = pushed.x * b + pushed.y * vec2(-a.y, a.x);
   }
+  position += pushed;
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;
