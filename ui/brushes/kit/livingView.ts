@@ -119,7 +119,8 @@ export abstract class LivingView implements BrushView {
     this.draw();
     // The motion meshes move on the GPU: their frame is this uniform write.
     book.motion?.set(this.ambient, reducedMotion);
-    book.motion?.setWind(worldSeconds, this.surroundings?.windField !== undefined);
+    // Winds laid from the environment's field gust with world time; none blows under reduced motion.
+    book.motion?.setWind(worldSeconds, !reducedMotion && this.surroundings?.windField !== undefined);
     if (book.framesDrawn++ % watchEvery === 0) book.stillLayers.watchAll(this.container);
     book.stillLayers.settle();
     if (book.environmentChanged) {
