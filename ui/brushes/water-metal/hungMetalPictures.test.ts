@@ -177,7 +177,8 @@ describe('ring', () => {
 });
 
 describe('settled metals', () => {
-  test.each(['compass'])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
-    expectSettledMotionMeshes(material, 9000),
+  test.each(['compass', 'anchor'])(
+    '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
+    (material) => expectSettledMotionMeshes(material, 9000),
   );
 });
