@@ -3,8 +3,8 @@ import { clamp, mixColour, resampleStroke, seededRandom, smoothstep } from '../.
 import type { StrokeRecord } from '../../document/types';
 import { starShape } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
-import type { MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
+import { swayAbout } from '../plant-wood-fire-wind/plantLayer';
 import { layPosed, shapesOf } from './restingMetal';
 
 const most = 60;
@@ -239,16 +239,7 @@ const restAfter = 6000;
 const star = starShape();
 
 /** The gentle rocking of a resting anchor about its place, which the kit's program runs. */
-export function rockLook(anchor: Anchor): MotionLook {
-  return {
-    motion: 'sway',
-    rate: rocking.swayRate,
-    phase: anchor.phase,
-    move: [rocking.sway, 0],
-    pivot: [anchor.x, anchor.y],
-    still: 1,
-  };
-}
+export const rockLook = (anchor: Anchor) => swayAbout(anchor.x, anchor.y, rocking.sway, rocking.swayRate, anchor.phase);
 
 /**
  * Ship anchors dropped from above that bounce, rock and coil their ropes. An anchor at rest is

@@ -177,7 +177,7 @@ describe('ring', () => {
 });
 
 describe('settled metals', () => {
-  test.each(['compass', 'anchor'])(
+  test.each(['compass', 'anchor', 'key'])(
     '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
     (material) => expectSettledMotionMeshes(material, 9000),
   );
