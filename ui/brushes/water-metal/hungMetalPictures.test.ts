@@ -40,7 +40,7 @@ describe('bronzebell', () => {
     const view = viewOf(stroke);
     view.update(bell.bornAt + bell.dropTime + 500, 1, false);
     // Each ring is drawn twice, its light line a pixel below it: a line of moving vertices each.
-    const rings = view.container.children[1].children.filter((ring) => ring.visible);
+    const rings = view.container.children[2].children.filter((ring) => ring.visible);
     expect(rings).toHaveLength(6);
     view.destroy();
   });
@@ -177,8 +177,12 @@ describe('ring', () => {
 });
 
 describe('settled metals', () => {
-  test.each(['compass', 'anchor', 'key'])(
-    '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
-    (material) => expectSettledMotionMeshes(material, 9000),
+  test.each([
+    ['compass', 9000],
+    ['anchor', 9000],
+    ['key', 12000],
+    ['bronzebell', 14000],
+  ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material, from) =>
+    expectSettledMotionMeshes(material, from),
   );
 });
