@@ -329,12 +329,16 @@ export class BronzeBellView extends LivingView {
     this.restingBells = this.model.bells.map(() => null);
     this.rested.always();
     for (const child of this.rings.removeChildren()) destroyOwned(child);
+    // Rings show only while they sound: a bell found already at rest draws none.
     this.ringLines = this.model.bells.map(() =>
-      Array.from({ length: 2 * soundRings.most }, (_, n) =>
-        this.rings.addChild(
-          new RingMesh(1, soundRings.points, soundRings.squash, { width: 0.8, colour: n % 2 === 0 ? soundRings.colour : soundRings.under }),
-        ),
-      ),
+      Array.from({ length: 2 * soundRings.most }, (_, n) => {
+        const ring = new RingMesh(1, soundRings.points, soundRings.squash, {
+          width: 0.8,
+          colour: n % 2 === 0 ? soundRings.colour : soundRings.under,
+        });
+        ring.visible = false;
+        return this.rings.addChild(ring);
+      }),
     );
   }
 
