@@ -6,7 +6,7 @@ import type { BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
 import type { MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
-import { glintStarLook, layPosed, layTurning, shapesOf } from './restingMetal';
+import { glintStarLook, layPosed, layAbout, shapesOf } from './restingMetal';
 
 const most = 80;
 const tapBelow = 12;
@@ -356,7 +356,7 @@ export class CompassView extends LivingView {
       const shapes = this.restingShapes(i);
       const { x, y } = dialAt(c, c.tilt, 1);
       layPosed(this.restingDials, shapes.dial, { x, y, rotation: c.tilt });
-      if (t >= needleRest) layTurning(this.restingTops, shapes.needle, x, y, trembleLook(c, x, y));
+      if (t >= needleRest) layAbout(this.restingTops, shapes.needle, x, y, trembleLook(c, x, y));
       const a = glintLook.at + c.tilt;
       const glint = glintStarLook(c.glintPeriod, c.phase / (2 * Math.PI), c.bornAt / 1000, glintLook.share, glintLook.size);
       this.glints.add(x + 0.95 * c.radius * Math.cos(a), y + 0.95 * c.radius * Math.sin(a), 0xffffff, 1, glint);

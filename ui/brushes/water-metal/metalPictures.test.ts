@@ -5,12 +5,12 @@ import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../t
 import type { StrokePoint } from '../../document/types';
 import { cycle } from '../kit/timing';
 import { coilModelOf } from './coilView';
-import { gearTrainOf, spinAt } from './gearsView';
+import { gearTrainOf, spinAt, spinRun } from './gearsView';
 import { goldenArchesOf } from './goldenArchView';
 import { barsOf, ironGateOf } from './ironGateView';
 import { wireModelOf } from './wireView';
 import { drawingFingerprint } from '../kit/drawingRecord';
-import { graphicsUnder, viewOf } from '../first/testing';
+import { expectSettledMotionMeshes, graphicsUnder, viewOf } from '../first/testing';
 import { angleDifference } from '../../document/brushHelpers';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -109,6 +109,21 @@ describe('gears', () => {
     expect(rate(2)).toBeGreaterThan(0.85);
     expect(rate(60)).toBeLessThan(0.6);
   });
+
+  test('a settled train spins along straight runs through the spin curve at their knots, never far from it', () => {
+    for (const t of [0, 1, 2, 3, 9, 20].map((n) => 4 * 1.1 ** n)) {
+      const run = spinRun(t);
+      expect(run.from + run.slope * t).toBeCloseTo(spinAt(t), 9);
+    }
+    for (let t = 4; t < 600; t *= 1.07) {
+      const run = spinRun(t);
+      expect(Math.abs(run.from + run.slope * t - spinAt(t))).toBeLessThan(0.006);
+    }
+  });
+
+  // Between the knots at 10.4 s and 11.4 s: the train is laid again only at a knot.
+  test('a settled train writes its time and uploads nothing, and draws through a motion mesh alone', () =>
+    expectSettledMotionMeshes('gears', 10500));
 });
 
 describe('wire', () => {

@@ -32,10 +32,11 @@ export function layPosed(mesh: MotionMesh, shapes: readonly BuiltShape[], pose: 
 }
 
 /**
- * Lays shapes drawn about their origin at (x, y) whose offsets from it a look's `turn` swings, so
- * the piece turns about that point (a needle about its pivot).
+ * Lays shapes drawn about their origin at (x, y), their offsets from it the ones a look's size
+ * scales and its turn or spin turns: the piece grows or turns about that point (a needle about
+ * its pivot, a star swelling).
  */
-export function layTurning(mesh: MotionMesh, shapes: readonly BuiltShape[], x: number, y: number, look: MotionLook): void {
+export function layAbout(mesh: MotionMesh, shapes: readonly BuiltShape[], x: number, y: number, look: MotionLook): void {
   for (const shape of shapes) {
     const points = shape.points.map((p, k) => p + (k % 2 === 0 ? x : y));
     mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha, look, undefined, shape.points);
