@@ -10,7 +10,8 @@ import { goldenArchesOf } from './goldenArchView';
 import { barsOf, ironGateOf } from './ironGateView';
 import { wireModelOf } from './wireView';
 import { drawingFingerprint } from '../kit/drawingRecord';
-import { expectSettledMotionMeshes, graphicsUnder, viewOf } from '../first/testing';
+import { expectSettledMotionMeshes, graphicsUnder, motionMeshesUnder, viewOf } from '../first/testing';
+import { motionShows, motionStrength } from '../kit/motionProgram';
 import { angleDifference } from '../../document/brushHelpers';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -252,4 +253,32 @@ describe('goldenarch', () => {
     expect(one).toHaveLength(1);
     expect(one[0].width).toBeLessThan(50);
   });
+});
+
+describe('coil at rest', () => {
+  test('its laid band of light shows dim and bright on the turns its glow lights', () => {
+    const stroke = fixtureStroke('coil', wavePoints(), 8);
+    const view = viewOf(stroke);
+    view.update(9000, 9, false);
+    const looks = motionMeshesUnder(view.container)
+      .flatMap((mesh) => mesh.laidLooks())
+      .filter((look) => look.motion === 'pulse');
+    const { phase } = coilModelOf(stroke);
+    expect(looks.length).toBeGreaterThan(4);
+    for (const seconds of [9.2, 11.7, 14.1]) {
+      for (let k = 0; 2 * k < looks.length; k++) {
+        const glow = Math.min(1, Math.max(0, (Math.sin(0.55 * k - 1.4 * seconds + phase) - 0.35) / 0.65));
+        const [dim, bright] = [looks[2 * k], looks[2 * k + 1]].map((look) => motionShows(look, motionStrength(look, seconds, false)));
+        expect(dim).toBe(glow > 0);
+        expect(bright).toBe(glow >= 0.6);
+      }
+    }
+    view.destroy();
+  });
+});
+
+describe('settled metals', () => {
+  test.each(['coil'])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
+    expectSettledMotionMeshes(material, 9000),
+  );
 });
