@@ -278,7 +278,8 @@ describe('coil at rest', () => {
 });
 
 describe('settled metals', () => {
-  test.each(['coil'])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
-    expectSettledMotionMeshes(material, 9000),
+  test.each(['coil', 'irongate'])(
+    '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
+    (material) => expectSettledMotionMeshes(material, 9000),
   );
 });
