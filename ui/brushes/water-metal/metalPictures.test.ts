@@ -11,7 +11,7 @@ import { barsOf, ironGateOf } from './ironGateView';
 import { wireModelOf } from './wireView';
 import { drawingFingerprint } from '../kit/drawingRecord';
 import { expectSettledMotionMeshes, graphicsUnder, motionMeshesUnder, viewOf } from '../first/testing';
-import { motionShows, motionStrength } from '../kit/motionProgram';
+import { motionShows, motionStrength, type MotionLook } from '../kit/motionProgram';
 import { angleDifference } from '../../document/brushHelpers';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -163,21 +163,24 @@ describe('wire', () => {
     expect(at(end + 3700)).toBe(at(end + 6000));
   });
 
-  test('once it stands, its highlight’s tones travel by tint alone: no Graphics is cleared', () => {
+  test('once it stands, its highlight’s tones travel along it and each glint shows at one place at a time', () => {
     const stroke = fixtureStroke('wire', wavePoints());
     const end = stroke.points[stroke.points.length - 1].time;
     const view = viewOf(stroke);
     view.update(end + 4000, 0, false);
-    const graphics = graphicsUnder(view.container);
-    const clears = graphics.map((g) => vi.spyOn(g, 'clear'));
-    const tints = (clock: number) => {
-      view.update(clock, 0, false);
-      return graphics.map((g) => g.tint);
-    };
-    const before = tints(end + 4016);
-    const after = tints(end + 4000 + 1300);
-    expect(after).not.toEqual(before);
-    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    const [wound, glints] = motionMeshesUnder(view.container);
+    const tones = wound.laidLooks().filter((look) => look.motion === 'pulse');
+    expect(tones.length).toBeGreaterThan(2);
+    const shows = (look: MotionLook, seconds: number) => motionShows(look, motionStrength(look, seconds, false));
+    for (const seconds of [5, 7.3, 12.9]) {
+      for (const look of tones) {
+        const share = (look.gain ?? 1) * (motionStrength(look, seconds, false) - (look.bias ?? 0));
+        expect(share).toBeCloseTo(0.82 + 0.18 * Math.sin((look.phase ?? 0) - 0.7 * seconds), 9);
+      }
+      const shown = glints.laidLooks().filter((look) => shows(look, seconds) && motionStrength(look, seconds, false) > 0.02);
+      // A glint's stretches of the wire each lay a star of their own phase.
+      expect(new Set(shown.map((look) => look.phase)).size).toBeLessThanOrEqual(wireModelOf(stroke).glints.length);
+    }
     view.destroy();
   });
 
@@ -278,7 +281,7 @@ describe('coil at rest', () => {
 });
 
 describe('settled metals', () => {
-  test.each(['coil', 'irongate'])(
+  test.each(['coil', 'irongate', 'wire'])(
     '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
     (material) => expectSettledMotionMeshes(material, 9000),
   );
