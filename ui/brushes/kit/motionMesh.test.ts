@@ -142,6 +142,14 @@ describe('motion meshes', () => {
     expect(motionTurn(look, 3, true)).toBe(0);
   });
 
+  test('a spin turns a piece by its own wave, and not while time stands still', () => {
+    const look: MotionLook = { motion: 'spin', rate: 0.8, phase: 0.3, bornAt: 1 };
+    expect(motionTurn(look, 3.5, false)).toBeCloseTo(0.8 * 2.5 + 0.3, 9);
+    expect(motionTurn(look, 3.5, true)).toBe(0);
+    expect(motionStrength(look, 3.5, false)).toBe(1);
+    expect(motionOffset(look, 3.5, false)).toEqual([0, 0]);
+  });
+
   test('a drawing lays as still pieces of its own triangles, in its colours, shown while time stands still', () => {
     const clock = new MotionClock();
     clock.set(3, true);

@@ -36,6 +36,8 @@ import { gust, gustAt } from '../../surface/windField';
  *   0, push e: a brief flash once a turn, sweeping along `move` as it shows.
  * - `chord`: push u = power x (2f - 1), v √(1 - u²): a chord sweeping across an ellipse once a
  *   turn along `move`, from `power` of its radius before it to as far past, as long as it spans.
+ * - `spin`: v 1, no push, the scaled offsets turned by θ: a piece turning round its place at its
+ *   rate (a wheel), standing unturned while time stands still.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -59,6 +61,7 @@ export const motions = {
   leap: 16,
   sweep: 17,
   chord: 18,
+  spin: 19,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -262,6 +265,7 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
     const u = power * (2 * fraction(t) - 1);
     return [Math.sqrt(Math.max(0, 1 - u * u)), u, u];
   },
+  spin: () => [1, 0, 0],
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -328,8 +332,10 @@ export function motionColour(look: MotionLook, colour: number, seconds: number, 
 
 /** The angle a piece's scaled offsets are turned by at `seconds` of its view's age. */
 export function motionTurn(look: MotionLook, seconds: number, frozen: boolean): number {
-  if (!look.turn || frozen) return 0;
-  return look.turn.by * Math.sin(look.turn.rate * Math.max(0, seconds - (look.bornAt ?? 0)) + look.turn.phase);
+  if (frozen) return 0;
+  const spun = look.motion === 'spin' ? thetaOf(look, seconds) : 0;
+  if (!look.turn) return spun;
+  return spun + look.turn.by * Math.sin(look.turn.rate * Math.max(0, seconds - (look.bornAt ?? 0)) + look.turn.phase);
 }
 
 /**
@@ -483,8 +489,8 @@ void main() {
   // aBlow: the weighted pushes of a unit of wind x and of wind y; aLean.z: the size's share a unit of wind y.
   vec2 scaled = (aScaled + aBlow.xy * wind.x + aBlow.zw * wind.y) * size * (1.0 + aLean.z * wind.y);
   // aTurn: how far the scaled offsets swing, its rate and phase.
-  if (aTurn.x != 0.0 && uFrozen < 0.5) {
-    float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z);
+  if ((aTurn.x != 0.0 || motion == ${motions.spin}) && uFrozen < 0.5) {
+    float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0);
     scaled = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * scaled;
   }
   vec2 position = aPosition + scaled - aScaled * aSize.z;

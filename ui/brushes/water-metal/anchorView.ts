@@ -1,9 +1,11 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom, smoothstep } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { starShape } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { GlintStars } from './metalLight';
+import { ValuesGate } from '../kit/redrawGates';
+import { swayAbout } from '../plant-wood-fire-wind/plantLayer';
+import { layPosed, shapesOf } from './restingMetal';
 
 const most = 60;
 const sizeModel = { base: 8, pressure: 6.5, slow: 5.5, spacing: 2.9, spacingBase: 3, spacingFast: 2, heaviest: 12 };
@@ -232,72 +234,85 @@ interface AnchorParts {
   coiled: boolean;
 }
 
-/** Ship anchors dropped from above that bounce, rock and coil their ropes. */
+/** An anchor rests once its rocking after the bounces has died away (ms after it lands). */
+const restAfter = 6000;
+const star = starShape();
+
+/** The gentle rocking of a resting anchor about its place, which the kit's program runs. */
+export const rockLook = (anchor: Anchor) => swayAbout(anchor.x, anchor.y, rocking.sway, rocking.swayRate, anchor.phase);
+
+/**
+ * Ship anchors dropped from above that bounce, rock and coil their ropes. An anchor at rest is
+ * laid into a motion mesh, where the kit's program rocks it and glints it; one still falling,
+ * bouncing or coiling its rope is drawn once and moved.
+ */
 export class AnchorView extends LivingView {
+  private readonly resting = this.motionMesh();
   private readonly shapes = new Container();
-  private readonly shine = new Container();
-  private readonly stars = new GlintStars(this.shine);
+  private readonly glints = this.motionMesh(star);
   private model: AnchorsModel = emptyAnchors;
-  private parts: AnchorParts[] = [];
-  private readonly groups = new PieceObjects(this.shapes, (i) => this.anchorGroup(i));
+  private parts: (AnchorParts | null)[] = [];
+  private readonly rested = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.shapes, this.shine);
+    this.container.addChild(this.resting, this.shapes, this.glints);
   }
 
-  private anchorGroup(i: number): Container {
+  private anchorGroup(i: number): AnchorParts {
     const anchor = this.model.anchors[i];
     const group = new Container();
-    const shadow = this.keptPiece(
-      new Graphics().ellipse(0, 0, 1.1 * anchor.size, 0.25 * anchor.size).fill({ color: look.shadow, alpha: 0.22 }),
-      1,
-    );
+    const shadow = new Graphics().ellipse(0, 0, 1.1 * anchor.size, 0.25 * anchor.size).fill({ color: look.shadow, alpha: 0.22 });
     shadow.position.set(0, shape.shank.bottom * anchor.size);
     const body = new Container();
     const rope = new Graphics();
-    body.addChild(rope, this.keptPiece(anchorPiece(anchor), 1.2));
+    body.addChild(rope, anchorPiece(anchor));
     group.addChild(shadow, body);
-    this.parts[i] = { group, shadow, rope, coiled: false };
-    return group;
+    this.shapes.addChild(group);
+    return { group, shadow, rope, coiled: false };
   }
 
   protected rebuild(): void {
     this.model = anchorsModelOf(this.stroke);
-    this.groups.reset();
-    this.parts = [];
-    this.groups.grow(this.model.anchors.length);
+    for (let i = 0; i < this.parts.length; i++) this.dropLive(i);
+    this.parts = this.model.anchors.map(() => null);
+    this.rested.always();
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     const { age, ambient: t, reducedMotion } = this;
     const { anchors } = this.model;
-    this.stars.begin();
+    let resting = 0;
     for (let k = 0; k < anchors.length; k++) {
       const anchor = anchors[k];
-      const parts = this.parts[k];
+      const since = reducedMotion ? Infinity : age - anchor.bornAt;
+      if (since < 0) {
+        this.dropLive(k);
+        continue;
+      }
+      const { height, squash, landed } = Number.isFinite(since) ? anchorHeight(anchor, since) : { height: 0, squash: 0, landed: Infinity };
+      if (landed >= restAfter) {
+        resting++;
+        this.dropLive(k);
+        continue;
+      }
+      const parts = (this.parts[k] ??= this.anchorGroup(k));
       const { group, shadow, rope } = parts;
       const body = group.children[1];
-      const since = reducedMotion ? Infinity : age - anchor.bornAt;
-      group.visible = since >= 0;
-      if (!group.visible) continue;
       const s = anchor.size;
-      const { height, squash, landed } = Number.isFinite(since) ? anchorHeight(anchor, since) : { height: 0, squash: 0, landed: Infinity };
       const l = bounce.base - bounce.weight * anchor.weight;
       const seconds = landed / 1000;
       const rock =
         landed < 0
           ? fall.wobble * Math.sin(since / fall.wobbleRate + anchor.phase)
-          : reducedMotion
-            ? 0
-            : anchor.rock * l * Math.exp(-seconds) * Math.sin(rocking.rate * seconds) +
-              rocking.sway * Math.sin(rocking.swayRate * t + anchor.phase) * clamp(landed / rocking.growTime);
+          : anchor.rock * l * Math.exp(-seconds) * Math.sin(rocking.rate * seconds) +
+            rocking.sway * Math.sin(rocking.swayRate * t + anchor.phase) * clamp(landed / rocking.growTime);
       group.position.set(anchor.x, anchor.y);
       body.position.set(0, -height);
       body.rotation = anchor.tilt + rock;
       body.scale.set(1 + bounce.squashX * squash, 1 - bounce.squashY * squash);
-      group.alpha = Number.isFinite(since) ? clamp(since / fall.fade) : 1;
+      group.alpha = clamp(since / fall.fade);
       const near = 1 / (1 + height / (3 * s));
       shadow.scale.set(near);
       shadow.alpha = near;
@@ -307,19 +322,48 @@ export class AnchorView extends LivingView {
         drawRope(rope.clear(), anchor, ropePoints(anchor, coil, swing));
         parts.coiled = coil >= 1;
       }
-      if (landed < 0 || reducedMotion) continue;
-      const e = Math.max(0, Math.sin(glintLook.rate * t + anchor.phase + glintLook.step * k)) ** glintLook.power;
-      if (e < glintLook.least) continue;
-      const px = k % 2 === 1 ? -0.3 * shape.ring.radius * s : -0.95 * s;
-      const py = k % 2 === 1 ? shape.ring.y * s - 0.8 * shape.ring.radius * s : 0.15 * s;
-      const cos = Math.cos(body.rotation);
-      const sin = Math.sin(body.rotation);
-      this.stars.star(anchor.x + px * cos - py * sin, anchor.y - height + px * sin + py * cos, glintLook.size * e, e);
     }
-    this.stars.end();
+    if (this.rested.changed(resting, reducedMotion)) this.layResting();
   }
 
-  protected override release(): void {
-    this.stars.destroy();
+  /** Lays the resting anchors, their ropes coiled, with their glints (anchors rest in the order they drop). */
+  private layResting(): void {
+    const { anchors } = this.model;
+    this.resting.begin();
+    this.glints.begin();
+    for (let k = 0; k < anchors.length; k++) {
+      const anchor = anchors[k];
+      const since = this.reducedMotion ? Infinity : this.age - anchor.bornAt;
+      if (!(since >= 0 && anchorHeight(anchor, since).landed >= restAfter)) continue;
+      const s = anchor.size;
+      const pose = { x: anchor.x, y: anchor.y, rotation: anchor.tilt };
+      const shadow = new Graphics().ellipse(0, 0, 1.1 * s, 0.25 * s).fill({ color: look.shadow, alpha: 0.22 });
+      layPosed(this.resting, shapesOf(shadow), { x: anchor.x, y: anchor.y + shape.shank.bottom * s });
+      const rope = new Graphics();
+      drawRope(rope, anchor, ropePoints(anchor, 1, 0));
+      const rock = rockLook(anchor);
+      layPosed(this.resting, shapesOf(rope), pose, rock);
+      layPosed(this.resting, shapesOf(anchorPiece(anchor)), pose, rock);
+      const px = k % 2 === 1 ? -0.3 * shape.ring.radius * s : -0.95 * s;
+      const py = k % 2 === 1 ? shape.ring.y * s - 0.8 * shape.ring.radius * s : 0.15 * s;
+      const cos = Math.cos(anchor.tilt);
+      const sin = Math.sin(anchor.tilt);
+      this.glints.add(anchor.x + px * cos - py * sin, anchor.y + px * sin + py * cos, 0xffffff, 1, {
+        motion: 'glint',
+        rate: glintLook.rate,
+        phase: anchor.phase + glintLook.step * k,
+        power: glintLook.power,
+        from: glintLook.least,
+        sizeBase: 0,
+        sizeGrowth: glintLook.size,
+      });
+    }
+    this.resting.end();
+    this.glints.end();
+  }
+
+  private dropLive(k: number): void {
+    this.parts[k]?.group.destroy({ children: true });
+    this.parts[k] = null;
   }
 }

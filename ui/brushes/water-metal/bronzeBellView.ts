@@ -2,11 +2,13 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
+import { starShape } from '../kit/drawing';
+import type { BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { RingMesh } from '../kit/ringMesh';
-import { cycle } from '../kit/timing';
-import { GlintStars } from './metalLight';
+import { swayAbout } from '../plant-wood-fire-wind/plantLayer';
+import { glintStarLook, layPosed, shapesOf } from './restingMetal';
 
 const most = 46;
 const tapBelow = 14;
@@ -262,65 +264,112 @@ interface BellParts {
   readonly clapper: Graphics;
 }
 
-/** Bronze bells that drop onto their hangers, swing, ring and glint. */
+/** A bell rests once its swing after landing has died away, seconds after it lands. */
+const restAfter = 10;
+const star = starShape();
+
+/** A bell's shapes as it rests: clapper, body and hanger about its hanger. */
+interface RestingBell {
+  readonly clapper: BuiltShape[];
+  readonly body: BuiltShape[];
+  readonly hanger: BuiltShape[];
+}
+
+/**
+ * The slow sway of a resting bell about its hanger (x, y), and of its clapper, which lags the
+ * bell by turning back about its own top: the two small turns make one about a point above.
+ */
+export function restingSways(bell: Bell, x: number, y: number) {
+  const rate = motion.swayRate;
+  const lag = 1 - motion.clapperSway;
+  return {
+    bell: swayAbout(x, y, motion.sway, rate, bell.phase),
+    clapper: swayAbout(x, y - (shape.clapperAt * bell.radius * motion.clapperSway) / lag, lag * motion.sway, rate, bell.phase),
+  };
+}
+
+/**
+ * Bronze bells that drop onto their hangers, swing, ring and glint. A bell at rest is laid into
+ * a motion mesh, where the kit's program sways it and its clapper and flashes its glint; a bell
+ * still dropping or swinging is drawn once and moved, and dropped once it rests.
+ */
 export class BronzeBellView extends LivingView {
+  private readonly resting = this.motionMesh();
   private readonly bellsLayer = new Container();
   private readonly rings = new Container();
-  private readonly glints = new Container();
-  private readonly stars = new GlintStars(this.glints);
+  private readonly glints = this.motionMesh(star);
   /** Per bell its sound rings, each a ring and the light ring under it. */
   private ringLines: RingMesh[][] = [];
   private model: BellsModel = emptyBells;
-  private parts: BellParts[] = [];
-  private readonly groups = new PieceObjects(this.bellsLayer, (i) => this.bellGroup(i));
+  private parts: (BellParts | null)[] = [];
+  private restingBells: (RestingBell | null)[] = [];
+  private readonly rested = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.bellsLayer, this.rings, this.glints);
+    this.container.addChild(this.resting, this.bellsLayer, this.rings, this.glints);
   }
 
-  private bellGroup(i: number): Container {
+  private bellGroup(i: number): BellParts {
     const bell = this.model.bells[i];
     const group = new Container();
     const swinging = new Container();
-    const clapper = this.keptPiece(clapperPiece(bell), 1.2);
+    const clapper = clapperPiece(bell);
     clapper.position.set(0, shape.clapperAt * bell.radius);
-    swinging.addChild(clapper, this.keptPiece(bellBody(bell), 1.2));
-    group.addChild(swinging, this.keptPiece(hangerPiece(bell)));
-    this.parts[i] = { group, swinging, clapper };
-    return group;
+    swinging.addChild(clapper, bellBody(bell));
+    group.addChild(swinging, hangerPiece(bell));
+    this.bellsLayer.addChild(group);
+    return { group, swinging, clapper };
   }
 
   protected rebuild(): void {
     this.model = bellsModelOf(this.stroke);
-    this.groups.reset();
-    this.parts = [];
-    this.groups.grow(this.model.bells.length);
+    for (let i = 0; i < this.parts.length; i++) this.dropLive(i);
+    this.parts = this.model.bells.map(() => null);
+    this.restingBells = this.model.bells.map(() => null);
+    this.rested.always();
     for (const child of this.rings.removeChildren()) destroyOwned(child);
+    // Rings show only while they sound: a bell found already at rest draws none.
     this.ringLines = this.model.bells.map(() =>
-      Array.from({ length: 2 * soundRings.most }, (_, n) =>
-        this.rings.addChild(
-          new RingMesh(1, soundRings.points, soundRings.squash, { width: 0.8, colour: n % 2 === 0 ? soundRings.colour : soundRings.under }),
-        ),
-      ),
+      Array.from({ length: 2 * soundRings.most }, (_, n) => {
+        const ring = new RingMesh(1, soundRings.points, soundRings.squash, {
+          width: 0.8,
+          colour: n % 2 === 0 ? soundRings.colour : soundRings.under,
+        });
+        ring.visible = false;
+        return this.rings.addChild(ring);
+      }),
     );
+  }
+
+  /** Seconds since bell i landed; 0 before and under reduced motion. */
+  private sinceLanding(bell: Bell): number {
+    return this.reducedMotion ? 0 : Math.max(0, (this.age - bell.bornAt - bell.dropTime) / 1000);
+  }
+
+  private restsNow(bell: Bell): boolean {
+    return this.reducedMotion || this.sinceLanding(bell) >= restAfter;
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     const { age, ambient: t, reducedMotion } = this;
     const { bells } = this.model;
-    this.stars.begin();
+    let resting = 0;
     for (let i = 0; i < bells.length; i++) {
       const bell = bells[i];
-      const { group, swinging, clapper } = this.parts[i];
+      if (this.restsNow(bell) || age < bell.bornAt) {
+        if (this.restsNow(bell)) resting++;
+        this.dropLive(i);
+        continue;
+      }
+      const { group, swinging, clapper } = (this.parts[i] ??= this.bellGroup(i));
       const s = bell.radius;
-      group.visible = reducedMotion || age >= bell.bornAt;
-      const c = reducedMotion ? 1 : clamp((age - bell.bornAt) / bell.dropTime);
+      const c = clamp((age - bell.bornAt) / bell.dropTime);
       group.position.set(bell.x, bell.y - bellModel.hang * s - motion.fall * s * (1 - c * c));
       group.alpha = clamp(motion.fadeIn * c);
-      const since = reducedMotion ? 0 : Math.max(0, (age - bell.bornAt - bell.dropTime) / 1000);
-      const landed = !reducedMotion && c >= 1;
+      const since = this.sinceLanding(bell);
+      const landed = c >= 1;
       const w = motion.pitch - motion.pitchRadius * s;
       const sway = landed ? motion.sway * Math.sin(motion.swayRate * t + bell.phase) * clamp(since / motion.swayGrowth) : 0;
       const angle = landed ? bell.swing * Math.exp(-since / motion.decay) * Math.sin(w * since) + sway : 0;
@@ -332,21 +381,37 @@ export class BronzeBellView extends LivingView {
           motion.clapperSway * sway
         : 0;
       this.layRings(i, landed && since < soundRings.lasts ? since : Number.NaN);
-      const period = glintLook.periodBase + glintLook.periodRandom * (bell.phase / (2 * Math.PI));
-      const f = cycle(since / period + bell.phase, 1);
-      if (landed && since > glintLook.after && f < glintLook.share) {
-        const e = Math.sin((Math.PI * f) / glintLook.share);
-        const px = glintLook.x * s;
-        const py = glintLook.y * s;
-        this.stars.star(
-          group.x + px * Math.cos(angle) - py * Math.sin(angle),
-          group.y + px * Math.sin(angle) + py * Math.cos(angle),
-          glintLook.size * e,
-          e,
-        );
-      }
     }
-    this.stars.end();
+    if (this.rested.changed(resting, reducedMotion)) this.layResting();
+  }
+
+  /** Lays the resting bells, which rest in the order they drop, with their glints (none under reduced motion). */
+  private layResting(): void {
+    const { bells } = this.model;
+    this.resting.begin();
+    this.glints.begin();
+    for (let i = 0; i < bells.length; i++) {
+      const bell = bells[i];
+      if (!this.restsNow(bell)) continue;
+      const s = bell.radius;
+      const x = bell.x;
+      const y = bell.y - bellModel.hang * s;
+      const shapes = (this.restingBells[i] ??= {
+        clapper: shapesOf(clapperPiece(bell)),
+        body: shapesOf(bellBody(bell)),
+        hanger: shapesOf(hangerPiece(bell)),
+      });
+      const sways = restingSways(bell, x, y);
+      layPosed(this.resting, shapes.clapper, { x, y: y + shape.clapperAt * s }, sways.clapper);
+      layPosed(this.resting, shapes.body, { x, y }, sways.bell);
+      layPosed(this.resting, shapes.hanger, { x, y });
+      if (this.reducedMotion) continue;
+      const period = glintLook.periodBase + glintLook.periodRandom * (bell.phase / (2 * Math.PI));
+      const glint = glintStarLook(period, bell.phase, (bell.bornAt + bell.dropTime) / 1000, glintLook.share, glintLook.size);
+      this.glints.add(x + glintLook.x * s, y + glintLook.y * s, 0xffffff, 1, glint);
+    }
+    this.resting.end();
+    this.glints.end();
   }
 
   /** Bell i's sound rings widening from its mouth `since` seconds after it landed; none at NaN. */
@@ -373,7 +438,8 @@ export class BronzeBellView extends LivingView {
     }
   }
 
-  protected override release(): void {
-    this.stars.destroy();
+  private dropLive(i: number): void {
+    this.parts[i]?.group.destroy({ children: true });
+    this.parts[i] = null;
   }
 }

@@ -1,11 +1,14 @@
-import { Container, Graphics } from 'pixi.js';
+import { Graphics } from 'pixi.js';
 import { clamp, mixColour, pointAtDistance, seededRandom, smoothPasses, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { star } from '../kit/drawing';
+import { star, starShape } from '../kit/drawing';
+import { builtShapes, layDrawn, layShapes, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
+import type { MotionLook } from '../kit/motionProgram';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
-import { GlintStars, metalLight } from './metalLight';
+import { metalLight } from './metalLight';
+import { glintStarLook } from './restingMetal';
 
 const shapeModel = {
   leanBase: 0.38,
@@ -284,33 +287,35 @@ interface HelixPoint {
 }
 
 /** A front half turn's shine: a white line just toward the light. */
-function shineLine(g: Graphics, points: readonly HelixPoint[], alpha: number): void {
+function shineLine(g: Drawing, points: readonly HelixPoint[], alpha: number): void {
   const d = shine.offset * points[0].width;
   g.moveTo(points[0].x + metalLight.x * d, points[0].y + metalLight.y * d);
   for (let i = 1; i < points.length; i++) g.lineTo(points[i].x + metalLight.x * d, points[i].y + metalLight.y * d);
   g.stroke({ color: 0xffffff, width: Math.max(0.5, 0.28 * points[0].width), alpha, cap: 'round' });
 }
 
-/** A helical spring wound along the path with hooked ends, springing into place and bouncing. */
+const starPiece = starShape();
+
+/**
+ * A helical spring wound along the path with hooked ends, springing into place and bouncing.
+ * Once wound it is laid into one motion mesh, where the kit's program runs the band of light
+ * along its front half turns and flashes its star; while it winds it is drawn each frame.
+ */
 export class CoilView extends LivingView {
   private readonly back = new Graphics();
   private readonly body = new Graphics();
   private readonly shine = new Graphics();
+  private readonly wound = this.motionMesh();
+  private readonly woundStar = this.motionMesh(starPiece);
   private model: CoilModel = emptyCoil;
   private readonly gate = new SettleGate();
   private fronts: HelixPoint[][] = [];
   private readonly shineGate = new KeyGate<string>();
   private starShown = false;
-  /** Once wound, each front half turn's shine line, drawn once and shown dim or bright; the star a piece. */
-  private readonly shineLines = new Container();
-  private readonly starLayer = new Container();
-  private readonly stars = new GlintStars(this.starLayer);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.back, this.body, this.shine, this.shineLines, this.starLayer);
-    this.stillLayers.add(this.back);
-    this.stillLayers.add(this.body);
+    this.container.addChild(this.back, this.body, this.shine, this.wound, this.woundStar);
   }
 
   private get settleAt(): number {
@@ -325,14 +330,19 @@ export class CoilView extends LivingView {
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     if (this.motionChanged) this.gate.unsettle();
+    if (!this.gate.open) return;
     const age = this.reducedMotion ? Number.POSITIVE_INFINITY : this.age;
-    if (this.gate.open) {
-      this.wind(age);
-      if (this.reducedMotion || this.age >= this.settleAt) this.gate.settle();
+    this.wind(age);
+    if (this.reducedMotion || this.age >= this.settleAt) {
+      this.gate.settle();
+      this.layWound();
+    } else {
+      this.wound.begin();
+      this.wound.end();
+      this.woundStar.begin();
+      this.woundStar.end();
+      this.drawShine(this.age / 1000);
     }
-    const t = this.reducedMotion ? 0 : this.age / 1000;
-    if (this.gate.open) this.drawShine(t);
-    else this.placeShine(t);
   }
 
   /** Winds the helix up to its growing end, with its hooks, and draws the back and front half turns. */
@@ -446,42 +456,47 @@ export class CoilView extends LivingView {
     return run[run.length >> 1];
   }
 
-  /** The wound coil's shine: its lines shown dim, bright or not at all, and the star placed. */
-  private placeShine(t: number): void {
-    const lines = this.shineLines.children;
-    if (lines.length !== this.fronts.length) {
-      this.dropShine();
-      this.shine.clear();
-      for (const points of this.fronts) shineLine(this.shineLines.addChild(new Graphics()), points, 1);
-    }
-    for (let turn = 0; turn < lines.length; turn++) {
-      const glow = this.glowOf(turn, t);
-      lines[turn].visible = glow > 0;
-      lines[turn].alpha = glow < shine.brightFrom ? shine.dim : shine.bright;
-    }
-    const e = this.starStrength(t);
-    this.stars.begin();
-    if (this.fronts.length > 0 && e > 0) {
+  /**
+   * Lays the wound coil: its back and front half turns as last drawn, each front's shine line dim
+   * where the band's glow is on and brighter over it where the glow is strong, and the star.
+   */
+  private layWound(): void {
+    const mesh = this.wound;
+    mesh.begin();
+    layShapes(mesh, builtShapes(this.back.context));
+    layShapes(mesh, builtShapes(this.body.context));
+    const on = 0.5 + 0.5 * shine.from;
+    const strong = 0.5 + 0.5 * (shine.from + shine.brightFrom * shine.span);
+    const over = 1 - (1 - shine.bright) / (1 - shine.dim);
+    this.fronts.forEach((points, turn) => {
+      const glow = this.glowOf(turn, 0);
+      // The band's sine as a pulse: shown, at a steady alpha, where it passes a threshold.
+      const band = (from: number, still: boolean): MotionLook => ({
+        motion: 'pulse',
+        rate: -shine.rate,
+        phase: shine.along * turn + this.model.phase,
+        from,
+        bias: -1,
+        still: still ? 1 : 0,
+      });
+      layDrawn(mesh, band(on, glow > 0), (g) => shineLine(g, points, shine.dim));
+      layDrawn(mesh, band(strong, glow >= shine.brightFrom), (g) => shineLine(g, points, over));
+    });
+    mesh.end();
+    this.woundStar.begin();
+    if (this.fronts.length > 0) {
       const p = this.starPoint();
-      this.stars.star(p.x + metalLight.x * 0.3 * p.width, p.y + metalLight.y * 0.3 * p.width, shine.size * e, e);
+      this.woundStar.add(p.x + metalLight.x * 0.3 * p.width, p.y + metalLight.y * 0.3 * p.width, 0xffffff, 1, {
+        ...glintStarLook(shine.period, 0, 0, shine.share, shine.size),
+        still: shine.still,
+      });
     }
-    this.stars.end();
-  }
-
-  private dropShine(): void {
-    for (const line of this.shineLines.removeChildren()) line.destroy();
-    this.stars.begin();
-    this.stars.end();
-  }
-
-  protected override release(): void {
-    this.dropShine();
-    this.stars.destroy();
+    this.woundStar.end();
+    for (const g of [this.back, this.body, this.shine]) g.clear();
   }
 
   /** A band of light travelling along the front half turns, and a star glint now and then. */
   private drawShine(t: number): void {
-    if (this.shineLines.children.length > 0) this.dropShine();
     const glows = this.fronts.map((_, turn) => this.glowOf(turn, t));
     const e = this.starStrength(t);
     // The band shows in two strengths: drawn again only when a turn changes strength, or while the star shows.

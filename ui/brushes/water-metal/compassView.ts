@@ -1,10 +1,12 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { starShape } from '../kit/drawing';
+import type { BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
-import { GlintStars } from './metalLight';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
+import { glintStarLook, layPosed, layAbout, shapesOf } from './restingMetal';
 
 const most = 80;
 const tapBelow = 12;
@@ -232,6 +234,17 @@ interface CompassParts {
   readonly glass: Graphics;
 }
 
+/** A compass's pieces as laid once it rests: dial, needle and glass. */
+interface RestingShapes {
+  readonly dial: BuiltShape[];
+  readonly needle: BuiltShape[];
+  readonly glass: BuiltShape[];
+}
+
+/** The needle rests once its swing has died away and its tremble has risen (ms after the compass is born). */
+const needleRest = 6500;
+const star = starShape();
+
 /** Places a piece that swings from its bow. */
 function placeSwung(piece: Container, x: number, y: number, angle: number, scale: number, alpha: number): void {
   piece.position.set(x, y);
@@ -240,77 +253,147 @@ function placeSwung(piece: Container, x: number, y: number, angle: number, scale
   piece.alpha = alpha;
 }
 
-/** Pocket compasses that swing in on their bows while their needles settle north. */
+/** Where a compass's dial hangs from its bow, swung by `angle` and scaled. */
+function dialAt(c: Compass, angle: number, scale: number): { x: number; y: number } {
+  const reach = swingIn.bow * c.radius * scale;
+  return { x: c.x - reach * Math.sin(angle), y: c.y - swingIn.bow * c.radius + reach * Math.cos(angle) };
+}
+
+/** The living tremble of a resting needle, turning about its pivot: the kit's program runs it. */
+export function trembleLook(c: Compass, x: number, y: number): MotionLook {
+  const [first, second, third] = tremble;
+  return {
+    motion: 'sway',
+    rate: second.rate,
+    phase: second.phase * c.phase,
+    bornAt: (c.bornAt + needleMotion.from) / 1000,
+    move: [second.amount, 0],
+    pivot: [x, y],
+    swing: [third.rate, third.phase * c.phase, third.amount / second.amount],
+    turn: { by: first.amount, rate: first.rate, phase: first.phase * c.phase },
+    still: 1,
+  };
+}
+
+/**
+ * Pocket compasses that swing in on their bows while their needles settle north. A compass at
+ * rest is laid into motion meshes (its dial under the live needles, its needle and glass over
+ * them), where the kit's program trembles its needle and flashes its glint; the pieces of a
+ * compass still swinging in are drawn once and moved.
+ */
 export class CompassView extends LivingView {
+  private readonly restingDials = this.motionMesh();
   private readonly dials = new Container();
   private readonly live = new Container();
+  private readonly restingTops = this.motionMesh();
   private readonly glassLayer = new Container();
-  private readonly glints = new Container();
-  private readonly stars = new GlintStars(this.glints);
+  private readonly glints = this.motionMesh(star);
   private model: CompassesModel = emptyCompasses;
-  private parts: CompassParts[] = [];
-  private readonly dialPieces = new PieceObjects(this.dials, (i) => this.keptPiece(dialPiece(this.model.compasses[i]), 1.2));
-  private readonly needlePieces = new PieceObjects(this.live, (i) => this.keptPiece(needlePiece(this.model.compasses[i]), 1.2));
-  private readonly glassPieces = new PieceObjects(this.glassLayer, (i) => this.keptPiece(glassPiece(this.model.compasses[i]), 1.2));
+  private parts: (CompassParts | null)[] = [];
+  private resting: (RestingShapes | null)[] = [];
+  private readonly rested = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.dials, this.live, this.glassLayer, this.glints);
+    this.container.addChild(this.restingDials, this.dials, this.live, this.restingTops, this.glassLayer, this.glints);
   }
 
   protected rebuild(): void {
     this.model = compassesModelOf(this.stroke);
-    for (const pieces of [this.dialPieces, this.needlePieces, this.glassPieces]) {
-      pieces.reset();
-      pieces.grow(this.model.compasses.length);
-    }
-    this.parts = this.model.compasses.map((_, i) => ({
-      dial: this.dialPieces.all[i],
-      needle: this.needlePieces.all[i],
-      glass: this.glassPieces.all[i],
-    }));
+    for (let i = 0; i < this.parts.length; i++) this.dropLive(i);
+    this.parts = this.model.compasses.map(() => null);
+    this.resting = this.model.compasses.map(() => null);
+    this.rested.always();
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     const { age, reducedMotion } = this;
     const { compasses } = this.model;
-    this.stars.begin();
+    let dialsResting = 0;
+    let needlesResting = 0;
     for (let i = 0; i < compasses.length; i++) {
       const c = compasses[i];
-      const { dial, needle, glass } = this.parts[i];
       const t = reducedMotion ? Infinity : age - c.bornAt;
-      const shown = t >= 0;
-      dial.visible = needle.visible = glass.visible = shown;
-      if (!shown) continue;
+      if (t >= swingIn.rest) dialsResting++;
+      if (t >= needleRest) {
+        needlesResting++;
+        this.dropLive(i);
+        continue;
+      }
+      if (t < 0) {
+        if (this.parts[i]) this.dropLive(i);
+        continue;
+      }
+      const { dial, needle, glass } = this.liveParts(i);
       const swinging = t < swingIn.rest;
       const seconds = t / 1000;
       const scale = swinging ? 0.3 + 0.7 * easeOutBack(clamp(t / swingIn.grow), swingIn.overshoot) : 1;
       const angle = c.tilt + (swinging ? c.swing * Math.exp(-swingIn.decay * seconds) * Math.cos(swingIn.rate * seconds) : 0);
       const alpha = swinging ? clamp(t / swingIn.fade) : 1;
-      // The dial hangs from its bow, 1.28 radii above its place, and swings about it.
-      const reach = swingIn.bow * c.radius * scale;
-      const hx = c.x;
-      const hy = c.y - swingIn.bow * c.radius;
-      const x = hx - reach * Math.sin(angle);
-      const y = hy + reach * Math.cos(angle);
+      const { x, y } = dialAt(c, angle, scale);
+      // A resting dial and glass are laid; the needle stays live until it rests too.
+      dial.visible = glass.visible = swinging;
       placeSwung(dial, x, y, angle, scale, alpha);
       placeSwung(glass, x, y, angle, scale, alpha);
       needle.position.set(x, y);
       needle.scale.set(Math.max(0.001, scale));
       needle.alpha = alpha;
-      needle.rotation = reducedMotion ? 0 : needleAngle(c, t);
-      if (reducedMotion || swinging) continue;
-      const f = cycle(seconds / c.glintPeriod + c.phase / (2 * Math.PI), 1);
-      if (f >= glintLook.share) continue;
-      const a = glintLook.at + angle;
-      const e = Math.sin((Math.PI * f) / glintLook.share);
-      this.stars.star(x + 0.95 * c.radius * Math.cos(a), y + 0.95 * c.radius * Math.sin(a), glintLook.size * e, e);
+      needle.rotation = needleAngle(c, t);
     }
-    this.stars.end();
+    if (this.rested.changed(dialsResting, needlesResting, reducedMotion)) this.layResting();
   }
 
-  protected override release(): void {
-    this.stars.destroy();
+  /** Lays the resting dials, needles, glasses and glints: compasses rest in the order they are born. */
+  private layResting(): void {
+    const { compasses } = this.model;
+    const meshes = [this.restingDials, this.restingTops, this.glints];
+    for (const mesh of meshes) mesh.begin();
+    for (let i = 0; i < compasses.length; i++) {
+      const c = compasses[i];
+      const t = this.reducedMotion ? Infinity : this.age - c.bornAt;
+      if (t < swingIn.rest) continue;
+      const shapes = this.restingShapes(i);
+      const { x, y } = dialAt(c, c.tilt, 1);
+      layPosed(this.restingDials, shapes.dial, { x, y, rotation: c.tilt });
+      if (t >= needleRest) layAbout(this.restingTops, shapes.needle, x, y, trembleLook(c, x, y));
+      const a = glintLook.at + c.tilt;
+      const glint = glintStarLook(c.glintPeriod, c.phase / (2 * Math.PI), c.bornAt / 1000, glintLook.share, glintLook.size);
+      this.glints.add(x + 0.95 * c.radius * Math.cos(a), y + 0.95 * c.radius * Math.sin(a), 0xffffff, 1, glint);
+    }
+    // Glass lies over every resting needle and the live ones under it.
+    for (let i = 0; i < compasses.length; i++) {
+      const c = compasses[i];
+      const t = this.reducedMotion ? Infinity : this.age - c.bornAt;
+      if (t < swingIn.rest) continue;
+      const { x, y } = dialAt(c, c.tilt, 1);
+      layPosed(this.restingTops, this.restingShapes(i).glass, { x, y, rotation: c.tilt });
+    }
+    for (const mesh of meshes) mesh.end();
+  }
+
+  private restingShapes(i: number): RestingShapes {
+    const c = this.model.compasses[i];
+    return (this.resting[i] ??= {
+      dial: shapesOf(dialPiece(c)),
+      needle: shapesOf(needlePiece(c)),
+      glass: shapesOf(glassPiece(c)),
+    });
+  }
+
+  private liveParts(i: number): CompassParts {
+    const c = this.model.compasses[i];
+    return (this.parts[i] ??= {
+      dial: this.dials.addChild(dialPiece(c)),
+      needle: this.live.addChild(needlePiece(c)),
+      glass: this.glassLayer.addChild(glassPiece(c)),
+    });
+  }
+
+  private dropLive(i: number): void {
+    const parts = this.parts[i];
+    if (!parts) return;
+    for (const piece of [parts.dial, parts.needle, parts.glass]) piece.destroy();
+    this.parts[i] = null;
   }
 }

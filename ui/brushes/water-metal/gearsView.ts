@@ -3,8 +3,11 @@ import { clamp, easeOutBack, pointAtDistance, seededRandom, strokeLength } from 
 import type { StrokeRecord } from '../../document/types';
 import { star } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate } from '../kit/redrawGates';
+import { builtShapes, layShapes, stillLook } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
+import { KeyGate, ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
+import { layAbout, layPosed, shapesOf } from './restingMetal';
 
 const pitches = [5.4, 6.6, 7.8, 9.2];
 const weightModel = { pressure: 0.5, slow: 0.5, speedScale: 2.5, firstSpeed: 0.4, at: [15, 30, 45, 60], from: 0.15, span: 0.65 };
@@ -110,6 +113,20 @@ const spread = (v: number) => clamp((v - weightModel.from) / weightModel.span);
 export function spinAt(t: number): number {
   const c = spinCurve;
   return c.rate * t + c.lift * (1 - Math.exp(-t / c.liftTime)) - c.start * (1 - Math.exp(-t / c.startTime));
+}
+
+/**
+ * The spin curve run by the kit's program on a settled train: a straight run between knots at
+ * `first` x `growth`^n seconds, through the curve at each knot, so a train's gears keep meshing
+ * and are laid again only at a knot. The knot before `t` (n, its time, the run's slope and start).
+ */
+export const spinKnots = { first: 4, growth: 1.1 };
+export function spinRun(t: number): { index: number; slope: number; from: number } {
+  const index = Math.max(0, Math.floor(Math.log(t / spinKnots.first) / Math.log(spinKnots.growth)));
+  const start = spinKnots.first * spinKnots.growth ** index;
+  const end = start * spinKnots.growth;
+  const slope = (spinAt(end) - spinAt(start)) / (end - start);
+  return { index, slope, from: spinAt(start) - slope * start };
 }
 
 /** A train of meshing gears along the stroke. */
@@ -312,10 +329,15 @@ function glintPieceOf(gear: Gear, pitch: number, p: Placement): GlintPiece {
 
 /** A train of meshing gears along the path that drop in, spin up and slowly ease off. */
 export class GearsView extends LivingView {
+  /** The landed train, laid once a run of the spin curve. */
+  private readonly resting = this.motionMesh();
+  /** The train while it lands, drawn and moved. */
+  private readonly live = new Container();
   private readonly shadows = new Graphics();
   private readonly wheels = new Container();
   private readonly still = new Graphics();
   private readonly glint = new Graphics();
+  private readonly laid = new ValuesGate();
   private train: GearTrain = { phase: 0, pitch: pitches[1], pace: 0, gears: [] };
   private bodies: { key: string; graphic: Graphics }[] = [];
   private landedAt = 0;
@@ -328,9 +350,8 @@ export class GearsView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.shadows, this.wheels, this.still, this.glint, this.glintPieces);
-    this.stillLayers.add(this.shadows);
-    this.stillLayers.add(this.still);
+    this.live.addChild(this.shadows, this.wheels, this.still, this.glint, this.glintPieces);
+    this.container.addChild(this.resting, this.live);
   }
 
   protected rebuild(): void {
@@ -342,7 +363,7 @@ export class GearsView extends LivingView {
       const old = this.bodies[i];
       if (old && old.key === key) return old;
       old?.graphic.destroy();
-      const graphic = this.keptPiece(gearBody(gear, pitch), 1 + 0.4 * 0.1);
+      const graphic = gearBody(gear, pitch);
       return { key, graphic };
     });
     for (const old of this.bodies.slice(gears.length)) old.graphic.destroy();
@@ -353,11 +374,22 @@ export class GearsView extends LivingView {
     this.stillGate.changed(-1);
     this.placements = gears.map(() => ({ x: 0, y: 0, scale: 0, height: 0, alpha: 0 }));
     for (const piece of this.glintPieces.removeChildren()) piece.destroy();
+    this.laid.always();
   }
 
   protected draw(): void {
     // Under reduced motion: drawn once all gears have landed, then left alone.
     if (this.standsStill(this.landedAt)) return;
+    if (this.age >= this.landedAt && (this.reducedMotion || this.age >= 1000 * spinKnots.first)) {
+      const run = this.reducedMotion ? -1 : spinRun(this.age / 1000).index;
+      if (this.laid.changed(run, this.reducedMotion)) this.layTrain();
+      return;
+    }
+    if (this.laid.changed(-2)) {
+      this.resting.begin();
+      this.resting.end();
+      this.live.visible = true;
+    }
     const { gears, pace } = this.train;
     const t = this.reducedMotion ? 0 : this.age / 1000;
     const spin = this.reducedMotion ? 0 : pace * spinAt(t);
@@ -393,6 +425,63 @@ export class GearsView extends LivingView {
       this.glintPieces.visible = false;
       this.drawGlint(placements, position);
     }
+  }
+
+  /**
+   * Lays the landed train into the motion mesh, which the kit's program spins along the current
+   * run of the spin curve and sweeps the glint along: shadows, wheels, light, glint. The gears
+   * drawn to be moved are dropped.
+   */
+  private layTrain(): void {
+    const { gears, pitch, pace } = this.train;
+    const mesh = this.resting;
+    const rest = { scale: 1, height: 0, alpha: 1 };
+    const placements = gears.map((gear) => ({ ...rest, x: gear.x, y: gear.y }));
+    this.drawStill(placements);
+    mesh.begin();
+    layShapes(mesh, builtShapes(this.shadows.context));
+    const run = spinRun(this.age / 1000);
+    gears.forEach((gear, k) => {
+      const turn = gear.turn * pace;
+      const spin: MotionLook = this.reducedMotion ? stillLook : { motion: 'spin', rate: turn * run.slope, phase: turn * run.from };
+      const body = shapesOf(gearBody(gear, pitch));
+      const cos = Math.cos(gear.offset);
+      const sin = Math.sin(gear.offset);
+      for (const shape of body) {
+        const turned = shape.points.map((p, j) =>
+          j % 2 === 0 ? p * cos - shape.points[j + 1] * sin : shape.points[j - 1] * sin + p * cos,
+        );
+        const placed = turned.map((p, j) => p + (j % 2 === 0 ? gear.x : gear.y));
+        mesh.addTriangles(placed, shape.triangles, shape.colour, shape.alpha, spin, undefined, turned);
+      }
+    });
+    layShapes(mesh, builtShapes(this.still.context));
+    const cycleLength = gears.length + sweep.beyond;
+    gears.forEach((gear, k) => {
+      // The sweep's light passes gear k once a cycle, when the sweep stands at it.
+      const passing = (from: number, sizeGrowth = 0): MotionLook => ({
+        motion: 'pass',
+        rate: (2 * Math.PI * sweep.pace) / cycleLength,
+        phase: (-2 * Math.PI * (k + sweep.lead)) / cycleLength,
+        power: cycleLength / sweep.reach,
+        from,
+        sizeBase: sizeGrowth > 0 ? 0 : 1,
+        sizeGrowth,
+      });
+      const { rims, star: starPiece } = glintPieceOf(gear, pitch, placements[k]);
+      const [x, y] = [starPiece.x, starPiece.y];
+      layPosed(mesh, shapesOf(rims), placements[k], passing(0));
+      layAbout(mesh, shapesOf(starPiece), x, y, passing(sweep.starFrom, 1));
+    });
+    mesh.end();
+    this.shadows.clear();
+    this.still.clear();
+    this.stillGate.changed(-1);
+    for (const { graphic } of this.bodies) graphic.destroy();
+    this.bodies = [];
+    for (const piece of this.glintPieces.removeChildren()) piece.destroy();
+    this.glint.clear();
+    this.live.visible = false;
   }
 
   /** How lit gear k is with the sweep at `position`. */

@@ -3,11 +3,12 @@ import type { Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
-import { viewOf } from '../first/testing';
+import { expectSettledMotionMeshes, viewOf } from '../first/testing';
+import { motionOffset, motionTurn } from '../kit/motionProgram';
 import { anchorHeight, anchorsModelOf, fallTime, type Anchor } from './anchorView';
 import { bellsModelOf } from './bronzeBellView';
 import { chimesOf } from './chimeView';
-import { compassesModelOf, needleAngle } from './compassView';
+import { compassesModelOf, needleAngle, trembleLook } from './compassView';
 import { keysModelOf } from './keyView';
 import { lanternsModelOf } from './lanternView';
 import { ringPose, ringsModelOf } from './ringView';
@@ -39,7 +40,7 @@ describe('bronzebell', () => {
     const view = viewOf(stroke);
     view.update(bell.bornAt + bell.dropTime + 500, 1, false);
     // Each ring is drawn twice, its light line a pixel below it: a line of moving vertices each.
-    const rings = view.container.children[1].children.filter((ring) => ring.visible);
+    const rings = view.container.children[2].children.filter((ring) => ring.visible);
     expect(rings).toHaveLength(6);
     view.destroy();
   });
@@ -116,6 +117,22 @@ describe('compass', () => {
       for (const t of [20000, 40000]) expect(Math.abs(needleAngle(compass, t))).toBeLessThan(0.04);
     }
   });
+
+  test('a resting needle laid for the kit trembles as the needle of the model does', () => {
+    const [compass] = compassesModelOf(fixtureStroke('compass', wavePoints(), 3)).compasses;
+    const look = trembleLook(compass, 0, 0);
+    const tip = [0, -10];
+    for (const t of [7000, 12000, 31000]) {
+      const seconds = (compass.bornAt + t) / 1000;
+      const turn = motionTurn(look, seconds, false);
+      const [dx, dy] = motionOffset(look, seconds, false, tip[0], tip[1]);
+      const x = tip[0] * Math.cos(turn) - tip[1] * Math.sin(turn) + dx;
+      const y = tip[0] * Math.sin(turn) + tip[1] * Math.cos(turn) + dy;
+      const angle = needleAngle(compass, t);
+      expect(x).toBeCloseTo(10 * Math.sin(angle), 2);
+      expect(y).toBeCloseTo(-10 * Math.cos(angle), 2);
+    }
+  });
 });
 
 describe('anchor', () => {
@@ -157,4 +174,15 @@ describe('ring', () => {
       expect(pose.lift).toBeCloseTo(0, 9);
     }
   });
+});
+
+describe('settled metals', () => {
+  test.each([
+    ['compass', 9000],
+    ['anchor', 9000],
+    ['key', 12000],
+    ['bronzebell', 14000],
+  ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material, from) =>
+    expectSettledMotionMeshes(material, from),
+  );
 });

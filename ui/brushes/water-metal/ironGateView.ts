@@ -1,11 +1,15 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, Matrix } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { starShape } from '../kit/drawing';
+import { layShapes } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
+import type { MotionLook } from '../kit/motionProgram';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
-import { cycle } from '../kit/timing';
-import { GlintStars, metalLight } from './metalLight';
+import { metalLight } from './metalLight';
+import { glintStarLook, shapesOf } from './restingMetal';
 
 const panelSeedStep = 2654435761;
 const most = 40;
@@ -353,26 +357,42 @@ function drawPanel(g: Graphics, panel: GatePanel, age: number, still: boolean): 
   painter.paint(g, t);
 }
 
-/** Forged iron fence panels with bars, rails, scrolls, finials, rivets and hinges; once forged they only sway. */
+/** A forged panel rests once its clang has died away, ms after it begins. */
+const restAt = Math.max(forging.done, sway.from + 3000);
+const star = starShape();
+
+/** The gentle sway of a resting panel: a shear along x by its height above its foot, which the kit's program runs. */
+export function panelSway(panel: GatePanel): MotionLook {
+  return { motion: 'sway', rate: sway.rate, phase: panel.phase, move: [sway.gentle * panel.height, 0], still: 1 };
+}
+
+/**
+ * Forged iron fence panels with bars, rails, scrolls, finials, rivets and hinges; once forged
+ * they only sway. A panel at rest is laid into a motion mesh, where the kit's program shears it
+ * in its sway and flashes its ball's glint; a panel forging or clanging is drawn and sheared.
+ */
 export class IronGateView extends LivingView {
   private panels: GatePanel[] = [];
-  private readonly glints = new Container();
-  private readonly stars = new GlintStars(this.glints);
+  private readonly resting = this.motionMesh();
+  private readonly live = new Container();
+  private readonly glints = this.motionMesh(star);
   /** Per panel the ball its glint shows on: its x from the panel's and its top's height; NaN without a glint. */
   private glintBalls: Float64Array = new Float64Array(0);
-  private readonly pieces = new PieceObjects(this.container, () => this.keptPiece(new Graphics()));
+  private readonly pieces = new PieceObjects(this.live, () => this.keptPiece(new Graphics()));
   private drawnAt: number[] = [];
+  private readonly rested = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
+    this.container.addChild(this.resting, this.live, this.glints);
   }
 
   protected rebuild(): void {
     this.panels = ironGateOf(this.stroke);
     this.pieces.reset();
     this.pieces.grow(this.panels.length);
-    this.container.addChild(this.glints);
     this.drawnAt = this.panels.map(() => Number.NaN);
+    this.rested.always();
     this.glintBalls = new Float64Array(2 * this.panels.length).fill(Number.NaN);
     this.panels.forEach((panel, i) => {
       if (panel.glintBall < 0) return;
@@ -388,21 +408,34 @@ export class IronGateView extends LivingView {
     return Math.max(0, ...this.panels.map((p) => p.time)) + forging.done;
   }
 
+  private restsNow(panel: GatePanel): boolean {
+    return this.reducedMotion || this.age - panel.time >= restAt;
+  }
+
   protected draw(): void {
     if (this.standsStill(this.forgedAt)) return;
-    const t = this.reducedMotion ? 0 : this.age / 1000;
+    const t = this.age / 1000;
     const panels = this.panels;
-    this.stars.begin();
+    let resting = 0;
     for (let i = 0; i < panels.length; i++) {
       const panel = panels[i];
       const piece = this.pieces.all[i];
       const age = this.age - panel.time;
-      piece.visible = age > 0 || this.reducedMotion;
+      if (this.restsNow(panel)) {
+        resting++;
+        if (this.drawnAt[i] !== -1) {
+          piece.clear();
+          piece.visible = false;
+          this.drawnAt[i] = -1;
+        }
+        continue;
+      }
+      piece.visible = age > 0;
       if (!piece.visible) continue;
-      const still = this.reducedMotion || age >= forging.done;
+      const still = age >= forging.done;
       // Forging redraws every frame; a forged panel is drawn once and only sheared as it sways.
       const key = still ? Infinity : age;
-      if (key !== this.drawnAt[i] || this.motionChanged) {
+      if (key !== this.drawnAt[i]) {
         piece.clear();
         drawPanel(piece, panel, age, still);
         this.drawnAt[i] = key;
@@ -410,23 +443,40 @@ export class IronGateView extends LivingView {
       piece.position.set(panel.x, panel.y);
       const since = (age - sway.from) / 1000;
       const shear =
-        this.reducedMotion || since <= 0
+        since <= 0
           ? 0
           : panel.height *
             (panel.direction * sway.clang * Math.exp(-sway.clangDecay * since) * Math.sin(sway.clangRate * since) +
               sway.gentle * clamp(sway.gentleRise * since) * Math.sin(sway.rate * t + panel.phase));
       piece.skew.x = -Math.asin(clamp(shear / Math.max(1, panel.height), -0.5, 0.5));
-      if (this.reducedMotion || panel.glintBall < 0 || !still) continue;
-      const f = cycle(t / panel.glintPeriod + panel.glintPhase, 1);
-      if (f >= glint.share) continue;
-      const top = this.glintBalls[2 * i + 1];
-      const e = Math.sin((Math.PI * f) / glint.share);
-      this.stars.star(panel.x + this.glintBalls[2 * i] + (shear * top) / panel.height - 1, panel.y - top - 1, glint.size * e, e);
     }
-    this.stars.end();
+    if (this.rested.changed(resting, this.reducedMotion)) this.layResting();
   }
 
-  protected override release(): void {
-    this.stars.destroy();
+  /** Lays the resting panels, each swaying by its height above its foot, and their balls' glints. */
+  private layResting(): void {
+    this.resting.begin();
+    this.glints.begin();
+    const placement = new Matrix();
+    for (let i = 0; i < this.panels.length; i++) {
+      const panel = this.panels[i];
+      if (!this.restsNow(panel)) continue;
+      const drawn = new Graphics();
+      drawPanel(drawn, panel, Infinity, true);
+      placement.identity().translate(panel.x, panel.y);
+      const height = Math.max(1, panel.height);
+      layShapes(this.resting, shapesOf(drawn), panelSway(panel), placement, 1, (_, y) => (panel.y - y) / height);
+      if (this.reducedMotion || panel.glintBall < 0) continue;
+      const top = this.glintBalls[2 * i + 1];
+      this.glints.add(
+        panel.x + this.glintBalls[2 * i] - 1,
+        panel.y - top - 1,
+        0xffffff,
+        1,
+        glintStarLook(panel.glintPeriod, panel.glintPhase, 0, glint.share, glint.size),
+      );
+    }
+    this.resting.end();
+    this.glints.end();
   }
 }

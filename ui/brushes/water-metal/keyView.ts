@@ -1,10 +1,13 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { starShape } from '../kit/drawing';
+import { stillLook } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
-import { GlintStars } from './metalLight';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
+import { swayAbout } from '../plant-wood-fire-wind/plantLayer';
+import { glintStarLook, layPosed, shapesOf } from './restingMetal';
 
 const most = 140;
 const tapBelow = 12;
@@ -200,19 +203,44 @@ function ringPiece(key: CastKey): Graphics {
     .stroke({ color: tones.body, width: 0.8 });
 }
 
-/** Cast keys springing into place, some hanging from rings and swinging. */
+/** A hanging key rests once its first swing has died away, ms after it is born; a lying one once it has sprung. */
+const hangingRest = 10000;
+const star = starShape();
+
+/** Where a key stands t ms after it is born (Infinity: at rest, under reduced motion): its place, turn and scale. */
+function keyPose(key: CastKey, t: number, age: number, reducedMotion: boolean) {
+  const u = clamp(t / arrival.time);
+  const a = Number.isFinite(t) ? 1 - Math.exp(-arrival.decay * u) * Math.cos(arrival.rate * u) : 1;
+  const scale = arrival.grow + (1 - arrival.grow) * a;
+  const fall = arrival.fall * key.length * (1 - u) ** 2;
+  if (key.hanging) {
+    const swing = reducedMotion
+      ? 0
+      : (hangSwing.base + hangSwing.extra * Math.exp(-t / hangSwing.decay)) * Math.sin((hangSwing.rate * age) / 1000 + key.phase);
+    const angle = Math.PI / 2 + swing;
+    const reach = look.ringRadius + bowReach(key) * look.bowRing * scale;
+    return { x: key.x + reach * Math.cos(angle), y: key.y - fall + reach * Math.sin(angle), rotation: angle, scale, u };
+  }
+  const angle = key.angle + key.spin * (1 - easeOutCubic(u));
+  const half = (key.length / 2) * scale;
+  return { x: key.x - half * Math.cos(angle), y: key.y - fall - half * Math.sin(angle), rotation: angle, scale, u };
+}
+
+/** Whether a key t ms after its birth stands at rest: sprung, and for a hanging one swinging on its ring alone. */
+const restsAt = (key: CastKey, t: number) => t >= (key.hanging ? hangingRest : arrival.time);
+
+/**
+ * Cast keys springing into place, some hanging from rings and swinging. Rings and keys at rest
+ * are laid into a motion mesh, where the kit's program swings the hanging ones on their rings and
+ * runs the glints; a key still springing in is drawn once and moved, and dropped once it rests.
+ */
 export class KeyView extends LivingView {
-  private readonly resting = new Container();
+  private readonly resting = this.motionMesh();
   private readonly moving = new Container();
-  private readonly glints = new Container();
-  private readonly stars = new GlintStars(this.glints);
+  private readonly glints = this.motionMesh(star);
   private model: KeysModel = emptyKeys;
-  private readonly pieces = new PieceObjects(this.moving, (i) => {
-    const key = this.model.keys[i];
-    return this.keptPiece(keyPiece(key, key.hanging ? Math.PI / 2 : key.angle), 1.2);
-  });
-  private readonly rings = new PieceObjects(this.resting, (i) => this.keptPiece(ringPiece(this.hanging[i])));
-  private hanging: CastKey[] = [];
+  private pieces: (Graphics | null)[] = [];
+  private readonly rested = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -221,61 +249,68 @@ export class KeyView extends LivingView {
 
   protected rebuild(): void {
     this.model = keysModelOf(this.stroke);
-    this.hanging = this.model.keys.filter((k) => k.hanging);
-    this.pieces.reset();
-    this.rings.reset();
-    this.pieces.grow(this.model.keys.length);
-    this.rings.grow(this.hanging.length);
-    this.hanging.forEach((key, i) => this.rings.all[i].position.set(key.x, key.y));
+    for (let i = 0; i < this.pieces.length; i++) this.dropLive(i);
+    this.pieces = this.model.keys.map(() => null);
+    this.rested.always();
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
     const { age, reducedMotion } = this;
     const { keys } = this.model;
-    this.stars.begin();
-    let ring = 0;
+    let born = 0;
+    let resting = 0;
     for (let i = 0; i < keys.length; i++) {
       const key = keys[i];
-      const piece = this.pieces.all[i];
       const t = reducedMotion ? Infinity : age - key.bornAt;
-      const hangRing = key.hanging ? this.rings.all[ring++] : null;
-      piece.visible = t >= 0;
-      if (hangRing) hangRing.visible = piece.visible;
-      if (!piece.visible) continue;
-      const u = clamp(t / arrival.time);
-      const a = Number.isFinite(t) ? 1 - Math.exp(-arrival.decay * u) * Math.cos(arrival.rate * u) : 1;
-      const L = key.length;
-      piece.scale.set(arrival.grow + (1 - arrival.grow) * a);
-      piece.alpha = clamp(arrival.fade * u);
-      const fall = arrival.fall * L * (1 - u) ** 2;
-      let angle: number;
-      if (key.hanging) {
-        const swing = reducedMotion
-          ? 0
-          : (hangSwing.base + hangSwing.extra * Math.exp(-t / hangSwing.decay)) * Math.sin((hangSwing.rate * age) / 1000 + key.phase);
-        angle = Math.PI / 2 + swing;
-        const reach = look.ringRadius + bowReach(key) * look.bowRing * piece.scale.x;
-        piece.position.set(key.x + reach * Math.cos(angle), key.y - fall + reach * Math.sin(angle));
-      } else {
-        angle = key.angle + key.spin * (1 - easeOutCubic(u));
-        const half = (L / 2) * piece.scale.x;
-        piece.position.set(key.x - half * Math.cos(angle), key.y - fall - half * Math.sin(angle));
+      if (t >= 0) born++;
+      if (!(t >= 0) || restsAt(key, t)) {
+        if (t >= 0) resting++;
+        this.dropLive(i);
+        continue;
       }
-      piece.rotation = angle;
-      if (reducedMotion || u < 1) continue;
-      const f = cycle(age / 1000 / key.glintPeriod + key.phase / (2 * Math.PI), 1);
-      if (f >= glintLook.share) continue;
-      const e = Math.sin((Math.PI * f) / glintLook.share);
-      const bow = bowReach(key);
-      const along = bow + (f / glintLook.share) * (L - 2 * bow);
-      this.stars.star(piece.x + along * Math.cos(angle), piece.y + along * Math.sin(angle), glintLook.dot * e, e);
-      if (key.sparkle) this.stars.star(piece.x, piece.y, glintLook.star * e, e);
+      const piece = (this.pieces[i] ??= this.moving.addChild(keyPiece(key, key.hanging ? Math.PI / 2 : key.angle)));
+      const pose = keyPose(key, t, age, reducedMotion);
+      piece.scale.set(pose.scale);
+      piece.alpha = clamp(arrival.fade * pose.u);
+      piece.position.set(pose.x, pose.y);
+      piece.rotation = pose.rotation;
     }
-    this.stars.end();
+    if (this.rested.changed(born, resting, reducedMotion)) this.layResting();
   }
 
-  protected override release(): void {
-    this.stars.destroy();
+  /** Lays the rings of the keys born and the keys at rest, with their glints. */
+  private layResting(): void {
+    const { age, reducedMotion } = this;
+    const { keys } = this.model;
+    const ageOf = (key: CastKey) => (reducedMotion ? Infinity : age - key.bornAt);
+    this.resting.begin();
+    this.glints.begin();
+    for (const key of keys) if (key.hanging && ageOf(key) >= 0) layPosed(this.resting, shapesOf(ringPiece(key)), key);
+    for (const key of keys) {
+      if (!(ageOf(key) >= 0 && restsAt(key, ageOf(key)))) continue;
+      // At rest a hanging key swings on its ring by the lasting part of its swing alone.
+      const pose = keyPose(key, Infinity, 0, true);
+      const swing = swayAbout(key.x, key.y, hangSwing.base, hangSwing.rate, key.phase);
+      layPosed(this.resting, shapesOf(keyPiece(key, pose.rotation)), pose, key.hanging ? swing : stillLook);
+      if (reducedMotion) continue;
+      const bow = bowReach(key);
+      const cos = Math.cos(pose.rotation);
+      const sin = Math.sin(pose.rotation);
+      const run = key.length - 2 * bow;
+      const glint = (size: number, reach: number): MotionLook => ({
+        ...glintStarLook(key.glintPeriod, key.phase / (2 * Math.PI), 0, glintLook.share, size),
+        move: [reach * cos, reach * sin],
+      });
+      this.glints.add(pose.x + bow * cos, pose.y + bow * sin, 0xffffff, 1, glint(glintLook.dot, run));
+      if (key.sparkle) this.glints.add(pose.x, pose.y, 0xffffff, 1, glint(glintLook.star, 0));
+    }
+    this.resting.end();
+    this.glints.end();
+  }
+
+  private dropLive(i: number): void {
+    this.pieces[i]?.destroy();
+    this.pieces[i] = null;
   }
 }

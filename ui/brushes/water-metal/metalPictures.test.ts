@@ -5,12 +5,13 @@ import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../t
 import type { StrokePoint } from '../../document/types';
 import { cycle } from '../kit/timing';
 import { coilModelOf } from './coilView';
-import { gearTrainOf, spinAt } from './gearsView';
+import { gearTrainOf, spinAt, spinRun } from './gearsView';
 import { goldenArchesOf } from './goldenArchView';
 import { barsOf, ironGateOf } from './ironGateView';
 import { wireModelOf } from './wireView';
 import { drawingFingerprint } from '../kit/drawingRecord';
-import { graphicsUnder, viewOf } from '../first/testing';
+import { expectSettledMotionMeshes, graphicsUnder, motionMeshesUnder, viewOf } from '../first/testing';
+import { motionShows, motionStrength, type MotionLook } from '../kit/motionProgram';
 import { angleDifference } from '../../document/brushHelpers';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -109,6 +110,21 @@ describe('gears', () => {
     expect(rate(2)).toBeGreaterThan(0.85);
     expect(rate(60)).toBeLessThan(0.6);
   });
+
+  test('a settled train spins along straight runs through the spin curve at their knots, never far from it', () => {
+    for (const t of [0, 1, 2, 3, 9, 20].map((n) => 4 * 1.1 ** n)) {
+      const run = spinRun(t);
+      expect(run.from + run.slope * t).toBeCloseTo(spinAt(t), 9);
+    }
+    for (let t = 4; t < 600; t *= 1.07) {
+      const run = spinRun(t);
+      expect(Math.abs(run.from + run.slope * t - spinAt(t))).toBeLessThan(0.006);
+    }
+  });
+
+  // Between the knots at 10.4 s and 11.4 s: the train is laid again only at a knot.
+  test('a settled train writes its time and uploads nothing, and draws through a motion mesh alone', () =>
+    expectSettledMotionMeshes('gears', 10500));
 });
 
 describe('wire', () => {
@@ -147,21 +163,24 @@ describe('wire', () => {
     expect(at(end + 3700)).toBe(at(end + 6000));
   });
 
-  test('once it stands, its highlight’s tones travel by tint alone: no Graphics is cleared', () => {
+  test('once it stands, its highlight’s tones travel along it and each glint shows at one place at a time', () => {
     const stroke = fixtureStroke('wire', wavePoints());
     const end = stroke.points[stroke.points.length - 1].time;
     const view = viewOf(stroke);
     view.update(end + 4000, 0, false);
-    const graphics = graphicsUnder(view.container);
-    const clears = graphics.map((g) => vi.spyOn(g, 'clear'));
-    const tints = (clock: number) => {
-      view.update(clock, 0, false);
-      return graphics.map((g) => g.tint);
-    };
-    const before = tints(end + 4016);
-    const after = tints(end + 4000 + 1300);
-    expect(after).not.toEqual(before);
-    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    const [wound, glints] = motionMeshesUnder(view.container);
+    const tones = wound.laidLooks().filter((look) => look.motion === 'pulse');
+    expect(tones.length).toBeGreaterThan(2);
+    const shows = (look: MotionLook, seconds: number) => motionShows(look, motionStrength(look, seconds, false));
+    for (const seconds of [5, 7.3, 12.9]) {
+      for (const look of tones) {
+        const share = (look.gain ?? 1) * (motionStrength(look, seconds, false) - (look.bias ?? 0));
+        expect(share).toBeCloseTo(0.82 + 0.18 * Math.sin((look.phase ?? 0) - 0.7 * seconds), 9);
+      }
+      const shown = glints.laidLooks().filter((look) => shows(look, seconds) && motionStrength(look, seconds, false) > 0.02);
+      // A glint's stretches of the wire each lay a star of their own phase.
+      expect(new Set(shown.map((look) => look.phase)).size).toBeLessThanOrEqual(wireModelOf(stroke).glints.length);
+    }
     view.destroy();
   });
 
@@ -237,4 +256,33 @@ describe('goldenarch', () => {
     expect(one).toHaveLength(1);
     expect(one[0].width).toBeLessThan(50);
   });
+});
+
+describe('coil at rest', () => {
+  test('its laid band of light shows dim and bright on the turns its glow lights', () => {
+    const stroke = fixtureStroke('coil', wavePoints(), 8);
+    const view = viewOf(stroke);
+    view.update(9000, 9, false);
+    const looks = motionMeshesUnder(view.container)
+      .flatMap((mesh) => mesh.laidLooks())
+      .filter((look) => look.motion === 'pulse');
+    const { phase } = coilModelOf(stroke);
+    expect(looks.length).toBeGreaterThan(4);
+    for (const seconds of [9.2, 11.7, 14.1]) {
+      for (let k = 0; 2 * k < looks.length; k++) {
+        const glow = Math.min(1, Math.max(0, (Math.sin(0.55 * k - 1.4 * seconds + phase) - 0.35) / 0.65));
+        const [dim, bright] = [looks[2 * k], looks[2 * k + 1]].map((look) => motionShows(look, motionStrength(look, seconds, false)));
+        expect(dim).toBe(glow > 0);
+        expect(bright).toBe(glow >= 0.6);
+      }
+    }
+    view.destroy();
+  });
+});
+
+describe('settled metals', () => {
+  test.each(['coil', 'irongate', 'wire'])(
+    '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
+    (material) => expectSettledMotionMeshes(material, 9000),
+  );
 });

@@ -11,11 +11,14 @@ import {
 } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { pointNormals } from '../kit/geometry';
+import { builtShapes, layDrawn, layScaledShapes, layShapes, stillLook, type BuiltShape, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
+import type { MotionLook } from '../kit/motionProgram';
 import { PieceObjects } from '../kit/pieceObjects';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle, steppedTime } from '../kit/timing';
 import { metalLight } from './metalLight';
+import { shapesOf } from './restingMetal';
 
 const glintModel = { per: 350, most: 3, offset: 400, paceBase: 20, paceRandom: 16, gapBase: 90, gapRandom: 130 };
 const curlModel = { sizeBase: 0.85, sizeRandom: 0.3, turnBase: 0.95, turnRandom: 0.35, step: 0.28 };
@@ -264,7 +267,40 @@ const glintPiece = () => {
     .stroke({ color: 0xffffff, width: g.width });
 };
 
-/** A drawn metal wire that whips after the stroke and ends in a springing curl. */
+/** One piece of the highlight: its points toward the light, its width and the distance of its middle. */
+interface BandPiece {
+  readonly points: readonly number[];
+  readonly width: number;
+  readonly middle: number;
+}
+
+/** The highlight along each run, in pieces of `shine.piece` points. */
+function bandOf(points: readonly WirePoint[]): BandPiece[] {
+  const pieces: BandPiece[] = [];
+  if (points.length < 2) return pieces;
+  for (const run of runsOf(points)) {
+    const d = shine.offset * run.width;
+    const width = Math.max(shine.least, shine.share * run.width);
+    for (let from = 0; from < run.points.length - 1; from += shine.piece - 1) {
+      const piece = run.points.slice(from, from + shine.piece);
+      const xy = piece.flatMap((p) => [p.x + metalLight.x * d, p.y + metalLight.y * d]);
+      pieces.push({ points: xy, width, middle: piece[piece.length >> 1].distance });
+    }
+  }
+  return pieces;
+}
+
+function traceBand(g: Drawing, piece: BandPiece, color: number): void {
+  const xy = piece.points;
+  g.moveTo(xy[0], xy[1]);
+  for (let k = 2; k < xy.length; k += 2) g.lineTo(xy[k], xy[k + 1]);
+  g.stroke({ color, width: piece.width, cap: 'round' });
+}
+
+/**
+ * A drawn metal wire that whips after the stroke and ends in a springing curl. Once settled it is
+ * laid into motion meshes; while it gathers and whips it is drawn each frame.
+ */
 export class WireView extends LivingView {
   private readonly body = new Graphics();
   private readonly shine = new Container();
@@ -274,22 +310,23 @@ export class WireView extends LivingView {
   /** Distance along the wire of each piece's middle point, which sets its tone. */
   private bandMiddles: number[] = [];
   private model: WireModel = emptyWire;
-  private readonly glints = new PieceObjects(this.shine, () => this.keptPiece(glintPiece()));
+  private readonly glints = new PieceObjects(this.shine, () => glintPiece());
   private readonly bodyGate = new SettleGate();
   private shown: WirePoint[] = [];
-  private bandTime = Number.NaN;
+  /** The settled wire, laid once: body and highlight, then its glints. */
+  private readonly wound = this.motionMesh();
+  private readonly glintMesh = this.motionMesh();
+  private glintShapes: BuiltShape[] | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.shine.addChild(this.band);
-    this.container.addChild(this.body, this.shine);
-    this.stillLayers.add(this.body);
+    this.container.addChild(this.body, this.wound, this.shine, this.glintMesh);
   }
 
   protected rebuild(): void {
     this.model = wireModelOf(this.stroke);
     this.glints.reset();
-    this.glints.grow(this.model.glints.length);
     this.bodyGate.unsettle();
   }
 
@@ -300,17 +337,22 @@ export class WireView extends LivingView {
   protected draw(): void {
     if (this.standsStill(this.settleAt)) return;
     if (this.motionChanged) this.bodyGate.unsettle();
+    if (!this.bodyGate.open) return;
     const t = this.reducedMotion ? 0 : this.age / 1000;
-    const bodyDrawn = this.bodyGate.open;
-    if (bodyDrawn) {
-      this.shown = this.gathered();
-      this.drawBody(this.shown);
-      if (this.age >= this.settleAt) this.bodyGate.settle();
+    this.shown = this.gathered();
+    this.drawBody(this.shown);
+    if (this.age >= this.settleAt) {
+      this.bodyGate.settle();
+      this.layWire(this.shown);
+      return;
     }
-    if (bodyDrawn) this.layBand(this.shown);
-    const bandTime = steppedTime(t, shine.step);
-    if (bodyDrawn || bandTime !== this.bandTime) this.toneBand(bandTime);
-    this.bandTime = bandTime;
+    this.wound.begin();
+    this.wound.end();
+    this.glintMesh.begin();
+    this.glintMesh.end();
+    if (this.glints.count !== this.model.glints.length) this.glints.grow(this.model.glints.length);
+    this.layBand(this.shown);
+    this.toneBand(steppedTime(t, shine.step));
     this.placeGlints(t);
   }
 
@@ -390,23 +432,74 @@ export class WireView extends LivingView {
 
   /** Draws the highlight along the wire in pieces, each in white for its tone to tint. */
   private layBand(points: readonly WirePoint[]): void {
-    const middles: number[] = [];
-    if (points.length >= 2) {
-      for (const run of runsOf(points)) {
-        const d = shine.offset * run.width;
-        const width = Math.max(shine.least, shine.share * run.width);
-        for (let from = 0; from < run.points.length - 1; from += shine.piece - 1) {
-          const piece = run.points.slice(from, from + shine.piece);
-          const g = this.bandPiece(middles.length);
-          middles.push(piece[piece.length >> 1].distance);
-          g.moveTo(piece[0].x + metalLight.x * d, piece[0].y + metalLight.y * d);
-          for (const p of piece.slice(1)) g.lineTo(p.x + metalLight.x * d, p.y + metalLight.y * d);
-          g.stroke({ color: 0xffffff, width, cap: 'round' });
+    const pieces = bandOf(points);
+    pieces.forEach((piece, k) => traceBand(this.bandPiece(k), piece, 0xffffff));
+    for (let k = pieces.length; k < this.bandPieces.length; k++) this.bandPieces[k].clear().visible = false;
+    this.bandMiddles = pieces.map((piece) => piece.middle);
+  }
+
+  /**
+   * Lays the settled wire into motion meshes: its body, the highlight's pieces in their first
+   * tone under their second, which the kit's program fades in and out along the wire, and each
+   * glint as a star for every stretch of the wire that the program slides along it in turn.
+   */
+  private layWire(points: readonly WirePoint[]): void {
+    const mesh = this.wound;
+    const { phase, glints, length } = this.model;
+    mesh.begin();
+    layShapes(mesh, builtShapes(this.body.context));
+    const wave = shine.wave;
+    for (const piece of bandOf(points)) {
+      layDrawn(mesh, stillLook, (g) => traceBand(g, piece, shine.from));
+      const theta = shine.along * piece.middle + phase;
+      const tone: MotionLook = {
+        motion: 'pulse',
+        rate: -shine.rate,
+        phase: theta,
+        gain: 2 * wave,
+        bias: -(shine.base - wave) / (2 * wave),
+        still: 0.5 + 0.5 * Math.sin(theta),
+      };
+      layDrawn(mesh, tone, (g) => traceBand(g, piece, shine.to));
+    }
+    mesh.end();
+    const stars = this.glintMesh;
+    stars.begin();
+    const shapes = (this.glintShapes ??= shapesOf(glintPiece()));
+    const fadeAt = (d: number) => clamp(Math.min(d, length - d) / glintLook.fade);
+    if (points.length > 1)
+      for (const glint of glints) {
+        if (this.reducedMotion) {
+          const at = pointOnWire(points, glint.offset);
+          if (glint.offset <= points[points.length - 1].distance)
+            layScaledShapes(stars, shapes, at.x, at.y, fadeAt(glint.offset), stillLook);
+          continue;
+        }
+        const around = length + glint.gap;
+        for (let j = 0; j + 1 < points.length; j++) {
+          const [a, b] = [points[j], points[j + 1]];
+          const span = b.distance - a.distance;
+          // The curl after the line counts its distances again from its start: glints keep to the line.
+          if (!(span > 0)) break;
+          const fade = fadeAt((a.distance + b.distance) / 2);
+          if (fade <= 0) continue;
+          // Shown at once over its stretch, hidden for the rest of the glint's round.
+          const slide: MotionLook = {
+            motion: 'flow',
+            rate: (2 * Math.PI * glint.pace) / around,
+            phase: (2 * Math.PI * (glint.offset - a.distance)) / around,
+            power: around / span,
+            gain: 50,
+            move: [b.x - a.x, b.y - a.y],
+          };
+          layScaledShapes(stars, shapes, a.x, a.y, fade, slide);
         }
       }
-    }
-    for (let k = middles.length; k < this.bandPieces.length; k++) this.bandPieces[k].clear().visible = false;
-    this.bandMiddles = middles;
+    stars.end();
+    this.body.clear();
+    for (const piece of this.bandPieces) piece.clear().visible = false;
+    this.bandMiddles = [];
+    this.glints.reset();
   }
 
   /** The band piece `k`, cleared and shown, made on first need. */
@@ -415,7 +508,6 @@ export class WireView extends LivingView {
     if (!g) {
       g = this.band.addChild(new Graphics());
       this.bandPieces.push(g);
-      this.stillLayers.add(g);
     }
     g.visible = true;
     return g.clear();
