@@ -22,7 +22,7 @@ export interface MotionShape {
   readonly indices: readonly number[];
 }
 
-/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength and the phase's fade, hue, a sway's second sine, turn. */
+/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength and the phase's fade, hue, a sway's second sine, turn, bob. */
 const layout = [
   ['aPosition', 2],
   ['aScaled', 2],
@@ -35,8 +35,10 @@ const layout = [
   ['aHue', 3],
   ['aSwing', 4],
   ['aTurn', 3],
+  ['aBob', 4],
 ] as const;
 type Attribute = (typeof layout)[number][0];
+const noBob = [0, 0, 0, 0] as const;
 const formats = { 1: 'float32', 2: 'float32x2', 3: 'float32x3', 4: 'float32x4' } as const;
 
 /**
@@ -339,6 +341,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const hue = [look.hue?.turn ?? 0, look.hue?.turns ?? 0, look.hue?.pure ?? 0];
     const fade = look.fade ?? 0;
     const turn = [look.turn?.by ?? 0, look.turn?.rate ?? 0, look.turn?.phase ?? 0];
+    const bob = look.bob ?? noBob;
     for (let v = first; v < first + n; v++) {
       d.aWave.set(wave, 4 * v);
       d.aLook.set(shows, 4 * v);
@@ -354,6 +357,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSwing[4 * v + 1] = swing[1];
       d.aSwing[4 * v + 2] = swing[2];
       d.aTurn.set(turn, 3 * v);
+      d.aBob.set(bob, 4 * v);
     }
     this.looks.push(look);
   }

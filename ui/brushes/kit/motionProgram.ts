@@ -129,6 +129,11 @@ export interface MotionLook {
    * piece's own seconds + `phase`) radians (not while time stands still).
    */
   readonly turn?: { readonly by: number; readonly rate: number; readonly phase: number };
+  /**
+   * A bob of the whole piece on top of its motion: (dx, dy) pixels x sin(rate x the piece's own
+   * seconds + phase), as [rate, phase, dx, dy] (not while time stands still).
+   */
+  readonly bob?: readonly [number, number, number, number];
 }
 
 /** The strength a piece stands at while time stands still. */
@@ -227,11 +232,14 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean,
   if (frozen) return [0, 0];
   const theta = thetaOf(look, seconds);
   const [ax, ay, bx, by] = laidMove(look, x, y);
-  if (look.motion === 'orbit') return [ax * Math.cos(theta) - by * Math.sin(theta), ax * Math.sin(theta) + by * Math.cos(theta)];
+  const [rate, phase, dx, dy] = look.bob ?? [0, 0, 0, 0];
+  const bob = Math.sin(rate * Math.max(0, seconds - (look.bornAt ?? 0)) + phase);
+  if (look.motion === 'orbit')
+    return [ax * Math.cos(theta) - by * Math.sin(theta) + dx * bob, ax * Math.sin(theta) + by * Math.cos(theta) + dy * bob];
   const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look);
   const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
   const [px, py] = [wx + swing, wy + swing];
-  return [ax * px + bx * py, ay * px + by * py];
+  return [ax * px + bx * py + dx * bob, ay * px + by * py + dy * bob];
 }
 /** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
 const hueChannel = (h: number, offset: number) => Math.min(1, Math.max(0, Math.abs(((h + offset) % 6) - 3) - 1));
@@ -289,6 +297,7 @@ in vec2 aStill;
 in vec3 aHue;
 in vec4 aSwing;
 in vec3 aTurn;
+in vec4 aBob;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -377,6 +386,8 @@ void main() {
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
+  // aBob: a bob of the whole piece, rate, phase and its pixels along x and y.
+  moved += aBob.zw * sin(aBob.x * lived + aBob.y);
   float grown = motion == 9 || motion == 7 ? f : v;
   if (uFrozen > 0.5) {
     v = aStill.x;
