@@ -35,6 +35,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  *   0, push e: a brief flash once a turn, sweeping along `move` as it shows.
  * - `chord`: push u = power x (2f - 1), v √(1 - u²): a chord sweeping across an ellipse once a
  *   turn along `move`, from `power` of its radius before it to as far past, as long as it spans.
+ * - `rise`: v sin(π f)^power, push (sin(θ + phase), f (2 - f)): a mote rising along `move`'s y,
+ *   slowing as it goes, swaying along its x, fading in and out once a turn.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -58,6 +60,7 @@ export const motions = {
   leap: 16,
   sweep: 17,
   chord: 18,
+  rise: 19,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -188,6 +191,10 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
   chord: (t, power) => {
     const u = power * (2 * fraction(t) - 1);
     return [Math.sqrt(Math.max(0, 1 - u * u)), u, u];
+  },
+  rise: (t, power, look) => {
+    const f = fraction(t);
+    return [Math.sin(Math.PI * f) ** power, Math.sin(t + (look.phase ?? 0)), f * (2 - f)];
   },
 };
 
@@ -383,6 +390,9 @@ void main() {
     float u = aLook.w * (2.0 * f - 1.0);
     v = sqrt(max(0.0, 1.0 - u * u));
     push = vec2(u);
+  } else if (motion == 19) {
+    v = pow(max(0.0, sin(3.14159265359 * f)), aLook.w);
+    push = vec2(sin(theta + aWave.y), f * (2.0 - f));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
