@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { Sprite } from 'pixi.js';
+import { Sprite, type Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
@@ -257,10 +257,13 @@ describe('ripples', () => {
     const stroke = fixtureStroke('ripples', wavePoints());
     const view = viewOf(stroke);
     view.update(500, 0.5, true);
-    const [sheen, resting, rings, light] = view.container.children;
+    const [sheen, resting, rings, light, flashes] = view.container.children as [Graphics, MotionMesh, Graphics, Graphics, MotionMesh];
     expect([sheen, rings, light].flatMap((g) => graphicsUnder(g)).flatMap((g) => instructionsOf(g))).toEqual([]);
-    expect(resting.children.length).toBe(ripplesModelOf(stroke).resting.length);
-    expect(resting.children.every((c) => c.visible && c.alpha === 1)).toBe(true);
+    // Every resting ring is laid whole, at its still strength, and no flash.
+    const looks = resting.laidLooks();
+    expect(looks.length).toBeGreaterThanOrEqual(ripplesModelOf(stroke).resting.length);
+    expect(new Set(resting.laid().aColour.filter((_, k) => k % 4 === 3))).toEqual(new Set([0.26, 0.15].map(Math.fround)));
+    expect(flashes.count).toBe(0);
     view.destroy();
   });
 });
