@@ -169,13 +169,13 @@ describe('snow', () => {
     const stroke = fixtureStroke('snow', wavePoints(), 5);
     const { flakes } = snowModelOf(stroke);
     const view = viewOf(stroke);
-    const air = view.container.children[1];
+    const air = view.container.children[2];
     const late = Math.max(...flakes.map((f) => f.bornAt + f.lasts)) + 3000;
     let shownStaying = 0;
     for (let clock = late; clock < late + 6000; clock += 100) {
       view.update(clock, clock / 1000, false);
       flakes.forEach((flake, i) => {
-        const piece = air.children[snowModelOf(stroke).sparkles.length + i];
+        const piece = air.children[i];
         if (!flake.stays) expect(piece.visible).toBe(false);
         else if (piece.visible) shownStaying++;
       });
@@ -196,7 +196,7 @@ describe('snow', () => {
     const widest = (reduced: boolean, clock: number) => {
       const view = viewOf(stroke);
       view.update(clock, 1, reduced);
-      const ys = instructionsOf(view.container.children[0]).flatMap((i) => i.path.flatMap((c) => c.data.filter((_, k) => k % 2 === 1)));
+      const ys = (view.container.children[0] as MotionMesh).laid().aPosition.filter((_, k) => k % 2 === 1);
       view.destroy();
       return Math.max(...ys) - Math.min(...ys);
     };
