@@ -7,7 +7,7 @@ import { moonwaterModelOf } from './moonwaterView';
 import { pondModelOf } from './pondModel';
 import { springModelOf } from './springView';
 import { angleDifference } from '../../document/brushHelpers';
-import { motionMeshesUnder, viewOf } from '../first/testing';
+import { graphicsUnder, motionMeshesUnder, viewOf } from '../first/testing';
 import { motionShows, stillStrength } from '../kit/motionProgram';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -160,4 +160,17 @@ describe('moonwater', () => {
     const water = moonwaterModelOf(fixtureStroke('moonwater', points));
     expect([water.stars.length, water.motes.length, water.crescents.length]).toEqual([stars, motes, crescents]);
   });
+});
+
+describe('settled waters', () => {
+  test.each(['lake', 'moonwater', 'mist', 'ice', 'ripples'])(
+    '%s: a settled frame draws through meshes alone and keeps no drawn graphic',
+    (material) => {
+      const view = viewOf(fixtureStroke(material, wavePoints(), 4321));
+      for (const clock of [20000, 20016, 20032]) view.update(clock, clock / 1000, false);
+      expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
+      expect(motionMeshesUnder(view.container).some((mesh) => mesh.count > 0)).toBe(true);
+      view.destroy();
+    },
+  );
 });
