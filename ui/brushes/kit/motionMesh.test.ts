@@ -72,6 +72,15 @@ describe('motion meshes', () => {
     ['flicker stays within its range', { motion: 'flicker' }, 0.5 + 0.3 + 0.2 * Math.sin(2.3 * (Math.PI / 2) + 1.7), null, 1],
     ['sway holds its strength and swings', { motion: 'sway' }, 1, [3, -2], 1],
     ['sway swings by its second sine too', { motion: 'sway', swing: [Math.PI / 2, 0, 0.5] }, 1, [4.5, -3], 1],
+    // θ = π/2 + 1: f = 1/4 + 1/2π past a quarter.
+    [
+      'a mote rises a way, slowing, swaying on its phase',
+      { motion: 'rise', power: 0.8, phase: 1 },
+      Math.sin(Math.PI * (0.25 + 1 / (2 * Math.PI))) ** 0.8,
+      [3 * Math.sin(Math.PI / 2 + 2), -2 * (0.25 + 1 / (2 * Math.PI)) * (1.75 - 1 / (2 * Math.PI))],
+      1,
+    ],
+    ['a glint bobs by its own sine on top of its push', { motion: 'glint', bob: [Math.PI / 2, 0, 1, 4] }, 1, [1, 4], 1],
     ['drift wanders on two axes', { motion: 'drift' }, 1, [3, -2 * Math.sin(0.7 * (Math.PI / 2) + 1.3)], 1],
     ['flow is a quarter along, fading in', { motion: 'flow' }, Math.SQRT1_2, [0.75, -0.5], 1],
     ['a flow over a fifth of its turn has travelled, hidden', { motion: 'flow', power: 5 }, 0, [3, -2], 1],

@@ -28,7 +28,7 @@ export interface MotionShape {
 /**
  * Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still
  * strength and the phase's fade, hue, a sway's second sine, turn; the wind's root and field, the
- * lean's turns and lift, its weighted pushes.
+ * lean's turns and lift, its weighted pushes; a bob.
  */
 const layout = [
   ['aPosition', 2],
@@ -45,8 +45,10 @@ const layout = [
   ['aWind', 4],
   ['aLean', 3],
   ['aBlow', 4],
+  ['aBob', 4],
 ] as const;
 type Attribute = (typeof layout)[number][0];
+const noBob = [0, 0, 0, 0] as const;
 const formats = { 1: 'float32', 2: 'float32x2', 3: 'float32x3', 4: 'float32x4' } as const;
 
 /**
@@ -350,6 +352,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const fade = look.fade ?? 0;
     const turn = [look.turn?.by ?? 0, look.turn?.rate ?? 0, look.turn?.phase ?? 0];
     const lean = laidLean(look.lean);
+    const bob = look.bob ?? noBob;
     for (let v = first; v < first + n; v++) {
       d.aWave.set(wave, 4 * v);
       d.aLook.set(shows, 4 * v);
@@ -368,6 +371,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aWind.set(lean.wind, 4 * v);
       d.aLean.set(lean.lean, 3 * v);
       for (let k = 0; k < 4; k++) d.aBlow[4 * v + k] = lean.push[k] * d.aSize[4 * v + 3];
+      d.aBob.set(bob, 4 * v);
     }
     this.looks.push(look);
   }

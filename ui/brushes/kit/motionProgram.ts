@@ -38,6 +38,8 @@ import { gust, gustAt } from '../../surface/windField';
  *   turn along `move`, from `power` of its radius before it to as far past, as long as it spans.
  * - `spin`: v 1, no push, the scaled offsets turned by θ: a piece turning round its place at its
  *   rate (a wheel), standing unturned while time stands still.
+ * - `rise`: v sin(π f)^power, push (sin(θ + phase), f (2 - f)): a mote rising along `move`'s y,
+ *   slowing as it goes, swaying along its x, fading in and out once a turn.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -62,6 +64,7 @@ export const motions = {
   sweep: 17,
   chord: 18,
   spin: 19,
+  rise: 20,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -135,6 +138,11 @@ export interface MotionLook {
   readonly turn?: { readonly by: number; readonly rate: number; readonly phase: number };
   /** How the piece leans in the wind at its root. */
   readonly lean?: WindLean;
+  /**
+   * A bob of the whole piece on top of its motion: (dx, dy) pixels x sin(rate x the piece's own
+   * seconds + phase), as [rate, phase, dx, dy] (not while time stands still).
+   */
+  readonly bob?: readonly [number, number, number, number];
 }
 
 /**
@@ -266,6 +274,10 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
     return [Math.sqrt(Math.max(0, 1 - u * u)), u, u];
   },
   spin: () => [1, 0, 0],
+  rise: (t, power, look) => {
+    const f = fraction(t);
+    return [Math.sin(Math.PI * f) ** power, Math.sin(t + (look.phase ?? 0)), f * (2 - f)];
+  },
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -309,11 +321,14 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean,
   if (frozen) return [0, 0];
   const theta = thetaOf(look, seconds);
   const [ax, ay, bx, by] = laidMove(look, x, y);
-  if (look.motion === 'orbit') return [ax * Math.cos(theta) - by * Math.sin(theta), ax * Math.sin(theta) + by * Math.cos(theta)];
+  const [rate, phase, dx, dy] = look.bob ?? [0, 0, 0, 0];
+  const bob = Math.sin(rate * Math.max(0, seconds - (look.bornAt ?? 0)) + phase);
+  if (look.motion === 'orbit')
+    return [ax * Math.cos(theta) - by * Math.sin(theta) + dx * bob, ax * Math.sin(theta) + by * Math.cos(theta) + dy * bob];
   const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look);
   const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
   const [px, py] = [wx + swing, wy + swing];
-  return [ax * px + bx * py, ay * px + by * py];
+  return [ax * px + bx * py + dx * bob, ay * px + by * py + dy * bob];
 }
 /** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
 const hueChannel = (h: number, offset: number) => Math.min(1, Math.max(0, Math.abs(((h + offset) % 6) - 3) - 1));
@@ -383,6 +398,7 @@ in vec3 aTurn;
 in vec4 aWind;
 in vec3 aLean;
 in vec4 aBlow;
+in vec4 aBob;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -472,9 +488,14 @@ void main() {
     float u = aLook.w * (2.0 * f - 1.0);
     v = sqrt(max(0.0, 1.0 - u * u));
     push = vec2(u);
+  } else if (motion == ${motions.rise}) {
+    v = pow(max(0.0, sin(3.14159265359 * f)), aLook.w);
+    push = vec2(sin(theta + aWave.y), f * (2.0 - f));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
+  // aBob: a bob of the whole piece, rate, phase and its pixels along x and y.
+  moved += aBob.zw * sin(aBob.x * lived + aBob.y);
   float grown = motion == 9 || motion == 7 ? f : v;
   if (uFrozen > 0.5) {
     v = aStill.x;

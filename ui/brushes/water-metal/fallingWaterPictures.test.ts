@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import { Sprite } from 'pixi.js';
+import { Sprite, type Graphics } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
@@ -169,13 +169,13 @@ describe('snow', () => {
     const stroke = fixtureStroke('snow', wavePoints(), 5);
     const { flakes } = snowModelOf(stroke);
     const view = viewOf(stroke);
-    const air = view.container.children[1];
+    const air = view.container.children[2];
     const late = Math.max(...flakes.map((f) => f.bornAt + f.lasts)) + 3000;
     let shownStaying = 0;
     for (let clock = late; clock < late + 6000; clock += 100) {
       view.update(clock, clock / 1000, false);
       flakes.forEach((flake, i) => {
-        const piece = air.children[snowModelOf(stroke).sparkles.length + i];
+        const piece = air.children[i];
         if (!flake.stays) expect(piece.visible).toBe(false);
         else if (piece.visible) shownStaying++;
       });
@@ -196,7 +196,7 @@ describe('snow', () => {
     const widest = (reduced: boolean, clock: number) => {
       const view = viewOf(stroke);
       view.update(clock, 1, reduced);
-      const ys = instructionsOf(view.container.children[0]).flatMap((i) => i.path.flatMap((c) => c.data.filter((_, k) => k % 2 === 1)));
+      const ys = (view.container.children[0] as MotionMesh).laid().aPosition.filter((_, k) => k % 2 === 1);
       view.destroy();
       return Math.max(...ys) - Math.min(...ys);
     };
@@ -257,10 +257,13 @@ describe('ripples', () => {
     const stroke = fixtureStroke('ripples', wavePoints());
     const view = viewOf(stroke);
     view.update(500, 0.5, true);
-    const [sheen, resting, rings, light] = view.container.children;
+    const [sheen, resting, rings, light, flashes] = view.container.children as [Graphics, MotionMesh, Graphics, Graphics, MotionMesh];
     expect([sheen, rings, light].flatMap((g) => graphicsUnder(g)).flatMap((g) => instructionsOf(g))).toEqual([]);
-    expect(resting.children.length).toBe(ripplesModelOf(stroke).resting.length);
-    expect(resting.children.every((c) => c.visible && c.alpha === 1)).toBe(true);
+    // Every resting ring is laid whole, at its still strength, and no flash.
+    const looks = resting.laidLooks();
+    expect(looks.length).toBeGreaterThanOrEqual(ripplesModelOf(stroke).resting.length);
+    expect(new Set(resting.laid().aColour.filter((_, k) => k % 4 === 3))).toEqual(new Set([0.26, 0.15].map(Math.fround)));
+    expect(flashes.count).toBe(0);
     view.destroy();
   });
 });

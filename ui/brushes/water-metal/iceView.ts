@@ -4,7 +4,8 @@ import type { StrokeRecord } from '../../document/types';
 import { star, starPoints } from '../kit/drawing';
 import { fillBand, fillOutline } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
-import { SharedShapes } from '../kit/sharedShapes';
+import { circleSides, DiscInstances } from '../kit/discInstances';
+import { layDrawing } from '../kit/drawnPieces';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, reachedCount } from '../kit/timing';
 import { normalsAcross, sampleAlong } from './bands';
@@ -102,9 +103,10 @@ const bodyLook = {
 };
 const sparkleLook = { rate: 1.1, still: 0.75, sheen: { length: 60, pace: 9, alpha: 0.14 }, arc: { span: 0.9, rate: 0.35 } };
 
-/** The radii the glint shapes are drawn at, scaled to each glint's. */
-const starRadius = 8;
-const dotRadius = 4;
+/** A glint's star, at radius 1, turned an eighth of a turn as the ice draws its stars; its dot, as round as a circle of radius 4. */
+const starOutline = starPoints(0, 0, 1);
+const starTurn = Math.PI / 4;
+const dotSides = circleSides(4);
 
 /** The most samples the sheen's stretch holds anywhere along the band. */
 function sheenPointsOf(samples: readonly IceSample[]): number {
@@ -115,15 +117,6 @@ function sheenPointsOf(samples: readonly IceSample[]): number {
     most = Math.max(most, i - first + 1);
   }
   return most;
-}
-
-/** Shows a glint piece at (x, y), scaled and faded; a star turned an eighth of a turn, as the ice draws its stars. */
-function place(piece: Graphics, x: number, y: number, scale: number, alpha: number): void {
-  showPiece(piece, true);
-  piece.position.set(x, y);
-  piece.scale.set(scale, scale);
-  piece.rotation = Math.PI / 4;
-  piece.alpha = alpha;
 }
 
 /** A hidden sheen line of `points` points. */
@@ -378,15 +371,15 @@ function grownLine(g: Graphics, knots: readonly (readonly [number, number])[], g
 
 /** A frozen band of faceted ice with cracks, frost feathers and travelling glints; a tap makes a round pane. */
 export class IceView extends WholeWaterView {
-  private readonly body = new Graphics();
+  /** The ice's body, cracks and frost, laid while they grow. */
+  private readonly body = this.motionMesh();
+  /** What the body is drawn into before it is laid, never rendered. */
+  private readonly drawing = new Graphics();
+  private bodyAge = 0;
   private readonly sparkle = new Container();
-  /** Glint stars and dots: shapes drawn once and shared. */
-  private readonly shapes = new SharedShapes<'star' | 'dot'>((context, key) => {
-    if (key === 'star') context.poly(starPoints(0, 0, starRadius)).fill(0xffffff);
-    else context.circle(0, 0, dotRadius).fill(0xffffff);
-  });
-  /** A star and a dot for each glint, placed, scaled and faded. */
-  private readonly glints: Graphics[] = [];
+  /** A star and a dot for each glint, placed, scaled and faded each frame (all white, so their order does not show). */
+  private stars = new DiscInstances(0, starOutline);
+  private dots = new DiscInstances(0, dotSides);
   /** The sheen sliding along the ice: a line of as many points as its stretch ever holds. */
   private sheen = sheenMesh(2);
   private sheenLine = new Float64Array(4);
@@ -398,18 +391,18 @@ export class IceView extends WholeWaterView {
   constructor(stroke: StrokeRecord) {
     super(stroke);
     this.container.addChild(this.body, this.sparkle, this.sheen, this.paneArc);
-    this.stillLayers.add(this.body);
+    this.body.relay = () => this.drawBody(this.bodyAge);
   }
 
   protected rebuild(): void {
     this.model = iceModelOf(this.stroke);
     this.bodyGate.unsettle();
     const { samples, pane } = this.model;
-    while (this.glints.length > 2 * this.model.glints.length) this.glints.pop()!.destroy();
-    while (this.glints.length < 2 * this.model.glints.length) {
-      const piece = this.sparkle.addChild(new Graphics(this.shapes.of(this.glints.length % 2 === 0 ? 'star' : 'dot')));
-      piece.visible = false;
-      this.glints.push(piece);
+    if (this.stars.count !== this.model.glints.length) {
+      this.stars.destroy();
+      this.dots.destroy();
+      this.stars = this.sparkle.addChild(new DiscInstances(this.model.glints.length, starOutline));
+      this.dots = this.sparkle.addChild(new DiscInstances(this.model.glints.length, dotSides));
     }
     const most = Math.max(2, sheenPointsOf(samples));
     if (most !== this.sheenLine.length / 2) {
@@ -428,7 +421,7 @@ export class IceView extends WholeWaterView {
   }
 
   protected override release(): void {
-    this.shapes.destroy();
+    this.drawing.destroy();
   }
 
   protected drawAt(age: number, t: number): void {
@@ -441,7 +434,14 @@ export class IceView extends WholeWaterView {
   }
 
   private drawBody(age: number): void {
-    const g = this.body.clear();
+    this.bodyAge = age;
+    this.body.begin();
+    this.traceBody(this.drawing.clear(), age);
+    layDrawing(this.body, this.drawing.context);
+    this.body.end();
+  }
+
+  private traceBody(g: Graphics, age: number): void {
     const { model } = this;
     if (model.pane) this.drawPane(g, model.pane, age);
     else this.drawBand(g, age);
@@ -553,7 +553,7 @@ export class IceView extends WholeWaterView {
   /** Glint stars travelling along the ice (round the pane), the sliding sheen, and the pane's turning arc. */
   private drawSparkle(age: number, t: number): void {
     const { samples, pane, glints } = this.model;
-    const pieces = this.glints;
+    const { stars: starPieces, dots: dotPieces } = this;
     let sheen = false;
     let arc = false;
     let stars = 0;
@@ -566,7 +566,15 @@ export class IceView extends WholeWaterView {
           const a = 2 * Math.PI * glint.offset + (glint.rate * t) / pane.radius;
           const reach = pane.radius * (0.55 + 0.25 * glint.lane);
           if (e <= 0.02) continue;
-          place(pieces[2 * stars++], pane.x + reach * Math.cos(a), pane.y + reach * Math.sin(a), (glint.size * 1.6 * e) / starRadius, e);
+          starPieces.place(
+            stars++,
+            pane.x + reach * Math.cos(a),
+            pane.y + reach * Math.sin(a),
+            glint.size * 1.6 * e,
+            0xffffff,
+            e,
+            starTurn,
+          );
         }
         arc = true;
         this.paneArc.rotation = sparkleLook.arc.rate * t;
@@ -584,15 +592,14 @@ export class IceView extends WholeWaterView {
           const s = sampleAlong(reached, d, iceEmptyMessage);
           const x = s.x + s.nx * glint.lane * 0.5 * s.width;
           const y = s.y + s.ny * glint.lane * 0.5 * s.width;
-          // Each glint's star lies under its dot, the next glint's over both.
-          place(pieces[2 * stars++], x, y, (glint.size * 1.6 * e) / starRadius, e);
-          place(pieces[2 * dots++ + 1], x, y, (0.5 * glint.size) / dotRadius, e);
+          starPieces.place(stars++, x, y, glint.size * 1.6 * e, 0xffffff, e, starTurn);
+          dotPieces.place(dots++, x, y, 0.5 * glint.size, 0xffffff, e);
         }
         sheen = this.laySheen(reached, count, t);
       }
     }
-    for (let g = stars; g < glints.length; g++) showPiece(pieces[2 * g], false);
-    for (let g = dots; g < glints.length; g++) showPiece(pieces[2 * g + 1], false);
+    for (let g = stars; g < glints.length; g++) starPieces.place(g, 0, 0, 0, 0xffffff, 0);
+    for (let g = dots; g < glints.length; g++) dotPieces.place(g, 0, 0, 0, 0xffffff, 0);
     showPiece(this.sheen, sheen);
     showPiece(this.paneArc, arc);
   }

@@ -1,13 +1,16 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, GraphicsContext } from 'pixi.js';
 import { angleDifference, clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
-import { LineMesh } from '../kit/lineMesh';
+import { layDrawing } from '../kit/drawnPieces';
+import { LineMesh, lineVertices } from '../kit/lineMesh';
+import { crossShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { stripIndices } from '../kit/movingMesh';
 import { fillOutline } from '../kit/outlineFill';
-import { PieceObjects } from '../kit/pieceObjects';
 import { placeAlong, placeAlongInto, type PlaceAlong } from '../kit/placeAlong';
-import { SettleGate } from '../kit/redrawGates';
-import { cycle, reachedCount } from '../kit/timing';
+import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { cycle, reachedCount, steppedTime } from '../kit/timing';
 import { arcLengths, movingAverage, normalsAcross, sampleAlong, sidedOutline, type SidedSample } from './bands';
 import { WholeWaterView } from './wholeWater';
 
@@ -247,30 +250,58 @@ export function lakeModelOf(stroke: StrokeRecord): LakeModel {
   return { phase, samples, meanHalf, glints, ripples };
 }
 
-function glintPiece(glint: LakeGlint): Graphics {
-  // A unit line stretched to the glint's shown length.
-  return new Graphics()
-    .moveTo(-0.5, 0)
-    .lineTo(0.5, 0)
-    .stroke({ color: glintLook.colour, width: glintLook.width + glint.strength });
+/** A ripple run's slot: a line of up to four points, two vertices each, laid where the ripple drifts. */
+const runSlots = rippleLook.runs.map(([from, to]) => new Array<number>(4 * (to - from + 1)).fill(0));
+const runTriangles = rippleLook.runs.map(([from, to]) => stripIndices(to - from + 1));
+/** Vertices of one ripple's three runs. */
+const rippleVertices = runSlots.reduce((sum, slot) => sum + slot.length / 2, 0);
+/** Seconds between ripple steps: a ripple drifts less than a third of a pixel in one. */
+const rippleStep = 0.1;
+
+/** The edge's breath, 0.8 + 0.2 sin(T / 2.2 + phase): a pulse faded by 0.4 (v + 1.5). */
+function edgeBreath(phase: number): MotionLook {
+  const gain = 2 * edge.breathe;
+  const bias = 1 - (edge.breatheBase + edge.breathe) / gain;
+  return { motion: 'pulse', rate: 1000 / edge.period, phase, gain, bias, still: edge.still / gain + bias };
+}
+
+/**
+ * A glint's light, l = max(0, sin(T rate + phase))², bobbing as it shines: its line reaching
+ * length (0.55 + 0.45 l) / 2 each way (a cross `reach` of that), shown above `from`.
+ */
+function glintShine(glint: LakeGlint, reach: number, from: number, still: boolean): MotionLook {
+  const l = glintLook;
+  const half = (reach * glint.length) / 2;
+  return {
+    motion: 'glint',
+    power: 2,
+    rate: glint.rate,
+    phase: glint.phase,
+    from,
+    still: l.still,
+    sizeBase: l.base * half,
+    sizeGrowth: l.grow * half,
+    bob: still ? undefined : [l.bobRate, glint.phase, 0, l.bob],
+  };
 }
 
 /** A broad lake ribbon deepening toward its middle, with glints and slow ripples. */
 export class LakeView extends WholeWaterView {
-  private readonly body = new Graphics();
-  private readonly edge = new Graphics();
-  private readonly light = new Container();
-  private readonly ripples = new Container();
-  private readonly crosses = new Container();
+  /** The body's fills, still, and the edge breathing over them. */
+  private readonly water = this.motionMesh();
+  private readonly wakes = new Container();
+  /** Every ripple's three runs, laid once a model; their vertices move a step at a time. */
+  private readonly ripples = this.motionMesh();
+  /** Glints, then the crosses of the strong ones. */
+  private readonly glints = this.motionMesh();
+  private readonly drawing = new GraphicsContext();
   private model: LakeModel = emptyLake;
-  private readonly glints = new PieceObjects(this.light, (i) =>
-    this.keptPiece(glintPiece(this.model.glints[i]), glintModel.lengthBase + glintModel.lengthRandom),
-  );
   private readonly bodyGate = new SettleGate();
-  /** Per ripple its three runs; per every fifth sample its wake ring; per glint its cross. */
-  private rippleRuns: LineMesh[][] = [];
+  /** The glints and ripples are laid every frame while the lake grows, then once. */
+  private readonly lightGate = new SettleGate();
+  private readonly rippleGate = new KeyGate<number>();
+  /** Per every fifth sample its wake ring. */
   private wakeRings: LineMesh[] = [];
-  private crossPieces: Graphics[] = [];
   private readonly path = new Float64Array(2 * rippleLook.points);
   private readonly place = placeAlong();
   private readonly at: ScratchSided = { x: 0, y: 0, nx: 0, ny: 1, left: 0, right: 0, distance: 0, time: 0 };
@@ -278,82 +309,91 @@ export class LakeView extends WholeWaterView {
   private reached: readonly SidedSample[] = [];
   /** Age by which every sample has grown whole. */
   private grownAt = 0;
-  /** Once the lake has grown whole, per ripple point its x, y, normal, signed shore half-width and wobble phase; per glint its x, y. */
+  /** Age by which every glint and ripple has grown in too. */
+  private litAt = 0;
+  /** Once the lake has grown whole, per ripple point its x, y, normal, signed shore half-width and wobble phase. */
   private grownRipples: Float64Array | null = null;
-  private grownGlints: Float64Array | null = null;
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.light.addChild(this.ripples, this.crosses);
-    this.container.addChild(this.body, this.edge, this.light);
-    this.stillLayers.add(this.body);
-    this.stillLayers.add(this.edge);
+    this.container.addChild(this.water, this.wakes, this.ripples, this.glints);
+    // Zoomed in past what its curves were built for, the body is laid again.
+    this.water.relay = () => this.layBody(this.reached, this.bodyAge);
   }
 
   protected rebuild(): void {
     this.model = lakeModelOf(this.stroke);
-    this.glints.reset();
-    this.glints.grow(this.model.glints.length);
-    this.light.addChild(this.crosses);
     this.dropPieces();
-    const l = rippleLook;
-    this.rippleRuns = this.model.ripples.map(() =>
-      l.runs.map(([from, to]) => this.ripples.addChild(new LineMesh(1, to - from + 1, { width: l.width, colour: l.colour }))),
-    );
     this.wakeRings = this.model.samples
       .filter((_, i) => i % wake.every === 0)
-      .map(() => this.ripples.addChild(new LineMesh(1, wakePoints, { width: wake.width, colour: wake.colour, ends: 'closed' })));
-    this.crossPieces = this.model.glints.map(() => {
-      const piece = this.crosses.addChild(
-        new Graphics().moveTo(0, -1).lineTo(0, 1).stroke({ color: glintLook.colour, width: glintLook.crossWidth }),
-      );
-      piece.visible = false;
-      return piece;
-    });
+      .map(() => this.wakes.addChild(new LineMesh(1, wakePoints, { width: wake.width, colour: wake.colour, ends: 'closed' })));
     this.bodyGate.unsettle();
+    this.lightGate.unsettle();
     this.grownAt = Math.max(0, ...this.model.samples.map((s) => s.time)) + body.lag + body.growTime;
+    this.litAt = Math.max(
+      this.grownAt,
+      ...this.model.glints.map((g) => g.bornAt + glintLook.growTime),
+      ...this.model.ripples.map((r) => r.bornAt + rippleLook.growTime),
+    );
     this.grownRipples = null;
-    this.grownGlints = null;
   }
 
   protected drawAt(age: number, t: number): void {
-    if (this.motionChanged) this.bodyGate.unsettle();
-    const { samples, phase } = this.model;
+    if (this.motionChanged) {
+      this.bodyGate.unsettle();
+      this.lightGate.unsettle();
+    }
+    const { samples } = this.model;
     const count = reachedCount(samples, age, body.lag);
     if (this.reached.length !== count || this.reached[0] !== samples[0])
       this.reached = count === samples.length ? samples : samples.slice(0, count);
     const reached = this.reached;
     if (this.bodyGate.open) {
-      this.drawBody(reached, age);
+      this.layBody(reached, age);
       if (samples.length > 0 && age >= samples[samples.length - 1].time + body.settle) this.bodyGate.settle();
     }
-    this.edge.alpha = this.reducedMotion ? edge.still : edge.breatheBase + edge.breathe * Math.sin(age / edge.period + phase);
-    if (reached.length === 0) return;
-    const grown = count === samples.length && age >= this.grownAt;
-    this.drawRipples(reached, age, t, grown ? (this.grownRipples ??= this.ripplePlaces()) : null);
-    this.placeGlints(reached, age, t, grown ? (this.grownGlints ??= this.glintPlaces()) : null);
+    this.drawWakes(reached, age);
+    const grown = reached.length > 0 && count === samples.length && age >= this.grownAt;
+    const rippleTime = this.reducedMotion ? 0 : steppedTime(t, rippleStep);
+    if (this.lightGate.open) {
+      this.layGlints(reached, age);
+      this.layRipples(reached, age);
+      this.moveRipples(reached, age, rippleTime, null);
+      if (grown && age >= this.litAt) this.lightGate.settle();
+    } else if (this.rippleGate.changed(rippleTime)) {
+      this.moveRipples(reached, age, rippleTime, (this.grownRipples ??= this.ripplePlaces()));
+    }
   }
 
   private grownOf(s: SidedSample, age: number): number {
     return easeOutCubic(clamp((age - s.time - body.lag) / body.growTime));
   }
 
-  private drawBody(reached: readonly SidedSample[], age: number): void {
-    this.body.clear();
-    this.edge.clear();
-    if (reached.length === 0) return;
-    const grown = reached.map((s) => this.grownOf(s, age));
-    for (const fill of fills) {
-      const outline = sidedOutline(
-        reached,
-        (s, i) => ({ left: s.left * grown[i] * fill.scale + fill.margin, right: s.right * grown[i] * fill.scale + fill.margin }),
-        body.capPoints,
-        body.depth,
-      );
-      fillOutline(this.body, outline, { color: fill.colour, alpha: fill.alpha });
+  /** The age the body was last laid at. */
+  private bodyAge = 0;
+
+  private layBody(reached: readonly SidedSample[], age: number): void {
+    this.bodyAge = age;
+    const mesh = this.water;
+    mesh.begin();
+    if (reached.length > 0) {
+      const grown = reached.map((s) => this.grownOf(s, age));
+      const g = this.drawing.clear();
+      for (const fill of fills) {
+        const outline = sidedOutline(
+          reached,
+          (s, i) => ({ left: s.left * grown[i] * fill.scale + fill.margin, right: s.right * grown[i] * fill.scale + fill.margin }),
+          body.capPoints,
+          body.depth,
+        );
+        fillOutline(g, outline, { color: fill.colour, alpha: fill.alpha });
+      }
+      layDrawing(mesh, g);
+      const outline = sidedOutline(reached, (s, i) => ({ left: s.left * grown[i], right: s.right * grown[i] }), body.capPoints, body.depth);
+      g.clear().poly(outline, true).stroke({ color: edge.colour, width: edge.width, alpha: edge.alpha });
+      layDrawing(mesh, g, edgeBreath(this.model.phase));
     }
-    const outline = sidedOutline(reached, (s, i) => ({ left: s.left * grown[i], right: s.right * grown[i] }), body.capPoints, body.depth);
-    this.edge.poly(outline, true).stroke({ color: edge.colour, width: edge.width, alpha: edge.alpha });
+    mesh.end();
   }
 
   /** Where each ripple point lies on the grown lake: x, y, normal x, y, the shore side's half-width signed by side, the wobble's phase. */
@@ -379,34 +419,41 @@ export class LakeView extends WholeWaterView {
     return places;
   }
 
-  /** Where each glint lies on the grown lake, before its bob: x, y. */
-  private glintPlaces(): Float64Array {
-    const { samples, glints } = this.model;
-    const places = new Float64Array(2 * glints.length);
-    for (let i = 0; i < glints.length; i++) {
-      const glint = glints[i];
-      const s = lakeSampleAt(samples, glint.distance);
-      const half = glint.across > 0 ? s.left : s.right;
-      places[2 * i] = s.x + s.nx * glint.across * half;
-      places[2 * i + 1] = s.y + s.ny * glint.across * half;
+  /**
+   * Every ripple's runs, in ripple order: each fades in and out over its cycle on the kit's
+   * program (strength sin(π c) as a flow's), in runs of 0.4, 1 and 0.4 of it; a ripple not yet
+   * reached is laid unseen.
+   */
+  private layRipples(reached: readonly SidedSample[], age: number): void {
+    const l = rippleLook;
+    const mesh = this.ripples;
+    const end = reached.length > 0 ? reached[reached.length - 1].distance : -1;
+    mesh.begin();
+    for (const ripple of this.model.ripples) {
+      const strength = l.strength * clamp((age - ripple.bornAt) / l.growTime) * (ripple.start <= end ? 1 : 0);
+      const look: MotionLook = {
+        motion: 'flow',
+        rate: 2 * Math.PI * ripple.rate,
+        phase: 2 * Math.PI * ripple.phase,
+        still: Math.sin(Math.PI * ripple.phase),
+      };
+      l.runs.forEach(([, , share], n) => mesh.addTriangles(runSlots[n], runTriangles[n], l.colour, strength * share, look));
     }
-    return places;
+    mesh.end();
   }
 
-  /** Ripples drifting from the middle toward the shore, and the wake rings of a stroke being drawn; `places` once the lake has grown whole. */
-  private drawRipples(reached: readonly SidedSample[], age: number, t: number, places: Float64Array | null): void {
+  /** Moves every ripple to where it has drifted at ambient time `t`: from the middle toward the shore; `places` once the lake has grown whole. */
+  private moveRipples(reached: readonly SidedSample[], age: number, t: number, places: Float64Array | null): void {
     const l = rippleLook;
     const path = this.path;
-    const end = reached[reached.length - 1].distance;
     const { ripples } = this.model;
+    if (ripples.length === 0 || reached.length === 0) return;
+    const end = reached[reached.length - 1].distance;
+    const positions = this.ripples.positions;
+    const half = l.width / 2;
     for (let r = 0; r < ripples.length; r++) {
       const ripple = ripples[r];
-      const runs = this.rippleRuns[r];
       const c = this.reducedMotion ? ripple.phase : cycle(t * ripple.rate + ripple.phase, 1);
-      const strength = Math.sin(Math.PI * c) * l.strength * clamp((age - ripple.bornAt) / l.growTime);
-      const shown = ripple.start <= end && strength > 0;
-      for (const run of runs) run.visible = shown;
-      if (!shown) continue;
       for (let k = 0; k < l.points; k++) {
         if (places) {
           const o = 6 * (r * l.points + k);
@@ -418,71 +465,76 @@ export class LakeView extends WholeWaterView {
         const d = Math.min(end, ripple.start + (ripple.span * k) / (l.points - 1));
         const s = lakeSampleInto(reached, reached.length, d, this.place, this.at);
         const g = this.grownOf(s, age);
-        const half = ripple.side > 0 ? s.left : s.right;
+        const side = ripple.side > 0 ? s.left : s.right;
         const across =
-          ripple.side * (l.inner + l.travel * c) * half * g + l.wobble * Math.sin(d / l.wobbleLength + 0.5 * t * ripple.wave) * g;
+          ripple.side * (l.inner + l.travel * c) * side * g + l.wobble * Math.sin(d / l.wobbleLength + 0.5 * t * ripple.wave) * g;
         path[2 * k] = s.x + s.nx * across;
         path[2 * k + 1] = s.y + s.ny * across;
       }
-      for (let n = 0; n < l.runs.length; n++) {
-        const [from, , share] = l.runs[n];
-        runs[n].lay(0, path, from);
-        runs[n].alpha = strength * share;
+      let first = 2 * r * rippleVertices;
+      for (const [from, to] of l.runs) {
+        lineVertices(positions, first, path, 2 * from, to - from + 1, to - from + 1, false, half, 0);
+        first += 4 * (to - from + 1);
       }
     }
+    this.ripples.moved();
+  }
+
+  /** Wake rings spreading behind the pen while the lake is drawn. */
+  private drawWakes(reached: readonly SidedSample[], age: number): void {
     for (let w = 0; w < this.wakeRings.length; w++) {
       const ring = this.wakeRings[w];
       const s = reached[w * wake.every];
       const q = s ? (age - s.time) / wake.life : -1;
-      ring.visible = !this.reducedMotion && q >= 0 && q < 1;
-      if (!ring.visible) continue;
+      const shown = !this.reducedMotion && q >= 0 && q < 1;
+      if (ring.visible !== shown) ring.visible = shown;
+      if (!shown) continue;
       const radius = this.model.meanHalf * (wake.base + wake.growth * easeOutCubic(q));
       ring.layEllipse(0, s.x, s.y, radius, wake.squash * radius);
       ring.alpha = wake.alpha * (1 - q);
     }
   }
 
-  private placeGlints(reached: readonly SidedSample[], age: number, t: number, places: Float64Array | null): void {
+  /** The reached glints where they lie, fading in as they are born, then the crosses of the strong ones. */
+  private layGlints(reached: readonly SidedSample[], age: number): void {
     const l = glintLook;
-    const end = reached[reached.length - 1].distance;
-    const { glints } = this.model;
-    for (let i = 0; i < glints.length; i++) {
-      const glint = glints[i];
-      const piece = this.glints.all[i];
-      const cross = this.crossPieces[i];
-      const bright = this.reducedMotion ? l.still : Math.max(0, Math.sin(t * glint.rate + glint.phase)) ** 2;
-      const u = l.strength * bright * glint.strength * clamp((age - glint.bornAt) / l.growTime);
-      piece.visible = u > 0 && glint.distance <= end;
-      cross.visible = piece.visible && glint.strength > l.strongFrom && bright > l.brightFrom;
-      if (!piece.visible) continue;
-      let x: number;
-      let y: number;
-      if (places) {
-        x = places[2 * i];
-        y = places[2 * i + 1];
-      } else {
+    const mesh = this.glints;
+    mesh.begin();
+    if (reached.length > 0) {
+      const end = reached[reached.length - 1].distance;
+      const still = this.reducedMotion;
+      const lit: [LakeGlint, number, number, number][] = [];
+      for (const glint of this.model.glints) {
+        const grown = clamp((age - glint.bornAt) / l.growTime);
+        if (grown <= 0 || glint.distance > end) continue;
         const s = lakeSampleInto(reached, reached.length, glint.distance, this.place, this.at);
         const half = (glint.across > 0 ? s.left : s.right) * this.grownOf(s, age);
-        x = s.x + s.nx * glint.across * half;
-        y = s.y + s.ny * glint.across * half;
+        // Under reduced motion the glint stands where its bob holds it at time 0.
+        const x = s.x + s.nx * glint.across * half;
+        const y = s.y + s.ny * glint.across * half + (still ? l.bob * Math.sin(glint.phase) : 0);
+        const u = l.strength * glint.strength * grown;
+        mesh.addShaped(crossShape([0], l.width + glint.strength), x, y, l.colour, u, glintShine(glint, 1, -1, still));
+        if (glint.strength > l.strongFrom) lit.push([glint, x, y, u]);
       }
-      y += l.bob * Math.sin(l.bobRate * t + glint.phase);
-      const shown = glint.length * (l.base + l.grow * bright);
-      piece.position.set(x, y);
-      piece.scale.set(shown, 1);
-      piece.alpha = u;
-      if (!cross.visible) continue;
-      cross.position.set(x, y);
-      cross.scale.set(1, (l.cross * shown) / 2);
-      cross.alpha = l.crossAlpha * u;
+      for (const [glint, x, y, u] of lit)
+        mesh.addShaped(
+          crossShape([Math.PI / 2], l.crossWidth),
+          x,
+          y,
+          l.colour,
+          l.crossAlpha * u,
+          glintShine(glint, l.cross, l.brightFrom, still),
+        );
     }
+    mesh.end();
   }
 
   private dropPieces(): void {
-    for (const layer of [this.ripples, this.crosses]) for (const child of [...layer.children]) destroyOwned(child);
+    for (const child of [...this.wakes.children]) destroyOwned(child);
   }
 
   protected override release(): void {
     this.dropPieces();
+    this.drawing.destroy();
   }
 }

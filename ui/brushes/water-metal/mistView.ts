@@ -1,11 +1,12 @@
-import { Container, Graphics, Sprite, type Texture } from 'pixi.js';
+import { Container, GraphicsContext, Sprite, type Texture } from 'pixi.js';
 import { clamp, easeOutCubic, easeOutQuad, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { sharedTexture, whiteGlowCanvas } from '../../worlds/sceneTextures';
+import { layDrawing, stillLook } from '../kit/drawnPieces';
 import { LineMesh } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import type { MotionLook } from '../kit/motionProgram';
 import { cycle } from '../kit/timing';
 
 const tapBelow = 12;
@@ -255,13 +256,26 @@ export function mistModelOf(stroke: StrokeRecord): MistModel {
 /** The one soft white veil texture all mist strokes tint; destroying a stroke's sprites leaves it alone. */
 const veilTexture = (): Texture => sharedTexture('mist-veil', () => whiteGlowCanvas(veilLook.texture, veilLook.stops));
 
-function beadPiece(droplet: MistDroplet): Graphics {
+function drawBead(g: GraphicsContext, x: number, y: number, droplet: MistDroplet): void {
   const l = beadLook;
-  return new Graphics()
-    .circle(0, 0, l.halo * droplet.radius)
+  g.circle(x, y, l.halo * droplet.radius)
     .fill({ color: l.haloColour, alpha: l.haloAlpha })
-    .circle(0, 0, droplet.radius)
+    .circle(x, y, droplet.radius)
     .fill({ color: l.dotColour, alpha: l.dotAlpha });
+}
+
+/** A bead rising `rise` over its cycle, fading in and out as a flow, swaying by sin(2π (a + phase)). */
+function beadRise(droplet: MistDroplet): MotionLook {
+  const turn = 2 * Math.PI;
+  const rate = (1000 * turn) / droplet.cycle;
+  return {
+    motion: 'flow',
+    rate,
+    phase: turn * droplet.phase,
+    bornAt: droplet.bornAt / 1000,
+    move: [0, -droplet.rise],
+    bob: [rate, 2 * turn * droplet.phase, beadLook.sway, 0],
+  };
 }
 
 /** Layered veils of mist drifting, rising and swirling, with droplets; fuller over wet ground. */
@@ -272,10 +286,15 @@ export class MistView extends LivingView {
   private readonly curlPath = new Float64Array(2 * curlLook.points);
   /** Age by which every veil and swirl has grown. */
   private grownAt = 0;
-  private readonly beads = new Container();
+  /** Droplets rising and swaying on the kit's program, laid while they are born and grow. */
+  private readonly beads = this.motionMesh();
+  private readonly drawing = new GraphicsContext();
+  /** Age by which every droplet has grown. */
+  private beadsGrownAt = 0;
+  /** Whether the beads stand laid whole, for this motion setting. */
+  private beadsLaid = false;
   private model: MistModel = emptyMist;
   private veilSprites: Sprite[] = [];
-  private readonly beadPieces = new PieceObjects(this.beads, (i) => this.keptPiece(beadPiece(this.model.droplets[i])));
   /** The dampness measured under the veils, and the dampness shown, which eases toward it. */
   private dampness = 0;
   private shownDampness = 0;
@@ -299,8 +318,8 @@ export class MistView extends LivingView {
       this.decks[veil.deck].addChild(sprite);
       return sprite;
     });
-    this.beadPieces.reset();
-    this.beadPieces.grow(this.model.droplets.length);
+    this.beadsGrownAt = Math.max(0, ...this.model.droplets.map((d) => d.bornAt + beadLook.growTime));
+    this.beadsLaid = false;
     for (const line of this.curlLines.removeChildren()) line.destroy();
     for (let i = 0; i < this.model.swirls.length; i++) {
       for (const line of curlLook.lines) {
@@ -392,20 +411,31 @@ export class MistView extends LivingView {
   }
 
   private placeBeads(): void {
+    if (this.motionChanged) this.beadsLaid = false;
+    if (this.beadsLaid) return;
     const { age } = this;
     const l = beadLook;
-    const droplets = this.model.droplets;
-    for (let i = 0; i < droplets.length; i++) {
-      const droplet = droplets[i];
-      const piece = this.beadPieces.all[i];
-      const a = this.reducedMotion
-        ? l.stillBase + l.stillPhase * droplet.phase
-        : cycle((age - droplet.bornAt) / droplet.cycle + droplet.phase, 1);
-      const alpha = Math.sin(Math.PI * a) * clamp((age - droplet.bornAt) / l.growTime);
-      piece.visible = alpha > 0;
-      if (alpha <= 0) continue;
-      piece.position.set(droplet.x + l.sway * Math.sin(2 * Math.PI * (a + droplet.phase)), droplet.y - droplet.rise * a);
-      piece.alpha = alpha;
+    const mesh = this.beads;
+    const g = this.drawing;
+    mesh.begin();
+    for (const droplet of this.model.droplets) {
+      const grown = clamp((age - droplet.bornAt) / l.growTime);
+      if (grown <= 0) continue;
+      if (!this.reducedMotion) {
+        drawBead(g.clear(), droplet.x, droplet.y, droplet);
+        layDrawing(mesh, g, beadRise(droplet), 0xffffff, grown);
+        continue;
+      }
+      // Standing still, a bead stays where its phase holds it.
+      const a = l.stillBase + l.stillPhase * droplet.phase;
+      drawBead(g.clear(), droplet.x + l.sway * Math.sin(2 * Math.PI * (a + droplet.phase)), droplet.y - droplet.rise * a, droplet);
+      layDrawing(mesh, g, stillLook, 0xffffff, Math.sin(Math.PI * a) * grown);
     }
+    mesh.end();
+    this.beadsLaid = age >= this.beadsGrownAt;
+  }
+
+  protected override release(): void {
+    this.drawing.destroy();
   }
 }

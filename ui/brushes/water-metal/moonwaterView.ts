@@ -1,10 +1,13 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, type GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, easeOutQuad, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
 import { offsetPoints, pointNormals, traceOffsetLine } from '../kit/geometry';
+import { layDrawing, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
+import { ringShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { fillBand } from '../kit/outlineFill';
-import { PieceObjects } from '../kit/pieceObjects';
+import { PlacedDiscs } from '../kit/placedDiscs';
 import { RingMesh } from '../kit/ringMesh';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
@@ -221,28 +224,58 @@ export function moonwaterModelOf(stroke: StrokeRecord): MoonwaterModel {
   return { phase, glow, tap, samples, stars, motes, crescents };
 }
 
-const crescentPiece = () => new Graphics().poly(crescentOutline).fill({ color: crescentLook.colour, alpha: crescentLook.alpha });
-const starPiece = (star: MoonStar) => {
+/** The crescent's outline built into triangles once, at radius 1. */
+let crescentShape: BuiltShape | null = null;
+const crescentShapeOf = () =>
+  (crescentShape ??= shapesDrawnBy((g) => g.poly(crescentOutline).fill({ color: crescentLook.colour, alpha: crescentLook.alpha }))[0]);
+/** A crescent's fade over its cycle, sin(π a)^1.5; the frame places it. */
+function crescentFade(crescent: MoonCrescent): MotionLook {
+  const turn = 2 * Math.PI;
+  return { motion: 'rise', rate: (1000 * turn) / crescent.cycle, phase: turn * crescent.phase, power: crescentLook.fade };
+}
+function drawStar(g: GraphicsContext, x: number, y: number, star: MoonStar): void {
   const arm = starLook.arm * star.size;
-  return new Graphics()
-    .moveTo(-arm, 0)
-    .lineTo(arm, 0)
-    .moveTo(0, -arm)
-    .lineTo(0, arm)
+  g.moveTo(x - arm, y)
+    .lineTo(x + arm, y)
+    .moveTo(x, y - arm)
+    .lineTo(x, y + arm)
     .stroke({ color: starLook.colour, width: starLook.width })
-    .circle(0, 0, starLook.dotShare * star.size)
+    .circle(x, y, starLook.dotShare * star.size)
     .fill(starLook.dot);
-};
-const motePiece = (mote: MoonMote) =>
-  new Graphics()
-    .circle(0, 0, moteLook.halo * mote.size)
-    .fill({ color: mote.cool ? moteLook.cool : moteLook.warm, alpha: moteLook.haloAlpha })
-    .circle(0, 0, mote.size)
-    .fill(mote.cool ? moteLook.cool : moteLook.warm);
-const swellPiece = () => new Graphics().circle(0, 0, 1).fill(swells.colour);
+}
+function drawMote(g: GraphicsContext, x: number, y: number, mote: MoonMote): void {
+  const colour = mote.cool ? moteLook.cool : moteLook.warm;
+  g.circle(x, y, moteLook.halo * mote.size)
+    .fill({ color: colour, alpha: moteLook.haloAlpha })
+    .circle(x, y, mote.size)
+    .fill(colour);
+}
+/** A star's twinkle, 0.5 + 0.5 sin(rate T + phase). */
+const twinkleOf = (star: MoonStar): MotionLook => ({ motion: 'pulse', rate: star.rate, phase: star.phase, still: starLook.still });
+/** A mote rising by `easeOutQuad` over its cycle, swaying, fading as sin(π a)^0.8. */
+function riseOf(mote: MoonMote): MotionLook {
+  const turn = 2 * Math.PI;
+  return {
+    motion: 'rise',
+    rate: (1000 * turn) / mote.cycle,
+    phase: turn * mote.phase,
+    power: moteLook.fade,
+    move: [mote.sway, -mote.rise],
+  };
+}
+/** The tap's sheen, shimmering 0.85 + 0.15 sin(1.1 T + phase): a pulse faded by 0.3 (v + 7/3), standing at time 0 when still. */
+function sheenOf(phase: number): MotionLook {
+  const gain = 2 * shimmer.wave;
+  const bias = 1 - (shimmer.base + shimmer.wave) / gain;
+  return { motion: 'pulse', rate: shimmer.rate, phase, gain, bias, still: 0.5 + 0.5 * Math.sin(phase) };
+}
+/** Sides of a swell's disc. */
+const swellSides = 24;
 
 /** Points round a spreading ring. */
 const ringPoints = 48;
+/** A crescent's ring: a closed line round the water's squashed ellipse, laid where it spreads. */
+const crescentRing = ringShape(ringPoints, tapLight.squash);
 
 /** Lays a spreading ring (squashed as on water) of a radius and alpha about a point. */
 function layRing(line: RingMesh, x: number, y: number, radius: number, alpha: number): void {
@@ -252,73 +285,106 @@ function layRing(line: RingMesh, x: number, y: number, radius: number, alpha: nu
 
 /** A glowing night-blue stream with drifting crescent reflections, stars and rising motes. */
 export class MoonwaterView extends WholeWaterView {
-  private readonly body = new Graphics();
+  /** The body, laid while it grows. */
+  private readonly body = this.motionMesh();
+  /** Swells of light travelling the stream, placed each frame. */
+  private swellDiscs: PlacedDiscs | null = null;
   private readonly lights = new Container();
-  /** The crescents' spreading rings (then the tap's ring) as lines of moving vertices, and the tap's sheen. */
+  /** The tap's spreading ring as a line of moving vertices. */
   private readonly rings = new Container();
   private ringLines: RingMesh[] = [];
+  /** The tap's sheen over its rings, shimmering. */
+  private readonly sheen = this.motionMesh();
+  /** The crescents reached and born and their spreading rings, laid with their fades; the frame moves their vertices. */
+  private readonly crescents = this.motionMesh();
+  /** Per crescent its first vertex in `crescents`, or -1 while it is not laid. */
+  private crescentFirsts = new Int32Array(0);
+  /** Stars and motes, laid as they are reached; the kit's program twinkles and lifts them. */
+  private readonly sparks = this.motionMesh();
   private readonly scratch = scratchBandSample();
   /** Where the last `place` put a light. */
   private readonly placed = { x: 0, y: 0 };
-  private readonly sheen = new Graphics();
+  /** What the body and sparks are drawn into before they are laid, never rendered. */
+  private readonly drawing = new Graphics();
   private model: MoonwaterModel = emptyMoonwater;
-  private readonly swellDiscs = new PieceObjects(this.lights, () => this.keptPiece(swellPiece(), 20));
-  private readonly crescents = new PieceObjects(this.lights, () => this.keptPiece(crescentPiece(), crescentModel.largest * 1.2));
-  private readonly stars = new PieceObjects(this.lights, (i) => this.keptPiece(starPiece(this.model.stars[i])));
-  private readonly motes = new PieceObjects(this.lights, (i) => this.keptPiece(motePiece(this.model.motes[i])));
   private readonly bodyGate = new SettleGate();
+  /** The sparks are laid again only when another is born, or every frame while the body grows under them (NaN: lay them). */
+  private sparksKey = Number.NaN;
+  /** The age the body was last laid at. */
+  private bodyAge = 0;
+  private reached: readonly BandSample[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.rings.addChild(this.sheen);
-    this.lights.addChild(this.rings);
+    this.lights.addChild(this.rings, this.sheen, this.crescents, this.sparks);
     this.container.addChild(this.body, this.lights);
-    this.stillLayers.add(this.body);
+    this.body.relay = () => this.layBody(this.reached, this.bodyAge);
   }
 
   protected rebuild(): void {
     this.model = moonwaterModelOf(this.stroke);
-    for (const pieces of [this.swellDiscs, this.crescents, this.stars, this.motes]) pieces.reset();
     const length = this.model.samples[this.model.samples.length - 1]?.distance ?? 0;
-    this.swellDiscs.grow(this.model.tap ? 0 : swells.discs * Math.min(swells.most, 1 + Math.floor(length / swells.per)));
-    this.crescents.grow(this.model.crescents.length);
-    this.stars.grow(this.model.stars.length);
-    this.motes.grow(this.model.motes.length);
+    this.swellDiscs?.destroy();
+    const swellCount = this.model.tap ? 0 : swells.discs * Math.min(swells.most, 1 + Math.floor(length / swells.per));
+    this.swellDiscs = this.lights.addChildAt(new PlacedDiscs(swellCount, swells.colour, swellSides), 2);
+    this.crescentFirsts = new Int32Array(this.model.crescents.length).fill(-1);
     for (const line of this.ringLines) line.destroy();
-    const ringCount = this.model.crescents.length + (this.model.tap ? 1 : 0);
+    const ringCount = this.model.tap ? 1 : 0;
     this.ringLines = Array.from({ length: ringCount }, () => {
       const line = new RingMesh(1, ringPoints, tapLight.squash, { width: crescentLook.ringWidth, colour: crescentLook.ring });
       line.visible = false;
       return line;
     });
     this.ringLines.forEach((line, k) => this.rings.addChildAt(line, k));
-    this.sheen.clear();
-    const first = this.model.samples[0];
-    if (this.model.tap && first) {
-      this.sheen
-        .ellipse(first.x - 0.2 * first.radius, first.y - 0.2 * first.radius, 0.6 * first.radius, 0.3 * first.radius)
-        .fill({ color: tapLight.colour });
-    }
     this.bodyGate.unsettle();
+    this.sparksKey = Number.NaN;
   }
 
   protected drawAt(age: number, t: number): void {
-    if (this.motionChanged) this.bodyGate.unsettle();
+    if (this.motionChanged) {
+      this.bodyGate.unsettle();
+      this.sparksKey = Number.NaN;
+    }
     const { samples } = this.model;
-    const reached = samples.slice(0, reachedCount(samples, age, body.lag));
-    if (this.bodyGate.open) {
-      this.drawBody(reached, age);
+    const count = reachedCount(samples, age, body.lag);
+    if (this.reached.length !== count || this.reached[0] !== samples[0])
+      this.reached = count === samples.length ? samples : samples.slice(0, count);
+    const reached = this.reached;
+    const growing = this.bodyGate.open;
+    if (growing) {
+      this.layBody(reached, age);
       if (samples.length > 0 && age >= samples[samples.length - 1].time + body.settle) this.bodyGate.settle();
     }
+    // While the body grows the sparks ride it; after, they are laid again only as more are born.
+    const key = growing ? -age : this.bornCount(age);
+    if (key !== this.sparksKey) {
+      this.sparksKey = key;
+      this.laySparks(reached, age);
+    }
     this.drawLights(reached, age, t);
+  }
+
+  /** How many stars, motes and crescents are born by `age`. */
+  private bornCount(age: number): number {
+    const { stars, motes, crescents } = this.model;
+    let born = 0;
+    for (const pieces of [stars, motes, crescents]) for (const piece of pieces) if (age >= piece.bornAt) born++;
+    return born;
   }
 
   private grown(s: BandSample, age: number): number {
     return s.radius * easeOutCubic(clamp((age - s.time - body.lag) / body.growTime));
   }
 
-  private drawBody(reached: readonly BandSample[], age: number): void {
-    const g = this.body.clear();
+  private layBody(reached: readonly BandSample[], age: number): void {
+    this.bodyAge = age;
+    this.body.begin();
+    this.drawBody(this.drawing.clear(), reached, age);
+    layDrawing(this.body, this.drawing.context);
+    this.body.end();
+  }
+
+  private drawBody(g: Graphics, reached: readonly BandSample[], age: number): void {
     if (reached.length === 0) return;
     const { glow } = this.model;
     if (this.stroke.points.length === 1) {
@@ -353,6 +419,79 @@ export class MoonwaterView extends WholeWaterView {
     }
   }
 
+  /** The tap's sheen, then the stars and motes reached and born, where they stand on the stream as grown at `age`. */
+  private laySparks(reached: readonly BandSample[], age: number): void {
+    const { model } = this;
+    const mesh = this.sparks;
+    const g = this.drawing.context;
+    const first = reached[0];
+    this.sheen.begin();
+    if (first && model.tap) {
+      g.clear()
+        .ellipse(first.x - 0.2 * first.radius, first.y - 0.2 * first.radius, 0.6 * first.radius, 0.3 * first.radius)
+        .fill({ color: tapLight.colour });
+      layDrawing(this.sheen, g, sheenOf(model.phase), 0xffffff, tapLight.sheen);
+    }
+    this.sheen.end();
+    mesh.begin();
+    if (first) {
+      const end = reached[reached.length - 1].distance;
+      for (const star of model.stars) {
+        if (star.distance > end || age < star.bornAt) continue;
+        this.place(reached, star.distance, star.across, age);
+        drawStar(g.clear(), this.placed.x, this.placed.y, star);
+        layDrawing(mesh, g, twinkleOf(star));
+      }
+      for (const mote of model.motes) {
+        if (mote.distance > end || age < mote.bornAt) continue;
+        this.place(reached, mote.distance, mote.across, age);
+        const { x, y } = this.placed;
+        if (!this.reducedMotion) {
+          drawMote(g.clear(), x, y, mote);
+          layDrawing(mesh, g, riseOf(mote));
+          continue;
+        }
+        // Standing still, a mote stays where its cycle's phase holds it.
+        const a = mote.phase;
+        drawMote(g.clear(), x + mote.sway * Math.sin(4 * Math.PI * a), y - mote.rise * easeOutQuad(a), mote);
+        layDrawing(mesh, g, stillLook, 0xffffff, Math.sin(Math.PI * a) ** moteLook.fade);
+      }
+    }
+    mesh.end();
+    this.layCrescents(reached, age);
+  }
+
+  /**
+   * The crescents reached and born, each a spreading ring and above all the rings a copy of the
+   * crescent's triangles, fading on its cycle (standing at its phase when still); the frame moves them.
+   */
+  private layCrescents(reached: readonly BandSample[], age: number): void {
+    const mesh = this.crescents;
+    const shape = crescentShapeOf();
+    const end = reached[reached.length - 1]?.distance ?? -1;
+    const firsts = this.crescentFirsts.fill(-1);
+    const shown = this.model.crescents.filter((crescent) => crescent.distance <= end && age >= crescent.bornAt);
+    const lookOf = (crescent: MoonCrescent) => (this.reducedMotion ? stillLook : crescentFade(crescent));
+    const alphaOf = (crescent: MoonCrescent) => (this.reducedMotion ? Math.sin(Math.PI * crescent.phase) ** crescentLook.fade : 1);
+    mesh.begin();
+    for (const crescent of shown)
+      mesh.addTriangles(
+        crescentRing.scaled,
+        crescentRing.indices,
+        crescentLook.ring,
+        crescentLook.ringAlpha * alphaOf(crescent),
+        lookOf(crescent),
+      );
+    let vertex = (shown.length * crescentRing.scaled.length) / 2;
+    this.model.crescents.forEach((crescent, i) => {
+      if (!shown.includes(crescent)) return;
+      mesh.addTriangles(shape.points, shape.triangles, shape.colour, shape.alpha * alphaOf(crescent), lookOf(crescent));
+      firsts[i] = vertex;
+      vertex += shape.points.length / 2;
+    });
+    mesh.end();
+  }
+
   /** Puts a light `across` the grown stream at a distance along it in `placed`; returns the sample there. */
   private place(reached: readonly BandSample[], distance: number, across: number, age: number): BandSample {
     const s = bandSampleInto(reached, distance, moonwaterEmptyMessage, this.scratch);
@@ -366,73 +505,68 @@ export class MoonwaterView extends WholeWaterView {
     const { model } = this;
     const end = reached[reached.length - 1]?.distance ?? -1;
     const shine = shimmer.base + shimmer.wave * Math.sin(shimmer.rate * t + model.phase);
-    const any = reached.length > 0;
 
     const length = end;
-    const discs = this.swellDiscs.all;
-    const swellCount = discs.length / swells.discs;
-    for (let i = 0; i < discs.length; i++) {
-      const disc = discs[i];
+    const discs = this.swellDiscs!;
+    const swellCount = discs.count / swells.discs;
+    for (let i = 0; i < discs.count; i++) {
       const j = Math.floor(i / swells.discs);
       const k = i % swells.discs;
       const d = cycle((j / swellCount) * length + swells.pace * t, Math.max(1, length)) - (k * swells.along) / (swells.discs - 1);
-      disc.visible = reached.length > 0 && d >= 0 && d <= length;
-      if (!disc.visible) continue;
+      if (!(reached.length > 0 && d >= 0 && d <= length)) {
+        discs.hide(i);
+        continue;
+      }
       const s = this.place(reached, d, 0, age);
-      disc.position.set(this.placed.x, this.placed.y);
-      disc.scale.set(swells.radiusShare * s.radius + swells.radiusPx);
-      disc.alpha = swells.alpha * Math.sin((Math.PI * k) / (swells.discs - 1)) * model.glow * shine;
+      const alpha = swells.alpha * Math.sin((Math.PI * k) / (swells.discs - 1)) * model.glow * shine;
+      discs.place(i, this.placed.x, this.placed.y, swells.radiusShare * s.radius + swells.radiusPx, alpha);
     }
 
     const rings = this.ringLines;
+    const unit = crescentShapeOf().points;
+    const positions = this.crescents.positions;
+    const { fixed, scaled } = crescentRing;
+    const half = crescentLook.ringWidth / 2;
+    let ring = 0;
     for (let i = 0; i < model.crescents.length; i++) {
       const crescent = model.crescents[i];
-      const piece = this.crescents.all[i];
-      piece.visible = any && crescent.distance <= end && age >= crescent.bornAt;
-      rings[i].visible = piece.visible;
-      if (!piece.visible) continue;
+      const first = this.crescentFirsts[i];
+      if (first < 0) continue;
       const a = cycle((1000 * t) / crescent.cycle + crescent.phase, 1);
       const s = bandSampleInto(reached, crescent.distance, moonwaterEmptyMessage, this.scratch);
       const offset = crescent.across * this.grown(s, age) + crescent.drift * (a - 0.5);
-      const fade = Math.sin(Math.PI * a) ** crescentLook.fade;
-      piece.position.set(s.x + s.nx * offset, s.y + s.ny * offset);
-      piece.scale.set(crescent.size * (crescentLook.grow + crescentLook.pulse * Math.sin(Math.PI * a)));
+      const x = s.x + s.nx * offset;
+      const y = s.y + s.ny * offset;
+      const size = crescent.size * (crescentLook.grow + crescentLook.pulse * Math.sin(Math.PI * a));
       // The crescent's bulge, on its -x side, faces the way it drifts.
-      piece.rotation = Math.atan2(Math.sign(crescent.drift) * s.ny, Math.sign(crescent.drift) * s.nx) + Math.PI;
-      piece.alpha = fade;
-      layRing(rings[i], piece.x, piece.y, crescent.size * (0.6 + 1.4 * a), crescentLook.ringAlpha * fade);
+      const turn = Math.atan2(Math.sign(crescent.drift) * s.ny, Math.sign(crescent.drift) * s.nx) + Math.PI;
+      const c = Math.cos(turn) * size;
+      const n = Math.sin(turn) * size;
+      for (let k = 0; k < unit.length; k += 2) {
+        positions[2 * first + k] = x + c * unit[k] - n * unit[k + 1];
+        positions[2 * first + k + 1] = y + n * unit[k] + c * unit[k + 1];
+      }
+      const radius = crescent.size * (0.6 + 1.4 * a);
+      const from = ring * scaled.length;
+      for (let k = 0; k < scaled.length; k += 2) {
+        positions[from + k] = x + scaled[k] * radius + fixed[k] * half;
+        positions[from + k + 1] = y + scaled[k + 1] * radius + fixed[k + 1] * half;
+      }
+      ring++;
     }
+    if (ring > 0) this.crescents.moved();
     if (model.tap) {
-      const tapRing = rings[model.crescents.length];
-      tapRing.visible = reached.length > 0 && age >= reached[0].time;
-      if (tapRing.visible) {
+      const tapRing = rings[0];
+      const shown = reached.length > 0 && age >= reached[0].time;
+      if (tapRing.visible !== shown) tapRing.visible = shown;
+      if (shown) {
         const q = cycle(age / tapLight.period, 1);
         layRing(tapRing, reached[0].x, reached[0].y, tapLight.reach * q, tapLight.alpha * (1 - q));
       }
     }
+  }
 
-    for (let i = 0; i < model.stars.length; i++) {
-      const star = model.stars[i];
-      const piece = this.stars.all[i];
-      piece.visible = any && star.distance <= end && age >= star.bornAt;
-      if (!piece.visible) continue;
-      this.place(reached, star.distance, star.across, age);
-      piece.position.set(this.placed.x, this.placed.y);
-      piece.alpha = this.reducedMotion ? starLook.still : 0.5 + 0.5 * Math.sin(star.rate * t + star.phase);
-    }
-    for (let i = 0; i < model.motes.length; i++) {
-      const mote = model.motes[i];
-      const piece = this.motes.all[i];
-      piece.visible = any && mote.distance <= end && age >= mote.bornAt;
-      if (!piece.visible) continue;
-      const a = cycle((1000 * t) / mote.cycle + mote.phase, 1);
-      this.place(reached, mote.distance, mote.across, age);
-      const p = this.placed;
-      piece.position.set(p.x + mote.sway * Math.sin(2 * Math.PI * a + 2 * Math.PI * mote.phase), p.y - mote.rise * easeOutQuad(a));
-      piece.alpha = Math.sin(Math.PI * a) ** moteLook.fade;
-    }
-
-    this.sheen.visible = model.tap && reached.length > 0;
-    this.sheen.alpha = tapLight.sheen * shine;
+  protected override release(): void {
+    this.drawing.destroy();
   }
 }

@@ -1,13 +1,16 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext, Matrix } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
-import { LineMesh } from '../kit/lineMesh';
+import { layDrawing, layScaledShapes, layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
+import { lineVertices } from '../kit/lineMesh';
+import { crossShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { stripIndices } from '../kit/movingMesh';
 import { RingMesh } from '../kit/ringMesh';
 import { fillOutline } from '../kit/outlineFill';
-import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate, SettleGate } from '../kit/redrawGates';
-import { cycle, steppedTime } from '../kit/timing';
+import { SettleGate } from '../kit/redrawGates';
+import { cycle } from '../kit/timing';
 import { emptyPond, pondModelOf, type LightStreak, type LilyPad, type PondModel, type ShorePoint, type WaterLily } from './pondModel';
 import { WholeWaterView } from './wholeWater';
 
@@ -165,27 +168,23 @@ function shoreOutline(shore: readonly ShorePoint[], grown: readonly number[], sc
   return points;
 }
 
-function padPiece(pad: LilyPad): Graphics {
+function drawPad(g: GraphicsContext, pad: LilyPad): void {
   const { radius: r, angle } = pad;
   const l = padLook;
-  const g = new Graphics()
-    .ellipse(0, l.shadowBelow, l.shadowAlong * r, l.shadowAcross * r)
-    .fill({ color: l.shadowColour, alpha: l.shadowAlpha });
+  g.ellipse(0, l.shadowBelow, l.shadowAlong * r, l.shadowAcross * r).fill({ color: l.shadowColour, alpha: l.shadowAlpha });
   const outline = [0, 0];
   for (let k = 0; k < l.edgePoints; k++) {
     const a = angle + l.notch + ((2 * Math.PI - 2 * l.notch) * k) / (l.edgePoints - 1);
     outline.push(r * Math.cos(a), l.squash * r * Math.sin(a));
   }
   g.poly(outline).fill({ color: l.tones[pad.tone], alpha: l.alpha }).stroke({ color: l.edge, width: l.edgeWidth, alpha: l.edgeAlpha });
-  return g.ellipse(l.light.x * r, l.light.y * r, l.light.rx * r, l.light.ry * r).fill({ color: l.light.colour, alpha: l.light.alpha });
+  g.ellipse(l.light.x * r, l.light.y * r, l.light.rx * r, l.light.ry * r).fill({ color: l.light.colour, alpha: l.light.alpha });
 }
 
-function lilyPiece(lily: WaterLily): Graphics {
+function drawLily(g: GraphicsContext, lily: WaterLily): void {
   const l = lilyLook;
   const { size } = lily;
-  const g = new Graphics()
-    .ellipse(0, l.shadowBelow, l.shadowAlong * size, l.shadowAcross * size)
-    .fill({ color: l.shadowColour, alpha: l.shadowAlpha });
+  g.ellipse(0, l.shadowBelow, l.shadowAlong * size, l.shadowAcross * size).fill({ color: l.shadowColour, alpha: l.shadowAlpha });
   const petal = (angle: number, scale: number, w: number) => {
     const cos = Math.cos(angle);
     const sin = Math.sin(angle);
@@ -202,149 +201,204 @@ function lilyPiece(lily: WaterLily): Graphics {
   }
   for (let k = 0; k < l.inner; k++) g.poly(petal(lily.turn + (2 * Math.PI * (k + 0.5)) / l.inner, l.innerSize * size, l.innerWidth));
   g.fill({ color: lily.cream ? l.creamInner : l.innerColour, alpha: l.alpha });
-  return g.ellipse(0, 0, l.centreAlong * size, l.centreAcross * size).fill(l.centreColour);
+  g.ellipse(0, 0, l.centreAlong * size, l.centreAcross * size).fill(l.centreColour);
 }
 
-function streakPiece(streak: LightStreak): Graphics {
+function drawStreak(g: GraphicsContext, streak: LightStreak): void {
   const s = streakLook;
   const { length, thickness } = streak;
-  return new Graphics()
-    .ellipse(0, 0, length / 2, thickness / 2)
+  g.ellipse(0, 0, length / 2, thickness / 2)
     .fill({ color: s.colour, alpha: s.alpha })
     .ellipse(s.echoAhead * length, s.echoBelow * thickness, (s.echoLength * length) / 2, (s.echoThickness * thickness) / 2)
     .fill({ color: s.colour, alpha: s.echoAlpha });
 }
 
+/** A streak's breath, 0.85 + 0.15 sin(0.7 T + phase): a pulse faded by 0.3 (v + 7/3), gliding along x unless still. */
+function streakBreath(streak: LightStreak, still: boolean): MotionLook {
+  const s = streakLook;
+  const gain = 2 * s.breathe;
+  return {
+    motion: 'pulse',
+    rate: s.breatheRate,
+    phase: streak.phase,
+    gain,
+    bias: 1 - 1 / gain,
+    still: 0.5 + 0.5 * Math.sin(streak.phase),
+    bob: still ? undefined : [streak.rate, streak.phase, streak.travel, 0],
+  };
+}
+/** A flash's arms: a quick sweep once its period, growing 1.5 + 2.5 e (e its strength, at growth g). */
+const flashArms = crossShape([0, Math.PI / 2], flash.width);
+function flashOf(streak: LightStreak, g: number): MotionLook {
+  const turn = 2 * Math.PI;
+  const period = flash.periodBase + flash.periodPhase * cycle(streak.phase, 1);
+  return {
+    motion: 'sweep',
+    power: 1 / flash.share,
+    rate: turn / period,
+    phase: turn * streak.phase,
+    sizeBase: flash.armBase,
+    sizeGrowth: flash.armGrowth * g,
+    bob: [streak.rate, streak.phase, streak.travel, 0],
+  };
+}
+/** A pad bobbing and turning on the water, at `scale` of its size. */
+const padDrift = (pad: LilyPad, scale: number): MotionLook => ({
+  motion: 'still',
+  sizeBase: scale,
+  turn: { by: padLook.turn, rate: padLook.turnRate, phase: pad.phase },
+  bob: [padLook.bobRate, pad.phase, 0, padLook.bob],
+});
+/** A lily at `scale` breathing 1 + 0.03 sin(0.9 T + phase): a pulse sizing it, its alpha held whole. */
+function lilyBreath(lily: WaterLily, scale: number): MotionLook {
+  const l = lilyLook;
+  return {
+    motion: 'pulse',
+    rate: l.breatheRate,
+    phase: lily.phase,
+    bias: -1,
+    still: 0.5 + 0.5 * Math.sin(lily.phase),
+    sizeBase: (1 - l.breathe) * scale,
+    sizeGrowth: 2 * l.breathe * scale,
+  };
+}
+/** A reed's sway, sin(0.9 T + phase) (1.2 + 0.12 h) + 0.8 sin(0.37 T + 2 phase), at its tip. */
+function reedSway(phase: number, h: number): MotionLook {
+  const l = reedLook;
+  const reach = l.swayBase + l.swayHeight * h;
+  return { motion: 'sway', rate: l.swayRate, phase, move: [reach, 0], swing: [l.driftRate, 2 * phase, l.drift / reach] };
+}
+/** The sway at ambient time t. */
+function swayAt(phase: number, h: number, t: number): number {
+  const l = reedLook;
+  return Math.sin(l.swayRate * t + phase) * (l.swayBase + l.swayHeight * h) + l.drift * Math.sin(l.driftRate * t + 2 * phase);
+}
+/** How much of its tip's sway a point of a stem's curve takes, u along it: its control takes 0.35 of it. */
+const stemWeights = (() => {
+  const weights: number[] = [];
+  for (let j = 0; j < reedPoints; j++) {
+    const u = j / (reedPoints - 1);
+    const w = 2 * u * (1 - u) * reedLook.controlAcross + u * u;
+    weights.push(w, w);
+  }
+  return weights;
+})();
+const stemTriangles = stripIndices(reedPoints);
+const scratchMatrix = new Matrix();
+
 /** A pond spreading from the drawn path, with lily pads, water lilies, reeds, light streaks and rings. */
 
 export class PondView extends WholeWaterView {
-  private readonly water = new Graphics();
+  private readonly water = this.motionMesh();
   private readonly sky = new Container();
-  private readonly floating = new Container();
-  /** Reeds, bottom first: stems and their lights as lines of moving vertices, then cattails moved. */
-  private readonly reeds = new Container();
-  private reedStems: LineMesh | null = null;
-  private reedLights: LineMesh | null = null;
-  private readonly reedPoints = new Float64Array(2 * reedPoints);
-  private readonly cattails = new PieceObjects(this.reeds, () =>
-    new Graphics().ellipse(0, 0, reedLook.cattail.rx, reedLook.cattail.ry).fill(reedLook.cattail.colour),
-  );
+  private readonly streaks = this.motionMesh();
+  private readonly flashes = this.motionMesh();
+  /** Pads, then lilies, bobbing, turning and breathing on the kit's program. */
+  private readonly floating = this.motionMesh();
+  /** Stems, their lights, then cattails, swaying by their tips. */
+  private readonly reeds = this.motionMesh();
   private readonly rings = new Container();
-  private readonly flashes = new Container();
   private model: PondModel = emptyPond;
-  private readonly streaks = new PieceObjects(this.sky, (i) => this.keptPiece(streakPiece(this.model.streaks[i])));
-  private readonly pads = new PieceObjects(this.floating, (i) => this.keptPiece(padPiece(this.model.pads[i]), padLook.overshoot));
-  private readonly lilies = new PieceObjects(this.floating, (i) => this.keptPiece(lilyPiece(this.model.lilies[i]), 1 + lilyLook.breathe));
+  private padShapes: BuiltShape[][] = [];
+  private lilyShapes: BuiltShape[][] = [];
+  private streakShapes: BuiltShape[][] = [];
+  private readonly drawing = new GraphicsContext();
   private readonly waterGate = new SettleGate();
-  private readonly reedGate = new KeyGate<number>();
+  /** The streaks, flashes, pads, lilies and reeds are laid every frame while they grow, then once. */
+  private readonly piecesGate = new SettleGate();
   private ringPieces: RingPieces[] = [];
-  /** A flash's two arms for every second streak. */
-  private flashPieces: { readonly across: Graphics; readonly down: Graphics }[] = [];
   private spreadEnd = 0;
-  /** Reeds are drawn every frame while they grow, then once per sway step. */
-  private reedsGrownAt = 0;
-  private reedsGrowing = true;
+  private grownAt = 0;
+  private waterAge = 0;
+  private readonly stem = new Float64Array(2 * reedPoints);
+  private readonly stemVertices = new Float32Array(4 * reedPoints);
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.sky.addChild(this.rings, this.flashes);
+    this.sky.addChild(this.streaks, this.rings, this.flashes);
     this.container.addChild(this.water, this.sky, this.floating, this.reeds);
-    this.stillLayers.add(this.water);
+    this.water.relay = () => this.layWater(this.waterAge);
   }
 
   protected rebuild(): void {
-    this.model = pondModelOf(this.stroke);
-    this.spreadEnd = Math.max(0, ...this.model.shore.map((p) => p.time)) + spread.settle;
-    this.reedsGrownAt = Math.max(0, ...this.model.reeds.map((reed) => reed.bornAt)) + reedLook.growTime;
-    this.reedsGrowing = true;
-    this.makeReeds();
-    for (const pieces of [this.streaks, this.pads, this.lilies]) pieces.reset();
+    const model = (this.model = pondModelOf(this.stroke));
+    this.spreadEnd = Math.max(0, ...model.shore.map((p) => p.time)) + spread.settle;
+    this.grownAt = Math.max(
+      0,
+      ...model.reeds.map((reed) => reed.bornAt + reedLook.growTime),
+      ...model.streaks.map((streak) => streak.bornAt + streakLook.growTime),
+      ...model.pads.map((pad) => pad.bornAt + padLook.growTime),
+      ...model.lilies.map((lily) => lily.bornAt + lilyLook.growTime),
+    );
+    this.padShapes = model.pads.map((pad) => shapesDrawnBy((g) => drawPad(g, pad)));
+    this.lilyShapes = model.lilies.map((lily) => shapesDrawnBy((g) => drawLily(g, lily)));
+    this.streakShapes = model.streaks.map((streak) => shapesDrawnBy((g) => drawStreak(g, streak)));
     this.dropPieces();
-    this.ringPieces = this.model.rings.map(() => ({
+    this.ringPieces = model.rings.map(() => ({
       drop: this.rings.addChild(new Graphics().circle(0, 0, ringLook.dropRadius).fill(0xffffff)),
       outer: this.rings.addChild(new RingMesh(1, ringPoints, ringLook.squash, { width: ringLook.width, colour: ringLook.colour })),
       inner: this.rings.addChild(new RingMesh(1, ringPoints, ringLook.squash, { width: ringLook.innerWidth, colour: ringLook.colour })),
     }));
-    const arm = (x: number, y: number) =>
-      this.flashes.addChild(new Graphics().moveTo(-x, -y).lineTo(x, y).stroke({ color: flash.colour, width: flash.width }));
-    this.flashPieces = this.model.streaks.filter((_, i) => i % 2 === 0).map(() => ({ across: arm(1, 0), down: arm(0, 1) }));
-    // Streaks lie under the rings and flashes; pads under the lilies.
-    this.streaks.grow(this.model.streaks.length);
-    this.sky.addChild(this.rings, this.flashes);
-    this.pads.grow(this.model.pads.length);
-    this.lilies.grow(this.model.lilies.length);
     this.waterGate.unsettle();
+    this.piecesGate.unsettle();
   }
 
   protected drawAt(age: number, t: number): void {
     if (this.motionChanged) {
       this.waterGate.unsettle();
-      this.reedsGrowing = true;
+      this.piecesGate.unsettle();
     }
     if (this.waterGate.open) {
-      this.drawWater(age);
+      this.layWater(age);
       if (age >= this.spreadEnd) this.waterGate.settle();
     }
-    this.placeStreaks(age, t);
-    this.placeFlashes(age, t);
+    if (this.piecesGate.open) {
+      this.layStreaks(age, t);
+      this.layFloating(age, t);
+      this.layReeds(age, t);
+      if (age >= this.grownAt) this.piecesGate.settle();
+    }
     this.placeRings(age, t);
-    this.placeFloating(age, t);
-    const swayTime = steppedTime(t, reedLook.step);
-    const swayed = this.reedGate.changed(swayTime);
-    if (swayed || this.reedsGrowing) {
-      this.drawReeds(age, swayTime);
-      this.reedsGrowing = age < this.reedsGrownAt;
-    }
   }
 
-  private drawWater(age: number): void {
+  private layWater(age: number): void {
+    this.waterAge = age;
     const { shore } = this.model;
-    this.water.clear();
-    if (shore.length < 3) return;
-    const grown = shore.map((p) => easeOutCubic(clamp((age - p.time - spread.lag) / spread.time)));
-    for (const look of waterLooks) {
-      fillOutline(this.water, shoreOutline(shore, grown, look.scale, look.lift, look.margin), { color: look.colour, alpha: look.alpha });
+    const mesh = this.water;
+    mesh.begin();
+    if (shore.length >= 3) {
+      const g = this.drawing.clear();
+      const grown = shore.map((p) => easeOutCubic(clamp((age - p.time - spread.lag) / spread.time)));
+      for (const look of waterLooks) {
+        fillOutline(g, shoreOutline(shore, grown, look.scale, look.lift, look.margin), { color: look.colour, alpha: look.alpha });
+      }
+      g.poly(shoreOutline(shore, grown, 1, 0, 0), true).stroke({ color: shoreLine.colour, width: shoreLine.width, alpha: shoreLine.alpha });
+      layDrawing(mesh, g);
     }
-    this.water
-      .poly(shoreOutline(shore, grown, 1, 0, 0), true)
-      .stroke({ color: shoreLine.colour, width: shoreLine.width, alpha: shoreLine.alpha });
+    mesh.end();
   }
 
-  private placeStreaks(age: number, t: number): void {
+  /**
+   * Each streak grown along x by g, gliding and breathing, and every second one's flash at its
+   * right end now and then (never under reduced motion, where a streak stands where it glides at time 0).
+   */
+  private layStreaks(age: number, t: number): void {
     const s = streakLook;
+    const still = this.reducedMotion;
     const { streaks } = this.model;
+    this.streaks.begin();
+    this.flashes.begin();
     for (let i = 0; i < streaks.length; i++) {
       const streak = streaks[i];
-      const piece = this.streaks.all[i];
       const g = easeOutCubic(clamp((age - streak.bornAt) / s.growTime));
-      piece.visible = g > 0;
       if (g <= 0) continue;
-      piece.position.set(streak.x + streak.travel * Math.sin(t * streak.rate + streak.phase), streak.y);
-      piece.scale.set(g, 1);
-      piece.alpha = g * (1 - s.breathe + s.breathe * Math.sin(s.breatheRate * t + streak.phase));
+      const x = streak.x + (still ? streak.travel * Math.sin(t * streak.rate + streak.phase) : 0);
+      layShapes(this.streaks, this.streakShapes[i], streakBreath(streak, still), scratchMatrix.set(g, 0, 0, 1, x, streak.y), g);
+      if (still || i % 2 !== 0) continue;
+      this.flashes.addShaped(flashArms, x + (streak.length / 2) * g, streak.y, flash.colour, flash.alpha * g, flashOf(streak, g));
     }
-  }
-
-  /** Every second streak flashes a white cross at its right end now and then; never under reduced motion. */
-  private placeFlashes(age: number, t: number): void {
-    const { streaks } = this.model;
-    for (let i = 0; i < streaks.length; i += 2) {
-      const streak = streaks[i];
-      const { across, down } = this.flashPieces[i / 2];
-      const g = easeOutCubic(clamp((age - streak.bornAt) / streakLook.growTime));
-      const fraction = cycle(t / (flash.periodBase + flash.periodPhase * cycle(streak.phase, 1)) + streak.phase, 1);
-      const shown = !this.reducedMotion && g > 0 && fraction < flash.share;
-      across.visible = down.visible = shown;
-      if (!shown) continue;
-      const e = Math.sin((Math.PI * fraction) / flash.share) * g;
-      const x = this.streaks.all[i].x + (streak.length / 2) * g;
-      const arm = flash.armBase + flash.armGrowth * e;
-      across.position.set(x, streak.y);
-      across.scale.set(arm, 1);
-      down.position.set(x, streak.y);
-      down.scale.set(1, arm);
-      across.alpha = down.alpha = flash.alpha * e;
-    }
+    this.streaks.end();
+    this.flashes.end();
   }
 
   /** Rings widening where a drop fell, and the drop before them. */
@@ -358,9 +412,10 @@ export class PondView extends WholeWaterView {
       const active = age > ring.bornAt && (this.reducedMotion || q < l.rest);
       const falling = active && q < l.drop && !this.reducedMotion;
       const s = q / l.rest;
-      drop.visible = falling;
-      outer.visible = active && !falling;
-      inner.visible = outer.visible && s >= l.innerFrom;
+      const innerShown = active && !falling && s >= l.innerFrom;
+      if (drop.visible !== falling) drop.visible = falling;
+      if (outer.visible !== (active && !falling)) outer.visible = active && !falling;
+      if (inner.visible !== innerShown) inner.visible = innerShown;
       if (!active) continue;
       const a = clamp((age - ring.bornAt) / l.growTime);
       if (falling) {
@@ -373,7 +428,7 @@ export class PondView extends WholeWaterView {
       const radius = ring.reach * (1 - (1 - s) ** l.spread);
       outer.layRing(0, ring.x, ring.y, radius);
       outer.alpha = l.alpha * fade;
-      if (!inner.visible) continue;
+      if (!innerShown) continue;
       const u = clamp((s - l.innerFrom) / (1 - l.innerFrom));
       const reach = l.innerReach * ring.reach * (1 - (1 - u) ** l.spread);
       inner.layRing(0, ring.x, ring.y, reach);
@@ -382,96 +437,64 @@ export class PondView extends WholeWaterView {
   }
 
   private dropPieces(): void {
-    for (const layer of [this.rings, this.flashes]) for (const child of [...layer.children]) destroyOwned(child);
+    for (const child of [...this.rings.children]) destroyOwned(child);
   }
 
   protected override release(): void {
     this.dropPieces();
+    this.drawing.destroy();
   }
 
-  private placeFloating(age: number, t: number): void {
+  /** Pads growing with their overshoot, then lilies opening; under reduced motion each stands as it floats at time 0. */
+  private layFloating(age: number, t: number): void {
     const { pads, lilies } = this.model;
+    const mesh = this.floating;
+    const still = this.reducedMotion;
+    mesh.begin();
     for (let i = 0; i < pads.length; i++) {
       const pad = pads[i];
-      const piece = this.pads.all[i];
       const g = clamp((age - pad.bornAt) / padLook.growTime);
-      piece.visible = g > 0;
       if (g <= 0) continue;
-      piece.position.set(pad.x, pad.y + padLook.bob * Math.sin(padLook.bobRate * t + pad.phase));
-      piece.rotation = padLook.turn * Math.sin(padLook.turnRate * t + pad.phase);
-      piece.scale.set(Math.max(0.001, easeOutBack(g, padLook.overshoot)));
+      const scale = Math.max(0.001, easeOutBack(g, padLook.overshoot));
+      if (!still) {
+        layScaledShapes(mesh, this.padShapes[i], pad.x, pad.y, 1, padDrift(pad, scale));
+        continue;
+      }
+      const turn = padLook.turn * Math.sin(padLook.turnRate * t + pad.phase);
+      const y = pad.y + padLook.bob * Math.sin(padLook.bobRate * t + pad.phase);
+      const c = Math.cos(turn) * scale;
+      const n = Math.sin(turn) * scale;
+      layShapes(mesh, this.padShapes[i], stillLook, scratchMatrix.set(c, n, -n, c, pad.x, y));
     }
     for (let i = 0; i < lilies.length; i++) {
       const lily = lilies[i];
-      const piece = this.lilies.all[i];
       const g = clamp((age - lily.bornAt) / lilyLook.growTime);
-      piece.visible = g > 0;
       if (g <= 0) continue;
-      piece.position.set(lily.x, lily.y);
-      piece.scale.set(
-        (lilyLook.least + lilyLook.growth * easeOutCubic(g)) * (1 + lilyLook.breathe * Math.sin(lilyLook.breatheRate * t + lily.phase)),
-      );
-      piece.alpha = clamp(3 * g);
+      const scale = lilyLook.least + lilyLook.growth * easeOutCubic(g);
+      layScaledShapes(mesh, this.lilyShapes[i], lily.x, lily.y, clamp(3 * g), lilyBreath(lily, scale));
     }
+    mesh.end();
   }
 
-  /** Lines for every stem and every second stem's light, and a cattail for each reed that has one. */
-  private makeReeds(): void {
-    this.cattails.reset();
-    this.reedStems?.destroy();
-    this.reedLights?.destroy();
+  /**
+   * Every stem and every second stem's light as lines along their curves at rest, and a cattail
+   * below the first stem's tip; the kit's program sways each point by its share of the tip's sway.
+   * Under reduced motion they stand as swayed at time 0.
+   */
+  private layReeds(age: number, t: number): void {
     const l = reedLook;
-    let stems = 0;
-    let lights = 0;
-    let tails = 0;
-    for (const reed of this.model.reeds) {
-      stems += reed.stems;
-      if (reed.stems > 1) lights++;
-      if (reed.cattail) tails++;
-    }
-    this.reedStems = this.reeds.addChild(
-      new LineMesh(stems, reedPoints, { width: l.width, colour: l.colour, alpha: l.alpha, ends: 'square' }),
-    );
-    this.reedLights = this.reeds.addChild(
-      new LineMesh(lights, reedPoints, { width: l.lightWidth, colour: l.light, alpha: l.lightAlpha, ends: 'square' }),
-    );
-    this.cattails.grow(tails);
-  }
-
-  /** Lays `line` of `mesh` along the quadratic curve from (bx, by) through control (cx, cy) to (tx, ty). */
-  private layCurve(mesh: LineMesh, line: number, bx: number, by: number, cx: number, cy: number, tx: number, ty: number): void {
-    const xy = this.reedPoints;
-    for (let j = 0; j < reedPoints; j++) {
-      const u = j / (reedPoints - 1);
-      const a = (1 - u) * (1 - u);
-      const b = 2 * u * (1 - u);
-      const c = u * u;
-      xy[2 * j] = a * bx + b * cx + c * tx;
-      xy[2 * j + 1] = a * by + b * cy + c * ty;
-    }
-    mesh.lay(line, xy);
-  }
-
-  private drawReeds(age: number, t: number): void {
-    const l = reedLook;
-    const stems = this.reedStems!;
-    const lights = this.reedLights!;
-    let stem = 0;
-    let light = 0;
-    let tail = 0;
+    const mesh = this.reeds;
+    const still = this.reducedMotion;
+    const g = this.drawing;
+    const lights: [number, number, number, number, number, number, MotionLook][] = [];
+    const tails: [number, number, MotionLook][] = [];
+    mesh.begin();
     for (const reed of this.model.reeds) {
       const grown = easeOutCubic(clamp((age - reed.bornAt) / l.growTime));
-      const shown = grown > 0;
-      const cattail = reed.cattail ? this.cattails.all[tail++] : null;
-      if (cattail && cattail.visible !== shown) cattail.visible = shown;
-      if (!shown) {
-        for (let k = 0; k < reed.stems; k++) stems.hide(stem++);
-        if (reed.stems > 1) lights.hide(light++);
-        continue;
-      }
+      if (grown <= 0) continue;
       const h = reed.height * grown;
-      const sway =
-        Math.sin(l.swayRate * t + reed.phase) * (l.swayBase + l.swayHeight * h) + l.drift * Math.sin(l.driftRate * t + 2 * reed.phase);
+      const look = still ? stillLook : reedSway(reed.phase, h);
+      const sway = still ? swayAt(reed.phase, h, t) : 0;
       for (let k = 0; k < reed.stems; k++) {
         const o = k - (reed.stems - 1) / 2;
         const bx = reed.x + l.spread * o;
@@ -480,10 +503,42 @@ export class PondView extends WholeWaterView {
         const ty = reed.y - Math.cos(angle) * h * (1 - l.shorten * k);
         const cx = bx + l.controlAcross * (tx - bx);
         const cy = reed.y + l.controlUp * (ty - reed.y);
-        this.layCurve(stems, stem++, bx, reed.y, cx, cy, tx, ty);
-        if (k === 1) this.layCurve(lights, light++, bx, reed.y, cx, cy, tx, ty);
-        if (k === 0 && cattail) cattail.position.set(tx, ty + l.cattail.below);
+        this.layCurve(bx, reed.y, cx, cy, tx, ty, l.colour, l.alpha, l.width, look);
+        if (k === 1) lights.push([bx, cx, cy, tx, ty, reed.y, look]);
+        if (k === 0 && reed.cattail) tails.push([tx, ty + l.cattail.below, look]);
       }
     }
+    for (const [bx, cx, cy, tx, ty, by, look] of lights) this.layCurve(bx, by, cx, cy, tx, ty, l.light, l.lightAlpha, l.lightWidth, look);
+    for (const [x, y, look] of tails) {
+      g.clear().ellipse(x, y, l.cattail.rx, l.cattail.ry).fill(l.cattail.colour);
+      layDrawing(mesh, g, look);
+    }
+    mesh.end();
+  }
+
+  /** Lays a stem along the quadratic curve from (bx, by) through control (cx, cy) to (tx, ty), square-ended. */
+  private layCurve(
+    bx: number,
+    by: number,
+    cx: number,
+    cy: number,
+    tx: number,
+    ty: number,
+    colour: number,
+    alpha: number,
+    width: number,
+    look: MotionLook,
+  ): void {
+    const xy = this.stem;
+    for (let j = 0; j < reedPoints; j++) {
+      const u = j / (reedPoints - 1);
+      const a = (1 - u) * (1 - u);
+      const b = 2 * u * (1 - u);
+      const c = u * u;
+      xy[2 * j] = a * bx + b * cx + c * tx;
+      xy[2 * j + 1] = a * by + b * cy + c * ty;
+    }
+    lineVertices(this.stemVertices, 0, xy, 0, reedPoints, reedPoints, false, width / 2, width / 2);
+    this.reeds.addTriangles(this.stemVertices, stemTriangles, colour, alpha, look, stemWeights);
   }
 }

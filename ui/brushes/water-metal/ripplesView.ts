@@ -1,8 +1,9 @@
-import { Container, Graphics } from 'pixi.js';
+import { Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, easeOutQuad, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import { layDrawing, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
 import { xorSeed } from '../kit/seeds';
 import { cycle } from '../kit/timing';
 
@@ -243,13 +244,30 @@ export function circleCrossings(
   ];
 }
 
-function restingPiece(ring: RestingRing, squash: number): Graphics {
+function drawResting(g: GraphicsContext, ring: RestingRing, squash: number): void {
   const l = restingLook;
-  return new Graphics()
-    .ellipse(0, 0, ring.reach, squash * ring.reach)
+  const inner = Math.max(0.5, ring.reach - 1.7);
+  g.ellipse(0, 0, ring.reach, squash * ring.reach)
     .stroke({ color: l.outer.colour, width: l.outer.width, alpha: l.outer.alpha })
-    .ellipse(0, 0, Math.max(0.5, ring.reach - 1.7), squash * Math.max(0.5, ring.reach - 1.7))
+    .ellipse(0, 0, inner, squash * inner)
     .stroke({ color: l.inner.colour, width: l.inner.width, alpha: l.inner.alpha });
+}
+
+/** A resting ring breathing 1 + 0.05 sin(0.7 T + phase): a pulse sizing it, its alpha held whole. */
+const restingBreath = (ring: RestingRing): MotionLook => ({
+  motion: 'pulse',
+  rate: restingLook.rate,
+  phase: ring.phase,
+  bias: -1,
+  still: 0.5 + 0.5 * Math.sin(ring.phase),
+  sizeBase: 1 - restingLook.breath,
+  sizeGrowth: 2 * restingLook.breath,
+});
+
+/** A resting ring's flash, shown for the first tenth of each period: a wake shown while it is young, at full alpha. */
+function restingFlash(ring: RestingRing): MotionLook {
+  const turn = 2 * Math.PI;
+  return { motion: 'wake', rate: (1000 * turn) / ring.period, phase: turn * ring.phase, from: 1 - restingLook.flash, bias: -1 };
 }
 
 /** Where a resting ring flashes: its glint angle on its rim. */
@@ -274,31 +292,22 @@ interface LiveRing {
 export class RipplesView extends LivingView {
   private readonly sheen = new Graphics();
   private readonly rings = new Graphics();
-  private readonly restingLayer = new Container();
+  /** The resting rings, breathing on the kit's program. */
+  private readonly restingRings = this.motionMesh();
   private readonly light = new Graphics();
+  /** Per resting ring grown whole its flash, a white cross shown now and then. */
+  private readonly flashes = this.motionMesh();
   private model: RipplesModel = emptyRipples;
-  private readonly restingPieces = new PieceObjects(this.restingLayer, (i) =>
-    this.keptPiece(restingPiece(this.model.resting[i], this.model.squash), 1 + restingLook.breath),
-  );
-  /** Per resting ring its flash, a white cross drawn once and shown now and then. */
-  private readonly flashLayer = new Container();
-  private readonly flashPieces = new PieceObjects(this.flashLayer, (i) => {
-    const ring = this.model.resting[i];
-    const { x, y } = restingFlashAt(ring, this.model.squash);
-    const arm = restingLook.cross.arm;
-    return new Graphics()
-      .moveTo(x - arm, y)
-      .lineTo(x + arm, y)
-      .moveTo(x, y - arm)
-      .lineTo(x, y + arm)
-      .stroke({ color: restingLook.cross.colour, width: restingLook.cross.width, alpha: restingLook.cross.alpha });
-  });
+  private restingShapes: BuiltShape[][] = [];
+  private readonly drawing = new GraphicsContext();
+  /** The resting rings are laid every frame while one appears, and the flashes as each ring has grown (NaN: lay them). */
+  private restingKey = Number.NaN;
   private drawnBeads = 0;
   private drewLive = true;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.sheen, this.restingLayer, this.rings, this.light, this.flashLayer);
+    this.container.addChild(this.sheen, this.restingRings, this.rings, this.light, this.flashes);
   }
 
   /** Beads drawn in the last frame. */
@@ -308,10 +317,8 @@ export class RipplesView extends LivingView {
 
   protected rebuild(): void {
     this.model = ripplesModelOf(this.stroke);
-    this.restingPieces.reset();
-    this.restingPieces.grow(this.model.resting.length);
-    this.flashPieces.reset();
-    this.flashPieces.grow(this.model.resting.length);
+    this.restingShapes = this.model.resting.map((ring) => shapesDrawnBy((g) => drawResting(g, ring, this.model.squash)));
+    this.restingKey = Number.NaN;
     this.drewLive = true;
   }
 
@@ -319,9 +326,9 @@ export class RipplesView extends LivingView {
     if (this.standsStill(-Infinity)) return;
     const age = this.reducedMotion ? stillAge : this.age;
     const t = this.ambient;
-    this.placeResting(age, t);
+    if (this.motionChanged) this.restingKey = Number.NaN;
+    this.layResting(age);
     const live = this.liveRings(age);
-    this.placeFlashes(age, t);
     const plinking = this.model.touches.some((touch) => plinks(touch, age));
     const anything = live.touches.some((rings) => rings.length > 0) || live.echoes.length > 0 || plinking;
     if (!anything && !this.drewLive && !this.motionChanged) return;
@@ -459,29 +466,44 @@ export class RipplesView extends LivingView {
     }
   }
 
-  private placeResting(age: number, t: number): void {
-    const { resting } = this.model;
+  /** The resting rings as they appear, and the flashes of those grown whole (never under reduced motion). */
+  private layResting(age: number): void {
+    const { resting, squash } = this.model;
+    let growing = false;
+    let grown = 0;
+    for (const ring of resting) {
+      const since = age - ring.bornAt;
+      if (since > 0 && since < restingLook.growTime) growing = true;
+      if (since >= restingLook.growTime) grown++;
+    }
+    const key = growing ? -age : grown;
+    if (key === this.restingKey) return;
+    this.restingKey = key;
+    this.restingRings.begin();
+    this.flashes.begin();
+    const arm = restingLook.cross.arm;
+    const cross = restingLook.cross;
     for (let i = 0; i < resting.length; i++) {
       const ring = resting[i];
-      const piece = this.restingPieces.all[i];
       const appear = easeOutCubic(clamp((age - ring.bornAt) / restingLook.growTime));
-      piece.visible = appear > 0;
-      if (!piece.visible) continue;
-      piece.position.set(ring.x, ring.y);
-      piece.scale.set(1 + restingLook.breath * Math.sin(restingLook.rate * t + ring.phase));
-      piece.alpha = appear;
+      if (appear <= 0) continue;
+      layScaledShapes(this.restingRings, this.restingShapes[i], ring.x, ring.y, appear, restingBreath(ring));
+      if (this.reducedMotion || age < ring.bornAt + restingLook.growTime) continue;
+      const { x, y } = restingFlashAt(ring, squash);
+      this.drawing
+        .clear()
+        .moveTo(x - arm, y)
+        .lineTo(x + arm, y)
+        .moveTo(x, y - arm)
+        .lineTo(x, y + arm)
+        .stroke({ color: cross.colour, width: cross.width, alpha: cross.alpha });
+      layDrawing(this.flashes, this.drawing, restingFlash(ring));
     }
+    this.restingRings.end();
+    this.flashes.end();
   }
 
-  /** Resting rings flash a white cross at their glint angle for the first tenth of each period. */
-  private placeFlashes(age: number, t: number): void {
-    const { resting } = this.model;
-    for (let i = 0; i < resting.length; i++) {
-      const ring = resting[i];
-      this.flashPieces.all[i].visible =
-        !this.reducedMotion &&
-        age >= ring.bornAt + restingLook.growTime &&
-        cycle((1000 * t) / ring.period + ring.phase, 1) < restingLook.flash;
-    }
+  protected override release(): void {
+    this.drawing.destroy();
   }
 }

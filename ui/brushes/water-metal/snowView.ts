@@ -1,6 +1,8 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layDrawing, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
 import { fillOutline } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
@@ -327,36 +329,54 @@ function flakePiece(flake: SnowFlake): Graphics {
   return g;
 }
 
-function sparklePiece(sparkle: DriftSparkle): Graphics {
+function drawSparkle(g: GraphicsContext, sparkle: DriftSparkle): void {
   const l = sparkleLook;
-  const g = new Graphics().circle(0, 0, l.halo.radius * sparkle.size).fill({ color: l.halo.colour, alpha: l.halo.alpha });
+  g.circle(0, 0, l.halo.radius * sparkle.size).fill({ color: l.halo.colour, alpha: l.halo.alpha });
   const arm = l.arm * sparkle.size;
   for (const line of l.cross)
     g.moveTo(-arm, 0).lineTo(arm, 0).moveTo(0, -arm).lineTo(0, arm).stroke({ color: line.colour, width: line.width, cap: 'round' });
-  return g;
 }
+
+/** A sparkle's twinkle, max(0, sin(rate T + phase))³ at `appear` of its strength: it grows 0.4 + 0.6 of that and shows from the least. */
+const sparkleTwinkle = (sparkle: DriftSparkle, appear: number): MotionLook => ({
+  motion: 'glint',
+  power: 3,
+  rate: sparkle.rate,
+  phase: sparkle.phase,
+  from: sparkleLook.least / appear - 1e-9,
+  still: sparkleLook.still,
+  sizeBase: 0.4,
+  sizeGrowth: 0.6 * appear,
+});
 
 /** A scalloped snow drift along the path with folds, sparkles and flakes falling onto it. */
 export class SnowView extends LivingView {
-  private readonly drift = new Graphics();
+  /** The drift, laid as it grows and swells. */
+  private readonly drift = this.motionMesh();
+  /** Sparkles twinkling on the kit's program, laid while they appear. */
+  private readonly sparkles = this.motionMesh();
   private readonly air = new Container();
   private model: SnowModel = emptySnow;
-  private readonly sparklePieces = new PieceObjects(this.air, (i) => this.keptPiece(sparklePiece(this.model.sparkles[i]), 1));
+  private sparkleShapes: BuiltShape[][] = [];
+  private readonly drawing = new GraphicsContext();
+  /** The sparkles are laid every frame while one appears (NaN: lay them). */
+  private sparklesKey = Number.NaN;
+  private driftAge = 0;
   private readonly flakePieces = new PieceObjects(this.air, (i) => this.keptPiece(flakePiece(this.model.flakes[i]), 1));
   private readonly driftGate = new SettleGate();
   private readonly swellStep = new KeyGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.drift, this.air);
-    this.stillLayers.add(this.drift);
+    this.container.addChild(this.drift, this.sparkles, this.air);
+    this.drift.relay = () => this.drawDrift(this.driftAge);
   }
 
   protected rebuild(): void {
     this.model = snowModelOf(this.stroke);
-    this.sparklePieces.reset();
     this.flakePieces.reset();
-    this.sparklePieces.grow(this.model.sparkles.length);
+    this.sparkleShapes = this.model.sparkles.map((sparkle) => shapesDrawnBy((g) => drawSparkle(g, sparkle)));
+    this.sparklesKey = Number.NaN;
     this.flakePieces.grow(this.model.flakes.length);
     this.driftGate.unsettle();
     this.swellStep.changed(Number.NaN);
@@ -373,6 +393,7 @@ export class SnowView extends LivingView {
     if (this.motionChanged) {
       this.driftGate.unsettle();
       this.swellStep.changed(Number.NaN);
+      this.sparklesKey = Number.NaN;
     }
     if (this.driftGate.open) this.redrawDrift(last);
     this.placeSparkles();
@@ -401,7 +422,14 @@ export class SnowView extends LivingView {
   }
 
   private drawDrift(age: number): void {
-    const g = this.drift.clear();
+    this.driftAge = age;
+    this.drift.begin();
+    this.traceDrift(this.drawing.clear(), age);
+    layDrawing(this.drift, this.drawing);
+    this.drift.end();
+  }
+
+  private traceDrift(g: GraphicsContext, age: number): void {
     const { samples, meanDepth, folds } = this.model;
     const l = driftLook;
     const reached = samples.slice(0, reachedCount(samples, age, l.lag));
@@ -454,23 +482,33 @@ export class SnowView extends LivingView {
     }
   }
 
+  /** The sparkles where they lie on the swollen drift, laid again only while one appears. */
   private placeSparkles(): void {
-    const { age, ambient: t } = this;
+    const { age } = this;
     const l = sparkleLook;
-    const { samples } = this.model;
-    this.model.sparkles.forEach((sparkle, i) => {
-      const piece = this.sparklePieces.all[i];
+    const { samples, sparkles } = this.model;
+    let appearing = false;
+    let appeared = 0;
+    for (const sparkle of sparkles) {
+      const since = age - samples[sparkle.sample].time - l.after;
+      if (since > 0 && since < l.growTime) appearing = true;
+      if (since >= l.growTime) appeared++;
+    }
+    const key = appearing ? -age : appeared;
+    if (key === this.sparklesKey) return;
+    this.sparklesKey = key;
+    const mesh = this.sparkles;
+    mesh.begin();
+    sparkles.forEach((sparkle, i) => {
       const s = samples[sparkle.sample];
       const appear = clamp((age - s.time - l.after) / l.growTime);
-      const twinkle = this.reducedMotion ? l.still : Math.max(0, Math.sin(sparkle.rate * t + sparkle.phase)) ** 3;
-      const strength = appear * twinkle;
-      piece.visible = strength >= l.least;
-      if (!piece.visible) return;
+      if (appear <= 0) return;
       const width = (sparkle.across > 0 ? s.left : s.right) * (1 + driftLook.swell);
-      piece.position.set(s.x + s.nx * sparkle.across * width, s.y + s.ny * sparkle.across * width);
-      piece.scale.set(0.4 + 0.6 * strength);
-      piece.alpha = strength;
+      const x = s.x + s.nx * sparkle.across * width;
+      const y = s.y + s.ny * sparkle.across * width;
+      layScaledShapes(mesh, this.sparkleShapes[i], x, y, appear, sparkleTwinkle(sparkle, appear));
     });
+    mesh.end();
   }
 
   /** Flakes fall in cycles and melt as they land; those that do not stay fade out once their time is over. */
@@ -494,5 +532,9 @@ export class SnowView extends LivingView {
       piece.rotation = reducedMotion ? 0 : l.spin * (flake.phase - 0.5) * (since / 1000);
       piece.alpha = alpha;
     });
+  }
+
+  protected override release(): void {
+    this.drawing.destroy();
   }
 }

@@ -7,7 +7,8 @@ import { moonwaterModelOf } from './moonwaterView';
 import { pondModelOf } from './pondModel';
 import { springModelOf } from './springView';
 import { angleDifference } from '../../document/brushHelpers';
-import { viewOf } from '../first/testing';
+import { graphicsUnder, motionMeshesUnder, viewOf } from '../first/testing';
+import { motionShows, stillStrength } from '../kit/motionProgram';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
 
@@ -107,9 +108,16 @@ describe('lake', () => {
     const lake = lakeModelOf(stroke);
     const view = viewOf(stroke);
     view.update(1000, 0, true);
-    const light = view.container.children[2];
-    const alphas = light.children.filter((c) => c.visible && c.alpha > 0 && c.alpha < 1).map((c) => c.alpha);
-    expect(alphas.sort()).toEqual(lake.glints.map((g) => 0.9 * 0.6 * g.strength).sort());
+    // The glints' mesh is the last; each glint or cross is a quad, shown at its laid alpha x its still strength.
+    const glints = motionMeshesUnder(view.container).at(-1)!;
+    const colours = glints.laid().aColour;
+    const alphas = glints
+      .laidLooks()
+      .map((look, k) => (motionShows(look, stillStrength(look)) ? colours[16 * k + 3] * stillStrength(look) : 0))
+      .filter((alpha) => alpha > 0);
+    const expected = lake.glints.map((g) => 0.9 * 0.6 * g.strength).sort();
+    expect(alphas).toHaveLength(expected.length);
+    alphas.sort().forEach((alpha, k) => expect(alpha).toBeCloseTo(expected[k], 6));
   });
 });
 
@@ -152,4 +160,17 @@ describe('moonwater', () => {
     const water = moonwaterModelOf(fixtureStroke('moonwater', points));
     expect([water.stars.length, water.motes.length, water.crescents.length]).toEqual([stars, motes, crescents]);
   });
+});
+
+describe('settled waters', () => {
+  test.each(['lake', 'moonwater', 'mist', 'ice', 'ripples'])(
+    '%s: a settled frame draws through meshes alone and keeps no drawn graphic',
+    (material) => {
+      const view = viewOf(fixtureStroke(material, wavePoints(), 4321));
+      for (const clock of [20000, 20016, 20032]) view.update(clock, clock / 1000, false);
+      expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
+      expect(motionMeshesUnder(view.container).some((mesh) => mesh.count > 0)).toBe(true);
+      view.destroy();
+    },
+  );
 });
