@@ -15,7 +15,17 @@ import { fishOf, fishPlace } from './fishView';
 import { rainDrops } from './rainView';
 import { rootsModelOf } from './rootsView';
 import { spiralTurns } from './spiralView';
-import { environmentOf, instructionsOf, motionMeshesUnder, pathXs, settled, shownInstructionsOf, viewOf, waveStroke } from './testing';
+import {
+  environmentOf,
+  instructionsOf,
+  laidColoursOf,
+  motionMeshesUnder,
+  pathXs,
+  settled,
+  shownInstructionsOf,
+  viewOf,
+  waveStroke,
+} from './testing';
 import { vineLeaves } from './vineView';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -260,16 +270,21 @@ describe('wetness and wind', () => {
     expect(wet.height / dry.height).toBeCloseTo(1.55, 6);
   });
 
+  /** The x of every vertex laid in `colour` under a node. */
+  const laidXsIn = (node: Container, colour: number) => {
+    const colours = laidColoursOf(node);
+    const positions = motionMeshesUnder(node).flatMap((mesh) => Array.from(mesh.laid().aPosition));
+    return colours.flatMap((c, v) => (c === colour ? [positions[2 * v]] : []));
+  };
   test.each([
-    ['candle', 1],
-    ['embers', 2],
-    ['flowers', 0],
-  ])('wind from the left bends %s to the right', (material, index) => {
+    ['candle', (c: Container) => pathXs(c.children[1] as Container)],
+    ['embers', (c: Container) => laidXsIn(c, 0xe89355)],
+    ['flowers', (c: Container) => pathXs((c.children[1] as Container).children[0] as Container)],
+  ])('wind from the left bends %s to the right', (material, xsOf) => {
     const rightmost = (windX: number) => {
       const view = viewOf(waveStroke(material), environmentOf(0, { x: windX, y: 0 }));
       view.update(settled, 0, false);
-      const target = material === 'flowers' ? (view.container.children[1] as Container).children[0] : view.container.children[index];
-      return Math.max(...pathXs(target as Container));
+      return Math.max(...xsOf(view.container));
     };
     expect(rightmost(0.8)).toBeGreaterThan(rightmost(0) + 1);
   });

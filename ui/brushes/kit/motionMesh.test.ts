@@ -109,6 +109,27 @@ describe('motion meshes', () => {
     ['a leap a quarter along, up three quarters of its height', { motion: 'leap' }, 0.75, [0.75, -1.5], 1],
     ['a sweep at its peak halfway along, a quarter turn in', { motion: 'sweep', power: 2 }, 1, [1.5, -1], 1],
     ['a sweep over before a quarter turn, at the end of its sweep', { motion: 'sweep', power: 5 }, 0, [3, -2], 1],
+    [
+      'a spark a quarter risen, wiggling on its swing, shrunk',
+      { motion: 'rise', swing: [5, 1, 0], sizeBase: 0.3, sizeGrowth: 2 },
+      0.75,
+      [0.75, -2 * Math.sin(5 * 0.25 + 1)],
+      1.5,
+    ],
+    [
+      'a spark near its top shrinks no smaller than its base',
+      { motion: 'rise', sizeBase: 0.3, sizeGrowth: 2, phase: 1.4 * Math.PI },
+      0.05,
+      [2.85, 0],
+      0.3,
+    ],
+    [
+      "an ember's tongue licks on its own phase, its tip on a slower rate",
+      { motion: 'lick', flicker: 'ember', phase: 1 },
+      1 + 0.25 * Math.sin(lickTheta),
+      [3 * Math.sin((2.9 / 3.7) * (Math.PI / 2) + 1), -2 * Math.sin((2.9 / 3.7) * (Math.PI / 2) + 1)],
+      1,
+    ],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -322,6 +343,7 @@ describe('settled views of motion meshes', () => {
     'baobab',
     'campfire',
     'candle',
+    'embers',
     'candelabra',
     'firefly',
     'waterfall',

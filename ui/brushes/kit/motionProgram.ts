@@ -35,6 +35,9 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  *   0, push e: a brief flash once a turn, sweeping along `move` as it shows.
  * - `chord`: push u = power x (2f - 1), v √(1 - u²): a chord sweeping across an ellipse once a
  *   turn along `move`, from `power` of its radius before it to as far past, as long as it spans.
+ * - `rise`: v 1 - f, push (f, sin(a f + b)) for the look's `swing` (a, b): a spark rising along
+ *   the first axis once a turn and wiggling along the second, fading as it goes; its size is
+ *   max(base, growth x v), shrinking to no less than its base.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -58,6 +61,7 @@ export const motions = {
   leap: 16,
   sweep: 17,
   chord: 18,
+  rise: 19,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -72,6 +76,8 @@ export const tongueFlickers = {
   /** A candle on a stand (candelabra, chandelier). */
   taper: { a: 0.08, b: 0.05, c: 2.3, d: -1, sway: 0.7, flare: 0, g: 0, h: 0 },
   oillamp: { a: 0.06, b: 0.04, c: 2.3, d: -0.7, sway: 0.8, flare: 0, g: 0, h: 0 },
+  /** A smouldering ember's tongue: its height at 1 ± 0.25 on its rate, its tip on a rate 2.9/3.7 of it. */
+  ember: { a: 0.25, b: 0, c: 0, d: 0, sway: 2.9 / 3.7, flare: 0, g: 0, h: 0 },
 } as const;
 export type TongueFlicker = keyof typeof tongueFlickers;
 const flickerRows = Object.values(tongueFlickers);
@@ -184,6 +190,10 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
     const u = power * (2 * fraction(t) - 1);
     return [Math.sqrt(Math.max(0, 1 - u * u)), u, u];
   },
+  rise: (t, _, look) => {
+    const [a, b] = look.swing ?? [0, 0];
+    return [1 - fraction(t), fraction(t), Math.sin(a * fraction(t) + b)];
+  },
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -216,7 +226,9 @@ export function motionStrength(look: MotionLook, seconds: number, frozen: boolea
 /** The size a piece's scaled offsets reach at `seconds`. */
 export function motionSize(look: MotionLook, seconds: number, frozen: boolean): number {
   const v = frozen || !growsWithTurn(look.motion) ? motionStrength(look, seconds, frozen) : fraction(thetaOf(look, seconds));
-  return (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0) * v;
+  const base = look.sizeBase ?? 1;
+  const growth = (look.sizeGrowth ?? 0) * v;
+  return look.motion === 'rise' ? Math.max(base, growth) : base + growth;
 }
 
 /**
@@ -374,6 +386,9 @@ void main() {
     float u = aLook.w * (2.0 * f - 1.0);
     v = sqrt(max(0.0, 1.0 - u * u));
     push = vec2(u);
+  } else if (motion == 19) {
+    v = 1.0 - f;
+    push = vec2(f, sin(aSwing.x * f + aSwing.y));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
@@ -384,7 +399,7 @@ void main() {
     moved = vec2(0.0);
   }
   bool shown = v > aLook.x;
-  float size = aSize.x + aSize.y * grown;
+  float size = motion == 19 ? max(aSize.x, aSize.y * grown) : aSize.x + aSize.y * grown;
   // aTurn: how far the scaled offsets swing, its rate and phase.
   vec2 scaled = aScaled * size;
   if (aTurn.x != 0.0 && uFrozen < 0.5) {
