@@ -253,16 +253,26 @@ describe('wetness and wind', () => {
     expect(view.container.children[1].scale.x / first).toBeCloseTo(1 + 0.45 * 0.075, 6);
   });
 
+  /** The x, y of every vertex laid in `colour` under a node. */
+  const laidIn = (node: Container, colour: number) => {
+    const colours = laidColoursOf(node);
+    const positions = motionMeshesUnder(node).flatMap((mesh) => Array.from(mesh.laid().aPosition));
+    return colours.flatMap((c, v) => (c === colour ? [[positions[2 * v], positions[2 * v + 1]]] : []));
+  };
+  const laidXsIn = (node: Container, colour: number) => laidIn(node, colour).map(([x]) => x);
+
   test('a flower stem grows 55 % taller and its head 60 % larger when wet', () => {
     const flower = (moisture: number) => {
       const view = viewOf(waveStroke('flowers'), environmentOf(moisture, { x: 0, y: 0 }));
       view.update(settled, 0, true);
-      const object = view.container.children[1] as Container;
-      const [stem, head] = object.children;
-      // The stem is a line of moving vertices, a pair about each of its points.
-      const vertices = instructionsOf(stem)[0].path[0].data;
-      const n = vertices.length;
-      return { height: (vertices[1] + vertices[3]) / 2 - (vertices[n - 3] + vertices[n - 1]) / 2, head: head.scale.x };
+      // The first stem is a strip, a pair of vertices about each of its 12 points; the heads' centres are discs of one size.
+      const stem = laidIn(view.container, 0x728952).slice(0, 24);
+      const centre = laidIn(view.container, 0xc69548);
+      const first = centre.filter(([x, y]) => Math.hypot(x - centre[0][0], y - centre[0][1]) < 20).map(([x]) => x);
+      return {
+        height: (stem[0][1] + stem[1][1]) / 2 - (stem[22][1] + stem[23][1]) / 2,
+        head: Math.max(...first) - Math.min(...first),
+      };
     };
     const dry = flower(0);
     const wet = flower(1);
@@ -270,16 +280,10 @@ describe('wetness and wind', () => {
     expect(wet.height / dry.height).toBeCloseTo(1.55, 6);
   });
 
-  /** The x of every vertex laid in `colour` under a node. */
-  const laidXsIn = (node: Container, colour: number) => {
-    const colours = laidColoursOf(node);
-    const positions = motionMeshesUnder(node).flatMap((mesh) => Array.from(mesh.laid().aPosition));
-    return colours.flatMap((c, v) => (c === colour ? [positions[2 * v]] : []));
-  };
   test.each([
     ['candle', (c: Container) => pathXs(c.children[1] as Container)],
     ['embers', (c: Container) => laidXsIn(c, 0xe89355)],
-    ['flowers', (c: Container) => pathXs((c.children[1] as Container).children[0] as Container)],
+    ['flowers', (c: Container) => laidXsIn(c, 0x728952)],
   ])('wind from the left bends %s to the right', (material, xsOf) => {
     const rightmost = (windX: number) => {
       const view = viewOf(waveStroke(material), environmentOf(0, { x: windX, y: 0 }));

@@ -344,6 +344,7 @@ describe('settled views of motion meshes', () => {
     'campfire',
     'candle',
     'embers',
+    'flowers',
     'candelabra',
     'firefly',
     'waterfall',
