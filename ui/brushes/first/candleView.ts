@@ -169,12 +169,9 @@ export class CandleView extends LivingView {
     const grownAt = this.lastPointTime + grownAfter;
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(grownAt)) return;
-    if (this.motionChanged || this.environmentChanged) this.laidGate.unsettle();
-    if (this.laidWind.take(this.candles, (x, y) => this.laidWindAt(x, y))) this.laidGate.unsettle();
-    if (!this.laidGate.open) return;
-    this.lay();
+    const blown = this.laidWind.take(this.candles, (x, y) => this.laidWindAt(x, y));
     // Candles grow on their clock under reduced motion too.
-    if (this.age >= grownAt) this.laidGate.settle();
+    if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
   }
 
   /** Lays every candle as it stands at this age and wind. */

@@ -149,11 +149,8 @@ export class EmbersView extends LivingView {
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(grownAt)) return;
     this.trace.draw(this.stroke.points, this.age);
-    if (this.motionChanged || this.environmentChanged) this.laidGate.unsettle();
-    if (this.laidWind.take(this.embers, (x, y) => this.laidWindAt(x, y))) this.laidGate.unsettle();
-    if (!this.laidGate.open) return;
-    this.lay();
-    if (this.age >= grownAt) this.laidGate.settle();
+    const blown = this.laidWind.take(this.embers, (x, y) => this.laidWindAt(x, y));
+    if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
   }
 
   /** Lays every ember as it stands at this age and wind: glows under the tongues and cores, sparks over them. */

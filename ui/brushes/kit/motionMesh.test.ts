@@ -345,6 +345,7 @@ describe('settled views of motion meshes', () => {
     'candle',
     'embers',
     'flowers',
+    'clouds',
     'candelabra',
     'firefly',
     'waterfall',

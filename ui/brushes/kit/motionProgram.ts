@@ -38,6 +38,10 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `rise`: v 1 - f, push (f, sin(a f + b)) for the look's `swing` (a, b): a spark rising along
  *   the first axis once a turn and wiggling along the second, fading as it goes; its size is
  *   max(base, growth x v), shrinking to no less than its base.
+ * - `flutter`: v |cos θ|, push (sin(a t + b), sin(c t + d)) on the piece's own time t for the look's
+ *   `swing` (a, b, c, d): a piece flying a loop of two waves while it beats on its own (a
+ *   butterfly's wings open and close); with a `power` of ±1 its strength is -1 (hidden below a
+ *   `from` of -½) while cos(a t + b) has the other sign, so it shows facing one way (0: either).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -62,6 +66,7 @@ export const motions = {
   sweep: 17,
   chord: 18,
   rise: 19,
+  flutter: 20,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -122,9 +127,9 @@ export interface MotionLook {
   readonly hue?: { readonly turn: number; readonly turns: number; readonly pure: number };
   /**
    * A sway's second sine: rate (radians a second), phase, and its share of the first's push, so
-   * a piece swings by a sum of two waves.
+   * a piece swings by a sum of two waves; a rise's wiggle (a, b); a flutter's two waves (a, b, c, d).
    */
-  readonly swing?: readonly [number, number, number];
+  readonly swing?: readonly [number, number, number] | readonly [number, number, number, number];
   /**
    * The point a sway turns its piece about: the push turns each vertex by `move`'s x in radians
    * (a small turn, laid as the push across the vertex's arm from this point).
@@ -164,7 +169,7 @@ function lickOf(t: number, look: MotionLook): readonly [number, number, number] 
 const flowOf = (g: number): [number, number, number] => [g < 1 ? Math.sin(Math.PI * g) : 0, Math.min(g, 1), Math.min(g, 1)];
 
 /** Per motion: the strength and the push (along x and y of `move`) at θ. */
-const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => readonly [number, number, number]> = {
+const waves: Record<Motion, (theta: number, power: number, look: MotionLook, lived: number) => readonly [number, number, number]> = {
   still: () => [1, 0, 0],
   twinkle: (t) => [Math.max(0, Math.sin(t)), Math.cos(t), Math.cos(t)],
   glint: (t, power) => [Math.sin(t) > 0 ? Math.sin(t) ** power : 0, Math.cos(t), Math.cos(t)],
@@ -194,6 +199,11 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
     const [a, b] = look.swing ?? [0, 0];
     return [1 - fraction(t), fraction(t), Math.sin(a * fraction(t) + b)];
   },
+  flutter: (t, power, look, lived) => {
+    const [a, b, c = 0, d = 0] = look.swing ?? [0, 0, 0, 0];
+    const v = power * Math.cos(a * lived + b) < 0 ? -1 : Math.abs(Math.cos(t));
+    return [v, Math.sin(a * lived + b), Math.sin(c * lived + d)];
+  },
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -202,6 +212,7 @@ const growsWithTurn = (motion: Motion) => motion === 'wake' || motion === 'flow'
 /** How much of its phase a piece keeps after `time` seconds of its own. */
 export const phaseKept = (fade: number, time: number) => (fade > 0 ? Math.exp(-time / fade) : 1);
 
+const livedOf = (look: MotionLook, seconds: number) => Math.max(0, seconds - (look.bornAt ?? 0));
 const thetaOf = (look: MotionLook, seconds: number) => {
   const time = Math.max(0, seconds - (look.bornAt ?? 0));
   return (look.rate ?? 0) * time + (look.phase ?? 0) * phaseKept(look.fade ?? 0, time);
@@ -220,7 +231,7 @@ const swingOf = (look: MotionLook, seconds: number) => {
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
 export function motionStrength(look: MotionLook, seconds: number, frozen: boolean): number {
   if (frozen) return stillStrength(look);
-  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look)[0];
+  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look, livedOf(look, seconds))[0];
 }
 
 /** The size a piece's scaled offsets reach at `seconds`. */
@@ -240,7 +251,7 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean,
   const theta = thetaOf(look, seconds);
   const [ax, ay, bx, by] = laidMove(look, x, y);
   if (look.motion === 'orbit') return [ax * Math.cos(theta) - by * Math.sin(theta), ax * Math.sin(theta) + by * Math.cos(theta)];
-  const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look);
+  const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look, livedOf(look, seconds));
   const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
   const [px, py] = [wx + swing, wy + swing];
   return [ax * px + bx * py, ay * px + by * py];
@@ -389,6 +400,10 @@ void main() {
   } else if (motion == 19) {
     v = 1.0 - f;
     push = vec2(f, sin(aSwing.x * f + aSwing.y));
+  } else if (motion == 20) {
+    float flight = aSwing.x * lived + aSwing.y;
+    v = aLook.w * cos(flight) < 0.0 ? -1.0 : abs(cos(theta));
+    push = vec2(sin(flight), sin(aSwing.z * lived + aSwing.w));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
