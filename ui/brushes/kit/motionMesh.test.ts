@@ -117,6 +117,14 @@ describe('motion meshes', () => {
       1.5,
     ],
     [
+      'a flutter beats on its own wave and flies on two others',
+      { motion: 'flutter', power: 0, swing: [1, 0.5, 2, -1] },
+      0,
+      [3 * Math.sin(1.5), -2 * Math.sin(1)],
+      1,
+    ],
+    ['a flutter facing away from its flight is hidden', { motion: 'flutter', power: -1, from: -0.5, swing: [0, 0, 0, 0] }, -1, [0, 0], 1],
+    [
       'a spark near its top shrinks no smaller than its base',
       { motion: 'rise', sizeBase: 0.3, sizeGrowth: 2, phase: 1.4 * Math.PI },
       0.05,
@@ -346,6 +354,7 @@ describe('settled views of motion meshes', () => {
     'embers',
     'flowers',
     'clouds',
+    'butterfly',
     'candelabra',
     'firefly',
     'waterfall',
