@@ -30,14 +30,21 @@ import { vineLeaves } from './vineView';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
 const layer = (container: Container, index: number) => container.children[index] as Graphics;
-/** The streaks a rain view shows, each from its top to its head: a unit bar placed, turned and stretched. */
-const rainStreaks = (container: Container) =>
-  layer(container, 1)
-    .children.filter((drop) => drop.visible && drop.children[0].visible)
-    .map((drop) => {
-      const { x, y, rotation, scale } = drop.children[0];
-      return { from: [x, y], to: [x + scale.x * Math.cos(rotation), y + scale.x * Math.sin(rotation)] };
-    });
+/** The streaks a rain view lays, each from its top to its head: a quad of two corners about each. */
+const rainStreaks = (container: Container) => {
+  const streaks = laidIn(container.children[1] as Container, 0x6fa6c4);
+  return Array.from({ length: streaks.length / 4 }, (_, k) => {
+    const [a, b, c, d] = streaks.slice(4 * k, 4 * k + 4);
+    return { from: [(a[0] + b[0]) / 2, (a[1] + b[1]) / 2], to: [(c[0] + d[0]) / 2, (c[1] + d[1]) / 2] };
+  });
+};
+/** The x, y of every vertex laid in `colour` under a node. */
+const laidIn = (node: Container, colour: number) => {
+  const colours = laidColoursOf(node);
+  const positions = motionMeshesUnder(node).flatMap((mesh) => Array.from(mesh.laid().aPosition));
+  return colours.flatMap((c, v) => (c === colour ? [[positions[2 * v], positions[2 * v + 1]]] : []));
+};
+const laidXsIn = (node: Container, colour: number) => laidIn(node, colour).map(([x]) => x);
 
 describe('taps paint a small complete creation', () => {
   test('vine: two leaves spreading up and out, replaced by the line leaves once dragged', () => {
@@ -214,8 +221,9 @@ describe('reduced motion', () => {
     expect(lines).toHaveLength(drops.length);
     lines.forEach((line, i) => {
       const head = line.to;
-      expect(head[0]).toBeCloseTo(drops[i].x, 6);
-      expect(head[1]).toBeCloseTo(drops[i].y - drops[i].fall * 0.45, 6);
+      // Laid vertices are 32-bit floats.
+      expect(head[0]).toBeCloseTo(drops[i].x, 3);
+      expect(head[1]).toBeCloseTo(drops[i].y - drops[i].fall * 0.45, 3);
     });
   });
 
@@ -252,14 +260,6 @@ describe('wetness and wind', () => {
     view.update(settled + 50, 0, false);
     expect(view.container.children[1].scale.x / first).toBeCloseTo(1 + 0.45 * 0.075, 6);
   });
-
-  /** The x, y of every vertex laid in `colour` under a node. */
-  const laidIn = (node: Container, colour: number) => {
-    const colours = laidColoursOf(node);
-    const positions = motionMeshesUnder(node).flatMap((mesh) => Array.from(mesh.laid().aPosition));
-    return colours.flatMap((c, v) => (c === colour ? [[positions[2 * v], positions[2 * v + 1]]] : []));
-  };
-  const laidXsIn = (node: Container, colour: number) => laidIn(node, colour).map(([x]) => x);
 
   test('a flower stem grows 55 % taller and its head 60 % larger when wet', () => {
     const flower = (moisture: number) => {

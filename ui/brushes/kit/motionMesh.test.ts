@@ -355,6 +355,7 @@ describe('settled views of motion meshes', () => {
     'flowers',
     'clouds',
     'butterfly',
+    'rain',
     'candelabra',
     'firefly',
     'waterfall',
