@@ -46,20 +46,37 @@ const laidIn = (node: Container, colour: number) => {
 };
 const laidXsIn = (node: Container, colour: number) => laidIn(node, colour).map(([x]) => x);
 
+/** A vine's leaves, laid about their feet. */
+const leafMesh = (view: BrushView) => view.container.children[1] as MotionMesh;
+/** How far the vine's leaves reach from their feet: every leaf scales this by its size. */
+const leafReach = (view: BrushView) => {
+  const offsets = leafMesh(view).laid().aScaled;
+  let reach = 0;
+  for (let k = 0; k < offsets.length; k += 2) reach = Math.max(reach, Math.hypot(offsets[k], offsets[k + 1]));
+  return reach;
+};
+
 describe('taps paint a small complete creation', () => {
   test('vine: two leaves spreading up and out, replaced by the line leaves once dragged', () => {
     const points = tapPoints(100, 100).slice();
     const view = viewOf(fixtureStroke('vine', points));
     view.update(settled, 0, true);
-    const leaves = view.container.children.slice(1);
-    expect(leaves).toHaveLength(2);
-    expect(leaves.map((leaf) => leaf.rotation).sort((a, b) => a - b)).toEqual(
-      [-Math.PI / 2 - 0.55, -Math.PI / 2 + 0.55].map((a) => expect.closeTo(a, 6)),
-    );
+    // The two tap leaves are laid alike, one after the other: each points where its farthest offset from the point does.
+    const offsets = leafMesh(view).laid().aScaled;
+    const half = offsets.length / 2;
+    const pointing = [0, half].map((from) => {
+      let far = from;
+      for (let k = from; k < from + half; k += 2)
+        if (Math.hypot(offsets[k], offsets[k + 1]) > Math.hypot(offsets[far], offsets[far + 1])) far = k;
+      return Math.atan2(offsets[far + 1], offsets[far]);
+    });
+    expect(pointing.sort((a, b) => a - b)).toEqual([-Math.PI / 2 - 0.55, -Math.PI / 2 + 0.55].map((a) => expect.closeTo(a, 5)));
     points.push(...wavePoints({ x: 100, y: 100 }).slice(1));
     view.update(settled, 0, false);
-    expect(view.container.children.length - 1).toBe(vineLeaves(fixtureStroke('vine', points)).length);
-    expect(leaves.every((leaf) => leaf.destroyed)).toBe(true);
+    const replayed = viewOf(fixtureStroke('vine', points));
+    replayed.update(settled, 0, false);
+    expect(leafMesh(view).laid().aScaled).toEqual(leafMesh(replayed).laid().aScaled);
+    expect(vineLeaves(fixtureStroke('vine', points)).length).toBeGreaterThan(2);
   });
 
   test('vine: two or more points shorter than 7 px show a stem and no leaf', () => {
@@ -74,8 +91,8 @@ describe('taps paint a small complete creation', () => {
       ),
     );
     view.update(settled, 0, false);
-    expect(view.container.children).toHaveLength(1);
-    expect(instructionsOf(layer(view.container, 0)).length).toBeGreaterThan(1);
+    expect(leafMesh(view).count).toBe(0);
+    expect((view.container.children[0] as MotionMesh).count).toBeGreaterThan(1);
   });
 
   test('rain: seven drops around the point', () => {
@@ -248,7 +265,7 @@ describe('wetness and wind', () => {
     const scale = (moisture: number) => {
       const view = viewOf(waveStroke('vine'), environmentOf(moisture, { x: 0, y: 0 }));
       view.update(settled, 0, true);
-      return view.container.children[1].scale.x;
+      return leafReach(view);
     };
     expect(scale(1) / scale(0)).toBeCloseTo(1.45, 6);
   });
@@ -256,9 +273,9 @@ describe('wetness and wind', () => {
   test('shown wetness moves toward the moisture frame by frame', () => {
     const view = viewOf(waveStroke('vine'), environmentOf(1, { x: 0, y: 0 }));
     view.update(settled, 0, false);
-    const first = view.container.children[1].scale.x;
+    const first = leafReach(view);
     view.update(settled + 50, 0, false);
-    expect(view.container.children[1].scale.x / first).toBeCloseTo(1 + 0.45 * 0.075, 6);
+    expect(leafReach(view) / first).toBeCloseTo(1 + 0.45 * 0.075, 6);
   });
 
   test('a flower stem grows 55 % taller and its head 60 % larger when wet', () => {

@@ -356,6 +356,7 @@ describe('settled views of motion meshes', () => {
     'clouds',
     'butterfly',
     'rain',
+    'vine',
     'candelabra',
     'firefly',
     'waterfall',
