@@ -1,8 +1,10 @@
-import { Container, Graphics } from 'pixi.js';
 import { pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
 import { growth } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: the last born up to 610 ms after its home, grown over 600. */
@@ -82,103 +84,170 @@ export function butterflies(stroke: StrokeRecord): Butterfly[] {
   });
 }
 
-/** A wing of one side: its ellipse drawn fully open, then narrowed and moved as it flaps. */
-interface Wing {
-  readonly shape: Graphics;
-  /** Its x radius when fully open, and what its x radius and centre are of the opened half span m. */
-  readonly openRadius: number;
-  readonly radiusShare: number;
-  readonly radiusPlus: number;
-  readonly centreShare: number;
-}
+/** Points round a wing's or a spot's ellipse. */
+const rim = 32;
+/** A fan's triangles from its centre (vertex 0) round `rim` points. */
+const fanTriangles = Array.from({ length: rim }, (_, k) => [0, 1 + k, 1 + ((k + 1) % rim)]).flat();
 
 /**
- * A butterfly in its own frame, scaled to its size as it grows: each side's upper and lower wing
- * and spot, the body and the antenna, drawn once and moved, narrowed, turned and faded.
+ * A butterfly's wing or spot of one side e, an ellipse whose centre x and x radius follow the
+ * opened half span m = p u e: centre (centreShare m, y), radii (radiusShare |m| + radiusPlus, ry).
+ * As vertices: a part that stays, and a part u scales.
  */
-class ButterflyPiece extends Container {
-  readonly wings: Wing[] = [];
-  readonly spots: Graphics[] = [];
-  readonly body = new Graphics();
-  readonly antenna = new Graphics();
+interface Ellipse {
+  readonly centreShare: number;
+  readonly radiusShare: number;
+  readonly radiusPlus: number;
+  readonly y: number;
+  readonly ry: number;
+  readonly colour: 'wing' | 'spot';
+  readonly alpha: number;
+}
 
-  constructor(readonly butterfly: Butterfly) {
-    super();
-    const p = butterfly.size;
-    const hue = hues[butterfly.hue];
-    const wing = (radiusShare: number, radiusPlus: number, centreShare: number, y: number, ry: number, alpha: number) => {
-      const openRadius = radiusShare * p + radiusPlus;
-      const shape = this.addChild(new Graphics().ellipse(0, y, openRadius, ry).fill({ color: hue.wing, alpha }));
-      this.wings.push({ shape, openRadius, radiusShare, radiusPlus, centreShare });
-    };
-    for (let side = 0; side < 2; side++) {
-      wing(0.6, 0.5, 0.55, -0.25 * p, 0.62 * p, wings.upperAlpha);
-      wing(0.42, 0.4, 0.45, 0.4 * p, 0.42 * p, wings.lowerAlpha);
-      this.spots.push(this.addChild(new Graphics().circle(0, -0.3 * p, wings.spot * p).fill({ color: hue.spot, alpha: wings.spotAlpha })));
-    }
-    this.body
+const sideParts = (p: number): Ellipse[] => [
+  { centreShare: 0.55, radiusShare: 0.6, radiusPlus: 0.5, y: -0.25 * p, ry: 0.62 * p, colour: 'wing', alpha: wings.upperAlpha },
+  { centreShare: 0.45, radiusShare: 0.42, radiusPlus: 0.4, y: 0.4 * p, ry: 0.42 * p, colour: 'wing', alpha: wings.lowerAlpha },
+  // A spot is round: its radius does not open.
+  { centreShare: 0.6, radiusShare: 0, radiusPlus: wings.spot * p, y: -0.3 * p, ry: wings.spot * p, colour: 'spot', alpha: wings.spotAlpha },
+];
+
+/** Scratch of one ellipse's vertices: where they stand at u = 1, and the part u scales. */
+const ellipsePoints = new Array<number>(2 * (rim + 1));
+const ellipseScaled = new Array<number>(2 * (rim + 1));
+
+/**
+ * Lays an ellipse of side e about (x, y) for a butterfly of size p, opened by the look's size
+ * (u, which the flutter sets): x = centreShare p e u + (radiusShare p u + radiusPlus) cos φ.
+ */
+function layEllipse(
+  mesh: MotionMesh,
+  part: Ellipse,
+  x: number,
+  y: number,
+  p: number,
+  e: number,
+  colour: number,
+  alpha: number,
+  look: MotionLook,
+  open: number,
+): void {
+  for (let k = 0; k <= rim; k++) {
+    const [cos, sin] = k === 0 ? [0, 0] : [Math.cos((2 * Math.PI * (k - 1)) / rim), Math.sin((2 * Math.PI * (k - 1)) / rim)];
+    const scaled = p * (part.centreShare * e + part.radiusShare * cos);
+    ellipseScaled[2 * k] = scaled;
+    ellipseScaled[2 * k + 1] = 0;
+    ellipsePoints[2 * k] = x + part.radiusPlus * cos + scaled * open;
+    ellipsePoints[2 * k + 1] = y + part.y + part.ry * sin;
+  }
+  mesh.addTriangles(ellipsePoints, fanTriangles, colour, alpha, look, undefined, ellipseScaled);
+}
+
+/** A butterfly's body and its antenna facing right (+1) or left (-1), about its place, for size p. */
+const bodyShapes = (p: number) => ({
+  body: shapesDrawnBy((g) =>
+    g
       .moveTo(0, -0.5 * p)
       .lineTo(0, 0.55 * p)
-      .stroke({ color: body.colour, width: body.width, cap: 'round' });
-    this.antenna
-      .moveTo(0, -0.5 * p)
-      .lineTo(0.4 * p, -0.95 * p)
-      .stroke({ color: body.colour, width: body.antennaWidth, cap: 'round' });
-    this.addChild(this.body, this.antenna);
+      .stroke({ color: body.colour, width: body.width, cap: 'round' }),
+  ),
+  antenna: [1, -1].map((facing) =>
+    shapesDrawnBy((g) =>
+      g
+        .moveTo(0, -0.5 * p)
+        .lineTo(0.4 * p * facing, -0.95 * p)
+        .stroke({ color: body.colour, width: body.antennaWidth, cap: 'round' }),
+    ),
+  ),
+});
+
+/** Scratch of a body shape's points, placed. */
+const placedPoints: number[] = [];
+
+function layPlaced(mesh: MotionMesh, shapes: readonly BuiltShape[], x: number, y: number, alpha: number, look: MotionLook): void {
+  for (const shape of shapes) {
+    placedPoints.length = shape.points.length;
+    for (let k = 0; k < shape.points.length; k += 2) {
+      placedPoints[k] = x + shape.points[k];
+      placedPoints[k + 1] = y + shape.points[k + 1];
+    }
+    mesh.addTriangles(placedPoints, shape.triangles, shape.colour, shape.alpha * alpha, look);
   }
 }
 
-/** Butterflies fluttering around points of the path. */
+/**
+ * Butterflies fluttering around points of the path, laid into one motion mesh while they grow:
+ * the kit's program flies each about its home on two waves, beats its wings and turns its
+ * antenna the way it flies.
+ */
 export class ButterflyView extends LivingView {
-  private readonly flock = new Container();
+  private readonly flock = this.motionMesh();
   private model: Butterfly[] = [];
-  private readonly pieces = new PieceObjects(this.flock, (i) => new ButterflyPiece(this.model[i]));
+  private readonly laidGate = new SettleGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.flock);
+    this.flock.relay = () => this.lay();
   }
 
   protected rebuild(): void {
-    this.model = butterflies(this.stroke);
     // Sizes follow the pressure at each home, which moves as the path grows.
-    this.pieces.reset();
-    this.pieces.grow(this.model.length);
+    this.model = butterflies(this.stroke);
+    this.laidGate.unsettle();
   }
 
   protected draw(): void {
+    const grownAt = this.lastPointTime + grownAfter;
     // Under reduced motion the grown picture stands still.
-    if (this.standsStill(this.lastPointTime + grownAfter)) return;
-    for (const piece of this.pieces.all) this.placeButterfly(piece);
+    if (this.standsStill(grownAt)) return;
+    if (this.laidGate.due(this.motionChanged, this.age >= grownAt)) this.lay();
   }
 
-  private placeButterfly(piece: ButterflyPiece): void {
-    const b = piece.butterfly;
+  private lay(): void {
+    this.flock.begin();
+    for (const b of this.model) this.layButterfly(b);
+    this.flock.end();
+  }
+
+  /**
+   * A butterfly at its home, risen as it grows: the flutter flies it by reach x sin(o) and
+   * reach y sin(1.3 o + phase) (o = pace a + phase), opens its wings by 0.3 + 0.7 |cos(flap a + phase)|
+   * and shows the antenna facing the way cos(o) says. Under reduced motion it rests at a = 0, wings at 0.75.
+   */
+  private layButterfly(b: Butterfly): void {
     const g = growth(this.age, b.bornAt, flight.growTime);
-    piece.visible = g > 0;
     if (g <= 0) return;
-    const a = this.reducedMotion ? 0 : (this.age - b.bornAt) / 1000;
-    const o = a * b.pace + b.phase;
-    const u = this.reducedMotion ? flight.stillOpen : flight.openBase + flight.openFlap * Math.abs(Math.cos(a * b.flap + b.phase));
-    const c = 0.5 + 0.5 * g;
-    const p = b.size * c;
-    piece.position.set(b.x + b.reachX * Math.sin(o) * g, b.y - flight.rise * g + b.reachY * Math.sin(flight.loop * o + b.phase) * g);
-    piece.scale.set(c);
-    for (let side = 0; side < 2; side++) {
-      const e = 2 * side - 1;
-      const m = p * u * e;
-      for (let k = 0; k < 2; k++) {
-        const wing = piece.wings[2 * side + k];
-        wing.shape.x = (wing.centreShare * m) / c;
-        wing.shape.scale.x = (wing.radiusShare * Math.abs(m) + wing.radiusPlus) / (c * wing.openRadius);
-        wing.shape.alpha = g;
-      }
-      const spot = piece.spots[side];
-      spot.x = (0.6 * m) / c;
-      spot.alpha = g;
-    }
-    piece.body.alpha = g;
-    piece.antenna.alpha = g;
-    piece.antenna.scale.x = Math.cos(o) >= 0 ? 1 : -1;
+    const mesh = this.flock;
+    const still = this.reducedMotion;
+    const p = b.size * (0.5 + 0.5 * g);
+    const x = b.x + (still ? b.reachX * Math.sin(b.phase) * g : 0);
+    const y = b.y - flight.rise * g + (still ? b.reachY * Math.sin((flight.loop + 1) * b.phase) * g : 0);
+    const flutter = (facing: number, open: boolean): MotionLook =>
+      still
+        ? stillLook
+        : {
+            motion: 'flutter',
+            rate: open ? b.flap : 0,
+            phase: b.phase,
+            bornAt: b.bornAt / 1000,
+            power: facing,
+            from: -0.5,
+            bias: -1,
+            sizeBase: open ? flight.openBase : 1,
+            sizeGrowth: open ? flight.openFlap : 0,
+            axes: [b.reachX * g, 0, 0, b.reachY * g],
+            swing: [b.pace, b.phase, flight.loop * b.pace, (flight.loop + 1) * b.phase],
+          };
+    const hue = hues[b.hue];
+    const wingLook = flutter(0, true);
+    const open = still ? flight.stillOpen : flight.openBase + flight.openFlap;
+    for (const e of [-1, 1])
+      for (const part of sideParts(p)) layEllipse(mesh, part, x, y, p, e, hue[part.colour], part.alpha * g, wingLook, open);
+    const shapes = bodyShapes(p);
+    layPlaced(mesh, shapes.body, x, y, g, flutter(0, false));
+    const facing = still ? (Math.cos(b.phase) >= 0 ? 0 : 1) : -1;
+    shapes.antenna.forEach((antenna, k) => {
+      if (facing < 0 || facing === k) layPlaced(mesh, antenna, x, y, g, flutter(k === 0 ? 1 : -1, false));
+    });
   }
 }

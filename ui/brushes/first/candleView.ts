@@ -3,6 +3,7 @@ import { easeOutCubic, resampleStroke, seededRandom } from '../../document/brush
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { layScaledShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
+import { LaidWinds } from '../kit/laidWinds';
 import { ageClock, LivingView } from '../kit/livingView';
 import { leaning, type MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
@@ -136,8 +137,7 @@ export class CandleView extends LivingView {
   private readonly flameMesh = this.flames.addChild(this.motionMesh());
   private candles: Candle[] = [];
   private shapes: CandleShapes = { halos: [], candles: [] };
-  /** The wind at each candle as last laid, x and y in turn. */
-  private laidWind: number[] = [];
+  private readonly laidWind = new LaidWinds();
   private readonly laidGate = new SettleGate();
 
   constructor(stroke: StrokeRecord) {
@@ -157,7 +157,7 @@ export class CandleView extends LivingView {
   protected rebuild(): void {
     this.candles = candlesOf(this.stroke);
     this.shapes = this.shapesOfCandles();
-    this.laidWind = this.candles.flatMap(() => [0, 0]);
+    this.laidWind.reset(this.candles.length);
     this.laidGate.unsettle();
   }
 
@@ -169,20 +169,9 @@ export class CandleView extends LivingView {
     const grownAt = this.lastPointTime + grownAfter;
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(grownAt)) return;
-    if (this.motionChanged || this.environmentChanged) this.laidGate.unsettle();
-    const { candles, laidWind } = this;
-    for (let i = 0; i < candles.length; i++) {
-      const wind = this.laidWindAt(candles[i].x, candles[i].y);
-      if (wind.x !== laidWind[2 * i] || wind.y !== laidWind[2 * i + 1]) {
-        laidWind[2 * i] = wind.x;
-        laidWind[2 * i + 1] = wind.y;
-        this.laidGate.unsettle();
-      }
-    }
-    if (!this.laidGate.open) return;
-    this.lay();
+    const blown = this.laidWind.take(this.candles, (x, y) => this.laidWindAt(x, y));
     // Candles grow on their clock under reduced motion too.
-    if (this.age >= grownAt) this.laidGate.settle();
+    if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
   }
 
   /** Lays every candle as it stands at this age and wind. */
@@ -205,7 +194,7 @@ export class CandleView extends LivingView {
     const { x, y, rate, phase } = candle;
     const e = easeOutCubic(g);
     const still = this.reducedMotion;
-    const wind = { x: this.laidWind[2 * index], y: this.laidWind[2 * index + 1] };
+    const wind = { x: this.laidWind.x(index), y: this.laidWind.y(index) };
     const lick = (sway: number): MotionLook => ({
       motion: 'lick',
       flicker: 'candle',

@@ -1,9 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
 import { easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { stillLook } from '../kit/drawnPieces';
+import { LaidWinds } from '../kit/laidWinds';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import { discShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
 import { allDoneAt, growth } from '../kit/timing';
 
 const spacing = { base: 22, speed: 12 };
@@ -79,19 +82,30 @@ export function cloudPuffs(stroke: StrokeRecord): CloudPuff[] {
   });
 }
 
-/** Drifting cloud puffs of four or five lumps; each puff is drawn once, fully grown, and then only moved and scaled. */
+/** A unit disc for every lump's shade, body and light, placed at their radii. */
+const disc = discShape(32);
+
+/** The three discs of a lump, bottom layer first: offset and radius as shares of the lump's radius, look. */
+const layers = [
+  { x: 0, y: looks.shadeDrop, radius: 1, colour: looks.shadeColour, alpha: looks.shadeAlpha },
+  { x: 0, y: 0, radius: 1, colour: looks.bodyColour, alpha: looks.bodyAlpha },
+  { x: looks.lightX, y: looks.lightY, radius: looks.light, colour: looks.lightColour, alpha: looks.lightAlpha },
+];
+
+/**
+ * Drifting cloud puffs of four or five lumps, laid into one motion mesh while they grow and when
+ * the wind at a puff changes: the kit's program drifts each puff sideways and bobs it.
+ */
 export class CloudsView extends LivingView {
-  private readonly shade = new Container();
-  private readonly body = new Container();
-  private readonly light = new Container();
-  private readonly shades = new PieceObjects(this.shade, () => this.keptPiece(new Graphics()));
-  private readonly bodies = new PieceObjects(this.body, () => this.keptPiece(new Graphics()));
-  private readonly lights = new PieceObjects(this.light, () => this.keptPiece(new Graphics()));
+  private readonly mesh = this.motionMesh();
   private puffs: CloudPuff[] = [];
+  private readonly laidWind = new LaidWinds();
+  private readonly laidGate = new SettleGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.shade, this.body, this.light);
+    this.container.addChild(this.mesh);
+    this.mesh.relay = () => this.lay();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -100,43 +114,48 @@ export class CloudsView extends LivingView {
 
   protected rebuild(): void {
     this.puffs = cloudPuffs(this.stroke);
-    const layers = [this.shades, this.bodies, this.lights];
-    for (const layer of layers) layer.grow(this.puffs.length);
-    // A puff's lumps about its own point, grown: the shade, body and light discs of each lump.
-    this.puffs.forEach((piece, i) => {
-      const [shade, body, light] = layers.map((layer) => layer.all[i].clear());
-      for (const { dx, dy, radius } of piece.lumps) {
-        shade.circle(dx, dy + looks.shadeDrop * radius, radius);
-        body.circle(dx, dy, radius);
-        light.circle(dx + looks.lightX * radius, dy + looks.lightY * radius, looks.light * radius);
-      }
-      // Every disc of a layer has one colour and alpha, so one fill per layer paints them all.
-      shade.fill({ color: looks.shadeColour, alpha: looks.shadeAlpha });
-      body.fill({ color: looks.bodyColour, alpha: looks.bodyAlpha });
-      light.fill({ color: looks.lightColour, alpha: looks.lightAlpha });
-    });
+    this.laidWind.reset(this.puffs.length);
+    this.laidGate.unsettle();
   }
 
   protected draw(): void {
+    const grownAt = allDoneAt(this.puffs, (piece) => piece.bornAt + puff.growTime);
     // Under reduced motion grown puffs rest where their drift starts, without bob or wind.
-    if (this.standsStill(allDoneAt(this.puffs, (piece) => piece.bornAt + puff.growTime))) return;
-    const s = this.ambient;
-    this.puffs.forEach((piece, i) => {
-      const g = growth(this.age, piece.bornAt, puff.growTime);
-      const parts = [this.shades.all[i], this.bodies.all[i], this.lights.all[i]];
-      for (const part of parts) part.visible = g > 0;
-      if (g <= 0) return;
-      // Growing scales the lumps' offsets and radii alike about the puff's point.
-      const c = easeOutCubic(g);
-      const u = piece.drift * Math.sin(puff.driftRate * s + piece.phase);
-      const b = this.reducedMotion ? 0 : puff.bob * Math.sin(puff.bobRate * s + 2 * piece.phase);
-      const wind = this.windAt(piece.x, piece.y);
-      const x = piece.x + u + puff.windX * wind.x;
-      const y = piece.y + b - puff.settle * (1 - c) + puff.windY * wind.y;
-      for (const part of parts) {
-        part.position.set(x, y);
-        part.scale.set(c);
-      }
-    });
+    if (this.standsStill(grownAt)) return;
+    const blown = this.laidWind.take(this.puffs, (x, y) => this.laidWindAt(x, y));
+    if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
+  }
+
+  /** Lays every puff's shades, then their bodies, then their lights. */
+  private lay(): void {
+    this.mesh.begin();
+    for (const layer of layers) this.puffs.forEach((piece, i) => this.layPuff(piece, i, layer));
+    this.mesh.end();
+  }
+
+  /**
+   * One layer of a puff's discs, grown: growing scales the lumps' offsets and radii alike about
+   * the puff's point. The program drifts it by drift x sin(driftRate s + phase) and bobs it by
+   * bob x sin(bobRate s + 2 phase); under reduced motion it rests where its drift starts.
+   */
+  private layPuff(piece: CloudPuff, index: number, layer: (typeof layers)[number]): void {
+    const g = growth(this.age, piece.bornAt, puff.growTime);
+    if (g <= 0) return;
+    const c = easeOutCubic(g);
+    const still = this.reducedMotion;
+    const x = piece.x + (still ? piece.drift * Math.sin(piece.phase) : 0) + puff.windX * this.laidWind.x(index);
+    const y = piece.y - puff.settle * (1 - c) + puff.windY * this.laidWind.y(index);
+    const look: MotionLook = still
+      ? stillLook
+      : {
+          motion: 'flutter',
+          power: 0,
+          axes: [piece.drift, 0, 0, puff.bob],
+          swing: [puff.driftRate, piece.phase, puff.bobRate, 2 * piece.phase],
+        };
+    for (const { dx, dy, radius } of piece.lumps) {
+      const r = c * radius;
+      this.mesh.addShaped(disc, x + c * dx + layer.x * r, y + c * dy + layer.y * r, layer.colour, layer.alpha, look, layer.radius * r);
+    }
   }
 }

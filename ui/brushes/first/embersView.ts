@@ -1,12 +1,14 @@
-import { Container, Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { stillLook } from '../kit/drawnPieces';
+import { LaidWinds } from '../kit/laidWinds';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ReachedTrace } from '../kit/reachedTrace';
-import { cycle } from '../kit/timing';
-import { TongueMesh, type TongueShape } from '../kit/tongueMesh';
+import { discShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { LaidTrace } from '../kit/reachedTrace';
+import { SettleGate } from '../kit/redrawGates';
+import { layTongue, type TongueShape } from '../kit/tongueMesh';
 
 /** Milliseconds after the last point by which everything has grown: born 45 ms after their sample, grown over 300. */
 const grownAfter = 345;
@@ -110,31 +112,26 @@ const tongueShape: TongueShape = {
   ],
 };
 
-/** An ember's fire: its flickering tongue, and its core over it, drawn once and scaled as it grows. */
-class EmberFire extends Container {
-  readonly tongue = this.addChild(new TongueMesh(tongueShape, ember.tongueColour));
-  readonly core = this.addChild(new Graphics());
-}
+/** A unit disc for halos and cores, placed at their radii, and one the motion's size gives the radius of, for sparks. */
+const disc = discShape(24);
+const sparkDisc = discShape(12, true);
 
 /**
- * A smouldering line with flame tongues and rising sparks. Glows, cores and sparks are drawn
- * once and then moved, scaled and faded; tongues are meshes whose vertices move.
+ * A smouldering line with flame tongues and rising sparks, laid into two motion meshes (the line,
+ * and the fire over it) while they grow and when the wind at an ember changes, and then left: the
+ * kit's program flickers each tongue and its glow, sways its tip and raises its sparks.
  */
 export class EmbersView extends LivingView {
-  private readonly lines = new Graphics();
-  private readonly glow = new Container();
-  private readonly fire = new Container();
-  private readonly sparks = new Container();
-  private readonly trace = new ReachedTrace(this.lines, lines.lag, lines.looks, 'smooth');
-  private readonly glows = new PieceObjects(this.glow, () => this.keptPiece(new Graphics()));
-  private readonly fires = new PieceObjects(this.fire, () => new EmberFire());
-  private readonly sparkPieces = new PieceObjects(this.sparks, () => new Graphics());
+  private readonly trace = new LaidTrace(this.motionMesh(), lines.lag, lines.looks, 'smooth');
+  private readonly fire = this.motionMesh();
   private embers: Ember[] = [];
+  private readonly laidWind = new LaidWinds();
+  private readonly laidGate = new SettleGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.lines, this.glow, this.fire, this.sparks);
-    this.stillLayers.add(this.lines);
+    this.container.addChild(this.trace.mesh, this.fire);
+    this.fire.relay = () => this.lay();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -143,75 +140,122 @@ export class EmbersView extends LivingView {
 
   protected rebuild(): void {
     this.embers = emberModelOf(this.stroke);
-    this.glows.grow(this.embers.length);
-    this.fires.grow(this.embers.length);
-    this.sparkPieces.grow(this.embers.reduce((sum, piece) => sum + piece.sparks, 0));
-    let next = 0;
-    this.embers.forEach((piece, i) => {
-      // A glow of the ember's full radius, and unit sparks that the drawing scales.
-      this.glows.all[i]
-        .clear()
-        .circle(0, 0, 4 * piece.radius)
-        .fill({ color: ember.haloColour, alpha: ember.haloAlpha });
-      // A core of the ember's full radius, scaled as it grows.
-      const fire = this.fires.all[i];
-      fire.core
-        .clear()
-        .ellipse(0, -0.7 * piece.radius, 0.7 * piece.radius, 1.4 * piece.radius)
-        .fill({ color: ember.coreColour });
-      fire.core.position.set(piece.x, piece.y);
-      for (let k = 0; k < piece.sparks; k++) {
-        this.sparkPieces.all[next++]
-          .clear()
-          .circle(0, 0, 1)
-          .fill({ color: k % 2 === 1 ? spark.oddColour : spark.evenColour });
-      }
-    });
+    this.laidWind.reset(this.embers.length);
+    this.laidGate.unsettle();
   }
 
   protected draw(): void {
+    const grownAt = this.lastPointTime + grownAfter;
     // Under reduced motion the grown picture stands still.
-    if (this.standsStill(this.lastPointTime + grownAfter)) return;
+    if (this.standsStill(grownAt)) return;
     this.trace.draw(this.stroke.points, this.age);
-    let next = 0;
-    for (let i = 0; i < this.embers.length; i++) {
-      this.drawEmber(this.embers[i], this.glows.all[i], this.fires.all[i], next);
-      next += this.embers[i].sparks;
-    }
+    const blown = this.laidWind.take(this.embers, (x, y) => this.steppedWindAt(x, y));
+    if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
   }
 
-  /** Lays an ember's tongue and places its core, its glow and its sparks, which start at `firstSpark`. */
-  private drawEmber(piece: Ember, glowPiece: Graphics, fire: EmberFire, firstSpark: number): void {
-    const g = clamp((this.age - piece.bornAt) / ember.growTime);
-    const sparkPieces = this.sparkPieces.all;
-    const n = piece.sparks;
-    glowPiece.visible = g > 0;
-    fire.visible = g > 0;
-    for (let k = 0; k < n; k++) sparkPieces[firstSpark + k].visible = g > 0;
+  /** Lays every ember as it stands at this age and wind: glows under the tongues and cores, sparks over them. */
+  private lay(): void {
+    const mesh = this.fire;
+    mesh.begin();
+    this.embers.forEach((piece) => this.layGlow(piece));
+    this.embers.forEach((piece, i) => this.layFlame(piece, i));
+    this.embers.forEach((piece, i) => this.laySparks(piece, i));
+    mesh.end();
+  }
+
+  private growthOf(piece: Ember): number {
+    return clamp((this.age - piece.bornAt) / ember.growTime);
+  }
+
+  /**
+   * The ember's wave (its flicker's rate and phase from its birth). Under reduced motion its
+   * pieces are laid where time 0 stands them, still.
+   */
+  private flickerLook(piece: Ember, look: Omit<MotionLook, 'rate' | 'phase' | 'bornAt'>): MotionLook {
+    return this.reducedMotion ? stillLook : { rate: ember.flickerRate, phase: piece.phase, bornAt: piece.bornAt / 1000, ...look };
+  }
+
+  /** The halo at a quarter of the tongue's height, rising and falling with its flicker. */
+  private layGlow(piece: Ember): void {
+    const g = this.growthOf(piece);
     if (g <= 0) return;
-    const { x, y, phase } = piece;
-    const c = this.reducedMotion ? 0 : (this.age - piece.bornAt) / 1000;
-    const wind = this.windAt(x, y);
-    const flicker = ember.flickerBase + ember.flicker * Math.sin(ember.flickerRate * c + phase);
+    const { x, y, height, phase } = piece;
+    const still = this.reducedMotion ? Math.sin(phase) : 0;
+    const lift = (height * g) / 4;
+    const look = this.flickerLook(piece, { motion: 'sway', move: [0, -ember.flicker * lift] });
+    const cy = y - lift * (ember.flickerBase + ember.flicker * still);
+    this.fire.addShaped(disc, x, cy, ember.haloColour, ember.haloAlpha * g, look, 4 * piece.radius * g);
+  }
+
+  /**
+   * The tongue stood at the flicker's middle (its height ember.flickerBase x the grown height,
+   * which the `ember` lick scales by 1 ± ember.flicker / ember.flickerBase), its tip swaying by
+   * the sway and pushed by the wind in step with its height; the core over it.
+   */
+  private layFlame(piece: Ember, index: number): void {
+    const g = this.growthOf(piece);
+    if (g <= 0) return;
+    const { x, y, radius, height, phase } = piece;
+    const u = radius * g;
+    const still = this.reducedMotion;
+    const place = {
+      x,
+      y,
+      width: u,
+      height,
+      lean: still ? ember.sway * Math.sin(phase) : 0,
+      blown: ember.windSway * height * this.laidWind.x(index),
+      grown: g * ember.flickerBase,
+    };
+    const look: MotionLook = still
+      ? stillLook
+      : {
+          motion: 'lick',
+          flicker: 'ember',
+          rate: ember.flickerRate,
+          phase,
+          bornAt: piece.bornAt / 1000,
+          sizeBase: 0,
+          sizeGrowth: place.grown,
+          move: [ember.sway, 0],
+        };
+    const stillPlace = still ? { ...place, grown: place.grown * (1 + (ember.flicker / ember.flickerBase) * Math.sin(phase)) } : place;
+    layTongue(this.fire, tongueShape, stillPlace, ember.tongueColour, ember.tongueAlpha * g, look);
+    this.fire.addShaped(disc, x, y - 0.7 * u, ember.coreColour, ember.coreAlpha * g, stillLook, 0.7 * u, 1.4 * u);
+  }
+
+  /** The sparks, rising once a cycle each, spread over it, fading and shrinking as they rise. */
+  private laySparks(piece: Ember, index: number): void {
+    const g = this.growthOf(piece);
+    if (g <= 0) return;
+    const { x, y, phase, sparks: n } = piece;
     const u = piece.radius * g;
-    const d = piece.height * g * flicker;
-    const p = ember.sway * Math.sin(ember.swayRate * c + phase) + ember.windSway * d * wind.x;
-    glowPiece.position.set(x, y - d / 4);
-    glowPiece.scale.set(g);
-    glowPiece.alpha = g;
-    fire.tongue.lay(x, y, u, p, d);
-    fire.tongue.alpha = ember.tongueAlpha * g;
-    fire.core.scale.set(g);
-    fire.core.alpha = ember.coreAlpha * g;
+    const windX = this.laidWind.x(index);
+    const windY = this.laidWind.y(index);
+    const rise = [piece.drift + spark.windX * windX, -(piece.height + spark.rise) + spark.windY * windY];
     for (let k = 0; k < n; k++) {
-      const sparkPiece = sparkPieces[firstSpark + k];
-      const q = this.reducedMotion ? spark.still + spark.stillStep * k : cycle((1000 * c) / piece.cycle + phase / (2 * Math.PI) + k / n, 1);
-      sparkPiece.position.set(
-        x + piece.drift * q + spark.wiggle * Math.sin(5 * q + phase) + spark.windX * q * wind.x,
-        y - q * (piece.height + spark.rise) + spark.windY * q * wind.y,
-      );
-      sparkPiece.scale.set(Math.max(0.3, 0.33 * u * (1 - q)));
-      sparkPiece.alpha = spark.alpha * g * (1 - q);
+      const colour = k % 2 === 1 ? spark.oddColour : spark.evenColour;
+      if (this.reducedMotion) {
+        const q = spark.still + spark.stillStep * k;
+        const sx = x + rise[0] * q + spark.wiggle * Math.sin(5 * q + phase);
+        const sy = y + rise[1] * q;
+        this.fire.addShaped(sparkDisc, sx, sy, colour, spark.alpha * g * (1 - q), {
+          ...stillLook,
+          sizeBase: Math.max(0.3, 0.33 * u * (1 - q)),
+        });
+        continue;
+      }
+      const look: MotionLook = {
+        motion: 'spark',
+        rate: (2 * Math.PI * 1000) / piece.cycle,
+        phase: phase + (2 * Math.PI * k) / n,
+        bornAt: piece.bornAt / 1000,
+        sizeBase: 0.3,
+        sizeGrowth: 0.33 * u,
+        axes: [rise[0], rise[1], spark.wiggle, 0],
+        swing: [5, phase, 0],
+      };
+      this.fire.addShaped(sparkDisc, x, y, colour, spark.alpha * g, look);
     }
   }
 }

@@ -15,34 +15,68 @@ import { fishOf, fishPlace } from './fishView';
 import { rainDrops } from './rainView';
 import { rootsModelOf } from './rootsView';
 import { spiralTurns } from './spiralView';
-import { environmentOf, instructionsOf, motionMeshesUnder, pathXs, settled, shownInstructionsOf, viewOf, waveStroke } from './testing';
+import {
+  environmentOf,
+  instructionsOf,
+  laidColoursOf,
+  motionMeshesUnder,
+  pathXs,
+  settled,
+  shownInstructionsOf,
+  viewOf,
+  waveStroke,
+} from './testing';
 import { vineLeaves } from './vineView';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
 const layer = (container: Container, index: number) => container.children[index] as Graphics;
-/** The streaks a rain view shows, each from its top to its head: a unit bar placed, turned and stretched. */
-const rainStreaks = (container: Container) =>
-  layer(container, 1)
-    .children.filter((drop) => drop.visible && drop.children[0].visible)
-    .map((drop) => {
-      const { x, y, rotation, scale } = drop.children[0];
-      return { from: [x, y], to: [x + scale.x * Math.cos(rotation), y + scale.x * Math.sin(rotation)] };
-    });
+/** The streaks a rain view lays, each from its top to its head: a quad of two corners about each. */
+const rainStreaks = (container: Container) => {
+  const streaks = laidIn(container.children[1] as Container, 0x6fa6c4);
+  return Array.from({ length: streaks.length / 4 }, (_, k) => {
+    const [a, b, c, d] = streaks.slice(4 * k, 4 * k + 4);
+    return { from: [(a[0] + b[0]) / 2, (a[1] + b[1]) / 2], to: [(c[0] + d[0]) / 2, (c[1] + d[1]) / 2] };
+  });
+};
+/** The x, y of every vertex laid in `colour` under a node. */
+const laidIn = (node: Container, colour: number) => {
+  const colours = laidColoursOf(node);
+  const positions = motionMeshesUnder(node).flatMap((mesh) => Array.from(mesh.laid().aPosition));
+  return colours.flatMap((c, v) => (c === colour ? [[positions[2 * v], positions[2 * v + 1]]] : []));
+};
+const laidXsIn = (node: Container, colour: number) => laidIn(node, colour).map(([x]) => x);
+
+/** A vine's leaves, laid about their feet. */
+const leafMesh = (view: BrushView) => view.container.children[1] as MotionMesh;
+/** How far the vine's leaves reach from their feet: every leaf scales this by its size. */
+const leafReach = (view: BrushView) => {
+  const offsets = leafMesh(view).laid().aScaled;
+  let reach = 0;
+  for (let k = 0; k < offsets.length; k += 2) reach = Math.max(reach, Math.hypot(offsets[k], offsets[k + 1]));
+  return reach;
+};
 
 describe('taps paint a small complete creation', () => {
   test('vine: two leaves spreading up and out, replaced by the line leaves once dragged', () => {
     const points = tapPoints(100, 100).slice();
     const view = viewOf(fixtureStroke('vine', points));
     view.update(settled, 0, true);
-    const leaves = view.container.children.slice(1);
-    expect(leaves).toHaveLength(2);
-    expect(leaves.map((leaf) => leaf.rotation).sort((a, b) => a - b)).toEqual(
-      [-Math.PI / 2 - 0.55, -Math.PI / 2 + 0.55].map((a) => expect.closeTo(a, 6)),
-    );
+    // The two tap leaves are laid alike, one after the other: each points where its farthest offset from the point does.
+    const offsets = leafMesh(view).laid().aScaled;
+    const half = offsets.length / 2;
+    const pointing = [0, half].map((from) => {
+      let far = from;
+      for (let k = from; k < from + half; k += 2)
+        if (Math.hypot(offsets[k], offsets[k + 1]) > Math.hypot(offsets[far], offsets[far + 1])) far = k;
+      return Math.atan2(offsets[far + 1], offsets[far]);
+    });
+    expect(pointing.sort((a, b) => a - b)).toEqual([-Math.PI / 2 - 0.55, -Math.PI / 2 + 0.55].map((a) => expect.closeTo(a, 5)));
     points.push(...wavePoints({ x: 100, y: 100 }).slice(1));
     view.update(settled, 0, false);
-    expect(view.container.children.length - 1).toBe(vineLeaves(fixtureStroke('vine', points)).length);
-    expect(leaves.every((leaf) => leaf.destroyed)).toBe(true);
+    const replayed = viewOf(fixtureStroke('vine', points));
+    replayed.update(settled, 0, false);
+    expect(leafMesh(view).laid().aScaled).toEqual(leafMesh(replayed).laid().aScaled);
+    expect(vineLeaves(fixtureStroke('vine', points)).length).toBeGreaterThan(2);
   });
 
   test('vine: two or more points shorter than 7 px show a stem and no leaf', () => {
@@ -57,8 +91,8 @@ describe('taps paint a small complete creation', () => {
       ),
     );
     view.update(settled, 0, false);
-    expect(view.container.children).toHaveLength(1);
-    expect(instructionsOf(layer(view.container, 0)).length).toBeGreaterThan(1);
+    expect(leafMesh(view).count).toBe(0);
+    expect((view.container.children[0] as MotionMesh).count).toBeGreaterThan(1);
   });
 
   test('rain: seven drops around the point', () => {
@@ -204,8 +238,9 @@ describe('reduced motion', () => {
     expect(lines).toHaveLength(drops.length);
     lines.forEach((line, i) => {
       const head = line.to;
-      expect(head[0]).toBeCloseTo(drops[i].x, 6);
-      expect(head[1]).toBeCloseTo(drops[i].y - drops[i].fall * 0.45, 6);
+      // Laid vertices are 32-bit floats.
+      expect(head[0]).toBeCloseTo(drops[i].x, 3);
+      expect(head[1]).toBeCloseTo(drops[i].y - drops[i].fall * 0.45, 3);
     });
   });
 
@@ -230,7 +265,7 @@ describe('wetness and wind', () => {
     const scale = (moisture: number) => {
       const view = viewOf(waveStroke('vine'), environmentOf(moisture, { x: 0, y: 0 }));
       view.update(settled, 0, true);
-      return view.container.children[1].scale.x;
+      return leafReach(view);
     };
     expect(scale(1) / scale(0)).toBeCloseTo(1.45, 6);
   });
@@ -238,21 +273,23 @@ describe('wetness and wind', () => {
   test('shown wetness moves toward the moisture frame by frame', () => {
     const view = viewOf(waveStroke('vine'), environmentOf(1, { x: 0, y: 0 }));
     view.update(settled, 0, false);
-    const first = view.container.children[1].scale.x;
+    const first = leafReach(view);
     view.update(settled + 50, 0, false);
-    expect(view.container.children[1].scale.x / first).toBeCloseTo(1 + 0.45 * 0.075, 6);
+    expect(leafReach(view) / first).toBeCloseTo(1 + 0.45 * 0.075, 6);
   });
 
   test('a flower stem grows 55 % taller and its head 60 % larger when wet', () => {
     const flower = (moisture: number) => {
       const view = viewOf(waveStroke('flowers'), environmentOf(moisture, { x: 0, y: 0 }));
       view.update(settled, 0, true);
-      const object = view.container.children[1] as Container;
-      const [stem, head] = object.children;
-      // The stem is a line of moving vertices, a pair about each of its points.
-      const vertices = instructionsOf(stem)[0].path[0].data;
-      const n = vertices.length;
-      return { height: (vertices[1] + vertices[3]) / 2 - (vertices[n - 3] + vertices[n - 1]) / 2, head: head.scale.x };
+      // The first stem is a strip, a pair of vertices about each of its 12 points; the heads' centres are discs of one size.
+      const stem = laidIn(view.container, 0x728952).slice(0, 24);
+      const centre = laidIn(view.container, 0xc69548);
+      const first = centre.filter(([x, y]) => Math.hypot(x - centre[0][0], y - centre[0][1]) < 20).map(([x]) => x);
+      return {
+        height: (stem[0][1] + stem[1][1]) / 2 - (stem[22][1] + stem[23][1]) / 2,
+        head: Math.max(...first) - Math.min(...first),
+      };
     };
     const dry = flower(0);
     const wet = flower(1);
@@ -261,15 +298,14 @@ describe('wetness and wind', () => {
   });
 
   test.each([
-    ['candle', 1],
-    ['embers', 2],
-    ['flowers', 0],
-  ])('wind from the left bends %s to the right', (material, index) => {
+    ['candle', (c: Container) => pathXs(c.children[1] as Container)],
+    ['embers', (c: Container) => laidXsIn(c, 0xe89355)],
+    ['flowers', (c: Container) => laidXsIn(c, 0x728952)],
+  ])('wind from the left bends %s to the right', (material, xsOf) => {
     const rightmost = (windX: number) => {
       const view = viewOf(waveStroke(material), environmentOf(0, { x: windX, y: 0 }));
       view.update(settled, 0, false);
-      const target = material === 'flowers' ? (view.container.children[1] as Container).children[0] : view.container.children[index];
-      return Math.max(...pathXs(target as Container));
+      return Math.max(...xsOf(view.container));
     };
     expect(rightmost(0.8)).toBeGreaterThan(rightmost(0) + 1);
   });

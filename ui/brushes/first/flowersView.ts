@@ -1,12 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { LineMesh } from '../kit/lineMesh';
+import { layScaledShapes, shapesDrawnBy, stillLook } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { ReachedTrace } from '../kit/reachedTrace';
+import type { MotionLook } from '../kit/motionProgram';
+import { LaidTrace } from '../kit/reachedTrace';
+import { PlantLayer, PlantWeather } from '../plant-wood-fire-wind/plantLayer';
 
 /** Sways follow the world's time. */
 /** Milliseconds after the last point by which everything has grown: the last petal opens 960 ms after its flower, born 70 ms after its sample. */
@@ -52,6 +52,8 @@ const stem = {
   /** Points the curve is laid through. */
   points: 12,
 };
+/** Steps of shown wetness a flower is laid in. */
+const wetSteps = 40;
 const stemLeaf = { from: 0.7, colour: 0x8ca868, alpha: 0.85 };
 const head = {
   delay: 250,
@@ -101,56 +103,32 @@ export function flowerModelOf(stroke: StrokeRecord): Flower[] {
   }));
 }
 
-/** A swaying stem's top is drawn in steps of this many pixels: it moves at most 2.4 px a second. */
-const topStep = 0.1;
+/** A stem's strip: two vertices about each of its points, triangles between them. */
+const stemTriangles = Array.from({ length: stem.points - 1 }, (_, i) => [
+  2 * i,
+  2 * i + 1,
+  2 * i + 2,
+  2 * i + 1,
+  2 * i + 3,
+  2 * i + 2,
+]).flat();
 
-/** A flower's display objects: the stem a line laid again when its top moved a step, its leaf, head and petals placed, turned and scaled. */
-class FlowerObject extends Container {
-  readonly stem = new Container();
-  readonly line = this.stem.addChild(new LineMesh(1, stem.points, stem));
-  /** The leaf's shape about its base. */
-  readonly leaf = this.stem.addChild(
-    new Graphics()
-      .moveTo(0, 0)
-      .quadraticCurveTo(9, -9, 12, -4)
-      .quadraticCurveTo(7, 2, 0, 0)
-      .closePath()
-      .fill({ color: stemLeaf.colour, alpha: stemLeaf.alpha }),
-  );
-  /** What the stem was last laid for. */
-  readonly drawn = new ValuesGate();
-  readonly head = new Container();
-  readonly petals: Graphics[] = [];
-  wetness = 0;
-
-  /** Kept up to date on each rebuild: a first flower's lean turns once the stroke has a direction. */
-  constructor(public flower: Flower) {
-    super();
-    this.addChild(this.stem, this.head);
-    const { radius } = flower;
-    for (let k = 0; k < flower.petals; k++) {
-      const g = new Graphics()
-        .ellipse(0, -petal.centre * radius, petal.radiusAcross * radius, petal.radiusAlong * radius)
-        .fill({ color: petal.colours[flower.shade], alpha: petal.alpha });
-      g.rotation = (k * 2 * Math.PI) / flower.petals + flower.phase;
-      this.petals.push(this.head.addChild(g));
-    }
-    this.head.addChild(new Graphics().circle(0, 0, head.centre * radius).fill(head.centreColour));
-  }
-}
-
-/** Flowers on curved stems along a drawn path. */
+/**
+ * Flowers on curved stems along a drawn path, laid into a motion mesh (the path into one of its
+ * own) while they grow and when a flower's wetness step or wind changes: the kit's program sways
+ * each stem's top, its head with it, and turns the head a little.
+ */
 export class FlowersView extends LivingView {
-  private readonly path = new Graphics();
-  private readonly trace = new ReachedTrace(this.path, path.lag, [path], 'smooth');
+  private readonly trace = new LaidTrace(this.motionMesh(), path.lag, [path], 'smooth');
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
+  private readonly weather = new PlantWeather(wetSteps);
   private flowers: Flower[] = [];
-  private readonly stemPath = new Float64Array(2 * stem.points);
-  private readonly objects = new PieceObjects(this.container, (i) => new FlowerObject(this.flowers[i]));
+  private readonly stemPoints = new Float64Array(2 * stem.points);
+  private readonly strip = { points: new Array<number>(4 * stem.points), weights: new Array<number>(2 * stem.points) };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.path);
-    this.stillLayers.add(this.path);
+    this.container.addChild(this.trace.mesh, this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -158,74 +136,129 @@ export class FlowersView extends LivingView {
   }
 
   protected rebuild(): void {
+    const before = this.flowers.length;
     this.flowers = flowerModelOf(this.stroke);
-    this.objects.grow(this.flowers.length);
-    this.objects.all.forEach((object, i) => (object.flower = this.flowers[i]));
+    // Flowers already made keep their wetness; a first flower's lean may turn once the stroke has a direction.
+    this.weather.rebuild(this.flowers.length, before);
   }
 
   protected draw(): void {
+    const grownAt = this.lastPointTime + grownAfter;
     // Under reduced motion the grown picture stands still.
-    if (this.standsStill(this.lastPointTime + grownAfter)) return;
+    if (this.standsStill(grownAt)) return;
     this.trace.draw(this.stroke.points, this.age);
-    for (const object of this.objects.all) this.drawFlower(object);
+    const changed = this.weather.takeAll(
+      this.flowers,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.laidWindAt(x, y),
+    );
+    if (this.plants.due(this.age < grownAt, changed, this.stroke.points.length, this.reducedMotion)) this.lay();
   }
 
-  private drawFlower(object: FlowerObject): void {
-    const { flower } = object;
-    const { x, y, lean, phase } = flower;
+  private lay(): void {
+    this.plants.begin();
+    this.flowers.forEach((flower, i) => this.layFlower(flower, this.weather.wet(i), this.weather.wind(i)));
+    this.plants.end();
+  }
+
+  /**
+   * A flower with its stem's top where it stands unswayed: the sway moves the top by
+   * stem.sway x sin(stem.swayRate x world seconds + phase), so a stem point at t of its curve
+   * (cut at u) by t² u² of that, and the head with the end.
+   */
+  private layFlower(flower: Flower, wet: number, wind: { readonly x: number; readonly y: number }): void {
     const grown = clamp((this.age - flower.bornAt) / stem.growTime);
+    if (grown <= 0) return;
+    const { x, y, lean, phase } = flower;
     const u = easeOutCubic(grown);
-    object.wetness = this.wetnessToward(object.wetness, x, y);
-    const f = flower.height * (1 + stem.wetGrowth * object.wetness);
-    const p = this.reducedMotion ? 0 : stem.sway * Math.sin(stem.swayRate * this.ambient + phase);
-    const wind = this.windAt(x, y);
-    const topX = this.stepped(x + lean + p + stem.windX * f * wind.x);
-    const topY = this.stepped(y - f + stem.windY * f * wind.y);
+    const f = flower.height * (1 + stem.wetGrowth * wet);
+    const topX = x + lean + stem.windX * f * wind.x;
+    const topY = y - f + stem.windY * f * wind.y;
     const controlX = x - lean / 2;
     const controlY = y - 0.6 * f;
-    object.visible = grown > 0;
-    if (grown <= 0) {
-      object.drawn.always();
-      return;
-    }
     // The stem is the quadratic base-control-top cut at u.
     const cutX = x + (controlX - x) * u;
     const cutY = y + (controlY - y) * u;
     const endX = (1 - u) ** 2 * x + 2 * u * (1 - u) * controlX + u * u * topX;
     const endY = (1 - u) ** 2 * y + 2 * u * (1 - u) * controlY + u * u * topY;
-    if (object.drawn.changed(topX, topY, u, this.stepped(f))) this.layStem(object, cutX, cutY, endX, endY);
+    const sway = (reach: number, turn = 0): MotionLook => ({
+      motion: 'sway',
+      rate: stem.swayRate,
+      phase,
+      move: [stem.sway * reach, 0],
+      ...(turn ? { turn: { by: turn * stem.sway, rate: stem.swayRate, phase } } : {}),
+    });
+    this.layStem(flower, cutX, cutY, endX, endY, u);
+    const mesh = this.plants.mesh;
+    mesh.addTriangles(this.strip.points, stemTriangles, stem.colour, stem.alpha, sway(1), this.strip.weights);
     // Once the stem has grown far enough, its leaf.
-    object.leaf.visible = u > stemLeaf.from;
-    object.leaf.position.set(x + 0.2 * lean, y - 0.35 * this.stepped(f));
-    object.leaf.alpha = grown;
+    if (u > stemLeaf.from)
+      this.plants.part(
+        stillLook,
+        (g) =>
+          g
+            .moveTo(0, 0)
+            .quadraticCurveTo(9, -9, 12, -4)
+            .quadraticCurveTo(7, 2, 0, 0)
+            .closePath()
+            .fill({ color: stemLeaf.colour, alpha: stemLeaf.alpha * grown }),
+        { placement: leafPlacement(x + 0.2 * lean, y - 0.35 * f) },
+      );
     const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
-    object.head.visible = h > 0;
-    object.head.position.set(endX, endY);
-    object.head.scale.set(Math.min(1, 2 * h) * (1 + head.wetGrowth * object.wetness));
-    object.head.rotation = head.swayTurn * p + head.windTurn * wind.x;
-    for (let k = 0; k < object.petals.length; k++) {
-      const n = clamp((this.age - flower.bornAt - head.delay - petal.delayStep * k) / petal.growTime);
-      object.petals[k].scale.set(Math.max(0.001, n), Math.max(0.001, easeOutCubic(n)));
-    }
+    if (h <= 0) return;
+    const headScale = Math.min(1, 2 * h) * (1 + head.wetGrowth * wet);
+    const shapes = shapesDrawnBy((g) => {
+      g.rotate(head.windTurn * wind.x);
+      g.scale(headScale);
+      const { radius } = flower;
+      for (let k = 0; k < flower.petals; k++) {
+        const n = clamp((this.age - flower.bornAt - head.delay - petal.delayStep * k) / petal.growTime);
+        g.save();
+        g.rotate((k * 2 * Math.PI) / flower.petals + phase);
+        g.scale(Math.max(0.001, n), Math.max(0.001, easeOutCubic(n)));
+        g.ellipse(0, -petal.centre * radius, petal.radiusAcross * radius, petal.radiusAlong * radius).fill({
+          color: petal.colours[flower.shade],
+          alpha: petal.alpha,
+        });
+        g.restore();
+      }
+      g.circle(0, 0, head.centre * radius).fill(head.centreColour);
+    });
+    layScaledShapes(mesh, shapes, endX, endY, 1, sway(u * u, head.swayTurn));
   }
 
-  /** A length in the steps a swaying stem is drawn in; as it is under reduced motion, where it stands still. */
-  private stepped(value: number): number {
-    return this.reducedMotion ? value : Math.round(value / topStep) * topStep;
-  }
-
-  /** The stem: the quadratic from the base through the cut control to the end. */
-  private layStem(object: FlowerObject, cutX: number, cutY: number, endX: number, endY: number): void {
-    const { x, y } = object.flower;
-    const xy = this.stemPath;
-    for (let i = 0; i < stem.points; i++) {
-      const t = i / (stem.points - 1);
+  /** The stem's strip: the quadratic from the base through the cut control to the end, each point's push weighted by t² u². */
+  private layStem(flower: Flower, cutX: number, cutY: number, endX: number, endY: number, u: number): void {
+    const { x, y } = flower;
+    const xy = this.stemPoints;
+    const n = stem.points;
+    for (let i = 0; i < n; i++) {
+      const t = i / (n - 1);
       const a = (1 - t) ** 2;
       const b = 2 * t * (1 - t);
       const c = t * t;
       xy[2 * i] = a * x + b * cutX + c * endX;
       xy[2 * i + 1] = a * y + b * cutY + c * endY;
     }
-    object.line.lay(0, xy);
+    const { points, weights } = this.strip;
+    const h = stem.width / 2;
+    for (let i = 0; i < n; i++) {
+      // Each point's side from its neighbours (an end's from itself and its one neighbour).
+      const from = Math.max(0, i - 1);
+      const to = Math.min(n - 1, i + 1);
+      const dx = xy[2 * to] - xy[2 * from];
+      const dy = xy[2 * to + 1] - xy[2 * from + 1];
+      const length = Math.hypot(dx, dy);
+      const [nx, ny] = length > 1e-9 ? [-dy / length, dx / length] : [1, 0];
+      points[4 * i] = xy[2 * i] + nx * h;
+      points[4 * i + 1] = xy[2 * i + 1] + ny * h;
+      points[4 * i + 2] = xy[2 * i] - nx * h;
+      points[4 * i + 3] = xy[2 * i + 1] - ny * h;
+      const t = i / (n - 1);
+      weights[2 * i] = weights[2 * i + 1] = t * t * u * u;
+    }
   }
 }
+
+/** A leaf drawn about its base, placed at (x, y). */
+const leafPlacement = (x: number, y: number) => new Matrix().translate(x, y);

@@ -1,12 +1,13 @@
-import { Container, Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { LineMesh } from '../kit/lineMesh';
+import { stillLook } from '../kit/drawnPieces';
+import { LaidWinds } from '../kit/laidWinds';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ReachedTrace } from '../kit/reachedTrace';
-import { cycle } from '../kit/timing';
+import { ringShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { LaidTrace } from '../kit/reachedTrace';
+import { SettleGate } from '../kit/redrawGates';
 
 /** Milliseconds after the last point by which everything has grown: born 60 ms after their sample, grown over 350. */
 const grownAfter = 410;
@@ -89,46 +90,30 @@ export function rainDrops(stroke: StrokeRecord): RainDrop[] {
   return resampleStroke(stroke, (s) => spacing.base + spacing.speed * s.speed).map((s) => dropAt(s.x, s.y, s));
 }
 
+/** A splash's ring: the motion's size gives its x radius, its placement's scale half its line's width. */
+const ring = ringShape(splashPoints, splash.squash);
+const streakTriangles = [0, 1, 2, 0, 2, 3];
+/** A gain steep enough that a ramp's strength shows a piece at full alpha until its cut, then none. */
+const sheer = 1e6;
+
 /**
- * One drop: its streak, a unit bar drawn once and then placed, turned and stretched from the
- * streak's top to its head and to its width (the bar a butt-ended line covers); and its splash,
- * a ring of moving vertices shown while it splashes.
+ * A wet streak with falling drops that splash, laid into motion meshes while they grow and when
+ * the wind at a drop changes: the kit's program runs each drop down its fall once a cycle as a
+ * ramp, and spreads and fades its splash after.
  */
-class DropPiece extends Container {
-  readonly line = this.addChild(new Graphics().rect(0, -0.5, 1, 1).fill({ color: drop.colour }));
-  readonly splash = this.addChild(new LineMesh(1, splashPoints, { width: splash.width, colour: splash.colour, ends: 'closed' }));
-
-  /** Shows the streak from (ax, ay) to (bx, by) at a width and alpha. */
-  streak(ax: number, ay: number, bx: number, by: number, width: number, alpha: number): void {
-    this.line.visible = true;
-    this.line.position.set(ax, ay);
-    this.line.rotation = Math.atan2(by - ay, bx - ax);
-    this.line.scale.set(Math.hypot(bx - ax, by - ay), width);
-    this.line.alpha = alpha;
-    this.splash.visible = false;
-  }
-
-  /** Shows the splash ring about (x, y) with an x radius and alpha. */
-  ring(x: number, y: number, radius: number, alpha: number): void {
-    this.line.visible = false;
-    this.splash.visible = true;
-    this.splash.layEllipse(0, x, y, radius, splash.squash * radius);
-    this.splash.alpha = alpha;
-  }
-}
-
-/** A wet streak with falling drops that splash; a falling drop's streak is moved, not drawn again. */
 export class RainView extends LivingView {
-  private readonly wet = new Graphics();
-  private readonly drops = new Container();
-  private readonly streak = new ReachedTrace(this.wet, streak.lag, [streak], 'polyline');
-  private readonly pieces = new PieceObjects(this.drops, () => new DropPiece());
+  private readonly streak = new LaidTrace(this.motionMesh(), streak.lag, [streak], 'polyline');
+  private readonly drops = this.motionMesh();
   private model: RainDrop[] = [];
+  private readonly laidWind = new LaidWinds();
+  private readonly laidGate = new SettleGate();
+  /** Scratch of a streak's corners and the offsets its ramp's size scales. */
+  private readonly corners = { points: new Array<number>(8), scaled: new Array<number>(8) };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.wet, this.drops);
-    this.stillLayers.add(this.wet);
+    this.container.addChild(this.streak.mesh, this.drops);
+    this.drops.relay = () => this.lay();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -137,31 +122,83 @@ export class RainView extends LivingView {
 
   protected rebuild(): void {
     this.model = rainDrops(this.stroke);
-    this.pieces.grow(this.model.length);
+    this.laidWind.reset(this.model.length);
+    this.laidGate.unsettle();
   }
 
   protected draw(): void {
+    const grownAt = this.lastPointTime + grownAfter;
     // Under reduced motion the grown picture stands still.
-    if (this.standsStill(this.lastPointTime + grownAfter)) return;
+    if (this.standsStill(grownAt)) return;
     this.streak.draw(this.stroke.points, this.age);
-    this.model.forEach((piece, i) => this.drawDrop(piece, this.pieces.all[i]));
+    const blown = this.laidWind.take(this.model, (x, y) => this.laidWindAt(x, y));
+    if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
   }
 
-  private drawDrop(piece: RainDrop, shown: DropPiece): void {
+  private lay(): void {
+    this.drops.begin();
+    this.model.forEach((piece, i) => this.layDrop(piece, this.laidWind.x(i)));
+    this.drops.end();
+  }
+
+  /**
+   * A drop at cycle position o: its streak's head at (x - windLean w fall (1 - o), y - fall (1 - o)),
+   * its top c above and slanted by slant (1 - o) + windLean w c, shown while o < splashFrom; then
+   * its splash ring at its point, spreading and fading over the rest of the cycle. Moving, both are
+   * laid at o = 0 and pushed by o along the fall; under reduced motion laid at the still o.
+   */
+  private layDrop(piece: RainDrop, w: number): void {
     const a = clamp((this.age - piece.bornAt) / drop.growTime);
-    shown.visible = a > 0;
     if (a <= 0) return;
-    const o = this.reducedMotion ? drop.still : cycle((this.age - piece.bornAt) / piece.cycle + piece.phase, 1);
-    const w = this.windAt(piece.x, piece.y).x;
-    if (o < drop.splashFrom) {
-      const headY = piece.y - piece.fall * (1 - o);
-      const headX = piece.x - drop.windLean * w * piece.fall * (1 - o);
-      const c = drop.lengthBase + drop.lengthWidth * piece.width;
-      shown.streak(headX - drop.slant * (1 - o) - drop.windLean * w * c, headY - c, headX, headY, piece.width, drop.alpha * a);
-    } else {
-      const t = (o - drop.splashFrom) / (1 - drop.splashFrom);
-      const radius = splash.radiusBase + splash.radiusGrowth * t;
-      shown.ring(piece.x, piece.y, radius, splash.alpha * (1 - t) * a);
+    const still = this.reducedMotion;
+    const o = still ? drop.still : 0;
+    const c = drop.lengthBase + drop.lengthWidth * piece.width;
+    const fall = [drop.windLean * w * piece.fall, piece.fall];
+    const ramp = (look: Partial<MotionLook>): MotionLook =>
+      still
+        ? stillLook
+        : {
+            motion: 'ramp',
+            rate: (2 * Math.PI * 1000) / piece.cycle,
+            phase: 2 * Math.PI * piece.phase,
+            bornAt: piece.bornAt / 1000,
+            move: [fall[0], fall[1]],
+            ...look,
+          };
+    const headX = piece.x - fall[0] * (1 - o);
+    const headY = piece.y - fall[1] * (1 - o);
+    const topX = headX - drop.slant * (1 - o) - drop.windLean * w * c;
+    const topY = headY - c;
+    if (!still || o < drop.splashFrom) {
+      // The slant's share that shrinks as the drop falls is the top's offset the ramp's size (1 - o) scales.
+      const look = ramp({ gain: -sheer, bias: drop.splashFrom, sizeBase: 1, sizeGrowth: -1 });
+      const slantShrinks = still ? 0 : drop.slant;
+      const length = Math.hypot(topX - headX, topY - headY);
+      const nx = (-(topY - headY) / length) * (piece.width / 2);
+      const ny = ((topX - headX) / length) * (piece.width / 2);
+      const { points, scaled } = this.corners;
+      // Top left, top right, head right, head left; at the ramp's largest size (0) the top stands slantShrinks right.
+      const corners = [topX + slantShrinks, topY, topX + slantShrinks, topY, headX, headY, headX, headY];
+      const sides = [1, -1, -1, 1];
+      for (let k = 0; k < 4; k++) {
+        points[2 * k] = corners[2 * k] + sides[k] * nx;
+        points[2 * k + 1] = corners[2 * k + 1] + sides[k] * ny;
+        scaled[2 * k] = k < 2 ? -slantShrinks : 0;
+        scaled[2 * k + 1] = 0;
+      }
+      this.drops.addTriangles(points, streakTriangles, drop.colour, drop.alpha * a, look, undefined, scaled);
     }
+    if (still && o < drop.splashFrom) return;
+    // The splash shows from splashFrom: its radius base + growth t and alpha (1 - t) for t = (o - splashFrom) / (1 - splashFrom).
+    const span = 1 - drop.splashFrom;
+    const look = ramp({
+      move: [0, 0],
+      from: drop.splashFrom,
+      gain: -1 / span,
+      bias: 1,
+      sizeBase: splash.radiusBase - (splash.radiusGrowth * drop.splashFrom) / span,
+      sizeGrowth: splash.radiusGrowth / span,
+    });
+    this.drops.addShaped(ring, piece.x, piece.y, splash.colour, splash.alpha * a, look, splash.width / 2);
   }
 }

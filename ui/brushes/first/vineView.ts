@@ -1,12 +1,14 @@
-import { Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layDrawn, layScaledShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { smoothSegments } from '../kit/geometry';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { allDoneAt, reachedCount } from '../kit/timing';
+import { PlantWeather } from '../plant-wood-fire-wind/plantLayer';
 
 /** Sways follow the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -63,6 +65,8 @@ const leafLook = {
   veinWidth: 0.45,
   veinAlpha: 0.25,
 };
+/** Steps of shown wetness a leaf is laid in. */
+const wetSteps = 40;
 const leafGrowth = {
   time: 650,
   wetGrowth: 0.45,
@@ -125,7 +129,7 @@ export function vineLeaves(stroke: StrokeRecord): VineLeaf[] {
 }
 
 /** A leaf in its own frame: x along the leaf from its stalk's foot. */
-function drawLeaf(g: Graphics, leaf: VineLeaf): void {
+function drawLeaf(g: GraphicsContext, leaf: VineLeaf): void {
   const { length, width: w, stalk: n } = leaf;
   const a = n + length;
   const look = leafLook;
@@ -148,26 +152,45 @@ function drawLeaf(g: Graphics, leaf: VineLeaf): void {
   }
 }
 
-/** A vine with leaves on alternating sides. */
+/** A leaf's shapes drawn in its own frame, placed: turned by `rotation` after scaling by (sx, sy), lines with it. */
+function placedLeaf(shapes: readonly BuiltShape[], rotation: number, sx: number, sy: number): BuiltShape[] {
+  const cos = Math.cos(rotation);
+  const sin = Math.sin(rotation);
+  return shapes.map((shape) => ({
+    ...shape,
+    points: shape.points.map((_, k, p) => {
+      const x = sx * p[k - (k % 2)];
+      const y = sy * p[k - (k % 2) + 1];
+      return k % 2 === 0 ? cos * x - sin * y : sin * x + cos * y;
+    }),
+  }));
+}
+
+/**
+ * A vine with leaves on alternating sides: its stem and its leaves laid into two motion meshes
+ * while they grow and when a leaf's wetness step or wind changes; the kit's program turns each
+ * leaf about its foot as it sways.
+ */
 export class VineView extends LivingView {
-  private readonly stem = new Graphics();
+  private readonly stem = this.motionMesh();
+  private readonly leafMesh = this.motionMesh();
   private readonly stemGate = new SettleGate();
   private leaves: VineLeaf[] = [];
-  private wetness: number[] = [];
+  /** Each leaf's shapes in its own frame, drawn once. */
+  private shapes: BuiltShape[][] = [];
+  private readonly weather = new PlantWeather(wetSteps);
   /** The age by which the stem and every leaf have grown. */
   private grownAt = 0;
-  private readonly leafObjects = new PieceObjects(this.container, (i) => {
-    // Wet leaves grow up to 45 % larger.
-    const g = this.keptPiece(new Graphics(), 1 + leafGrowth.wetGrowth);
-    drawLeaf(g, this.leaves[i]);
-    g.position.set(this.leaves[i].x, this.leaves[i].y);
-    return g;
-  });
+  private wasGrowing = false;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.stem);
-    this.stillLayers.add(this.stem);
+    this.container.addChild(this.stem, this.leafMesh);
+    this.stem.relay = () => this.layStem();
+    this.leafMesh.relay = () => {
+      this.shapes = this.leaves.map((leaf) => shapesDrawnBy((g) => drawLeaf(g, leaf)));
+      this.layLeaves();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -175,12 +198,12 @@ export class VineView extends LivingView {
   }
 
   protected rebuild(previous: number): void {
-    // The two leaves of a tap give way to the line's leaves.
-    if (previous === 1) this.leafObjects.reset();
+    const before = this.leaves;
     this.leaves = vineLeaves(this.stroke);
-    this.wetness.length = Math.min(this.wetness.length, this.leafObjects.count);
-    this.leafObjects.grow(this.leaves.length);
-    while (this.wetness.length < this.leaves.length) this.wetness.push(0);
+    // The two leaves of a tap give way to the line's leaves; the earlier leaves of a line stay as they were.
+    const kept = previous === 1 ? 0 : Math.min(before.length, this.leaves.length);
+    this.shapes = this.leaves.map((leaf, i) => (i < kept ? this.shapes[i] : shapesDrawnBy((g) => drawLeaf(g, leaf))));
+    this.weather.rebuild(this.leaves.length, kept);
     this.stemGate.unsettle();
     this.grownAt = Math.max(
       this.lastPointTime + stem.lag,
@@ -191,37 +214,53 @@ export class VineView extends LivingView {
   protected draw(): void {
     // Under reduced motion the grown vine stands still: no sway, no wind, wetness shown at once.
     if (this.standsStill(this.grownAt)) return;
-    if (this.stemGate.open) this.drawStem();
-    const leaves = this.leafObjects.all;
-    for (let i = 0; i < leaves.length; i++) {
-      const g = leaves[i];
-      const leaf = this.leaves[i];
-      const grown = clamp((this.age - leaf.bornAt) / leafGrowth.time);
-      const c = easeOutCubic(grown);
-      this.wetness[i] = this.wetnessToward(this.wetness[i], leaf.x, leaf.y);
-      const u = 1 + leafGrowth.wetGrowth * this.wetness[i];
-      g.visible = grown > 0;
-      g.scale.set(Math.max(0.001, c) * u, Math.max(0.001, c * (0.3 + 0.7 * grown)) * u);
-      g.alpha = Math.min(1, 3 * grown);
-      const sway = this.reducedMotion ? 0 : leafGrowth.sway * Math.sin(leafGrowth.swayRate * this.ambient + leaf.phase);
-      const wind = this.windAt(leaf.x, leaf.y);
-      const push = leafGrowth.windPush * (wind.y * Math.cos(leaf.angle) - wind.x * Math.sin(leaf.angle));
-      g.rotation = leaf.angle + leafGrowth.unfold * (1 - c) + sway + push;
-    }
+    if (this.stemGate.open) this.layStem();
+    const changed = this.weather.takeAll(
+      this.leaves,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.laidWindAt(x, y),
+    );
+    const growing = this.age < this.grownAt;
+    if (growing || this.wasGrowing || changed || this.motionChanged) this.layLeaves();
+    this.wasGrowing = growing;
   }
 
-  private drawStem(): void {
+  private layLeaves(): void {
+    const mesh = this.leafMesh;
+    mesh.begin();
+    this.leaves.forEach((leaf, i) => this.layLeaf(leaf, this.shapes[i], this.weather.wet(i), this.weather.wind(i)));
+    mesh.end();
+  }
+
+  /** A leaf unfolding from a slight extra turn as it grows, larger when wet, turned by the wind and swaying about its foot. */
+  private layLeaf(leaf: VineLeaf, shapes: readonly BuiltShape[], wet: number, wind: { readonly x: number; readonly y: number }): void {
+    const grown = clamp((this.age - leaf.bornAt) / leafGrowth.time);
+    if (grown <= 0) return;
+    const c = easeOutCubic(grown);
+    const u = 1 + leafGrowth.wetGrowth * wet;
+    const push = leafGrowth.windPush * (wind.y * Math.cos(leaf.angle) - wind.x * Math.sin(leaf.angle));
+    const rotation = leaf.angle + leafGrowth.unfold * (1 - c) + push;
+    const look: MotionLook = this.reducedMotion
+      ? stillLook
+      : { motion: 'still', turn: { by: leafGrowth.sway, rate: leafGrowth.swayRate, phase: leaf.phase } };
+    const placed = placedLeaf(shapes, rotation, Math.max(0.001, c) * u, Math.max(0.001, c * (0.3 + 0.7 * grown)) * u);
+    layScaledShapes(this.leafMesh, placed, leaf.x, leaf.y, Math.min(1, 3 * grown), look);
+  }
+
+  private layStem(): void {
     const { points } = this.stroke;
     const e = reachedCount(points, this.age, stem.lag);
-    this.stem.clear();
-    if (e > 0) {
-      this.stem.circle(points[0].x, points[0].y, stem.dotRadius).fill({ color: stem.dotColour, alpha: stem.dotAlpha });
-      smoothSegments(points, e).forEach(({ from, c1, c2, to }, k) => {
-        const p = points[k + 1];
-        this.stem.moveTo(from.x, from.y).bezierCurveTo(c1.x, c1.y, c2.x, c2.y, to.x, to.y);
-        this.stem.stroke({ color: stem.colour, width: stem.widthBase + stem.widthSlow * (1 - p.speed) + p.pressure, cap: 'round' });
+    this.stem.begin();
+    if (e > 0)
+      layDrawn(this.stem, stillLook, (g) => {
+        g.circle(points[0].x, points[0].y, stem.dotRadius).fill({ color: stem.dotColour, alpha: stem.dotAlpha });
+        smoothSegments(points, e).forEach(({ from, c1, c2, to }, k) => {
+          const p = points[k + 1];
+          g.moveTo(from.x, from.y).bezierCurveTo(c1.x, c1.y, c2.x, c2.y, to.x, to.y);
+          g.stroke({ color: stem.colour, width: stem.widthBase + stem.widthSlow * (1 - p.speed) + p.pressure, cap: 'round' });
+        });
       });
-    }
+    this.stem.end();
     if (e === points.length) this.stemGate.settle();
   }
 }

@@ -67,7 +67,7 @@ export function smoothSegments(points: readonly Point[], count = points.length):
 }
 
 /** Adds the smooth path through the first `count` points to a graphic (stroke it afterwards). */
-export function traceSmoothPath(graphic: Graphics, points: readonly Point[], count = points.length): boolean {
+export function traceSmoothPath(graphic: Drawing, points: readonly Point[], count = points.length): boolean {
   const segments = smoothSegments(points, count);
   if (segments.length === 0) return false;
   graphic.moveTo(segments[0].from.x, segments[0].from.y);

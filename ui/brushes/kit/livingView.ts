@@ -199,9 +199,17 @@ export abstract class LivingView implements BrushView {
    */
   protected laidWindAt(x: number, y: number): { readonly x: number; readonly y: number } {
     const environment = this.surroundings;
-    if (!environment?.windField || this.reducedMotion) return this.windAt(x, y, Math.floor(this.worldSeconds * windSteps) / windSteps);
+    if (!environment?.windField || this.reducedMotion) return this.steppedWindAt(x, y);
     const wind = environment.windField(x, y);
     return Number.isFinite(wind.x) && Number.isFinite(wind.y) ? wind : calm;
+  }
+
+  /**
+   * Wind at a point, gusts and all, read `windSteps` times a second of world time: for pieces laid
+   * by it on the CPU, laid again at most that often rather than every frame.
+   */
+  protected steppedWindAt(x: number, y: number): { readonly x: number; readonly y: number } {
+    return this.windAt(x, y, Math.floor(this.worldSeconds * windSteps) / windSteps);
   }
 
   /** Wetness 0..1 at a point; dry before any environment. */

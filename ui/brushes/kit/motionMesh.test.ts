@@ -122,6 +122,35 @@ describe('motion meshes', () => {
     ['a leap a quarter along, up three quarters of its height', { motion: 'leap' }, 0.75, [0.75, -1.5], 1],
     ['a sweep at its peak halfway along, a quarter turn in', { motion: 'sweep', power: 2 }, 1, [1.5, -1], 1],
     ['a sweep over before a quarter turn, at the end of its sweep', { motion: 'sweep', power: 5 }, 0, [3, -2], 1],
+    [
+      'a spark a quarter risen, wiggling on its swing, shrunk',
+      { motion: 'spark', swing: [5, 1, 0], sizeBase: 0.3, sizeGrowth: 2 },
+      0.75,
+      [0.75, -2 * Math.sin(5 * 0.25 + 1)],
+      1.5,
+    ],
+    [
+      'a flutter beats on its own wave and flies on two others',
+      { motion: 'flutter', power: 0, swing: [1, 0.5, 2, -1] },
+      0,
+      [3 * Math.sin(1.5), -2 * Math.sin(1)],
+      1,
+    ],
+    ['a flutter facing away from its flight is hidden', { motion: 'flutter', power: -1, from: -0.5, swing: [0, 0, 0, 0] }, -1, [0, 0], 1],
+    [
+      'a spark near its top shrinks no smaller than its base',
+      { motion: 'spark', sizeBase: 0.3, sizeGrowth: 2, phase: 1.4 * Math.PI },
+      0.05,
+      [2.85, 0],
+      0.3,
+    ],
+    [
+      "an ember's tongue licks on its own phase, its tip on a slower rate",
+      { motion: 'lick', flicker: 'ember', phase: 1 },
+      1 + 0.25 * Math.sin(lickTheta),
+      [3 * Math.sin((2.9 / 3.7) * (Math.PI / 2) + 1), -2 * Math.sin((2.9 / 3.7) * (Math.PI / 2) + 1)],
+      1,
+    ],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -385,6 +414,12 @@ describe('settled views of motion meshes', () => {
     'baobab',
     'campfire',
     'candle',
+    'embers',
+    'flowers',
+    'clouds',
+    'butterfly',
+    'rain',
+    'vine',
     'candelabra',
     'firefly',
     'waterfall',

@@ -344,7 +344,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
     this.colourAt(first, n, colour, alpha);
     const axes = laidMove(look);
-    const swing = look.swing ?? [0, 0, 0];
+    const swing = look.swing ?? [0, 0, 0, 0];
     const wave = [look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]];
     const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, laidPower(look)];
     const still = stillStrength(look);
@@ -367,6 +367,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSwing[4 * v] = swing[0];
       d.aSwing[4 * v + 1] = swing[1];
       d.aSwing[4 * v + 2] = swing[2];
+      d.aSwing[4 * v + 3] = swing[3] ?? 0;
       d.aTurn.set(turn, 3 * v);
       d.aWind.set(lean.wind, 4 * v);
       d.aLean.set(lean.lean, 3 * v);

@@ -40,6 +40,13 @@ import { gust, gustAt } from '../../surface/windField';
  *   rate (a wheel), standing unturned while time stands still.
  * - `rise`: v sin(π f)^power, push (sin(θ + phase), f (2 - f)): a mote rising along `move`'s y,
  *   slowing as it goes, swaying along its x, fading in and out once a turn.
+ * - `spark`: v 1 - f, push (f, sin(a f + b)) for the look's `swing` (a, b): a spark rising along
+ *   the first axis once a turn and wiggling along the second, fading as it goes; its size is
+ *   max(base, growth x v), shrinking to no less than its base.
+ * - `flutter`: v |cos θ|, push (sin(a t + b), sin(c t + d)) on the piece's own time t for the look's
+ *   `swing` (a, b, c, d): a piece flying a loop of two waves while it beats on its own (a
+ *   butterfly's wings open and close); with a `power` of ±1 its strength is -1 (hidden below a
+ *   `from` of -½) while cos(a t + b) has the other sign, so it shows facing one way (0: either).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -65,6 +72,8 @@ export const motions = {
   chord: 18,
   spin: 19,
   rise: 20,
+  spark: 21,
+  flutter: 22,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -79,6 +88,8 @@ export const tongueFlickers = {
   /** A candle on a stand (candelabra, chandelier). */
   taper: { a: 0.08, b: 0.05, c: 2.3, d: -1, sway: 0.7, flare: 0, g: 0, h: 0 },
   oillamp: { a: 0.06, b: 0.04, c: 2.3, d: -0.7, sway: 0.8, flare: 0, g: 0, h: 0 },
+  /** A smouldering ember's tongue: its height at 1 ± 0.25 on its rate, its tip on a rate 2.9/3.7 of it. */
+  ember: { a: 0.25, b: 0, c: 0, d: 0, sway: 2.9 / 3.7, flare: 0, g: 0, h: 0 },
 } as const;
 export type TongueFlicker = keyof typeof tongueFlickers;
 const flickerRows = Object.values(tongueFlickers);
@@ -123,9 +134,9 @@ export interface MotionLook {
   readonly hue?: { readonly turn: number; readonly turns: number; readonly pure: number };
   /**
    * A sway's second sine: rate (radians a second), phase, and its share of the first's push, so
-   * a piece swings by a sum of two waves.
+   * a piece swings by a sum of two waves; a spark's wiggle (a, b); a flutter's two waves (a, b, c, d).
    */
-  readonly swing?: readonly [number, number, number];
+  readonly swing?: readonly [number, number, number] | readonly [number, number, number, number];
   /**
    * The point a sway turns its piece about: the push turns each vertex by `move`'s x in radians
    * (a small turn, laid as the push across the vertex's arm from this point).
@@ -247,7 +258,7 @@ function lickOf(t: number, look: MotionLook): readonly [number, number, number] 
 const flowOf = (g: number): [number, number, number] => [g < 1 ? Math.sin(Math.PI * g) : 0, Math.min(g, 1), Math.min(g, 1)];
 
 /** Per motion: the strength and the push (along x and y of `move`) at θ. */
-const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => readonly [number, number, number]> = {
+const waves: Record<Motion, (theta: number, power: number, look: MotionLook, lived: number) => readonly [number, number, number]> = {
   still: () => [1, 0, 0],
   twinkle: (t) => [Math.max(0, Math.sin(t)), Math.cos(t), Math.cos(t)],
   glint: (t, power) => [Math.sin(t) > 0 ? Math.sin(t) ** power : 0, Math.cos(t), Math.cos(t)],
@@ -278,6 +289,15 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
     const f = fraction(t);
     return [Math.sin(Math.PI * f) ** power, Math.sin(t + (look.phase ?? 0)), f * (2 - f)];
   },
+  spark: (t, _, look) => {
+    const [a, b] = look.swing ?? [0, 0];
+    return [1 - fraction(t), fraction(t), Math.sin(a * fraction(t) + b)];
+  },
+  flutter: (t, power, look, lived) => {
+    const [a, b, c = 0, d = 0] = look.swing ?? [0, 0, 0, 0];
+    const v = power * Math.cos(a * lived + b) < 0 ? -1 : Math.abs(Math.cos(t));
+    return [v, Math.sin(a * lived + b), Math.sin(c * lived + d)];
+  },
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -286,6 +306,7 @@ const growsWithTurn = (motion: Motion) => motion === 'wake' || motion === 'flow'
 /** How much of its phase a piece keeps after `time` seconds of its own. */
 export const phaseKept = (fade: number, time: number) => (fade > 0 ? Math.exp(-time / fade) : 1);
 
+const livedOf = (look: MotionLook, seconds: number) => Math.max(0, seconds - (look.bornAt ?? 0));
 const thetaOf = (look: MotionLook, seconds: number) => {
   const time = Math.max(0, seconds - (look.bornAt ?? 0));
   return (look.rate ?? 0) * time + (look.phase ?? 0) * phaseKept(look.fade ?? 0, time);
@@ -304,13 +325,15 @@ const swingOf = (look: MotionLook, seconds: number) => {
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
 export function motionStrength(look: MotionLook, seconds: number, frozen: boolean): number {
   if (frozen) return stillStrength(look);
-  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look)[0];
+  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look, livedOf(look, seconds))[0];
 }
 
 /** The size a piece's scaled offsets reach at `seconds`. */
 export function motionSize(look: MotionLook, seconds: number, frozen: boolean): number {
   const v = frozen || !growsWithTurn(look.motion) ? motionStrength(look, seconds, frozen) : fraction(thetaOf(look, seconds));
-  return (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0) * v;
+  const base = look.sizeBase ?? 1;
+  const growth = (look.sizeGrowth ?? 0) * v;
+  return look.motion === 'spark' ? Math.max(base, growth) : base + growth;
 }
 
 /**
@@ -325,7 +348,7 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean,
   const bob = Math.sin(rate * Math.max(0, seconds - (look.bornAt ?? 0)) + phase);
   if (look.motion === 'orbit')
     return [ax * Math.cos(theta) - by * Math.sin(theta) + dx * bob, ax * Math.sin(theta) + by * Math.cos(theta) + dy * bob];
-  const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look);
+  const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look, livedOf(look, seconds));
   const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
   const [px, py] = [wx + swing, wy + swing];
   return [ax * px + bx * py + dx * bob, ay * px + by * py + dy * bob];
@@ -491,6 +514,13 @@ void main() {
   } else if (motion == ${motions.rise}) {
     v = pow(max(0.0, sin(3.14159265359 * f)), aLook.w);
     push = vec2(sin(theta + aWave.y), f * (2.0 - f));
+  } else if (motion == ${motions.spark}) {
+    v = 1.0 - f;
+    push = vec2(f, sin(aSwing.x * f + aSwing.y));
+  } else if (motion == ${motions.flutter}) {
+    float flight = aSwing.x * lived + aSwing.y;
+    v = aLook.w * cos(flight) < 0.0 ? -1.0 : abs(cos(theta));
+    push = vec2(sin(flight), sin(aSwing.z * lived + aSwing.w));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
@@ -503,7 +533,7 @@ void main() {
     moved = vec2(0.0);
   }
   bool shown = v > aLook.x;
-  float size = aSize.x + aSize.y * grown;
+  float size = motion == ${motions.spark} ? max(aSize.x, aSize.y * grown) : aSize.x + aSize.y * grown;
   // aWind: the root the piece leans about and the wind field there, gusted at the world time.
   vec2 wind = vec2(0.0);
   if (uFrozen < 0.5) wind = aWind.zw * (uGusts > 0.5 ? gustAt(uWorld, aWind.xy) : 1.0);

@@ -13,6 +13,14 @@ export class SettleGate {
   settle(): void {
     this.settled = true;
   }
+
+  /** Whether to draw this frame: unsettled when `changed`, and settled once drawn `grown`. */
+  due(changed: boolean, grown: boolean): boolean {
+    if (changed) this.settled = false;
+    if (this.settled) return false;
+    this.settled = grown;
+    return true;
+  }
 }
 
 /** Lets a redraw through at most once per interval of the clock (and whenever the clock runs back). */
