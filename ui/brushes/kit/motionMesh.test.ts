@@ -109,6 +109,7 @@ describe('motion meshes', () => {
     ['a leap a quarter along, up three quarters of its height', { motion: 'leap' }, 0.75, [0.75, -1.5], 1],
     ['a sweep at its peak halfway along, a quarter turn in', { motion: 'sweep', power: 2 }, 1, [1.5, -1], 1],
     ['a sweep over before a quarter turn, at the end of its sweep', { motion: 'sweep', power: 5 }, 0, [3, -2], 1],
+    ['a pair pushes along each axis by a wave of its own rate', { motion: 'pair', swing: [Math.PI / 4, 0, 0] }, 1, [3, -Math.SQRT2], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -121,6 +122,25 @@ describe('motion meshes', () => {
     // Standing still: no push, the still strength.
     expect(motionOffset(look, 1, true)).toEqual([0, 0]);
     expect(motionStrength(look, 1, true)).toBe(0);
+  });
+
+  test('a piece laid with phases and axes of its own a vertex keeps the look for the rest', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    const look: MotionLook = { motion: 'pair', rate: 0.2, phase: 1, swing: [0.3, 2, 0], move: [5, 6] };
+    mesh.begin();
+    mesh.addTriangles([0, 0, 1, 0, 0, 1], [0, 1, 2], 0xffffff, 1, look, undefined, undefined, {
+      phases: [0, 0, 0.5, 0.25, 1, 1],
+      axes: [1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8],
+    });
+    mesh.addTriangles([0, 0, 1, 0, 0, 1], [0, 1, 2], 0xffffff, 1, look);
+    mesh.end();
+    const { aWave, aSwing, aMove } = mesh.laid();
+    expect([0, 1, 2, 3, 4, 5].map((v) => aWave[4 * v + 1])).toEqual([1, 1.5, 2, 1, 1, 1]);
+    expect([0, 1, 2, 3].map((v) => aSwing[4 * v + 1])).toEqual([2, 2.25, 3, 2]);
+    expect(Array.from(aMove.subarray(0, 16))).toEqual([1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 5, 0, 0, 6]);
+    mesh.destroy();
+    clock.destroy();
   });
 
   test.each([
@@ -335,6 +355,7 @@ describe('settled views of motion meshes', () => {
     'jade',
     'onyx',
     'ruby',
+    'sand',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );

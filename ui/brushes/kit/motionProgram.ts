@@ -35,6 +35,9 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  *   0, push e: a brief flash once a turn, sweeping along `move` as it shows.
  * - `chord`: push u = power x (2f - 1), v √(1 - u²): a chord sweeping across an ellipse once a
  *   turn along `move`, from `power` of its radius before it to as far past, as long as it spans.
+ * - `pair`: v 1, push (sin θ, sin θ₂) across the two axes of `move`, θ₂ from its `swing`'s rate and
+ *   phase: two slow waves of their own rates (a bank's two edges wobbling); laid with phases and
+ *   axes a vertex (`addTriangles`), a wave running along a line.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -58,6 +61,7 @@ export const motions = {
   leap: 16,
   sweep: 17,
   chord: 18,
+  pair: 19,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -116,7 +120,7 @@ export interface MotionLook {
   readonly hue?: { readonly turn: number; readonly turns: number; readonly pure: number };
   /**
    * A sway's second sine: rate (radians a second), phase, and its share of the first's push, so
-   * a piece swings by a sum of two waves.
+   * a piece swings by a sum of two waves; a pair's second wave (its share unused).
    */
   readonly swing?: readonly [number, number, number];
   /**
@@ -184,6 +188,8 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
     const u = power * (2 * fraction(t) - 1);
     return [Math.sqrt(Math.max(0, 1 - u * u)), u, u];
   },
+  // The second sine runs on the swing's own clock: see `motionOffset`.
+  pair: (t) => [1, Math.sin(t), 0],
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -205,6 +211,12 @@ const axesOf = (look: MotionLook): readonly [number, number, number, number] => 
 const swingOf = (look: MotionLook, seconds: number) => {
   const [rate, phase, share] = look.swing ?? [0, 0, 0];
   return share * Math.sin(rate * Math.max(0, seconds - (look.bornAt ?? 0)) + phase);
+};
+
+/** A pair's second sine at `seconds`. */
+const secondOf = (look: MotionLook, seconds: number) => {
+  const [rate, phase] = look.swing ?? [0, 0, 0];
+  return Math.sin(rate * Math.max(0, seconds - (look.bornAt ?? 0)) + phase);
 };
 
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
@@ -230,7 +242,7 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean,
   if (look.motion === 'orbit') return [ax * Math.cos(theta) - by * Math.sin(theta), ax * Math.sin(theta) + by * Math.cos(theta)];
   const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look);
   const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
-  const [px, py] = [wx + swing, wy + swing];
+  const [px, py] = look.motion === 'pair' ? [wx, secondOf(look, seconds)] : [wx + swing, wy + swing];
   return [ax * px + bx * py, ay * px + by * py];
 }
 /** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
@@ -374,6 +386,8 @@ void main() {
     float u = aLook.w * (2.0 * f - 1.0);
     v = sqrt(max(0.0, 1.0 - u * u));
     push = vec2(u);
+  } else if (motion == 19) {
+    push = vec2(sine, sin(aSwing.x * lived + aSwing.y));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
