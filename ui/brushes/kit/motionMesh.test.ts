@@ -319,6 +319,8 @@ describe('motion meshes', () => {
 
 /** Brushes whose motion's time moves in steps a second of world time, and how many. */
 const steppedTime: Record<string, number> = { malachite: 14 };
+/** Mud glosses for 15 s after its last point. */
+const settledFrom: Record<string, number> = { mud: 20000 };
 
 describe('settled views of motion meshes', () => {
   test.each([
@@ -356,8 +358,9 @@ describe('settled views of motion meshes', () => {
     'onyx',
     'ruby',
     'sand',
+    'mud',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
-    expectSettledMotionMeshes(material, 9000, steppedTime[material]),
+    expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {
