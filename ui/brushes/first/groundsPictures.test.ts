@@ -21,6 +21,7 @@ import {
   graphicsUnder,
   grounds,
   instructionsOf,
+  laidColoursOf,
   motionMeshesUnder,
   pictureAt,
   settled,
@@ -213,8 +214,10 @@ describe('stream', () => {
     view.update(100, 0, true);
     const whole = viewOf(stroke);
     whole.update(settled, 0, false);
-    expectSame(drawingFingerprint(layer(view.container, 0)), drawingFingerprint(layer(whole.container, 0)));
-    expect(instructionsOf(layer(view.container, 3)).filter((i) => i.color === 0xe8f9ff)).toEqual([]);
+    const body = (container: Container) => motionMeshesUnder(layer(container, 0))[0].laid();
+    expect(Array.from(body(view.container).aPosition)).toEqual(Array.from(body(whole.container).aPosition));
+    expect(Array.from(body(view.container).aColour)).toEqual(Array.from(body(whole.container).aColour));
+    expect(laidColoursOf(layer(view.container, 3))).not.toContain(0xe8f9ff);
   });
 });
 

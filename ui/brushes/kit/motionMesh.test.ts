@@ -109,6 +109,14 @@ describe('motion meshes', () => {
     ['a leap a quarter along, up three quarters of its height', { motion: 'leap' }, 0.75, [0.75, -1.5], 1],
     ['a sweep at its peak halfway along, a quarter turn in', { motion: 'sweep', power: 2 }, 1, [1.5, -1], 1],
     ['a sweep over before a quarter turn, at the end of its sweep', { motion: 'sweep', power: 5 }, 0, [3, -2], 1],
+    [
+      'a carried glint halfway along its travel, flashing on its own clock',
+      { motion: 'carry', power: 2, swing: [Math.PI / 6, 0, 2] },
+      0.25,
+      [1.5, -1],
+      1,
+    ],
+    ['a carried glint past its travel, hidden', { motion: 'carry', power: 5, swing: [Math.PI / 2, 0, 1] }, 0, [3, -2], 1],
     ['a pair pushes along each axis by a wave of its own rate', { motion: 'pair', swing: [Math.PI / 4, 0, 0] }, 1, [3, -Math.SQRT2], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
@@ -359,6 +367,7 @@ describe('settled views of motion meshes', () => {
     'ruby',
     'sand',
     'mud',
+    'stream',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );

@@ -38,6 +38,9 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `pair`: v 1, push (sin θ, sin θ₂) across the two axes of `move`, θ₂ from its `swing`'s rate and
  *   phase: two slow waves of their own rates (a bank's two edges wobbling); laid with phases and
  *   axes a vertex (`addTriangles`), a wave running along a line.
+ * - `carry`: push g and shown while g < 1 as `flow`'s (its `power` the turns of its travel), v
+ *   max(0, sin θ₂)^s with θ₂ and s its `swing`'s rate, phase and share: a glint flashing on a clock of
+ *   its own while it is carried along.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -62,6 +65,7 @@ export const motions = {
   sweep: 17,
   chord: 18,
   pair: 19,
+  carry: 20,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -190,6 +194,8 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
   },
   // The second sine runs on the swing's own clock: see `motionOffset`.
   pair: (t) => [1, Math.sin(t), 0],
+  // Its strength runs on the swing's own clock: see `motionStrength`.
+  carry: (t, power) => flowOf(fraction(t) * power),
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -222,7 +228,10 @@ const secondOf = (look: MotionLook, seconds: number) => {
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
 export function motionStrength(look: MotionLook, seconds: number, frozen: boolean): number {
   if (frozen) return stillStrength(look);
-  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look)[0];
+  const v = waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look)[0];
+  if (look.motion !== 'carry') return v;
+  const flash = secondOf(look, seconds);
+  return v > 0 && flash > 0 ? flash ** (look.swing?.[2] ?? 1) : 0;
 }
 
 /** The size a piece's scaled offsets reach at `seconds`. */
@@ -388,6 +397,11 @@ void main() {
     push = vec2(u);
   } else if (motion == 19) {
     push = vec2(sine, sin(aSwing.x * lived + aSwing.y));
+  } else if (motion == 20) {
+    float g = f * aLook.w;
+    float flash = sin(aSwing.x * lived + aSwing.y);
+    v = g < 1.0 && flash > 0.0 ? pow(flash, aSwing.z) : 0.0;
+    push = vec2(min(g, 1.0));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
