@@ -168,15 +168,15 @@ describe('river', () => {
   ])('a tap at size %i ripples %i times', (size, ripples) => {
     const view = viewOf(fixtureStroke('river', tapPoints(100, 100), 5, { size }));
     view.update(settled, 0, false);
-    expect(instructionsOf(layer(view.container, view.container.children.length - 1))).toHaveLength(ripples);
+    expect(motionMeshesUnder(layer(view.container, view.container.children.length - 1))[0].count).toBe(ripples);
   });
 
   test.each([1, 2, 4])('a very long river at size %i draws min(256, 36 x size) streaks', (size) => {
     const view = viewOf(longStroke('river', { size }));
     view.update(60000, 0, true);
-    // Each streak is a line of moving vertices.
-    const streaks = instructionsOf(layer(view.container, view.container.children.length - 1)).filter((i) => i.action === 'mesh');
-    expect(streaks).toHaveLength(Math.min(256, 36 * size));
+    // Standing still, each streak is one line, every third with its bubble.
+    const streaks = Math.min(256, 36 * size);
+    expect(motionMeshesUnder(layer(view.container, view.container.children.length - 1))[0].count).toBe(streaks + Math.ceil(streaks / 3));
   });
 
   test('the body stops redrawing once settled; fast strokes spray except under reduced motion', () => {
@@ -185,15 +185,15 @@ describe('river', () => {
     const sprayAt = (reduced: boolean) => {
       const view = viewOf(fixtureStroke('river', fast));
       view.update(700, 0, reduced);
-      return instructionsOf(layer(view.container, 1)).filter((i) => i.color === 0x76b0c4).length;
+      return laidColoursOf(layer(view.container, 1)).filter((colour) => colour === 0x76b0c4).length;
     };
     expect(sprayAt(false)).toBeGreaterThan(0);
     expect(sprayAt(true)).toBe(0);
     const view = viewOf(waveStroke('river'));
     view.update(settled, 0, false);
-    const clears = clearsOf(layer(view.container, 0));
+    const lays = vi.spyOn(layer(view.container, 0) as unknown as MotionMesh, 'begin');
     for (let clock = settled; clock < settled + 500; clock += 16) view.update(clock, 0, false);
-    expect(clears).not.toHaveBeenCalled();
+    expect(lays).not.toHaveBeenCalled();
   });
 });
 

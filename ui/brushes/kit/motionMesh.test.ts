@@ -116,7 +116,8 @@ describe('motion meshes', () => {
       [1.5, -1],
       1,
     ],
-    ['a carried glint past its travel, hidden', { motion: 'carry', power: 5, swing: [Math.PI / 2, 0, 1] }, 0, [3, -2], 1],
+    ['a carried glint past its travel, hidden', { motion: 'carry', power: 5, swing: [Math.PI / 2, 0, 1] }, -1, [3, -2], 1],
+    ['a carried streak shimmering as a pulse', { motion: 'carry', power: 2, swing: [Math.PI / 6, 0, 0] }, 0.75, [1.5, -1], 1],
     ['a pair pushes along each axis by a wave of its own rate', { motion: 'pair', swing: [Math.PI / 4, 0, 0] }, 1, [3, -Math.SQRT2], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
@@ -368,6 +369,7 @@ describe('settled views of motion meshes', () => {
     'sand',
     'mud',
     'stream',
+    'river',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );

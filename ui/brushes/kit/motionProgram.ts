@@ -38,9 +38,10 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `pair`: v 1, push (sin θ, sin θ₂) across the two axes of `move`, θ₂ from its `swing`'s rate and
  *   phase: two slow waves of their own rates (a bank's two edges wobbling); laid with phases and
  *   axes a vertex (`addTriangles`), a wave running along a line.
- * - `carry`: push g and shown while g < 1 as `flow`'s (its `power` the turns of its travel), v
- *   max(0, sin θ₂)^s with θ₂ and s its `swing`'s rate, phase and share: a glint flashing on a clock of
- *   its own while it is carried along.
+ * - `carry`: push g as `flow`'s (its `power` the turns of its travel), shown while g < 1 (v -1
+ *   after), v max(0, sin θ₂)^s with θ₂ and s its `swing`'s rate, phase and share (a glint flashing
+ *   on a clock of its own while it is carried along), or with no share the pulse ½ + ½ sin θ₂ (a
+ *   streak's shimmer).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -231,7 +232,9 @@ export function motionStrength(look: MotionLook, seconds: number, frozen: boolea
   const v = waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look)[0];
   if (look.motion !== 'carry') return v;
   const flash = secondOf(look, seconds);
-  return v > 0 && flash > 0 ? flash ** (look.swing?.[2] ?? 1) : 0;
+  const share = look.swing?.[2] ?? 0;
+  if (fraction(thetaOf(look, seconds)) * (look.power ?? 1) >= 1) return -1;
+  return share > 0 ? Math.max(0, flash) ** share : 0.5 + 0.5 * flash;
 }
 
 /** The size a piece's scaled offsets reach at `seconds`. */
@@ -400,7 +403,7 @@ void main() {
   } else if (motion == 20) {
     float g = f * aLook.w;
     float flash = sin(aSwing.x * lived + aSwing.y);
-    v = g < 1.0 && flash > 0.0 ? pow(flash, aSwing.z) : 0.0;
+    v = g >= 1.0 ? -1.0 : aSwing.z > 0.0 ? (flash > 0.0 ? pow(flash, aSwing.z) : 0.0) : 0.5 + 0.5 * flash;
     push = vec2(min(g, 1.0));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
