@@ -419,6 +419,9 @@ describe('reduced-motion pictures', () => {
     still.update(0, 0, true);
     const late = viewOf(stroke);
     late.update(10_000_000, 0, false);
-    for (const k of [0, 1]) expectSame(drawingFingerprint(layer(still.container, k)), drawingFingerprint(layer(late.container, k)));
+    // The ground (bank and bits) laid alike, whichever clock moves it.
+    const ground = (view: typeof still) => motionMeshesUnder(layer(view.container, 0))[0].laid();
+    for (const attribute of ['aPosition', 'aColour'] as const)
+      expect(Array.from(ground(still)[attribute])).toEqual(Array.from(ground(late)[attribute]));
   });
 });

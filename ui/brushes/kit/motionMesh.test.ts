@@ -370,6 +370,7 @@ describe('settled views of motion meshes', () => {
     'mud',
     'stream',
     'river',
+    'soil',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );
