@@ -11,6 +11,7 @@ import type { MotionLook } from '../kit/motionProgram';
 import { stripIndices } from '../kit/movingMesh';
 import { fillBand } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
+import { shimmerFade } from '../kit/shimmer';
 import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: the body settles 350 ms after the last sample. */
@@ -171,8 +172,8 @@ const rippleRing = ringShape(ripple.points, ripple.squash);
 const dropDisc = discShape(16);
 const bubbleDisc = discShape(16);
 const streakTriangles = stripIndices(4);
-/** A streak's alpha 0.36 + 0.08 sin(1.4 T + j) as the carried pulse's strength v: 0.28 + 0.16 v. */
-const shimmer = { gain: 2 * streak.alphaWave, bias: (streak.alphaWave - streak.alphaBase) / (2 * streak.alphaWave) };
+/** A streak's alpha 0.36 + 0.08 sin(1.4 T + j), faded from the carried pulse's strength. */
+const shimmer = shimmerFade(streak.alphaBase, streak.alphaWave);
 
 /**
  * A flowing river ribbon with streaks and spray; it applies the brush size itself. Its body and

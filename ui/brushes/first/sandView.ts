@@ -9,6 +9,7 @@ import { discShape } from '../kit/motionMesh';
 import type { MotionLook } from '../kit/motionProgram';
 import { fillOutline } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
+import { shimmerLook } from '../kit/shimmer';
 import { easedGrowth, reachedCount } from '../kit/timing';
 
 const spacing = 4;
@@ -109,15 +110,8 @@ export function sandModel(stroke: StrokeRecord): SandModel {
 
 /** The ripples drift along their normals, each point on its own phase. */
 const rippleDrift: MotionLook = { motion: 'pair', rate: ripples.drift };
-/** A grain's alpha 0.5 + 0.35 sin(rate s + phase) as a pulse's strength v: 0.15 + 0.7 v. */
-const grainTwinkle = (phase: number): MotionLook => ({
-  motion: 'pulse',
-  rate: grainLook.rate,
-  phase,
-  gain: 2 * grainLook.twinkle,
-  bias: (grainLook.twinkle - grainLook.base) / (2 * grainLook.twinkle),
-  still: (grainLook.still - grainLook.base + grainLook.twinkle) / (2 * grainLook.twinkle),
-});
+/** A grain's alpha 0.5 + 0.35 sin(rate s + phase). */
+const grainTwinkle = (phase: number) => shimmerLook(grainLook.base, grainLook.twinkle, grainLook.rate, phase, grainLook.still);
 const grainDisc = discShape(24);
 
 /**

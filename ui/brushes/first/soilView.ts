@@ -10,6 +10,7 @@ import type { MotionLook } from '../kit/motionProgram';
 import { stripIndices } from '../kit/movingMesh';
 import { fillOutline } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
+import { shimmerLook } from '../kit/shimmer';
 import { xorSeed } from '../kit/seeds';
 import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
@@ -350,15 +351,8 @@ const toned = (colour: number, tone: number, share: number) => mixColour(colour,
 
 const turn = 2 * Math.PI;
 const dot = discShape(16);
-/** A grit's alpha 0.55 + 0.25 sin(rate s + phase) as a pulse's strength v: 0.3 + 0.5 v. */
-const gritTwinkle = (phase: number): MotionLook => ({
-  motion: 'pulse',
-  rate: liveLook.gritRate,
-  phase,
-  gain: 2 * liveLook.gritWave,
-  bias: (liveLook.gritWave - liveLook.gritBase) / (2 * liveLook.gritWave),
-  still: (liveLook.gritStill - liveLook.gritBase + liveLook.gritWave) / (2 * liveLook.gritWave),
-});
+/** A grit's alpha 0.55 + 0.25 sin(rate s + phase). */
+const gritTwinkle = (phase: number) => shimmerLook(liveLook.gritBase, liveLook.gritWave, liveLook.gritRate, phase, liveLook.gritStill);
 
 /**
  * A thread's points as it has grown (a turn not yet grown stays at the tip), waving by `wave`
