@@ -21,6 +21,7 @@ import {
   graphicsUnder,
   grounds,
   instructionsOf,
+  laidColoursOf,
   motionMeshesUnder,
   pictureAt,
   settled,
@@ -167,15 +168,15 @@ describe('river', () => {
   ])('a tap at size %i ripples %i times', (size, ripples) => {
     const view = viewOf(fixtureStroke('river', tapPoints(100, 100), 5, { size }));
     view.update(settled, 0, false);
-    expect(instructionsOf(layer(view.container, view.container.children.length - 1))).toHaveLength(ripples);
+    expect(motionMeshesUnder(layer(view.container, view.container.children.length - 1))[0].count).toBe(ripples);
   });
 
   test.each([1, 2, 4])('a very long river at size %i draws min(256, 36 x size) streaks', (size) => {
     const view = viewOf(longStroke('river', { size }));
     view.update(60000, 0, true);
-    // Each streak is a line of moving vertices.
-    const streaks = instructionsOf(layer(view.container, view.container.children.length - 1)).filter((i) => i.action === 'mesh');
-    expect(streaks).toHaveLength(Math.min(256, 36 * size));
+    // Standing still, each streak is one line, every third with its bubble.
+    const streaks = Math.min(256, 36 * size);
+    expect(motionMeshesUnder(layer(view.container, view.container.children.length - 1))[0].count).toBe(streaks + Math.ceil(streaks / 3));
   });
 
   test('the body stops redrawing once settled; fast strokes spray except under reduced motion', () => {
@@ -184,15 +185,15 @@ describe('river', () => {
     const sprayAt = (reduced: boolean) => {
       const view = viewOf(fixtureStroke('river', fast));
       view.update(700, 0, reduced);
-      return instructionsOf(layer(view.container, 1)).filter((i) => i.color === 0x76b0c4).length;
+      return laidColoursOf(layer(view.container, 1)).filter((colour) => colour === 0x76b0c4).length;
     };
     expect(sprayAt(false)).toBeGreaterThan(0);
     expect(sprayAt(true)).toBe(0);
     const view = viewOf(waveStroke('river'));
     view.update(settled, 0, false);
-    const clears = clearsOf(layer(view.container, 0));
+    const lays = vi.spyOn(layer(view.container, 0) as unknown as MotionMesh, 'begin');
     for (let clock = settled; clock < settled + 500; clock += 16) view.update(clock, 0, false);
-    expect(clears).not.toHaveBeenCalled();
+    expect(lays).not.toHaveBeenCalled();
   });
 });
 
@@ -213,8 +214,10 @@ describe('stream', () => {
     view.update(100, 0, true);
     const whole = viewOf(stroke);
     whole.update(settled, 0, false);
-    expectSame(drawingFingerprint(layer(view.container, 0)), drawingFingerprint(layer(whole.container, 0)));
-    expect(instructionsOf(layer(view.container, 3)).filter((i) => i.color === 0xe8f9ff)).toEqual([]);
+    const body = (container: Container) => motionMeshesUnder(layer(container, 0))[0].laid();
+    expect(Array.from(body(view.container).aPosition)).toEqual(Array.from(body(whole.container).aPosition));
+    expect(Array.from(body(view.container).aColour)).toEqual(Array.from(body(whole.container).aColour));
+    expect(laidColoursOf(layer(view.container, 3))).not.toContain(0xe8f9ff);
   });
 });
 
@@ -416,6 +419,9 @@ describe('reduced-motion pictures', () => {
     still.update(0, 0, true);
     const late = viewOf(stroke);
     late.update(10_000_000, 0, false);
-    for (const k of [0, 1]) expectSame(drawingFingerprint(layer(still.container, k)), drawingFingerprint(layer(late.container, k)));
+    // The ground (bank and bits) laid alike, whichever clock moves it.
+    const ground = (view: typeof still) => motionMeshesUnder(layer(view.container, 0))[0].laid();
+    for (const attribute of ['aPosition', 'aColour'] as const)
+      expect(Array.from(ground(still)[attribute])).toEqual(Array.from(ground(late)[attribute]));
   });
 });

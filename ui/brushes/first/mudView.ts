@@ -1,15 +1,16 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layAnchored, type Anchors } from '../kit/anchoredShapes';
+import { builtShapes, layDrawing, stillLook } from '../kit/drawnPieces';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
-import { LineMesh } from '../kit/lineMesh';
-import { RingMesh } from '../kit/ringMesh';
+import { discShape, ringShape, type MotionShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { fillOutline } from '../kit/outlineFill';
-import { PieceObjects } from '../kit/pieceObjects';
-import { SettleGate, ValuesGate } from '../kit/redrawGates';
-import { allDoneAt, cycle, easedGrowth, reachedCount, steppedTime } from '../kit/timing';
+import { ValuesGate } from '../kit/redrawGates';
+import { cycle, easedGrowth, reachedCount } from '../kit/timing';
 
 const spacingModel = { least: 5, perLength: 240 };
 const wobbleModel = {
@@ -105,10 +106,10 @@ const bankLook = {
   leftDrift: 0.22,
   rightRate: 0.07,
   rightDrift: 0.19,
-  /** Seconds the wobble is held between redraws of a grown bank: its edges move at most 0.17 px in that time. */
-  wobbleHeld: 0.25,
-  /** A grown bank is drawn for its wetness in steps of this much (its width changes by 0.1 % of a step). */
+  /** A grown bank is laid for its wetness in steps of this much (its width changes by 0.1 % of a step). */
   wetStep: 0.005,
+  /** A grown bank is laid for its fading gloss in steps of this much. */
+  glossStep: 0.005,
   /** Outlines: scale, colour, alpha, alpha lost when wet. */
   outlines: [
     { scale: 1.32, colour: 0xd3ac86, alpha: 0.22, wetLoss: 0 },
@@ -342,63 +343,124 @@ export function mudModel(stroke: StrokeRecord): MudModel {
 
 /** Points round a ripple or a bubble's outline. */
 const ringPoints = 32;
+const turn = 2 * Math.PI;
+/** Strengths a motion's gain turns into full alpha wherever it is above nothing. */
+const sharp = 50;
+/** A drop, a bubble's disc: a unit disc its placement scales, or one its motion's size gives the radius of. */
+const disc = discShape(24);
+const sizedDisc = discShape(24, true);
+/** A bubble's highlight: a quarter of its radius, a third of it up and to the left, scaled by the motion's size. */
+const highlightShape: MotionShape = (() => {
+  const { scaled, indices } = sizedDisc;
+  return { fixed: scaled.map(() => 0), scaled: scaled.map((u) => -0.35 + 0.25 * u), indices };
+})();
+const bubbleRing = ringShape(ringPoints, 1);
+/** Its two edges drift along their normals, each point on its own phase: the left at one rate, the right at another. */
+const bankWobble: MotionLook = { motion: 'pair', rate: bankLook.leftDrift, swing: [bankLook.rightDrift, 0, 0] };
+/** The shine shows wherever the travelling wave is up. */
+const shineWave: MotionLook = { motion: 'twinkle', rate: -shineLook.drift, from: 0, gain: sharp };
 
-/**
- * A mud bubble: its disc and highlight drawn once at full size and scaled as it swells, and its
- * outline a ring of moving vertices, which also shows its pop.
- */
-class BubblePiece extends Container {
-  readonly disc = new Graphics();
-  readonly ring = new RingMesh(1, ringPoints, 1, { width: 0.6, colour: bubbleLook.outline });
-  readonly highlight = new Graphics();
+/** A mud bank's edges as laid: across per sample, static and wobbling, and the phases of the wobble. */
+interface BankEdges {
+  readonly reached: readonly MudSample[];
+  readonly widths: Float64Array;
+  /** The left edge's distance across (outward), and the right's. */
+  readonly lefts: Float64Array;
+  readonly rights: Float64Array;
+  /** How far each edge wobbles. */
+  readonly waves: Float64Array;
+  readonly leftPhases: Float64Array;
+  readonly rightPhases: Float64Array;
+}
 
-  constructor(radius: number) {
-    super();
-    this.disc.circle(0, 0, Math.max(0.1, radius)).fill({ color: bubbleLook.fill });
-    this.highlight.circle(0, 0, Math.max(0.1, 0.25 * radius)).fill({ color: 0xffffff, alpha: 0.8 });
-    this.addChild(this.disc, this.ring, this.highlight);
+/** The anchors of an outline or line: points, their phases (left, right) and their axes (left wobble, right wobble). */
+class AnchorList implements Anchors {
+  readonly points: number[] = [];
+  readonly phases: number[] = [];
+  readonly axes: number[] = [];
+
+  push(x: number, y: number, left: number, right: number, lx: number, ly: number, rx: number, ry: number): void {
+    this.points.push(x, y);
+    this.phases.push(left, right);
+    this.axes.push(lx, ly, rx, ry);
   }
 }
 
-/** A glossy mud bank with puddles, bubbles and thrown drops. */
+/**
+ * A bank outline at `scale`, closed round both ends with points on a half circle; with `wobble`
+ * each point is moved by its edges' wobble (a still picture), else it stands unwobbled and its
+ * anchor carries the wobble.
+ */
+function bankOutline(edges: BankEdges, scale: number, wobble: boolean): AnchorList {
+  const { reached, lefts, rights, waves, leftPhases, rightPhases } = edges;
+  const b = bankLook;
+  const out = new AnchorList();
+  const last = reached.length - 1;
+  const left = (i: number) => lefts[i] + (wobble ? waves[i] * Math.sin(leftPhases[i]) : 0);
+  const right = (i: number) => rights[i] + (wobble ? waves[i] * Math.sin(rightPhases[i]) : 0);
+  const edge = (i: number, side: -1 | 1) => {
+    const s = reached[i];
+    const across = side * (side < 0 ? left(i) : right(i)) * scale;
+    const w = waves[i] * scale * side;
+    if (side < 0) out.push(s.x + s.nx * across, s.y + s.ny * across, leftPhases[i], 0, s.nx * w, s.ny * w, 0, 0);
+    else out.push(s.x + s.nx * across, s.y + s.ny * across, 0, rightPhases[i], 0, 0, s.nx * w, s.ny * w);
+  };
+  const cap = (i: number, from: number, to: number, direction: number) => {
+    const s = reached[i];
+    const radius = ((left(i) + right(i)) / 2) * scale;
+    const centre = ((right(i) - left(i)) * scale) / 2;
+    const w = waves[i] * scale;
+    for (let k = 1; k <= b.capPoints; k++) {
+      const a = from + ((to - from) * k) / (b.capPoints + 1);
+      const along = Math.sin(a) * radius * direction;
+      const across = centre - Math.cos(a) * radius;
+      // How the point moves with each edge's wobble: along by half of it, across by its share.
+      const t = (Math.sin(a) * direction) / 2;
+      const l = -(1 + Math.cos(a)) / 2;
+      const r = (1 - Math.cos(a)) / 2;
+      out.push(
+        s.x + s.ny * along + s.nx * across,
+        s.y - s.nx * along + s.ny * across,
+        leftPhases[i],
+        rightPhases[i],
+        w * (s.ny * t + s.nx * l),
+        w * (-s.nx * t + s.ny * l),
+        w * (s.ny * t + s.nx * r),
+        w * (-s.nx * t + s.ny * r),
+      );
+    }
+  };
+  for (let i = 0; i <= last; i++) edge(i, -1);
+  cap(last, 0, Math.PI, 1);
+  for (let i = last; i >= 0; i--) edge(i, 1);
+  cap(0, Math.PI, 0, -1);
+  return out;
+}
+
+/**
+ * A glossy mud bank with puddles, bubbles and thrown drops, laid into one mesh while it grows,
+ * glosses and takes its wetness, then once: its edges wobble, its shine travels, its puddles
+ * ripple and its bubbles swell and pop in the kit's program.
+ */
 export class MudView extends LivingView {
-  private readonly bank = new Graphics();
-  private readonly puddleLayer = new Graphics();
-  private readonly shine = new Graphics();
-  /** Ripples, bubbles and drops, bottom first: pieces moved, scaled and faded, and rings of moving vertices. */
-  private readonly bubbleLayer = new Container();
-  private readonly ripples = new PieceObjects(
-    this.bubbleLayer,
-    () => new LineMesh(1, ringPoints, { width: 0.8, colour: puddleLook.ripple, ends: 'closed' }),
-  );
-  private readonly bubblePieces = new PieceObjects(this.bubbleLayer, (i) => new BubblePiece(this.model!.bubbles[i].radius));
-  private readonly dropPieces = new PieceObjects(this.bubbleLayer, (i) =>
-    new Graphics().circle(0, 0, this.model!.drops[i].radius).fill({ color: dropModel.colour, alpha: dropModel.alpha }),
-  );
-  /** The puddles' pools stand still once grown. */
-  private readonly poolGate = new SettleGate();
-  /** What the grown bank and its shine were last drawn for. */
-  private readonly bankDrawn = new ValuesGate();
-  private readonly shineDrawn = new ValuesGate();
-  private readonly widths: number[] = [];
-  private widthsWet = Number.NaN;
-  private widthsReduced = false;
-  private readonly lit: boolean[] = [];
-  /** A redrawn bank's widths and edges across, per sample. */
-  private bankWidths = new Float64Array(0);
-  private edgeLefts = new Float64Array(0);
-  private edgeRights = new Float64Array(0);
+  private readonly mesh = this.motionMesh();
+  /** Shapes drawn to be laid into the mesh, never rendered. */
+  private readonly drawing = new GraphicsContext();
+  /** What a grown mud was last laid for: the motion setting, its wetness and gloss in steps. */
+  private readonly laid = new ValuesGate();
   private model: MudModel | null = null;
+  /** A ripple's line per puddle: its radius the motion's size, squashed as the puddle. */
+  private rippleShapes: MotionShape[] = [];
   private target = 0;
-  /** The age by which every puddle's pool has grown. */
-  private poolsGrownAt = -Infinity;
+  /** The age by which the bank has swollen, every puddle grown and every drop landed. */
+  private grownAt = 0;
   private wet = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.bank, this.puddleLayer, this.shine, this.bubbleLayer);
-    this.stillLayers.add(this.puddleLayer);
-    this.stillLayers.addStepped(this.bank);
+    this.container.addChild(this.mesh);
+    // Zoomed in past what its curves were built for, the mud is laid again.
+    this.mesh.relay = () => this.lay();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -407,17 +469,17 @@ export class MudView extends LivingView {
 
   protected rebuild(): void {
     // A stroke without points draws nothing.
-    this.model = this.stroke.points.length > 0 ? mudModel(this.stroke) : null;
-    this.poolGate.unsettle();
-    // Pieces are made anew for each model, in drawing order.
-    this.dropPieces.reset();
-    this.bubblePieces.reset();
-    this.ripples.reset();
-    if (!this.model) return;
-    this.ripples.grow(this.model.puddles.length);
-    this.bubblePieces.grow(this.model.bubbles.length);
-    this.dropPieces.grow(this.model.drops.length);
-    this.poolsGrownAt = allDoneAt(this.model.puddles, (puddle) => puddle.bornAt + puddleLook.growTime);
+    const model = (this.model = this.stroke.points.length > 0 ? mudModel(this.stroke) : null);
+    this.laid.always();
+    if (!model) return;
+    this.rippleShapes = model.puddles.map((puddle) => ringShape(ringPoints, puddle.across / Math.max(1e-6, puddle.along)));
+    const b = bankLook;
+    this.grownAt = Math.max(
+      this.lastPointTime + Math.max(b.lag + b.growTime, b.swellFrom + b.swellTime),
+      ...model.puddles.map((puddle) => puddle.bornAt + puddleLook.growTime),
+      ...model.drops.map((drop) => drop.bornAt + dropModel.flight),
+      ...model.bubbles.map((bubble) => bubble.bornAt),
+    );
     this.measure();
   }
 
@@ -431,63 +493,53 @@ export class MudView extends LivingView {
 
   protected draw(): void {
     if (!this.model) return;
-    const model = this.model!;
-    const lastTime = this.stroke.points[this.stroke.points.length - 1].time;
+    const lastTime = this.lastPointTime;
     // Under reduced motion everything stands once the last bubble may show.
     if (this.standsStill(lastTime + Math.max(bankLook.lag, bubbleModel.delay))) return;
     if (this.environmentChanged) this.measure();
-    this.wet = this.reducedMotion ? this.target : this.wet + (this.target - this.wet) * wetModel.ease;
-    const l = this.reducedMotion ? gloss.still : gloss.base + gloss.span * clamp(1 - (this.age - lastTime) / gloss.fadeOver);
-    const count = this.age >= lastTime + bankLook.lag ? model.samples.length : reachedCount(model.samples, this.age, bankLook.lag);
-    const reached = count === model.samples.length ? model.samples : model.samples.slice(0, count);
-    // A grown bank changes only with its slow wobble and its wetness, both held in steps.
     const b = bankLook;
-    const grown = count === model.samples.length && this.age >= lastTime + Math.max(b.lag + b.growTime, b.swellFrom + b.swellTime);
-    const bankWet = grown ? Math.round(this.wet / b.wetStep) * b.wetStep : this.wet;
-    const bankTime = grown ? steppedTime(this.ambient, b.wobbleHeld) : this.ambient;
-    // A grown bank's shine follows the same steps of wetness.
-    const f = (1 + gloss.wet * bankWet) * l;
-    const redraw = grown ? this.bankDrawn.changed(this.reducedMotion, count, bankTime, bankWet) : this.bankDrawn.always();
-    if (redraw) this.bank.clear();
-    // A grown picture's shine changes only with the wetness step, the gloss and which samples are lit.
-    const widths = grown ? this.grownWidths(reached, bankWet) : reached.map((sample) => this.shownWidth(sample, this.wet));
-    const litChanged = this.litSamples(model, reached, widths);
-    const shine = (grown ? this.shineDrawn.changed(this.reducedMotion, f, bankWet) : this.shineDrawn.always()) || litChanged;
-    if (shine) this.shine.clear();
-    if (reached.length === 1 && model.samples.length === 1) {
-      if (redraw) this.drawBlob(model, reached[0], bankWet);
-    } else if (reached.length >= 2) {
-      if (redraw) this.drawBank(model, reached, bankTime, bankWet);
-      if (shine) this.drawShine(reached, widths, f);
-    }
-    this.drawPuddles(model, f, l, shine);
-    this.drawBubbles(model);
-    this.drawDrops(model);
+    const eased = this.wet + (this.target - this.wet) * wetModel.ease;
+    // Within half a step of its target the shown wetness has arrived.
+    this.wet = this.reducedMotion || Math.abs(this.target - eased) < b.wetStep / 2 ? this.target : eased;
+    const l = this.gloss();
+    const growing = this.age < this.grownAt;
+    if (growing) this.laid.always();
+    if (
+      growing ||
+      this.laid.changed(this.reducedMotion, Math.round(this.wet / b.wetStep), Math.round(l / b.glossStep), this.wet === this.target)
+    )
+      this.lay();
   }
 
-  /** The shown widths of a grown bank, which change only with the wetness. */
-  private grownWidths(reached: readonly MudSample[], wet: number): readonly number[] {
-    if (this.widthsWet !== wet || this.widths.length !== reached.length || this.widthsReduced !== this.reducedMotion) {
-      this.widths.length = reached.length;
-      for (let i = 0; i < reached.length; i++) this.widths[i] = this.shownWidth(reached[i], wet);
-      this.widthsWet = wet;
-      this.widthsReduced = this.reducedMotion;
-    }
-    return this.widths;
+  /** The gloss, fading over 15 s after the last point. */
+  private gloss(): number {
+    return this.reducedMotion ? gloss.still : gloss.base + gloss.span * clamp(1 - (this.age - this.lastPointTime) / gloss.fadeOver);
   }
 
-  /** Marks the samples where the travelling wave is up and the bank is wide enough; true when that changed. */
-  private litSamples(model: MudModel, reached: readonly MudSample[], widths: readonly number[]): boolean {
-    const l = shineLook;
-    let changed = this.lit.length !== reached.length;
-    this.lit.length = reached.length;
-    for (let i = 0; i < reached.length; i++) {
-      const up =
-        0.5 + 0.5 * Math.sin(l.rate * reached[i].distance - l.drift * this.ambient + model.phase) > 0.5 && widths[i] > l.leastWidth;
-      if (this.lit[i] !== up) changed = true;
-      this.lit[i] = up;
+  /** Lays everything as it stands at this age; the motion runs after on the view's clock. */
+  private lay(): void {
+    const model = this.model;
+    const mesh = this.mesh;
+    mesh.begin();
+    if (model) {
+      const wet = this.wet;
+      const l = this.gloss();
+      const f = (1 + gloss.wet * wet) * l;
+      const count =
+        this.age >= this.lastPointTime + bankLook.lag ? model.samples.length : reachedCount(model.samples, this.age, bankLook.lag);
+      const reached = model.samples.slice(0, count);
+      const single = model.samples.length === 1;
+      const edges = !single && reached.length >= 2 ? this.edgesOf(model, reached, wet) : null;
+      if (single && reached.length === 1) this.layBlob(model, reached[0], wet);
+      if (edges) this.layBank(model, edges, wet);
+      this.layPools(model);
+      if (edges) this.layShine(model, edges, f);
+      this.layPuddleShine(model, f);
+      this.layRipples(model, l);
+      this.layBubbles(model);
+      this.layDrops(model);
     }
-    return changed;
+    mesh.end();
   }
 
   private shownWidth(s: MudSample, wet: number): number {
@@ -498,84 +550,98 @@ export class MudView extends LivingView {
     return s.width * factor * grown * swell;
   }
 
-  private drawBank(model: MudModel, reached: readonly MudSample[], s: number, wet: number): void {
-    const g = this.bank;
+  private edgesOf(model: MudModel, reached: readonly MudSample[], wet: number): BankEdges {
     const b = bankLook;
     const n = reached.length;
-    if (this.edgeLefts.length < n) {
-      this.edgeLefts = new Float64Array(n);
-      this.edgeRights = new Float64Array(n);
-      this.bankWidths = new Float64Array(n);
-    }
-    const widths = this.bankWidths;
-    const lefts = this.edgeLefts;
-    const rights = this.edgeRights;
+    const edges = {
+      reached,
+      widths: new Float64Array(n),
+      lefts: new Float64Array(n),
+      rights: new Float64Array(n),
+      waves: new Float64Array(n),
+      leftPhases: new Float64Array(n),
+      rightPhases: new Float64Array(n),
+    };
     for (let i = 0; i < n; i++) {
       const sample = reached[i];
       const w = this.shownWidth(sample, wet);
-      const wave = Math.min(b.wobbleShare * w, b.wobbleMost);
-      widths[i] = w;
-      lefts[i] = w * sample.left + wave * Math.sin(b.leftRate * sample.distance + model.phase + b.leftDrift * s);
-      rights[i] = w * sample.right + wave * Math.sin(b.rightRate * sample.distance + 2 * model.phase + b.rightDrift * s);
+      edges.widths[i] = w;
+      edges.lefts[i] = w * sample.left;
+      edges.rights[i] = w * sample.right;
+      edges.waves[i] = Math.min(b.wobbleShare * w, b.wobbleMost);
+      edges.leftPhases[i] = b.leftRate * sample.distance + model.phase;
+      edges.rightPhases[i] = b.rightRate * sample.distance + 2 * model.phase;
     }
-    const outline = (scale: number) => {
-      const points: number[] = [];
-      const last = n - 1;
-      for (let i = 0; i <= last; i++) {
-        const across = -lefts[i] * scale;
-        points.push(reached[i].x + reached[i].nx * across, reached[i].y + reached[i].ny * across);
-      }
-      const cap = (i: number, from: number, to: number, direction: number) => {
-        const sample = reached[i];
-        const radius = ((lefts[i] + rights[i]) / 2) * scale;
-        const centre = ((rights[i] - lefts[i]) * scale) / 2;
-        for (let k = 1; k <= b.capPoints; k++) {
-          const a = from + ((to - from) * k) / (b.capPoints + 1);
-          const along = Math.sin(a) * radius * direction;
-          const across = centre - Math.cos(a) * radius;
-          points.push(sample.x + sample.ny * along + sample.nx * across, sample.y - sample.nx * along + sample.ny * across);
-        }
-      };
-      cap(last, 0, Math.PI, 1);
-      for (let i = last; i >= 0; i--) {
-        const across = rights[i] * scale;
-        points.push(reached[i].x + reached[i].nx * across, reached[i].y + reached[i].ny * across);
-      }
-      cap(0, Math.PI, 0, -1);
-      return points;
-    };
-    for (const o of b.outlines) fillOutline(g, outline(o.scale), { color: o.colour, alpha: o.alpha - o.wetLoss * wet });
-    const line = (across: (i: number) => number) => traceOffsetLine(g, offsetPoints(reached, across));
-    for (const k of b.grooves.at) {
-      line((i) => k * widths[i]);
-      g.stroke({ color: b.grooves.colour, width: b.grooves.width, alpha: b.grooves.alpha * (1 - model.meanSlow), cap: 'round' });
-    }
-    line((i) => -lefts[i]);
-    g.stroke({
-      color: b.leftEdge.colour,
-      width: b.leftEdge.width,
-      alpha: clamp(b.leftEdge.alpha + b.leftEdge.wet * wet),
-      cap: 'round',
-    });
-    line((i) => rights[i]);
-    g.stroke({ color: b.rightEdge.colour, width: b.rightEdge.width, alpha: b.rightEdge.alpha, cap: 'round' });
+    return edges;
   }
 
-  /** Shine streaks along the lit samples, in runs of four or more. */
-  private drawShine(reached: readonly MudSample[], widths: readonly number[], f: number): void {
+  /** Lays what `draw` draws: wobbling with `anchors`, or standing still under reduced motion. */
+  private layWobbling(draw: (g: GraphicsContext) => void, anchors: Anchors): void {
+    const g = this.drawing.clear();
+    draw(g);
+    if (this.reducedMotion) layDrawing(this.mesh, g);
+    else layAnchored(this.mesh, builtShapes(g), bankWobble, anchors);
+  }
+
+  private layBank(model: MudModel, edges: BankEdges, wet: number): void {
+    const b = bankLook;
+    const still = this.reducedMotion;
+    const { reached, widths, lefts, rights, waves } = edges;
+    for (const o of b.outlines) {
+      const outline = bankOutline(edges, o.scale, still);
+      this.layWobbling((g) => fillOutline(g, outline.points, { color: o.colour, alpha: o.alpha - o.wetLoss * wet }), outline);
+    }
+    const g = this.drawing.clear();
+    for (const k of b.grooves.at) {
+      traceOffsetLine(
+        g,
+        offsetPoints(reached, (i) => k * widths[i]),
+      );
+      g.stroke({ color: b.grooves.colour, width: b.grooves.width, alpha: b.grooves.alpha * (1 - model.meanSlow), cap: 'round' });
+    }
+    layDrawing(this.mesh, g);
+    // Each edge line wobbles with its edge.
+    for (const side of [-1, 1] as const) {
+      const line = new AnchorList();
+      reached.forEach((s, i) => {
+        const phase = side < 0 ? edges.leftPhases[i] : edges.rightPhases[i];
+        const across = side * ((side < 0 ? lefts[i] : rights[i]) + (still ? waves[i] * Math.sin(phase) : 0));
+        const w = side * waves[i];
+        if (side < 0) line.push(s.x + s.nx * across, s.y + s.ny * across, phase, 0, s.nx * w, s.ny * w, 0, 0);
+        else line.push(s.x + s.nx * across, s.y + s.ny * across, 0, phase, 0, 0, s.nx * w, s.ny * w);
+      });
+      const look =
+        side < 0
+          ? { color: b.leftEdge.colour, width: b.leftEdge.width, alpha: clamp(b.leftEdge.alpha + b.leftEdge.wet * wet) }
+          : { color: b.rightEdge.colour, width: b.rightEdge.width, alpha: b.rightEdge.alpha };
+      this.layWobbling((g) => {
+        if (traceOffsetLine(g, line.points)) g.stroke({ ...look, cap: 'round' });
+      }, line);
+    }
+  }
+
+  /**
+   * Shine streaks along the -0.32 line, in runs of four or more samples: under reduced motion
+   * where the travelling wave stands up, else along every wide run, each point shown by the
+   * wave running over it.
+   */
+  private layShine(model: MudModel, edges: BankEdges, f: number): void {
     const l = shineLook;
+    const { reached, widths } = edges;
+    const waveAt = (i: number) => l.rate * reached[i].distance + model.phase;
+    const still = this.reducedMotion;
     let start = 0;
     for (let i = 0; i <= reached.length; i++) {
-      if (i < reached.length && this.lit[i]) continue;
+      if (i < reached.length && widths[i] > l.leastWidth && (!still || Math.sin(waveAt(i)) > 0)) continue;
       if (i - start >= l.leastRun) {
         const run = reached.slice(start, i);
         const runWidth = widths.slice(start, i).reduce((a, b) => a + b, 0) / run.length;
+        const points = offsetPoints(run, (k) => l.at * widths[start + k]);
+        const anchors = { points, phases: run.flatMap((_, k) => [waveAt(start + k), 0]), axes: run.flatMap(() => [0, 0, 0, 0]) };
+        const g = this.drawing.clear();
         for (const look of l.strokes) {
-          traceOffsetLine(
-            this.shine,
-            offsetPoints(run, (k) => l.at * widths[start + k]),
-          );
-          this.shine.stroke({
+          if (!traceOffsetLine(g, points)) continue;
+          g.stroke({
             color: look.colour,
             width: Math.max(look.least, look.share * runWidth),
             alpha: look.alpha * f,
@@ -583,106 +649,150 @@ export class MudView extends LivingView {
             join: 'round',
           });
         }
+        if (still) layDrawing(this.mesh, g);
+        else layAnchored(this.mesh, builtShapes(g), shineWave, anchors);
       }
       start = i + 1;
     }
   }
 
-  private drawBlob(model: MudModel, s: MudSample, wet: number): void {
+  private layBlob(model: MudModel, s: MudSample, wet: number): void {
     const w = this.shownWidth(s, wet);
+    const g = this.drawing.clear();
     blobLook.sizes.forEach((size, k) => {
-      this.bank
-        .poly(lobedOutline(s.x, s.y, w * size, w * size, model.phase, model.lobes, blobLook.points))
-        .fill({ color: blobLook.colours[k] });
+      g.poly(lobedOutline(s.x, s.y, w * size, w * size, model.phase, model.lobes, blobLook.points)).fill({ color: blobLook.colours[k] });
     });
-    this.bank.ellipse(s.x - 0.3 * w, s.y - 0.3 * w, 0.25 * w, 0.15 * w).fill({ color: blobLook.highlight, alpha: 0.6 });
+    g.ellipse(s.x - 0.3 * w, s.y - 0.3 * w, 0.25 * w, 0.15 * w).fill({ color: blobLook.highlight, alpha: 0.6 });
+    layDrawing(this.mesh, g);
   }
 
-  /** Pools and their shine when those are drawn anew; ripples, which spread every frame, under the bubbles. */
-  private drawPuddles(model: MudModel, f: number, l: number, shine: boolean): void {
+  /** A puddle's radii as grown at this age; null before it shows. */
+  private puddleRadii(puddle: MudPuddle): readonly [number, number] | null {
+    const grown = easedGrowth(this.age, puddle.bornAt, puddleLook.growTime);
+    if (!this.reducedMotion && grown <= 0) return null;
+    const g = this.reducedMotion ? 1 : grown;
+    return [puddle.along * g, puddle.across * g];
+  }
+
+  /** Lays what `draw` draws about each puddle shown, at its grown radii. */
+  private layAboutPuddles(model: MudModel, draw: (g: GraphicsContext, puddle: MudPuddle, rx: number, ry: number) => void): void {
+    const g = this.drawing.clear();
+    for (const puddle of model.puddles) {
+      const radii = this.puddleRadii(puddle);
+      if (radii) draw(g, puddle, radii[0], radii[1]);
+    }
+    layDrawing(this.mesh, g);
+  }
+
+  private layPools(model: MudModel): void {
     const p = puddleLook;
-    if (this.motionChanged) this.poolGate.unsettle();
-    const pools = this.poolGate.open ? this.puddleLayer.clear() : null;
-    for (let i = 0; i < model.puddles.length; i++) {
-      const puddle = model.puddles[i];
-      const ripple = this.ripples.all[i];
-      const grown = easedGrowth(this.age, puddle.bornAt, p.growTime);
-      ripple.visible = this.reducedMotion || grown > 0;
-      if (!ripple.visible) continue;
-      const g = this.reducedMotion ? 1 : grown;
-      const rx = puddle.along * g;
-      const ry = puddle.across * g;
-      if (pools) {
-        pools
-          .poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points))
-          .fill({ color: p.deep, alpha: p.deepAlpha });
-        pools
-          .poly(lobedOutline(puddle.x, puddle.y, rx * p.poolScale, ry * p.poolScale, puddle.angle, puddle.lobes, p.points))
-          .fill({ color: p.pool, alpha: p.poolAlpha });
-        pools
-          .poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points))
-          .stroke({ color: p.rim, width: p.rimWidth, alpha: p.rimAlpha });
-      }
-      if (shine) {
-        this.shine
-          .ellipse(puddle.x - 0.25 * rx, puddle.y - 0.3 * ry, 0.35 * rx, 0.18 * ry)
-          .fill({ color: p.shine, alpha: p.shineAlpha * f });
-        this.shine
-          .circle(puddle.x - 0.35 * rx, puddle.y - 0.35 * ry, Math.max(0.5, 0.06 * rx))
-          .fill({ color: 0xffffff, alpha: Math.min(1, f) });
-      }
-      const q = this.reducedMotion
-        ? p.rippleStill
-        : cycle(this.age - puddle.bornAt + (puddle.phase / (2 * Math.PI)) * puddle.period, puddle.period) / puddle.period;
-      ripple.layEllipse(0, puddle.x, puddle.y, Math.max(0.1, rx * q * p.poolScale), Math.max(0.1, ry * q * p.poolScale));
-      ripple.alpha = p.rippleAlpha * (1 - q) * l;
-    }
-    if (this.reducedMotion || this.age >= this.poolsGrownAt) this.poolGate.settle();
+    this.layAboutPuddles(model, (g, puddle, rx, ry) => {
+      g.poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points)).fill({ color: p.deep, alpha: p.deepAlpha });
+      g.poly(lobedOutline(puddle.x, puddle.y, rx * p.poolScale, ry * p.poolScale, puddle.angle, puddle.lobes, p.points)).fill({
+        color: p.pool,
+        alpha: p.poolAlpha,
+      });
+      g.poly(lobedOutline(puddle.x, puddle.y, rx, ry, puddle.angle, puddle.lobes, p.points)).stroke({
+        color: p.rim,
+        width: p.rimWidth,
+        alpha: p.rimAlpha,
+      });
+    });
   }
 
-  private drawBubbles(model: MudModel): void {
+  private layPuddleShine(model: MudModel, f: number): void {
+    const p = puddleLook;
+    this.layAboutPuddles(model, (g, puddle, rx, ry) => {
+      g.ellipse(puddle.x - 0.25 * rx, puddle.y - 0.3 * ry, 0.35 * rx, 0.18 * ry).fill({ color: p.shine, alpha: p.shineAlpha * f });
+      g.circle(puddle.x - 0.35 * rx, puddle.y - 0.35 * ry, Math.max(0.5, 0.06 * rx)).fill({ color: 0xffffff, alpha: Math.min(1, f) });
+    });
+  }
+
+  /** A ripple spreading over each puddle once its period and fading as it goes. */
+  private layRipples(model: MudModel, l: number): void {
+    const p = puddleLook;
+    model.puddles.forEach((puddle, i) => {
+      const radii = this.puddleRadii(puddle);
+      if (!radii) return;
+      const reach = radii[0] * p.poolScale;
+      const look: MotionLook = this.reducedMotion
+        ? { motion: 'still', sizeBase: Math.max(0.1, reach * p.rippleStill) }
+        : {
+            motion: 'wake',
+            rate: (turn * 1000) / puddle.period,
+            phase: puddle.phase,
+            bornAt: puddle.bornAt / 1000,
+            sizeBase: 0,
+            sizeGrowth: reach,
+          };
+      const alpha = p.rippleAlpha * l * (this.reducedMotion ? 1 - p.rippleStill : 1);
+      this.mesh.addShaped(this.rippleShapes[i], puddle.x, puddle.y, p.ripple, alpha, look, 0.4);
+    });
+  }
+
+  /**
+   * Bubbles swelling and rising over the first two thirds of their period (a flow over that
+   * share of its turn), then popping as a widening, fading ring (a ramp faded over its share),
+   * then resting; under reduced motion standing as they do partway through their swell.
+   */
+  private layBubbles(model: MudModel): void {
     const b = bubbleLook;
-    for (let i = 0; i < model.bubbles.length; i++) {
-      const bubble = model.bubbles[i];
-      const piece = this.bubblePieces.all[i];
-      const q =
-        bubble.rank > b.rankBase + b.rankWet * this.wet || this.age < bubble.bornAt
-          ? 1
-          : this.reducedMotion
-            ? b.still
-            : cycle(this.age - bubble.bornAt + bubble.offset, bubble.period) / bubble.period;
-      piece.visible = q < b.popUntil;
-      if (!piece.visible) continue;
-      const swelling = q < b.swellUntil;
-      piece.disc.visible = swelling;
-      piece.highlight.visible = swelling;
-      if (swelling) {
-        const radius = bubble.radius * (q / b.swellUntil);
-        const y = bubble.y - b.rise * q;
-        const shown = Math.max(0.1, radius);
-        piece.disc.position.set(bubble.x, y);
-        piece.disc.scale.set(shown / Math.max(0.1, bubble.radius));
-        piece.ring.layRing(0, bubble.x, y, shown);
-        piece.ring.alpha = 1;
-        piece.highlight.position.set(bubble.x - 0.35 * radius, y - 0.35 * radius);
-        piece.highlight.scale.set(Math.max(0.1, 0.25 * radius) / Math.max(0.1, 0.25 * bubble.radius));
-      } else {
-        const pop = (q - b.swellUntil) / (b.popUntil - b.swellUntil);
-        const radius = bubble.radius * (1 + pop);
-        piece.ring.layRing(0, bubble.x, bubble.y - b.rise * b.swellUntil, radius);
-        piece.ring.alpha = 1 - pop;
+    const mesh = this.mesh;
+    for (const bubble of model.bubbles) {
+      if (bubble.rank > b.rankBase + b.rankWet * this.wet || this.age < bubble.bornAt) continue;
+      const R = bubble.radius;
+      if (this.reducedMotion) {
+        const radius = Math.max(0.1, (R * b.still) / b.swellUntil);
+        const y = bubble.y - b.rise * b.still;
+        mesh.addShaped(sizedDisc, bubble.x, y, b.fill, 1, { motion: 'still', sizeBase: radius });
+        mesh.addShaped(bubbleRing, bubble.x, y, b.outline, 1, { motion: 'still', sizeBase: radius }, 0.3);
+        mesh.addShaped(highlightShape, bubble.x, y, 0xffffff, 0.8, { motion: 'still', sizeBase: radius });
+        continue;
       }
+      const rate = (turn * 1000) / bubble.period;
+      const phase = (turn * bubble.offset) / bubble.period;
+      const bornAt = bubble.bornAt / 1000;
+      const swell: MotionLook = {
+        motion: 'flow',
+        rate,
+        phase,
+        bornAt,
+        power: 1 / b.swellUntil,
+        gain: sharp,
+        move: [0, -b.rise * b.swellUntil],
+        sizeBase: 0,
+        sizeGrowth: R / b.swellUntil,
+      };
+      const pop = b.popUntil - b.swellUntil;
+      const popping: MotionLook = {
+        motion: 'ramp',
+        rate,
+        phase: phase - turn * b.swellUntil,
+        bornAt,
+        gain: -1 / pop,
+        bias: pop,
+        sizeBase: R,
+        sizeGrowth: R / pop,
+      };
+      mesh.addShaped(sizedDisc, bubble.x, bubble.y, b.fill, 1, swell);
+      mesh.addShaped(bubbleRing, bubble.x, bubble.y, b.outline, 1, swell, 0.3);
+      mesh.addShaped(bubbleRing, bubble.x, bubble.y - b.rise * b.swellUntil, b.outline, 1, popping, 0.3);
+      mesh.addShaped(highlightShape, bubble.x, bubble.y, 0xffffff, 0.8, swell);
     }
   }
 
-  private drawDrops(model: MudModel): void {
+  private layDrops(model: MudModel): void {
     const d = dropModel;
-    for (let i = 0; i < model.drops.length; i++) {
-      const drop = model.drops[i];
-      const piece = this.dropPieces.all[i];
+    for (const drop of model.drops) {
       const q = this.reducedMotion ? 1 : clamp((this.age - drop.bornAt) / d.flight);
-      piece.visible = q > 0;
-      if (q > 0) piece.position.set(drop.x + drop.dx * q, drop.y + drop.dy * q - d.arc * Math.sin(Math.PI * q));
+      if (q <= 0) continue;
+      const x = drop.x + drop.dx * q;
+      const y = drop.y + drop.dy * q - d.arc * Math.sin(Math.PI * q);
+      this.mesh.addShaped(disc, x, y, d.colour, d.alpha, stillLook, drop.radius);
     }
+  }
+
+  protected override release(): void {
+    this.drawing.destroy();
   }
 }

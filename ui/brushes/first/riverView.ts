@@ -1,13 +1,17 @@
-import { AlphaFilter, Container, Graphics, GraphicsContext } from 'pixi.js';
+import { AlphaFilter, Graphics, GraphicsContext } from 'pixi.js';
 import { seededRandom, strokeSize } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { BandPoints } from '../kit/bandPoints';
 import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
-import { LineMesh } from '../kit/lineMesh';
+import { layDrawing, stillLook } from '../kit/drawnPieces';
+import { lineVertices } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
+import { discShape, ringShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { stripIndices } from '../kit/movingMesh';
 import { fillBand } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
-import { PieceObjects } from '../kit/pieceObjects';
+import { shimmerFade } from '../kit/shimmer';
 import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: the body settles 350 ms after the last sample. */
@@ -159,45 +163,47 @@ export function riverSampleAt(samples: readonly BandSample[], d: number): BandSa
   return bandSampleAt(samples, d, riverEmptyMessage);
 }
 
-/** A streak's look, dark on every third streak. */
-const streakLook = (dark: boolean) => ({
-  colour: dark ? streak.darkColour : streak.lightColour,
-  width: dark ? streak.darkWidth : streak.lightWidth,
-  ends: 'square' as const,
-});
+const turn = 2 * Math.PI;
+/** Strengths a motion's gain turns into full alpha wherever it is above nothing. */
+const sharp = 99;
+/** A streak runs the river a step of about 8 px at a time, at most this many steps a lap. */
+const streakStep = { px: 8, most: 64 };
+const rippleRing = ringShape(ripple.points, ripple.squash);
+const dropDisc = discShape(16);
+const bubbleDisc = discShape(16);
+const streakTriangles = stripIndices(4);
+/** A streak's alpha 0.36 + 0.08 sin(1.4 T + j), faded from the carried pulse's strength. */
+const shimmer = shimmerFade(streak.alphaBase, streak.alphaWave);
 
-/** A flowing river ribbon with streaks and spray; it applies the brush size itself. */
+/**
+ * A flowing river ribbon with streaks and spray; it applies the brush size itself. Its body and
+ * surface are laid into motion meshes while it grows and then once: ripples spread as wakes and
+ * streaks run down the river a step at a time, shimmering, in the kit's program.
+ */
 export class RiverView extends LivingView {
-  private readonly body = new Graphics();
+  private readonly body = this.motionMesh();
   private readonly coverage: { graphic: Graphics; filter: AlphaFilter }[] = [];
-  private readonly bodyGate = new SettleGate();
   private readonly size: number;
   private model: RiverModel = { phase: 0, samples: [], drops: [] };
   private visible: readonly BandSample[] = [];
   private readonly band = new BandPoints();
   private flowSpeed = flow.base;
   /** The moving surface: tap ripples, then streaks (each third with its bubble), then spray. */
-  private readonly surface = new Container();
-  private readonly rippleLayer = this.surface.addChild(new Container());
-  private readonly streakLayer = this.surface.addChild(new Container());
-  /** Streak j's line, and its bubble when j is a multiple of three. */
-  private readonly streakLines: LineMesh[] = [];
-  private readonly bubbles: (Graphics | null)[] = [];
-  private readonly bubbleShape = new GraphicsContext()
-    .circle(0, 0, streak.bubbleRadius)
-    .fill({ color: streak.bubbleColour, alpha: streak.bubbleAlpha });
-  private readonly dropShape = new GraphicsContext().circle(0, 0, spray.largest).fill({ color: spray.colour });
-  /** One piece a drop of the model. */
-  private readonly drops = new PieceObjects(this.surface.addChild(new Container()), () => new Graphics(this.dropShape));
+  private readonly surface = this.motionMesh();
+  /** Shapes drawn to be laid into the body, never rendered. */
+  private readonly drawing = new GraphicsContext();
+  private readonly laidGate = new SettleGate();
+  /** The age by which the body has settled and the last drop has fallen. */
+  private grownAt = 0;
   private readonly head = scratchBandSample();
   private readonly at = scratchBandSample();
   private readonly line = new Float64Array(8);
+  private readonly strip = new Float32Array(16);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.size = strokeSize(stroke);
     this.container.addChild(this.body);
-    this.stillLayers.add(this.body);
     if (this.size !== 1) {
       for (const ribbon of ribbons) {
         const filter = new AlphaFilter({ alpha: ribbon.alpha, resolution: 'inherit', antialias: 'on' });
@@ -208,50 +214,58 @@ export class RiverView extends LivingView {
       }
     }
     this.container.addChild(this.surface);
-    // A tap's ripples, one a point of its spiral.
-    for (let j = Math.max(1, Math.ceil(this.size ** 2)); j > 0; j--)
-      this.rippleLayer.addChild(new LineMesh(1, ripple.points, { width: ripple.width, colour: ripple.colour, ends: 'closed' })).visible =
-        false;
+    // Zoomed in past what its curves were built for, the river is laid again.
+    this.body.relay = () => this.lay();
   }
 
   protected rebuild(): void {
-    this.model = riverModel(this.stroke);
+    const model = (this.model = riverModel(this.stroke));
     this.flowSpeed = flow.base + flow.speed * meanOf(this.stroke.points, 'speed');
-    this.bodyGate.unsettle();
-    this.drops.grow(this.model.drops.length);
-    for (const drop of this.drops.all) drop.visible = false;
+    const last = model.samples[model.samples.length - 1];
+    this.grownAt = Math.max(last ? last.time + growth.settle : 0, ...model.drops.map((drop) => drop.time + spray.life));
+    this.laidGate.unsettle();
   }
 
   protected draw(): void {
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(this.lastPointTime + grownAfter)) return;
-    const { samples } = this.model;
-    if (this.bodyGate.open) {
-      const reached = reachedCount(samples, this.age, growth.lag);
-      if (reached !== this.visible.length || (reached > 0 && this.visible[0] !== samples[0])) this.visible = samples.slice(0, reached);
-      this.drawBody();
-      if (samples.length > 0 && this.age > samples[samples.length - 1].time + growth.settle) this.bodyGate.settle();
-    }
-    this.drawSurface();
+    if (this.motionChanged) this.laidGate.unsettle();
+    if (!this.laidGate.open) return;
+    this.lay();
+    if (this.age > this.grownAt) this.laidGate.settle();
   }
 
   private grown(sample: BandSample): number {
     return sample.radius * easedGrowth(this.age, sample.time, growth.time, growth.lag);
   }
 
+  /** Lays the body and the surface as they stand at this age; the surface moves after on the view's clock. */
+  private lay(): void {
+    const { samples } = this.model;
+    const reached = reachedCount(samples, this.age, growth.lag);
+    if (reached !== this.visible.length || (reached > 0 && this.visible[0] !== samples[0])) this.visible = samples.slice(0, reached);
+    this.body.begin();
+    this.drawBody();
+    this.body.end();
+    this.surface.begin();
+    this.laySurface();
+    this.surface.end();
+  }
+
   private drawBody(): void {
-    this.body.clear();
     for (const { graphic } of this.coverage) graphic.clear();
     if (this.visible.length === 0) return;
     if (this.size === 1) {
       const visible = this.visible;
       const disc = visible.length === 1 ? singleDisc : 1;
+      const g = this.drawing.clear();
       for (const ribbon of ribbons) {
         const band = this.band.take(visible.length);
         for (let i = 0; i < visible.length; i++)
           this.band.set(i, visible[i], disc * this.grown(visible[i]) * ribbon.fraction + ribbon.margin);
-        fillBand(this.body, band, { color: ribbon.colour, alpha: ribbon.alpha });
+        fillBand(g, band, { color: ribbon.colour, alpha: ribbon.alpha });
       }
+      layDrawing(this.body, g);
       return;
     }
     ribbons.forEach((ribbon, k) => this.drawCoverage(this.coverage[k].graphic, ribbon));
@@ -291,111 +305,132 @@ export class RiverView extends LivingView {
     if (drawn) graphic.fill({ color: ribbon.colour });
   }
 
-  private drawSurface(): void {
+  private laySurface(): void {
     const visible = this.visible;
-    let count = 0;
-    let tap = false;
-    if (visible.length > 0) {
-      const { phase } = this.model;
-      const t = this.reducedMotion ? 0 : this.age / 1000;
-      const length = visible[visible.length - 1].distance - visible[0].distance;
-      tap = length < ripple.below;
-      if (tap) this.drawRipples(visible[0], t, phase);
-      else {
-        const n = Math.min(streak.most, Math.max(streak.fewest, Math.floor(length / streak.perPx)));
-        count = Math.min(streak.cap, Math.round(n * Math.max(1, this.size)));
-        this.drawStreaks(count, length, t, phase);
-        if (!this.reducedMotion) this.drawSpray();
+    if (visible.length === 0) return;
+    const { phase } = this.model;
+    const length = visible[visible.length - 1].distance - visible[0].distance;
+    if (length < ripple.below) return this.layRipples(visible[0], phase);
+    const n = Math.min(streak.most, Math.max(streak.fewest, Math.floor(length / streak.perPx)));
+    const count = Math.min(streak.cap, Math.round(n * Math.max(1, this.size)));
+    this.layStreaks(count, length, phase);
+    if (!this.reducedMotion) this.laySpray();
+  }
+
+  /**
+   * Streak j runs down the river from ((j / count + phase) L + T flow) mod L: laid once a step
+   * of the river, it travels straight over its step while its turn comes round, shimmering
+   * (a step over the river's end runs on to the end); under reduced motion it stands at T = 0.
+   */
+  private layStreaks(count: number, length: number, phase: number): void {
+    const still = this.reducedMotion;
+    const steps = still ? 1 : Math.min(streakStep.most, Math.max(1, Math.ceil(length / streakStep.px)));
+    const rate = (turn * this.flowSpeed) / length;
+    for (let j = 0; j < count; j++) {
+      const start = cycle((j / count + phase) * length, length);
+      const dark = j % 3 === 0;
+      const colour = dark ? streak.darkColour : streak.lightColour;
+      const half = (dark ? streak.darkWidth : streak.lightWidth) / 2;
+      const c = streak.lateral * Math.sin(streak.lateralStep * j + streak.lateralPhase * phase);
+      for (let k = 0; k < steps; k++) {
+        // Step k of the lap starts at its k-th share of the river past the streak's start.
+        const p = cycle(start + (k * length) / steps, length);
+        const next = cycle(start + ((k + 1) * length) / steps, length);
+        const to = next < p ? length : next;
+        // The wobble is taken as on the streak's first lap.
+        const t = (at: number) => (still ? 0 : cycle(at - start, length) / this.flowSpeed);
+        const target = this.streakAt(j, c, to, t(to), length);
+        const [tx, ty, bx1, by1] = [this.line[0], this.line[1], target.x, target.y];
+        const head = this.streakAt(j, c, p, t(p), length);
+        const look: MotionLook = still
+          ? stillLook
+          : {
+              motion: 'carry',
+              rate,
+              phase: (-turn * k) / steps,
+              power: steps,
+              swing: [streak.alphaRate, j, 0],
+              move: [tx - this.line[0], ty - this.line[1]],
+              ...shimmer,
+            };
+        lineVertices(this.strip, 0, this.line, 0, 4, 4, false, half, half);
+        const alpha = still ? streak.alphaBase + streak.alphaWave * Math.sin(j) : 1;
+        this.surface.addTriangles(this.strip, streakTriangles, colour, alpha, look);
+        if (!dark) continue;
+        const bubble: MotionLook = still
+          ? stillLook
+          : { motion: 'flow', rate, phase: look.phase, power: steps, gain: sharp, move: [bx1 - head.x, by1 - head.y] };
+        this.surface.addShaped(bubbleDisc, head.x, head.y, streak.bubbleColour, streak.bubbleAlpha, bubble, streak.bubbleRadius);
       }
     }
-    for (let j = count; j < this.streakLines.length; j++) {
-      this.streakLines[j].visible = false;
-      const bubble = this.bubbles[j];
-      if (bubble) bubble.visible = false;
-    }
-    if (!tap) for (const line of this.rippleLayer.children) line.visible = false;
-    if (this.reducedMotion || count === 0) for (const drop of this.drops.all) drop.visible = false;
   }
 
-  /** Streak j's line and bubble, made on first need in paint order. */
-  private streakLine(j: number): LineMesh {
-    while (this.streakLines.length <= j) {
-      const k = this.streakLines.length;
-      const dark = k % 3 === 0;
-      this.streakLines.push(this.streakLayer.addChild(new LineMesh(1, 4, streakLook(dark))));
-      this.bubbles.push(dark ? this.streakLayer.addChild(new Graphics(this.bubbleShape)) : null);
-    }
-    return this.streakLines[j];
-  }
-
-  private drawStreaks(count: number, length: number, t: number, phase: number): void {
+  /**
+   * Streak j's four points with its head at p at T = t, in `line`: each looked up along the
+   * river and shifted across by its offset along the head's normal; returns where its bubble sits.
+   */
+  private streakAt(j: number, c: number, p: number, t: number, length: number): { x: number; y: number } {
     const visible = this.visible;
     const start = visible[0].distance;
     const head = this.head;
     const at = this.at;
     const xy = this.line;
-    for (let j = 0; j < count; j++) {
-      const p = cycle((j / count + phase) * length + t * this.flowSpeed, length);
-      const c = streak.lateral * Math.sin(streak.lateralStep * j + streak.lateralPhase * phase);
-      const span = Math.min(streak.lengthBase + streak.lengthStep * (j % 4), length - p);
-      bandSampleInto(visible, start + p, riverEmptyMessage, head);
-      const offset = this.grown(head) * (c + streak.wobble * Math.sin(p / streak.wobbleRate - t));
-      for (let k = 0; k <= 3; k++) {
-        bandSampleInto(visible, start + p + (span * k) / 3, riverEmptyMessage, at);
-        xy[2 * k] = at.x + head.nx * offset;
-        xy[2 * k + 1] = at.y + head.ny * offset;
-      }
-      const line = this.streakLine(j);
-      line.lay(0, xy);
-      line.visible = true;
-      line.alpha = streak.alphaBase + streak.alphaWave * Math.sin(streak.alphaRate * t + j);
-      const bubble = this.bubbles[j];
-      if (bubble) {
-        bubble.visible = true;
-        bubble.position.set(head.x + head.nx * c * head.radius, head.y + head.ny * c * head.radius);
-      }
+    const span = Math.max(0, Math.min(streak.lengthBase + streak.lengthStep * (j % 4), length - p));
+    bandSampleInto(visible, start + p, riverEmptyMessage, head);
+    const offset = this.grown(head) * (c + streak.wobble * Math.sin(p / streak.wobbleRate - t));
+    for (let k = 0; k <= 3; k++) {
+      bandSampleInto(visible, start + p + (span * k) / 3, riverEmptyMessage, at);
+      xy[2 * k] = at.x + head.nx * offset;
+      xy[2 * k + 1] = at.y + head.ny * offset;
     }
+    return { x: head.x + head.nx * c * head.radius, y: head.y + head.ny * c * head.radius };
   }
 
-  private drawRipples(first: BandSample, t: number, phase: number): void {
+  /** A tap's ripples on a sunflower spiral, each spreading as a wake. */
+  private layRipples(first: BandSample, phase: number): void {
     const k = Math.max(1, Math.ceil(this.size ** 2));
     const reach = ripple.reach * this.grown(first);
     const radius = Math.min(reach, reach / this.size);
-    const q = cycle(ripple.rate * t + phase, 1);
+    const still = this.reducedMotion;
+    const q = cycle(phase, 1);
     for (let j = 0; j < k; j++) {
       const angle = ripple.spiral * j + phase;
       const distance = Math.sqrt(j / k) * Math.max(0, reach - radius);
-      const line = this.rippleLayer.children[j] as LineMesh;
-      line.visible = true;
-      line.alpha = ripple.alpha * (1 - q);
-      line.layEllipse(
-        0,
+      const look: MotionLook = still
+        ? { motion: 'still', sizeBase: Math.max(ripple.least, radius * q) }
+        : { motion: 'wake', rate: turn * ripple.rate, phase: turn * phase, sizeBase: 0, sizeGrowth: radius };
+      this.surface.addShaped(
+        rippleRing,
         first.x + distance * Math.cos(angle),
         first.y + distance * Math.sin(angle),
-        Math.max(ripple.least, radius * q),
-        Math.max(ripple.least, ripple.squash * radius * q),
+        ripple.colour,
+        ripple.alpha * (still ? 1 - q : 1),
+        look,
+        ripple.width / 2,
       );
     }
   }
 
-  private drawSpray(): void {
-    const { drops } = this.model;
-    for (let i = 0; i < drops.length; i++) {
-      const drop = drops[i];
-      const piece = this.drops.all[i];
+  /** The spray's drops as they fly at this age: they are gone once the river has settled. */
+  private laySpray(): void {
+    for (const drop of this.model.drops) {
       const q = (this.age - drop.time) / spray.life;
-      piece.visible = q >= 0 && q <= 1;
-      if (!piece.visible) continue;
+      if (q < 0 || q > 1) continue;
       const travel = 1 - (1 - q) ** 2;
-      piece.position.set(drop.x + drop.vx * travel, drop.y + drop.vy * travel + spray.fall * q * q);
-      piece.scale.set((drop.size * (1 - spray.shrink * q)) / spray.largest);
-      piece.alpha = spray.alpha * (1 - q);
+      this.surface.addShaped(
+        dropDisc,
+        drop.x + drop.vx * travel,
+        drop.y + drop.vy * travel + spray.fall * q * q,
+        spray.colour,
+        spray.alpha * (1 - q),
+        stillLook,
+        drop.size * (1 - spray.shrink * q),
+      );
     }
   }
 
   protected override release(): void {
     for (const { filter } of this.coverage) filter.destroy();
-    this.bubbleShape.destroy();
-    this.dropShape.destroy();
+    this.drawing.destroy();
   }
 }

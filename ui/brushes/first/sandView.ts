@@ -1,12 +1,16 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layAnchored } from '../kit/anchoredShapes';
+import { builtShapes, layDrawing } from '../kit/drawnPieces';
 import { offsetPoints, traceOffsetLine } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
+import { discShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { fillOutline } from '../kit/outlineFill';
-import { PieceObjects } from '../kit/pieceObjects';
-import { SettleGate, ValuesGate } from '../kit/redrawGates';
-import { easedGrowth, reachedCount, steppedTime } from '../kit/timing';
+import { SettleGate } from '../kit/redrawGates';
+import { shimmerLook } from '../kit/shimmer';
+import { easedGrowth, reachedCount } from '../kit/timing';
 
 const spacing = 4;
 const widthModel = { base: 6, slow: 10, pressure: 8 };
@@ -27,8 +31,6 @@ const ripples = {
   wave: 1.3,
   rate: 0.13,
   drift: 0.25,
-  /** Seconds the ripples' drift is held between redraws of a grown bank: they move at most 0.17 px in that time. */
-  held: 0.5,
   colour: 0xb89b62,
   width: 0.8,
   alpha: 0.5,
@@ -106,96 +108,98 @@ export function sandModel(stroke: StrokeRecord): SandModel {
   return { samples, phase, grains };
 }
 
+/** The ripples drift along their normals, each point on its own phase. */
+const rippleDrift: MotionLook = { motion: 'pair', rate: ripples.drift };
+/** A grain's alpha 0.5 + 0.35 sin(rate s + phase). */
+const grainTwinkle = (phase: number) => shimmerLook(grainLook.base, grainLook.twinkle, grainLook.rate, phase, grainLook.still);
+const grainDisc = discShape(24);
+
 /**
- * A sand bank with ripple lines and scattered grains; the bank's bands and its crest stand still
- * once grown, its ripples then drift in steps, and each grain is drawn once and only faded.
+ * A sand bank with ripple lines and scattered grains, laid into one mesh while it grows and
+ * then once: the ripples drift and the grains twinkle in the kit's program.
  */
 export class SandView extends LivingView {
-  private readonly bank = new Graphics();
-  private readonly ridge = new Graphics();
-  private readonly crestLine = new Graphics();
-  private readonly grainLayer = new Container();
-  private readonly grainPieces = new PieceObjects(this.grainLayer, () => new Graphics());
-  private readonly bankGate = new SettleGate();
-  /** What the ripples were last drawn for: the sample count, grown or growing, and the stepped drift or the age. */
-  private readonly ridgeDrawn = new ValuesGate();
+  private readonly mesh = this.motionMesh(grainDisc);
+  /** Shapes drawn to be laid into the mesh, never rendered. */
+  private readonly drawing = new GraphicsContext();
+  private readonly laidGate = new SettleGate();
   private model: SandModel = { samples: [], phase: 0, grains: [] };
-  private reached: readonly SandSample[] = [];
+  private grownAt = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.bank, this.ridge, this.crestLine, this.grainLayer);
-    this.stillLayers.add(this.bank);
-    this.stillLayers.add(this.crestLine);
-    this.stillLayers.addStepped(this.ridge);
+    this.container.addChild(this.mesh);
+    // Zoomed in past what its curves were built for, the bank is laid again.
+    this.mesh.relay = () => this.lay();
   }
 
   protected rebuild(): void {
-    this.model = sandModel(this.stroke);
-    this.bankGate.unsettle();
-    this.grainPieces.reset();
-    this.grainPieces.grow(this.model.grains.length);
-    this.model.grains.forEach((grain, i) =>
-      this.grainPieces.all[i].circle(grain.x, grain.y, grain.radius).fill({ color: grainLook.colour, alpha: grainLook.alpha }),
-    );
+    const model = (this.model = sandModel(this.stroke));
+    const last = model.samples[model.samples.length - 1];
+    this.grownAt = last ? last.time + Math.max(growth.lag + growth.time, grainModel.delay + grainLook.growTime) : 0;
+    this.laidGate.unsettle();
   }
 
   protected draw(): void {
-    this.drawRidge();
-    this.drawGrains();
+    if (this.standsStill(this.grownAt)) return;
+    if (this.motionChanged) this.laidGate.unsettle();
+    if (!this.laidGate.open) return;
+    this.lay();
+    if (this.age >= this.grownAt) this.laidGate.settle();
   }
 
-  private drawRidge(): void {
-    const { samples, phase } = this.model;
-    const count = reachedCount(samples, this.age, growth.lag);
-    if (count !== this.reached.length || (count > 0 && this.reached[0] !== samples[0])) this.reached = samples.slice(0, count);
-    const reached = this.reached;
-    const grown =
-      samples.length > 0 && reached.length === samples.length && this.age >= samples[samples.length - 1].time + growth.lag + growth.time;
-    const drift = grown ? steppedTime(this.ambient, ripples.held) : this.ambient;
-    if (!this.ridgeDrawn.changed(samples.length, grown, grown ? drift : this.age)) return;
-    const g = this.ridge;
-    g.clear();
-    if (reached.length === 0) {
-      this.bank.clear();
-      this.crestLine.clear();
-      return;
+  /** Lays the bank, its ripples, crest and grains as they stand at this age. */
+  private lay(): void {
+    const mesh = this.mesh;
+    mesh.begin();
+    const { samples, grains } = this.model;
+    const reached = samples.slice(0, reachedCount(samples, this.age, growth.lag));
+    if (reached.length > 0) {
+      const shown = reached.map((s) => s.width * easedGrowth(this.age, s.time, growth.time, growth.lag));
+      this.drawBank(this.drawing.clear(), reached, shown);
+      layDrawing(mesh, this.drawing);
+      if (reached.length > 1) {
+        this.layRipples(reached, shown);
+        const g = this.drawing.clear();
+        if (
+          traceOffsetLine(
+            g,
+            offsetPoints(reached, (i) => crest.at * shown[i]),
+          )
+        )
+          g.stroke({ color: crest.colour, width: crest.width, alpha: crest.alpha });
+        layDrawing(mesh, g);
+      }
     }
-    const shown = reached.map((s) => s.width * easedGrowth(this.age, s.time, growth.time, growth.lag));
-    if (this.bankGate.open) {
-      this.drawBank(reached, shown);
-      this.drawCrest(reached, shown);
-      if (grown) this.bankGate.settle();
+    for (const grain of grains) {
+      const grown = clamp((this.age - grain.bornAt) / grainLook.growTime);
+      if (grown > 0) mesh.add(grain.x, grain.y, grainLook.colour, grainLook.alpha * grown, grainTwinkle(grain.phase), grain.radius);
     }
-    if (reached.length === 1) return;
+    mesh.end();
+  }
+
+  /**
+   * The ripple lines, each point drifting along its normal by a wave of its own phase; under
+   * reduced motion they stand where the wave starts.
+   */
+  private layRipples(reached: readonly SandSample[], shown: readonly number[]): void {
+    const { phase } = this.model;
+    const still = this.reducedMotion;
+    const waveAt = (s: SandSample) => ripples.rate * s.distance + phase;
+    const phases = reached.flatMap((s) => [waveAt(s), 0]);
+    const axes = reached.flatMap((s) => [ripples.wave * s.nx, ripples.wave * s.ny, 0, 0]);
     for (const f of ripples.at) {
-      traceOffsetLine(
-        g,
-        offsetPoints(
-          reached,
-          (i) => f * shown[i] + ripples.wave * Math.sin(ripples.rate * reached[i].distance + phase + ripples.drift * drift),
-        ),
-      );
+      const points = offsetPoints(reached, (i) => f * shown[i] + (still ? ripples.wave * Math.sin(waveAt(reached[i])) : 0));
+      const g = this.drawing.clear();
+      if (!traceOffsetLine(g, points)) continue;
       g.stroke({ color: ripples.colour, width: ripples.width, alpha: ripples.alpha });
+      if (still) layDrawing(this.mesh, g);
+      else layAnchored(this.mesh, builtShapes(g), rippleDrift, { points, phases, axes });
     }
-  }
-
-  /** The crest line over the ripples: it moves only while the bank grows. */
-  private drawCrest(reached: readonly SandSample[], shown: readonly number[]): void {
-    const g = this.crestLine;
-    g.clear();
-    if (reached.length === 1) return;
-    traceOffsetLine(
-      g,
-      offsetPoints(reached, (i) => crest.at * shown[i]),
-    );
-    g.stroke({ color: crest.colour, width: crest.width, alpha: crest.alpha });
   }
 
   /** The two bands (or, for a single sample, a small mound). */
-  private drawBank(reached: readonly SandSample[], shown: readonly number[]): void {
-    const g = this.bank;
-    g.clear();
+  private drawBank(g: GraphicsContext, reached: readonly SandSample[], shown: readonly number[]): void {
     if (reached.length === 1) {
       g.ellipse(reached[0].x, reached[0].y, single.rx * shown[0], single.ry * shown[0]).fill({ color: single.colour, alpha: single.alpha });
       return;
@@ -212,18 +216,7 @@ export class SandView extends LivingView {
     }
   }
 
-  private drawGrains(): void {
-    const { grains } = this.model;
-    for (let i = 0; i < grains.length; i++) {
-      const grain = grains[i];
-      const piece = this.grainPieces.all[i];
-      const grown = clamp((this.age - grain.bornAt) / grainLook.growTime);
-      piece.visible = grown > 0;
-      if (grown <= 0) continue;
-      const twinkle = this.reducedMotion
-        ? grainLook.still
-        : grainLook.base + grainLook.twinkle * Math.sin((grainLook.rate * this.age) / 1000 + grain.phase);
-      piece.alpha = grown * twinkle;
-    }
+  protected override release(): void {
+    this.drawing.destroy();
   }
 }

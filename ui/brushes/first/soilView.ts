@@ -1,12 +1,16 @@
-import { Container, Graphics, type FillInput } from 'pixi.js';
+import { GraphicsContext, type FillInput } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { LineMesh } from '../kit/lineMesh';
+import { layDrawing, stillLook } from '../kit/drawnPieces';
+import { lineVertices } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
+import { discShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { stripIndices } from '../kit/movingMesh';
 import { fillOutline } from '../kit/outlineFill';
-import { destroyOwned } from '../kit/destroyOwned';
-import { KeyGate } from '../kit/redrawGates';
+import { SettleGate } from '../kit/redrawGates';
+import { shimmerLook } from '../kit/shimmer';
 import { xorSeed } from '../kit/seeds';
 import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
@@ -345,19 +349,61 @@ export function soilModel(stroke: StrokeRecord): SoilModel {
 const pair = (colour: readonly number[], wet: number) => mixColour(colour[0], colour[1], wet);
 const toned = (colour: number, tone: number, share: number) => mixColour(colour, tone < 0.5 ? toneDark : toneLight, share);
 
-/** A heaped soil bank with clods, crumbs, grit, living threads, falling clods and trickles. */
+const turn = 2 * Math.PI;
+const dot = discShape(16);
+/** A grit's alpha 0.55 + 0.25 sin(rate s + phase). */
+const gritTwinkle = (phase: number) => shimmerLook(liveLook.gritBase, liveLook.gritWave, liveLook.gritRate, phase, liveLook.gritStill);
+
+/**
+ * A thread's points as it has grown (a turn not yet grown stays at the tip), waving by `wave`
+ * x sin(rate s + phase + k) k / n at turn k; with `axes`, how each point moves with the wave to
+ * first order, as the two axes of sin(rate s + phase) and its cosine.
+ */
+function threadPoints(thread: Thread, grown: number, wave: (k: number) => number, axes?: number[]): number[] {
+  const n = thread.turns.length;
+  const shown = grown * n;
+  const points = [thread.x, thread.y];
+  let x = thread.x;
+  let y = thread.y;
+  let heading = thread.heading;
+  // The turn the wave has given so far, as shares of sin θ and cos θ; the pushes so far.
+  let s = 0;
+  let c = 0;
+  let [sx, sy, cx, cy] = [0, 0, 0, 0];
+  axes?.push(0, 0, 0, 0);
+  for (let k = 0; k < n; k++) {
+    if (k < shown) {
+      const a = (liveLook.threadWave * k) / n;
+      heading += thread.turns[k] + wave(k);
+      s += a * Math.cos(k);
+      c += a * Math.sin(k);
+      const part = Math.min(1, shown - k) * thread.lengths[k];
+      const px = -Math.sin(heading) * part;
+      const py = Math.cos(heading) * part;
+      x += part * Math.cos(heading);
+      y += part * Math.sin(heading);
+      [sx, sy, cx, cy] = [sx + px * s, sy + py * s, cx + px * c, cy + py * c];
+    }
+    points.push(x, y);
+    axes?.push(sx, sy, cx, cy);
+  }
+  return points;
+}
+
+/**
+ * A heaped soil bank with clods, crumbs, grit, living threads, falling clods and trickles,
+ * laid into two meshes (the ground, and what lives on it) while it grows and then once: grit
+ * twinkles, threads wave and trickles drip in the kit's program.
+ */
 export class SoilView extends LivingView {
-  private readonly bank = new Graphics();
-  private readonly bits = new Graphics();
-  /** Falling clods and their trails, drawn while they fall. */
-  private readonly live = new Graphics();
-  /** Twinkling grit and dripping trickles, pieces faded and moved; waving threads, lines of moving vertices. */
-  private readonly gritLayer = new Container();
-  private readonly threadLayer = new Container();
-  private readonly trickleLayer = new Container();
-  private threadPoints: Float64Array[] = [];
-  private readonly staticKey = new KeyGate<string>();
+  private readonly ground = this.motionMesh();
+  private readonly live = this.motionMesh();
+  /** Shapes drawn to be laid into the meshes, never rendered. */
+  private readonly drawing = new GraphicsContext();
+  private readonly laidGate = new SettleGate();
   private model: SoilModel | null = null;
+  /** The age by which the bank has settled and every grit and thread has grown. */
+  private grownAt = 0;
   private sampleWet: number[] = [];
   private wet: Record<'clods' | 'crumbs' | 'grit' | 'threads' | 'tumblers', number[]> = {
     clods: [],
@@ -366,13 +412,12 @@ export class SoilView extends LivingView {
     threads: [],
     tumblers: [],
   };
-  private measured = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.bank, this.bits, this.live, this.gritLayer, this.threadLayer, this.trickleLayer);
-    this.stillLayers.add(this.bank);
-    this.stillLayers.add(this.bits);
+    this.container.addChild(this.ground, this.live);
+    // Zoomed in past what its curves were built for, the bank is laid again.
+    this.ground.relay = () => this.lay();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -381,8 +426,14 @@ export class SoilView extends LivingView {
 
   protected rebuild(): void {
     // A stroke without points draws nothing.
-    this.model = this.stroke.points.length > 0 ? soilModel(this.stroke) : null;
-    if (!this.model) return;
+    const model = (this.model = this.stroke.points.length > 0 ? soilModel(this.stroke) : null);
+    this.laidGate.unsettle();
+    if (!model) return;
+    this.grownAt = Math.max(
+      model.settleAt,
+      ...model.grit.map((grit) => grit.bornAt + liveLook.gritTime),
+      ...model.threads.map((thread) => thread.bornAt + liveLook.threadTime),
+    );
     this.measure();
   }
 
@@ -398,45 +449,40 @@ export class SoilView extends LivingView {
       threads: at(model.threads),
       tumblers: at(model.tumblers),
     };
-    this.measured++;
-    this.makeLivePieces(model);
-  }
-
-  /** The grit, thread and trickle pieces of a model in its measured wetness. */
-  private makeLivePieces(model: SoilModel): void {
-    for (const layer of [this.gritLayer, this.threadLayer, this.trickleLayer])
-      for (const child of layer.removeChildren()) destroyOwned(child);
-    model.grit.forEach((grit, i) => {
-      this.gritLayer.addChild(new Graphics().circle(0, 0, grit.radius).fill({ color: pair(colours.grit, this.wet.grit[i]) }));
-    });
-    this.threadPoints = model.threads.map((thread) => new Float64Array(2 * (thread.turns.length + 1)));
-    model.threads.forEach((thread, i) => {
-      const colour = pair(colours.thread, this.wet.threads[i]);
-      const look = { width: liveLook.threadWidth, colour, alpha: liveLook.threadAlpha, ends: 'square' } as const;
-      this.threadLayer.addChild(new LineMesh(1, thread.turns.length + 1, look));
-    });
-    for (const trickle of model.trickles) {
-      this.trickleLayer.addChild(new Graphics().circle(0, 0, trickle.radius).fill({ color: colours.clod[0] }));
-    }
   }
 
   protected draw(): void {
     if (!this.model) return;
-    const model = this.model!;
-    if (this.environmentChanged) this.measure();
-    const age = this.reducedMotion ? stillAge : this.age;
-    const growing = age < model.settleAt;
-    // While growing every frame differs; after it only a new measure or motion flag redraws.
-    if (this.staticKey.changed(growing ? `growing ${age}` : `${this.measured} ${this.reducedMotion}`)) {
-      this.drawBank(model, age);
-      this.drawBits(model, age);
+    if (this.environmentChanged) {
+      this.measure();
+      this.laidGate.unsettle();
     }
-    this.drawLive(model, age);
+    if (this.motionChanged) this.laidGate.unsettle();
+    if (!this.laidGate.open) return;
+    const age = this.reducedMotion ? stillAge : this.age;
+    this.lay();
+    // Trickles drip once the bank has settled: it is laid once more then.
+    if (age > this.grownAt) this.laidGate.settle();
   }
 
-  private drawBank(model: SoilModel, age: number): void {
-    const g = this.bank;
-    g.clear();
+  /** Lays the ground and what lives on it as they stand at this age. */
+  private lay(): void {
+    const model = this.model;
+    this.ground.begin();
+    this.live.begin();
+    if (model) {
+      const age = this.reducedMotion ? stillAge : this.age;
+      const g = this.drawing.clear();
+      this.drawBank(g, model, age);
+      this.drawBits(g, model, age);
+      layDrawing(this.ground, g);
+      this.layLive(model, age);
+    }
+    this.ground.end();
+    this.live.end();
+  }
+
+  private drawBank(g: GraphicsContext, model: SoilModel, age: number): void {
     const count = reachedCount(model.samples, age, bankLook.lag);
     if (count < 2) return;
     const samples = model.samples.slice(0, count);
@@ -500,9 +546,7 @@ export class SoilView extends LivingView {
     }
   }
 
-  private drawBits(model: SoilModel, age: number): void {
-    const g = this.bits;
-    g.clear();
+  private drawBits(g: GraphicsContext, model: SoilModel, age: number): void {
     const b = bitLook;
     model.clods.forEach((clod, i) => {
       const grown = easedGrowth(age, clod.bornAt, b.clodTime);
@@ -539,72 +583,63 @@ export class SoilView extends LivingView {
     });
   }
 
-  private drawLive(model: SoilModel, age: number): void {
-    const g = this.live;
+  /**
+   * Falling clods as they fall at this age; grit twinkling as pulses; threads as grown, waving
+   * as pairs of waves a point; trickles, once the bank has settled, dripping as flows over their
+   * share of each period.
+   */
+  private layLive(model: SoilModel, age: number): void {
     const l = liveLook;
-    const s = this.ambient;
-    let falling = false;
-    for (const t of model.tumblers) falling ||= age > t.bornAt && age < t.bornAt + t.fall;
-    if (falling || g.context.instructions.length > 0) g.clear();
-    if (falling) {
-      model.tumblers.forEach((t, i) => {
-        const q = clamp((age - t.bornAt) / t.fall);
-        if (q <= 0 || q >= 1) return;
-        const v = q * q * (1 - l.bounce * Math.sin(3 * Math.PI * q) * (1 - q));
-        const x = t.x + t.dx * q;
-        const y = t.y + t.dy * v;
-        g.moveTo(t.x + t.dx * Math.max(0, q - l.trailLag), t.y + t.dy * Math.max(0, v - l.trailLag)).lineTo(x, y);
-        const wet = this.wet.tumblers[i];
-        g.stroke({ color: pair(colours.halo, wet), width: l.trailWidth * t.radius, alpha: l.trailAlpha * (1 - q), cap: 'round' });
-        g.circle(x, y, t.radius).fill({ color: toned(pair(colours.clod, wet), t.tone, bitLook.crumbShare), alpha: bitLook.crumbAlpha });
-      });
-    }
-    for (let i = 0; i < model.grit.length; i++) {
-      const grit = model.grit[i];
-      const piece = this.gritLayer.children[i];
+    const mesh = this.live;
+    const g = this.drawing.clear();
+    model.tumblers.forEach((t, i) => {
+      const q = clamp((age - t.bornAt) / t.fall);
+      if (q <= 0 || q >= 1) return;
+      const v = q * q * (1 - l.bounce * Math.sin(3 * Math.PI * q) * (1 - q));
+      const x = t.x + t.dx * q;
+      const y = t.y + t.dy * v;
+      g.moveTo(t.x + t.dx * Math.max(0, q - l.trailLag), t.y + t.dy * Math.max(0, v - l.trailLag)).lineTo(x, y);
+      const wet = this.wet.tumblers[i];
+      g.stroke({ color: pair(colours.halo, wet), width: l.trailWidth * t.radius, alpha: l.trailAlpha * (1 - q), cap: 'round' });
+      g.circle(x, y, t.radius).fill({ color: toned(pair(colours.clod, wet), t.tone, bitLook.crumbShare), alpha: bitLook.crumbAlpha });
+    });
+    layDrawing(mesh, g);
+    const still = this.reducedMotion;
+    model.grit.forEach((grit, i) => {
       const grown = clamp((age - grit.bornAt) / l.gritTime);
-      piece.visible = grown > 0;
-      if (grown <= 0) continue;
-      const twinkle = this.reducedMotion ? l.gritStill : l.gritBase + l.gritWave * Math.sin(l.gritRate * s + grit.phase);
-      piece.position.set(grit.x, grit.y);
-      piece.alpha = grown * twinkle;
-    }
-    for (let i = 0; i < model.threads.length; i++) {
-      const thread = model.threads[i];
-      const mesh = this.threadLayer.children[i] as LineMesh;
+      if (grown > 0) mesh.addShaped(dot, grit.x, grit.y, pair(colours.grit, this.wet.grit[i]), grown, gritTwinkle(grit.phase), grit.radius);
+    });
+    model.threads.forEach((thread, i) => {
       const grown = clamp((age - thread.bornAt) / l.threadTime);
-      mesh.visible = grown > 0;
-      if (grown <= 0) continue;
-      const n = thread.turns.length;
-      const shown = grown * n;
-      const points = this.threadPoints[i];
-      let x = thread.x;
-      let y = thread.y;
-      let heading = thread.heading;
-      points[0] = x;
-      points[1] = y;
-      // Turns not yet grown stay at the tip.
-      for (let k = 0; k < n; k++) {
-        if (k < shown) {
-          heading += thread.turns[k] + (l.threadWave * Math.sin(l.threadRate * s + thread.phase + k) * k) / n;
-          const part = Math.min(1, shown - k) * thread.lengths[k];
-          x += part * Math.cos(heading);
-          y += part * Math.sin(heading);
-        }
-        points[2 * k + 2] = x;
-        points[2 * k + 3] = y;
-      }
-      mesh.lay(0, points);
-    }
-    const dripping = !this.reducedMotion && age >= model.settleAt;
-    for (let i = 0; i < model.trickles.length; i++) {
-      const trickle = model.trickles[i];
-      const piece = this.trickleLayer.children[i];
-      const q = dripping ? cycle(s + trickle.phase, trickle.period) / l.trickleDrip : 1;
-      piece.visible = q < 1;
-      if (q >= 1) continue;
-      piece.position.set(trickle.x, trickle.y + l.trickleFall * q * q);
-      piece.alpha = l.trickleAlpha * Math.sin(Math.PI * q);
+      if (grown <= 0) return;
+      const axes: number[] = [];
+      const wave = (k: number) => (still ? (l.threadWave * Math.sin(thread.phase + k) * k) / thread.turns.length : 0);
+      const points = threadPoints(thread, grown, wave, still ? undefined : axes);
+      const n = points.length / 2;
+      const strip = new Float32Array(4 * n);
+      lineVertices(strip, 0, points, 0, n, n, false, l.threadWidth / 2, l.threadWidth / 2);
+      const colour = pair(colours.thread, this.wet.threads[i]);
+      if (still) return mesh.addTriangles(strip, stripIndices(n), colour, l.threadAlpha, stillLook);
+      const look: MotionLook = {
+        motion: 'pair',
+        rate: l.threadRate,
+        phase: thread.phase,
+        swing: [l.threadRate, thread.phase + Math.PI / 2, 0],
+      };
+      // Both vertices across a point move with it.
+      const own = axes.flatMap((_, k) => (k % 4 === 0 ? [...axes.slice(k, k + 4), ...axes.slice(k, k + 4)] : []));
+      mesh.addTriangles(strip, stripIndices(n), colour, l.threadAlpha, look, undefined, undefined, { axes: own });
+    });
+    if (still || age < model.settleAt) return;
+    for (const trickle of model.trickles) {
+      const look: MotionLook = {
+        motion: 'flow',
+        rate: turn / trickle.period,
+        phase: (turn * trickle.phase) / trickle.period,
+        power: trickle.period / l.trickleDrip,
+        move: [0, l.trickleFall],
+      };
+      mesh.addShaped(dot, trickle.x, trickle.y, colours.clod[0], l.trickleAlpha, look, trickle.radius);
     }
   }
 }

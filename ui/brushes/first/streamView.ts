@@ -1,17 +1,16 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext, Matrix } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { BandPoints } from '../kit/bandPoints';
 import { bandSampleAt, bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
-import { destroyOwned } from '../kit/destroyOwned';
 import { ovalPoints } from '../kit/drawing';
+import { builtShapes, layDrawing, layShapes, shapesDrawnBy, stillLook, type BuiltShape, type Drawing } from '../kit/drawnPieces';
 import { offsetPoints, traceOffsetLine, unitNormal } from '../kit/geometry';
-import { CrossMesh } from '../kit/crossMesh';
-import { LineMesh } from '../kit/lineMesh';
-import { fillBand } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { SettleGate, ValuesGate } from '../kit/redrawGates';
+import { crossShape, discShape, ringShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { fillBand } from '../kit/outlineFill';
+import { SettleGate } from '../kit/redrawGates';
 import { cycle, easedGrowth, meanOf, reachedCount } from '../kit/timing';
 
 const tapModel = {
@@ -311,7 +310,7 @@ export function streamModel(stroke: StrokeRecord): StreamModel {
 }
 
 /** A riffle's chevron in its own frame: x along the flow, y across it, bowed downstream. */
-function drawRiffleShape(g: Graphics, item: CarriedItem): void {
+function drawRiffleShape(g: Drawing, item: CarriedItem): void {
   const h = item.size / 2;
   const light = item.reach < riffleLook.darkFrom;
   g.moveTo(-h, 0)
@@ -326,7 +325,7 @@ function drawRiffleShape(g: Graphics, item: CarriedItem): void {
 }
 
 /** A carried bubble with its highlight, centred on its origin. */
-function drawBubbleShape(g: Graphics, item: CarriedItem): void {
+function drawBubbleShape(g: Drawing, item: CarriedItem): void {
   const b = bubbleLook;
   g.circle(0, 0, item.size)
     .fill({ color: b.fill })
@@ -335,104 +334,104 @@ function drawBubbleShape(g: Graphics, item: CarriedItem): void {
     .fill({ color: b.outline });
 }
 
+const turn = 2 * Math.PI;
+/** Strengths a motion's gain turns into full alpha wherever it is above nothing. */
+const sharp = 99;
 /**
- * One stone of a brook, bottom first: its two swelling wakes (lines of moving vertices) with a
- * foam dot running down each, moved and faded, then its trail dots and eddy and the rock itself,
- * drawn once they stand.
+ * Steps of a carried item's lap: over each it travels straight, its place, turn and fade taken
+ * where the step starts (about 8 px of the brook a step).
  */
-class StonePiece extends Container {
-  readonly wakes = new LineMesh(2, 2, { width: stoneLook.wakeWidth, colour: stoneLook.wakeColour, ends: 'square' });
-  readonly foam = [foamDot(), foamDot()];
-  readonly eddy = new Graphics();
-  readonly body = new Graphics();
-  readonly drawn = new ValuesGate();
-  /** The two wakes' ends, flat x, y pairs, laid each frame. */
-  readonly ends = new Float64Array(4);
+const lapSteps = 15;
+const glintCross = crossShape([0, Math.PI / 2], glintLook.width, glintLook.width / 2);
+const foamDisc = discShape(12);
+const splashDisc = discShape(16);
+const springRing = ringShape(pool.ringPoints, 1);
 
-  constructor() {
-    super();
-    this.addChild(this.wakes, ...this.foam, this.eddy, this.body);
-  }
+/** Where a carried item is at a fraction of its lap: its place and the band's tangent there; null where it does not show. */
+interface CarriedPlace {
+  readonly x: number;
+  readonly y: number;
+  readonly angle: number;
+  readonly fade: number;
 }
 
-function foamDot(): Graphics {
-  return new Graphics().circle(0, 0, stoneLook.foamRadius).fill({ color: stoneLook.wakeColour });
-}
-
-/** A brook with stones, riffles, bubbles and glints. */
+/**
+ * A brook with stones, riffles, bubbles and glints, laid into four meshes (body, carried items,
+ * rocks, sparkle) while it grows and then once: items are carried along the brook, stones' wakes
+ * swell and their foam runs, glints flash and a spring's rings spread in the kit's program.
+ */
 export class StreamView extends LivingView {
-  private readonly body = new Graphics();
-  /** Riffles and bubbles, one drawn piece per lap and item, moved, turned and faded. */
-  private readonly flow = new Container();
-  private carriedPieces: Graphics[] = [];
+  private readonly body = this.motionMesh();
+  private readonly flow = this.motionMesh();
+  private readonly rocks = this.motionMesh();
+  /** Glints, then a spring's rings and bubbles, then the splash. */
+  private readonly sparkle = this.motionMesh();
+  /** Shapes drawn to be laid into the meshes, never rendered. */
+  private readonly drawing = new GraphicsContext();
   private readonly scratch = scratchBandSample();
-  private readonly rocks = new Container();
-  private readonly stonePieces = new PieceObjects(this.rocks, () => {
-    const piece = new StonePiece();
-    this.stillLayers.add(piece.eddy);
-    this.stillLayers.add(piece.body);
-    return piece;
-  });
-  /** Glints (a cross of two lines each lap and glint), then a spring's rings and bubbles, then the splash. */
-  private readonly sparkle = new Container();
-  private readonly glintLayer = this.sparkle.addChild(new Container());
-  private readonly springLayer = this.sparkle.addChild(new Container());
-  private readonly splashLayer = this.sparkle.addChild(new Container());
-  private readonly bodyGate = new SettleGate();
+  private readonly placement = new Matrix();
+  private readonly laidGate = new SettleGate();
   private model: StreamModel | null = null;
+  /** Each riffle's and bubble's shape about its origin, built once a model. */
+  private riffleShapes: BuiltShape[][] = [];
+  private bubbleShapes: BuiltShape[][] = [];
+  private springBubble: BuiltShape[] = [];
   private reached: readonly BandSample[] = [];
   private readonly band = new BandPoints();
+  /** The age by which the body has settled, every stone popped in and the splash landed. */
+  private grownAt = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
     this.container.addChild(this.body, this.flow, this.rocks, this.sparkle);
-    this.stillLayers.add(this.body);
-    for (let k = 0; k < splash.drops; k++)
-      this.splashLayer.addChild(new Graphics().circle(0, 0, splash.radius).fill({ color: splash.colour, alpha: splash.alpha })).visible =
-        false;
+    // Zoomed in past what its curves were built for, the brook is laid again.
+    this.body.relay = () => this.lay();
   }
 
   protected rebuild(): void {
     // A stroke without points draws nothing.
-    this.model = this.stroke.points.length > 0 ? streamModel(this.stroke) : null;
-    this.stonePieces.reset();
-    if (!this.model) {
-      for (const piece of this.carriedPieces) destroyOwned(piece);
-      this.carriedPieces = [];
-      this.glintLayer.removeChildren().forEach(destroyOwned);
-      return;
-    }
-    this.stonePieces.grow(this.model.stones.length);
-    this.makeCarried(this.model);
-    this.makeSpring(this.model);
-    this.bodyGate.unsettle();
+    const model = (this.model = this.stroke.points.length > 0 ? streamModel(this.stroke) : null);
+    this.laidGate.unsettle();
+    if (!model) return;
+    this.riffleShapes = model.riffles.map((item) => shapesDrawnBy((g) => drawRiffleShape(g, item)));
+    this.bubbleShapes = model.bubbles.map((item) => shapesDrawnBy((g) => drawBubbleShape(g, item)));
+    this.springBubble = shapesDrawnBy((g) =>
+      g
+        .circle(0, 0, pool.bubbleRadius)
+        .fill({ color: bubbleLook.fill })
+        .stroke({ color: bubbleLook.outline, width: bubbleLook.outlineWidth }),
+    );
+    const last = model.samples[model.samples.length - 1].time;
+    this.grownAt = Math.max(last + Math.max(growth.settle, splash.time), ...model.stones.map((stone) => stone.bornAt + stoneLook.popTime));
   }
 
   protected draw(): void {
     // Under reduced motion the whole brook shows at once and stands still.
     if (this.standsStill(-Infinity)) return;
     if (!this.model) return;
-    const model = this.model!;
-    if (this.motionChanged) this.bodyGate.unsettle();
-    const settledAt = model.samples[model.samples.length - 1].time + growth.settle;
-    if (this.bodyGate.open) {
+    if (this.motionChanged) this.laidGate.unsettle();
+    if (!this.laidGate.open) return;
+    this.lay();
+    if (this.age > this.grownAt) this.laidGate.settle();
+  }
+
+  /** Lays the brook as it stands at this age; its motion runs after on the view's clock. */
+  private lay(): void {
+    const model = this.model;
+    const meshes = [this.body, this.flow, this.rocks, this.sparkle];
+    for (const mesh of meshes) mesh.begin();
+    if (model) {
       const count = this.reducedMotion ? model.samples.length : reachedCount(model.samples, this.age, growth.lag);
-      if (count !== this.reached.length || (count > 0 && this.reached[0] !== model.samples[0]))
-        this.reached = count === model.samples.length ? model.samples : model.samples.slice(0, count);
-      this.drawBody(model);
-      if (this.reducedMotion || this.age > settledAt) this.bodyGate.settle();
+      this.reached = count === model.samples.length ? model.samples : model.samples.slice(0, count);
+      if (this.reached.length > 0) {
+        this.layBody(model);
+        this.layCarried(model);
+        this.layStones(model);
+        if (model.spring) this.laySpring(model.spring);
+        if (!this.reducedMotion && this.age <= model.samples[model.samples.length - 1].time + growth.settle) this.laySplash();
+      }
     }
-    const t = this.reducedMotion ? 0 : this.age / 1000;
-    const splashing = this.reached.length > 0 && !this.reducedMotion && this.age <= settledAt && this.drawSplash();
-    if (!splashing) for (const drop of this.splashLayer.children) drop.visible = false;
-    this.sparkle.visible = this.reached.length > 0;
-    if (this.reached.length === 0) {
-      for (const piece of this.carriedPieces) piece.visible = false;
-      return;
-    }
-    this.drawCarried(model, t);
-    this.drawStones(model, t);
-    if (model.spring) this.drawSpring(model.spring, t);
+    for (const mesh of meshes) mesh.end();
   }
 
   private half(s: BandSample): number {
@@ -440,10 +439,8 @@ export class StreamView extends LivingView {
     return s.radius * easedGrowth(this.age, s.time, growth.time, growth.lag);
   }
 
-  private drawBody(model: StreamModel): void {
-    const g = this.body;
-    g.clear();
-    if (this.reached.length === 0) return;
+  private layBody(model: StreamModel): void {
+    const g = this.drawing.clear();
     for (const ribbon of ribbons) {
       const band = this.band.take(this.reached.length);
       for (let i = 0; i < this.reached.length; i++)
@@ -453,14 +450,18 @@ export class StreamView extends LivingView {
         alpha: ribbon.alpha + ribbon.fullAlpha * (1 - model.thin),
       });
     }
-    if (this.reached.length < 2) return;
-    for (const side of [-1, 1]) {
-      traceOffsetLine(
-        g,
-        offsetPoints(this.reached, (i) => side * bank.at * this.half(this.reached[i])),
-      );
-      g.stroke({ color: bank.colour, width: bank.width, alpha: bank.alpha, cap: 'round' });
+    if (this.reached.length >= 2) {
+      for (const side of [-1, 1]) {
+        if (
+          traceOffsetLine(
+            g,
+            offsetPoints(this.reached, (i) => side * bank.at * this.half(this.reached[i])),
+          )
+        )
+          g.stroke({ color: bank.colour, width: bank.width, alpha: bank.alpha, cap: 'round' });
+      }
     }
+    layDrawing(this.body, g);
   }
 
   /** Laps the carried items can reach on the whole brook. */
@@ -471,82 +472,9 @@ export class StreamView extends LivingView {
     return laps;
   }
 
-  /** One piece per lap for each riffle and bubble, in drawing order: lap by lap, riffles before bubbles. */
-  private makeCarried(model: StreamModel): void {
-    const perLap = model.riffles.length + model.bubbles.length;
-    const total = this.lapsOf(model) * perLap;
-    while (this.carriedPieces.length > total) destroyOwned(this.carriedPieces.pop()!);
-    while (this.carriedPieces.length < total) this.carriedPieces.push(this.flow.addChild(new Graphics()));
-    // Shapes are drawn again only when the model is rebuilt: the items change with it.
-    this.carriedPieces.forEach((piece, j) => {
-      const i = j % perLap;
-      piece.clear();
-      if (i < model.riffles.length) drawRiffleShape(piece, model.riffles[i]);
-      else drawBubbleShape(piece, model.bubbles[i - model.riffles.length]);
-    });
-    const glints = this.lapsOf(model) * model.glints.length;
-    const layer = this.glintLayer;
-    while (layer.children.length > glints) destroyOwned(layer.children[layer.children.length - 1]);
-    while (layer.children.length < glints)
-      layer.addChild(new CrossMesh({ width: glintLook.width, colour: glintLook.colour, ends: 'square' }));
-  }
-
-  /** A tap's spring: its rings, lines round circles, then its bubbles, pieces drawn once; none for a line. */
-  private makeSpring(model: StreamModel): void {
-    const layer = this.springLayer;
-    const made = layer.children.length > 0;
-    if (made === (model.spring !== null)) return;
-    if (made) {
-      layer.removeChildren().forEach(destroyOwned);
-      return;
-    }
-    const p = pool;
-    for (let k = 0; k < p.rings; k++)
-      layer.addChild(new LineMesh(1, p.ringPoints, { width: p.ringWidth, colour: p.ringColour, ends: 'closed' }));
-    for (let k = 0; k < p.bubbles; k++)
-      layer.addChild(
-        new Graphics()
-          .circle(0, 0, p.bubbleRadius)
-          .fill({ color: bubbleLook.fill })
-          .stroke({ color: bubbleLook.outline, width: bubbleLook.outlineWidth }),
-      );
-  }
-
-  private drawCarried(model: StreamModel, t: number): void {
-    const head = this.reached[this.reached.length - 1].distance;
+  /** Where an item of lap `l` is at fraction `e` of it; null where it does not show. */
+  private carriedPlace(item: CarriedItem, l: number, e: number, head: number): CarriedPlace | null {
     const c = carried;
-    const perLap = model.riffles.length + model.bubbles.length;
-    const laps = this.carriedPieces.length / perLap;
-    for (let l = 0; l < laps; l++) {
-      const reaches = l * c.period < head;
-      for (let i = 0; i < perLap; i++) {
-        const piece = this.carriedPieces[l * perLap + i];
-        const riffle = i < model.riffles.length;
-        const item = riffle ? model.riffles[i] : model.bubbles[i - model.riffles.length];
-        const s = reaches ? this.carriedAt(model, item, riffle ? itemRates.riffle : itemRates.bubble, l, head, t) : null;
-        piece.visible = s !== null;
-        if (!s) continue;
-        piece.position.set(this.carriedX, this.carriedY);
-        // A riffle's own x runs along the band's tangent (ny, -nx), its y along the normal.
-        if (riffle) piece.rotation = Math.atan2(-s.nx, s.ny);
-        piece.alpha = this.carriedFade;
-      }
-      for (let i = 0; i < model.glints.length; i++) {
-        const cross = this.glintLayer.children[l * model.glints.length + i] as CrossMesh;
-        const item = model.glints[i];
-        cross.visible = reaches && this.carriedAt(model, item, itemRates.glint, l, head, t) !== null && this.layGlint(cross, item, t);
-      }
-    }
-  }
-
-  private carriedX = 0;
-  private carriedY = 0;
-  private carriedFade = 0;
-
-  /** Where a carried item of a lap is now (in carriedX, carriedY, carriedFade): its band sample, or null when it does not show. */
-  private carriedAt(model: StreamModel, item: CarriedItem, k: number, l: number, head: number, t: number): BandSample | null {
-    const c = carried;
-    const e = cycle(item.slot + (t * model.flow * item.rate * k) / c.period, 1);
     const along = (l + e) * c.period;
     if (along > head - c.headGap) return null;
     const s = bandSampleInto(this.reached, along, brookEmptyMessage, this.scratch);
@@ -555,33 +483,98 @@ export class StreamView extends LivingView {
     const across = (cycle(item.lane + c.laneStep * l, 1) * 1.6 - 0.8) * half;
     const fade = Math.min(1, e / c.fadeEnds, (1 - e) / c.fadeEnds, (head - along) / c.fadeHead);
     if (fade <= 0) return null;
-    this.carriedX = s.x + s.nx * across;
-    this.carriedY = s.y + s.ny * across;
-    this.carriedFade = fade;
-    return s;
+    // The item's own x runs along the band's tangent (ny, -nx), its y along the normal.
+    return { x: s.x + s.nx * across, y: s.y + s.ny * across, angle: Math.atan2(-s.nx, s.ny), fade };
   }
 
-  /** Lays a glint's cross at the carried place; false when it does not flash now. */
-  private layGlint(cross: CrossMesh, item: CarriedItem, t: number): boolean {
+  /**
+   * Riffles and bubbles lap by lap (riffles first), then the glints: each item is laid once a
+   * step of its lap, travelling straight over its step while its turn comes round; under reduced
+   * motion each stands where its lap starts it.
+   */
+  private layCarried(model: StreamModel): void {
+    const head = this.reached[this.reached.length - 1].distance;
+    const laps = this.lapsOf(model);
+    for (let l = 0; l < laps; l++) {
+      if (l * carried.period >= head) continue;
+      model.riffles.forEach((item, i) => this.layItem(model, item, itemRates.riffle, l, head, this.riffleShapes[i], true));
+      model.bubbles.forEach((item, i) => this.layItem(model, item, itemRates.bubble, l, head, this.bubbleShapes[i], false));
+    }
+    for (let l = 0; l < laps; l++) {
+      if (l * carried.period >= head) continue;
+      for (const item of model.glints) this.layGlint(model, item, l, head);
+    }
+  }
+
+  /** Turns of an item's lap a second. */
+  private lapRate(model: StreamModel, item: CarriedItem, k: number): number {
+    return (model.flow * item.rate * k) / carried.period;
+  }
+
+  private layItem(model: StreamModel, item: CarriedItem, k: number, l: number, head: number, shapes: BuiltShape[], turned: boolean): void {
+    const m = this.placement;
+    const place = (at: CarriedPlace) =>
+      m
+        .identity()
+        .rotate(turned ? at.angle : 0)
+        .translate(at.x, at.y);
+    if (this.reducedMotion) {
+      const at = this.carriedPlace(item, l, item.slot, head);
+      if (at) layShapes(this.flow, shapes, stillLook, place(at), at.fade);
+      return;
+    }
+    const rate = turn * this.lapRate(model, item, k);
+    for (let j = 0; j < lapSteps; j++) {
+      const at = this.carriedPlace(item, l, j / lapSteps, head);
+      const to = this.carriedPlace(item, l, (j + 1) / lapSteps, head);
+      if (!at) continue;
+      const move: [number, number] = to ? [to.x - at.x, to.y - at.y] : [0, 0];
+      // Step j shows while the lap's fraction runs through it: a flow over a fifteenth of its turn.
+      const look: MotionLook = { motion: 'flow', rate, phase: turn * (item.slot - j / lapSteps), power: lapSteps, gain: sharp, move };
+      layShapes(this.flow, shapes, look, place(at), at.fade);
+    }
+  }
+
+  /** A glint's cross carried as the other items are, flashing on its own clock. */
+  private layGlint(model: StreamModel, item: CarriedItem, l: number, head: number): void {
     const g = glintLook;
-    const strength = this.reducedMotion
-      ? g.still
-      : Math.max(0, Math.sin(t * (g.rateBase + g.rateScale * item.rate) + item.phase)) ** g.power;
-    if (strength <= 0) return false;
-    const reach = g.reach * item.size * strength;
-    cross.layCross(this.carriedX, this.carriedY, reach);
-    cross.alpha = this.carriedFade * strength;
-    return true;
+    const reach = g.reach * item.size;
+    if (this.reducedMotion) {
+      const at = this.carriedPlace(item, l, item.slot, head);
+      if (at)
+        this.sparkle.addShaped(glintCross, at.x, at.y, g.colour, at.fade, {
+          motion: 'still',
+          sizeBase: reach * g.still,
+          still: g.still,
+          gain: 1,
+        });
+      return;
+    }
+    const rate = turn * this.lapRate(model, item, itemRates.glint);
+    for (let j = 0; j < lapSteps; j++) {
+      const at = this.carriedPlace(item, l, j / lapSteps, head);
+      const to = this.carriedPlace(item, l, (j + 1) / lapSteps, head);
+      if (!at) continue;
+      const look: MotionLook = {
+        motion: 'carry',
+        rate,
+        phase: turn * (item.slot - j / lapSteps),
+        power: lapSteps,
+        swing: [g.rateBase + g.rateScale * item.rate, item.phase, g.power],
+        move: to ? [to.x - at.x, to.y - at.y] : [0, 0],
+        sizeBase: 0,
+        sizeGrowth: reach,
+      };
+      this.sparkle.addShaped(glintCross, at.x, at.y, g.colour, at.fade, look);
+    }
   }
 
-  private drawStones(model: StreamModel, t: number): void {
+  private layStones(model: StreamModel): void {
     const look = stoneLook;
-    for (let i = 0; i < model.stones.length; i++) {
-      const stone = model.stones[i];
-      const piece = this.stonePieces.all[i];
+    const head = this.reached[this.reached.length - 1].distance;
+    for (const stone of model.stones) {
       const grown = clamp((this.age - stone.bornAt) / look.popTime);
-      piece.visible = (this.reducedMotion || grown > 0) && stone.distance <= this.reached[this.reached.length - 1].distance;
-      if (!piece.visible) continue;
+      if (!((this.reducedMotion || grown > 0) && stone.distance <= head)) continue;
       const pop = this.reducedMotion ? 1 : easeOutBack(grown, look.overshoot);
       const s = bandSampleInto(this.reached, stone.distance, brookEmptyMessage, this.scratch);
       const half = this.half(s);
@@ -591,44 +584,60 @@ export class StreamView extends LivingView {
       const ty = -s.nx;
       const angle = Math.atan2(ty, tx);
       const size = stone.size * pop;
-      // Wakes trail downstream on each side, a foam dot running down each.
+      // Wakes trail downstream on each side, swelling at their far ends, a foam dot running down each.
       const wakeLength = look.wakeBase + look.wakeSize * stone.size;
-      const swell = 1 + look.wakeWave * Math.sin(look.wakeRate * t + stone.phase);
-      const foam = cycle(0.8 * t + stone.phase / (2 * Math.PI), 1);
       const behind = look.wakeBehind * stone.size;
+      const still = this.reducedMotion;
+      const swell = still ? 1 + look.wakeWave * Math.sin(stone.phase) : 1;
+      const foam = still ? cycle(stone.phase / (2 * Math.PI), 1) : 0;
       for (let k = 0; k < 2; k++) {
         const side = 2 * k - 1;
         const spread = side * look.spreadBase * stone.size;
-        const widen = side * (look.spreadSize * stone.size + look.spreadPlus) * swell;
-        // A wake runs straight from its start to its end; its foam dot is at its place along it.
-        for (let end = 0; end < 2; end++) {
-          piece.ends[2 * end] = x + tx * (behind + wakeLength * end) + s.nx * (spread + widen * end);
-          piece.ends[2 * end + 1] = y + ty * (behind + wakeLength * end) + s.ny * (spread + widen * end);
-        }
-        piece.wakes.lay(k, piece.ends);
-        const dot = piece.foam[k];
-        dot.position.set(
-          x + tx * (behind + wakeLength * foam) + s.nx * (spread + widen * foam),
-          y + ty * (behind + wakeLength * foam) + s.ny * (spread + widen * foam),
+        const widen = side * (look.spreadSize * stone.size + look.spreadPlus);
+        const x0 = x + tx * behind + s.nx * spread;
+        const y0 = y + ty * behind + s.ny * spread;
+        const x1 = x + tx * (behind + wakeLength) + s.nx * (spread + widen * swell);
+        const y1 = y + ty * (behind + wakeLength) + s.ny * (spread + widen * swell);
+        const g = this.drawing.clear();
+        g.moveTo(x0, y0)
+          .lineTo(x1, y1)
+          .stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.wakeAlpha * pop, cap: 'square' });
+        const sway: MotionLook = still
+          ? stillLook
+          : { motion: 'sway', rate: look.wakeRate, phase: stone.phase, move: [s.nx * widen * look.wakeWave, s.ny * widen * look.wakeWave] };
+        // The far end swells: the push weighs each vertex by how far down the wake it lies.
+        const length2 = (x1 - x0) ** 2 + (y1 - y0) ** 2;
+        layShapes(this.rocks, builtShapes(g), sway, undefined, 1, (px, py) =>
+          clamp(((px - x0) * (x1 - x0) + (py - y0) * (y1 - y0)) / Math.max(1e-9, length2)),
         );
-        dot.alpha = look.foamAlpha * (1 - foam) * pop;
+        const foamLook: MotionLook = still
+          ? stillLook
+          : { motion: 'ramp', rate: 0.8 * turn, phase: stone.phase, gain: -1, bias: 1, move: [x1 - x0, y1 - y0] };
+        this.rocks.addShaped(
+          foamDisc,
+          x0 + (x1 - x0) * foam,
+          y0 + (y1 - y0) * foam,
+          look.wakeColour,
+          look.foamAlpha * pop * (still ? 1 - foam : 1),
+          foamLook,
+          look.foamRadius,
+        );
       }
-      piece.wakes.alpha = look.wakeAlpha * pop;
-      // The trail dots, the eddy and the rock stand still once popped in and once the water round it has grown.
-      if (!piece.drawn.changed(pop, x, y, angle)) continue;
-      const eddy = piece.eddy.clear();
+      // The trail dots, the eddy and the rock.
+      const g = this.drawing.clear();
       for (let k = 1; k <= look.trailDots; k++) {
         const along = look.wakeBehind * stone.size + 4 * k;
-        eddy
-          .circle(x + tx * along, y + ty * along, look.foamRadius * (1 - 0.2 * k))
-          .fill({ color: look.wakeColour, alpha: look.foamAlpha * pop });
+        g.circle(x + tx * along, y + ty * along, look.foamRadius * (1 - 0.2 * k)).fill({
+          color: look.wakeColour,
+          alpha: look.foamAlpha * pop,
+        });
       }
       const ahead = look.eddyAhead * stone.size;
       const ex = x - tx * ahead;
       const ey = y - ty * ahead;
-      eddy.moveTo(ex + stone.size * Math.cos(angle + Math.PI / 2), ey + stone.size * Math.sin(angle + Math.PI / 2));
-      eddy.arc(ex, ey, stone.size, angle + Math.PI / 2, angle + (3 * Math.PI) / 2);
-      eddy.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.eddyAlpha * pop });
+      g.moveTo(ex + stone.size * Math.cos(angle + Math.PI / 2), ey + stone.size * Math.sin(angle + Math.PI / 2));
+      g.arc(ex, ey, stone.size, angle + Math.PI / 2, angle + (3 * Math.PI) / 2);
+      g.stroke({ color: look.wakeColour, width: look.wakeWidth, alpha: look.eddyAlpha * pop });
       const rock = (scale: number, dx = 0, dy = 0) => {
         const outline = ovalPoints(0, 0, size * scale, size * scale * stone.squash, 0, look.corners);
         const points: number[] = [];
@@ -640,55 +649,62 @@ export class StreamView extends LivingView {
         }
         return points;
       };
-      const body = piece.body.clear();
-      body.poly(rock(look.halo)).fill({ color: 0xffffff, alpha: look.haloAlpha * Math.min(1, pop) });
-      body.poly(rock(1)).fill({ color: stone.tone });
-      body.poly(rock(0.7, 0.2 * size, 0.25 * size)).fill({ color: mixColour(stone.tone, look.shadeToward, look.shadeShare), alpha: 0.6 });
-      body
-        .ellipse(x - 0.3 * size, y - 0.3 * size * stone.squash, 0.35 * size, 0.2 * size)
-        .fill({ color: 0xffffff, alpha: look.highlightAlpha });
+      g.poly(rock(look.halo)).fill({ color: 0xffffff, alpha: look.haloAlpha * Math.min(1, pop) });
+      g.poly(rock(1)).fill({ color: stone.tone });
+      g.poly(rock(0.7, 0.2 * size, 0.25 * size)).fill({ color: mixColour(stone.tone, look.shadeToward, look.shadeShare), alpha: 0.6 });
+      g.ellipse(x - 0.3 * size, y - 0.3 * size * stone.squash, 0.35 * size, 0.2 * size).fill({
+        color: 0xffffff,
+        alpha: look.highlightAlpha,
+      });
+      layDrawing(this.rocks, g);
     }
   }
 
-  private drawSpring(spring: NonNullable<StreamModel['spring']>, t: number): void {
+  /** A tap's spring: two rings spreading as wakes, then three bubbles rising and fading. */
+  private laySpring(spring: NonNullable<StreamModel['spring']>): void {
     const p = pool;
-    const pieces = this.springLayer.children;
+    const still = this.reducedMotion;
     for (let k = 0; k < p.rings; k++) {
-      const q = this.reducedMotion ? 0.5 : cycle(p.ringRate * t + k / p.rings, 1);
-      const ring = pieces[k] as LineMesh;
-      const radius = Math.max(0.1, spring.radius * q);
-      ring.layEllipse(0, spring.x, spring.y, radius, radius);
-      ring.alpha = p.ringAlpha * (1 - q);
+      const look: MotionLook = still
+        ? { motion: 'still', sizeBase: Math.max(0.1, spring.radius * 0.5) }
+        : { motion: 'wake', rate: turn * p.ringRate, phase: (turn * k) / p.rings, sizeBase: 0, sizeGrowth: spring.radius };
+      this.sparkle.addShaped(springRing, spring.x, spring.y, p.ringColour, p.ringAlpha * (still ? 0.5 : 1), look, p.ringWidth / 2);
     }
     for (let k = 0; k < p.bubbles; k++) {
-      const q = this.reducedMotion ? 0.4 : cycle(p.bubbleRate * t + k / p.bubbles, 1);
-      const bubble = pieces[p.rings + k];
-      bubble.position.set(
-        spring.x + spring.radius * 0.4 * Math.cos(2.1 * k),
-        spring.y + spring.radius * 0.3 - p.bubbleRise * spring.radius * q,
-      );
-      bubble.alpha = 1 - q;
+      const rise = p.bubbleRise * spring.radius;
+      const q = still ? 0.4 : 0;
+      const look: MotionLook = still
+        ? stillLook
+        : { motion: 'ramp', rate: turn * p.bubbleRate, phase: (turn * k) / p.bubbles, gain: -1, bias: 1, move: [0, -rise] };
+      const m = this.placement
+        .identity()
+        .translate(spring.x + spring.radius * 0.4 * Math.cos(2.1 * k), spring.y + spring.radius * 0.3 - rise * q);
+      layShapes(this.sparkle, this.springBubble, look, m, still ? 1 - q : 1);
     }
   }
 
-  /** The splash at the head, its drops moved, shrunk and faded; false when none is thrown now. */
-  private drawSplash(): boolean {
+  /** The splash at the head, its drops moved, shrunk and faded, while the brook is drawn. */
+  private laySplash(): void {
     const newest = this.reached[this.reached.length - 1];
     const q = (this.age - newest.time) / splash.time;
-    if (q < 0 || q > 1) return false;
+    if (q < 0 || q > 1) return;
     const tx = newest.ny;
     const ty = -newest.nx;
     for (let k = 0; k < splash.drops; k++) {
       const out = (k - 1) * splash.spread * q;
-      const drop = this.splashLayer.children[k];
-      drop.visible = true;
-      drop.position.set(
+      this.sparkle.addShaped(
+        splashDisc,
         newest.x + tx * splash.reach * q + newest.nx * out,
         newest.y + ty * splash.reach * q + newest.ny * out - splash.hop * Math.sin(Math.PI * q),
+        splash.colour,
+        splash.alpha * (1 - q),
+        stillLook,
+        splash.radius * (1 - q / 2),
       );
-      drop.scale.set(1 - q / 2);
-      drop.alpha = 1 - q;
     }
-    return true;
+  }
+
+  protected override release(): void {
+    this.drawing.destroy();
   }
 }

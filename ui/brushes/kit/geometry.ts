@@ -184,7 +184,7 @@ export function unfoldedLine(points: readonly number[]): readonly number[] {
 }
 
 /** Adds an offset line (see `unfoldedLine`) to a graphic; false when it has fewer than two points. */
-export function traceOffsetLine(graphic: Graphics, points: readonly number[]): boolean {
+export function traceOffsetLine(graphic: Drawing, points: readonly number[]): boolean {
   const line = unfoldedLine(points);
   if (line.length < 4) return false;
   graphic.moveTo(line[0], line[1]);

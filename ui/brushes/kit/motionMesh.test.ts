@@ -151,6 +151,16 @@ describe('motion meshes', () => {
       [3 * Math.sin((2.9 / 3.7) * (Math.PI / 2) + 1), -2 * Math.sin((2.9 / 3.7) * (Math.PI / 2) + 1)],
       1,
     ],
+    [
+      'a carried glint halfway along its travel, flashing on its own clock',
+      { motion: 'carry', power: 2, swing: [Math.PI / 6, 0, 2] },
+      0.25,
+      [1.5, -1],
+      1,
+    ],
+    ['a carried glint past its travel, hidden', { motion: 'carry', power: 5, swing: [Math.PI / 2, 0, 1] }, -1, [3, -2], 1],
+    ['a carried streak shimmering as a pulse', { motion: 'carry', power: 2, swing: [Math.PI / 6, 0, 0] }, 0.75, [1.5, -1], 1],
+    ['a pair pushes along each axis by a wave of its own rate', { motion: 'pair', swing: [Math.PI / 4, 0, 0] }, 1, [3, -Math.SQRT2], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -163,6 +173,25 @@ describe('motion meshes', () => {
     // Standing still: no push, the still strength.
     expect(motionOffset(look, 1, true)).toEqual([0, 0]);
     expect(motionStrength(look, 1, true)).toBe(0);
+  });
+
+  test('a piece laid with phases and axes of its own a vertex keeps the look for the rest', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    const look: MotionLook = { motion: 'pair', rate: 0.2, phase: 1, swing: [0.3, 2, 0], move: [5, 6] };
+    mesh.begin();
+    mesh.addTriangles([0, 0, 1, 0, 0, 1], [0, 1, 2], 0xffffff, 1, look, undefined, undefined, {
+      phases: [0, 0, 0.5, 0.25, 1, 1],
+      axes: [1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8],
+    });
+    mesh.addTriangles([0, 0, 1, 0, 0, 1], [0, 1, 2], 0xffffff, 1, look);
+    mesh.end();
+    const { aWave, aSwing, aMove } = mesh.laid();
+    expect([0, 1, 2, 3, 4, 5].map((v) => aWave[4 * v + 1])).toEqual([1, 1.5, 2, 1, 1, 1]);
+    expect([0, 1, 2, 3].map((v) => aSwing[4 * v + 1])).toEqual([2, 2.25, 3, 2]);
+    expect(Array.from(aMove.subarray(0, 16))).toEqual([1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 5, 0, 0, 6]);
+    mesh.destroy();
+    clock.destroy();
   });
 
   test.each([
@@ -391,6 +420,8 @@ describe('leaning in the wind', () => {
 
 /** Brushes whose motion's time moves in steps a second of world time, and how many. */
 const steppedTime: Record<string, number> = { malachite: 14 };
+/** Mud glosses for 15 s after its last point. */
+const settledFrom: Record<string, number> = { mud: 20000 };
 
 describe('settled views of motion meshes', () => {
   test.each([
@@ -433,8 +464,13 @@ describe('settled views of motion meshes', () => {
     'jade',
     'onyx',
     'ruby',
+    'sand',
+    'mud',
+    'stream',
+    'river',
+    'soil',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
-    expectSettledMotionMeshes(material, 9000, steppedTime[material]),
+    expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );
 
   // A gale along the fixture stroke.

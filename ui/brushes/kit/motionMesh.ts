@@ -264,7 +264,9 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
    * Lays a piece of its own triangles: `points` as x, y pairs (where they stand at the motion's
    * largest size), `triangles` indexing them; each vertex's push weighted by `weights` (1 without)
    * and its offset that the motion's size scales given by `scaled` (none without), in a colour
-   * faded by `alpha`, moving by `look`.
+   * faded by `alpha`, moving by `look`. A vertex may take phases of its own (`phases`: two a
+   * vertex, added to the look's phase and its swing's) and axes of its own (`axes`: four a vertex,
+   * in place of the look's), so that a wave runs along the piece.
    */
   addTriangles(
     points: ArrayLike<number>,
@@ -274,6 +276,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     look: MotionLook,
     weights?: ArrayLike<number>,
     scaled?: ArrayLike<number>,
+    own?: { readonly phases?: ArrayLike<number>; readonly axes?: ArrayLike<number> },
   ): void {
     const n = points.length / 2;
     if (n === 0) return;
@@ -286,6 +289,20 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       offsets[2 * first + k] = scaled ? scaled[k] : 0;
     }
     this.lookAt(first, n, colour, alpha, look, weights);
+    if (own) this.ownAt(first, n, own.phases, own.axes);
+  }
+
+  /** Adds vertices' own phases to the laid ones and lays their own axes. */
+  private ownAt(first: number, n: number, phases?: ArrayLike<number>, axes?: ArrayLike<number>): void {
+    const d = this.data;
+    for (let k = 0; k < n; k++) {
+      const v = first + k;
+      if (phases) {
+        d.aWave[4 * v + 1] += phases[2 * k];
+        d.aSwing[4 * v + 1] += phases[2 * k + 1];
+      }
+      if (axes) for (let j = 0; j < 4; j++) d.aMove[4 * v + j] = axes[4 * k + j];
+    }
   }
 
   /** Lays a convex polygon (x, y pairs) as a piece of its own, a fan from its first corner. */

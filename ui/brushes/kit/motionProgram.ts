@@ -47,6 +47,13 @@ import { gust, gustAt } from '../../surface/windField';
  *   `swing` (a, b, c, d): a piece flying a loop of two waves while it beats on its own (a
  *   butterfly's wings open and close); with a `power` of ±1 its strength is -1 (hidden below a
  *   `from` of -½) while cos(a t + b) has the other sign, so it shows facing one way (0: either).
+ * - `pair`: v 1, push (sin θ, sin θ₂) across the two axes of `move`, θ₂ from its `swing`'s rate and
+ *   phase: two slow waves of their own rates (a bank's two edges wobbling); laid with phases and
+ *   axes a vertex (`addTriangles`), a wave running along a line.
+ * - `carry`: push g as `flow`'s (its `power` the turns of its travel), shown while g < 1 (v -1
+ *   after), v max(0, sin θ₂)^s with θ₂ and s its `swing`'s rate, phase and share (a glint flashing
+ *   on a clock of its own while it is carried along), or with no share the pulse ½ + ½ sin θ₂ (a
+ *   streak's shimmer).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -74,6 +81,8 @@ export const motions = {
   rise: 20,
   spark: 21,
   flutter: 22,
+  pair: 23,
+  carry: 24,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -134,7 +143,8 @@ export interface MotionLook {
   readonly hue?: { readonly turn: number; readonly turns: number; readonly pure: number };
   /**
    * A sway's second sine: rate (radians a second), phase, and its share of the first's push, so
-   * a piece swings by a sum of two waves; a spark's wiggle (a, b); a flutter's two waves (a, b, c, d).
+   * a piece swings by a sum of two waves; a spark's wiggle (a, b); a flutter's two waves (a, b, c, d);
+   * a pair's second wave (its share unused).
    */
   readonly swing?: readonly [number, number, number] | readonly [number, number, number, number];
   /**
@@ -298,6 +308,10 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook, liv
     const v = power * Math.cos(a * lived + b) < 0 ? -1 : Math.abs(Math.cos(t));
     return [v, Math.sin(a * lived + b), Math.sin(c * lived + d)];
   },
+  // The second sine runs on the swing's own clock: see `motionOffset`.
+  pair: (t) => [1, Math.sin(t), 0],
+  // Its strength runs on the swing's own clock: see `motionStrength`.
+  carry: (t, power) => flowOf(fraction(t) * power),
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -322,10 +336,21 @@ const swingOf = (look: MotionLook, seconds: number) => {
   return share * Math.sin(rate * Math.max(0, seconds - (look.bornAt ?? 0)) + phase);
 };
 
+/** A pair's second sine at `seconds`. */
+const secondOf = (look: MotionLook, seconds: number) => {
+  const [rate, phase] = look.swing ?? [0, 0, 0];
+  return Math.sin(rate * Math.max(0, seconds - (look.bornAt ?? 0)) + phase);
+};
+
 /** The strength of a piece at `seconds` of its view's age: the motion the program runs, read on the CPU. */
 export function motionStrength(look: MotionLook, seconds: number, frozen: boolean): number {
   if (frozen) return stillStrength(look);
-  return waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look, livedOf(look, seconds))[0];
+  const v = waves[look.motion](thetaOf(look, seconds), look.power ?? 1, look, livedOf(look, seconds))[0];
+  if (look.motion !== 'carry') return v;
+  const flash = secondOf(look, seconds);
+  const share = look.swing?.[2] ?? 0;
+  if (fraction(thetaOf(look, seconds)) * (look.power ?? 1) >= 1) return -1;
+  return share > 0 ? Math.max(0, flash) ** share : 0.5 + 0.5 * flash;
 }
 
 /** The size a piece's scaled offsets reach at `seconds`. */
@@ -350,7 +375,7 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean,
     return [ax * Math.cos(theta) - by * Math.sin(theta) + dx * bob, ax * Math.sin(theta) + by * Math.cos(theta) + dy * bob];
   const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look, livedOf(look, seconds));
   const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
-  const [px, py] = [wx + swing, wy + swing];
+  const [px, py] = look.motion === 'pair' ? [wx, secondOf(look, seconds)] : [wx + swing, wy + swing];
   return [ax * px + bx * py + dx * bob, ay * px + by * py + dy * bob];
 }
 /** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
@@ -521,6 +546,13 @@ void main() {
     float flight = aSwing.x * lived + aSwing.y;
     v = aLook.w * cos(flight) < 0.0 ? -1.0 : abs(cos(theta));
     push = vec2(sin(flight), sin(aSwing.z * lived + aSwing.w));
+  } else if (motion == ${motions.pair}) {
+    push = vec2(sine, sin(aSwing.x * lived + aSwing.y));
+  } else if (motion == ${motions.carry}) {
+    float g = f * aLook.w;
+    float flash = sin(aSwing.x * lived + aSwing.y);
+    v = g >= 1.0 ? -1.0 : aSwing.z > 0.0 ? (flash > 0.0 ? pow(flash, aSwing.z) : 0.0) : 0.5 + 0.5 * flash;
+    push = vec2(min(g, 1.0));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
