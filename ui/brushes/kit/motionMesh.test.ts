@@ -109,6 +109,21 @@ describe('motion meshes', () => {
     ['a leap a quarter along, up three quarters of its height', { motion: 'leap' }, 0.75, [0.75, -1.5], 1],
     ['a sweep at its peak halfway along, a quarter turn in', { motion: 'sweep', power: 2 }, 1, [1.5, -1], 1],
     ['a sweep over before a quarter turn, at the end of its sweep', { motion: 'sweep', power: 5 }, 0, [3, -2], 1],
+    // f = 0.25 + 0.5 / 2π: along a quarter and a bit, weaving by sin(4 f + 0.5).
+    [
+      'a weave along its first axis and across its second',
+      { motion: 'weave', power: 4, phase: 0.5 },
+      Math.sin(Math.PI * (0.25 + 0.25 / Math.PI)),
+      [3 * (0.25 + 0.25 / Math.PI), -2 * Math.sin(4 * (0.25 + 0.25 / Math.PI) + 0.5)],
+      1,
+    ],
+    [
+      'a sunbeam breathes on two sines, its push standing at its phase',
+      { motion: 'lick', flicker: 'sunbeam', phase: 1 },
+      1 + 0.22 * Math.sin(lickTheta) + 0.1 * Math.sin((1.9 / 0.7) * lickTheta + 1.3 - 1.9 / 0.7),
+      [3 * Math.sin(1), -2 * Math.sin(1)],
+      1,
+    ],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -335,6 +350,8 @@ describe('settled views of motion meshes', () => {
     'jade',
     'onyx',
     'ruby',
+    'moonbeam',
+    'sunbeam',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );

@@ -35,6 +35,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  *   0, push e: a brief flash once a turn, sweeping along `move` as it shows.
  * - `chord`: push u = power x (2f - 1), v √(1 - u²): a chord sweeping across an ellipse once a
  *   turn along `move`, from `power` of its radius before it to as far past, as long as it spans.
+ * - `weave`: v sin(π f), push (f, sin(power x f + phase)): a mote travelling along `move`'s first
+ *   axis once a turn, weaving across its second, fading in and out (motes drifting down a beam).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -58,6 +60,7 @@ export const motions = {
   leap: 16,
   sweep: 17,
   chord: 18,
+  weave: 19,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -72,6 +75,8 @@ export const tongueFlickers = {
   /** A candle on a stand (candelabra, chandelier). */
   taper: { a: 0.08, b: 0.05, c: 2.3, d: -1, sway: 0.7, flare: 0, g: 0, h: 0 },
   oillamp: { a: 0.06, b: 0.04, c: 2.3, d: -0.7, sway: 0.8, flare: 0, g: 0, h: 0 },
+  /** A shaft of sunlight breathing: 1 + 0.22 sin(0.7 s + phase) + 0.1 sin(1.9 s + 1.3 phase), no sway. */
+  sunbeam: { a: 0.22, b: 0.1, c: 1.9 / 0.7, d: 1.3 - 1.9 / 0.7, sway: 0, flare: 0, g: 0, h: 0 },
 } as const;
 export type TongueFlicker = keyof typeof tongueFlickers;
 const flickerRows = Object.values(tongueFlickers);
@@ -91,7 +96,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach; `weave`'s radians of weave over its travel. */
   readonly power?: number;
   /** `lick`'s flicker. */
   readonly flicker?: TongueFlicker;
@@ -184,6 +189,7 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
     const u = power * (2 * fraction(t) - 1);
     return [Math.sqrt(Math.max(0, 1 - u * u)), u, u];
   },
+  weave: (t, power, look) => [Math.sin(Math.PI * fraction(t)), fraction(t), Math.sin(power * fraction(t) + (look.phase ?? 0))],
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -374,6 +380,9 @@ void main() {
     float u = aLook.w * (2.0 * f - 1.0);
     v = sqrt(max(0.0, 1.0 - u * u));
     push = vec2(u);
+  } else if (motion == 19) {
+    v = sin(3.14159265359 * f);
+    push = vec2(f, sin(aLook.w * f + aWave.y));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));

@@ -1,5 +1,7 @@
 import { Container, type Graphics } from 'pixi.js';
-import type { Drawing } from '../kit/drawnPieces';
+import { DrawnBody, type Drawing } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
+import { ValuesGate } from '../kit/redrawGates';
 import { clamp, easeOutCubic, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 
@@ -100,12 +102,43 @@ export function trapezoid(
   return graphic.poly([x - topHalf, top, x + topHalf, top, bottomX + bottomHalf, bottom, bottomX - bottomHalf, bottom]);
 }
 
+/** One of a bright edge's stacked lines. */
+export interface EdgeLine {
+  readonly colour: number;
+  readonly width: number;
+  readonly alpha: number;
+}
+
+/** A bright edge along a stroke's points, laid into a motion mesh again only as the pen reaches more of them. */
+export class BrightEdge {
+  private readonly body: DrawnBody;
+  private readonly reached = new ValuesGate();
+
+  constructor(
+    mesh: MotionMesh,
+    private readonly lines: readonly EdgeLine[],
+  ) {
+    this.body = new DrawnBody(mesh);
+  }
+
+  /** Lays the edge along the first `shown` of `points` when they changed. */
+  follow(points: readonly { readonly x: number; readonly y: number }[], shown: number): void {
+    if (!this.reached.changed(points.length, shown)) return;
+    brightEdge(this.body.drawing, points, shown, this.lines);
+    this.body.lay();
+  }
+
+  destroy(): void {
+    this.body.destroy();
+  }
+}
+
 /** A bright line along the first `shown` points (a dot for one), in stacked widths widest first. */
 export function brightEdge(
-  graphic: Graphics,
+  graphic: Drawing,
   points: readonly { readonly x: number; readonly y: number }[],
   shown: number,
-  lines: readonly { readonly colour: number; readonly width: number; readonly alpha: number }[],
+  lines: readonly EdgeLine[],
 ): void {
   graphic.clear();
   if (shown === 1)
