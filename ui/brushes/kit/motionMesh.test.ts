@@ -118,6 +118,13 @@ describe('motion meshes', () => {
       1,
     ],
     [
+      'a weave widening as it travels',
+      { motion: 'weave', power: 4, phase: 0.5, widen: 1.2 },
+      Math.sin(Math.PI * (0.25 + 0.25 / Math.PI)),
+      [3 * (0.25 + 0.25 / Math.PI), -2 * Math.sin(4 * (0.25 + 0.25 / Math.PI) + 0.5) * (1 + 1.2 * (0.25 + 0.25 / Math.PI))],
+      1,
+    ],
+    [
       'a sunbeam breathes on two sines, its push standing at its phase',
       { motion: 'lick', flicker: 'sunbeam', phase: 1 },
       1 + 0.22 * Math.sin(lickTheta) + 0.1 * Math.sin((1.9 / 0.7) * lickTheta + 1.3 - 1.9 / 0.7),
@@ -352,6 +359,8 @@ describe('settled views of motion meshes', () => {
     'ruby',
     'moonbeam',
     'sunbeam',
+    'bulb',
+    'lamp',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );

@@ -22,7 +22,7 @@ export interface MotionShape {
   readonly indices: readonly number[];
 }
 
-/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength and the phase's fade, hue, a sway's second sine, turn. */
+/** Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still strength and the phase's fade, hue, a sway's second sine and a weave's widening, turn. */
 const layout = [
   ['aPosition', 2],
   ['aScaled', 2],
@@ -353,6 +353,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSwing[4 * v] = swing[0];
       d.aSwing[4 * v + 1] = swing[1];
       d.aSwing[4 * v + 2] = swing[2];
+      d.aSwing[4 * v + 3] = look.widen ?? 0;
       d.aTurn.set(turn, 3 * v);
     }
     this.looks.push(look);

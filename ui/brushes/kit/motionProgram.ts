@@ -35,8 +35,9 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  *   0, push e: a brief flash once a turn, sweeping along `move` as it shows.
  * - `chord`: push u = power x (2f - 1), v √(1 - u²): a chord sweeping across an ellipse once a
  *   turn along `move`, from `power` of its radius before it to as far past, as long as it spans.
- * - `weave`: v sin(π f), push (f, sin(power x f + phase)): a mote travelling along `move`'s first
- *   axis once a turn, weaving across its second, fading in and out (motes drifting down a beam).
+ * - `weave`: v sin(π f), push (f, sin(power x f + phase) x (1 + widen x f)): a mote travelling
+ *   along `move`'s first axis once a turn, weaving across its second ever wider by its `widen`,
+ *   fading in and out (motes drifting down a beam or a cone of light).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -77,6 +78,8 @@ export const tongueFlickers = {
   oillamp: { a: 0.06, b: 0.04, c: 2.3, d: -0.7, sway: 0.8, flare: 0, g: 0, h: 0 },
   /** A shaft of sunlight breathing: 1 + 0.22 sin(0.7 s + phase) + 0.1 sin(1.9 s + 1.3 phase), no sway. */
   sunbeam: { a: 0.22, b: 0.1, c: 1.9 / 0.7, d: 1.3 - 1.9 / 0.7, sway: 0, flare: 0, g: 0, h: 0 },
+  /** A standing lamp's light breathing: 1 + 0.03 sin(1.1 s + phase) + 0.015 sin(2.9 s + 2 phase), no sway. */
+  lamp: { a: 0.03, b: 0.015, c: 2.9 / 1.1, d: 2 - 2.9 / 1.1, sway: 0, flare: 0, g: 0, h: 0 },
 } as const;
 export type TongueFlicker = keyof typeof tongueFlickers;
 const flickerRows = Object.values(tongueFlickers);
@@ -134,6 +137,8 @@ export interface MotionLook {
    * piece's own seconds + `phase`) radians (not while time stands still).
    */
   readonly turn?: { readonly by: number; readonly rate: number; readonly phase: number };
+  /** How much wider a `weave` weaves by the end of its travel: its weave times 1 + widen x f. */
+  readonly widen?: number;
 }
 
 /** The strength a piece stands at while time stands still. */
@@ -189,7 +194,10 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
     const u = power * (2 * fraction(t) - 1);
     return [Math.sqrt(Math.max(0, 1 - u * u)), u, u];
   },
-  weave: (t, power, look) => [Math.sin(Math.PI * fraction(t)), fraction(t), Math.sin(power * fraction(t) + (look.phase ?? 0))],
+  weave: (t, power, look) => {
+    const f = fraction(t);
+    return [Math.sin(Math.PI * f), f, Math.sin(power * f + (look.phase ?? 0)) * (1 + (look.widen ?? 0) * f)];
+  },
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -317,7 +325,7 @@ vec3 hueOf(float turn) {
 void main() {
   // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
   // largest, weight of the push; aMove: the push's two axes; aStill: the strength while frozen and
-  // the phase's fade; aSwing: a sway's second sine (rate, phase, share).
+  // the phase's fade; aSwing: a sway's second sine (rate, phase, share) and a weave's widening.
   float lived = max(0.0, uAge - aWave.z);
   float theta = aWave.x * lived + aWave.y * (aStill.y > 0.0 ? exp(-lived / aStill.y) : 1.0);
   float sine = sin(theta);
@@ -382,7 +390,7 @@ void main() {
     push = vec2(u);
   } else if (motion == 19) {
     v = sin(3.14159265359 * f);
-    push = vec2(f, sin(aLook.w * f + aWave.y));
+    push = vec2(f, sin(aLook.w * f + aWave.y) * (1.0 + aSwing.w * f));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));

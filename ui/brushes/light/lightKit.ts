@@ -1,6 +1,7 @@
 import { Container, type Graphics } from 'pixi.js';
 import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import type { MotionMesh } from '../kit/motionMesh';
+import { motionStrength, type MotionLook, type TongueFlicker } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
 import { clamp, easeOutCubic, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
@@ -26,6 +27,15 @@ export function fixtureSamples(stroke: StrokeRecord, spacing: FixtureSpacing, ca
 /** Live light wavering: 1 + a sin(rate t + phase) + b sin(c rate t + d phase). */
 export function waver(t: number, rate: number, phase: number, a: number, b: number, c: number, d: number): number {
   return 1 + a * Math.sin(rate * t + phase) + b * Math.sin(c * rate * t + d * phase);
+}
+
+/**
+ * Light breathing on a `lick`'s flicker at `rate` from `bornAtMs`, faded by 1 / `crest` (its
+ * strength at its brightest shows at full light); standing at its time 0 while time stands still.
+ */
+export function breathing(flicker: TongueFlicker, rate: number, phase: number, bornAtMs: number, crest: number): MotionLook {
+  const look = { motion: 'lick', flicker, rate, phase, bornAt: bornAtMs / 1000, gain: 1 / crest } as const;
+  return { ...look, still: motionStrength({ ...look, bornAt: 0 }, 0, false) };
 }
 
 /** True when some fixture is younger than `ms` at `age` (ms since the stroke began). */
@@ -90,16 +100,17 @@ export function fixtureState(
 }
 
 /** A closed trapezoid from a top edge (centre, half width) down to a bottom edge. */
-export function trapezoid(
-  graphic: Graphics,
+export function trapezoid<T extends Drawing>(
+  graphic: T,
   x: number,
   top: number,
   topHalf: number,
   bottom: number,
   bottomHalf: number,
   bottomX = x,
-): Graphics {
-  return graphic.poly([x - topHalf, top, x + topHalf, top, bottomX + bottomHalf, bottom, bottomX - bottomHalf, bottom]);
+): T {
+  graphic.poly([x - topHalf, top, x + topHalf, top, bottomX + bottomHalf, bottom, bottomX - bottomHalf, bottom]);
+  return graphic;
 }
 
 /** One of a bright edge's stacked lines. */

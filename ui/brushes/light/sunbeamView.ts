@@ -6,7 +6,7 @@ import { ageClock, LivingView } from '../kit/livingView';
 import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
-import { additiveLayer, BrightEdge, fixtureSamples, lightPool } from './lightKit';
+import { additiveLayer, breathing, BrightEdge, fixtureSamples, lightPool } from './lightKit';
 
 const spacing = { base: 18, speed: 26 };
 const mostShafts = 30;
@@ -76,15 +76,7 @@ function shaftShapes(s: Shaft) {
 const speck = shapesDrawnBy((g) => g.circle(0, 0, 1.1).fill({ color: motes.colour, alpha: 0.8 }));
 
 /** A shaft breathes by (1 + 0.22 sin(0.7 t + phase) + 0.1 sin(1.9 t + 1.3 phase)) / 1.32, at the time 0 under reduced motion. */
-const breathOf = (s: Shaft): MotionLook => ({
-  motion: 'lick',
-  flicker: 'sunbeam',
-  rate: 0.7,
-  phase: s.phase,
-  bornAt: s.bornAt / 1000,
-  gain: 1 / 1.32,
-  still: 1 + 0.22 * Math.sin(s.phase) + 0.1 * Math.sin(1.3 * s.phase),
-});
+const breathOf = (s: Shaft) => breathing('sunbeam', 0.7, s.phase, s.bornAt, 1.32);
 
 /** Mote `k` of `count` drifts down its shaft, weaving across it. */
 const driftOf = (s: Shaft, slant: number, k: number, count: number): MotionLook => {
