@@ -361,6 +361,7 @@ describe('settled views of motion meshes', () => {
     'sunbeam',
     'bulb',
     'lamp',
+    'streetlamp',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );
