@@ -362,6 +362,7 @@ describe('settled views of motion meshes', () => {
     'bulb',
     'lamp',
     'streetlamp',
+    'glowstick',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );
