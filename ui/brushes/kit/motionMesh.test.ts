@@ -363,6 +363,7 @@ describe('settled views of motion meshes', () => {
     'lamp',
     'streetlamp',
     'glowstick',
+    'chandelier',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );

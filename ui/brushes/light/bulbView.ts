@@ -3,10 +3,9 @@ import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '..
 import type { StrokeRecord } from '../../document/types';
 import { layDrawing, layShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import type { MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
-import { additiveLayer, glowDiscs, someYounger } from './lightKit';
+import { additiveLayer, glowDiscs, hangingSway, someYounger } from './lightKit';
 
 const mostBulbs = 60;
 const bornDelay = 50;
@@ -105,15 +104,8 @@ function bulbShapes(bulb: Bulb) {
 }
 
 /** A bulb's idle sway about the point it hangs from: 0.05 sin(1.1 t + sway) + 0.015 sin(2.3 t + 2 sway) radians. */
-const swayOf = (bulb: Bulb): MotionLook => ({
-  motion: 'sway',
-  rate: 1.1,
-  phase: bulb.sway,
-  bornAt: bulb.bornAt / 1000,
-  move: [0.05, 0],
-  pivot: [bulb.x, bulb.y],
-  swing: [2.3, 2 * bulb.sway, 0.3],
-});
+const swayOf = (bulb: Bulb) =>
+  hangingSway({ x: bulb.x, y: bulb.y, rate: 1.1, phase: bulb.sway, bornAt: bulb.bornAt, swing: [2.3, 2 * bulb.sway, 0.3] });
 
 /** The idle sway at the time 0, where a bulb hangs while time stands still. */
 const stillSway = (bulb: Bulb) => 0.05 * Math.sin(bulb.sway) + 0.015 * Math.sin(2 * bulb.sway);

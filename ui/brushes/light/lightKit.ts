@@ -38,6 +38,27 @@ export function breathing(flicker: TongueFlicker, rate: number, phase: number, b
   return { ...look, still: motionStrength({ ...look, bornAt: 0 }, 0, false) };
 }
 
+/** Where a hanging piece hangs from and how it idly sways there: 0.05 sin(rate t + phase) radians, plus `swing` (a second sine). */
+export interface Hanging {
+  readonly x: number;
+  readonly y: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly bornAt: number;
+  readonly swing?: readonly [number, number, number];
+}
+
+/** A hanging piece's idle sway, turning it about where it hangs (`bornAt` in ms). */
+export const hangingSway = ({ x, y, rate, phase, bornAt, swing }: Hanging): MotionLook => ({
+  motion: 'sway',
+  rate,
+  phase,
+  bornAt: bornAt / 1000,
+  move: [0.05, 0],
+  pivot: [x, y],
+  swing,
+});
+
 /** True when some fixture is younger than `ms` at `age` (ms since the stroke began). */
 export function someYounger(fixtures: readonly { readonly bornAt: number }[], age: number, ms: number): boolean {
   for (let i = 0; i < fixtures.length; i++) if (age - fixtures[i].bornAt < ms) return true;
