@@ -124,6 +124,12 @@ describe('motion meshes', () => {
       [3 * (0.25 + 0.25 / Math.PI), -2 * Math.sin(4 * (0.25 + 0.25 / Math.PI) + 0.5) * (1 + 1.2 * (0.25 + 0.25 / Math.PI))],
       1,
     ],
+    // A turn of 4 s: a quarter turn is 1 s in, decaying.
+    ['a strobe burst decaying a second into its turn', { motion: 'burst', burst: 'strobe' }, Math.exp(-(1 - 0.16) / 0.42), [0, 0], 1],
+    // 0.1 s in: smoothstep(0.625).
+    ['a flash burst rising', { motion: 'burst', burst: 'flash', phase: -Math.PI / 2 + 0.05 * Math.PI }, 0.625 ** 2 * 1.75, [0, 0], 1],
+    // A turn of 8 s, 2 s in.
+    ['a burst over before its turn ends', { motion: 'burst', burst: 'strobe', rate: Math.PI / 4, phase: Math.PI / 4 }, 0, [0, 0], 1],
     [
       'a sunbeam breathes on two sines, its push standing at its phase',
       { motion: 'lick', flicker: 'sunbeam', phase: 1 },
@@ -364,6 +370,7 @@ describe('settled views of motion meshes', () => {
     'streetlamp',
     'glowstick',
     'chandelier',
+    'strobe',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );

@@ -38,6 +38,8 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  * - `weave`: v sin(π f), push (f, sin(power x f + phase) x (1 + widen x f)): a mote travelling
  *   along `move`'s first axis once a turn, weaving across its second ever wider by its `widen`,
  *   fading in and out (motes drifting down a beam or a cone of light).
+ * - `burst`: at s seconds into each turn, v smoothstep(s / rise) while rising, then
+ *   e^(-(s - rise) / decay) until it ends, 0 after: a lamp firing once a turn, on one of `burstShapes`.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -62,6 +64,7 @@ export const motions = {
   sweep: 17,
   chord: 18,
   weave: 19,
+  burst: 20,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -85,6 +88,24 @@ export type TongueFlicker = keyof typeof tongueFlickers;
 const flickerRows = Object.values(tongueFlickers);
 const flickerNames = Object.keys(tongueFlickers) as TongueFlicker[];
 
+/** The bursts a `burst` takes, named by its look's `burst`: seconds it rises over, its decay constant, and when it has ended. */
+export const burstShapes = {
+  strobe: { rise: 0.16, decay: 0.42, end: 1.42 },
+  flash: { rise: 0.16, decay: 0.45, end: 1.7 },
+} as const;
+export type BurstShape = keyof typeof burstShapes;
+const burstNames = Object.keys(burstShapes) as BurstShape[];
+
+/** A burst's strength `seconds` into it: a smoothstep rise, then an exponential fall, 0 once ended. */
+export function burstAt(
+  { rise, decay, end }: { readonly rise: number; readonly decay: number; readonly end: number },
+  seconds: number,
+): number {
+  if (seconds < 0 || seconds >= end) return 0;
+  if (seconds < rise) return (seconds / rise) ** 2 * (3 - (2 * seconds) / rise);
+  return Math.exp(-(seconds - rise) / decay);
+}
+
 /** How one piece moves: its motion, wave and how the strength shows it. */
 export interface MotionLook {
   readonly motion: Motion;
@@ -103,6 +124,8 @@ export interface MotionLook {
   readonly power?: number;
   /** `lick`'s flicker. */
   readonly flicker?: TongueFlicker;
+  /** `burst`'s shape. */
+  readonly burst?: BurstShape;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
   /** Size: base + growth x strength, scaling the piece's shape along its scaled offsets. */
@@ -155,7 +178,11 @@ const flickerOf = (theta: number) => Math.min(1, Math.max(0, 0.5 + 0.3 * Math.si
 
 /** What the program reads in a look's `power` slot: a lick's flicker by its number, else the power. */
 export const laidPower = (look: MotionLook) =>
-  look.motion === 'lick' ? flickerNames.indexOf(look.flicker ?? 'campfire') : (look.power ?? 1);
+  look.motion === 'lick'
+    ? flickerNames.indexOf(look.flicker ?? 'campfire')
+    : look.motion === 'burst'
+      ? burstNames.indexOf(look.burst ?? 'strobe')
+      : (look.power ?? 1);
 
 function lickOf(t: number, look: MotionLook): readonly [number, number, number] {
   const { a, b, c, d, sway, flare, g, h } = tongueFlickers[look.flicker ?? 'campfire'];
@@ -198,6 +225,7 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
     const f = fraction(t);
     return [Math.sin(Math.PI * f), f, Math.sin(power * f + (look.phase ?? 0)) * (1 + (look.widen ?? 0) * f)];
   },
+  burst: (t, _, look) => [burstAt(burstShapes[look.burst ?? 'strobe'], (fraction(t) * turn) / (look.rate ?? 1)), 0, 0],
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -289,6 +317,11 @@ const lickRows = flickerRows
     ({ a, b, c, d, sway, flare, g, h }, k) =>
       `if (row == ${k}) { wave = ${glslVec4([a, b, c, d])}; sway = ${glslVec4([sway, flare, g, h])}; }`,
   )
+  .join('\n    ');
+
+/** The program picks a burst's shape by its number: (rise, decay, end). */
+const burstRows = Object.values(burstShapes)
+  .map(({ rise, decay, end }, k) => `if (row == ${k}) shape = vec3(${[rise, decay, end].map(glslFloat).join(', ')});`)
   .join('\n    ');
 
 const vertex = /* glsl */ `
@@ -391,6 +424,12 @@ void main() {
   } else if (motion == 19) {
     v = sin(3.14159265359 * f);
     push = vec2(f, sin(aLook.w * f + aWave.y) * (1.0 + aSwing.w * f));
+  } else if (motion == 20) {
+    int row = int(aLook.w + 0.5);
+    vec3 shape = vec3(1.0);
+    ${burstRows}
+    float s = f * TURN / aWave.x;
+    v = s < shape.x ? smoothstep(0.0, 1.0, s / shape.x) : s < shape.z ? exp(-(s - shape.x) / shape.y) : 0.0;
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
