@@ -161,6 +161,34 @@ describe('motion meshes', () => {
     ['a carried glint past its travel, hidden', { motion: 'carry', power: 5, swing: [Math.PI / 2, 0, 1] }, -1, [3, -2], 1],
     ['a carried streak shimmering as a pulse', { motion: 'carry', power: 2, swing: [Math.PI / 6, 0, 0] }, 0.75, [1.5, -1], 1],
     ['a pair pushes along each axis by a wave of its own rate', { motion: 'pair', swing: [Math.PI / 4, 0, 0] }, 1, [3, -Math.SQRT2], 1],
+    // f = 0.25 + 0.5 / 2π: along a quarter and a bit, weaving by sin(4 f + 0.5).
+    [
+      'a weave along its first axis and across its second',
+      { motion: 'weave', power: 4, phase: 0.5 },
+      Math.sin(Math.PI * (0.25 + 0.25 / Math.PI)),
+      [3 * (0.25 + 0.25 / Math.PI), -2 * Math.sin(4 * (0.25 + 0.25 / Math.PI) + 0.5)],
+      1,
+    ],
+    [
+      'a weave widening as it travels',
+      { motion: 'weave', power: 4, phase: 0.5, widen: 1.2 },
+      Math.sin(Math.PI * (0.25 + 0.25 / Math.PI)),
+      [3 * (0.25 + 0.25 / Math.PI), -2 * Math.sin(4 * (0.25 + 0.25 / Math.PI) + 0.5) * (1 + 1.2 * (0.25 + 0.25 / Math.PI))],
+      1,
+    ],
+    // A turn of 4 s: a quarter turn is 1 s in, decaying.
+    ['a strobe burst decaying a second into its turn', { motion: 'burst', burst: 'strobe' }, Math.exp(-(1 - 0.16) / 0.42), [0, 0], 1],
+    // 0.1 s in: smoothstep(0.625).
+    ['a flash burst rising', { motion: 'burst', burst: 'flash', phase: -Math.PI / 2 + 0.05 * Math.PI }, 0.625 ** 2 * 1.75, [0, 0], 1],
+    // A turn of 8 s, 2 s in.
+    ['a burst over before its turn ends', { motion: 'burst', burst: 'strobe', rate: Math.PI / 4, phase: Math.PI / 4 }, 0, [0, 0], 1],
+    [
+      'a sunbeam breathes on two sines, its push standing at its phase',
+      { motion: 'lick', flicker: 'sunbeam', phase: 1 },
+      1 + 0.22 * Math.sin(lickTheta) + 0.1 * Math.sin((1.9 / 0.7) * lickTheta + 1.3 - 1.9 / 0.7),
+      [3 * Math.sin(1), -2 * Math.sin(1)],
+      1,
+    ],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -469,6 +497,14 @@ describe('settled views of motion meshes', () => {
     'stream',
     'river',
     'soil',
+    'moonbeam',
+    'sunbeam',
+    'bulb',
+    'lamp',
+    'streetlamp',
+    'glowstick',
+    'chandelier',
+    'strobe',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );

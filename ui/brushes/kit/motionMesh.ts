@@ -27,8 +27,8 @@ export interface MotionShape {
 
 /**
  * Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still
- * strength and the phase's fade, hue, a sway's second sine, turn; the wind's root and field, the
- * lean's turns and lift, its weighted pushes; a bob.
+ * strength and the phase's fade, hue, a sway's second sine (or a weave's widening), turn; the
+ * wind's root and field, the lean's turns and lift, its weighted pushes; a bob.
  */
 const layout = [
   ['aPosition', 2],
@@ -384,7 +384,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSwing[4 * v] = swing[0];
       d.aSwing[4 * v + 1] = swing[1];
       d.aSwing[4 * v + 2] = swing[2];
-      d.aSwing[4 * v + 3] = swing[3] ?? 0;
+      d.aSwing[4 * v + 3] = look.widen ?? swing[3] ?? 0;
       d.aTurn.set(turn, 3 * v);
       d.aWind.set(lean.wind, 4 * v);
       d.aLean.set(lean.lean, 3 * v);

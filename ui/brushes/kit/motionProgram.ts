@@ -54,6 +54,11 @@ import { gust, gustAt } from '../../surface/windField';
  *   after), v max(0, sin θ₂)^s with θ₂ and s its `swing`'s rate, phase and share (a glint flashing
  *   on a clock of its own while it is carried along), or with no share the pulse ½ + ½ sin θ₂ (a
  *   streak's shimmer).
+ * - `weave`: v sin(π f), push (f, sin(power x f + phase) x (1 + widen x f)): a mote travelling
+ *   along `move`'s first axis once a turn, weaving across its second ever wider by its `widen`,
+ *   fading in and out (motes drifting down a beam or a cone of light).
+ * - `burst`: at s seconds into each turn, v smoothstep(s / rise) while rising, then
+ *   e^(-(s - rise) / decay) until it ends, 0 after: a lamp firing once a turn, on one of `burstShapes`.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -83,6 +88,8 @@ export const motions = {
   flutter: 22,
   pair: 23,
   carry: 24,
+  weave: 25,
+  burst: 26,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -99,10 +106,32 @@ export const tongueFlickers = {
   oillamp: { a: 0.06, b: 0.04, c: 2.3, d: -0.7, sway: 0.8, flare: 0, g: 0, h: 0 },
   /** A smouldering ember's tongue: its height at 1 ± 0.25 on its rate, its tip on a rate 2.9/3.7 of it. */
   ember: { a: 0.25, b: 0, c: 0, d: 0, sway: 2.9 / 3.7, flare: 0, g: 0, h: 0 },
+  /** A shaft of sunlight breathing: 1 + 0.22 sin(0.7 s + phase) + 0.1 sin(1.9 s + 1.3 phase), no sway. */
+  sunbeam: { a: 0.22, b: 0.1, c: 1.9 / 0.7, d: 1.3 - 1.9 / 0.7, sway: 0, flare: 0, g: 0, h: 0 },
+  /** A standing lamp's light breathing: 1 + 0.03 sin(1.1 s + phase) + 0.015 sin(2.9 s + 2 phase), no sway. */
+  lamp: { a: 0.03, b: 0.015, c: 2.9 / 1.1, d: 2 - 2.9 / 1.1, sway: 0, flare: 0, g: 0, h: 0 },
 } as const;
 export type TongueFlicker = keyof typeof tongueFlickers;
 const flickerRows = Object.values(tongueFlickers);
 const flickerNames = Object.keys(tongueFlickers) as TongueFlicker[];
+
+/** The bursts a `burst` takes, named by its look's `burst`: seconds it rises over, its decay constant, and when it has ended. */
+export const burstShapes = {
+  strobe: { rise: 0.16, decay: 0.42, end: 1.42 },
+  flash: { rise: 0.16, decay: 0.45, end: 1.7 },
+} as const;
+export type BurstShape = keyof typeof burstShapes;
+const burstNames = Object.keys(burstShapes) as BurstShape[];
+
+/** A burst's strength `seconds` into it: a smoothstep rise, then an exponential fall, 0 once ended. */
+export function burstAt(
+  { rise, decay, end }: { readonly rise: number; readonly decay: number; readonly end: number },
+  seconds: number,
+): number {
+  if (seconds < 0 || seconds >= end) return 0;
+  if (seconds < rise) return (seconds / rise) ** 2 * (3 - (2 * seconds) / rise);
+  return Math.exp(-(seconds - rise) / decay);
+}
 
 /** How one piece moves: its motion, wave and how the strength shows it. */
 export interface MotionLook {
@@ -118,10 +147,12 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach; `weave`'s radians of weave over its travel. */
   readonly power?: number;
   /** `lick`'s flicker. */
   readonly flicker?: TongueFlicker;
+  /** `burst`'s shape. */
+  readonly burst?: BurstShape;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
   /** Size: base + growth x strength, scaling the piece's shape along its scaled offsets. */
@@ -157,6 +188,8 @@ export interface MotionLook {
    * piece's own seconds + `phase`) radians (not while time stands still).
    */
   readonly turn?: { readonly by: number; readonly rate: number; readonly phase: number };
+  /** How much wider a `weave` weaves by the end of its travel: its weave times 1 + widen x f. */
+  readonly widen?: number;
   /** How the piece leans in the wind at its root. */
   readonly lean?: WindLean;
   /**
@@ -255,7 +288,11 @@ const flickerOf = (theta: number) => Math.min(1, Math.max(0, 0.5 + 0.3 * Math.si
 
 /** What the program reads in a look's `power` slot: a lick's flicker by its number, else the power. */
 export const laidPower = (look: MotionLook) =>
-  look.motion === 'lick' ? flickerNames.indexOf(look.flicker ?? 'campfire') : (look.power ?? 1);
+  look.motion === 'lick'
+    ? flickerNames.indexOf(look.flicker ?? 'campfire')
+    : look.motion === 'burst'
+      ? burstNames.indexOf(look.burst ?? 'strobe')
+      : (look.power ?? 1);
 
 function lickOf(t: number, look: MotionLook): readonly [number, number, number] {
   const { a, b, c, d, sway, flare, g, h } = tongueFlickers[look.flicker ?? 'campfire'];
@@ -312,6 +349,11 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook, liv
   pair: (t) => [1, Math.sin(t), 0],
   // Its strength runs on the swing's own clock: see `motionStrength`.
   carry: (t, power) => flowOf(fraction(t) * power),
+  weave: (t, power, look) => {
+    const f = fraction(t);
+    return [Math.sin(Math.PI * f), f, Math.sin(power * f + (look.phase ?? 0)) * (1 + (look.widen ?? 0) * f)];
+  },
+  burst: (t, _, look) => [burstAt(burstShapes[look.burst ?? 'strobe'], (fraction(t) * turn) / (look.rate ?? 1)), 0, 0],
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -430,6 +472,10 @@ const gustGlsl = `float gustAt(float t, vec2 p) {
     .map(({ share, rate, x, y }) => ` + ${glslFloat(share)} * sin(${glslFloat(rate)} * t + ${glslFloat(x)} * p.x + ${glslFloat(y)} * p.y)`)
     .join('')};
 }`;
+/** The program picks a burst's shape by its number: (rise, decay, end). */
+const burstRows = Object.values(burstShapes)
+  .map(({ rise, decay, end }, k) => `if (row == ${k}) shape = vec3(${[rise, decay, end].map(glslFloat).join(', ')});`)
+  .join('\n    ');
 
 const vertex = /* glsl */ `
 in vec2 aPosition;
@@ -473,7 +519,7 @@ ${gustGlsl}
 void main() {
   // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
   // largest, weight of the push; aMove: the push's two axes; aStill: the strength while frozen and
-  // the phase's fade; aSwing: a sway's second sine (rate, phase, share).
+  // the phase's fade; aSwing: a sway's second sine (rate, phase, share) and a weave's widening.
   float lived = max(0.0, uAge - aWave.z);
   float theta = aWave.x * lived + aWave.y * (aStill.y > 0.0 ? exp(-lived / aStill.y) : 1.0);
   float sine = sin(theta);
@@ -553,6 +599,15 @@ void main() {
     float flash = sin(aSwing.x * lived + aSwing.y);
     v = g >= 1.0 ? -1.0 : aSwing.z > 0.0 ? (flash > 0.0 ? pow(flash, aSwing.z) : 0.0) : 0.5 + 0.5 * flash;
     push = vec2(min(g, 1.0));
+  } else if (motion == ${motions.weave}) {
+    v = sin(3.14159265359 * f);
+    push = vec2(f, sin(aLook.w * f + aWave.y) * (1.0 + aSwing.w * f));
+  } else if (motion == ${motions.burst}) {
+    int row = int(aLook.w + 0.5);
+    vec3 shape = vec3(1.0);
+    ${burstRows}
+    float s = f * TURN / aWave.x;
+    v = s < shape.x ? smoothstep(0.0, 1.0, s / shape.x) : s < shape.z ? exp(-(s - shape.x) / shape.y) : 0.0;
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));

@@ -1,16 +1,18 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext, Matrix } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layDrawing, layShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
 import { ValuesGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
-import { additiveLayer, glowDiscs } from './lightKit';
+import { additiveLayer, glowDiscs, hangingSway, someYounger } from './lightKit';
 
 const mostBulbs = 60;
 const bornDelay = 50;
 const timing = { drop: 380, onFrom: 160, on: 900 };
 const grownAfter = bornDelay + timing.onFrom + timing.on;
+/** A bulb's swing as it drops, 0.3 e^(-t/1.2) cos(5.5 t), has died away (under a thousandth of a radian) after this many ms. */
+const swingMs = 7000;
 const cordStep = { least: 8, along: 360 };
 const swag = { under: 12, width: 52, lift: 16, sag: 10, points: 13 };
 const cord = { colour: 0x2b2622, width: 1.6 };
@@ -71,44 +73,14 @@ export function bulbStringOf(stroke: StrokeRecord): BulbString {
   return { cord: cordPoints, bulbs };
 }
 
-/**
- * Bulbs hanging from a cord. The cord is redrawn only as the pen reaches more of it; each bulb
- * (glass, lit glass and glow) is drawn once, hung from its pivot, and dropped in, swung and lit
- * through its scale, rotation and alpha.
- */
-export class BulbView extends LivingView {
-  private readonly light = additiveLayer();
-  private readonly wire = new Graphics();
-  private readonly glass = new Container();
-  private readonly lit = new Container();
-  private readonly glows = new PieceObjects(this.light, () => this.keptPiece(new Graphics()));
-  private readonly bodies = new PieceObjects(this.glass, () => this.keptPiece(new Graphics()));
-  private readonly lamps = new PieceObjects(this.lit, () => this.keptPiece(new Graphics()));
-  private readonly reached = new ValuesGate();
-  private string: BulbString = { cord: [], bulbs: [] };
-
-  constructor(stroke: StrokeRecord) {
-    super(stroke, ageClock);
-    this.container.addChild(this.light, this.wire, this.glass, this.lit);
-    this.stillLayers.add(this.wire);
-  }
-
-  protected rebuild(): void {
-    this.string = bulbStringOf(this.stroke);
-    const { bulbs } = this.string;
-    for (const pieces of [this.glows, this.bodies, this.lamps]) pieces.grow(bulbs.length);
-    bulbs.forEach((bulb, i) => {
-      const at = bulb.drop + bulb.size;
-      glowDiscs(
-        this.glows.all[i].clear(),
-        0,
-        at,
-        glow.reach * bulb.size,
-        glow.discs,
-        mixColour(glow.cool, glow.warm, bulb.warmth),
-        glow.alpha,
-      );
-      const body = this.bodies.all[i].clear();
+/** A bulb's glow, glass and lit glass drawn about the point it hangs from, once a rebuild. */
+function bulbShapes(bulb: Bulb) {
+  const at = bulb.drop + bulb.size;
+  return {
+    glow: shapesDrawnBy((g) =>
+      glowDiscs(g, 0, at, glow.reach * bulb.size, glow.discs, mixColour(glow.cool, glow.warm, bulb.warmth), glow.alpha),
+    ),
+    body: shapesDrawnBy((body) => {
       body
         .moveTo(0, 0)
         .lineTo(0, bulb.drop - 0.6 * bulb.size)
@@ -120,14 +92,60 @@ export class BulbView extends LivingView {
         .lineTo(0.3 * bulb.size, at - 0.1 * bulb.size)
         .stroke({ color: filament.cold, width: 0.9 });
       body.circle(-0.35 * bulb.size, at - 0.4 * bulb.size, 0.22 * bulb.size).fill({ color: 0xffffff, alpha: 0.7 });
-      const lamp = this.lamps.all[i].clear();
+    }),
+    lamp: shapesDrawnBy((lamp) => {
       lamp.circle(0, at, bulb.size).fill({ color: mixColour(0xfff4d6, glow.warm, bulb.warmth), alpha: 0.9 });
       lamp
         .moveTo(-0.3 * bulb.size, at - 0.1 * bulb.size)
         .lineTo(0.3 * bulb.size, at - 0.1 * bulb.size)
         .stroke({ color: filament.hot, width: 1.1 });
-      for (const pieces of [this.glows, this.bodies, this.lamps]) pieces.all[i].position.set(bulb.x, bulb.y);
-    });
+    }),
+  };
+}
+
+/** A bulb's idle sway about the point it hangs from: 0.05 sin(1.1 t + sway) + 0.015 sin(2.3 t + 2 sway) radians. */
+const swayOf = (bulb: Bulb) =>
+  hangingSway({ x: bulb.x, y: bulb.y, rate: 1.1, phase: bulb.sway, bornAt: bulb.bornAt, swing: [2.3, 2 * bulb.sway, 0.3] });
+
+/** The idle sway at the time 0, where a bulb hangs while time stands still. */
+const stillSway = (bulb: Bulb) => 0.05 * Math.sin(bulb.sway) + 0.015 * Math.sin(2 * bulb.sway);
+
+/** Where a bulb's pieces hang: dropped in, turned by its swing, at its point. */
+const hung = new Matrix();
+
+/**
+ * Bulbs hanging from a cord. The cord (laid as the pen reaches more of it), glass and lit glass
+ * are laid into one motion mesh and the glows into another, while the bulbs drop, light and swing
+ * after their drop; from then on the kit's program sways them about the points they hang from.
+ */
+export class BulbView extends LivingView {
+  private readonly light = additiveLayer();
+  private readonly glowMesh = this.light.addChild(this.motionMesh());
+  private readonly bodyMesh = this.motionMesh();
+  private readonly wire = new GraphicsContext();
+  private readonly laid = new ValuesGate();
+  private string: BulbString = { cord: [], bulbs: [] };
+  private shapes: ReturnType<typeof bulbShapes>[] = [];
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.light, this.bodyMesh);
+    // Zoomed in past what their curves were built for, the bulbs are drawn and laid again.
+    this.glowMesh.relay = this.bodyMesh.relay = () => {
+      this.shapes = this.string.bulbs.map(bulbShapes);
+      this.layBulbs();
+    };
+  }
+
+  protected rebuild(): void {
+    this.string = bulbStringOf(this.stroke);
+    this.shapes = this.string.bulbs.map(bulbShapes);
+    // Bulbs placed anew are laid at the next draw.
+    this.laid.always();
+  }
+
+  protected override release(): void {
+    this.wire.destroy();
   }
 
   protected draw(): void {
@@ -135,38 +153,47 @@ export class BulbView extends LivingView {
     const last = bulbs[bulbs.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
     const shown = this.reducedMotion ? cordPoints.length : reachedCount(cordPoints, this.age, 0);
-    if (this.reached.changed(cordPoints.length, shown)) {
-      this.wire.clear();
-      if (shown > 1) {
-        this.wire.moveTo(cordPoints[0].x, cordPoints[0].y);
-        for (const p of cordPoints.slice(1, shown)) this.wire.lineTo(p.x, p.y);
-        this.wire.stroke({ color: cord.colour, width: cord.width, join: 'round', cap: 'round' });
-      }
-    }
-    for (let i = 0; i < bulbs.length; i++) this.hang(bulbs[i], this.glows.all[i], this.bodies.all[i], this.lamps.all[i]);
+    const swinging = !this.reducedMotion && someYounger(bulbs, this.age, swingMs);
+    if (!this.laid.changed(cordPoints.length, shown, swinging ? this.age : -1, this.reducedMotion)) return;
+    this.drawWire(cordPoints, shown);
+    this.layBulbs();
   }
 
-  private hang(bulb: Bulb, glowPiece: Graphics, body: Graphics, lamp: Graphics): void {
+  private drawWire(cordPoints: readonly CordPoint[], shown: number): void {
+    this.wire.clear();
+    if (shown < 2) return;
+    this.wire.moveTo(cordPoints[0].x, cordPoints[0].y);
+    for (const p of cordPoints.slice(1, shown)) this.wire.lineTo(p.x, p.y);
+    this.wire.stroke({ color: cord.colour, width: cord.width, join: 'round', cap: 'round' });
+  }
+
+  /** The cord, then every bulb's glass, then every lit glass over them; the glows below in their own light. */
+  private layBulbs(): void {
+    const { bulbs } = this.string;
+    this.glowMesh.begin();
+    this.bodyMesh.begin();
+    layDrawing(this.bodyMesh, this.wire);
+    for (let i = 0; i < bulbs.length; i++) this.hang(bulbs[i], this.shapes[i].body, this.shapes[i].glow, 'body');
+    for (let i = 0; i < bulbs.length; i++) this.hang(bulbs[i], this.shapes[i].lamp, this.shapes[i].glow, 'lamp');
+    this.glowMesh.end();
+    this.bodyMesh.end();
+  }
+
+  /** Lays a bulb's glass, or its lit glass and its glow, as far as it has dropped and lit. */
+  private hang(bulb: Bulb, shapes: readonly BuiltShape[], glowShapes: readonly BuiltShape[], part: 'body' | 'lamp'): void {
     const age = this.age - bulb.bornAt;
-    const shown = this.reducedMotion || age >= 0;
-    body.visible = lamp.visible = shown;
-    if (!shown) {
-      glowPiece.visible = false;
-      return;
-    }
+    if (!this.reducedMotion && age < 0) return;
     const t = this.reducedMotion ? 0 : age / 1000;
     const dropped = this.reducedMotion ? 1 : easeOutCubic(clamp(age / timing.drop));
     const on = this.reducedMotion ? 1 : easeOutCubic(clamp((age - timing.onFrom) / timing.on));
-    const swing =
-      Math.exp(-t / 1.2) * 0.3 * Math.cos(5.5 * t) * (this.reducedMotion ? 0 : 1) +
-      0.05 * Math.sin(1.1 * t + bulb.sway) +
-      0.015 * Math.sin(2.3 * t + 2 * bulb.sway);
-    glowPiece.rotation = body.rotation = lamp.rotation = swing;
-    glowPiece.scale.set(dropped);
-    body.scale.set(dropped);
-    lamp.scale.set(dropped);
-    lamp.alpha = on;
-    glowPiece.alpha = on;
-    glowPiece.visible = on > 0;
+    // The swing after the drop is laid; the idle sway is the program's, or laid while time stands still.
+    const dropSwing = this.reducedMotion || age >= swingMs ? 0 : Math.exp(-t / 1.2) * 0.3 * Math.cos(5.5 * t);
+    const turn = dropSwing + (this.reducedMotion ? stillSway(bulb) : 0);
+    hung.identity().scale(dropped, dropped).rotate(turn).translate(bulb.x, bulb.y);
+    const look = swayOf(bulb);
+    if (part === 'body') return layShapes(this.bodyMesh, shapes, look, hung);
+    if (on <= 0) return;
+    layShapes(this.bodyMesh, shapes, look, hung, on);
+    layShapes(this.glowMesh, glowShapes, look, hung, on);
   }
 }

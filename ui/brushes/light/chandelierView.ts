@@ -1,20 +1,18 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, GraphicsContext, Matrix } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, smoothPasses } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layDrawing, layScaledShapes, layShapes, shapesDrawnBy, type BuiltShape, type Drawing } from '../kit/drawnPieces';
 import { pointNormals } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
+import { crossShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { fillBand } from '../kit/outlineFill';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { reachedCount } from '../kit/timing';
-import { layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
-import type { MotionLook } from '../kit/motionProgram';
-import { SettleGate } from '../kit/redrawGates';
 import { candleFlame } from './candelabraView';
-import { CrossSparkle } from './crossSparkle';
 import { layFlame } from './flameMesh';
-import { additiveLayer, glowDiscs, waver } from './lightKit';
+import { additiveLayer, glowDiscs, hangingSway, waver } from './lightKit';
 
 const armStep = { least: 6, along: 300 };
 const ring = { under: 24, points: 29, step: 14, flat: 0.3, candles: 6 };
@@ -28,6 +26,13 @@ const wax = { body: 0xf6ecd2, shade: 0xd9ccb0 };
 const glass = { colour: mixColour(0xe0f0ff, 0xfff1cc, 0.35), alpha: 0.72, edge: 0x8fb2d4 };
 const sparkleHalos = [0xff9fc0, 0xffd875, 0x9fd0ff];
 const glow = { discs: 7, colour: 0xffd27a, alpha: 0.035, reach: 2.2 };
+/**
+ * A drop's swing as it drops, 0.35 e^(-t/1.4) cos(6 t), has died away after this many ms: under
+ * 0.004 radians, a tenth of a pixel at the tip of the longest drop.
+ */
+const settleMs = 6500;
+/** A drop sparkles while the sine of its twinkle passes this. */
+const shineFrom = 0.82;
 
 interface ArmPoint {
   readonly x: number;
@@ -197,7 +202,7 @@ const candleGlow = (candle: ChandelierCandle) =>
   shapesDrawnBy((g) => glowDiscs(g, 0, 0, glow.reach * candle.height, glow.discs, glow.colour, glow.alpha));
 
 /** A crystal drop of one of three cuts hanging from (0, 0), `length` of hanger then the glass. */
-function drawDrop(g: Graphics, drop: ChandelierDrop): void {
+function drawDrop(g: Drawing, drop: ChandelierDrop): void {
   const { length, size, cut } = drop;
   g.moveTo(0, 0).lineTo(0, length).stroke({ color: brass.main, width: 0.7 });
   const top = length;
@@ -252,86 +257,122 @@ const flickerOf = (candle: ChandelierCandle): MotionLook => ({
   still: waver(0, candle.rate, candle.phase, 0.08, 0.05, 2.3, 1.3),
 });
 
+/** A drop's idle sway about where it hangs: 0.05 sin(0.9 t + sway) radians. */
+const swayOf = (drop: ChandelierDrop) => hangingSway({ x: drop.x, y: drop.y, rate: 0.9, phase: drop.sway, bornAt: drop.bornAt });
+
+/** A drop's sparkle strength while its twinkle's sine passes `shineFrom`: 0 there, 1 at its crest. */
+const shineOf = (drop: ChandelierDrop, sizeBase = 1, sizeGrowth = 0): MotionLook => ({
+  motion: 'twinkle',
+  rate: drop.twinkle,
+  phase: drop.phase,
+  bornAt: drop.bornAt / 1000,
+  from: shineFrom,
+  bias: shineFrom,
+  gain: 1 / (1 - shineFrom),
+  sizeBase,
+  sizeGrowth,
+});
+
+/** A sparkle's white cross of 1-px arms, reaching its size each way. */
+const sparkleCross = crossShape([0, Math.PI / 2], 1);
+
+/** Where a drop hangs: dropped in and turned by its swing at its place. */
+const hung = new Matrix();
+
 /**
- * One chandelier: the stroke is its brass arm, redrawn as the pen reaches more of it. Candles and
- * chain are drawn while they grow and then kept; each crystal drop and candle glow is drawn once
- * and hung, swung and faded through its display object; flames and their glows are laid into
- * motion meshes while they light, which the kit's program flickers; each drop's sparkle is drawn
- * once and stretched and faded.
+ * One chandelier: the stroke is its brass arm. The chain, arm, candles and crystal drops are laid
+ * into one motion mesh as the pen reaches more of the arm, while they grow and while the drops
+ * settle from their drop; flames and their glows are laid while they light, and each drop's
+ * sparkle once it hangs. The kit's program flickers the flames, sways the drops and shows the
+ * sparkles when a drop catches the light.
  */
 export class ChandelierView extends LivingView {
   private readonly light = additiveLayer();
-  private readonly chain = new Graphics();
-  private readonly arm = new Graphics();
-  private readonly wax = new Graphics();
-  private readonly crystal = new Container();
+  private readonly bodyMesh = this.motionMesh();
   private readonly fire = new Container();
   private readonly glints = additiveLayer();
   private readonly fireMesh = this.fire.addChild(this.motionMesh());
   private readonly glowMesh = this.light.addChild(this.motionMesh());
-  /** Each candle's glow about its centre, drawn once a rebuild. */
+  private readonly glintMesh = this.glints.addChild(this.motionMesh());
+  private readonly chain = new GraphicsContext();
+  private readonly arm = new GraphicsContext();
+  private readonly wax = new GraphicsContext();
+  /** Each candle's glow about its centre, and each drop and its halo about where it hangs, drawn once a rebuild. */
   private glowShapes: BuiltShape[][] = [];
+  private dropShapes: { readonly drop: BuiltShape[]; readonly halo: BuiltShape[] }[] = [];
   private readonly flamesLaid = new SettleGate();
-  private readonly sparkles = new PieceObjects(this.glints, () => new CrossSparkle());
-  private readonly drops = new PieceObjects(this.crystal, () => this.keptPiece(new Graphics()));
   private readonly armReached = new ValuesGate();
+  private readonly bodyLaid = new ValuesGate();
   private made: Chandelier = { arm: [], candles: [], drops: [], chain: null, closed: false };
-  private drawnDrops: readonly ChandelierDrop[] = [];
-  private readonly bodyDrawn = new ValuesGate();
-  /** When the whole chandelier has grown, and until when its candles or chain still grow, on the stroke's age. */
-  private grown = { at: 0, candlesUntil: 0, chainUntil: 0 };
+  /** When the whole chandelier has grown, and until when its candles, chain or drops still change, on the stroke's age. */
+  private grown = { at: 0, changingUntil: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.chain, this.arm, this.wax, this.crystal, this.fire, this.glints);
-    for (const layer of [this.chain, this.arm, this.wax]) this.stillLayers.add(layer);
-    // Zoomed in past what their curves were built for, the glows are drawn and laid again.
+    this.container.addChild(this.light, this.bodyMesh, this.fire, this.glints);
+    // Zoomed in past what their curves were built for, the pieces are drawn and laid again.
     this.glowMesh.relay = this.fireMesh.relay = () => {
       this.glowShapes = this.made.candles.map(candleGlow);
       this.layFlames();
     };
+    this.bodyMesh.relay = this.glintMesh.relay = () => {
+      this.dropShapes = this.made.drops.map(dropShapes);
+      this.layBody();
+    };
+  }
+
+  protected override release(): void {
+    for (const drawing of [this.chain, this.arm, this.wax]) drawing.destroy();
   }
 
   protected rebuild(): void {
     this.made = chandelierOf(this.stroke);
-    const { candles, chain } = this.made;
+    const { candles, chain, drops } = this.made;
     this.grown = {
       at: grownAt(this.made),
-      candlesUntil: Math.max(-Infinity, ...candles.map((c) => c.bornAt + timing.candle)),
-      chainUntil: chain === null ? -Infinity : chain.startsAt + timing.chain,
+      changingUntil: Math.max(
+        -Infinity,
+        ...candles.map((c) => c.bornAt + timing.candle),
+        ...drops.map((d) => d.bornAt + settleMs),
+        chain === null ? -Infinity : chain.startsAt + timing.chain,
+      ),
     };
-    this.glowShapes = this.made.candles.map(candleGlow);
+    this.glowShapes = candles.map(candleGlow);
+    this.dropShapes = drops.map(dropShapes);
     this.flamesLaid.unsettle();
-    // Drops keep their drawings as the arm grows; a drop is redrawn only when its cut changes.
-    const before = this.drawnDrops;
-    this.drops.grow(this.made.drops.length);
-    this.sparkles.grow(this.made.drops.length);
-    this.made.drops.forEach((drop, i) => {
-      const old = before[i];
-      if (!old || old.length !== drop.length || old.size !== drop.size || old.cut !== drop.cut) drawDrop(this.drops.all[i].clear(), drop);
-      this.drops.all[i].position.set(drop.x, drop.y);
-    });
-    this.drawnDrops = this.made.drops;
+    this.bodyLaid.always();
   }
 
   protected draw(): void {
     if (this.standsStill(this.grown.at)) return;
-    const { arm, candles, drops } = this.made;
+    const { arm, candles } = this.made;
     const shown = this.reducedMotion ? arm.length : reachedCount(arm, this.age, 0);
-    if (this.armReached.changed(arm.length, shown)) this.drawArm(arm.slice(0, shown));
-    const growing = !this.reducedMotion && (this.age < this.grown.candlesUntil || this.age < this.grown.chainUntil);
-    const chainStarted = this.age >= (this.made.chain?.startsAt ?? 0);
-    if (growing ? this.bodyDrawn.always() : this.bodyDrawn.changed(arm.length, this.reducedMotion, chainStarted)) {
+    const armChanged = this.armReached.changed(arm.length, shown);
+    if (armChanged) this.drawArm(arm.slice(0, shown));
+    const changing = !this.reducedMotion && this.age < this.grown.changingUntil;
+    const due = this.bodyLaid.changed(changing ? this.age : -1, this.reducedMotion);
+    if (armChanged || due) {
       this.wax.clear();
       for (const candle of candles) this.drawCandle(candle);
       this.drawChain();
+      this.layBody();
     }
     if (this.motionChanged) this.flamesLaid.unsettle();
     if (this.flamesLaid.open) {
       this.layFlames();
       if (this.reducedMotion || this.age >= this.flamesLitAt()) this.flamesLaid.settle();
     }
-    for (let i = 0; i < drops.length; i++) this.hang(drops[i], this.drops.all[i], this.sparkles.all[i]);
+  }
+
+  /** The chain, arm and candles, the drops hung from the arm over them; the drops' sparkles in the glints. */
+  private layBody(): void {
+    const { drops } = this.made;
+    this.bodyMesh.begin();
+    this.glintMesh.begin();
+    for (const drawing of [this.chain, this.arm, this.wax]) layDrawing(this.bodyMesh, drawing);
+    for (let i = 0; i < drops.length; i++) this.hang(drops[i], this.dropShapes[i]);
+    this.bodyMesh.end();
+    this.glintMesh.end();
   }
 
   private drawArm(arm: readonly ArmPoint[]): void {
@@ -347,8 +388,8 @@ export class ChandelierView extends LivingView {
 
   private drawChain(): void {
     const chain = this.made.chain;
-    if (!chain) return;
     const g = this.chain.clear();
+    if (!chain) return;
     const grown = this.reducedMotion ? 1 : easeOutCubic(clamp((this.age - chain.startsAt) / timing.chain));
     if (grown <= 0) return;
     const top = chain.from + (chain.to - chain.from) * grown;
@@ -405,30 +446,33 @@ export class ChandelierView extends LivingView {
     layScaledShapes(this.glowMesh, glowShapes, candle.x, candle.y - candle.height - 3, lit, look);
   }
 
-  /** Hangs a drop; its sparkle's visibility is set once, to whether it shows. */
-  private hang(drop: ChandelierDrop, piece: Graphics, sparkle: CrossSparkle): void {
-    sparkle.visible = this.swing(drop, piece, sparkle);
-  }
-
-  /** Swings a drop and shows its sparkle when it catches the light: true when it does. */
-  private swing(drop: ChandelierDrop, piece: Graphics, sparkle: CrossSparkle): boolean {
+  /**
+   * Hangs a drop, swung as it settles from its drop (laid) and swaying about where it hangs (the
+   * program's, or laid while time stands still); once hung, its sparkle at its tip.
+   */
+  private hang(drop: ChandelierDrop, shapes: { readonly drop: BuiltShape[]; readonly halo: BuiltShape[] }): void {
     const age = this.age - drop.bornAt;
-    piece.visible = this.reducedMotion || age >= 0;
-    if (!piece.visible) return false;
+    if (!this.reducedMotion && age < 0) return;
     const t = this.reducedMotion ? 0 : age / 1000;
     const dropped = this.reducedMotion ? 1 : easeOutCubic(clamp(age / timing.drop));
-    const settle = this.reducedMotion ? 0 : Math.exp(-t / 1.4) * 0.35 * Math.cos(6 * t);
-    piece.rotation = settle + 0.05 * Math.sin(0.9 * t + drop.sway);
-    piece.scale.set(dropped);
-    if (this.reducedMotion || dropped < 1) return false;
-    const shine = Math.sin(t * drop.twinkle + drop.phase);
-    if (shine <= 0.82) return false;
-    const strength = (shine - 0.82) / 0.18;
+    const settle = this.reducedMotion || age >= settleMs ? 0 : Math.exp(-t / 1.4) * 0.35 * Math.cos(6 * t);
+    const turn = settle + (this.reducedMotion ? 0.05 * Math.sin(drop.sway) : 0);
+    layShapes(this.bodyMesh, shapes.drop, swayOf(drop), hung.identity().scale(dropped, dropped).rotate(turn).translate(drop.x, drop.y));
+    if (this.reducedMotion || dropped < 1) return;
+    // The sparkle stands at the tip of the drop as it hangs at rest.
     const along = drop.length + 1.2 * drop.size;
-    const x = drop.x - Math.sin(piece.rotation) * along;
-    const y = drop.y + Math.cos(piece.rotation) * along;
-    const reach = (2 + 2.5 * drop.size) * strength;
-    sparkle.show(x, y, reach, 0.9 * strength, 1.6 * drop.size, drop.halo, 0.25 * strength);
-    return true;
+    const x = drop.x - Math.sin(turn) * along;
+    const y = drop.y + Math.cos(turn) * along;
+    layScaledShapes(this.glintMesh, shapes.halo, x, y, 0.25, shineOf(drop));
+    const reach = (2 + 2.5 * drop.size) / (1 - shineFrom);
+    this.glintMesh.addShaped(sparkleCross, x, y, 0xffffff, 0.9, shineOf(drop, -shineFrom * reach, reach));
   }
+}
+
+/** A drop drawn about where it hangs, and its sparkle's halo about its centre. */
+function dropShapes(drop: ChandelierDrop) {
+  return {
+    drop: shapesDrawnBy((g) => drawDrop(g, drop)),
+    halo: shapesDrawnBy((g) => g.circle(0, 0, 1.6 * drop.size).fill({ color: drop.halo })),
+  };
 }

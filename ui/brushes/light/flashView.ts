@@ -3,6 +3,8 @@ import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import type { Drawing } from '../kit/drawnPieces';
+import { burstShapes } from '../kit/motionProgram';
 import { additiveLayer, fixtureSamples, glowDiscs } from './lightKit';
 import { burstsOnPlacing, pulseStrength, type PulseRule } from './pulses';
 
@@ -11,9 +13,7 @@ const mostFlashes = 24;
 const bornDelay = 40;
 const appearMs = 500;
 export const flashPulse: PulseRule = {
-  rise: 0.16,
-  decay: 0.45,
-  end: 1.7,
+  ...burstShapes.flash,
   gapMs: 600,
   chaseFrom: 2.4,
   cycleLeast: 8,
@@ -64,7 +64,7 @@ export function flashesOf(stroke: StrokeRecord): Flash[] {
 }
 
 /** Rays of a star round its centre: `pairs` pairs, alternately long and half as long, as thin diamonds. */
-export function drawRays(graphic: Graphics, pairs: number, reach: number, turn: number, color: number, alpha: number): void {
+export function drawRays(graphic: Drawing, pairs: number, reach: number, turn: number, color: number, alpha: number): void {
   const count = 2 * pairs;
   for (let k = 0; k < count; k++) {
     const a = turn + (k * Math.PI) / pairs;

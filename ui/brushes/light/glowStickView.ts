@@ -1,9 +1,10 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layScaledShapes, layShapes, shapesDrawnBy, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
 import { additiveLayer, fixtureSamples, glowDiscs } from './lightKit';
 
 const spacing = { base: 26, speed: 20 };
@@ -61,12 +62,10 @@ export function glowSticksOf(stroke: StrokeRecord): GlowStick[] {
   });
 }
 
-/** How far across its own frame the stick's bent centre line lies at u in -0.5..0.5 of its length. */
-const bendAt = (stick: GlowStick, u: number) => stick.bend * (1 - 4 * u * u);
 /** The stick's bent centre line at u in -0.5..0.5 of its length, in its own frame. */
-const lineAt = (stick: GlowStick, u: number): [number, number] => [u * stick.length, bendAt(stick, u)];
+const lineAt = (stick: GlowStick, u: number): [number, number] => [u * stick.length, stick.bend * (1 - 4 * u * u)];
 
-function traceStick(graphic: Graphics, stick: GlowStick): Graphics {
+function traceStick<T extends Drawing>(graphic: T, stick: GlowStick): T {
   for (let k = 0; k <= 8; k++) {
     const [x, y] = lineAt(stick, k / 8 - 0.5);
     if (k === 0) graphic.moveTo(x, y);
@@ -75,74 +74,109 @@ function traceStick(graphic: Graphics, stick: GlowStick): Graphics {
   return graphic;
 }
 
+/** A stick's halo, plastic and bright spot, drawn in its own frame once a rebuild. */
+function stickShapes(stick: GlowStick) {
+  return {
+    halo: shapesDrawnBy((h) => {
+      for (const ring of halo)
+        traceStick(h, stick).stroke({ color: stick.colour, width: stick.width + ring.extra, alpha: ring.alpha, cap: 'round' });
+    }),
+    tube: shapesDrawnBy((tube) => {
+      traceStick(tube, stick).stroke({ color: mixColour(stick.colour, 0x202020, 0.35), width: stick.width + 1.2, cap: 'round' });
+      traceStick(tube, stick).stroke({ color: mixColour(stick.colour, 0xffffff, 0.3), width: stick.width, cap: 'round' });
+      traceStick(tube, stick).stroke({ color: mixColour(stick.colour, 0xffffff, 0.75), width: 0.35 * stick.width, cap: 'round' });
+    }),
+    spot: shapesDrawnBy((spot) => glowDiscs(spot, 0, 0, 2.2 * stick.width, 6, mixColour(stick.colour, 0xffffff, 0.5), 0.12)),
+  };
+}
+
 /**
- * Cracked glow sticks. Each stick's plastic, halo and sliding bright spot are drawn once and
- * then grown, flexed, brightened and moved through their transforms: a lit stick costs no redraw.
+ * The bright spot slides from one end of the stick to the other once every 1 / rate seconds,
+ * along its bend (sin π f across, within a twentieth of the bend of its parabola) and fading in
+ * and out; its phase is a start that much earlier, so that the weave across starts at the end.
+ */
+const slideOf = (stick: GlowStick): MotionLook => {
+  const [cos, sin] = [Math.cos(stick.angle), Math.sin(stick.angle)];
+  return {
+    motion: 'weave',
+    rate: 2 * Math.PI * stick.rate,
+    bornAt: stick.bornAt / 1000 - stick.phase / (2 * Math.PI * stick.rate),
+    power: Math.PI,
+    axes: [stick.length * cos, stick.length * sin, -stick.bend * sin, stick.bend * cos],
+  };
+};
+
+/** Where a stick's pieces lie: grown out along it, flexed by its crack and turned. */
+const placed = new Matrix();
+
+/**
+ * Cracked glow sticks. Each stick's halo, plastic and sliding bright spot are laid into three
+ * motion meshes while the sticks grow and crack; the kit's program slides the spots.
  */
 export class GlowStickView extends LivingView {
   private readonly light = additiveLayer();
-  private readonly plastic = new Container();
+  private readonly haloMesh = this.light.addChild(this.motionMesh());
+  private readonly tubeMesh = this.motionMesh();
   private readonly glow = additiveLayer();
-  private readonly halos = new PieceObjects(this.light, () => this.keptPiece(new Graphics(), 1.2));
-  private readonly tubes = new PieceObjects(this.plastic, () => this.keptPiece(new Graphics(), 1.2));
-  private readonly spots = new PieceObjects(this.glow, () => this.keptPiece(new Graphics()));
+  private readonly spotMesh = this.glow.addChild(this.motionMesh());
+  private readonly laid = new SettleGate();
   private sticks: GlowStick[] = [];
+  private shapes: ReturnType<typeof stickShapes>[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.plastic, this.glow);
+    this.container.addChild(this.light, this.tubeMesh, this.glow);
+    // Zoomed in past what their curves were built for, the sticks are drawn and laid again.
+    this.haloMesh.relay =
+      this.tubeMesh.relay =
+      this.spotMesh.relay =
+        () => {
+          this.shapes = this.sticks.map(stickShapes);
+          this.laySticks();
+        };
   }
 
   protected rebuild(): void {
     this.sticks = glowSticksOf(this.stroke);
-    for (const pieces of [this.halos, this.tubes, this.spots]) pieces.grow(this.sticks.length);
-    this.sticks.forEach((stick, i) => {
-      const h = this.halos.all[i].clear();
-      for (const ring of halo)
-        traceStick(h, stick).stroke({ color: stick.colour, width: stick.width + ring.extra, alpha: ring.alpha, cap: 'round' });
-      const tube = this.tubes.all[i].clear();
-      traceStick(tube, stick).stroke({ color: mixColour(stick.colour, 0x202020, 0.35), width: stick.width + 1.2, cap: 'round' });
-      traceStick(tube, stick).stroke({ color: mixColour(stick.colour, 0xffffff, 0.3), width: stick.width, cap: 'round' });
-      traceStick(tube, stick).stroke({ color: mixColour(stick.colour, 0xffffff, 0.75), width: 0.35 * stick.width, cap: 'round' });
-      const spot = this.spots.all[i].clear();
-      glowDiscs(spot, 0, 0, 2.2 * stick.width, 6, mixColour(stick.colour, 0xffffff, 0.5), 0.12);
-      for (const piece of [h, tube]) {
-        piece.position.set(stick.x, stick.y);
-        piece.rotation = stick.angle;
-      }
-    });
+    this.shapes = this.sticks.map(stickShapes);
+    this.laid.unsettle();
   }
 
   protected draw(): void {
     const last = this.sticks[this.sticks.length - 1];
-    if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
-    for (let i = 0; i < this.sticks.length; i++) this.place(this.sticks[i], this.halos.all[i], this.tubes.all[i], this.spots.all[i]);
+    const grownAt = (last?.bornAt ?? 0) + grownAfter;
+    if (this.standsStill(grownAt)) return;
+    if (this.motionChanged) this.laid.unsettle();
+    if (!this.laid.open) return;
+    this.laySticks();
+    if (this.reducedMotion || this.age >= grownAt) this.laid.settle();
   }
 
-  private place(stick: GlowStick, haloPiece: Graphics, tube: Graphics, spot: Graphics): void {
+  private laySticks(): void {
+    const meshes = [this.haloMesh, this.tubeMesh, this.spotMesh];
+    for (const mesh of meshes) mesh.begin();
+    for (let i = 0; i < this.sticks.length; i++) this.place(this.sticks[i], this.shapes[i]);
+    for (const mesh of meshes) mesh.end();
+  }
+
+  private place(stick: GlowStick, shapes: ReturnType<typeof stickShapes>): void {
     const age = this.age - stick.bornAt;
-    const shown = this.reducedMotion || age >= 0;
-    // Each piece's visibility is set once a frame, to what it ends as.
-    haloPiece.visible = tube.visible = shown;
-    if (!shown) {
-      spot.visible = false;
-      return;
-    }
+    if (!this.reducedMotion && age < 0) return;
     const g = this.reducedMotion ? 1 : clamp(age / grow.time);
-    const flash = this.reducedMotion ? 0 : Math.exp(-age / grow.crack);
+    // The crack's flash has died away once the stick is grown.
+    const flash = this.reducedMotion || age >= grownAfter - bornDelay ? 0 : Math.exp(-age / grow.crack);
     const flex = grow.flex * flash * Math.sin(age / 30);
-    haloPiece.scale.set(g, 1 + 0.2 * flash);
-    tube.scale.set(g, 1 + 0.2 * flash);
-    haloPiece.rotation = tube.rotation = stick.angle + flex;
-    haloPiece.alpha = g * restShare * (1 + grow.brighten * flash);
-    spot.visible = g >= 1;
-    if (!spot.visible) return;
-    const u = this.reducedMotion ? 0 : cycle((age / 1000) * stick.rate + stick.phase / (2 * Math.PI), 1) - 0.5;
-    const lx = u * stick.length;
-    const ly = bendAt(stick, u);
+    placed
+      .identity()
+      .scale(g, 1 + 0.2 * flash)
+      .rotate(stick.angle + flex)
+      .translate(stick.x, stick.y);
+    layShapes(this.haloMesh, shapes.halo, undefined, placed, g * restShare * (1 + grow.brighten * flash));
+    layShapes(this.tubeMesh, shapes.tube, undefined, placed);
+    // Still, the spot stands at the stick's end at no strength.
+    if (g < 1 || this.reducedMotion) return;
     const cos = Math.cos(stick.angle + flex);
     const sin = Math.sin(stick.angle + flex);
-    spot.position.set(stick.x + lx * cos - ly * sin, stick.y + lx * sin + ly * cos);
-    spot.alpha = Math.sin(Math.PI * (u + 0.5)) ** 0.5;
+    layScaledShapes(this.spotMesh, shapes.spot, stick.x - 0.5 * stick.length * cos, stick.y - 0.5 * stick.length * sin, 1, slideOf(stick));
   }
 }

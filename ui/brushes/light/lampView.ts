@@ -1,12 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layDrawing, layShapes, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { cycle } from '../kit/timing';
-import { SparklePool } from '../mineral/sparklePool';
-import { additiveLayer, fixtureSamples, fixtureState, glowDiscs, lightPool, trapezoid, waver } from './lightKit';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
+import { additiveLayer, breathing, fixtureSamples, fixtureState, glowDiscs, lightPool, trapezoid } from './lightKit';
 
 const spacing = { base: 58, speed: 48 };
 const mostLamps = 30;
@@ -76,72 +75,107 @@ function lampFrame(lamp: Lamp, built: number) {
   return { top, bottom: top + lamp.shade };
 }
 
+/** A lamp's cones, floor pool and glow about its bulb, drawn once a rebuild. */
+function lampLight(lamp: Lamp): BuiltShape[] {
+  return shapesDrawnBy((g) => {
+    const { bottom } = lampFrame(lamp, 1);
+    const half = shadeStyles[lamp.style].bottom * lamp.shade;
+    light.cones.forEach((alpha, k) => {
+      const spread = 1 - 0.25 * k;
+      trapezoid(g, lamp.x, bottom, half * spread, lamp.y, half * (1 + 1.6 * spread)).fill({
+        color: light.coneColour,
+        alpha: alpha * lamp.glow,
+      });
+    });
+    lightPool(g, lamp.x, lamp.y, half * 2.8, half * 0.55, light.poolRings, light.poolColour, light.poolAlpha * lamp.glow);
+    glowDiscs(g, lamp.x, bottom, 2.4 * lamp.shade, light.discs, light.discColour, light.discAlpha * lamp.glow);
+  });
+}
+
+/** The breathing's crest: the light is laid this much brighter and faded by the breathing over it. */
+const breathCrest = 1.045;
+
+/** A lamp's light breathes by 1 + 0.03 sin(1.1 t + phase) + 0.015 sin(2.9 t + 2 phase). */
+const breathOf = (lamp: Lamp) => breathing('lamp', 1.1, lamp.phase, lamp.bornAt, breathCrest);
+
+const mote = shapesDrawnBy((g) => g.circle(0, 0, 0.9).fill({ color: 0xfff3d0, alpha: 0.55 }));
+
+/** Mote `m` drifts down the cone from the bulb, weaving wider as the cone widens. */
+const moteOf = (lamp: Lamp, m: number, bottom: number): MotionLook => ({
+  motion: 'weave',
+  rate: 2 * Math.PI * (0.09 + 0.03 * m),
+  phase: lamp.phase + (2 * Math.PI * m) / light.motes,
+  bornAt: lamp.bornAt / 1000,
+  power: 3,
+  widen: 1.2,
+  axes: [0, lamp.y - bottom, 0.7 * shadeStyles[lamp.style].bottom * lamp.shade, 0],
+});
+
+/** The dome's pull chain swings its foot 1.4 px each way from where it hangs. */
+const chainOf = (lamp: Lamp): MotionLook => ({ motion: 'sway', rate: 1.7, phase: lamp.phase, bornAt: lamp.bornAt / 1000, move: [1.4, 0] });
+
 /**
- * Standing lamps: stands and shades drawn while they stand up and switch on, then kept; each
- * lamp's cone, pool and glow drawn once and faded with its breathing; the motes are discs and
- * the domes' pull chains lines, drawn once and placed each frame.
+ * Standing lamps: stands, shades and the domes' pull chains are laid into one motion mesh, each
+ * lamp's cone, pool, glow and motes into another, while the lamps stand up and switch on; the kit's
+ * program breathes the light, drifts the motes down the cones and swings the chains.
  */
 export class LampView extends LivingView {
   private readonly light = additiveLayer();
-  private readonly stands = new Graphics();
-  private readonly shades = new Graphics();
-  private readonly moving = new Container();
-  private readonly chains = new PieceObjects(this.moving, () =>
-    new Graphics().rect(-pullChain.width / 2, 0, pullChain.width, 1).fill({ color: brass.main }),
-  );
-  private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly motes = new SparklePool(this.light);
+  private readonly glowMesh = this.light.addChild(this.motionMesh());
+  private readonly bodyMesh = this.motionMesh();
+  private readonly stands = new GraphicsContext();
+  private readonly shades = new GraphicsContext();
+  private lights: BuiltShape[][] = [];
   private lamps: Lamp[] = [];
   /** The age until which some lamp still stands up or switches on. */
   private changingUntil = 0;
-  private readonly bodyDrawn = new ValuesGate();
+  private readonly laid = new SettleGate();
   /** A lamp's state within one frame, written anew for each. */
   private readonly state = { age: 0, born: false, built: 0, lit: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.stands, this.shades, this.moving);
-    this.stillLayers.add(this.stands);
-    this.stillLayers.add(this.shades);
+    this.container.addChild(this.light, this.bodyMesh);
+    // Zoomed in past what their curves were built for, the lamps are drawn and laid again.
+    this.glowMesh.relay = this.bodyMesh.relay = () => {
+      this.lights = this.lamps.map(lampLight);
+      this.layLamps();
+    };
   }
 
   protected override release(): void {
-    this.motes.destroy();
+    this.stands.destroy();
+    this.shades.destroy();
   }
 
   protected rebuild(): void {
     this.lamps = lampsOf(this.stroke);
     this.changingUntil = (this.lamps[this.lamps.length - 1]?.bornAt ?? 0) + timing.onFrom + timing.on;
-    this.glows.grow(this.lamps.length);
-    this.chains.grow(this.lamps.length);
-    this.lamps.forEach((lamp, i) => {
-      const g = this.glows.all[i].clear();
-      const { bottom } = lampFrame(lamp, 1);
-      const half = shadeStyles[lamp.style].bottom * lamp.shade;
-      light.cones.forEach((alpha, k) => {
-        const spread = 1 - 0.25 * k;
-        trapezoid(g, lamp.x, bottom, half * spread, lamp.y, half * (1 + 1.6 * spread)).fill({
-          color: light.coneColour,
-          alpha: alpha * lamp.glow,
-        });
-      });
-      lightPool(g, lamp.x, lamp.y, half * 2.8, half * 0.55, light.poolRings, light.poolColour, light.poolAlpha * lamp.glow);
-      glowDiscs(g, lamp.x, bottom, 2.4 * lamp.shade, light.discs, light.discColour, light.discAlpha * lamp.glow);
-    });
+    this.lights = this.lamps.map(lampLight);
+    this.laid.unsettle();
   }
 
   protected draw(): void {
     const last = this.lamps[this.lamps.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
-    const changing = !this.reducedMotion && this.age < this.changingUntil;
-    if (changing ? this.bodyDrawn.always() : this.bodyDrawn.changed(this.lamps.length, this.reducedMotion)) {
-      this.stands.clear();
-      this.shades.clear();
-      for (const lamp of this.lamps) this.drawLamp(lamp);
-    }
-    this.motes.begin();
-    for (let i = 0; i < this.lamps.length; i++) this.drawLight(this.lamps[i], this.glows.all[i], this.chains.all[i]);
-    this.motes.end();
+    if (this.motionChanged) this.laid.unsettle();
+    if (!this.laid.open) return;
+    this.layLamps();
+    if (this.reducedMotion || this.age >= this.changingUntil) this.laid.settle();
+  }
+
+  /** Stands under shades under the pull chains; the light in its own mesh. */
+  private layLamps(): void {
+    this.stands.clear();
+    this.shades.clear();
+    for (const lamp of this.lamps) this.drawLamp(lamp);
+    this.bodyMesh.begin();
+    this.glowMesh.begin();
+    layDrawing(this.bodyMesh, this.stands);
+    layDrawing(this.bodyMesh, this.shades);
+    for (let i = 0; i < this.lamps.length; i++) this.layLight(this.lamps[i], this.lights[i]);
+    this.bodyMesh.end();
+    this.glowMesh.end();
   }
 
   private stateOf(lamp: Lamp) {
@@ -189,28 +223,31 @@ export class LampView extends LivingView {
     if (lit > 0) this.shades.circle(x, bottom + 1.2, 0.22 * shade).fill({ color: mixColour(0xd8cfb8, 0xfff6dc, lit) });
   }
 
-  private drawLight(lamp: Lamp, glow: Graphics, chain: Graphics): void {
-    const { age, born, built, lit } = this.stateOf(lamp);
-    glow.visible = born && lit > 0;
-    chain.visible = glow.visible && lamp.style === 1;
-    if (!glow.visible) return;
-    const t = this.reducedMotion ? 0 : age / 1000;
-    glow.alpha = lit * waver(t, 1.1, lamp.phase, 0.03, 0.015, 2.9 / 1.1, 2);
+  /** A lit lamp's light, its motes and (a dome's) pull chain from the bulb where it now hangs. */
+  private layLight(lamp: Lamp, shapes: readonly BuiltShape[]): void {
+    const { born, built, lit } = this.stateOf(lamp);
+    if (!born || lit <= 0) return;
     const bottom = lamp.y - lamp.height * built + lamp.shade;
-    if (chain.visible) {
-      // The dome's pull chain swings a little: a line turned and stretched from where it hangs.
-      const swing = this.reducedMotion ? 0 : 1.4 * Math.sin(1.7 * t + lamp.phase);
+    // The light is drawn where the grown lamp's bulb hangs, as its pieces were.
+    layShapes(this.glowMesh, shapes, breathOf(lamp), undefined, lit * breathCrest);
+    if (lamp.style === 1) {
+      const x = lamp.x + 0.4 * lamp.shade;
       const drop = pullChain.length * lamp.shade;
-      chain.position.set(lamp.x + 0.4 * lamp.shade, bottom);
-      chain.rotation = Math.atan2(-swing, drop);
-      chain.scale.y = Math.hypot(swing, drop);
+      const w = pullChain.width / 2;
+      this.bodyMesh.addTriangles(
+        [x - w, bottom, x + w, bottom, x + w, bottom + drop, x - w, bottom + drop],
+        chainQuad,
+        brass.main,
+        1,
+        chainOf(lamp),
+        chainWeights,
+      );
     }
     if (this.reducedMotion) return;
-    const half = shadeStyles[lamp.style].bottom * lamp.shade;
-    for (let m = 0; m < light.motes; m++) {
-      const u = cycle(t * (0.09 + 0.03 * m) + lamp.phase / (2 * Math.PI) + m / light.motes, 1);
-      const x = lamp.x + half * (1 + 1.2 * u) * Math.sin(3 * u + 2.1 * m + lamp.phase) * 0.7;
-      this.motes.disc(x, bottom + (lamp.y - bottom) * u, 0.9, 0xfff3d0, 0.55 * Math.sin(Math.PI * u) * lit);
-    }
+    for (let m = 0; m < light.motes; m++) layScaledShapes(this.glowMesh, mote, lamp.x, bottom, lit, moteOf(lamp, m, bottom));
   }
 }
+
+/** The pull chain's quad: its top fixed where it hangs, its foot swinging. */
+const chainQuad = [0, 1, 2, 0, 2, 3];
+const chainWeights = [0, 0, 1, 1];

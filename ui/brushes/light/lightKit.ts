@@ -1,5 +1,8 @@
 import { Container, type Graphics } from 'pixi.js';
-import type { Drawing } from '../kit/drawnPieces';
+import { DrawnBody, type Drawing } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
+import { motionStrength, type MotionLook, type TongueFlicker } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 import { clamp, easeOutCubic, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 
@@ -25,6 +28,36 @@ export function fixtureSamples(stroke: StrokeRecord, spacing: FixtureSpacing, ca
 export function waver(t: number, rate: number, phase: number, a: number, b: number, c: number, d: number): number {
   return 1 + a * Math.sin(rate * t + phase) + b * Math.sin(c * rate * t + d * phase);
 }
+
+/**
+ * Light breathing on a `lick`'s flicker at `rate` from `bornAtMs`, faded by 1 / `crest` (its
+ * strength at its brightest shows at full light); standing at its time 0 while time stands still.
+ */
+export function breathing(flicker: TongueFlicker, rate: number, phase: number, bornAtMs: number, crest: number): MotionLook {
+  const look = { motion: 'lick', flicker, rate, phase, bornAt: bornAtMs / 1000, gain: 1 / crest } as const;
+  return { ...look, still: motionStrength({ ...look, bornAt: 0 }, 0, false) };
+}
+
+/** Where a hanging piece hangs from and how it idly sways there: 0.05 sin(rate t + phase) radians, plus `swing` (a second sine). */
+export interface Hanging {
+  readonly x: number;
+  readonly y: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly bornAt: number;
+  readonly swing?: readonly [number, number, number];
+}
+
+/** A hanging piece's idle sway, turning it about where it hangs (`bornAt` in ms). */
+export const hangingSway = ({ x, y, rate, phase, bornAt, swing }: Hanging): MotionLook => ({
+  motion: 'sway',
+  rate,
+  phase,
+  bornAt: bornAt / 1000,
+  move: [0.05, 0],
+  pivot: [x, y],
+  swing,
+});
 
 /** True when some fixture is younger than `ms` at `age` (ms since the stroke began). */
 export function someYounger(fixtures: readonly { readonly bornAt: number }[], age: number, ms: number): boolean {
@@ -88,24 +121,56 @@ export function fixtureState(
 }
 
 /** A closed trapezoid from a top edge (centre, half width) down to a bottom edge. */
-export function trapezoid(
-  graphic: Graphics,
+export function trapezoid<T extends Drawing>(
+  graphic: T,
   x: number,
   top: number,
   topHalf: number,
   bottom: number,
   bottomHalf: number,
   bottomX = x,
-): Graphics {
-  return graphic.poly([x - topHalf, top, x + topHalf, top, bottomX + bottomHalf, bottom, bottomX - bottomHalf, bottom]);
+): T {
+  graphic.poly([x - topHalf, top, x + topHalf, top, bottomX + bottomHalf, bottom, bottomX - bottomHalf, bottom]);
+  return graphic;
+}
+
+/** One of a bright edge's stacked lines. */
+export interface EdgeLine {
+  readonly colour: number;
+  readonly width: number;
+  readonly alpha: number;
+}
+
+/** A bright edge along a stroke's points, laid into a motion mesh again only as the pen reaches more of them. */
+export class BrightEdge {
+  private readonly body: DrawnBody;
+  private readonly reached = new ValuesGate();
+
+  constructor(
+    mesh: MotionMesh,
+    private readonly lines: readonly EdgeLine[],
+  ) {
+    this.body = new DrawnBody(mesh);
+  }
+
+  /** Lays the edge along the first `shown` of `points` when they changed. */
+  follow(points: readonly { readonly x: number; readonly y: number }[], shown: number): void {
+    if (!this.reached.changed(points.length, shown)) return;
+    brightEdge(this.body.drawing, points, shown, this.lines);
+    this.body.lay();
+  }
+
+  destroy(): void {
+    this.body.destroy();
+  }
 }
 
 /** A bright line along the first `shown` points (a dot for one), in stacked widths widest first. */
 export function brightEdge(
-  graphic: Graphics,
+  graphic: Drawing,
   points: readonly { readonly x: number; readonly y: number }[],
   shown: number,
-  lines: readonly { readonly colour: number; readonly width: number; readonly alpha: number }[],
+  lines: readonly EdgeLine[],
 ): void {
   graphic.clear();
   if (shown === 1)

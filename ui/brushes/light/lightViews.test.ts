@@ -31,6 +31,12 @@ function pictureAt(stroke: StrokeRecord, clock: number, reduced = false): string
   return picture;
 }
 
+/** Whether a node lies in an additive layer. */
+function inLight(node: Container): boolean {
+  for (let up = node.parent; up; up = up.parent) if (up.blendMode === 'add') return true;
+  return false;
+}
+
 /** Every node under a container, the container first. */
 const nodesUnder = (node: Container): Container[] => [node, ...node.children.flatMap((child) => nodesUnder(child))];
 
@@ -213,9 +219,10 @@ describe('lights that pulse in turn', () => {
   test.each(['flash', 'strobe'])('%s: under reduced motion shows its resting glow only', (material) => {
     const view = viewOf(waveStroke(material));
     view.update(600, 0, true);
-    const shown = nodesUnder(view.container).filter((node) => node.visible && node.alpha > 0 && node.parent?.parent?.blendMode === 'add');
-    // Only the resting glows stay lit: halos of bursts, rings, ghosts and rays are hidden.
-    const bursting = nodesUnder(view.container).filter((node) => node.parent?.parent?.blendMode === 'add' && !node.visible);
+    const lights = nodesUnder(view.container).filter(inLight);
+    const shown = lights.filter((node) => node.visible && node.alpha > 0);
+    // Only the resting glows stay lit: halos of bursts, rings, ghosts and rays are hidden or laid nowhere.
+    const bursting = lights.filter((node) => !node.visible);
     expect(shown.length).toBeGreaterThan(0);
     expect(bursting.length).toBeGreaterThan(0);
     view.update(700, 0, false);

@@ -1,11 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix } from 'pixi.js';
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layScaledShapes, layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { cycle, reachedCount } from '../kit/timing';
-import { additiveLayer, brightEdge, fixtureSamples, lightPool } from './lightKit';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
+import { reachedCount } from '../kit/timing';
+import { additiveLayer, BrightEdge, fixtureSamples, lightPool } from './lightKit';
 
 const spacing = { base: 34, speed: 40 };
 const mostColumns = 26;
@@ -45,101 +46,141 @@ export function moonColumnsOf(stroke: StrokeRecord): MoonColumn[] {
   });
 }
 
-/**
- * Columns of moonlight under a moonlit edge. Each column's wash, threads, pool and ripple rings
- * are drawn once and fall, flicker and spread through scale and alpha; motes climb as moved
- * pieces; the edge is redrawn only as the pen reaches more of it. Everything adds light.
- */
-export class MoonbeamView extends LivingView {
-  private readonly columnsLayer = additiveLayer();
-  private readonly edgeLayer = additiveLayer();
-  private readonly motes = additiveLayer();
-  private readonly edge = this.edgeLayer.addChild(new Graphics());
-  private readonly washes = new PieceObjects(this.columnsLayer.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly threads = new PieceObjects(this.columnsLayer.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly pools = new PieceObjects(this.columnsLayer.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly ripples = new PieceObjects(this.columnsLayer.addChild(new Container()), () =>
-    this.keptPiece(new Graphics(), ripple.grows),
-  );
-  private readonly specks = new PieceObjects(this.motes, () => this.keptPiece(new Graphics()));
-  private readonly reached = new ValuesGate();
-  private columns: MoonColumn[] = [];
-
-  constructor(stroke: StrokeRecord) {
-    super(stroke, ageClock);
-    this.container.addChild(this.columnsLayer, this.edgeLayer, this.motes);
-    this.stillLayers.add(this.edge);
-  }
-
-  protected rebuild(): void {
-    this.columns = moonColumnsOf(this.stroke);
-    const n = this.columns.length;
-    for (const pieces of [this.washes, this.threads, this.pools]) pieces.grow(n);
-    this.ripples.grow(n * ripple.rings);
-    this.specks.grow(n * climbers);
-    this.columns.forEach((c, i) => {
-      const w = this.washes.all[i].clear();
-      for (let k = 0; k < wash.bands; k++) {
+/** A column's pieces drawn about its top (wash, threads) and its foot (pool, ring), once a rebuild. */
+function columnShapes(c: MoonColumn) {
+  return {
+    wash: shapesDrawnBy((w) => {
+      for (let k = 0; k < wash.bands; k++)
         w.rect(-c.width / 2, (k / wash.bands) * c.length, c.width, c.length / wash.bands).fill({
           color: wash.colour,
           alpha: wash.alpha * (1 - k / wash.bands),
         });
-      }
-      const t = this.threads.all[i].clear();
+    }),
+    threads: shapesDrawnBy((t) => {
       for (const th of c.threads)
         t.moveTo(th.across * c.width, 0)
           .lineTo(th.across * c.width, th.reach * c.length)
           .stroke({ color: thread.colour, width: 1, alpha: thread.alpha });
-      lightPool(this.pools.all[i].clear(), 0, 0, c.width * 1.4, c.width * 0.35, pool.rings, pool.colour, pool.alpha);
-      for (const piece of [w, t]) piece.position.set(c.x, c.y);
-      this.pools.all[i].position.set(c.x, c.y + c.length);
-      for (let k = 0; k < ripple.rings; k++) {
-        const ring = this.ripples.all[i * ripple.rings + k].clear();
-        ring.ellipse(0, 0, c.width * 0.7, c.width * 0.18).stroke({ color: 0xdfe6ff, width: 1, alpha: 0.5 });
-        ring.position.set(c.x, c.y + c.length);
-      }
-    });
-    for (const speck of this.specks.all) speck.clear().circle(0, 0, 1).fill({ color: 0xeef2ff, alpha: 0.85 });
+    }),
+    pool: shapesDrawnBy((g) => lightPool(g, 0, 0, c.width * 1.4, c.width * 0.35, pool.rings, pool.colour, pool.alpha)),
+    ring: shapesDrawnBy((g) => g.ellipse(0, 0, c.width * 0.7, c.width * 0.18).stroke({ color: 0xdfe6ff, width: 1, alpha: 0.5 })),
+  };
+}
+
+const speck = shapesDrawnBy((g) => g.circle(0, 0, 1).fill({ color: 0xeef2ff, alpha: 0.85 }));
+
+/** Threads flicker by 0.75 + 0.25 sin(2.3 t + phase), standing at the time 0 under reduced motion. */
+const threadLook = (c: MoonColumn): MotionLook => ({
+  motion: 'pulse',
+  rate: 2.3,
+  phase: c.phase,
+  bornAt: c.bornAt / 1000,
+  gain: 0.5,
+  bias: -1,
+  still: 0.5 + 0.5 * Math.sin(c.phase),
+});
+
+/**
+ * Ripple ring `k` spreads from the pool once every `ripple.every` seconds, `ripple.apart` after the
+ * one before: shown over the first `ripple.seconds` of the turn, fading as it grows.
+ */
+const ringLook = (c: MoonColumn, k: number): MotionLook => {
+  const share = ripple.seconds / ripple.every;
+  return {
+    motion: 'wake',
+    rate: (2 * Math.PI) / ripple.every,
+    phase: (2 * Math.PI * (-1 - c.phase / Math.PI - k * ripple.apart)) / ripple.every,
+    bornAt: c.bornAt / 1000,
+    from: 1 - share,
+    gain: 1 / share,
+    bias: 1 - share,
+    sizeBase: 1,
+    sizeGrowth: (ripple.grows - 1) / share,
+  };
+};
+
+/** Mote `k` climbs its column from the foot once every ten seconds, weaving across it. */
+const climbLook = (c: MoonColumn, k: number): MotionLook => ({
+  motion: 'weave',
+  rate: 0.1 * 2 * Math.PI,
+  phase: (2 * Math.PI * k) / climbers + c.phase,
+  bornAt: c.bornAt / 1000,
+  power: 5,
+  axes: [0, -c.length, 0.4 * c.width, 0],
+});
+
+/** Where a column's wash and threads stand, stretched down by how far it has fallen. */
+const fallen = new Matrix();
+
+/**
+ * Columns of moonlight under a moonlit edge. Each column's wash, threads, pool, ripple rings and
+ * climbing motes are laid into one motion mesh while the columns fall, and the kit's program
+ * flickers the threads, spreads the rings and climbs the motes; the edge is laid as the pen
+ * reaches more of it. Everything adds light.
+ */
+export class MoonbeamView extends LivingView {
+  private readonly light = additiveLayer();
+  private readonly columnMesh = this.light.addChild(this.motionMesh());
+  private readonly edge = new BrightEdge(this.light.addChild(this.motionMesh()), edge);
+  private readonly columnsLaid = new SettleGate();
+  private columns: MoonColumn[] = [];
+  private shapes: ReturnType<typeof columnShapes>[] = [];
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.light);
+    // Zoomed in past what their curves were built for, the columns are drawn and laid again.
+    this.columnMesh.relay = () => {
+      this.shapes = this.columns.map(columnShapes);
+      this.layColumns();
+    };
+  }
+
+  protected rebuild(): void {
+    this.columns = moonColumnsOf(this.stroke);
+    this.shapes = this.columns.map(columnShapes);
+    this.columnsLaid.unsettle();
+  }
+
+  protected override release(): void {
+    this.edge.destroy();
   }
 
   protected draw(): void {
     const last = this.columns[this.columns.length - 1];
-    if (this.standsStill((last?.bornAt ?? 0) + fallMs)) return;
+    const fallenAt = (last?.bornAt ?? 0) + fallMs;
+    if (this.standsStill(fallenAt)) return;
     const points = this.stroke.points;
     const shown = this.reducedMotion ? points.length : reachedCount(points, this.age, 0);
-    if (this.reached.changed(points.length, shown)) brightEdge(this.edge, points, shown, edge);
-    for (let i = 0; i < this.columns.length; i++) this.place(this.columns[i], i);
+    this.edge.follow(points, shown);
+    if (this.motionChanged) this.columnsLaid.unsettle();
+    if (!this.columnsLaid.open) return;
+    this.layColumns();
+    if (this.reducedMotion || this.age >= fallenAt) this.columnsLaid.settle();
   }
 
-  private place(c: MoonColumn, i: number): void {
+  private layColumns(): void {
+    const mesh = this.columnMesh;
+    mesh.begin();
+    for (let i = 0; i < this.columns.length; i++) this.layColumn(this.columns[i], this.shapes[i]);
+    mesh.end();
+  }
+
+  private layColumn(c: MoonColumn, shapes: ReturnType<typeof columnShapes>): void {
     const age = this.age - c.bornAt;
-    const born = this.reducedMotion || age >= 0;
+    if (!this.reducedMotion && age < 0) return;
     const fall = this.reducedMotion ? 1 : easeOutCubic(clamp(age / fallMs));
-    const t = this.reducedMotion ? 0 : age / 1000;
-    const washPiece = this.washes.all[i];
-    const threadPiece = this.threads.all[i];
-    const poolPiece = this.pools.all[i];
-    washPiece.visible = threadPiece.visible = born && fall > 0;
-    washPiece.scale.set(1, fall);
-    threadPiece.scale.set(1, fall);
-    threadPiece.alpha = 0.75 + 0.25 * Math.sin(2.3 * t + c.phase);
+    const mesh = this.columnMesh;
+    const foot = c.y + c.length;
+    if (fall > 0) {
+      fallen.set(1, 0, 0, fall, c.x, c.y);
+      layShapes(mesh, shapes.wash, stillLook, fallen);
+      layShapes(mesh, shapes.threads, threadLook(c), fallen);
+    }
     const pooled = clamp((fall - pool.from) / (1 - pool.from));
-    poolPiece.visible = born && pooled > 0;
-    poolPiece.alpha = pooled;
-    for (let k = 0; k < ripple.rings; k++) {
-      const ring = this.ripples.all[i * ripple.rings + k];
-      const u = (cycle(t - 1 - c.phase / Math.PI, ripple.every) - k * ripple.apart) / ripple.seconds;
-      ring.visible = born && !this.reducedMotion && pooled >= 1 && u >= 0 && u < 1;
-      ring.scale.set(1 + (ripple.grows - 1) * u);
-      ring.alpha = 1 - u;
-    }
-    for (let k = 0; k < climbers; k++) {
-      const speck = this.specks.all[i * climbers + k];
-      speck.visible = born && !this.reducedMotion && fall >= 1;
-      if (!speck.visible) continue;
-      const u = cycle(t * 0.1 + k / climbers + c.phase / (2 * Math.PI), 1);
-      speck.position.set(c.x + 0.4 * c.width * Math.sin(5 * u + k + c.phase), c.y + c.length * (1 - u));
-      speck.alpha = Math.sin(Math.PI * u);
-    }
+    if (pooled > 0) layShapes(mesh, shapes.pool, stillLook, fallen.set(1, 0, 0, 1, c.x, foot), pooled);
+    if (this.reducedMotion || fall < 1) return;
+    for (let k = 0; k < ripple.rings; k++) layScaledShapes(mesh, shapes.ring, c.x, foot, 1, ringLook(c, k));
+    for (let k = 0; k < climbers; k++) layScaledShapes(mesh, speck, c.x, foot, 1, climbLook(c, k));
   }
 }

@@ -1,4 +1,5 @@
-import { clamp, smoothstep } from '../../document/brushHelpers';
+import { clamp } from '../../document/brushHelpers';
+import { burstAt } from '../kit/motionProgram';
 import { cycle } from '../kit/timing';
 
 /** How lights that pulse in turn burst when placed and then chase one another around a cycle. */
@@ -22,11 +23,7 @@ export interface PulseRule {
 }
 
 /** A burst's strength `seconds` after it fired: a smoothstep rise, then an exponential fall, 0 once ended. */
-export function burstStrength(rule: PulseRule, seconds: number): number {
-  if (seconds < 0 || seconds >= rule.end) return 0;
-  if (seconds < rule.rise) return smoothstep(seconds / rule.rise);
-  return Math.exp(-(seconds - rule.rise) / rule.decay);
-}
+export const burstStrength = (rule: PulseRule, seconds: number): number => burstAt(rule, seconds);
 
 /** Which lights burst when placed, from their births in drawing order. */
 export function burstsOnPlacing(rule: PulseRule, bornAts: readonly number[]): boolean[] {

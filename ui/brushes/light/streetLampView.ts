@@ -1,10 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layDrawing, layScaledShapes, layShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
+import type { Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { SparklePool } from '../mineral/sparklePool';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
 import { additiveLayer, fixtureSamples, fixtureState, glowDiscs, lightPool } from './lightKit';
 
 const spacing = { base: 118, speed: 70 };
@@ -67,24 +68,77 @@ export function streetOf(stroke: StrokeRecord): Street {
   return { posts, road: roadPoints.filter((p) => p.lamp >= 0) };
 }
 
+const headY = (post: StreetLamp, built: number) => post.y - post.height * built + 10;
+const headAt = (post: StreetLamp, built: number) => ({ x: post.x + post.arm, y: headY(post, built) });
+
+function drawHead(g: Drawing, post: StreetLamp, x: number, y: number, glass: number): void {
+  const size = 0.07 * post.height;
+  if (post.head === 'globe') g.circle(x, y + size, size).fill({ color: glass });
+  else if (post.head === 'lantern')
+    g.poly([x - size, y, x + size, y, x + 0.7 * size, y + 2 * size, x - 0.7 * size, y + 2 * size]).fill({ color: glass });
+  else
+    g.moveTo(x - 1.2 * size, y + 1.2 * size)
+      .bezierCurveTo(x - size, y - 0.4 * size, x + size, y - 0.4 * size, x + 1.2 * size, y + 1.2 * size)
+      .closePath()
+      .fill({ color: glass });
+}
+
+/** Each road point's pool, and each lamp's glow and lit glass, drawn once a rebuild. */
+function streetLights({ posts, road: roadPoints }: Street) {
+  return {
+    pools: roadPoints.map((p) =>
+      shapesDrawnBy((g) => {
+        const post = posts[p.lamp];
+        lightPool(g, p.x, p.y, 0.2 * post.height, 0.06 * post.height, road.rings, road.colour, road.alpha * clamp(p.strength));
+      }),
+    ),
+    glows: posts.map((post) =>
+      shapesDrawnBy((g) => {
+        const at = headAt(post, 1);
+        glowDiscs(g, at.x, at.y, 0.55 * post.height, 16, 0xffe2a0, 0.018 * post.glow);
+      }),
+    ),
+    glass: posts.map((post) =>
+      shapesDrawnBy((g) => {
+        const at = headAt(post, 1);
+        drawHead(g, post, at.x, at.y, lampGlass.lit);
+      }),
+    ),
+  };
+}
+
+const moth = shapesDrawnBy((g) => g.circle(0, 0, 1.3).fill({ color: 0xf4ecdc }));
+
 /**
- * Street lamps on iron posts lighting the road. Posts are drawn while they rise and then kept;
- * every lamp's glow, lit glass and pool of road light is drawn once and faded in as it comes on;
- * the moths circling the lamps are discs drawn once and placed each frame.
+ * Moth `m` circles its lamp at a = (2.4 + 0.6 m) t + phase + m π: up and down by 0.5 r sin 1.3a,
+ * to and fro by r at 0.7 of that beat.
+ */
+const mothOf = (post: StreetLamp, m: number): MotionLook => {
+  const rx = (0.12 + 0.04 * m) * post.height;
+  return {
+    motion: 'drift',
+    rate: 1.3 * (2.4 + 0.6 * m),
+    phase: 1.3 * (post.phase + m * Math.PI),
+    bornAt: post.bornAt / 1000,
+    axes: [0, 0.5 * rx, rx, 0],
+  };
+};
+
+/**
+ * Street lamps on iron posts lighting the road. Posts and lit glass are laid into one motion
+ * mesh, the road's pools and the lamps' glows into another, while the posts rise and the lamps
+ * come on; the moths circling the lamps are laid once lit and flown by the kit's program.
  */
 export class StreetLampView extends LivingView {
   private readonly light = additiveLayer();
-  private readonly posts = new Graphics();
-  private readonly lamps = new Container();
+  private readonly lightMesh = this.light.addChild(this.motionMesh());
+  private readonly postMesh = this.motionMesh();
   private readonly moths = additiveLayer();
-  private readonly flutter = new SparklePool(this.moths);
-  private readonly pools = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly litGlass = new PieceObjects(this.lamps, () => this.keptPiece(new Graphics()));
+  private readonly mothMesh = this.moths.addChild(this.motionMesh());
+  private readonly posts = new GraphicsContext();
   private street: Street = { posts: [], road: [] };
-  /** The age until which some post still rises. */
-  private risingUntil = 0;
-  private readonly bodyDrawn = new ValuesGate();
+  private lights: ReturnType<typeof streetLights> = { pools: [], glows: [], glass: [] };
+  private readonly laid = new SettleGate();
   /** Each lamp's light this frame (0 before it is born). */
   private litOf = new Float64Array(0);
   /** A lamp's state within one frame, written anew for each. */
@@ -92,96 +146,59 @@ export class StreetLampView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.posts, this.lamps, this.moths);
-    this.stillLayers.add(this.posts);
+    this.container.addChild(this.light, this.postMesh, this.moths);
+    // Zoomed in past what their curves were built for, the lamps are drawn and laid again.
+    this.lightMesh.relay = this.postMesh.relay = () => {
+      this.lights = streetLights(this.street);
+      this.layStreet();
+    };
   }
 
   protected override release(): void {
-    this.flutter.destroy();
+    this.posts.destroy();
   }
 
   protected rebuild(): void {
     this.street = streetOf(this.stroke);
-    const { posts, road: roadPoints } = this.street;
-    this.pools.grow(roadPoints.length);
-    this.glows.grow(posts.length);
-    this.litGlass.grow(posts.length);
-    this.litOf = new Float64Array(posts.length);
-    this.risingUntil = (posts[posts.length - 1]?.bornAt ?? 0) + timing.build;
-    roadPoints.forEach((p, i) => {
-      const post = posts[p.lamp];
-      lightPool(
-        this.pools.all[i].clear(),
-        p.x,
-        p.y,
-        0.2 * post.height,
-        0.06 * post.height,
-        road.rings,
-        road.colour,
-        road.alpha * clamp(p.strength),
-      );
-    });
-    posts.forEach((post, i) => {
-      const at = this.headAt(post, 1);
-      glowDiscs(this.glows.all[i].clear(), at.x, at.y, 0.55 * post.height, 16, 0xffe2a0, 0.018 * post.glow);
-      this.drawHead(this.litGlass.all[i].clear(), post, at.x, at.y, lampGlass.lit);
-    });
-  }
-
-  private headAt(post: StreetLamp, built: number): { x: number; y: number } {
-    return { x: post.x + post.arm, y: this.headY(post, built) };
-  }
-
-  private headY(post: StreetLamp, built: number): number {
-    return post.y - post.height * built + 10;
-  }
-
-  private drawHead(g: Graphics, post: StreetLamp, x: number, y: number, glass: number): void {
-    const size = 0.07 * post.height;
-    if (post.head === 'globe') g.circle(x, y + size, size).fill({ color: glass });
-    else if (post.head === 'lantern')
-      g.poly([x - size, y, x + size, y, x + 0.7 * size, y + 2 * size, x - 0.7 * size, y + 2 * size]).fill({ color: glass });
-    else
-      g.moveTo(x - 1.2 * size, y + 1.2 * size)
-        .bezierCurveTo(x - size, y - 0.4 * size, x + size, y - 0.4 * size, x + 1.2 * size, y + 1.2 * size)
-        .closePath()
-        .fill({ color: glass });
+    this.lights = streetLights(this.street);
+    this.litOf = new Float64Array(this.street.posts.length);
+    this.laid.unsettle();
   }
 
   protected draw(): void {
     const { posts } = this.street;
     const last = posts[posts.length - 1];
-    if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
-    const rising = !this.reducedMotion && this.age < this.risingUntil;
-    if (rising ? this.bodyDrawn.always() : this.bodyDrawn.changed(posts.length, this.reducedMotion)) {
-      this.posts.clear();
-      for (const post of posts) this.drawPost(post);
-    }
-    this.flutter.begin();
+    const grownAt = (last?.bornAt ?? 0) + grownAfter;
+    if (this.standsStill(grownAt)) return;
+    if (this.motionChanged) this.laid.unsettle();
+    if (!this.laid.open) return;
+    this.layStreet();
+    if (this.reducedMotion || this.age >= grownAt) this.laid.settle();
+  }
+
+  /** Pools and glows in the light, posts under lit glass, moths over them all. */
+  private layStreet(): void {
+    const { posts, road: roadPoints } = this.street;
+    this.posts.clear();
+    for (const post of posts) this.drawPost(post);
+    for (const mesh of [this.lightMesh, this.postMesh, this.mothMesh]) mesh.begin();
+    layDrawing(this.postMesh, this.posts);
     for (let i = 0; i < posts.length; i++) {
       const post = posts[i];
       const { born, lit } = this.stateOf(post);
-      const on = born && lit > 0;
-      this.litOf[i] = lit;
-      this.glows.all[i].visible = this.litGlass.all[i].visible = on;
-      this.glows.all[i].alpha = this.litGlass.all[i].alpha = lit;
-      if (!on || this.reducedMotion) continue;
-      const x = post.x + post.arm;
-      const y = this.headY(post, 1);
-      const t = (this.age - post.bornAt) / 1000;
-      for (let m = 0; m < 2; m++) {
-        const a = (2.4 + 0.6 * m) * t + post.phase + m * Math.PI;
-        const rx = (0.12 + 0.04 * m) * post.height;
-        this.flutter.disc(x + rx * Math.cos(a), y + 0.5 * rx * Math.sin(1.3 * a), 1.3, 0xf4ecdc, 0.8 * lit);
-      }
+      this.litOf[i] = born ? lit : 0;
+      if (!born || lit <= 0) continue;
+      layShapes(this.lightMesh, this.lights.glows[i], undefined, undefined, lit);
+      layShapes(this.postMesh, this.lights.glass[i], undefined, undefined, lit);
+      if (this.reducedMotion) continue;
+      const at = headAt(post, 1);
+      for (let m = 0; m < 2; m++) layScaledShapes(this.mothMesh, moth, at.x, at.y, 0.8 * lit, mothOf(post, m));
     }
-    this.flutter.end();
-    const roadPoints = this.street.road;
     for (let i = 0; i < roadPoints.length; i++) {
       const lit = this.litOf[roadPoints[i].lamp];
-      this.pools.all[i].visible = lit > 0;
-      this.pools.all[i].alpha = lit;
+      if (lit > 0) layShapes(this.lightMesh, this.lights.pools[i], undefined, undefined, lit);
     }
+    for (const mesh of [this.lightMesh, this.postMesh, this.mothMesh]) mesh.end();
   }
 
   private stateOf(post: StreetLamp) {
@@ -207,8 +224,8 @@ export class StreetLampView extends LivingView {
     g.moveTo(x, top + 2)
       .quadraticCurveTo(x + 0.5 * post.arm, top - 8, x + post.arm, top + 6)
       .stroke({ color: iron.main, width: 2.2 });
-    const at = this.headAt(post, 1);
+    const at = headAt(post, 1);
     g.rect(at.x - 0.05 * post.height, at.y - 3, 0.1 * post.height, 3).fill({ color: iron.dark });
-    this.drawHead(g, post, at.x, at.y, lampGlass.unlit);
+    drawHead(g, post, at.x, at.y, lampGlass.unlit);
   }
 }

@@ -1,11 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix } from 'pixi.js';
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layScaledShapes, layShapes, shapesDrawnBy } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { cycle, reachedCount } from '../kit/timing';
-import { additiveLayer, brightEdge, fixtureSamples, lightPool } from './lightKit';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
+import { reachedCount } from '../kit/timing';
+import { additiveLayer, breathing, BrightEdge, fixtureSamples, lightPool } from './lightKit';
 
 const spacing = { base: 18, speed: 26 };
 const mostShafts = 30;
@@ -54,26 +55,66 @@ export function sunbeamOf(stroke: StrokeRecord): Sunbeam {
   return { shafts, slant };
 }
 
+/** A shaft's bands down from its top and its pool about its foot, drawn once a rebuild. */
+function shaftShapes(s: Shaft) {
+  const half = (d: number) => (s.width / 2) * (1 + (shaft.widen - 1) * (d / s.length));
+  return {
+    // Bands down the shaft, widening and fading toward its foot.
+    beam: shapesDrawnBy((beam) => {
+      for (let k = 0; k < shaft.bands; k++) {
+        const top = (k / shaft.bands) * s.length;
+        const bottom = ((k + 1) / shaft.bands) * s.length;
+        beam
+          .poly([-half(top), top, half(top), top, half(bottom), bottom, -half(bottom), bottom])
+          .fill({ color: shaft.colour, alpha: shaft.alpha * s.strength * (1 - k / shaft.bands) });
+      }
+    }),
+    pool: shapesDrawnBy((g) => lightPool(g, 0, 0, s.width * 1.6, s.width * 0.4, pool.rings, pool.colour, pool.alpha * s.strength)),
+  };
+}
+
+const speck = shapesDrawnBy((g) => g.circle(0, 0, 1.1).fill({ color: motes.colour, alpha: 0.8 }));
+
+/** A shaft breathes by (1 + 0.22 sin(0.7 t + phase) + 0.1 sin(1.9 t + 1.3 phase)) / 1.32, at the time 0 under reduced motion. */
+const breathOf = (s: Shaft) => breathing('sunbeam', 0.7, s.phase, s.bornAt, 1.32);
+
+/** Mote `k` of `count` drifts down its shaft, weaving across it. */
+const driftOf = (s: Shaft, slant: number, k: number, count: number): MotionLook => {
+  const [down, across] = [s.length, 0.35 * s.width];
+  return {
+    motion: 'weave',
+    rate: 0.12 * 2 * Math.PI,
+    phase: (2 * Math.PI * k) / count + s.phase,
+    bornAt: s.bornAt / 1000,
+    power: 4,
+    axes: [Math.sin(slant) * down, Math.cos(slant) * down, Math.cos(slant) * across, -Math.sin(slant) * across],
+  };
+};
+
+/** Where a shaft's bands stand: turned by the slant, stretched down by how far it has extended. */
+const placed = new Matrix();
+
 /**
- * Shafts of sunlight from a bright seam. Each shaft, its pool and its motes are drawn once and
- * extended, breathed and drifted through scale, alpha and position; the seam is redrawn only as
- * the pen reaches more of it. Everything adds light.
+ * Shafts of sunlight from a bright seam. Each shaft, its pool and its motes are laid into one
+ * motion mesh while the shafts extend, and the kit's program breathes the shafts and pools and
+ * drifts the motes; the seam is laid as the pen reaches more of it. Everything adds light.
  */
 export class SunbeamView extends LivingView {
-  private readonly shaftLayer = additiveLayer();
-  private readonly seamLayer = additiveLayer();
-  private readonly dust = additiveLayer();
-  private readonly seam = this.seamLayer.addChild(new Graphics());
-  private readonly beams = new PieceObjects(this.shaftLayer.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly pools = new PieceObjects(this.shaftLayer.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly specks = new PieceObjects(this.dust, () => this.keptPiece(new Graphics()));
-  private readonly reached = new ValuesGate();
+  private readonly light = additiveLayer();
+  private readonly shaftMesh = this.light.addChild(this.motionMesh());
+  private readonly seam = new BrightEdge(this.light.addChild(this.motionMesh()), seam);
+  private readonly shaftsLaid = new SettleGate();
   private made: Sunbeam = { shafts: [], slant: 0 };
+  private shapes: ReturnType<typeof shaftShapes>[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.shaftLayer, this.seamLayer, this.dust);
-    this.stillLayers.add(this.seam);
+    this.container.addChild(this.light);
+    // Zoomed in past what their curves were built for, the shafts are drawn and laid again.
+    this.shaftMesh.relay = () => {
+      this.shapes = this.made.shafts.map(shaftShapes);
+      this.layShafts();
+    };
   }
 
   private moteCount(i: number): number {
@@ -82,63 +123,46 @@ export class SunbeamView extends LivingView {
 
   protected rebuild(): void {
     this.made = sunbeamOf(this.stroke);
-    const { shafts, slant } = this.made;
-    this.beams.grow(shafts.length);
-    this.pools.grow(shafts.length);
-    this.specks.grow(shafts.reduce((sum, _, i) => sum + this.moteCount(i), 0));
-    shafts.forEach((s, i) => {
-      const beam = this.beams.all[i].clear();
-      // Bands down the shaft, widening and fading toward its foot.
-      for (let k = 0; k < shaft.bands; k++) {
-        const top = (k / shaft.bands) * s.length;
-        const bottom = ((k + 1) / shaft.bands) * s.length;
-        const half = (d: number) => (s.width / 2) * (1 + (shaft.widen - 1) * (d / s.length));
-        beam
-          .poly([-half(top), top, half(top), top, half(bottom), bottom, -half(bottom), bottom])
-          .fill({ color: shaft.colour, alpha: shaft.alpha * s.strength * (1 - k / shaft.bands) });
-      }
-      beam.position.set(s.x, s.y);
-      beam.rotation = -slant;
-      const foot = { x: s.x + Math.sin(slant) * s.length, y: s.y + Math.cos(slant) * s.length };
-      lightPool(this.pools.all[i].clear(), 0, 0, s.width * 1.6, s.width * 0.4, pool.rings, pool.colour, pool.alpha * s.strength);
-      this.pools.all[i].position.set(foot.x, foot.y);
-    });
-    for (const speck of this.specks.all) speck.clear().circle(0, 0, 1.1).fill({ color: motes.colour, alpha: 0.8 });
+    this.shapes = this.made.shafts.map(shaftShapes);
+    this.shaftsLaid.unsettle();
+  }
+
+  protected override release(): void {
+    this.seam.destroy();
   }
 
   protected draw(): void {
-    const { shafts, slant } = this.made;
+    const { shafts } = this.made;
     const last = shafts[shafts.length - 1];
-    if (this.standsStill((last?.bornAt ?? 0) + fallMs)) return;
+    const extendedAt = (last?.bornAt ?? 0) + fallMs;
+    if (this.standsStill(extendedAt)) return;
     const points = this.stroke.points;
     const shown = this.reducedMotion ? points.length : reachedCount(points, this.age, 0);
-    if (this.reached.changed(points.length, shown)) brightEdge(this.seam, points, shown, seam);
-    let m = 0;
+    this.seam.follow(points, shown);
+    if (this.motionChanged) this.shaftsLaid.unsettle();
+    if (!this.shaftsLaid.open) return;
+    this.layShafts();
+    if (this.reducedMotion || this.age >= extendedAt) this.shaftsLaid.settle();
+  }
+
+  private layShafts(): void {
+    const { shafts, slant } = this.made;
+    const mesh = this.shaftMesh;
+    mesh.begin();
     for (let i = 0; i < shafts.length; i++) {
       const s = shafts[i];
       const age = this.age - s.bornAt;
-      const born = this.reducedMotion || age >= 0;
+      if (!this.reducedMotion && age < 0) continue;
       const extend = this.reducedMotion ? 1 : easeOutCubic(clamp(age / fallMs));
-      const t = this.reducedMotion ? 0 : age / 1000;
-      const breath = clamp((1 + 0.22 * Math.sin(0.7 * t + s.phase) + 0.1 * Math.sin(1.9 * t + 1.3 * s.phase)) / 1.32);
-      const beam = this.beams.all[i];
-      const poolPiece = this.pools.all[i];
-      beam.visible = born && extend > 0;
-      beam.scale.set(1, extend);
-      beam.alpha = breath;
+      const breath = breathOf(s);
+      if (extend > 0) layShapes(mesh, this.shapes[i].beam, breath, placed.identity().scale(1, extend).rotate(-slant).translate(s.x, s.y));
       const lit = clamp((extend - pool.from) / (1 - pool.from));
-      poolPiece.visible = born && lit > 0;
-      poolPiece.alpha = lit * breath;
-      for (let k = 0; k < this.moteCount(i); k++) {
-        const speck = this.specks.all[m++];
-        speck.visible = born && !this.reducedMotion && extend >= 1;
-        if (!speck.visible) continue;
-        const u = cycle(t * 0.12 + k / this.moteCount(i) + s.phase / (2 * Math.PI), 1);
-        const d = u * s.length;
-        const across = 0.35 * s.width * Math.sin(4 * u + k + s.phase);
-        speck.position.set(s.x + Math.sin(slant) * d + Math.cos(slant) * across, s.y + Math.cos(slant) * d - Math.sin(slant) * across);
-        speck.alpha = Math.sin(Math.PI * u);
-      }
+      const foot = placed.identity().translate(s.x + Math.sin(slant) * s.length, s.y + Math.cos(slant) * s.length);
+      if (lit > 0) layShapes(mesh, this.shapes[i].pool, breath, foot, lit);
+      if (this.reducedMotion || extend < 1) continue;
+      const count = this.moteCount(i);
+      for (let k = 0; k < count; k++) layScaledShapes(mesh, speck, s.x, s.y, 1, driftOf(s, slant, k, count));
     }
+    mesh.end();
   }
 }
