@@ -321,6 +321,7 @@ describe('settled views of motion meshes', () => {
     'cedar',
     'baobab',
     'campfire',
+    'roaring',
     'candle',
     'candelabra',
     'firefly',

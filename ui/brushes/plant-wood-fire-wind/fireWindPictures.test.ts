@@ -182,29 +182,35 @@ describe('roaring', () => {
 
   test('it dies down by 14 % over the 3.5 s after the pen stops, then holds; under reduced motion too', () => {
     const stroke = fixtureStroke('roaring', tapPoints(100, 300));
-    const heightAt = (clock: number) => {
+    // The fire's laid top, its glow's, stands above the tap by a share of its full height.
+    const topAt = (clock: number) => {
       const view = viewOf(stroke, calm);
       view.update(clock, 0, true);
-      const shape = (view.container.children[3].children[0] as Container).children[1];
-      // The stretch along the leaning axis, upright.
-      return shape.scale.y * Math.cos(shape.skew.x);
+      const ys = (view.container.children[0] as MotionMesh).laid().aPosition.filter((_, k) => k % 2 === 1);
+      return 300 - Math.min(...ys);
     };
-    // Grown by 860 ms; the shown height is the share of the full one.
-    expect(heightAt(900)).toBeGreaterThan(0.98);
-    expect(heightAt(600 + 3500)).toBeCloseTo(0.86, 9);
-    expect(heightAt(20000)).toBeCloseTo(0.86, 9);
+    // Grown by 860 ms, 300 ms into dying down.
+    const grown = topAt(900) / (1 - (0.14 * 300) / 3500);
+    expect(topAt(600 + 3500) / grown).toBeCloseTo(0.86, 6);
+    expect(topAt(20000) / grown).toBeCloseTo(0.86, 6);
   });
 
   test('the wind leans the tongues and carries the sparks to its side', () => {
     const stroke = fixtureStroke('roaring', line(300, 0.2, 0.6));
-    const lean = (environment: typeof calm) => {
+    const laid = (environment: typeof calm) => {
       const view = viewOf(stroke, environment);
       view.update(2500, 0, false);
-      const tongues = view.container.children[3].children as Container[];
-      return tongues.reduce((sum, t) => sum + t.children[1].skew.x, 0) / tongues.length;
+      const mesh = view.container.children[0] as MotionMesh;
+      const xs = mesh.laid().aPosition.filter((_, k) => k % 2 === 0);
+      const thrown = mesh.laidLooks().filter((look) => look.motion === 'leap');
+      return { x: xs.reduce((a, b) => a + b, 0) / xs.length, thrown: thrown.map((look) => look.axes![0]) };
     };
-    // A skew to the left of the vertical axis leans a tip right.
-    expect(lean(windy)).toBeLessThan(lean(calm) - 0.2);
+    const still = laid(calm);
+    const blown = laid(windy);
+    // The tongues' tips lean toward +x: the mean of the laid vertices moves that way.
+    expect(blown.x).toBeGreaterThan(still.x + 5);
+    expect(blown.thrown.length).toBeGreaterThan(0);
+    expect(blown.thrown.every((x, i) => x > still.thrown[i] + 70)).toBe(true);
   });
 });
 
