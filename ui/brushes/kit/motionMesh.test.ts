@@ -299,6 +299,8 @@ describe('motion meshes', () => {
 
 /** Brushes whose motion's time moves in steps a second of world time, and how many. */
 const steppedTime: Record<string, number> = { malachite: 14 };
+/** Views that settle later than 9 s: the sparks' specks pulse on for about 50 s. */
+const settledFrom: Record<string, number> = { sparks: 60000 };
 
 describe('settled views of motion meshes', () => {
   test.each([
@@ -322,6 +324,7 @@ describe('settled views of motion meshes', () => {
     'baobab',
     'campfire',
     'roaring',
+    'sparks',
     'candle',
     'candelabra',
     'firefly',
@@ -337,7 +340,7 @@ describe('settled views of motion meshes', () => {
     'onyx',
     'ruby',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
-    expectSettledMotionMeshes(material, 9000, steppedTime[material]),
+    expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {

@@ -4,7 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import type { MotionMesh } from '../kit/motionMesh';
 import { line } from './testing';
-import { environmentOf, graphicsUnder, instructionsOf, pathXs, settled, viewOf } from '../first/testing';
+import { environmentOf, graphicsUnder, instructionsOf, laidColoursOf, pathXs, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
 import { floatingModelOf } from './floatingView';
 import { galeModelOf } from './galeView';
@@ -159,12 +159,36 @@ describe('sparks', () => {
     const stroke = fixtureStroke('sparks', line(2400, 0.1, 0.9));
     const view = viewOf(stroke);
     view.update(settled, 0, true);
-    const [glow, tails] = view.container.children as Container[];
-    expect(glow.children.every((flash) => !flash.visible)).toBe(true);
-    const shown = tails.children.filter((spark) => spark.visible).length;
-    expect(sparksModelOf(stroke).sparks.length).toBeGreaterThan(240);
+    expect(laidColoursOf(view.container)).not.toContain(0xffe3a2);
+    // A spark frozen young lays three glows, a tail and a core; a speck a halo and a core.
+    const model = sparksModelOf(stroke);
+    const shown = ((view.container.children[0] as MotionMesh).laidLooks().length - 2 * model.specks.length) / 5;
+    expect(model.sparks.length).toBeGreaterThan(240);
     expect(shown).toBeGreaterThan(100);
     expect(shown).toBeLessThanOrEqual(240);
+  });
+
+  test('once the sparks are over the specks pulse on the program and are laid twice a second until they settle', () => {
+    const stroke = fixtureStroke('sparks', line(400, 0.1, 0.9));
+    const view = viewOf(stroke);
+    const mesh = () => view.container.children[0] as MotionMesh;
+    const lays = vi.spyOn(mesh(), 'begin');
+    for (let clock = 8000; clock < 10000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(lays.mock.calls.length).toBeGreaterThanOrEqual(4);
+    expect(lays.mock.calls.length).toBeLessThanOrEqual(6);
+    expect(
+      mesh()
+        .laidLooks()
+        .every((look) => look.motion === 'pulse'),
+    ).toBe(true);
+    lays.mockClear();
+    for (let clock = 60000; clock < 62000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(lays.mock.calls.length).toBe(1);
+    expect(
+      mesh()
+        .laidLooks()
+        .every((look) => look.motion === 'still'),
+    ).toBe(true);
   });
 });
 
