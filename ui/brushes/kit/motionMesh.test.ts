@@ -325,6 +325,7 @@ describe('settled views of motion meshes', () => {
     'campfire',
     'roaring',
     'sparks',
+    'roses',
     'candle',
     'candelabra',
     'firefly',

@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import type { Container, Graphics } from 'pixi.js';
+import { GraphicsContext, type Container, type Graphics } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
@@ -383,15 +383,18 @@ describe('roses', () => {
     expect(first(0)).toBeGreaterThan(first(1));
   });
 
-  test('a bloom is drawn again only when its openness passes a step of 1/40', () => {
+  test('a bloom is built again only when its openness passes a step of 1/40', () => {
     const stroke = fixtureStroke('roses', tapPoints(100, 100));
     const view = viewOf(stroke, calm);
     view.update(0, 0, false);
-    const clears = vi.spyOn(view.container.children[3].children[0].children[0] as Graphics, 'clear');
-    // A thousand frames while it opens: one drawing a step of openness, 40 steps and the closed bud.
+    // Each bloom is built in a drawing of its own, thrown away once built.
+    const builds = vi.spyOn(GraphicsContext.prototype, 'destroy');
+    // A thousand frames while it opens: one build a step of openness, 40 steps and the closed bud, a bloom.
     for (let clock = 4; clock < 4000; clock += 4) view.update(clock, 0, false);
-    expect(clears.mock.calls.length).toBeGreaterThan(10);
-    expect(clears.mock.calls.length).toBeLessThanOrEqual(41);
+    const blooms = rosesModelOf(stroke).canes[0].stems.length;
+    expect(builds.mock.calls.length).toBeGreaterThan(10);
+    expect(builds.mock.calls.length).toBeLessThanOrEqual(41 * blooms);
+    builds.mockRestore();
   });
 });
 
