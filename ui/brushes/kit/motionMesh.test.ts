@@ -326,6 +326,7 @@ describe('settled views of motion meshes', () => {
     'roaring',
     'sparks',
     'roses',
+    'moss',
     'candle',
     'candelabra',
     'firefly',

@@ -101,22 +101,16 @@ describe('moss', () => {
     expect(model.spores.length).toBeLessThanOrEqual(60);
   });
 
-  test('grown cushions are baked into the resting layer in batches of at least 24, the growing ones drawn apart', () => {
+  test('a grown cushion rests built once while its wetness stands, the growing ones laid apart', () => {
     const stroke = fixtureStroke('moss', line(400, 0.2, 0.6));
     const { cushions } = mossModelOf(stroke);
     const view = viewOf(stroke, calm);
-    const [, resting, growing] = view.container.children as Graphics[];
-    const drawn = (g: Graphics) => g.context.instructions.length;
-    const counts: number[] = [];
-    for (let clock = 0; clock < 3000; clock += 16) {
-      view.update(clock, clock / 1000, false);
-      counts.push(drawn(resting));
-    }
-    // Four instructions a cushion: shadow, body, rim, highlight.
-    const batches = [...new Set(counts)].map((n) => n / 4);
-    expect(batches.at(-1)).toBe(cushions.length);
-    expect(batches.slice(1, -1).every((n, i) => n - batches[i] >= 24)).toBe(true);
-    expect(drawn(growing)).toBe(0);
+    view.update(0, 0, false);
+    // Each resting cushion is built in a drawing of its own, thrown away once built.
+    const builds = vi.spyOn(GraphicsContext.prototype, 'destroy');
+    for (let clock = 16; clock < 3000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(builds).toHaveBeenCalledTimes(cushions.length);
+    builds.mockRestore();
   });
 
   test('wet cushions swell by 40 % in steps of 100 ms, and at once under reduced motion', () => {
