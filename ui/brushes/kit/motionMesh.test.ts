@@ -299,8 +299,8 @@ describe('motion meshes', () => {
 
 /** Brushes whose motion's time moves in steps a second of world time, and how many. */
 const steppedTime: Record<string, number> = { malachite: 14 };
-/** Views that settle later than 9 s: the sparks' specks pulse on for about 50 s. */
-const settledFrom: Record<string, number> = { sparks: 60000 };
+/** Views that settle later than 9 s: the sparks' specks pulse on and the floating flames' hover calms for about 50 s. */
+const settledFrom: Record<string, number> = { sparks: 60000, floating: 60000 };
 
 describe('settled views of motion meshes', () => {
   test.each([
@@ -327,6 +327,7 @@ describe('settled views of motion meshes', () => {
     'sparks',
     'roses',
     'moss',
+    'floating',
     'candle',
     'candelabra',
     'firefly',

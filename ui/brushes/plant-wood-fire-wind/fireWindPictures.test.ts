@@ -118,13 +118,23 @@ describe('gust', () => {
 });
 
 describe('floating', () => {
+  /** The laid vertices of a view's mesh as x, y pairs. */
+  const laidPoints = (view: ReturnType<typeof viewOf>) => {
+    const p = (view.container.children[0] as MotionMesh).laid().aPosition;
+    return Array.from({ length: p.length / 2 }, (_, v) => [p[2 * v], p[2 * v + 1]]);
+  };
+
   test('under reduced motion every flame hovers still, fully lifted and drifted up', () => {
     const stroke = fixtureStroke('floating', line(400, 0.3, 0.5));
     const { points } = floatingModelOf(stroke);
     const view = viewOf(stroke, calm);
     view.update(0, 0, true);
-    const flames = (view.container.children[2] as Container).children;
-    flames.forEach((flame, i) => expect(flame.y).toBeCloseTo(points[i].y - points[i].lift - points[i].rise, 6));
+    const laid = laidPoints(view);
+    // Each flame's outer tip stands its height above its lifted base, leaning by its lean.
+    for (const flame of points) {
+      const tip = [flame.x + flame.lean, flame.y - flame.lift - flame.rise - flame.height];
+      expect(laid.some(([x, y]) => Math.abs(x - tip[0]) < 1e-3 && Math.abs(y - tip[1]) < 1e-3)).toBe(true);
+    }
   });
 
   test('a one-sample stroke rises 14 px further; the wind carries the flames to its side', () => {
@@ -132,13 +142,13 @@ describe('floating', () => {
     expect(tap).toHaveLength(1);
     expect(tap[0].rise).toBeGreaterThanOrEqual(20);
     const stroke = fixtureStroke('floating', line(400, 0.3, 0.5));
-    const xs = (environment = calm) => {
+    const meanX = (environment = calm) => {
       const view = viewOf(stroke, environment);
       view.update(settled, 1, false);
-      return (view.container.children[2] as Container).children.map((flame) => flame.x);
+      const xs = laidPoints(view).map(([x]) => x);
+      return xs.reduce((a, b) => a + b, 0) / xs.length;
     };
-    const still = xs();
-    expect(xs(windy).every((x, i) => x > still[i] + 30)).toBe(true);
+    expect(meanX(windy)).toBeGreaterThan(meanX() + 30);
   });
 });
 
