@@ -328,6 +328,7 @@ describe('settled views of motion meshes', () => {
     'roses',
     'moss',
     'floating',
+    'brambles',
     'candle',
     'candelabra',
     'firefly',

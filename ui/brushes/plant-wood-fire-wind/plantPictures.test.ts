@@ -529,13 +529,16 @@ describe('brambles', () => {
 
   test('the wind turns the side canes to its side; the main cane lies still', () => {
     const stroke = fixtureStroke('brambles', line(300, 0.1, 0.8));
-    const turns = (wind: number) => {
+    const laid = (wind: number) => {
       const view = viewOf(stroke, environmentOf(0, { x: wind, y: 0 }));
       view.update(settled, 0, false);
-      return view.container.children[0].children.map((g) => g.rotation);
+      const mesh = motionMeshesUnder(view.container)[0];
+      const xs = mesh.laid().aPosition.filter((_, k) => k % 2 === 0);
+      return { x: xs.reduce((a, b) => a + b, 0) / xs.length, looks: new Set(mesh.laidLooks().map((look) => look.motion)) };
     };
-    const [calmTurns, windy] = [turns(0), turns(1)];
-    expect(windy[0]).toBe(0);
-    expect(windy.slice(1).every((turn, i) => turn > calmTurns[i + 1])).toBe(true);
+    const [calmLaid, windy] = [laid(0), laid(1)];
+    expect(windy.x).toBeGreaterThan(calmLaid.x + 1);
+    // The main cane lies still; the side canes sway.
+    expect([...windy.looks].sort()).toEqual(['still', 'sway']);
   });
 });
