@@ -329,6 +329,7 @@ describe('settled views of motion meshes', () => {
     'moss',
     'floating',
     'brambles',
+    'log',
     'candle',
     'candelabra',
     'firefly',

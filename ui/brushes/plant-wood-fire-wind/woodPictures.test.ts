@@ -4,7 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints } from '../../../tests/fixtures/strokes';
 import { strokeLength } from '../../document/brushHelpers';
 import { drawingFingerprint } from '../kit/drawingRecord';
-import { environmentOf, graphicsUnder, settled, viewOf } from '../first/testing';
+import { environmentOf, graphicsUnder, laidColoursOf, motionMeshesUnder, settled, viewOf } from '../first/testing';
 import { driftwoodModelOf } from './driftwoodView';
 import { logDrop, logModelOf } from './logView';
 import { planksModelOf } from './planksView';
@@ -53,22 +53,28 @@ describe('log', () => {
     const stroke = fixtureStroke('log', line(300, 0.3, 0.5));
     const view = viewOf(stroke, environmentOf(0, { x: 0, y: 0 }));
     view.update(settled, 0, false);
-    const dry = drawingFingerprint(view.container);
+    const dry = laidColoursOf(view.container);
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     view.update(settled + 16, 0, false);
-    const bodies = () => (view.container.children[0].children as Container[]).map((piece) => drawingFingerprint(piece.children[1]));
-    const wet = bodies();
-    expect(drawingFingerprint(view.container)).not.toBe(dry);
+    const wet = laidColoursOf(view.container);
+    expect(wet).not.toEqual(dry);
     view.update(settled + 2000, 0, false);
-    expect(bodies()).toEqual(wet);
+    expect(laidColoursOf(view.container)).toEqual(wet);
   });
 
   test('under reduced motion every log lies landed from the start, with no glint', () => {
     const stroke = fixtureStroke('log', line(300, 0.3, 0.5));
-    const view = viewOf(stroke);
-    view.update(0, 0, true);
-    const pieces = view.container.children[0].children as Container[];
-    expect(pieces.every((piece) => piece.visible && piece.alpha === 1 && !piece.children[2].visible)).toBe(true);
+    const landed = (clock: number, reduced: boolean) => {
+      const view = viewOf(stroke);
+      view.update(clock, 0, reduced);
+      const mesh = motionMeshesUnder(view.container)[0];
+      return { positions: [...mesh.laid().aPosition], looks: mesh.laidLooks().map((look) => look.motion) };
+    };
+    const still = landed(0, true);
+    expect(still.looks.every((motion) => motion === 'still')).toBe(true);
+    expect(still).toEqual(landed(settled, true));
+    // Moving, the landed logs glint.
+    expect(landed(settled, false).looks).toContain('glint');
   });
 });
 
