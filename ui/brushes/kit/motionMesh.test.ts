@@ -330,6 +330,7 @@ describe('settled views of motion meshes', () => {
     'floating',
     'brambles',
     'log',
+    'stump',
     'candle',
     'candelabra',
     'firefly',
