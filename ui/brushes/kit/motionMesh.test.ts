@@ -331,6 +331,7 @@ describe('settled views of motion meshes', () => {
     'brambles',
     'log',
     'stump',
+    'driftwood',
     'candle',
     'candelabra',
     'firefly',

@@ -149,10 +149,14 @@ describe('driftwood', () => {
     const stroke = fixtureStroke('driftwood', line(400, 0.3, 0.5));
     const { pieces } = driftwoodModelOf(stroke);
     expect(new Set(pieces.map((p) => Math.sign(p.fromX))).size).toBe(1);
-    const view = viewOf(stroke);
-    view.update(settled, 0, false);
-    const bodies = view.container.children[1].children;
-    bodies.forEach((body, i) => expect([body.x, body.y, body.rotation]).toEqual([pieces[i].x, pieces[i].y, pieces[i].angle]));
+    const laid = (reduced: boolean) => {
+      const view = viewOf(stroke);
+      view.update(settled, 0, reduced);
+      return [...motionMeshesUnder(view.container)[0].laid().aPosition];
+    };
+    // Landed, each branch lies as it is shown grown under reduced motion; only their glints follow.
+    const still = laid(true);
+    expect(laid(false).slice(0, still.length)).toEqual(still);
   });
 });
 
