@@ -299,8 +299,11 @@ describe('motion meshes', () => {
 
 /** Brushes whose motion's time moves in steps a second of world time, and how many. */
 const steppedTime: Record<string, number> = { malachite: 14 };
-/** Views that settle later than 9 s: the sparks' specks pulse on and the floating flames' hover calms for about 50 s. */
-const settledFrom: Record<string, number> = { sparks: 60000, floating: 60000 };
+/**
+ * Views that settle later than 9 s: the sparks' specks pulse on and the floating flames' hover
+ * calms for about 50 s; a grass tuft's sway settles over 8 s from its birth.
+ */
+const settledFrom: Record<string, number> = { sparks: 60000, floating: 60000, grass: 20000 };
 
 describe('settled views of motion meshes', () => {
   test.each([
@@ -332,6 +335,7 @@ describe('settled views of motion meshes', () => {
     'log',
     'stump',
     'driftwood',
+    'grass',
     'candle',
     'candelabra',
     'firefly',

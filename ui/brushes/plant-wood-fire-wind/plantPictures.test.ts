@@ -57,20 +57,31 @@ describe('grass', () => {
     expect(tufts.every((tuft, i) => i === 0 || tuft.bornAt >= tufts[i - 1].bornAt)).toBe(true);
     const view = viewOf(fixtureStroke('grass', line(400, 0.3, 0.5)), calm);
     view.update(tufts[3].bornAt + 1, 1, false);
-    const blades = view.container.children[2].children;
-    expect(blades.filter((g) => g.visible)).toHaveLength(4);
+    // Each tuft laid sways on a phase of its own, by its place along the stroke: the first three laid, the fourth with its first blades.
+    const { phase } = grassModelOf(fixtureStroke('grass', line(400, 0.3, 0.5)));
+    const phaseOf = (tuft: (typeof tufts)[number]) => -0.022 * tuft.along + phase;
+    const laid = new Set(
+      motionMeshesUnder(view.container)[0]
+        .laidLooks()
+        .filter((look) => look.motion === 'sway')
+        .map((look) => look.phase),
+    );
+    expect([...laid].every((p) => tufts.slice(0, 4).some((tuft) => Math.abs(phaseOf(tuft) - p!) < 1e-9))).toBe(true);
+    expect(tufts.slice(0, 3).every((tuft) => laid.has(phaseOf(tuft)))).toBe(true);
   });
 
   test('the wind bends the blades to its side', () => {
     const stroke = fixtureStroke('grass', line(300, 0.3, 0.5));
-    const meanTurn = (wind: number) => {
+    const meanX = (wind: number) => {
       const view = viewOf(stroke, environmentOf(0, { x: wind, y: 0 }));
       view.update(60 * settled, 0, false);
-      const tufts = view.container.children[2].children;
-      return tufts.reduce((sum, g) => sum + g.rotation, 0) / tufts.length;
+      const xs = motionMeshesUnder(view.container)[0]
+        .laid()
+        .aPosition.filter((_, k) => k % 2 === 0);
+      return xs.reduce((a, b) => a + b, 0) / xs.length;
     };
-    expect(meanTurn(1)).toBeGreaterThan(meanTurn(0) + 0.3);
-    expect(meanTurn(-1)).toBeLessThan(meanTurn(0) - 0.3);
+    expect(meanX(1)).toBeGreaterThan(meanX(0) + 3);
+    expect(meanX(-1)).toBeLessThan(meanX(0) - 3);
   });
 
   test('on wet ground blades stand 40 % taller, and at once under reduced motion', () => {
@@ -78,8 +89,9 @@ describe('grass', () => {
     const reach = (moisture: number) => {
       const view = viewOf(stroke, environmentOf(moisture, { x: 0, y: 0 }));
       view.update(settled, 0, true);
-      const polygons = instructionsOf(view.container.children[2]).flatMap((i) => i.path.filter((c) => c.action === 'poly'));
-      const ys = polygons.flatMap((c) => c.data.filter((_, k) => k % 2 === 1));
+      const ys = motionMeshesUnder(view.container)[0]
+        .laid()
+        .aPosition.filter((_, k) => k % 2 === 1);
       return 100 - Math.min(...ys);
     };
     expect(reach(1) / reach(0)).toBeCloseTo(1.4, 1);
