@@ -336,6 +336,7 @@ describe('settled views of motion meshes', () => {
     'stump',
     'driftwood',
     'grass',
+    'twigs',
     'candle',
     'candelabra',
     'firefly',

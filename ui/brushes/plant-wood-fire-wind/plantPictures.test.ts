@@ -1,19 +1,9 @@
 // @vitest-environment happy-dom
-import { GraphicsContext, type Container, type Graphics } from 'pixi.js';
+import { GraphicsContext, type Container } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import {
-  environmentOf,
-  expectSame,
-  graphicsUnder,
-  instructionsOf,
-  laidColoursOf,
-  motionMeshesUnder,
-  pictureAt,
-  settled,
-  viewOf,
-} from '../first/testing';
+import { environmentOf, expectSame, graphicsUnder, laidColoursOf, motionMeshesUnder, pictureAt, settled, viewOf } from '../first/testing';
 import { bambooModelOf } from './bambooView';
 import { bramblesModelOf } from './bramblesView';
 import { bushesModelOf } from './bushesView';

@@ -1,10 +1,9 @@
 // @vitest-environment happy-dom
-import type { Container } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints } from '../../../tests/fixtures/strokes';
 import { strokeLength } from '../../document/brushHelpers';
-import { drawingFingerprint } from '../kit/drawingRecord';
-import { environmentOf, graphicsUnder, laidColoursOf, motionMeshesUnder, settled, viewOf } from '../first/testing';
+import { environmentOf, laidColoursOf, motionMeshesUnder, settled, viewOf } from '../first/testing';
 import { driftwoodModelOf } from './driftwoodView';
 import { logDrop, logModelOf } from './logView';
 import { planksModelOf } from './planksView';
@@ -180,15 +179,19 @@ describe('twigs', () => {
 
   test('pages of 32 twigs freeze once their twigs have settled; wet ground darkens them at once', () => {
     const stroke = fixtureStroke('twigs', line(1200, 0.2, 0.8));
+    const pages = Math.ceil(twigsModelOf(stroke).twigs.length / 32);
+    expect(pages).toBeGreaterThan(1);
     const view = viewOf(stroke, environmentOf(0, { x: 0, y: 0 }));
     view.update(settled, 0, false);
-    const pages = view.container.children[0].children;
-    expect(pages.length).toBeGreaterThan(1);
-    const clears = graphicsUnder(view.container.children[0] as Container).map((g) => vi.spyOn(g, 'clear'));
+    const dry = laidColoursOf(view.container);
+    // Each page is built in a drawing of its own, thrown away once built.
+    const builds = vi.spyOn(GraphicsContext.prototype, 'destroy');
     for (let clock = settled + 16; clock < settled + 500; clock += 16) view.update(clock, 0, false);
-    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    expect(builds).not.toHaveBeenCalled();
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     view.update(settled + 600, 0, false);
-    expect(clears.every((c) => c.mock.calls.length === 1)).toBe(true);
+    expect(builds).toHaveBeenCalledTimes(pages);
+    builds.mockRestore();
+    expect(laidColoursOf(view.container)).not.toEqual(dry);
   });
 });
