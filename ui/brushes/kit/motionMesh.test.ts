@@ -448,8 +448,12 @@ describe('leaning in the wind', () => {
 
 /** Brushes whose motion's time moves in steps a second of world time, and how many. */
 const steppedTime: Record<string, number> = { malachite: 14 };
-/** Mud glosses for 15 s after its last point. */
-const settledFrom: Record<string, number> = { mud: 20000 };
+/**
+ * Views that settle later than 9 s: mud glosses for 15 s after its last point; the sparks' specks
+ * pulse on and the floating flames' hover calms for about 50 s; a grass tuft's sway settles over
+ * 8 s from its birth.
+ */
+const settledFrom: Record<string, number> = { mud: 20000, sparks: 60000, floating: 60000, grass: 20000 };
 
 describe('settled views of motion meshes', () => {
   test.each([
@@ -472,6 +476,17 @@ describe('settled views of motion meshes', () => {
     'cedar',
     'baobab',
     'campfire',
+    'roaring',
+    'sparks',
+    'roses',
+    'moss',
+    'floating',
+    'brambles',
+    'log',
+    'stump',
+    'driftwood',
+    'grass',
+    'twigs',
     'candle',
     'embers',
     'flowers',

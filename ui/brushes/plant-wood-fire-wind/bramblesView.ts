@@ -1,12 +1,13 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix, type GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ovalPoints } from '../kit/drawing';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
 import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
+import { PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Brambles sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -272,26 +273,41 @@ export function bramblesModelOf(stroke: StrokeRecord): BramblesModel {
 const grownBy = (age: number, cane: BrambleCane, piece: BramblePiece, delay: number, span: number) =>
   clamp((age - cane.points[piece.at].time - delay) / span);
 
+/** Wetness steps a cane is drawn at. */
+const wetSteps = 5;
+
+/** A cane's three layers, as built for its age and wetness step: the cane and thorns, the leaves, the blossoms and berries. */
+interface BuiltCane {
+  readonly cane: readonly BuiltShape[];
+  readonly foliage: readonly BuiltShape[];
+  readonly fruit: readonly BuiltShape[];
+}
+
+const noCane: BuiltCane = { cane: [], foliage: [], fruit: [] };
+
 /**
- * Thorny arching canes with leaves, flowers and berries. Each cane and its decorations are drawn
- * about its root while they grow and when its wetness step changes; side canes sway and lean in
- * the wind by turning about their roots, the main cane lies along the stroke.
+ * Thorny arching canes with leaves, flowers and berries, laid into one motion mesh. Each cane and
+ * its decorations are built about its root while they grow and when its wetness step changes,
+ * and laid again then and when the wind changes; the kit's program sways the side canes about
+ * their roots, and the wind turns them; the main cane lies along the stroke.
  */
 export class BramblesView extends LivingView {
-  private readonly canes = new Container();
-  private readonly foliage = new Container();
-  private readonly fruit = new Container();
   private model: BramblesModel = { canes: [], thorns: [], leaves: [], blossoms: [], berries: [], phase: 0 };
-  private wetness: number[] = [];
+  private readonly weather = new PlantWeather(wetSteps);
   private drawnGates: ValuesGate[] = [];
-  private readonly canePieces = new PieceObjects(this.canes, () => new Graphics());
-  private readonly foliagePieces = new PieceObjects(this.foliage, () => new Graphics());
-  private readonly fruitPieces = new PieceObjects(this.fruit, () => new Graphics());
+  private built: BuiltCane[] = [];
   private settledAt: number[] = [];
+  private settledBy = 0;
+  private readonly plants = new PlantLayer(this.motionMesh(), () => {
+    this.built = this.built.map(() => noCane);
+    this.drawnGates = this.drawnGates.map(() => new ValuesGate());
+    this.lay();
+  });
+  private readonly placement = new Matrix();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.canes, this.foliage, this.fruit);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -304,8 +320,9 @@ export class BramblesView extends LivingView {
   protected rebuild(): void {
     this.model = bramblesModelOf(this.stroke);
     const count = this.model.canes.length;
-    for (const pieces of [this.canePieces, this.foliagePieces, this.fruitPieces]) pieces.grow(count);
     this.drawnGates = this.model.canes.map(() => new ValuesGate());
+    this.built = this.model.canes.map(() => noCane);
+    this.weather.rebuild(count, count);
     // A cane has settled once its last decoration is fully grown.
     const last = this.model.canes.map((cane) => cane.points[cane.points.length - 1].time + timing.leaf);
     for (const berry of this.model.berries) {
@@ -313,142 +330,164 @@ export class BramblesView extends LivingView {
       last[berry.cane] = Math.max(last[berry.cane], cane.points[berry.at].time + timing.berryAfter + timing.berry);
     }
     this.settledAt = last.map((t) => t + timing.settle);
-    this.wetness.length = Math.min(this.wetness.length, count);
-    while (this.wetness.length < count) this.wetness.push(0);
+    this.settledBy = Math.max(0, ...this.settledAt);
   }
 
   protected draw(): void {
     // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
     if (this.standsStill(this.lastPointTime + timing.lag)) return;
+    const changed = this.weather.takeAll(
+      this.model.canes,
+      (w, x, y) => this.wetnessToward(w, x, y),
+      (x, y) => this.laidWindAt(x, y),
+    );
     const still = this.reducedMotion;
-    const age = still ? Infinity : this.age;
-    const world = this.ambient;
-    const { canes } = this.model;
-    for (let c = 0; c < canes.length; c++) {
-      const cane = canes[c];
-      this.wetness[c] = this.wetnessToward(this.wetness[c], cane.x, cane.y);
-      const step = Math.round(5 * this.wetness[c]);
-      const growing = age < this.settledAt[c];
-      const caneG = this.canePieces.all[c];
-      const foliageG = this.foliagePieces.all[c];
-      const fruitG = this.fruitPieces.all[c];
-      // A growing cane is drawn at each new age, a settled one at each new wetness step.
-      if (this.drawnGates[c].changed(growing, growing ? this.age : 0, step)) this.drawCane(cane, c, age, step / 5, caneG, foliageG, fruitG);
-      const wind = this.windAt(cane.x, cane.y);
-      const swing =
-        still || cane.main ? 0 : cane.sway * Math.sin(0.8 * world + this.model.phase + 6 * cane.tone) + (12 + 2 * cane.sway) * wind.x;
-      const rotation = cane.main ? 0 : clamp(swing / cane.length, -0.6, 0.6);
-      caneG.position.set(cane.x, cane.y);
-      foliageG.position.set(cane.x, cane.y);
-      fruitG.position.set(cane.x, cane.y);
-      caneG.rotation = rotation;
-      foliageG.rotation = rotation;
-      fruitG.rotation = rotation;
-    }
+    const growing = !still && this.age < this.settledBy;
+    if (this.plants.due(growing, changed, this.stroke.points.length, still)) this.lay();
   }
 
-  private drawCane(cane: BrambleCane, c: number, age: number, w: number, caneG: Graphics, foliageG: Graphics, fruitG: Graphics): void {
-    caneG.clear();
-    foliageG.clear();
-    fruitG.clear();
+  /** Lays every cane, then every cane's leaves, then their blossoms and berries, each about its root. */
+  private lay(): void {
+    const still = this.reducedMotion;
+    const age = still ? Infinity : this.age;
+    const { canes } = this.model;
+    const { plants, weather } = this;
+    for (let c = 0; c < canes.length; c++) {
+      const growing = age < this.settledAt[c];
+      const step = Math.round(wetSteps * weather.wet(c));
+      // A growing cane is built at each new age, a settled one at each new wetness step.
+      if (this.drawnGates[c].changed(growing, growing ? this.age : 0, step, still)) this.built[c] = this.buildCane(c, age, step / wetSteps);
+    }
+    plants.begin();
+    for (const layer of ['cane', 'foliage', 'fruit'] as const)
+      for (let c = 0; c < canes.length; c++) {
+        const cane = canes[c];
+        const turn = still || cane.main ? 0 : clamp(((12 + 2 * cane.sway) * weather.wind(c).x) / cane.length, -0.6, 0.6);
+        const look =
+          still || cane.main ? stillLook : swayAbout(cane.x, cane.y, cane.sway / cane.length, 0.8, this.model.phase + 6 * cane.tone);
+        const m = this.placement.set(Math.cos(turn), Math.sin(turn), -Math.sin(turn), Math.cos(turn), cane.x, cane.y);
+        const tint = layer === 'foliage' ? mixColour(colours.dry, 0xffffff, weather.wet(c)) : 0xffffff;
+        layShapes(plants.mesh, this.built[c][layer], look, m, 1, undefined, tint);
+      }
+    plants.end();
+  }
+
+  /** Builds a cane's layers about its root as they stand at `age` and wetness `w`. */
+  private buildCane(c: number, age: number, w: number): BuiltCane {
+    const cane = this.model.canes[c];
     const reached = cane.points.filter((p) => p.time <= age);
-    if (reached.length < 2) return;
+    if (reached.length < 2) return noCane;
+    return {
+      cane: shapesDrawnBy((g) => this.drawCane(g, cane, c, reached, age, w)),
+      foliage: shapesDrawnBy((g) => this.drawLeaves(g, cane, c, age, w)),
+      fruit: shapesDrawnBy((g) => this.drawFruit(g, cane, c, age)),
+    };
+  }
+
+  private frameAt(cane: BrambleCane, at: number): { x: number; y: number; a: number } {
+    const frame = this.frame;
+    const p = cane.points[at];
+    const q = cane.points[Math.min(cane.points.length - 1, at + 1)];
+    const o = cane.points[Math.max(0, at - 1)];
+    frame.x = p.x;
+    frame.y = p.y;
+    frame.a = Math.atan2(q.y - o.y, q.x - o.x);
+    return frame;
+  }
+
+  private drawCane(g: GraphicsContext, cane: BrambleCane, c: number, reached: BrambleCane['points'], age: number, w: number): void {
     const thick = 1 + wet.thicker * w;
     // In runs of three segments, each its own width and colour along the cane.
     for (let i = 0; i < reached.length - 1; i += 3) {
       const f = reached[i].f;
-      caneG.moveTo(reached[i].x, reached[i].y);
-      for (let j = i + 1; j < Math.min(reached.length, i + 4); j++) caneG.lineTo(reached[j].x, reached[j].y);
-      caneG.stroke({
+      g.moveTo(reached[i].x, reached[i].y);
+      for (let j = i + 1; j < Math.min(reached.length, i + 4); j++) g.lineTo(reached[j].x, reached[j].y);
+      g.stroke({
         color: mixColour(colours.cane, colours.green, clamp(0.45 * cane.tone + 0.55 * f + 0.3 * w)),
         width: Math.max(0.6, cane.width * (1 - 0.35 * f)) * thick,
         cap: 'round',
         join: 'round',
       });
     }
-    const frame = this.frame;
-    const frameAt = (at: number) => {
-      const p = cane.points[at];
-      const q = cane.points[Math.min(cane.points.length - 1, at + 1)];
-      const o = cane.points[Math.max(0, at - 1)];
-      frame.x = p.x;
-      frame.y = p.y;
-      frame.a = Math.atan2(q.y - o.y, q.x - o.x);
-      return frame;
-    };
     for (const thorn of this.model.thorns) {
       if (thorn.cane !== c) continue;
-      const g = grownBy(age, cane, thorn, 0, timing.thorn);
-      if (g <= 0) continue;
-      const { x, y, a } = frameAt(thorn.at);
+      const grown = grownBy(age, cane, thorn, 0, timing.thorn);
+      if (grown <= 0) continue;
+      const { x, y, a } = this.frameAt(cane, thorn.at);
       const nx = -Math.sin(a) * thorn.side;
       const ny = Math.cos(a) * thorn.side;
-      const size = thorn.size * g * thick;
-      caneG
-        .poly([
-          x - 1.1 * Math.cos(a),
-          y - 1.1 * Math.sin(a),
-          x + size * nx - 0.8 * size * Math.cos(a),
-          y + size * ny - 0.8 * size * Math.sin(a),
-          x + 1.1 * Math.cos(a),
-          y + 1.1 * Math.sin(a),
-        ])
-        .fill({ color: colours.thorn });
+      const size = thorn.size * grown * thick;
+      g.poly([
+        x - 1.1 * Math.cos(a),
+        y - 1.1 * Math.sin(a),
+        x + size * nx - 0.8 * size * Math.cos(a),
+        y + size * ny - 0.8 * size * Math.sin(a),
+        x + 1.1 * Math.cos(a),
+        y + 1.1 * Math.sin(a),
+      ]).fill({ color: colours.thorn });
     }
+  }
+
+  private drawLeaves(g: GraphicsContext, cane: BrambleCane, c: number, age: number, w: number): void {
     const leafScale = 1 + wet.leaves * w;
     for (const leaf of this.model.leaves) {
       if (leaf.cane !== c) continue;
-      const g = easeOutCubic(grownBy(age, cane, leaf, 60, timing.leaf));
-      if (g <= 0) continue;
-      const { x, y, a } = frameAt(leaf.at);
+      const grown = easeOutCubic(grownBy(age, cane, leaf, 60, timing.leaf));
+      if (grown <= 0) continue;
+      const { x, y, a } = this.frameAt(cane, leaf.at);
       const out = a + leaf.side * 1.1;
-      const stalk = 3 * g;
+      const stalk = 3 * grown;
       const cx = x + stalk * Math.cos(out);
       const cy = y + stalk * Math.sin(out);
-      const size = leaf.size * g * leafScale;
+      const size = leaf.size * grown * leafScale;
       const colour = leaf.kind === 1 ? colours.yellowed : colours.leaf;
-      foliageG.moveTo(x, y).lineTo(cx, cy).stroke({ color: colours.green, width: 0.7 });
+      g.moveTo(x, y).lineTo(cx, cy).stroke({ color: colours.green, width: 0.7 });
       for (const turn of [-0.75, 0, 0.75]) {
         const la = out + turn;
         const d = turn === 0 ? 0.75 * size : 0.55 * size;
-        foliageG
-          .poly(ovalPoints(cx + d * Math.cos(la), cy + d * Math.sin(la), (turn === 0 ? 0.75 : 0.6) * size, 0.42 * size, la, 10))
-          .fill({ color: turn === 0 ? colour : mixColour(colour, colours.leafLight, 0.35) });
+        g.poly(ovalPoints(cx + d * Math.cos(la), cy + d * Math.sin(la), (turn === 0 ? 0.75 : 0.6) * size, 0.42 * size, la, 10)).fill({
+          color: turn === 0 ? colour : mixColour(colour, colours.leafLight, 0.35),
+        });
       }
     }
-    foliageG.tint = mixColour(colours.dry, 0xffffff, w);
+  }
+
+  private drawFruit(g: GraphicsContext, cane: BrambleCane, c: number, age: number): void {
     for (const blossom of this.model.blossoms) {
       if (blossom.cane !== c) continue;
-      const g = easeOutCubic(grownBy(age, cane, blossom, 200, timing.blossom));
-      if (g <= 0) continue;
-      const { x, y, a } = frameAt(blossom.at);
+      const grown = easeOutCubic(grownBy(age, cane, blossom, 200, timing.blossom));
+      if (grown <= 0) continue;
+      const { x, y, a } = this.frameAt(cane, blossom.at);
       const out = a + blossom.side * 1.3;
       const bx = x + 4 * Math.cos(out);
       const by = y + 4 * Math.sin(out);
-      fruitG.moveTo(x, y).lineTo(bx, by).stroke({ color: colours.green, width: 0.6 });
+      g.moveTo(x, y).lineTo(bx, by).stroke({ color: colours.green, width: 0.6 });
       for (let k = 0; k < 5; k++) {
         const pa = (2 * Math.PI * k) / 5;
-        fruitG
-          .circle(bx + 0.9 * blossom.size * g * Math.cos(pa), by + 0.9 * blossom.size * g * Math.sin(pa), 0.75 * blossom.size * g)
-          .fill({ color: colours.blossom });
+        g.circle(
+          bx + 0.9 * blossom.size * grown * Math.cos(pa),
+          by + 0.9 * blossom.size * grown * Math.sin(pa),
+          0.75 * blossom.size * grown,
+        ).fill({
+          color: colours.blossom,
+        });
       }
-      fruitG.circle(bx, by, 0.45 * blossom.size * g).fill({ color: colours.blossomCentre });
+      g.circle(bx, by, 0.45 * blossom.size * grown).fill({ color: colours.blossomCentre });
     }
     for (const cluster of this.model.berries) {
       if (cluster.cane !== c) continue;
-      const g = easeOutCubic(grownBy(age, cane, cluster, timing.berryAfter, timing.berry));
-      if (g <= 0) continue;
-      const { x, y } = frameAt(cluster.at);
+      const grown = easeOutCubic(grownBy(age, cane, cluster, timing.berryAfter, timing.berry));
+      if (grown <= 0) continue;
+      const { x, y } = this.frameAt(cane, cluster.at);
       // Berries hang below their cane in a small cluster.
-      fruitG
-        .moveTo(x, y)
+      g.moveTo(x, y)
         .lineTo(x, y + 4)
         .stroke({ color: colours.green, width: 0.6 });
       for (let k = 0; k < cluster.size; k++) {
         const bx = x + 2.3 * Math.cos(2.3 * k) * Math.min(1, k);
         const by = y + 5.5 + 2.1 * Math.sin(2.3 * k) * Math.min(1, k) + 1.2 * k * 0.4;
-        fruitG.circle(bx, by, 1.9 * g).fill({ color: colours.berries[cluster.kind] });
-        fruitG.circle(bx - 0.6 * g, by - 0.6 * g, 0.6 * g).fill({ color: 0xffffff, alpha: 0.55 });
+        g.circle(bx, by, 1.9 * grown).fill({ color: colours.berries[cluster.kind] });
+        g.circle(bx - 0.6 * grown, by - 0.6 * grown, 0.6 * grown).fill({ color: 0xffffff, alpha: 0.55 });
       }
     }
   }

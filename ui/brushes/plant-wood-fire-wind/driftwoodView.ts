@@ -1,11 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix, type GraphicsContext } from 'pixi.js';
 import { clamp, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ovalPoints } from '../kit/drawing';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 
 const caps = { pieces: 36 };
 const timing = { drift: 1000, driftPerPx: 5, settle: 40, glintShare: 0.32 };
@@ -130,7 +131,7 @@ function shapeAt(piece: Driftwood, u: number): { y: number; half: number } {
   return { y, half: 0.5 * piece.thickness * (0.8 + 0.2 * Math.sin(Math.PI * s)) * bulge * round };
 }
 
-function drawBranch(g: Graphics, piece: Driftwood, wetness: number): void {
+function drawBranch(g: GraphicsContext, piece: Driftwood, wetness: number): void {
   const body = mixColour(colours.tones[piece.tone], colours.wet, wetDarkening * wetness);
   const edge = mixColour(body, colours.edge, 0.45);
   const top: number[] = [];
@@ -178,27 +179,73 @@ function drawBranch(g: Graphics, piece: Driftwood, wetness: number): void {
   }
 }
 
+/** A branch, its shadow and water line afloat, and its glint, each built once about its middle. */
+interface BranchShapes {
+  readonly body: readonly BuiltShape[];
+  readonly afloat: readonly BuiltShape[];
+  readonly glint: readonly BuiltShape[];
+}
+
+function branchShapes(piece: Driftwood, wet: number): BranchShapes {
+  return {
+    body: shapesDrawnBy((g) => drawBranch(g, piece, wet)),
+    // Afloat: a lifted shadow under it and a white water line round it.
+    afloat: shapesDrawnBy((g) =>
+      g
+        .poly(ovalPoints(3, 4, 0.56 * piece.length, 0.9 * piece.thickness + 2, 0, 20))
+        .fill({ color: colours.shadow, alpha: 0.16 })
+        .poly(ovalPoints(0, 0, 0.54 * piece.length + piece.waterWidth / 2, 0.6 * piece.thickness + piece.waterWidth / 2, 0, 24))
+        .stroke({ color: colours.water, width: piece.waterWidth, alpha: piece.waterAlpha }),
+    ),
+    glint: shapesDrawnBy((g) => g.ellipse(0, 0, Math.min(9, 0.12 * piece.length), 0.9).fill({ color: colours.glint })),
+  };
+}
+
+/** Where a glint `f` of the way along a resting branch runs, about its middle: along its top. */
+function glintAt(piece: Driftwood, f: number): readonly [number, number] {
+  const along = (f - 0.5) * 0.9 * piece.length;
+  const { y: dy, half } = shapeAt(piece, f * 0.9 - 0.45);
+  const across = dy - 0.6 * half;
+  return [Math.cos(piece.angle) * along - Math.sin(piece.angle) * across, Math.sin(piece.angle) * along + Math.cos(piece.angle) * across];
+}
+
 /**
- * Pale driftwood branches that float in from one side and come to rest along the stroke. Each
- * branch is drawn once and moved, rocked and faded through its transform; its shadow and water
- * line fade as it lands, and a glint runs along the resting branches.
+ * A resting branch's glint: once a cycle from its landing it runs from one end of its top to the
+ * other over the first 32 % of the cycle, 0.5 sin(pi f) strong.
+ */
+const glintRun = (piece: Driftwood, from: readonly [number, number], to: readonly [number, number]): MotionLook => ({
+  motion: 'sweep',
+  rate: (2 * Math.PI * 1000) / piece.glintCycle,
+  bornAt: (piece.bornAt + piece.drift) / 1000,
+  power: 1 / timing.glintShare,
+  gain: 0.5,
+  from: 0,
+  move: [to[0] - from[0], to[1] - from[1]],
+});
+
+/**
+ * Pale driftwood branches that float in from one side and come to rest along the stroke, laid
+ * into one motion mesh every frame while they drift in and again when the ground's wetness
+ * changes; their shadow and water line fade as they land, and the kit's program runs a glint
+ * along each resting branch.
  */
 export class DriftwoodView extends LivingView {
-  private readonly resting = new Container();
-  private readonly drifting = new Container();
-  private readonly glints = new Container();
+  private readonly mesh = this.container.addChild(this.motionMesh());
   private model: { pieces: Driftwood[]; phase: number } = { pieces: [], phase: 0 };
   /** When the last branch has drifted in. */
   private landed = 0;
   private wetness: number[] = [];
-  private bodiesDirty = true;
-  private readonly branches = new PieceObjects(this.resting, () => this.keptPiece(new Graphics()));
-  private readonly afloat = new PieceObjects(this.drifting, () => new Graphics());
-  private readonly shines = new PieceObjects(this.glints, () => new Graphics());
+  private shapes: BranchShapes[] = [];
+  private readonly laidGate = new ValuesGate();
+  private readonly placement = new Matrix();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.drifting, this.resting, this.glints);
+    // Zoomed in past what their curves were built for, the shapes are built again.
+    this.mesh.relay = () => {
+      this.buildShapes();
+      this.lay();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -209,81 +256,71 @@ export class DriftwoodView extends LivingView {
   protected rebuild(): void {
     this.model = driftwoodModelOf(this.stroke);
     this.landed = Math.max(0, ...this.model.pieces.map((piece) => piece.bornAt + piece.drift));
-    for (const pieces of [this.branches, this.afloat, this.shines]) {
-      pieces.reset();
-      pieces.grow(this.model.pieces.length);
-    }
     this.readWetness();
   }
 
   private readWetness(): void {
     this.wetness = this.model.pieces.map((piece) => clamp(this.moistureAt(piece.x, piece.y)));
-    this.bodiesDirty = true;
+    this.buildShapes();
+    this.laidGate.always();
+  }
+
+  private buildShapes(): void {
+    this.shapes = this.model.pieces.map((piece, i) => branchShapes(piece, this.wetness[i] ?? 0));
   }
 
   protected draw(): void {
-    const { pieces } = this.model;
-    if (this.bodiesDirty) this.drawBodies();
-    this.bodiesDirty = false;
     if (this.reducedMotion && this.standsStill(this.landed)) return;
-    const t = this.age / 1000;
-    for (let i = 0; i < pieces.length; i++) {
-      const piece = pieces[i];
-      const body = this.branches.all[i];
-      const water = this.afloat.all[i];
-      const glint = this.shines.all[i];
-      const n = this.reducedMotion ? 1 : clamp((this.age - piece.bornAt) / piece.drift);
-      const shown = this.reducedMotion || this.age > piece.bornAt;
-      body.visible = shown;
-      water.visible = shown && n < 1;
-      glint.visible = false;
-      if (!shown) continue;
-      const travel = 1 - (1 - n) ** 2.4;
-      const across = Math.sin(2.2 * Math.PI * n + piece.phase) * piece.sway * (1 - n) ** 1.3;
-      const ax = -Math.sin(Math.atan2(piece.fromY, piece.fromX));
-      const ay = Math.cos(Math.atan2(piece.fromY, piece.fromX));
-      const x = piece.x + piece.fromX * (1 - travel) + ax * across;
-      const y = piece.y + piece.fromY * (1 - travel) + ay * across;
-      body.position.set(x, y);
-      body.rotation = piece.angle + piece.turn * (1 - travel) + 0.1 * Math.sin(1.6 * Math.PI * n + piece.phase) * (1 - n);
-      body.alpha = clamp(3.5 * n);
-      if (water.visible) {
-        water.position.set(x, y + 2 * (1 - n));
-        water.rotation = body.rotation;
-        water.alpha = body.alpha * (1 - n);
-      }
-      // At rest a glint runs along the top of the branch in the first 32 % of its cycle.
-      const u = cycle(this.age - piece.bornAt - piece.drift, piece.glintCycle) / piece.glintCycle;
-      if (!this.reducedMotion && n >= 1 && u < timing.glintShare) {
-        const f = u / timing.glintShare;
-        const along = (f - 0.5) * 0.9 * piece.length;
-        const { y: dy, half } = shapeAt(piece, f * 0.9 - 0.45);
-        glint.visible = true;
-        glint.position.set(
-          x + Math.cos(piece.angle) * along - Math.sin(piece.angle) * (dy - 0.6 * half),
-          y + Math.sin(piece.angle) * along + Math.cos(piece.angle) * (dy - 0.6 * half),
-        );
-        glint.rotation = piece.angle;
-        glint.alpha = 0.5 * Math.sin(Math.PI * f) * (0.8 + 0.2 * Math.sin(3 * t));
-      }
-    }
+    const still = this.reducedMotion;
+    // Every frame while they drift in; then only when something changes.
+    const drifting = !still && this.age < this.landed;
+    if (this.laidGate.changed(drifting ? this.age : -1, this.stroke.points.length, still)) this.lay();
   }
 
-  private drawBodies(): void {
-    this.model.pieces.forEach((piece, i) => {
-      const body = this.branches.all[i].clear();
-      drawBranch(body, piece, this.wetness[i] ?? 0);
-      // Afloat: a lifted shadow under it and a white water line round it.
-      this.afloat.all[i]
-        .clear()
-        .poly(ovalPoints(3, 4, 0.56 * piece.length, 0.9 * piece.thickness + 2, 0, 20))
-        .fill({ color: colours.shadow, alpha: 0.16 })
-        .poly(ovalPoints(0, 0, 0.54 * piece.length + piece.waterWidth / 2, 0.6 * piece.thickness + piece.waterWidth / 2, 0, 24))
-        .stroke({ color: colours.water, width: piece.waterWidth, alpha: piece.waterAlpha });
-      this.shines.all[i]
-        .clear()
-        .ellipse(0, 0, Math.min(9, 0.12 * piece.length), 0.9)
-        .fill({ color: colours.glint });
-    });
+  /** Lays the water lines of the branches afloat, then every branch where its drift puts it, then the resting ones' glints. */
+  private lay(): void {
+    const { pieces } = this.model;
+    const still = this.reducedMotion;
+    const { mesh, placement: m } = this;
+    const stands = pieces.map((piece) => this.standOf(piece));
+    mesh.begin();
+    for (const layer of ['afloat', 'body'] as const)
+      pieces.forEach((_, i) => {
+        const stand = stands[i];
+        if (!stand || (layer === 'afloat' && stand.n >= 1)) return;
+        const cos = Math.cos(stand.rotation);
+        const sin = Math.sin(stand.rotation);
+        const y = layer === 'afloat' ? stand.y + 2 * (1 - stand.n) : stand.y;
+        const alpha = layer === 'afloat' ? stand.alpha * (1 - stand.n) : stand.alpha;
+        layShapes(mesh, this.shapes[i][layer], stillLook, m.set(cos, sin, -sin, cos, stand.x, y), alpha);
+      });
+    if (!still)
+      pieces.forEach((piece, i) => {
+        if (!(stands[i] && stands[i].n >= 1)) return;
+        const from = glintAt(piece, 0);
+        const to = glintAt(piece, 1);
+        const cos = Math.cos(piece.angle);
+        const sin = Math.sin(piece.angle);
+        layShapes(mesh, this.shapes[i].glint, glintRun(piece, from, to), m.set(cos, sin, -sin, cos, piece.x + from[0], piece.y + from[1]));
+      });
+    mesh.end();
+  }
+
+  /** Where a branch stands now on its way in: its place, turn, fade and how far in it is; none before its birth. */
+  private standOf(piece: Driftwood) {
+    const still = this.reducedMotion;
+    if (!(still || this.age > piece.bornAt)) return null;
+    const n = still ? 1 : clamp((this.age - piece.bornAt) / piece.drift);
+    const travel = 1 - (1 - n) ** 2.4;
+    const across = Math.sin(2.2 * Math.PI * n + piece.phase) * piece.sway * (1 - n) ** 1.3;
+    const ax = -Math.sin(Math.atan2(piece.fromY, piece.fromX));
+    const ay = Math.cos(Math.atan2(piece.fromY, piece.fromX));
+    return {
+      n,
+      x: piece.x + piece.fromX * (1 - travel) + ax * across,
+      y: piece.y + piece.fromY * (1 - travel) + ay * across,
+      rotation: piece.angle + piece.turn * (1 - travel) + 0.1 * Math.sin(1.6 * Math.PI * n + piece.phase) * (1 - n),
+      alpha: clamp(3.5 * n),
+    };
   }
 }

@@ -4,7 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import type { MotionMesh } from '../kit/motionMesh';
 import { line } from './testing';
-import { environmentOf, graphicsUnder, instructionsOf, pathXs, settled, viewOf } from '../first/testing';
+import { environmentOf, graphicsUnder, instructionsOf, laidColoursOf, pathXs, settled, viewOf } from '../first/testing';
 import { campfireModelOf } from './campfireView';
 import { floatingModelOf } from './floatingView';
 import { galeModelOf } from './galeView';
@@ -118,13 +118,23 @@ describe('gust', () => {
 });
 
 describe('floating', () => {
+  /** The laid vertices of a view's mesh as x, y pairs. */
+  const laidPoints = (view: ReturnType<typeof viewOf>) => {
+    const p = (view.container.children[0] as MotionMesh).laid().aPosition;
+    return Array.from({ length: p.length / 2 }, (_, v) => [p[2 * v], p[2 * v + 1]]);
+  };
+
   test('under reduced motion every flame hovers still, fully lifted and drifted up', () => {
     const stroke = fixtureStroke('floating', line(400, 0.3, 0.5));
     const { points } = floatingModelOf(stroke);
     const view = viewOf(stroke, calm);
     view.update(0, 0, true);
-    const flames = (view.container.children[2] as Container).children;
-    flames.forEach((flame, i) => expect(flame.y).toBeCloseTo(points[i].y - points[i].lift - points[i].rise, 6));
+    const laid = laidPoints(view);
+    // Each flame's outer tip stands its height above its lifted base, leaning by its lean.
+    for (const flame of points) {
+      const tip = [flame.x + flame.lean, flame.y - flame.lift - flame.rise - flame.height];
+      expect(laid.some(([x, y]) => Math.abs(x - tip[0]) < 1e-3 && Math.abs(y - tip[1]) < 1e-3)).toBe(true);
+    }
   });
 
   test('a one-sample stroke rises 14 px further; the wind carries the flames to its side', () => {
@@ -132,13 +142,13 @@ describe('floating', () => {
     expect(tap).toHaveLength(1);
     expect(tap[0].rise).toBeGreaterThanOrEqual(20);
     const stroke = fixtureStroke('floating', line(400, 0.3, 0.5));
-    const xs = (environment = calm) => {
+    const meanX = (environment = calm) => {
       const view = viewOf(stroke, environment);
       view.update(settled, 1, false);
-      return (view.container.children[2] as Container).children.map((flame) => flame.x);
+      const xs = laidPoints(view).map(([x]) => x);
+      return xs.reduce((a, b) => a + b, 0) / xs.length;
     };
-    const still = xs();
-    expect(xs(windy).every((x, i) => x > still[i] + 30)).toBe(true);
+    expect(meanX(windy)).toBeGreaterThan(meanX() + 30);
   });
 });
 
@@ -159,12 +169,36 @@ describe('sparks', () => {
     const stroke = fixtureStroke('sparks', line(2400, 0.1, 0.9));
     const view = viewOf(stroke);
     view.update(settled, 0, true);
-    const [glow, tails] = view.container.children as Container[];
-    expect(glow.children.every((flash) => !flash.visible)).toBe(true);
-    const shown = tails.children.filter((spark) => spark.visible).length;
-    expect(sparksModelOf(stroke).sparks.length).toBeGreaterThan(240);
+    expect(laidColoursOf(view.container)).not.toContain(0xffe3a2);
+    // A spark frozen young lays three glows, a tail and a core; a speck a halo and a core.
+    const model = sparksModelOf(stroke);
+    const shown = ((view.container.children[0] as MotionMesh).laidLooks().length - 2 * model.specks.length) / 5;
+    expect(model.sparks.length).toBeGreaterThan(240);
     expect(shown).toBeGreaterThan(100);
     expect(shown).toBeLessThanOrEqual(240);
+  });
+
+  test('once the sparks are over the specks pulse on the program and are laid twice a second until they settle', () => {
+    const stroke = fixtureStroke('sparks', line(400, 0.1, 0.9));
+    const view = viewOf(stroke);
+    const mesh = () => view.container.children[0] as MotionMesh;
+    const lays = vi.spyOn(mesh(), 'begin');
+    for (let clock = 8000; clock < 10000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(lays.mock.calls.length).toBeGreaterThanOrEqual(4);
+    expect(lays.mock.calls.length).toBeLessThanOrEqual(6);
+    expect(
+      mesh()
+        .laidLooks()
+        .every((look) => look.motion === 'pulse'),
+    ).toBe(true);
+    lays.mockClear();
+    for (let clock = 60000; clock < 62000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(lays.mock.calls.length).toBe(1);
+    expect(
+      mesh()
+        .laidLooks()
+        .every((look) => look.motion === 'still'),
+    ).toBe(true);
   });
 });
 
@@ -182,29 +216,35 @@ describe('roaring', () => {
 
   test('it dies down by 14 % over the 3.5 s after the pen stops, then holds; under reduced motion too', () => {
     const stroke = fixtureStroke('roaring', tapPoints(100, 300));
-    const heightAt = (clock: number) => {
+    // The fire's laid top, its glow's, stands above the tap by a share of its full height.
+    const topAt = (clock: number) => {
       const view = viewOf(stroke, calm);
       view.update(clock, 0, true);
-      const shape = (view.container.children[3].children[0] as Container).children[1];
-      // The stretch along the leaning axis, upright.
-      return shape.scale.y * Math.cos(shape.skew.x);
+      const ys = (view.container.children[0] as MotionMesh).laid().aPosition.filter((_, k) => k % 2 === 1);
+      return 300 - Math.min(...ys);
     };
-    // Grown by 860 ms; the shown height is the share of the full one.
-    expect(heightAt(900)).toBeGreaterThan(0.98);
-    expect(heightAt(600 + 3500)).toBeCloseTo(0.86, 9);
-    expect(heightAt(20000)).toBeCloseTo(0.86, 9);
+    // Grown by 860 ms, 300 ms into dying down.
+    const grown = topAt(900) / (1 - (0.14 * 300) / 3500);
+    expect(topAt(600 + 3500) / grown).toBeCloseTo(0.86, 6);
+    expect(topAt(20000) / grown).toBeCloseTo(0.86, 6);
   });
 
   test('the wind leans the tongues and carries the sparks to its side', () => {
     const stroke = fixtureStroke('roaring', line(300, 0.2, 0.6));
-    const lean = (environment: typeof calm) => {
+    const laid = (environment: typeof calm) => {
       const view = viewOf(stroke, environment);
       view.update(2500, 0, false);
-      const tongues = view.container.children[3].children as Container[];
-      return tongues.reduce((sum, t) => sum + t.children[1].skew.x, 0) / tongues.length;
+      const mesh = view.container.children[0] as MotionMesh;
+      const xs = mesh.laid().aPosition.filter((_, k) => k % 2 === 0);
+      const thrown = mesh.laidLooks().filter((look) => look.motion === 'leap');
+      return { x: xs.reduce((a, b) => a + b, 0) / xs.length, thrown: thrown.map((look) => look.axes![0]) };
     };
-    // A skew to the left of the vertical axis leans a tip right.
-    expect(lean(windy)).toBeLessThan(lean(calm) - 0.2);
+    const still = laid(calm);
+    const blown = laid(windy);
+    // The tongues' tips lean toward +x: the mean of the laid vertices moves that way.
+    expect(blown.x).toBeGreaterThan(still.x + 5);
+    expect(blown.thrown.length).toBeGreaterThan(0);
+    expect(blown.thrown.every((x, i) => x > still.thrown[i] + 70)).toBe(true);
   });
 });
 

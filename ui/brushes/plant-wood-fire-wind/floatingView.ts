@@ -1,13 +1,17 @@
-import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { flameShape, leanTo } from './flameShape';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
+import { flameShape } from './flameShape';
 
 const caps = { flames: 60 };
-const timing = { after: 60, show: 650, lift: 1100, drift: 5000 };
+const timing = { after: 60, show: 650, lift: 1100, drift: 5000, calm: 14000 };
+/** Times a second the hover's calming reach is laid again, and the px of it left when it is let stand. */
+const calmSteps = 1;
+const calmLeft = 0.2;
 const colours = { orange: 0xea8c3c, amber: 0xeea04a, halo: 0xf8cf80, shimmer: 0xfff1d0, middle: 0xf8cc62, core: 0xfff3cf };
 /** The three nested teardrops, outer to inner: height and width fractions, colour (null: the flame's own), alpha. */
 const drops = [
@@ -64,45 +68,77 @@ export function floatingModelOf(stroke: StrokeRecord): { points: FloatingFlame[]
   return { points, phase };
 }
 
+/** A flame's halo, heat shimmer and nested teardrops, built once, each about its own origin. */
+interface FlameShapes {
+  readonly halo: readonly BuiltShape[];
+  readonly shimmer: readonly BuiltShape[];
+  readonly drops: readonly (readonly BuiltShape[])[];
+}
+
+function flameShapes(flame: FloatingFlame): FlameShapes {
+  return {
+    halo: shapesDrawnBy((g) => {
+      for (let k = 6; k >= 1; k--) g.circle(0, 0, (flame.height * k) / 6 + 0.8 * flame.radius).fill({ color: colours.halo, alpha: 0.024 });
+    }),
+    shimmer: shapesDrawnBy((g) => {
+      for (let k = -1; k <= 1; k++) {
+        const x = 0.45 * k * flame.radius;
+        g.moveTo(x, 0)
+          .bezierCurveTo(x + 2, -4, x - 2, -8, x, -12)
+          .stroke({ color: colours.shimmer, width: 0.9, alpha: 0.5, cap: 'round' });
+      }
+    }),
+    drops: drops.map((drop) =>
+      shapesDrawnBy((g) =>
+        flameShape(g, 0, 0, 0, flame.height * drop.height, flame.radius * drop.width).fill({
+          color: drop.colour ?? flame.colour,
+          alpha: drop.alpha,
+        }),
+      ),
+    ),
+  };
+}
+
 /**
- * Flames that lift off the ground and hover, bobbing and swaying. The halo, the heat shimmer and
- * the teardrops are drawn once per flame and then moved, leaned, stretched and faded.
+ * A flame's hover: its sway `calm` x swayReach x sin(swayRate s + phase) across and its bob up and
+ * down, as the kit's wander (the bob at 0.7 of the sway's rate), `size` scaling its shapes.
+ */
+const hoverOf = (flame: FloatingFlame, calm: number, size: number): MotionLook => ({
+  motion: 'wander',
+  rate: flame.swayRate,
+  phase: flame.phase,
+  power: 1.3 * flame.phase,
+  bornAt: flame.bornAt / 1000,
+  axes: [flame.swayReach * calm, 0, 0, flame.bobReach * calm],
+  bias: -2,
+  sizeBase: size,
+});
+
+/**
+ * Flames that lift off the ground and hover, bobbing and swaying, laid into one motion mesh while
+ * they appear, lift and drift up (and when the wind at one changes), then once a second while
+ * their hover calms; the kit's program moves each flame with its halo and shimmer.
  */
 export class FloatingView extends LivingView {
-  private readonly halo = new Container();
-  private readonly shimmer = new Container();
-  private readonly flames = new Container();
+  private readonly mesh = this.container.addChild(this.motionMesh());
   private model: { points: FloatingFlame[]; phase: number } = { points: [], phase: 0 };
-  private readonly halos = new PieceObjects(this.halo, (i) => {
-    const flame = this.model.points[i];
-    const g = this.keptPiece(new Graphics(), 1.2);
-    for (let k = 6; k >= 1; k--) g.circle(0, 0, (flame.height * k) / 6 + 0.8 * flame.radius).fill({ color: colours.halo, alpha: 0.024 });
-    return g;
-  });
-  private readonly shimmers = new PieceObjects(this.shimmer, (i) => {
-    const flame = this.model.points[i];
-    const g = new Graphics();
-    for (let k = -1; k <= 1; k++) {
-      const x = 0.45 * k * flame.radius;
-      g.moveTo(x, 0)
-        .bezierCurveTo(x + 2, -4, x - 2, -8, x, -12)
-        .stroke({ color: colours.shimmer, width: 0.9, alpha: 0.5, cap: 'round' });
-    }
-    return g;
-  });
-  private readonly flamePieces = new PieceObjects(this.flames, (i) => {
-    const flame = this.model.points[i];
-    const piece = new Container();
-    for (const drop of drops) {
-      const shape = flameShape(new Graphics(), 0, 0, 0, flame.height * drop.height, flame.radius * drop.width);
-      piece.addChild(shape.fill({ color: drop.colour ?? flame.colour, alpha: drop.alpha }));
-    }
-    return piece;
-  });
+  private shapes: FlameShapes[] = [];
+  /** The wind's x, y at each flame as last laid. */
+  private laidWind: number[] = [];
+  private readonly laidGate = new ValuesGate();
+  /** Scratch of one teardrop's vertices as laid. */
+  private readonly points: number[] = [];
+  /** The view's ages by which every flame has drifted up and its hover has calmed. */
+  private driftedBy = 0;
+  private calmedBy = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.halo, this.shimmer, this.flames);
+    // Zoomed in past what their curves were built for, the shapes are built again.
+    this.mesh.relay = () => {
+      this.shapes = this.model.points.map(flameShapes);
+      this.lay();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -111,47 +147,102 @@ export class FloatingView extends LivingView {
 
   protected rebuild(): void {
     this.model = floatingModelOf(this.stroke);
-    for (const pieces of [this.halos, this.shimmers, this.flamePieces]) {
-      pieces.reset();
-      pieces.grow(this.model.points.length);
-    }
+    const { points } = this.model;
+    this.shapes = points.map(flameShapes);
+    this.laidWind = points.flatMap(() => [Number.NaN, Number.NaN]);
+    const lastBorn = Math.max(0, ...points.map((flame) => flame.bornAt));
+    const widest = Math.max(0, ...points.map((flame) => flame.swayReach));
+    this.driftedBy = lastBorn + timing.drift;
+    this.calmedBy = lastBorn + timing.calm * Math.log(Math.max(1, (0.4 * widest) / calmLeft));
+    this.laidGate.always();
   }
 
   protected draw(): void {
     if (this.standsStill(this.lastPointTime + timing.after + timing.drift)) return;
     const { points } = this.model;
-    for (let i = 0; i < points.length; i++) this.drawFlame(points[i], this.halos.all[i], this.shimmers.all[i], this.flamePieces.all[i]);
+    let blown = false;
+    for (let i = 0; i < points.length; i++) {
+      const wind = this.laidWindAt(points[i].x, points[i].y);
+      if (wind.x === this.laidWind[2 * i] && wind.y === this.laidWind[2 * i + 1]) continue;
+      this.laidWind[2 * i] = wind.x;
+      this.laidWind[2 * i + 1] = wind.y;
+      blown = true;
+    }
+    const still = this.reducedMotion;
+    // Every frame while they drift up; then at the calming steps; then only when something changes.
+    const step = still || this.age >= this.calmedBy ? -1 : this.age < this.driftedBy ? this.age : Math.floor((this.age * calmSteps) / 1000);
+    if (this.laidGate.changed(step, this.stroke.points.length, still) || blown || this.environmentChanged) this.lay();
   }
 
-  private drawFlame(flame: FloatingFlame, halo: Graphics, shimmer: Graphics, piece: Container): void {
+  /** Lays every flame's halo, then every shimmer, then every flame's teardrops, as they stand now. */
+  private lay(): void {
+    const { points } = this.model;
+    const mesh = this.mesh;
+    mesh.begin();
+    const stands = points.map((flame, i) => this.standOf(flame, i));
+    points.forEach((_, i) => {
+      const stand = stands[i];
+      if (stand)
+        layScaledShapes(
+          mesh,
+          this.shapes[i].halo,
+          stand.x,
+          stand.y - 0.4 * points[i].height,
+          stand.appear,
+          hoverOf(points[i], stand.calm, stand.appear),
+        );
+    });
+    points.forEach((flame, i) => {
+      const stand = stands[i];
+      if (!stand) return;
+      const alpha = stand.appear * (this.reducedMotion ? 0.6 : 0.45);
+      const y = stand.y - flame.height * stand.appear - 2;
+      layScaledShapes(mesh, this.shapes[i].shimmer, stand.x + 0.8 * stand.tip, y, alpha, hoverOf(flame, stand.calm, 1));
+    });
+    points.forEach((flame, i) => stands[i] && this.layDrops(flame, this.shapes[i].drops, stands[i]));
+    mesh.end();
+  }
+
+  /** Where a flame stands now before its hover: its base, how far it has appeared, its tip's lean and its hover's calm; none before its birth. */
+  private standOf(flame: FloatingFlame, i: number) {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - flame.bornAt;
-    const shown = age > 0;
-    halo.visible = shown;
-    shimmer.visible = shown;
-    piece.visible = shown;
-    if (!shown) return;
+    if (!(age > 0)) return null;
     const appear = easeOutCubic(clamp(age / timing.show));
     const lift = easeOutCubic(clamp(age / timing.lift));
     const drift = easeOutCubic(clamp(age / timing.drift));
-    const s = still ? 0 : age / 1000;
-    const calm = 0.6 + 0.4 * Math.exp(-s / 14);
-    const sway = still ? 0 : flame.swayReach * calm * Math.sin(flame.swayRate * s + flame.phase);
-    const bob = still ? 0 : flame.bobReach * calm * Math.sin(flame.bobRate * s + 2 * flame.phase);
-    const wind = this.windAt(flame.x, flame.y);
-    const x = flame.x + sway + 40 * wind.x;
-    const y = flame.y - flame.lift * lift - flame.rise * drift + bob + 30 * wind.y;
-    const flicker = still ? 1 : 1 + 0.07 * Math.sin(flame.flickerRate * s + flame.phase);
-    const h = flame.height * appear * flicker;
-    const tip = (flame.lean + 0.6 * flame.height * wind.x) * appear;
-    piece.position.set(x, y);
-    piece.scale.x = Math.max(0.001, appear);
-    for (let k = 0; k < piece.children.length; k++)
-      leanTo(piece.children[k], tip * drops[k].height, h * drops[k].height, flame.height * drops[k].height);
-    halo.position.set(x, y - 0.4 * flame.height);
-    halo.scale.set(Math.max(0.001, appear * flicker));
-    halo.alpha = appear;
-    shimmer.position.set(x + 0.8 * tip, y - h - 2);
-    shimmer.alpha = appear * (still ? 0.6 : 0.45 + 0.35 * Math.sin(2.2 * s + flame.phase));
+    const calm = still ? 0 : 0.6 + 0.4 * Math.exp(-age / timing.calm);
+    const windX = this.laidWind[2 * i] || 0;
+    const windY = this.laidWind[2 * i + 1] || 0;
+    return {
+      x: flame.x + 40 * windX,
+      y: flame.y - flame.lift * lift - flame.rise * drift + 30 * windY,
+      appear,
+      calm,
+      tip: (flame.lean + 0.6 * flame.height * windX) * appear,
+    };
+  }
+
+  /**
+   * Lays a flame's teardrops as the lean stood them: a vertex a fraction e up a drop's height
+   * moves aside by e x its tip's offset, the flame `appear`ed across and up.
+   */
+  private layDrops(flame: FloatingFlame, built: FlameShapes['drops'], stand: NonNullable<ReturnType<FloatingView['standOf']>>): void {
+    const look = hoverOf(flame, stand.calm, 1);
+    const points = this.points;
+    built.forEach((shapes, k) => {
+      const drawn = flame.height * drops[k].height;
+      const tip = stand.tip * drops[k].height;
+      for (const shape of shapes) {
+        const p = shape.points;
+        points.length = p.length;
+        for (let v = 0; v < p.length; v += 2) {
+          const e = -p[v + 1] / drawn;
+          points[v] = stand.x + stand.appear * (p[v] + e * tip);
+          points[v + 1] = stand.y + stand.appear * p[v + 1];
+        }
+        this.mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha, look);
+      }
+    });
   }
 }

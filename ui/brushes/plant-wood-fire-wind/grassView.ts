@@ -1,11 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate, ValuesGate } from '../kit/redrawGates';
+import type { MotionLook } from '../kit/motionProgram';
 import { reachedCount } from '../kit/timing';
+import { PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
 /** Grass sways with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -150,7 +151,7 @@ function bladeOutline(pose: BladePose, from: number): number[] {
   return outline;
 }
 
-function drawBlade(g: Graphics, blade: GrassBlade, pose: BladePose): void {
+function drawBlade(g: GraphicsContext, blade: GrassBlade, pose: BladePose): void {
   const [base, tip] = palette[Math.min(palette.length - 1, Math.floor(blade.shade * palette.length))];
   const body = blade.seed ? mixColour(base, colours.seedBody, 0.55) : mixColour(base, colours.wet, 0.35 * pose.wet);
   const tipColour = blade.seed ? colours.seedTip : mixColour(tip, colours.wet, 0.2 * pose.wet);
@@ -172,29 +173,52 @@ function drawBlade(g: Graphics, blade: GrassBlade, pose: BladePose): void {
   }
 }
 
+/** Wetness steps a grown tuft is built at. */
+const wetSteps = 50;
+/** A tuft's sway grows 0.75 + 0.9 e^(-age / 1.8 s): laid anew each frame for this long after its birth. */
+const settleFor = 8100;
+
 /**
- * Tufts of grass blades. A growing tuft is drawn blade by blade each frame; a grown one is drawn
- * once at rest and then swayed and bent in the wind by turning and stretching its drawing.
+ * A tuft's sway about its root, 0.18 x (0.75 + 0.9 e^(-age / 1.8 s)) x (0.55 + 0.45 sin A) sin B
+ * radians (A = 0.45 t - 0.008 along, B = 1.3 t - 0.022 along + phase) at `age`, written as the
+ * sines it sums: 0.55 sin B and 0.225 cos(B - A) as the kit's sway and its swing, and
+ * -0.225 cos(B + A) as a turn.
+ */
+function tuftSway(tuft: GrassTuft, phase: number, age: number): MotionLook {
+  const reach = 0.18 * (0.75 + 0.9 * Math.exp(-Math.max(0, age) / 1800));
+  const a = -0.008 * tuft.along;
+  const b = -0.022 * tuft.along + phase;
+  return {
+    ...swayAbout(tuft.x, tuft.y, 0.55 * reach, 1.3, b, [0.85, b - a + Math.PI / 2, 0.225 / 0.55]),
+    turn: { by: 0.225 * reach, rate: 1.75, phase: b + a - Math.PI / 2 },
+  };
+}
+
+/** Scratch of a tuft's vertices as laid: points, and their offsets from its root that the turn swings. */
+const laidPoints: number[] = [];
+const laidOffsets: number[] = [];
+
+/**
+ * Tufts of grass blades laid into one motion mesh: a growing tuft blade by blade each frame, a
+ * grown one built once at rest for its wetness step and laid turned and stretched by the wind;
+ * the kit's program sways each tuft about its root.
  */
 export class GrassView extends LivingView {
-  private readonly trail = new Graphics();
-  private readonly mounds = new Graphics();
-  private readonly blades = new Container();
   private model: GrassModel = { tufts: [], phase: 0 };
-  private wetness: number[] = [];
-  private readonly tuftObjects = new PieceObjects(this.blades, () => new Graphics());
-  /** Per tuft: the wetness step its grown drawing was made at, or null while it grows. */
-  private grownAt: (number | null)[] = [];
-  private readonly trailGate = new KeyGate();
-  private readonly moundGate = new KeyGate();
-  private readonly stillKey = new ValuesGate();
-  /** When the last tuft has grown and the trail is laid. */
+  private readonly weather = new PlantWeather(wetSteps);
+  /** Per tuft: its grown shapes about its root and the wetness step they were built at. */
+  private grown: ({ step: number; shapes: readonly BuiltShape[] } | null)[] = [];
+  /** When the last tuft has grown and the trail is laid; when the last tuft's sway has settled. */
   private grownBy = 0;
+  private settledBy = 0;
+  private readonly plants = new PlantLayer(this.motionMesh(), () => {
+    this.grown = this.grown.map(() => null);
+    this.lay();
+  });
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.trail, this.mounds, this.blades);
-    this.stillLayers.add(this.mounds);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -204,108 +228,131 @@ export class GrassView extends LivingView {
   protected rebuild(): void {
     const before = this.model.tufts;
     this.model = grassModelOf(this.stroke);
-    this.grownBy = Math.max(this.lastPointTime + trail.lag, ...this.model.tufts.map((tuft) => tuft.bornAt + tuft.grownBy));
-    // Tufts already drawn keep their object while they come out the same.
-    const same = this.model.tufts.findIndex((tuft, i) => before[i]?.x !== tuft.x || before[i]?.bornAt !== tuft.bornAt);
-    const kept = same === -1 ? Math.min(before.length, this.model.tufts.length) : same;
-    this.tuftObjects.grow(kept);
-    this.tuftObjects.grow(this.model.tufts.length);
-    this.grownAt.length = kept;
-    while (this.grownAt.length < this.model.tufts.length) this.grownAt.push(null);
-    this.wetness.length = Math.min(this.wetness.length, kept);
+    const { tufts } = this.model;
+    const lastPoint = this.lastPointTime;
+    this.grownBy = Math.max(lastPoint + trail.lag, ...tufts.map((tuft) => tuft.bornAt + tuft.grownBy));
+    this.settledBy = Math.max(this.grownBy, lastPoint + trail.fadeFrom + trail.fadeOver, ...tufts.map((tuft) => tuft.bornAt + settleFor));
+    // Tufts already laid keep their shapes and wetness while they come out the same.
+    const same = tufts.findIndex((tuft, i) => before[i]?.x !== tuft.x || before[i]?.bornAt !== tuft.bornAt);
+    const kept = same === -1 ? Math.min(before.length, tufts.length) : same;
+    this.grown = tufts.map((_, i) => (i < kept ? (this.grown[i] ?? null) : null));
+    this.weather.rebuild(tufts.length, kept, (i) => this.moistureAt(tufts[i].x, tufts[i].y));
   }
 
   protected draw(): void {
     const { tufts } = this.model;
     // Blades grow even under reduced motion; the picture stands once the last tuft has grown.
     if (this.standsStill(this.grownBy)) return;
-    let born = tufts.length;
-    for (let i = 0; i < tufts.length; i++)
-      if (tufts[i].bornAt > this.age) {
-        born = i;
-        break;
-      }
-    this.drawTrail();
-    if (this.moundGate.changed(born)) this.drawMounds(born);
-    let wetSum = 0;
-    for (let i = 0; i < born; i++) {
-      const tuft = tufts[i];
-      const wet = i < this.wetness.length ? this.wetnessToward(this.wetness[i], tuft.x, tuft.y) : this.moistureAt(tuft.x, tuft.y);
-      this.wetness[i] = wet;
-      wetSum += Math.round(50 * wet);
-    }
-    const objects = this.tuftObjects.all;
-    for (let i = 0; i < objects.length; i++) objects[i].visible = i < born;
-    if (this.reducedMotion && !this.stillKey.changed(born, wetSum, this.stroke.points.length)) return;
-    for (let i = 0; i < born; i++) this.drawTuft(i);
+    const born = this.bornCount();
+    const changed = this.weather.takeAll(
+      tufts.slice(0, born),
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.laidWindAt(x, y),
+    );
+    const still = this.reducedMotion;
+    const settling = !still && this.age < this.settledBy;
+    if (this.plants.due(settling, changed, this.stroke.points.length, still, born)) this.lay();
   }
 
-  private drawTrail(): void {
+  private bornCount(): number {
+    const { tufts } = this.model;
+    for (let i = 0; i < tufts.length; i++) if (tufts[i].bornAt > this.age) return i;
+    return tufts.length;
+  }
+
+  /** Lays the trail, the mounds of the tufts born and every tuft as it stands now. */
+  private lay(): void {
+    const { tufts } = this.model;
+    const born = this.bornCount();
+    const plants = this.plants;
+    plants.begin();
+    this.layTrail();
+    if (born > 0)
+      plants.part(stillLook, (g) => {
+        for (const tuft of tufts.slice(0, born)) g.ellipse(tuft.x, tuft.y + 1, 1.5 * tuft.spread + 4, 2.3);
+        g.fill({ color: colours.mound, alpha: 0.28 });
+      });
+    for (let i = 0; i < born; i++) this.layTuft(i);
+    plants.end();
+  }
+
+  private layTrail(): void {
     const { points } = this.stroke;
-    const reached = reachedCount(points, this.age, trail.lag);
-    if (this.trailGate.changed(reached)) {
-      this.trail.clear();
-      if (reached === 1) this.trail.circle(points[0].x, points[0].y, trail.dotRadius).fill({ color: colours.trail, alpha: trail.dotAlpha });
-      if (reached > 1) {
-        this.trail.moveTo(points[0].x, points[0].y);
-        for (let k = 1; k < reached; k++) this.trail.lineTo(points[k].x, points[k].y);
-        this.trail.stroke({ color: colours.trail, width: trail.width, alpha: trail.alpha, cap: 'round', join: 'round' });
-      }
-    }
+    const reached = this.reducedMotion ? points.length : reachedCount(points, this.age, trail.lag);
     const stopped = this.age - this.lastPointTime - trail.fadeFrom;
-    this.trail.alpha = this.reducedMotion ? 1 - trail.fadeBy : 1 - trail.fadeBy * clamp(stopped / trail.fadeOver);
+    const shown = this.reducedMotion ? 1 - trail.fadeBy : 1 - trail.fadeBy * clamp(stopped / trail.fadeOver);
+    if (reached === 1)
+      this.plants.part(
+        stillLook,
+        (g) => g.circle(points[0].x, points[0].y, trail.dotRadius).fill({ color: colours.trail, alpha: trail.dotAlpha }),
+        {
+          alpha: shown,
+        },
+      );
+    if (reached > 1)
+      this.plants.part(
+        stillLook,
+        (g) => {
+          g.moveTo(points[0].x, points[0].y);
+          for (let k = 1; k < reached; k++) g.lineTo(points[k].x, points[k].y);
+          g.stroke({ color: colours.trail, width: trail.width, alpha: trail.alpha, cap: 'round', join: 'round' });
+        },
+        { alpha: shown },
+      );
   }
 
-  private drawMounds(born: number): void {
-    this.mounds.clear();
-    for (const tuft of this.model.tufts.slice(0, born)) this.mounds.ellipse(tuft.x, tuft.y + 1, 1.5 * tuft.spread + 4, 2.3);
-    if (born > 0) this.mounds.fill({ color: colours.mound, alpha: 0.28 });
-  }
-
-  private drawTuft(i: number): void {
+  private layTuft(i: number): void {
     const tuft = this.model.tufts[i];
-    const g = this.tuftObjects.all[i];
-    const wet = this.wetness[i];
+    const wet = this.weather.wetness[i];
     const age = this.age - tuft.bornAt;
     const world = this.ambient;
     const still = this.reducedMotion;
-    const c = still
-      ? 0
-      : (0.75 + 0.9 * Math.exp(-age / 1800)) *
-        (0.55 + 0.45 * Math.sin(0.45 * world - 0.008 * tuft.along)) *
-        Math.sin(1.3 * world - 0.022 * tuft.along + this.model.phase);
-    const wind = this.windAt(tuft.x, tuft.y);
+    const wind = this.weather.wind(i);
     const u = 1.3 * Math.tanh(wind.x);
+    const look = still ? stillLook : tuftSway(tuft, this.model.phase, age);
     if (still || age < tuft.grownBy) {
-      // Growing: every blade drawn as it stands this frame.
-      g.clear();
-      g.position.set(0, 0);
-      g.rotation = 0;
-      g.scale.set(1);
-      this.grownAt[i] = null;
-      for (const blade of tuft.blades) {
-        const grown = still ? 1 : clamp((age - blade.delay) / growth.blade);
-        if (grown <= 0) continue;
-        const flutter = still ? 0 : 0.025 * Math.sin(2.1 * world + blade.phase);
-        drawBlade(
-          g,
-          { ...blade, dx: tuft.x + blade.dx, dy: tuft.y + blade.dy },
-          this.pose(blade, easeOutCubic(grown), c, u, flutter, wind.y, wet),
-        );
-      }
+      // Growing: every blade laid as it stands this frame, swaying on the program.
+      this.plants.part(look, (g) => {
+        for (const blade of tuft.blades) {
+          const grown = still ? 1 : clamp((age - blade.delay) / growth.blade);
+          if (grown <= 0) continue;
+          const flutter = still ? 0 : 0.025 * Math.sin(2.1 * world + blade.phase);
+          drawBlade(
+            g,
+            { ...blade, dx: tuft.x + blade.dx, dy: tuft.y + blade.dy },
+            this.pose(blade, easeOutCubic(grown), 0, u, flutter, wind.y, wet),
+          );
+        }
+      });
       return;
     }
-    // Grown: drawn once at rest for its wetness step, then turned and stretched by sway and wind.
-    const step = Math.round(50 * wet);
-    if (this.grownAt[i] !== step) {
-      this.grownAt[i] = step;
-      g.clear();
-      for (const blade of tuft.blades) drawBlade(g, blade, this.pose(blade, 1, 0, 0, 0, 0, step / 50));
-      g.position.set(tuft.x, tuft.y);
+    // Grown: built once at rest for its wetness step, then turned and stretched by the wind.
+    const step = Math.round(this.weather.wet(i) * wetSteps);
+    let built = this.grown[i];
+    if (!built || built.step !== step) {
+      const shapes = shapesDrawnBy((g) => {
+        for (const blade of tuft.blades) drawBlade(g, blade, this.pose(blade, 1, 0, 0, 0, 0, step / wetSteps));
+      });
+      built = this.grown[i] = { step, shapes };
     }
-    // The bend (0.26 c + 0.8 u, growing with the square of the height) turns the blade by about half of it at its tip.
-    g.rotation = 0.05 * c + 0.3 * u + 0.5 * (0.26 * c + 0.8 * u);
-    g.scale.set(1, 1 - 0.2 * wind.y);
+    // The bend (0.8 u, growing with the square of the height) turns the blade by about half of it at its tip.
+    const turn = 0.3 * u + 0.5 * 0.8 * u;
+    const cos = Math.cos(turn);
+    const sin = Math.sin(turn);
+    const stand = 1 - 0.2 * wind.y;
+    for (const shape of built.shapes) {
+      const p = shape.points;
+      laidPoints.length = laidOffsets.length = p.length;
+      for (let k = 0; k < p.length; k += 2) {
+        const x = cos * p[k] - sin * stand * p[k + 1];
+        const y = sin * p[k] + cos * stand * p[k + 1];
+        laidOffsets[k] = x;
+        laidOffsets[k + 1] = y;
+        laidPoints[k] = tuft.x + x;
+        laidPoints[k + 1] = tuft.y + y;
+      }
+      this.plants.mesh.addTriangles(laidPoints, shape.triangles, shape.colour, shape.alpha, look, undefined, laidOffsets);
+    }
   }
 
   private pose(blade: GrassBlade, o: number, c: number, u: number, flutter: number, windY: number, wet: number): BladePose {

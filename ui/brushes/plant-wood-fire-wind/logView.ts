@@ -1,9 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix, type GraphicsContext } from 'pixi.js';
 import { clamp, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 
 const caps = { logs: 70, shortest: 0.62, tapLength: 12 };
 const timing = { lag: 20, drop: 640, settle: 40 };
@@ -174,7 +176,7 @@ function bodyOutline(log: LogPiece): number[] {
 }
 
 /** One log drawn once, resting, in its own frame. */
-function drawLog(g: Graphics, log: LogPiece, wet: number): void {
+function drawLog(g: GraphicsContext, log: LogPiece, wet: number): void {
   const R = log.radius;
   const half = log.length / 2;
   const body = mixColour(colours.tones[log.tone], colours.wet, wetDarkening * wet);
@@ -226,31 +228,64 @@ function drawLog(g: Graphics, log: LogPiece, wet: number): void {
     .stroke({ color: colours.pith, width: 0.7 });
 }
 
-/** A log's shadows, its body and its glint, each drawn once and then moved, squashed and faded. */
-function logPiece(): Container {
-  const piece = new Container();
-  piece.addChild(new Graphics(), new Graphics(), new Graphics());
-  return piece;
+/** A log's shadows, its body and its glint, each built once about its middle. */
+interface LogShapes {
+  readonly shadow: readonly BuiltShape[];
+  readonly body: readonly BuiltShape[];
+  readonly glint: readonly BuiltShape[];
 }
 
+function logShapes(log: LogPiece, wet: number): LogShapes {
+  const R = log.radius;
+  const halfLength = log.length / 2;
+  const inner = halfLength - capDepth * R;
+  return {
+    shadow: shapesDrawnBy((g) => {
+      g.ellipse(0, 0, halfLength + 0.6 * R, 0.55 * R).fill({ color: colours.shadow, alpha: 0.06 });
+      g.ellipse(0, 0, halfLength + 0.2 * R, 0.38 * R).fill({ color: colours.shadow, alpha: 0.13 });
+    }),
+    body: shapesDrawnBy((g) => drawLog(g, log, wet)),
+    glint: shapesDrawnBy((g) => {
+      g.moveTo(-0.8 * inner, -0.7 * R)
+        .lineTo(0.8 * inner, -0.7 * R)
+        .stroke({ color: 0xffffff, width: 1.4, alpha: 0.3, cap: 'round' });
+      g.ellipse(log.face * inner - 0.1 * R, -0.35 * R, 0.12 * R, 0.25 * R).fill({ color: 0xffffff, alpha: 0.3 });
+    }),
+  };
+}
+
+/** A landed log's glint, max(0, sin(0.55 t - 0.012 x - 0.008 y + phase))^6, shown above 0.02. */
+const glintOf = (log: LogPiece, phase: number): MotionLook => ({
+  motion: 'glint',
+  rate: 0.55,
+  phase: -0.012 * log.x - 0.008 * log.y + phase + 0.3 * log.phase,
+  power: 6,
+  from: 0.02,
+});
+
 /**
- * Cut logs dropped in a chain: each falls and bounces twice, then lies still; once every log has
- * landed only their glints change, by alpha. Wet ground darkens them at once.
+ * Cut logs dropped in a chain: each falls and bounces twice, then lies still. Laid into one
+ * motion mesh every frame while they fall and again when the ground's wetness changes, which
+ * darkens them at once; once every log has landed the kit's program glints them.
  */
 export class LogView extends LivingView {
-  private readonly shapes = new Container();
+  private readonly mesh = this.container.addChild(this.motionMesh());
   private model: LogModel = { pieces: [], phase: 0 };
   /** When the last log is born. */
   private lastBorn = 0;
   private order: number[] = [];
   private wetness: number[] = [];
-  private readonly pieces = new PieceObjects(this.shapes, () => logPiece());
-  /** The bodies are to be drawn again: new logs or new wetness. */
-  private bodiesDirty = true;
+  private shapes: LogShapes[] = [];
+  private readonly laidGate = new ValuesGate();
+  private readonly placement = new Matrix();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.shapes);
+    // Zoomed in past what their curves were built for, the shapes are built again.
+    this.mesh.relay = () => {
+      this.buildShapes();
+      this.lay();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -262,74 +297,64 @@ export class LogView extends LivingView {
     this.model = logModelOf(this.stroke);
     this.lastBorn = Math.max(0, ...this.model.pieces.map((log) => log.bornAt));
     this.order = this.model.pieces.map((_, i) => i).sort((a, b) => this.model.pieces[a].y - this.model.pieces[b].y);
-    this.pieces.reset();
-    this.pieces.grow(this.model.pieces.length);
     this.readWetness();
   }
 
   private readWetness(): void {
     this.wetness = this.model.pieces.map((log) => clamp(this.moistureAt(log.x, log.y)));
-    this.bodiesDirty = true;
+    this.buildShapes();
+    this.laidGate.always();
+  }
+
+  private buildShapes(): void {
+    this.shapes = this.model.pieces.map((log, i) => logShapes(log, this.wetness[i] ?? 0));
   }
 
   protected draw(): void {
-    const { pieces } = this.model;
-    const lastBorn = this.lastBorn;
-    const landedAt = lastBorn + timing.lag + timing.drop + timing.settle;
-    if (this.bodiesDirty) this.drawPieces();
-    this.bodiesDirty = false;
-    if (this.reducedMotion && this.standsStill(lastBorn + 680)) return;
-    const landed = this.reducedMotion || this.age >= landedAt;
-    const t = this.age / 1000;
-    for (let k = 0; k < this.order.length; k++) {
-      const log = pieces[this.order[k]];
-      const piece = this.pieces.all[k];
-      const shadow = piece.children[0];
-      const body = piece.children[1];
-      const glint = piece.children[2];
-      const n = this.reducedMotion ? 1 : clamp((this.age - log.bornAt - timing.lag) / timing.drop);
-      piece.visible = this.reducedMotion || this.age - log.bornAt - timing.lag > 0;
-      if (!piece.visible) continue;
-      const { c, q } = logDrop(n);
-      const lift = (13 + 0.9 * log.radius) * c;
-      body.position.set(log.x, log.y - lift);
-      body.scale.set(1 - q / 2, 1 + q);
-      const wobble = n >= 0.5 ? 0.05 * log.tilt * (1 - n) * Math.sin(26 * (n - 0.5)) : 0;
-      body.rotation = log.angle + log.tilt * c * 0.35 + wobble;
-      piece.alpha = clamp(7 * n);
-      shadow.scale.set(1 + 0.02 * lift);
-      shadow.alpha = 1 / (1 + 0.04 * lift);
-      glint.visible = landed && !this.reducedMotion;
-      if (!glint.visible) continue;
-      const strength = Math.max(0, Math.sin(0.55 * t - 0.012 * log.x - 0.008 * log.y + this.model.phase + 0.3 * log.phase)) ** 6;
-      glint.visible = strength > 0.02;
-      glint.alpha = strength;
-    }
+    const landedAt = this.lastBorn + timing.lag + timing.drop + timing.settle;
+    if (this.reducedMotion && this.standsStill(this.lastBorn + 680)) return;
+    const still = this.reducedMotion;
+    // Every frame while they fall; then only when something changes.
+    const falling = !still && this.age < landedAt;
+    if (this.laidGate.changed(falling ? this.age : -1, this.stroke.points.length, still)) this.lay();
   }
 
-  /** Draws every log's body, shadow and glint at rest. */
-  private drawPieces(): void {
-    this.order.forEach((index, k) => {
-      const log = this.model.pieces[index];
-      const [shadow, body, glint] = this.pieces.all[k].children as Graphics[];
-      shadow.clear();
+  /** Lays every log, nearest last: its shadow, its body where its fall puts it, its glint once every log has landed. */
+  private lay(): void {
+    const { pieces, phase } = this.model;
+    const still = this.reducedMotion;
+    const landed = still || this.age >= this.lastBorn + timing.lag + timing.drop + timing.settle;
+    const { mesh, placement: m } = this;
+    mesh.begin();
+    for (const index of this.order) {
+      const log = pieces[index];
+      const shapes = this.shapes[index];
+      if (!(still || this.age - log.bornAt - timing.lag > 0)) continue;
+      const n = still ? 1 : clamp((this.age - log.bornAt - timing.lag) / timing.drop);
+      const { c, q } = logDrop(n);
+      const alpha = clamp(7 * n);
       const R = log.radius;
-      const halfLength = log.length / 2;
-      shadow.ellipse(0, 0, halfLength + 0.6 * R, 0.55 * R).fill({ color: colours.shadow, alpha: 0.06 });
-      shadow.ellipse(0, 0, halfLength + 0.2 * R, 0.38 * R).fill({ color: colours.shadow, alpha: 0.13 });
-      shadow.position.set(log.x + 0.15 * R, log.y + 0.85 * R);
-      shadow.rotation = log.angle;
-      body.clear();
-      drawLog(body, log, this.wetness[index] ?? 0);
-      glint.clear();
-      const inner = halfLength - capDepth * R;
-      glint
-        .moveTo(-0.8 * inner, -0.7 * R)
-        .lineTo(0.8 * inner, -0.7 * R)
-        .stroke({ color: 0xffffff, width: 1.4, alpha: 0.3, cap: 'round' });
-      glint.ellipse(log.face * inner - 0.1 * R, -0.35 * R, 0.12 * R, 0.25 * R).fill({ color: 0xffffff, alpha: 0.3 });
-      glint.position.set(log.x, log.y);
-      glint.rotation = log.angle;
-    });
+      const lift = (13 + 0.9 * R) * c;
+      const turned = (rotation: number, sx: number, sy: number, x: number, y: number) =>
+        m.set(Math.cos(rotation) * sx, Math.sin(rotation) * sx, -Math.sin(rotation) * sy, Math.cos(rotation) * sy, x, y);
+      const shadow = 1 + 0.02 * lift;
+      layShapes(
+        mesh,
+        shapes.shadow,
+        stillLook,
+        turned(log.angle, shadow, shadow, log.x + 0.15 * R, log.y + 0.85 * R),
+        alpha / (1 + 0.04 * lift),
+      );
+      const wobble = n >= 0.5 ? 0.05 * log.tilt * (1 - n) * Math.sin(26 * (n - 0.5)) : 0;
+      layShapes(
+        mesh,
+        shapes.body,
+        stillLook,
+        turned(log.angle + log.tilt * c * 0.35 + wobble, 1 - q / 2, 1 + q, log.x, log.y - lift),
+        alpha,
+      );
+      if (landed && !still) layShapes(mesh, shapes.glint, glintOf(log, phase), turned(log.angle, 1, 1, log.x, log.y), alpha);
+    }
+    mesh.end();
   }
 }

@@ -1,10 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layScaledShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
+import type { MotionLook } from '../kit/motionProgram';
+import { place, PlantLayer, swayAbout } from './plantLayer';
 import { WetnessTracker } from './wetnessTracker';
 
 /** Glints and spore stalks follow the world's time. */
@@ -12,7 +13,7 @@ const clockRule: ClockRule = { ambient: 'world', still: 0 };
 
 const caps = { mat: 1400, cushions: 1300, dews: 80, spores: 60, tapLength: 12 };
 const timing = { mat: 520, cushion: 650, dew: 500, spore: 700 };
-/** Cushions that finished growing are baked into the resting layer in batches of at least this many. */
+/** Cushions that finished growing join the resting ones, sorted by y, in batches of at least this many. */
 const bakeBatch = 24;
 const colours = {
   cushions: [0x7db95a, 0x9cc55e, 0x6eb063, 0xaccb68],
@@ -161,46 +162,67 @@ export function mossModelOf(stroke: StrokeRecord): MossModel {
 }
 
 /** A cushion: shadow, body, rim and a highlight toward the light at the upper left. */
-function drawCushion(g: Graphics, x: number, y: number, radius: number, colour: number): void {
+function drawCushion(g: GraphicsContext, x: number, y: number, radius: number, colour: number): void {
   g.ellipse(x + 0.15 * radius, y + 0.35 * radius, radius, 0.8 * radius).fill({ color: colours.shadow, alpha: 0.55 });
   g.circle(x, y, radius).fill({ color: colour });
   g.circle(x, y, radius).stroke({ color: colours.rim, width: Math.min(1.2, 0.25 * radius), alpha: 0.45 });
   g.circle(x - 0.35 * radius, y - 0.38 * radius, 0.38 * radius).fill({ color: colours.highlight, alpha: 0.55 });
 }
 
+/** A dew's glint as a cross, max(0, sin(2 pi t / period + phase))^14, growing from half its `size` with it. */
+const dewGlint = (dew: Dew, size: number): MotionLook => ({
+  motion: 'glint',
+  rate: (2 * Math.PI) / dew.period,
+  phase: dew.phase,
+  power: 14,
+  from: 0.02,
+  sizeBase: 0.5 * size,
+  sizeGrowth: 0.5 * size,
+});
+
+/** A cushion's shimmer, 0.35 max(0, sin(0.9 t + phase))^4, a disc `size` across. */
+const shimmerOf = (cushion: Cushion, size: number): MotionLook => ({
+  motion: 'glint',
+  rate: 0.9,
+  phase: cushion.phase,
+  power: 4,
+  from: 0,
+  gain: 0.35,
+  sizeBase: size,
+});
+
+/** A resting cushion's shapes about its centre, kept while its radius and colour are unchanged. */
+interface RestingCushion {
+  radius: number;
+  colour: number;
+  shapes: readonly BuiltShape[];
+}
+
 /**
- * A mat of moss cushions with dew drops and spore stalks. Cushions fly out from the stroke while
- * they grow and are then baked, sorted by y, into the resting layer (kept as a texture); only the
- * growing ones are drawn each frame. Dews, spores and shimmers are pieces drawn once and faded or turned.
+ * A mat of moss cushions with dew drops and spore stalks, laid into one motion mesh while they
+ * grow (cushions flying out from the stroke) and when their wetness moves; the kit's program
+ * glints the dews, shimmers every ninth cushion and sways the spore stalks. Grown cushions join
+ * the resting ones, sorted by y, below the growing ones; each keeps its shapes while its wetness
+ * stands.
  */
 export class MossView extends LivingView {
-  private readonly mat = new Graphics();
-  private readonly resting = new Graphics();
-  private readonly growing = new Graphics();
-  private readonly life = new Container();
-  private readonly dewLayer = new Container();
-  private readonly sporeLayer = new Container();
-  private readonly shimmerLayer = new Container();
   private model: MossModel = { mat: [], cushions: [], dews: [], spores: [], phase: 0 };
   private readonly matWet = new WetnessTracker();
   private readonly cushionWet = new WetnessTracker();
   private readonly sporeWet = new WetnessTracker();
-  /** Cushions baked into the resting layer. */
+  /** Cushions resting, sorted by y, below the growing ones. */
   private baked = 0;
-  private readonly matGate = new ValuesGate();
-  private readonly dewPieces = new PieceObjects(this.dewLayer, (i) => this.dewPiece(this.model.dews[i]));
-  private readonly sporePieces = new PieceObjects(this.sporeLayer, (i) => this.sporePiece(this.model.spores[i]));
-  private readonly shimmerPieces = new PieceObjects(this.shimmerLayer, () => new Graphics().circle(0, 0, 1).fill({ color: 0xffffff }));
-  /** The model was a tap's: the pieces of a line replace it. */
+  private order: number[] = [];
+  private resting: (RestingCushion | null)[] = [];
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
+  private dewShapes: { readonly drop: readonly BuiltShape[]; readonly cross: readonly BuiltShape[] }[] = [];
+  /** The model was a tap's: the cushions of a line replace it. */
   private wasTap = false;
-  private growingDrawn = false;
+  private readonly shimmerShapes = shapesDrawnBy((g) => g.circle(0, 0, 1).fill({ color: 0xffffff }));
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.mat, this.resting, this.growing, this.life);
-    this.life.addChild(this.shimmerLayer, this.sporeLayer, this.dewLayer);
-    this.stillLayers.add(this.mat);
-    this.stillLayers.add(this.resting);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -217,39 +239,54 @@ export class MossView extends LivingView {
     this.matWet.resize(mat.length, (i) => this.moistureAt(mat[i].x, mat[i].y));
     this.cushionWet.resize(cushions.length, (i) => this.moistureAt(cushions[i].x, cushions[i].y));
     this.sporeWet.resize(spores.length, (i) => this.moistureAt(spores[i].x, spores[i].y));
-    // A line's pieces come out the same as the stroke grows; a tap's give way to them.
+    // A line's cushions come out the same as the stroke grows; a tap's give way to them.
     const tap = this.stroke.points.length === 1 || strokeLength(this.stroke) < caps.tapLength;
-    if (this.wasTap || tap) {
-      this.dewPieces.reset();
-      this.sporePieces.reset();
-      this.shimmerPieces.reset();
-      this.baked = 0;
-      this.resting.clear();
-    }
+    const afresh = this.wasTap || tap;
     this.wasTap = tap;
-    this.dewPieces.grow(dews.length);
-    this.sporePieces.grow(spores.length);
-    this.shimmerPieces.grow(Math.ceil(cushions.length / 9));
-    this.baked = Math.min(this.baked, cushions.length);
+    this.baked = afresh ? 0 : Math.min(this.baked, cushions.length);
+    this.resting = cushions.map((_, i) => (afresh ? null : (this.resting[i] ?? null)));
+    this.order = this.order.filter((i) => i < this.baked);
+    this.dewShapes = dews.map((dew) => ({
+      drop: shapesDrawnBy((g) =>
+        g
+          .circle(0, 0, dew.size)
+          .fill({ color: colours.dew, alpha: 0.9 })
+          .circle(-0.3 * dew.size, -0.3 * dew.size, 0.4 * dew.size)
+          .fill({ color: 0xffffff }),
+      ),
+      cross: shapesDrawnBy((g) => {
+        const arm = 3.2 * dew.size;
+        g.moveTo(-arm, 0).lineTo(arm, 0).moveTo(0, -arm).lineTo(0, arm).stroke({ color: 0xffffff, width: 0.8 });
+      }),
+    }));
   }
 
   protected draw(): void {
     const snap = this.reducedMotion;
     const matMoved = this.matWet.advance(this.age, snap);
     const cushionsMoved = this.cushionWet.advance(this.age, snap);
-    this.sporeWet.advance(this.age, snap);
+    const sporesMoved = this.sporeWet.advance(this.age, snap);
     const grownAll = this.lastPointTime + 180 + Math.max(timing.cushion, timing.mat, 480 + timing.dew, 500 + timing.spore);
-    if (this.standsStill(grownAll) && !matMoved && !cushionsMoved) return;
-    this.drawMat(matMoved);
-    this.drawCushions(cushionsMoved);
-    this.drawLife();
+    const moved = matMoved || cushionsMoved || sporesMoved;
+    if (this.standsStill(grownAll) && !moved) return;
+    const growing = !this.reducedMotion && this.age < grownAll;
+    if (this.plants.due(growing, moved, this.stroke.points.length, this.reducedMotion)) this.lay();
   }
 
   private grownAt(bornAt: number, growTime: number): number {
     return this.reducedMotion ? 1 : clamp((this.age - bornAt) / growTime);
   }
 
-  private drawMat(moved: boolean): void {
+  /** Lays the mat, the resting and growing cushions, the shimmers, spore stalks and dews as they now stand. */
+  private lay(): void {
+    this.plants.begin();
+    this.layMat();
+    this.layCushions();
+    this.layLife();
+    this.plants.end();
+  }
+
+  private layMat(): void {
     const { mat } = this.model;
     let shown = mat.length;
     if (!this.reducedMotion)
@@ -258,16 +295,16 @@ export class MossView extends LivingView {
           shown = i;
           break;
         }
-    const swelling = !this.reducedMotion && shown > 0 && this.age < mat[shown - 1].bornAt + timing.mat;
-    if (!this.matGate.changed(shown, swelling ? this.age : -1) && !moved) return;
-    this.mat.clear();
-    for (let i = 0; i < shown; i++) {
-      const point = mat[i];
-      const grown = easeOutCubic(this.grownAt(point.bornAt, timing.mat));
-      const radius = (point.width / 2) * grown * (1 + wetGrowth.mat * this.matWet.value(i));
-      if (radius > 0.05) this.mat.circle(point.x, point.y, radius);
-    }
-    if (shown > 0) this.mat.fill({ color: colours.mat, alpha: 0.85 });
+    if (shown === 0) return;
+    this.plants.part(stillLook, (g) => {
+      for (let i = 0; i < shown; i++) {
+        const point = mat[i];
+        const grown = easeOutCubic(this.grownAt(point.bornAt, timing.mat));
+        const radius = (point.width / 2) * grown * (1 + wetGrowth.mat * this.matWet.value(i));
+        if (radius > 0.05) g.circle(point.x, point.y, radius);
+      }
+      g.fill({ color: colours.mat, alpha: 0.85 });
+    });
   }
 
   private cushionLook(i: number): { radius: number; colour: number } {
@@ -279,18 +316,24 @@ export class MossView extends LivingView {
     };
   }
 
-  private drawCushions(wetMoved: boolean): void {
+  private layCushions(): void {
     const { cushions } = this.model;
     const done = (i: number) => this.reducedMotion || this.age >= cushions[i].bornAt + timing.cushion;
-    // Cushions finish in about the order they were born: bake the finished run ahead of the baked ones.
+    // Cushions finish in about the order they were born: the finished run ahead of the resting ones joins them.
     let finished = this.baked;
     while (finished < cushions.length && done(finished)) finished++;
-    const rest = finished === cushions.length;
-    if (wetMoved || (finished > this.baked && (finished - this.baked >= bakeBatch || rest)))
-      this.bake(wetMoved ? Math.max(finished, this.baked) : finished);
-    if (!this.growingDrawn && this.baked === cushions.length) return;
-    this.growing.clear();
-    this.growingDrawn = false;
+    if (finished > this.baked && (finished - this.baked >= bakeBatch || finished === cushions.length)) {
+      this.baked = finished;
+      this.order = Array.from({ length: finished }, (_, i) => i).sort((a, b) => cushions[a].y - cushions[b].y);
+    }
+    const mesh = this.plants.mesh;
+    for (const i of this.order) {
+      const { radius, colour } = this.cushionLook(i);
+      let kept = this.resting[i];
+      if (!kept || kept.radius !== radius || kept.colour !== colour)
+        kept = this.resting[i] = { radius, colour, shapes: shapesDrawnBy((g) => drawCushion(g, 0, 0, radius, colour)) };
+      layScaledShapes(mesh, kept.shapes, cushions[i].x, cushions[i].y, 1, stillLook);
+    }
     for (let i = this.baked; i < cushions.length; i++) {
       const cushion = cushions[i];
       const g = this.grownAt(cushion.bornAt, timing.cushion);
@@ -299,85 +342,45 @@ export class MossView extends LivingView {
       const { radius, colour } = this.cushionLook(i);
       const x = cushion.fromX + (cushion.x - cushion.fromX) * e;
       const y = cushion.fromY + (cushion.y - cushion.fromY) * e;
-      drawCushion(this.growing, x, y, radius * e * (1 + 0.1 * Math.sin(Math.PI * g)), colour);
-      this.growingDrawn = true;
+      this.plants.part(stillLook, (d) => drawCushion(d, x, y, radius * e * (1 + 0.1 * Math.sin(Math.PI * g)), colour));
     }
   }
 
-  /** Redraws the resting layer with the first `count` cushions, sorted by y. */
-  private bake(count: number): void {
-    this.baked = count;
-    this.resting.clear();
-    const order = Array.from({ length: count }, (_, i) => i).sort((a, b) => this.model.cushions[a].y - this.model.cushions[b].y);
-    for (const i of order) {
-      const { radius, colour } = this.cushionLook(i);
-      drawCushion(this.resting, this.model.cushions[i].x, this.model.cushions[i].y, radius, colour);
-    }
-  }
-
-  private dewPiece(dew: Dew): Container {
-    const piece = new Container();
-    piece.position.set(dew.x, dew.y);
-    const drop = this.keptPiece(new Graphics(), 1 + wetGrowth.cushion);
-    drop.circle(0, 0, dew.size).fill({ color: colours.dew, alpha: 0.9 });
-    drop.circle(-0.3 * dew.size, -0.3 * dew.size, 0.4 * dew.size).fill({ color: 0xffffff });
-    const cross = this.keptPiece(new Graphics(), 1);
-    const arm = 3.2 * dew.size;
-    cross.moveTo(-arm, 0).lineTo(arm, 0).moveTo(0, -arm).lineTo(0, arm).stroke({ color: 0xffffff, width: 0.8 });
-    piece.addChild(drop, cross);
-    return piece;
-  }
-
-  private sporePiece(spore: Spore): Graphics {
-    const g = this.keptPiece(new Graphics(), 1 + wetGrowth.spore);
-    const h = spore.height;
-    g.moveTo(0, 0)
-      .quadraticCurveTo(0.8, -0.5 * h, 0, -h)
-      .stroke({ color: colours.stalk, width: 0.9, cap: 'round' });
-    g.ellipse(0, -h - 1.2, 1.1, 1.7).fill({ color: colours.capsule });
-    g.circle(0, -h - 2.4, 0.6).fill({ color: colours.capsuleTip });
-    g.position.set(spore.x, spore.y);
-    return g;
-  }
-
-  private drawLife(): void {
-    const world = this.ambient;
-    const still = this.reducedMotion;
+  private layLife(): void {
     const { dews, spores, cushions } = this.model;
-    for (let i = 0; i < dews.length; i++) {
-      const dew = dews[i];
-      const piece = this.dewPieces.all[i];
-      const g = this.grownAt(dew.bornAt, timing.dew);
-      piece.visible = g > 0;
-      piece.scale.set(Math.max(0.001, easeOutCubic(g)));
-      const glint = still ? 0 : Math.max(0, Math.sin((2 * Math.PI * world) / dew.period + dew.phase)) ** 14;
-      piece.children[1].visible = glint > 0.02;
-      piece.children[1].alpha = glint;
-      piece.children[1].scale.set(0.5 + 0.5 * glint);
-    }
+    const { mesh } = this.plants;
+    if (!this.reducedMotion)
+      for (let i = 0; i < this.baked; i += 9) {
+        const cushion = cushions[i];
+        const radius = cushion.radius * (1 + wetGrowth.cushion * this.cushionWet.value(i));
+        const look = shimmerOf(cushion, 0.45 * radius);
+        layScaledShapes(mesh, this.shimmerShapes, cushion.x - 0.3 * radius, cushion.y - 0.3 * radius, 1, look);
+      }
     for (let i = 0; i < spores.length; i++) {
       const spore = spores[i];
-      const piece = this.sporePieces.all[i];
       const g = this.grownAt(spore.bornAt, timing.spore);
-      piece.visible = g > 0;
+      if (g <= 0) continue;
       const rise = Math.max(0.001, easeOutCubic(g)) * (1 + wetGrowth.spore * this.sporeWet.value(i));
-      piece.scale.set(1, rise);
       // The capsule sways by 1.7 px: a turn about the stalk's foot.
-      piece.rotation = still ? 0 : (1.7 * Math.sin(1.1 * world + spore.phase)) / (spore.height * rise);
+      const look = swayAbout(spore.x, spore.y, 1.7 / (spore.height * rise), 1.1, spore.phase);
+      this.plants.part(look, (d) => {
+        const h = spore.height;
+        place(d, spore.x, spore.y, 0, 1, rise)
+          .moveTo(0, 0)
+          .quadraticCurveTo(0.8, -0.5 * h, 0, -h)
+          .stroke({ color: colours.stalk, width: 0.9, cap: 'round' });
+        d.ellipse(0, -h - 1.2, 1.1, 1.7).fill({ color: colours.capsule });
+        d.circle(0, -h - 2.4, 0.6).fill({ color: colours.capsuleTip });
+      });
     }
-    const shimmers = this.shimmerPieces.all;
-    for (let k = 0; k < shimmers.length; k++) {
-      const piece = shimmers[k];
-      const i = 9 * k;
-      const cushion = cushions[i];
-      const shown = i < this.baked && !still;
-      piece.visible = shown;
-      if (!shown) continue;
-      const radius = cushion.radius * (1 + wetGrowth.cushion * this.cushionWet.value(i));
-      const strength = Math.max(0, Math.sin(0.9 * world + cushion.phase)) ** 4;
-      piece.position.set(cushion.x - 0.3 * radius, cushion.y - 0.3 * radius);
-      piece.scale.set(0.45 * radius);
-      piece.alpha = 0.35 * strength;
+    for (let i = 0; i < dews.length; i++) {
+      const dew = dews[i];
+      const g = this.grownAt(dew.bornAt, timing.dew);
+      if (g <= 0) continue;
+      const size = Math.max(0.001, easeOutCubic(g));
+      const { drop, cross } = this.dewShapes[i];
+      layScaledShapes(mesh, drop, dew.x, dew.y, 1, { motion: 'still', sizeBase: size });
+      layScaledShapes(mesh, cross, dew.x, dew.y, 1, dewGlint(dew, size));
     }
   }
 }

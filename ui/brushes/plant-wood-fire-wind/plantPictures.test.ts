@@ -1,19 +1,9 @@
 // @vitest-environment happy-dom
-import type { Container, Graphics } from 'pixi.js';
+import { GraphicsContext, type Container } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath, tapPoints } from '../../../tests/fixtures/strokes';
 import { line } from './testing';
-import {
-  environmentOf,
-  expectSame,
-  graphicsUnder,
-  instructionsOf,
-  laidColoursOf,
-  motionMeshesUnder,
-  pictureAt,
-  settled,
-  viewOf,
-} from '../first/testing';
+import { environmentOf, expectSame, graphicsUnder, laidColoursOf, motionMeshesUnder, pictureAt, settled, viewOf } from '../first/testing';
 import { bambooModelOf } from './bambooView';
 import { bramblesModelOf } from './bramblesView';
 import { bushesModelOf } from './bushesView';
@@ -57,20 +47,31 @@ describe('grass', () => {
     expect(tufts.every((tuft, i) => i === 0 || tuft.bornAt >= tufts[i - 1].bornAt)).toBe(true);
     const view = viewOf(fixtureStroke('grass', line(400, 0.3, 0.5)), calm);
     view.update(tufts[3].bornAt + 1, 1, false);
-    const blades = view.container.children[2].children;
-    expect(blades.filter((g) => g.visible)).toHaveLength(4);
+    // Each tuft laid sways on a phase of its own, by its place along the stroke: the first three laid, the fourth with its first blades.
+    const { phase } = grassModelOf(fixtureStroke('grass', line(400, 0.3, 0.5)));
+    const phaseOf = (tuft: (typeof tufts)[number]) => -0.022 * tuft.along + phase;
+    const laid = new Set(
+      motionMeshesUnder(view.container)[0]
+        .laidLooks()
+        .filter((look) => look.motion === 'sway')
+        .map((look) => look.phase),
+    );
+    expect([...laid].every((p) => tufts.slice(0, 4).some((tuft) => Math.abs(phaseOf(tuft) - p!) < 1e-9))).toBe(true);
+    expect(tufts.slice(0, 3).every((tuft) => laid.has(phaseOf(tuft)))).toBe(true);
   });
 
   test('the wind bends the blades to its side', () => {
     const stroke = fixtureStroke('grass', line(300, 0.3, 0.5));
-    const meanTurn = (wind: number) => {
+    const meanX = (wind: number) => {
       const view = viewOf(stroke, environmentOf(0, { x: wind, y: 0 }));
       view.update(60 * settled, 0, false);
-      const tufts = view.container.children[2].children;
-      return tufts.reduce((sum, g) => sum + g.rotation, 0) / tufts.length;
+      const xs = motionMeshesUnder(view.container)[0]
+        .laid()
+        .aPosition.filter((_, k) => k % 2 === 0);
+      return xs.reduce((a, b) => a + b, 0) / xs.length;
     };
-    expect(meanTurn(1)).toBeGreaterThan(meanTurn(0) + 0.3);
-    expect(meanTurn(-1)).toBeLessThan(meanTurn(0) - 0.3);
+    expect(meanX(1)).toBeGreaterThan(meanX(0) + 3);
+    expect(meanX(-1)).toBeLessThan(meanX(0) - 3);
   });
 
   test('on wet ground blades stand 40 % taller, and at once under reduced motion', () => {
@@ -78,8 +79,9 @@ describe('grass', () => {
     const reach = (moisture: number) => {
       const view = viewOf(stroke, environmentOf(moisture, { x: 0, y: 0 }));
       view.update(settled, 0, true);
-      const polygons = instructionsOf(view.container.children[2]).flatMap((i) => i.path.filter((c) => c.action === 'poly'));
-      const ys = polygons.flatMap((c) => c.data.filter((_, k) => k % 2 === 1));
+      const ys = motionMeshesUnder(view.container)[0]
+        .laid()
+        .aPosition.filter((_, k) => k % 2 === 1);
       return 100 - Math.min(...ys);
     };
     expect(reach(1) / reach(0)).toBeCloseTo(1.4, 1);
@@ -101,22 +103,16 @@ describe('moss', () => {
     expect(model.spores.length).toBeLessThanOrEqual(60);
   });
 
-  test('grown cushions are baked into the resting layer in batches of at least 24, the growing ones drawn apart', () => {
+  test('a grown cushion rests built once while its wetness stands, the growing ones laid apart', () => {
     const stroke = fixtureStroke('moss', line(400, 0.2, 0.6));
     const { cushions } = mossModelOf(stroke);
     const view = viewOf(stroke, calm);
-    const [, resting, growing] = view.container.children as Graphics[];
-    const drawn = (g: Graphics) => g.context.instructions.length;
-    const counts: number[] = [];
-    for (let clock = 0; clock < 3000; clock += 16) {
-      view.update(clock, clock / 1000, false);
-      counts.push(drawn(resting));
-    }
-    // Four instructions a cushion: shadow, body, rim, highlight.
-    const batches = [...new Set(counts)].map((n) => n / 4);
-    expect(batches.at(-1)).toBe(cushions.length);
-    expect(batches.slice(1, -1).every((n, i) => n - batches[i] >= 24)).toBe(true);
-    expect(drawn(growing)).toBe(0);
+    view.update(0, 0, false);
+    // Each resting cushion is built in a drawing of its own, thrown away once built.
+    const builds = vi.spyOn(GraphicsContext.prototype, 'destroy');
+    for (let clock = 16; clock < 3000; clock += 16) view.update(clock, clock / 1000, false);
+    expect(builds).toHaveBeenCalledTimes(cushions.length);
+    builds.mockRestore();
   });
 
   test('wet cushions swell by 40 % in steps of 100 ms, and at once under reduced motion', () => {
@@ -383,15 +379,18 @@ describe('roses', () => {
     expect(first(0)).toBeGreaterThan(first(1));
   });
 
-  test('a bloom is drawn again only when its openness passes a step of 1/40', () => {
+  test('a bloom is built again only when its openness passes a step of 1/40', () => {
     const stroke = fixtureStroke('roses', tapPoints(100, 100));
     const view = viewOf(stroke, calm);
     view.update(0, 0, false);
-    const clears = vi.spyOn(view.container.children[3].children[0].children[0] as Graphics, 'clear');
-    // A thousand frames while it opens: one drawing a step of openness, 40 steps and the closed bud.
+    // Each bloom is built in a drawing of its own, thrown away once built.
+    const builds = vi.spyOn(GraphicsContext.prototype, 'destroy');
+    // A thousand frames while it opens: one build a step of openness, 40 steps and the closed bud, a bloom.
     for (let clock = 4; clock < 4000; clock += 4) view.update(clock, 0, false);
-    expect(clears.mock.calls.length).toBeGreaterThan(10);
-    expect(clears.mock.calls.length).toBeLessThanOrEqual(41);
+    const blooms = rosesModelOf(stroke).canes[0].stems.length;
+    expect(builds.mock.calls.length).toBeGreaterThan(10);
+    expect(builds.mock.calls.length).toBeLessThanOrEqual(41 * blooms);
+    builds.mockRestore();
   });
 });
 
@@ -532,13 +531,16 @@ describe('brambles', () => {
 
   test('the wind turns the side canes to its side; the main cane lies still', () => {
     const stroke = fixtureStroke('brambles', line(300, 0.1, 0.8));
-    const turns = (wind: number) => {
+    const laid = (wind: number) => {
       const view = viewOf(stroke, environmentOf(0, { x: wind, y: 0 }));
       view.update(settled, 0, false);
-      return view.container.children[0].children.map((g) => g.rotation);
+      const mesh = motionMeshesUnder(view.container)[0];
+      const xs = mesh.laid().aPosition.filter((_, k) => k % 2 === 0);
+      return { x: xs.reduce((a, b) => a + b, 0) / xs.length, looks: new Set(mesh.laidLooks().map((look) => look.motion)) };
     };
-    const [calmTurns, windy] = [turns(0), turns(1)];
-    expect(windy[0]).toBe(0);
-    expect(windy.slice(1).every((turn, i) => turn > calmTurns[i + 1])).toBe(true);
+    const [calmLaid, windy] = [laid(0), laid(1)];
+    expect(windy.x).toBeGreaterThan(calmLaid.x + 1);
+    // The main cane lies still; the side canes sway.
+    expect([...windy.looks].sort()).toEqual(['still', 'sway']);
   });
 });

@@ -1,12 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layScaledShapes, layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { cycle, reachedCount } from '../kit/timing';
-import { flameShape, leanTo } from './flameShape';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
+import { reachedCount } from '../kit/timing';
+import { flameShape } from './flameShape';
 
 const caps = { sparks: 90, tongues: 47, heighest: 240 };
 const timing = { after: 60, grow: 800, sparkAfter: 200, sparkSpread: 300, dieFrom: 600, dieOver: 3500, bedLag: 30 };
@@ -18,7 +18,7 @@ const shapes = [
   { height: 0.78, width: 0.7, tip: 0.8, colour: 0xf8c04e, alpha: 0.42 },
   { height: 0.42, width: 0.46, tip: 0.4, colour: 0xfff2cb, alpha: 0.5 },
 ];
-const side = { height: 0.55, width: 0.45, colour: 0xee8c3a, alpha: 0.3 };
+const sideLick = { x: 0.42, height: 0.55, width: 0.45, colour: 0xee8c3a, alpha: 0.3 };
 const red = { colour: 0xe5683b, alpha: 0.26, bands: [0.62, 0.5] };
 const glow = { colour: 0xf6b865, radii: [0.95, 0.65, 0.38], alpha: 0.03 };
 const bedLook = {
@@ -108,67 +108,121 @@ export function roaringModelOf(stroke: StrokeRecord): RoaringModel {
   return { bed, tongues, sparks: sparks.slice(0, caps.sparks), phase };
 }
 
-function tongueShapes(tongue: RoaringTongue): Container {
-  const piece = new Container();
-  const sideShape = flameShape(new Graphics(), 0, 0, 0, side.height * tongue.height, 0.5 * side.width * tongue.width).fill({
-    color: side.colour,
-    alpha: side.alpha,
-  });
-  sideShape.position.x = 0.42 * tongue.width;
-  piece.addChild(sideShape);
-  for (const [k, shape] of shapes.entries()) {
-    // Each tongue curls a little to one side, the inner shapes less.
-    const curl = 0.4 * tongue.width * Math.sin(tongue.phase) * shape.width;
-    const g = flameShape(new Graphics(), 0, 0, 0, shape.height * tongue.height, 0.5 * shape.width * tongue.width, curl).fill({
-      color: shape.colour,
-      alpha: shape.alpha,
-    });
-    // Red tongues carry two deep-red bands inside the middle tongue.
-    if (k === 1 && tongue.red)
-      for (const band of red.bands)
-        flameShape(g, 0, 0, 0, band * tongue.height, 0.5 * band * 0.8 * tongue.width).fill({ color: red.colour, alpha: red.alpha });
-    piece.addChild(g);
-  }
-  piece.position.set(tongue.x, tongue.y);
-  return piece;
+/** A tongue's side lick and nested shapes, each upright above its base at the origin as drawn for its full height. */
+interface TongueShapes {
+  readonly side: readonly BuiltShape[];
+  readonly nested: readonly (readonly BuiltShape[])[];
+  readonly glow: readonly BuiltShape[];
 }
+
+function tongueShapes(tongue: RoaringTongue): TongueShapes {
+  const { height: h, width: w } = tongue;
+  const side = shapesDrawnBy((g) =>
+    flameShape(g, sideLick.x * w, 0, sideLick.x * w, sideLick.height * h, 0.5 * sideLick.width * w).fill({
+      color: sideLick.colour,
+      alpha: sideLick.alpha,
+    }),
+  );
+  const nested = shapes.map((shape, k) =>
+    shapesDrawnBy((g) => {
+      // Each tongue curls a little to one side, the inner shapes less.
+      const curl = 0.4 * w * Math.sin(tongue.phase) * shape.width;
+      flameShape(g, 0, 0, 0, shape.height * h, 0.5 * shape.width * w, curl).fill({ color: shape.colour, alpha: shape.alpha });
+      // Red tongues carry two deep-red bands inside the middle tongue.
+      if (k === 1 && tongue.red)
+        for (const band of red.bands) flameShape(g, 0, 0, 0, band * h, 0.5 * band * 0.8 * w).fill({ color: red.colour, alpha: red.alpha });
+    }),
+  );
+  const glowShapes = shapesDrawnBy((g) => {
+    for (const radius of glow.radii) g.circle(0, -0.4 * h, radius * h).fill({ color: glow.colour, alpha: glow.alpha });
+  });
+  return { side, nested, glow: glowShapes };
+}
+
+/** A spark's halo (an ember's) and core about its centre. */
+const sparkShapes = (ember: boolean, size: number) =>
+  shapesDrawnBy((g) => {
+    if (ember) g.circle(0, 0, 2.6 * size).fill({ color: sparkLook.halo, alpha: 0.22 });
+    g.circle(0, 0, size).fill({ color: ember ? sparkLook.ember : sparkLook.spark });
+  });
+
+/**
+ * The tongue's height flicker 1 + 0.12 sin θ + 0.07 sin(2.7 θ + 1.7 phase) as the campfire's lick
+ * made a third larger, θ = s x rate + phase; its tip swaying by `reach` x sin(0.8 s x rate + phase)
+ * and, turned by `turn` (radians at the crest), by 0.4 of that at 1.9 s x rate + 2.3 phase.
+ * `grown` sizes it; it stands at its full flicker's middle under reduced motion.
+ */
+const lickOf = (tongue: RoaringTongue, grown: number, reach: number, turn: number): MotionLook => ({
+  motion: 'lick',
+  rate: tongue.rate,
+  phase: tongue.phase,
+  bornAt: tongue.bornAt / 1000,
+  flicker: 'campfire',
+  bias: -1,
+  sizeBase: -grown / 3,
+  sizeGrowth: (4 * grown) / 3,
+  move: [reach, 0],
+  turn: { by: turn, rate: 1.9 * tongue.rate, phase: 2.3 * tongue.phase },
+  still: 1,
+});
+
+/** The side lick rising and falling by 0.85 + 0.3 sin²(1.7 s x rate + phase) of `grown`, its tip swaying by `turn`. */
+const sideRiseOf = (tongue: RoaringTongue, grown: number, turn: number): MotionLook => ({
+  motion: 'pulse',
+  rate: 3.4 * tongue.rate,
+  phase: 2 * tongue.phase - Math.PI / 2,
+  bornAt: tongue.bornAt / 1000,
+  bias: -1,
+  sizeBase: 0.85 * grown,
+  sizeGrowth: 0.3 * grown,
+  turn: { by: turn, rate: 0.8 * tongue.rate, phase: tongue.phase },
+  still: 0.5,
+});
+
+/** A spark thrown once a cycle along `axis` from where it starts, fading as it goes; hidden while time stands still. */
+const sparkFlight = (spark: RoaringSpark, axis: readonly [number, number]): MotionLook => ({
+  motion: 'leap',
+  rate: (2 * Math.PI * 1000) / spark.cycle,
+  bornAt: spark.bornAt / 1000,
+  from: 0,
+  axes: [axis[0], axis[1], 0, 0],
+  still: 0,
+});
+
+interface RoaringShapes {
+  readonly tongues: readonly TongueShapes[];
+  readonly sparks: readonly BuiltShape[][];
+  readonly hot: readonly BuiltShape[];
+}
+
+const noShapes: RoaringShapes = { tongues: [], sparks: [], hot: [] };
 
 /**
  * A wall of tall licking flames on a burning bed, throwing sparks and embers; it dies down a
- * little after the pen stops and then burns on. Tongues and glows are drawn once and leaned,
- * stretched and faded; only the bed is drawn again, as the pen lays it.
+ * little after the pen stops and then burns on. Glows, bed, tongues and sparks are laid into one
+ * motion mesh while they grow and die down (and when the wind at a tongue or spark changes) and
+ * then left: the kit's program licks each tongue, its height flickering and its tip swaying, and
+ * throws the sparks up.
  */
 export class RoaringView extends LivingView {
-  private readonly glow = new Container();
-  private readonly bed = new Graphics();
-  private readonly hot = new Graphics().circle(0, 0, 4).fill({ color: bedLook.hot });
-  private readonly flames = new Container();
-  private readonly sparks = new Container();
+  private readonly mesh = this.container.addChild(this.motionMesh());
   private model: RoaringModel = { bed: [], tongues: [], sparks: [], phase: 0 };
-  private readonly glows = new PieceObjects(this.glow, (i) => {
-    const tongue = this.model.tongues[i];
-    const g = this.keptPiece(new Graphics(), 1.3);
-    for (const radius of glow.radii) g.circle(0, 0, radius * tongue.height).fill({ color: glow.colour, alpha: glow.alpha });
-    return g;
-  });
-  private readonly tonguePieces = new PieceObjects(this.flames, (i) => tongueShapes(this.model.tongues[i]));
-  private readonly sparkPieces = new PieceObjects(this.sparks, (i) => {
-    const spark = this.model.sparks[i];
-    const g = new Graphics();
-    if (spark.ember) g.circle(0, 0, 2.6 * spark.size).fill({ color: sparkLook.halo, alpha: 0.22 });
-    return g.circle(0, 0, spark.size).fill({ color: spark.ember ? sparkLook.ember : sparkLook.spark });
-  });
-  private readonly bedGate = new ValuesGate();
-  /** The tongue being leaned: its tip's offset, height, lick and its side's rise. */
-  private tip = 0;
-  private height = 0;
-  private lick = 1;
-  private rise = 1;
+  private shapes = noShapes;
+  private readonly laidGate = new SettleGate();
+  /** The wind's x, y at each tongue then each spark as last laid. */
+  private laidWind: number[] = [];
+  /** Scratch of one shape's vertices as laid: points, offsets the look's size scales, weights of the push. */
+  private readonly points: number[] = [];
+  private readonly scaled: number[] = [];
+  private readonly weights: number[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.glow, this.bed, this.hot, this.flames, this.sparks);
-    this.stillLayers.add(this.bed);
+    // Zoomed in past what their curves were built for, the shapes are built again.
+    this.mesh.relay = () => {
+      this.shapes = this.shapesOfModel();
+      this.lay();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -177,91 +231,137 @@ export class RoaringView extends LivingView {
 
   protected rebuild(): void {
     this.model = roaringModelOf(this.stroke);
-    for (const pieces of [this.glows, this.tonguePieces, this.sparkPieces]) pieces.reset();
-    this.glows.grow(this.model.tongues.length);
-    this.tonguePieces.grow(this.model.tongues.length);
-    this.sparkPieces.grow(this.model.sparks.length);
+    this.shapes = this.shapesOfModel();
+    this.laidWind = Array.from({ length: 2 * (this.model.tongues.length + this.model.sparks.length) }, () => Number.NaN);
+    this.laidGate.unsettle();
+  }
+
+  private shapesOfModel(): RoaringShapes {
+    const { tongues, sparks } = this.model;
+    return {
+      tongues: tongues.map(tongueShapes),
+      sparks: sparks.map((spark) => sparkShapes(spark.ember, spark.size)),
+      hot: shapesDrawnBy((g) => g.circle(0, 0, 4).fill({ color: bedLook.hot })),
+    };
   }
 
   protected draw(): void {
-    const still = this.reducedMotion;
     const grownAt = this.lastPointTime + timing.after + timing.grow + timing.dieFrom + timing.dieOver;
     if (this.standsStill(grownAt)) return;
-    this.drawBed();
-    const die = 1 - dieDown * clamp((this.age - this.lastPointTime - timing.dieFrom) / timing.dieOver);
+    if (this.motionChanged || this.environmentChanged) this.laidGate.unsettle();
     const { tongues, sparks } = this.model;
-    for (let i = 0; i < tongues.length; i++) this.showTongue(tongues[i], this.glows.all[i], this.tonguePieces.all[i], die);
-    for (let i = 0; i < sparks.length; i++) {
-      const spark = sparks[i];
-      const g = this.sparkPieces.all[i];
-      const age = this.age - spark.bornAt;
-      const f = still ? 0.3 : cycle(age / spark.cycle, 1);
-      g.visible = !still && age > 0;
-      if (!g.visible) continue;
-      const wind = this.windAt(spark.x, spark.y);
-      g.position.set(
-        spark.x + spark.drift * f + (3 + 12 * f) * Math.sin(7 * f + spark.phase) + 75 * f * wind.x,
-        spark.y - spark.rise * f + 50 * f * wind.y,
-      );
-      g.alpha = Math.min(1, 6 * f) * (1 - f);
-    }
+    const winds = this.laidWind;
+    const take = (k: number, x: number, y: number) => {
+      const wind = this.laidWindAt(x, y);
+      if (wind.x === winds[2 * k] && wind.y === winds[2 * k + 1]) return;
+      winds[2 * k] = wind.x;
+      winds[2 * k + 1] = wind.y;
+      this.laidGate.unsettle();
+    };
+    for (let i = 0; i < tongues.length; i++) take(i, tongues[i].x, tongues[i].y);
+    for (let i = 0; i < sparks.length; i++) take(tongues.length + i, sparks[i].x, sparks[i].y);
+    if (!this.laidGate.open) return;
+    this.lay();
+    if (this.age >= grownAt) this.laidGate.settle();
   }
 
-  /** The bed, drawn up to the pen, and the hot spot at the pen. */
-  private drawBed(): void {
+  /** Lays the glows, the bed, the tongues and the sparks as they stand at this age and wind. */
+  private lay(): void {
+    const { tongues, sparks } = this.model;
+    const mesh = this.mesh;
+    const die = 1 - dieDown * clamp((this.age - this.lastPointTime - timing.dieFrom) / timing.dieOver);
+    mesh.begin();
+    for (let i = 0; i < tongues.length; i++) this.layTongue(i, die, true);
+    this.layBed();
+    for (let i = 0; i < tongues.length; i++) this.layTongue(i, die, false);
+    if (!this.reducedMotion)
+      for (let i = 0; i < sparks.length; i++) {
+        const spark = sparks[i];
+        if (this.age <= spark.bornAt) continue;
+        const k = 2 * (tongues.length + i);
+        const axis = [spark.drift + 75 * this.laidWind[k], -spark.rise + 50 * this.laidWind[k + 1]] as const;
+        layScaledShapes(mesh, this.shapes.sparks[i], spark.x, spark.y, 1, sparkFlight(spark, axis));
+      }
+    mesh.end();
+  }
+
+  /** The bed, laid up to the pen, and the hot spot at the pen. */
+  private layBed(): void {
     const { bed } = this.model;
     const reached = this.reducedMotion ? bed.length : reachedCount(bed, this.age, timing.bedLag);
-    this.hot.visible = reached > 0;
-    if (reached > 0) this.hot.position.set(bed[reached - 1].x, bed[reached - 1].y);
-    if (!this.bedGate.changed(bed.length, reached)) return;
-    const g = this.bed.clear();
-    if (reached < 2) return;
-    for (let k = 0; k <= bedLook.glows.length; k++) {
-      g.moveTo(bed[0].x, bed[0].y);
-      for (let i = 1; i < reached; i++) g.lineTo(bed[i].x, bed[i].y);
-      if (k < bedLook.glows.length) g.stroke({ color: bedLook.glow, ...bedLook.glows[k], cap: 'round', join: 'round' });
-    }
-    g.stroke({ color: bedLook.line, width: 5, alpha: 0.4, cap: 'round', join: 'round' });
+    if (reached >= 2)
+      layShapes(
+        this.mesh,
+        shapesDrawnBy((g) => {
+          for (let k = 0; k <= bedLook.glows.length; k++) {
+            g.moveTo(bed[0].x, bed[0].y);
+            for (let i = 1; i < reached; i++) g.lineTo(bed[i].x, bed[i].y);
+            if (k < bedLook.glows.length) g.stroke({ color: bedLook.glow, ...bedLook.glows[k], cap: 'round', join: 'round' });
+          }
+          g.stroke({ color: bedLook.line, width: 5, alpha: 0.4, cap: 'round', join: 'round' });
+        }),
+      );
+    if (reached > 0) layScaledShapes(this.mesh, this.shapes.hot, bed[reached - 1].x, bed[reached - 1].y, 1, stillLook);
   }
 
-  private showTongue(tongue: RoaringTongue, glowPiece: Graphics, piece: Container, die: number): void {
-    const still = this.reducedMotion;
+  /**
+   * Lays a tongue's glow, or its side lick and nested shapes, as the skew of the lean stood them:
+   * a vertex a fraction e up a shape's drawn height moves aside by e x its tip's offset and stands
+   * `grown` x its drawn height up. The program flickers the height and sways the tip; the wind's
+   * push grows with the height, so it lies in the offsets the flicker scales.
+   */
+  private layTongue(index: number, die: number, glowing: boolean): void {
+    const tongue = this.model.tongues[index];
+    const built = this.shapes.tongues[index];
     const age = this.age - tongue.bornAt;
-    const shown = age > 0;
-    glowPiece.visible = shown;
-    piece.visible = shown;
-    if (!shown) return;
+    if (!(age > 0)) return;
     const c = clamp(age / timing.grow);
-    const grow = (1 - (1 - c) ** 3) * (1 + 0.2 * Math.sin(Math.PI * c));
-    const s = still ? 0 : age / 1000;
-    const phase = s * tongue.rate;
-    const flicker = still
-      ? 1
-      : 1 + 0.12 * Math.sin(phase + tongue.phase) + 0.07 * Math.sin(2.7 * phase + 1.7 * tongue.phase) + 0.03 * Math.sin(5.3 * phase);
-    const h = tongue.height * grow * flicker * die;
-    const wind = this.windAt(tongue.x, tongue.y);
-    const sway = still ? 0 : (5 + 0.06 * h) * (Math.sin(0.8 * phase + tongue.phase) + 0.4 * Math.sin(1.9 * phase + 2.3 * tongue.phase));
-    const tip = tongue.lean + sway + 0.8 * h * wind.x;
-    // The outline licks upward: a narrowing pulse of the tongue's width stands in for the wave along its edge.
-    const lick = still ? 1 : 1 + 0.12 * Math.sin(5 * 0.5 + tongue.phase - 1.6 * phase);
-    this.tip = tip;
-    this.height = h;
-    this.lick = lick;
-    this.rise = still ? 1 : 0.85 + 0.3 * Math.sin(1.7 * phase + tongue.phase) ** 2;
-    this.leanShapes(piece.children, tongue.height);
-    glowPiece.position.set(tongue.x + 0.3 * tip, tongue.y - 0.4 * h);
-    glowPiece.scale.set(Math.max(0.001, h / tongue.height));
-    glowPiece.alpha = c;
+    const grown = (1 - (1 - c) ** 3) * (1 + 0.2 * Math.sin(Math.PI * c)) * die;
+    const blown = 0.8 * tongue.height * this.laidWind[2 * index];
+    // The tip's sway, (5 + 0.06 h) px at its crest.
+    const reach = 5 + 0.06 * tongue.height * grown;
+    const h = Math.max(0.001, tongue.height * grown);
+    if (glowing) {
+      const look = lickOf(tongue, grown, 0.3 * reach, 0);
+      const x = tongue.x + 0.3 * (tongue.lean + blown * grown);
+      layScaledShapes(this.mesh, built.glow, x, tongue.y, c, look);
+      return;
+    }
+    this.layLeaning(built.side, tongue, 0.6, sideLick.height, sideRiseOf(tongue, grown, (0.6 * reach) / (sideLick.height * h)), blown);
+    shapes.forEach((shape, n) => {
+      const look = lickOf(tongue, grown, shape.tip * reach, (0.4 * shape.tip * reach) / (shape.height * h));
+      this.layLeaning(built.nested[n], tongue, shape.tip, shape.height, look, blown);
+    });
   }
 
-  /** Leans a tongue's side lick and nested shapes, drawn for height `drawn`, to this frame's tip, height, lick and the side's rise. */
-  private leanShapes(pieces: readonly Container[], drawn: number): void {
-    const { tip, height: h, lick } = this;
-    leanTo(pieces[0], 0.6 * tip, side.height * h * this.rise, side.height * drawn);
-    for (let k = 0; k < shapes.length; k++) {
-      const shape = pieces[k + 1];
-      leanTo(shape, shapes[k].tip * tip, shapes[k].height * h, shapes[k].height * drawn);
-      shape.scale.x = lick * (k === 0 ? 1 : 1 / lick ** 0.5);
+  /**
+   * Lays a tongue's shapes drawn `height` of its full height tall, their tip `tip` of its lean,
+   * as they stand at the look's largest size.
+   */
+  private layLeaning(
+    built: readonly BuiltShape[],
+    tongue: RoaringTongue,
+    tip: number,
+    height: number,
+    look: MotionLook,
+    blown: number,
+  ): void {
+    const drawn = height * tongue.height;
+    const grown = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
+    const { points, scaled, weights } = this;
+    for (const shape of built) {
+      const p = shape.points;
+      points.length = scaled.length = p.length;
+      weights.length = p.length / 2;
+      for (let v = 0; v < p.length; v += 2) {
+        const e = -p[v + 1] / drawn;
+        points[v] = tongue.x + p[v] + tip * e * (tongue.lean + blown * grown);
+        points[v + 1] = tongue.y + grown * p[v + 1];
+        scaled[v] = tip * e * blown;
+        scaled[v + 1] = p[v + 1];
+        weights[v / 2] = e;
+      }
+      this.mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha, look, weights, scaled);
     }
   }
 }

@@ -1,14 +1,13 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix, type GraphicsContext } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { ovalPoints } from '../kit/drawing';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ReachedTrace } from '../kit/reachedTrace';
-import { KeyGate } from '../kit/redrawGates';
-import { cycle } from '../kit/timing';
-import { tintTo } from '../kit/tint';
+import type { MotionLook } from '../kit/motionProgram';
+import { reachedCount } from '../kit/timing';
+import { heightShare, place, PlantLayer, PlantWeather, swayAside } from './plantLayer';
 
 /** Roses sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -32,6 +31,10 @@ const colours = {
   sepal: 0x6f9a57,
 };
 const wetLarger = 0.3;
+/** Wetness is laid in these steps. */
+const wetSteps = 20;
+/** A cane's settling spring 2.2 e^(-2.2 t) sin(7 t) is laid anew each frame for this long after its birth. */
+const springFor = 2500;
 /** A petal drops every 9 to 15 s from a full bloom this large, and falls during this share of its cycle. */
 const petals = { radius: 9, fall: 0.38, drop: 36 };
 /** The main stem's steps; a side stem's. */
@@ -192,72 +195,73 @@ const stemGrowth = (stem: RoseStem, c: number) => {
   return 1 - (1 - x) ** 2;
 };
 
-function drawCane(stemsG: Graphics, leavesG: Graphics, cane: RoseCane, c: number): Spine[] {
-  stemsG.clear();
-  leavesG.clear();
+/** A cane's stems and thorns, or its leaves, about its root, grown to `c`; its spines. */
+function drawCane(g: GraphicsContext, cane: RoseCane, c: number, part: 'stems' | 'leaves'): Spine[] {
   const main = spineOf(cane.stems[0], null);
   const spines = cane.stems.map((stem, k) => (k === 0 ? main : spineOf(stem, main)));
   cane.stems.forEach((stem, k) => {
-    const g = stemGrowth(stem, c);
-    if (g <= 0) return;
+    const grown = stemGrowth(stem, c);
+    if (grown <= 0) return;
     const spine = spines[k];
-    const shown = Math.max(1, Math.ceil(g * (spine.length - 1)));
-    stemsG.moveTo(spine[0].x, spine[0].y);
-    for (let i = 1; i < shown; i++) stemsG.lineTo(spine[i].x, spine[i].y);
-    const tip = along(spine, g);
-    stemsG.lineTo(tip.x, tip.y).stroke({ color: cane.stemColour, width: k === 0 ? 1.8 : 1.3, cap: 'round', join: 'round' });
-    for (const thorn of stem.thorns) {
-      if (thorn.at > g) continue;
-      const at = along(spine, thorn.at);
-      const nx = Math.cos(at.a) * thorn.side;
-      const ny = Math.sin(at.a) * thorn.side;
-      stemsG
-        .poly([
-          at.x + 0.9 * Math.sin(at.a),
-          at.y - 0.9 * Math.cos(at.a),
-          at.x + 2.6 * nx,
-          at.y + 2.6 * ny - 1.2,
-          at.x - 0.9 * Math.sin(at.a),
-          at.y + 0.9 * Math.cos(at.a),
-        ])
-        .fill({ color: colours.thorns });
-    }
-    for (const leaf of stem.leaves) {
-      const grown = clamp((g - leaf.at) / 0.25);
-      if (grown <= 0) continue;
-      const at = along(spine, leaf.at);
-      const a = at.a + leaf.side * 1.05;
-      const size = leaf.size * grown;
-      const ux = Math.sin(a);
-      const uy = -Math.cos(a);
-      leavesG
-        .moveTo(at.x, at.y)
-        .lineTo(at.x + size * ux, at.y + size * uy)
-        .stroke({ color: cane.stemColour, width: 0.8 });
-      const pairs = (leaf.leaflets - 1) / 2;
-      const leaflet = 0.3 * size;
-      for (let j = 0; j <= pairs; j++) {
-        const f = j === pairs ? 1 : 0.45 + (0.5 * j) / pairs;
-        const cx = at.x + size * f * ux;
-        const cy = at.y + size * f * uy;
-        const sides = j === pairs ? [0] : [-1, 1];
-        for (const side of sides) {
-          const la = a + side * 1.1;
-          const x = cx + 0.55 * leaflet * Math.sin(la);
-          const y = cy - 0.55 * leaflet * Math.cos(la);
-          leavesG
-            .poly(ovalPoints(x, y, 0.38 * leaflet, 0.62 * leaflet, la, 10))
-            .fill({ color: j % 2 === 0 ? colours.leaf : colours.leafLight });
-        }
-      }
-    }
+    if (part === 'stems') drawStem(g, cane, stem, spine, grown, k === 0);
+    else drawLeaves(g, cane, stem, spine, grown);
   });
   return spines;
 }
 
+function drawStem(g: GraphicsContext, cane: RoseCane, stem: RoseStem, spine: Spine, grown: number, main: boolean): void {
+  const shown = Math.max(1, Math.ceil(grown * (spine.length - 1)));
+  g.moveTo(spine[0].x, spine[0].y);
+  for (let i = 1; i < shown; i++) g.lineTo(spine[i].x, spine[i].y);
+  const tip = along(spine, grown);
+  g.lineTo(tip.x, tip.y).stroke({ color: cane.stemColour, width: main ? 1.8 : 1.3, cap: 'round', join: 'round' });
+  for (const thorn of stem.thorns) {
+    if (thorn.at > grown) continue;
+    const at = along(spine, thorn.at);
+    const nx = Math.cos(at.a) * thorn.side;
+    const ny = Math.sin(at.a) * thorn.side;
+    g.poly([
+      at.x + 0.9 * Math.sin(at.a),
+      at.y - 0.9 * Math.cos(at.a),
+      at.x + 2.6 * nx,
+      at.y + 2.6 * ny - 1.2,
+      at.x - 0.9 * Math.sin(at.a),
+      at.y + 0.9 * Math.cos(at.a),
+    ]).fill({ color: colours.thorns });
+  }
+}
+
+function drawLeaves(g: GraphicsContext, cane: RoseCane, stem: RoseStem, spine: Spine, grown: number): void {
+  for (const leaf of stem.leaves) {
+    const shown = clamp((grown - leaf.at) / 0.25);
+    if (shown <= 0) continue;
+    const at = along(spine, leaf.at);
+    const a = at.a + leaf.side * 1.05;
+    const size = leaf.size * shown;
+    const ux = Math.sin(a);
+    const uy = -Math.cos(a);
+    g.moveTo(at.x, at.y)
+      .lineTo(at.x + size * ux, at.y + size * uy)
+      .stroke({ color: cane.stemColour, width: 0.8 });
+    const pairs = (leaf.leaflets - 1) / 2;
+    const leaflet = 0.3 * size;
+    for (let j = 0; j <= pairs; j++) {
+      const f = j === pairs ? 1 : 0.45 + (0.5 * j) / pairs;
+      const cx = at.x + size * f * ux;
+      const cy = at.y + size * f * uy;
+      const sides = j === pairs ? [0] : [-1, 1];
+      for (const side of sides) {
+        const la = a + side * 1.1;
+        const x = cx + 0.55 * leaflet * Math.sin(la);
+        const y = cy - 0.55 * leaflet * Math.cos(la);
+        g.poly(ovalPoints(x, y, 0.38 * leaflet, 0.62 * leaflet, la, 10)).fill({ color: j % 2 === 0 ? colours.leaf : colours.leafLight });
+      }
+    }
+  }
+}
+
 /** A bloom at openness o about its centre: a closed bud with sepals, or rows of petals opening outward. */
-function drawBloom(g: Graphics, bloom: RoseBloom, o: number): void {
-  g.clear();
+function drawBloom(g: GraphicsContext, bloom: RoseBloom, o: number): void {
   const { outer, inner, edge } = roseColours[bloom.colour];
   const R = bloom.radius;
   if (o < 0.2) {
@@ -286,55 +290,42 @@ function drawBloom(g: Graphics, bloom: RoseBloom, o: number): void {
   g.circle(-0.06 * R, -0.06 * R, 0.09 * R).fill({ color: roseColours[bloom.colour].outer, alpha: 0.6 });
 }
 
+/** A petal dropping from a bloom every 9 to 15 s of world time, falling 36 px (and with the wind) over 38 % of that. */
+const petalFall = (bloom: RoseBloom, windX: number): MotionLook => ({
+  motion: 'flow',
+  rate: (2 * Math.PI * 1000) / bloom.cycle,
+  phase: 2 * Math.PI * bloom.phase,
+  power: 1 / petals.fall,
+  from: 0,
+  move: [8 * windX, petals.drop],
+});
+
+/** A bloom's shapes at its last step of openness, built again only when the step changes. */
+interface BuiltBloom {
+  step: number;
+  shapes: readonly BuiltShape[];
+}
+
 /**
- * Rose canes with leaves, thorns, buds and blooms; petals drop from full blooms. A cane is drawn
- * while it grows; afterwards it sways and swells through a shear and a scale about its root, and
- * a bloom is drawn again only when its openness passes a step of 1/40.
+ * Rose canes with leaves, thorns, buds and blooms; petals drop from full blooms. Laid into one
+ * motion mesh while canes grow, blooms open and their spring settles, and again only when a
+ * cane's wetness step or the wind changes; the kit's program sways each cane in proportion to
+ * the height above its root and drops the petals. A bloom is built again only when its openness
+ * passes a step of 1/40.
  */
 export class RosesView extends LivingView {
-  private readonly trail = new Graphics();
-  private readonly stems = new Container();
-  private readonly leafLayer = new Container();
-  private readonly bloomLayer = new Container();
-  private readonly petals = new Container();
   private model: RosesModel = { trail: [], canes: [], phase: 0 };
-  private wetness: number[] = [];
-  private spines: Spine[][] = [];
-  private grownDrawn: boolean[] = [];
-  /** The wetness each cane's leaves were last tinted for; cleared when the model is rebuilt. */
-  private tintedFor: number[] = [];
-  private bloomSteps: number[][] = [];
-  private readonly stemPieces = new PieceObjects(this.stems, () => new Graphics());
-  private readonly leafPieces = new PieceObjects(this.leafLayer, () => new Graphics());
-  private readonly bloomPieces = new PieceObjects(this.bloomLayer, (i) => {
-    const holder = new Container();
-    for (let k = 0; k < this.model.canes[i].stems.length; k++) holder.addChild(new Graphics());
-    return holder;
-  });
-  private readonly petalPieces = new PieceObjects(this.petals, (i) => {
-    const holder = new Container();
-    for (const stem of this.model.canes[i].stems) {
-      const { radius, colour } = stem.bloom;
-      holder.addChild(
-        new Graphics().poly(ovalPoints(0, 0, 0.4 * radius, 0.28 * radius, 0.4, 10)).fill({ color: roseColours[colour].outer }),
-      );
-    }
-    return holder;
-  });
-  private readonly trailTrace = new ReachedTrace(
-    this.trail,
-    timing.trailLag,
-    [{ colour: colours.trail, width: 1.5, alpha: 0.4 }],
-    'polyline',
-  );
-  private readonly stillKey = new KeyGate<string>();
-  /** A bloom's place on its stem, reused every frame. */
-  private readonly tip = { x: 0, y: 0, a: 0 };
+  private readonly weather = new PlantWeather(wetSteps);
+  private blooms: BuiltBloom[][] = [];
+  private petalShapes: (readonly BuiltShape[])[][] = [];
+  /** The view's age by which every cane has grown, opened and settled. */
+  private settledBy = 0;
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
+  private readonly placement = new Matrix();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.trail, this.stems, this.leafLayer, this.bloomLayer, this.petals);
-    this.stillLayers.add(this.trail);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -342,112 +333,116 @@ export class RosesView extends LivingView {
   }
 
   protected rebuild(): void {
+    const before = this.blooms;
     this.model = rosesModelOf(this.stroke);
-    const count = this.model.canes.length;
+    const { canes } = this.model;
     // Canes are kept by count; while the stroke has fewer than four points every cane starts afresh.
-    const kept = this.stroke.points.length < 4 ? 0 : Math.min(this.grownDrawn.length, count);
-    for (const pieces of [this.stemPieces, this.leafPieces, this.bloomPieces, this.petalPieces]) {
-      pieces.grow(kept);
-      pieces.grow(count);
-    }
-    this.tintedFor = [];
-    this.grownDrawn = this.model.canes.map((_, i) => (i < kept ? this.grownDrawn[i] : false));
-    this.bloomSteps = this.model.canes.map((cane, i) => (i < kept ? this.bloomSteps[i] : cane.stems.map(() => -1)));
-    this.spines = this.model.canes.map((_, i) => (i < kept ? this.spines[i] : []));
-    this.wetness.length = Math.min(this.wetness.length, count);
-    while (this.wetness.length < count) this.wetness.push(0);
+    const kept = this.stroke.points.length < 4 ? 0 : Math.min(before.length, canes.length);
+    this.weather.rebuild(canes.length, kept);
+    this.blooms = canes.map((cane, i) => (i < kept ? before[i] : cane.stems.map(() => ({ step: -1, shapes: [] }))));
+    this.petalShapes = canes.map((cane) =>
+      cane.stems.map(({ bloom }) =>
+        shapesDrawnBy((g) =>
+          g.poly(ovalPoints(0, 0, 0.4 * bloom.radius, 0.28 * bloom.radius, 0.4, 10)).fill({ color: roseColours[bloom.colour].outer }),
+        ),
+      ),
+    );
+    const opened = (cane: RoseCane) =>
+      Math.max(...cane.stems.map(({ bloom }) => bloom.delay + timing.open + timing.openPerPx * bloom.radius));
+    this.settledBy = Math.max(
+      this.lastPointTime + timing.trailLag,
+      ...canes.map((cane) => cane.bornAt + Math.max(springFor, cane.grow + opened(cane))),
+    );
   }
 
   protected draw(): void {
     // Under reduced motion every piece shows grown at once: the picture stands once the last point is reached.
     if (this.standsStill(this.lastPointTime + timing.trailLag)) return;
-    const { canes, trail } = this.model;
+    const { canes } = this.model;
+    const changed = this.weather.takeAll(
+      canes,
+      (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.laidWindAt(x, y),
+    );
     const still = this.reducedMotion;
-    this.trailTrace.draw(this.stroke.points, this.reducedMotion ? Infinity : this.age);
-    for (let i = 0; i < canes.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], canes[i].x, canes[i].y);
-    if (still) {
-      let key = `${trail.length}`;
-      for (const wet of this.wetness) key += `/${Math.round(50 * wet)}`;
-      if (!this.stillKey.changed(key)) return;
-    }
-    for (let i = 0; i < canes.length; i++) this.showCane(canes[i], i);
+    const settling = !still && this.age < this.settledBy;
+    if (this.plants.due(settling, changed, this.stroke.points.length, still)) this.lay();
   }
 
-  private showCane(cane: RoseCane, i: number): void {
+  /** Lays the trail, then every cane's stems, leaves, blooms and falling petals as they now stand. */
+  private lay(): void {
+    const { canes } = this.model;
+    const { points } = this.stroke;
+    const plants = this.plants;
+    plants.begin();
+    const reached = this.reducedMotion ? points.length : reachedCount(points, this.age, timing.trailLag);
+    plants.path(points.slice(0, reached), colours.trail, 1.5, 0.4);
+    const stands = canes.map((cane, i) => this.standOf(cane, i));
+    for (const part of ['stems', 'leaves'] as const)
+      canes.forEach((cane, i) => {
+        const stand = stands[i];
+        if (!stand) return;
+        const tint = part === 'leaves' ? mixColour(colours.dry, 0xffffff, this.weather.wet(i)) : 0xffffff;
+        plants.part(stand.look, (g) => drawCane(place(g, cane.x, cane.y, 0, stand.scale, stand.scale, stand.skew), cane, stand.c, part), {
+          tint,
+          weigh: heightShare(cane.y, cane.height * stand.scale),
+        });
+      });
+    canes.forEach((cane, i) => stands[i] && this.layBlooms(cane, i, stands[i], false));
+    canes.forEach((cane, i) => stands[i] && this.layBlooms(cane, i, stands[i], true));
+    plants.end();
+  }
+
+  /** How a cane stands now: its growth, wet size, the shear of its spring and the wind, and its sway; none before its birth. */
+  private standOf(cane: RoseCane, i: number) {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - cane.bornAt;
-    const stemsG = this.stemPieces.all[i];
-    const leavesG = this.leafPieces.all[i];
-    const blooms = this.bloomPieces.all[i];
-    const fallen = this.petalPieces.all[i];
-    const shown = age > 0;
-    stemsG.visible = shown;
-    leavesG.visible = shown;
-    blooms.visible = shown;
-    fallen.visible = shown;
-    if (!shown) return;
-    const c = clamp(age / cane.grow);
-    if (c < 1 || !this.grownDrawn[i]) {
-      this.spines[i] = drawCane(stemsG, leavesG, cane, c);
-      this.grownDrawn[i] = c >= 1;
-    }
-    const wet = this.wetness[i];
-    const scale = 1 + wetLarger * wet;
-    const world = this.ambient;
+    if (!(age > 0)) return null;
+    const scale = 1 + wetLarger * this.weather.wet(i);
     const t = age / 1000;
-    const wind = this.windAt(cane.x, cane.y);
-    const sway = still
-      ? 0
-      : 1.5 * Math.sin(1.05 * world + this.model.phase) +
-        0.8 * Math.sin(0.57 * world + 1.7 * this.model.phase) +
-        2.2 * Math.exp(-2.2 * t) * Math.sin(7 * t) +
-        0.22 * cane.height * wind.x;
-    // The sway shifts each point in proportion to its height above the root: a shear.
-    const shear = clamp(sway / (cane.height * scale), -0.9, 0.9);
-    const skew = -Math.asin(shear);
-    stemsG.position.set(cane.x, cane.y);
-    stemsG.scale.set(scale);
-    stemsG.skew.x = skew;
-    leavesG.position.set(cane.x, cane.y);
-    leavesG.scale.set(scale);
-    leavesG.skew.x = skew;
-    if (this.tintedFor[i] !== wet) {
-      this.tintedFor[i] = wet;
-      tintTo(leavesG, mixColour(colours.dry, 0xffffff, wet));
-    }
+    const spring = still ? 0 : 2.2 * Math.exp(-2.2 * t) * Math.sin(7 * t);
+    const lean = still ? 0 : spring + 0.22 * cane.height * this.weather.wind(i).x;
+    // The lean shifts each point in proportion to its height above the root: a shear.
+    const shear = clamp(lean / (cane.height * scale), -0.9, 0.9);
+    const phase = this.model.phase;
+    const look = swayAside(1.5, 1.05, phase, [0.57, 1.7 * phase, 0.8 / 1.5]);
+    return { c: clamp(age / cane.grow), age, scale, shear, skew: -Math.asin(shear), look };
+  }
+
+  /** Lays a cane's blooms at their stems' tips, or the petals falling from its full blooms. */
+  private layBlooms(cane: RoseCane, i: number, stand: NonNullable<ReturnType<RosesView['standOf']>>, falling: boolean): void {
+    const still = this.reducedMotion;
+    const { scale, shear, c, age } = stand;
+    const main = spineOf(cane.stems[0], null);
     const upright = Math.sqrt(1 - shear * shear);
-    for (let k = 0; k < cane.stems.length; k++) {
-      const stem = cane.stems[k];
-      const bloomG = blooms.children[k] as Graphics;
-      const petal = fallen.children[k];
+    cane.stems.forEach((stem, k) => {
       const grown = stemGrowth(stem, c);
+      if (grown <= 0.6) return;
       const openAge = still ? Infinity : age - cane.grow - stem.bloom.delay;
       const o = grown < 1 ? 0 : stem.bloom.opens * clamp(openAge / (timing.open + timing.openPerPx * stem.bloom.radius));
-      bloomG.visible = grown > 0.6;
-      if (!bloomG.visible) {
-        petal.visible = false;
-        continue;
+      const tip = along(k === 0 ? main : spineOf(stem, main), grown);
+      // The tip where the lean's shear and the wet size put it, swaying as the cane does there.
+      const x = cane.x + scale * (tip.x - tip.y * shear);
+      const y = cane.y + scale * tip.y * upright;
+      const weight = () => -tip.y / cane.height;
+      if (falling) {
+        if (!still && o >= 1 && stem.bloom.radius >= petals.radius)
+          layShapes(
+            this.plants.mesh,
+            this.petalShapes[i][k],
+            petalFall(stem.bloom, this.weather.wind(i).x),
+            this.placement.set(1, 0, 0, 1, x, y),
+          );
+        return;
       }
+      const built = this.blooms[i][k];
       const step = Math.round(40 * o);
-      if (step !== this.bloomSteps[i][k]) {
-        this.bloomSteps[i][k] = step;
-        drawBloom(bloomG, stem.bloom, step / 40);
+      if (step !== built.step) {
+        built.step = step;
+        built.shapes = shapesDrawnBy((g) => drawBloom(g, stem.bloom, step / 40));
       }
-      const tip = along(this.spines[i][k], grown, this.tip);
-      // The tip where the sway's shear and the wet size put it.
-      const atX = cane.x + scale * (tip.x - tip.y * shear);
-      const atY = cane.y + scale * tip.y * upright;
-      bloomG.position.set(atX, atY);
-      bloomG.scale.set(scale * (0.5 + 0.5 * clamp((grown - 0.6) / 0.4)));
-      // A full bloom drops a petal now and then, on the world's time.
-      const u = cycle((world * 1000) / stem.bloom.cycle + stem.bloom.phase, 1);
-      petal.visible = !still && o >= 1 && stem.bloom.radius >= petals.radius && u < petals.fall;
-      if (petal.visible) {
-        const f = u / petals.fall;
-        petal.position.set(atX + 6 * Math.sin(5 * f + stem.bloom.phase * 6) + 8 * f * wind.x, atY + petals.drop * f);
-        petal.rotation = 2.5 * f;
-        petal.alpha = 1 - f * f;
-      }
-    }
+      const size = scale * (0.5 + 0.5 * clamp((grown - 0.6) / 0.4));
+      layShapes(this.plants.mesh, built.shapes, stand.look, this.placement.set(size, 0, 0, size, x, y), 1, weight);
+    });
   }
 }

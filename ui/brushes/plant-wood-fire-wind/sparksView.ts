@@ -1,14 +1,18 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layScaledShapes, layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { vectorLength } from '../kit/geometry';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { tintTo } from '../kit/tint';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 
 const caps = { specks: 40, stillSparks: 240, stillLife: 0.38 };
-const timing = { flash: 360, speckFade: 500, speckSettle: 9000 };
+const timing = { flash: 360, speckFade: 500, speckSettle: 9000, speckPulse: 300 };
+/** Times a second the specks' settling pulse is laid again, and the share of it left when it is let stand. */
+const speckSteps = 2;
+const speckLeft = 0.002;
 /** The colour a spark cools through, by the share of its life. */
 const cooling: readonly (readonly [number, number])[] = [
   [0, 0xfff3cf],
@@ -111,59 +115,93 @@ export function sparkColour(t: number): number {
   return cooling[cooling.length - 1][1];
 }
 
-/** One spark drawn once in white, about its head, its tail along -x: glows, tail and core, tinted as it cools. */
-function sparkPiece(spark: Spark): Container {
-  const piece = new Container();
-  const glow = new Graphics();
-  for (const [scale, colour, alpha] of [
-    [4, colours.glow, 0.08],
-    [2.6, colours.glowLight, 0.12],
-    [1.7, colours.glowLight, 0.2],
-  ] as const) {
-    glow.circle(0, 0, scale * spark.radius).fill({ color: colour, alpha });
-  }
-  const tail = new Graphics();
-  if (spark.big)
-    tail
-      .roundRect(-1.6 * spark.radius, -0.5 * spark.radius, 3.2 * spark.radius, spark.radius, 0.5 * spark.radius)
-      .fill({ color: 0xffffff });
-  else tail.poly([0, -spark.radius, -1, 0, 0, spark.radius]).fill({ color: 0xffffff, alpha: 0.8 });
-  const core = new Graphics().circle(0, 0, 0.6 * spark.radius).fill({ color: 0xffffff });
-  piece.addChild(glow, tail, core);
-  return piece;
+/** One spark's pieces drawn once in white about its head, its tail along -x: glows, tail and core, tinted as it cools. */
+interface SparkShapes {
+  readonly glow: readonly BuiltShape[];
+  readonly tail: readonly BuiltShape[];
+  readonly core: readonly BuiltShape[];
 }
+
+function sparkShapes(spark: Spark): SparkShapes {
+  const r = spark.radius;
+  return {
+    glow: shapesDrawnBy((g) => {
+      for (const [scale, colour, alpha] of [
+        [4, colours.glow, 0.08],
+        [2.6, colours.glowLight, 0.12],
+        [1.7, colours.glowLight, 0.2],
+      ] as const)
+        g.circle(0, 0, scale * r).fill({ color: colour, alpha });
+    }),
+    tail: shapesDrawnBy((g) => {
+      if (spark.big) g.roundRect(-1.6 * r, -0.5 * r, 3.2 * r, r, 0.5 * r).fill({ color: 0xffffff });
+      else g.poly([0, -r, -1, 0, 0, r]).fill({ color: 0xffffff, alpha: 0.8 });
+    }),
+    core: shapesDrawnBy((g) => g.circle(0, 0, 0.6 * r).fill({ color: 0xffffff })),
+  };
+}
+
+const flashShapes = (flash: Flash) =>
+  shapesDrawnBy((g) => {
+    for (let k = 3; k >= 1; k--) g.circle(0, 0, (flash.radius * k) / 3).fill({ color: colours.flash, alpha: 0.12 });
+  });
+
+const speckShapes = (speck: Speck) =>
+  shapesDrawnBy((g) => {
+    g.circle(0, 0, 2.4 * speck.size).fill({ color: colours.speck, alpha: 0.18 });
+    g.circle(0, 0, speck.size).fill({ color: colours.glowLight });
+  });
+
+/**
+ * A speck's settling pulse 0.6 + 0.4 e x (0.75 + 0.25 sin(age / 300 ms + phase)), e = e^(-age / 9 s)
+ * as it stands when laid: the kit's pulse v = ½ + ½ sin θ faded as (0.6 + 0.2 e) + 0.2 e x v.
+ */
+function speckPulse(speck: Speck, e: number): MotionLook {
+  const gain = 0.2 * e;
+  return {
+    motion: 'pulse',
+    rate: 1000 / timing.speckPulse,
+    phase: speck.phase,
+    bornAt: speck.bornAt / 1000,
+    gain,
+    bias: -(0.6 + gain) / gain,
+  };
+}
+
+interface ShowerShapes {
+  readonly sparks: readonly SparkShapes[];
+  readonly flashes: readonly (readonly BuiltShape[])[];
+  readonly specks: readonly (readonly BuiltShape[])[];
+}
+
+const noShapes: ShowerShapes = { sparks: [], flashes: [], specks: [] };
 
 /**
  * Sparks thrown up from the pen that arc, fall, cool and fade, flashes where they leave, and
- * glowing specks left on the ground. Every piece is drawn once; the frame moves, turns, tints and fades them.
+ * glowing specks left on the ground, laid into one motion mesh. While sparks fly and flashes
+ * flash they are laid every frame; once they are over only the specks remain, their pulse run
+ * by the kit's program and laid again twice a second while it settles, then left.
  */
 export class SparksView extends LivingView {
-  private readonly glow = new Container();
-  private readonly tails = new Container();
-  private readonly heads = new Container();
+  private readonly mesh = this.container.addChild(this.motionMesh());
   private model: SparksModel = { sparks: [], specks: [], flashes: [], phase: 0 };
+  private shapes = noShapes;
   /** When the last spark has died and the last speck faded in. */
   private grownBy = 0;
-  private readonly sparkPieces = new PieceObjects(this.tails, (i) => sparkPiece(this.model.sparks[i]));
-  private readonly flashPieces = new PieceObjects(this.glow, (i) => {
-    const flash = this.model.flashes[i];
-    const g = this.keptPiece(new Graphics());
-    for (let k = 3; k >= 1; k--) g.circle(0, 0, (flash.radius * k) / 3).fill({ color: colours.flash, alpha: 0.12 });
-    g.position.set(flash.x, flash.y);
-    return g;
-  });
-  private readonly speckPieces = new PieceObjects(this.heads, (i) => {
-    const speck = this.model.specks[i];
-    const g = new Graphics();
-    g.circle(0, 0, 2.4 * speck.size).fill({ color: colours.speck, alpha: 0.18 });
-    g.circle(0, 0, speck.size).fill({ color: colours.glowLight });
-    g.position.set(speck.x, speck.y);
-    return g;
-  });
+  /** When the last spark has died, the last flash faded and the last speck faded in. */
+  private overBy = 0;
+  /** When the specks' pulse has settled. */
+  private specksSettleBy = 0;
+  private readonly laidGate = new ValuesGate();
+  private readonly placement = new Matrix();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.glow, this.tails, this.heads);
+    // Zoomed in past what their curves were built for, the shapes are built again.
+    this.mesh.relay = () => {
+      this.shapes = this.shapesOfModel();
+      this.lay();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -172,50 +210,66 @@ export class SparksView extends LivingView {
 
   protected rebuild(): void {
     this.model = sparksModelOf(this.stroke);
-    const lastSpeck = Math.max(0, ...this.model.specks.map((speck) => speck.bornAt));
+    this.shapes = this.shapesOfModel();
+    const { sparks, specks, flashes } = this.model;
+    const lastSpeck = Math.max(0, ...specks.map((speck) => speck.bornAt));
     this.grownBy = Math.max(this.lastPointTime + 80, lastSpeck + timing.speckFade);
-    // Pieces drawn already stay while the samples come out the same: until a long stroke spreads them.
-    const spread = strokeLength(this.stroke) > 3000;
-    for (const [pieces, count] of [
-      [this.sparkPieces, this.model.sparks.length],
-      [this.flashPieces, this.model.flashes.length],
-      [this.speckPieces, this.model.specks.length],
-    ] as const) {
-      pieces.grow(spread ? 0 : Math.min(pieces.count, count));
-      pieces.grow(count);
-    }
+    this.overBy = Math.max(
+      this.grownBy,
+      ...sparks.map((spark) => spark.bornAt + spark.life),
+      ...flashes.map((flash) => flash.bornAt + timing.flash),
+    );
+    this.specksSettleBy = lastSpeck + timing.speckSettle * Math.log(0.4 / speckLeft);
+    this.laidGate.always();
+  }
+
+  private shapesOfModel(): ShowerShapes {
+    const { sparks, specks, flashes } = this.model;
+    return { sparks: sparks.map(sparkShapes), flashes: flashes.map(flashShapes), specks: specks.map(speckShapes) };
   }
 
   protected draw(): void {
-    const { sparks, specks, flashes } = this.model;
     if (this.standsStill(this.grownBy)) return;
     const still = this.reducedMotion;
-    const every = still ? Math.ceil(sparks.length / caps.stillSparks) : 1;
-    for (let i = 0; i < sparks.length; i++) this.drawSpark(sparks[i], this.sparkPieces.all[i], i % every === 0);
-    for (let i = 0; i < flashes.length; i++) {
-      const flash = flashes[i];
-      const g = this.flashPieces.all[i];
-      const t = this.age - flash.bornAt;
-      g.visible = !still && t >= 0 && t < timing.flash;
-      if (g.visible) g.alpha = Math.min(1, flash.strength * (1 - t / timing.flash) ** 2);
-    }
-    for (let i = 0; i < specks.length; i++) {
-      const speck = specks[i];
-      const g = this.speckPieces.all[i];
-      const age = still ? Infinity : this.age - speck.bornAt;
-      g.visible = age > 0;
-      if (!g.visible) continue;
-      const pulse = still ? 0.6 : 0.6 + 0.4 * Math.exp(-age / timing.speckSettle) * (0.75 + 0.25 * Math.sin(age / 300 + speck.phase));
-      g.alpha = clamp(age / timing.speckFade) * pulse;
-    }
+    // Every frame while anything flies; then at the specks' steps until they settle; then never.
+    const step =
+      still || this.age >= this.specksSettleBy ? -1 : this.age < this.overBy ? this.age : Math.floor((this.age * speckSteps) / 1000);
+    const changed = this.laidGate.changed(step, this.stroke.points.length, still);
+    if (changed || this.motionChanged || this.environmentChanged) this.lay();
   }
 
-  private drawSpark(spark: Spark, piece: Container, drawn: boolean): void {
+  /** Lays the flashes, sparks and specks as they stand at this age. */
+  private lay(): void {
+    const { sparks, specks, flashes } = this.model;
+    const { mesh, shapes } = this;
+    const still = this.reducedMotion;
+    mesh.begin();
+    if (!still)
+      for (let i = 0; i < flashes.length; i++) {
+        const flash = flashes[i];
+        const t = this.age - flash.bornAt;
+        if (t >= 0 && t < timing.flash)
+          layScaledShapes(mesh, shapes.flashes[i], flash.x, flash.y, Math.min(1, flash.strength * (1 - t / timing.flash) ** 2), stillLook);
+      }
+    const every = still ? Math.ceil(sparks.length / caps.stillSparks) : 1;
+    for (let i = 0; i < sparks.length; i += every) this.laySpark(sparks[i], shapes.sparks[i]);
+    for (let i = 0; i < specks.length; i++) {
+      const speck = specks[i];
+      const age = still ? Infinity : this.age - speck.bornAt;
+      if (!(age > 0)) continue;
+      const e = Math.exp(-age / timing.speckSettle);
+      const settled = still || this.age >= this.specksSettleBy;
+      const look = settled ? stillLook : speckPulse(speck, e);
+      layScaledShapes(mesh, shapes.specks[i], speck.x, speck.y, settled ? 0.6 : clamp(age / timing.speckFade), look);
+    }
+    mesh.end();
+  }
+
+  private laySpark(spark: Spark, shapes: SparkShapes): void {
     const still = this.reducedMotion;
     const age = still ? caps.stillLife * spark.life : this.age - spark.bornAt;
     const t = age / spark.life;
-    piece.visible = drawn && age > 0 && t < 1;
-    if (!piece.visible) return;
+    if (!(age > 0 && t < 1)) return;
     const seconds = age / 1000;
     const lifeSeconds = spark.life / 1000;
     const travel = (spark.speed * lifeSeconds * (1 - (1 - t) ** 3)) / 3;
@@ -230,21 +284,15 @@ export class SparksView extends LivingView {
     const speed = vectorLength(speedX, speedY);
     const colour = sparkColour(t);
     const twinkle = still ? 1 : 1 - 0.22 * (0.5 + 0.5 * Math.sin(0.023 * age + spark.phase));
-    piece.position.set(x, y);
-    piece.alpha = clamp(16 * seconds) * Math.min(1, 2.2 * (1 - t)) * twinkle;
-    const glow = piece.children[0];
-    const tail = piece.children[1];
-    const core = piece.children[2];
-    tintTo(glow, colour);
-    tintTo(tail, colour);
-    core.visible = t < 0.6;
-    if (spark.big) {
-      // Big sparks tumble as short dashes.
-      tail.rotation = spark.phase + (still ? 0 : 9 * seconds);
-      tail.scale.set(1);
-    } else {
-      tail.rotation = Math.atan2(speedY, speedX);
-      tail.scale.set(Math.max(0.001, spark.tail * clamp(speed / 180, 0.3, 1)), 1);
-    }
+    const alpha = clamp(16 * seconds) * Math.min(1, 2.2 * (1 - t)) * twinkle;
+    const m = this.placement;
+    layShapes(this.mesh, shapes.glow, stillLook, m.set(1, 0, 0, 1, x, y), alpha, undefined, colour);
+    // Big sparks tumble as short dashes; the others trail a tail along their velocity.
+    const turn = spark.big ? spark.phase + (still ? 0 : 9 * seconds) : Math.atan2(speedY, speedX);
+    const length = spark.big ? 1 : Math.max(0.001, spark.tail * clamp(speed / 180, 0.3, 1));
+    const cos = Math.cos(turn);
+    const sin = Math.sin(turn);
+    layShapes(this.mesh, shapes.tail, stillLook, m.set(length * cos, length * sin, -sin, cos, x, y), alpha, undefined, colour);
+    if (t < 0.6) layShapes(this.mesh, shapes.core, stillLook, m.set(1, 0, 0, 1, x, y), alpha);
   }
 }

@@ -1,9 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix, type GraphicsContext } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
+import { layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 
 const caps = { stumps: 70 };
 const timing = { lag: 30, rise: 480, settle: 40 };
@@ -91,7 +93,7 @@ export function stumpModelOf(stroke: StrokeRecord): { trunks: Stump[]; phase: nu
 }
 
 /** A stump drawn once, its foot's centre at (0, 0): a cylinder with a flared foot and a ringed elliptical top. */
-function drawStump(g: Graphics, stump: Stump, wet: number): void {
+function drawStump(g: GraphicsContext, stump: Stump, wet: number): void {
   const R = stump.radius;
   const h = stump.height;
   const depth = topDepth * R;
@@ -132,28 +134,63 @@ function drawStump(g: Graphics, stump: Stump, wet: number): void {
   }
 }
 
+/** A stump's body, dust puff and glint, each built once about its foot. */
+interface StumpShapes {
+  readonly body: readonly BuiltShape[];
+  readonly dust: readonly BuiltShape[];
+  readonly glint: readonly BuiltShape[];
+}
+
+function stumpShapes(stump: Stump, wet: number): StumpShapes {
+  const R = stump.radius;
+  return {
+    body: shapesDrawnBy((g) => drawStump(g, stump, wet)),
+    dust: shapesDrawnBy((g) => {
+      for (let k = 0; k < 6; k++) {
+        const a = (k * Math.PI) / 3 + 0.4;
+        g.circle(1.1 * R * Math.cos(a), 0.4 * R * Math.sin(a), 2.2 + 0.1 * R).fill({ color: colours.dust });
+      }
+    }),
+    glint: shapesDrawnBy((g) => g.ellipse(-0.25 * R, 0, 0.35 * R, 0.12 * R).fill({ color: colours.shine })),
+  };
+}
+
 /**
- * Sawn stumps rising out of the ground with an overshoot and a puff of dust. Each is drawn once
- * and raised by its scale; once all have risen only the glints on their tops change, by alpha and place.
+ * A risen stump's glint on its top, 0.42 max(0, sin(0.42 t - 0.011 x - 0.006 y + phase))^7 shown
+ * above 0.02, sliding 0.12 of its radius across the top as it shows.
+ */
+const glintOf = (stump: Stump, phase: number): MotionLook => ({
+  motion: 'glint',
+  rate: 0.42,
+  phase: -0.011 * stump.x - 0.006 * stump.y + phase,
+  power: 7,
+  from: 0.02,
+  gain: 0.42,
+  move: [0.12 * stump.radius, 0],
+});
+
+/**
+ * Sawn stumps rising out of the ground with an overshoot and a puff of dust, laid into one motion
+ * mesh every frame while they rise and again when the ground's wetness changes; once all have
+ * risen the kit's program glints their tops.
  */
 export class StumpView extends LivingView {
-  private readonly wood = new Container();
-  private readonly shine = new Container();
+  private readonly mesh = this.container.addChild(this.motionMesh());
   private model: { trunks: Stump[]; phase: number } = { trunks: [], phase: 0 };
   /** When the last stump is born. */
   private lastBorn = 0;
   private wetness: number[] = [];
-  private bodiesDirty = true;
-  private readonly stumpPieces = new PieceObjects(this.wood, () => {
-    const piece = new Container();
-    piece.addChild(new Graphics(), new Graphics());
-    return piece;
-  });
-  private readonly glints = new PieceObjects(this.shine, () => new Graphics());
+  private shapes: StumpShapes[] = [];
+  private readonly laidGate = new ValuesGate();
+  private readonly placement = new Matrix();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.wood, this.shine);
+    // Zoomed in past what their curves were built for, the shapes are built again.
+    this.mesh.relay = () => {
+      this.buildShapes();
+      this.lay();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -164,66 +201,55 @@ export class StumpView extends LivingView {
   protected rebuild(): void {
     this.model = stumpModelOf(this.stroke);
     this.lastBorn = Math.max(0, ...this.model.trunks.map((stump) => stump.bornAt));
-    this.stumpPieces.reset();
-    this.glints.reset();
-    this.stumpPieces.grow(this.model.trunks.length);
-    this.glints.grow(this.model.trunks.length);
     this.readWetness();
   }
 
   private readWetness(): void {
     this.wetness = this.model.trunks.map((stump) => clamp(this.moistureAt(stump.x, stump.y)));
-    this.bodiesDirty = true;
+    this.buildShapes();
+    this.laidGate.always();
+  }
+
+  private buildShapes(): void {
+    this.shapes = this.model.trunks.map((stump, i) => stumpShapes(stump, this.wetness[i] ?? 0));
   }
 
   protected draw(): void {
-    const { trunks } = this.model;
-    if (this.bodiesDirty) this.drawBodies();
-    this.bodiesDirty = false;
-    const lastBorn = this.lastBorn;
-    if (this.reducedMotion && this.standsStill(lastBorn + timing.lag + timing.rise)) return;
-    const risen = !this.reducedMotion && this.age >= lastBorn + timing.lag + timing.rise + timing.settle;
-    const t = this.age / 1000;
-    for (let i = 0; i < trunks.length; i++) {
-      const stump = trunks[i];
-      const piece = this.stumpPieces.all[i];
-      const body = piece.children[0] as Graphics;
-      const dust = piece.children[1] as Graphics;
-      const g = this.reducedMotion ? 1 : clamp((this.age - stump.bornAt - timing.lag) / timing.rise);
-      piece.visible = this.reducedMotion ? this.age >= stump.bornAt : g > 0;
-      const rise = easeOutBack(g, 1.2);
-      body.scale.set(clamp(1 - 0.35 * (rise - 1), 0.85, 1.2), Math.max(0.001, rise));
-      body.alpha = clamp(5 * g);
-      dust.visible = g < 1;
-      dust.scale.set(0.6 + 0.6 * g);
-      dust.y = -4 * g;
-      dust.alpha = 0.7 * (1 - g);
-      const glint = this.glints.all[i];
-      const strength = risen ? Math.max(0, Math.sin(0.42 * t - 0.011 * stump.x - 0.006 * stump.y + this.model.phase)) ** 7 : 0;
-      glint.visible = strength > 0.02;
-      glint.alpha = 0.42 * strength;
-      glint.position.set(stump.x + 0.12 * stump.radius * Math.sin(0.9 * t + this.model.phase), stump.y - stump.height);
-    }
+    const risenAt = this.lastBorn + timing.lag + timing.rise + timing.settle;
+    if (this.reducedMotion && this.standsStill(this.lastBorn + timing.lag + timing.rise)) return;
+    const still = this.reducedMotion;
+    // Every frame while they rise (under reduced motion each shows grown at its birth); then only when something changes.
+    const rising = this.age < risenAt;
+    const step = !rising ? -1 : still ? this.model.trunks.filter((stump) => this.age >= stump.bornAt).length : this.age;
+    if (this.laidGate.changed(step, this.stroke.points.length, still)) this.lay();
   }
 
-  private drawBodies(): void {
-    this.model.trunks.forEach((stump, i) => {
-      const [body, dust] = this.stumpPieces.all[i].children as Graphics[];
-      body.clear();
-      drawStump(body, stump, this.wetness[i] ?? 0);
-      body.rotation = stump.lean;
-      dust.clear();
-      for (let k = 0; k < 6; k++) {
-        const a = (k * Math.PI) / 3 + 0.4;
-        dust
-          .circle(1.1 * stump.radius * Math.cos(a), 0.4 * stump.radius * Math.sin(a), 2.2 + 0.1 * stump.radius)
-          .fill({ color: colours.dust });
+  /** Lays every stump as it rises, its dust while it does, its glint once all have risen. */
+  private lay(): void {
+    const { trunks, phase } = this.model;
+    const still = this.reducedMotion;
+    const risen = !still && this.age >= this.lastBorn + timing.lag + timing.rise + timing.settle;
+    const { mesh, placement: m } = this;
+    mesh.begin();
+    trunks.forEach((stump, i) => {
+      const g = still ? 1 : clamp((this.age - stump.bornAt - timing.lag) / timing.rise);
+      if (!(still ? this.age >= stump.bornAt : g > 0)) return;
+      const shapes = this.shapes[i];
+      const rise = easeOutBack(g, 1.2);
+      const sx = clamp(1 - 0.35 * (rise - 1), 0.85, 1.2);
+      const sy = Math.max(0.001, rise);
+      const cos = Math.cos(stump.lean);
+      const sin = Math.sin(stump.lean);
+      layShapes(mesh, shapes.body, stillLook, m.set(cos * sx, sin * sx, -sin * sy, cos * sy, stump.x, stump.y), clamp(5 * g));
+      if (g < 1) {
+        const puff = 0.6 + 0.6 * g;
+        layShapes(mesh, shapes.dust, stillLook, m.set(puff, 0, 0, puff, stump.x, stump.y - 4 * g), 0.7 * (1 - g));
       }
-      this.stumpPieces.all[i].position.set(stump.x, stump.y);
-      this.glints.all[i]
-        .clear()
-        .ellipse(-0.25 * stump.radius, 0, 0.35 * stump.radius, 0.12 * stump.radius)
-        .fill({ color: colours.shine });
     });
+    if (risen)
+      trunks.forEach((stump, i) =>
+        layShapes(mesh, this.shapes[i].glint, glintOf(stump, phase), m.set(1, 0, 0, 1, stump.x, stump.y - stump.height)),
+      );
+    mesh.end();
   }
 }

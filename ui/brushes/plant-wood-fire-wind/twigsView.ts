@@ -1,10 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { frameAt } from '../kit/drawing';
+import { layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import type { MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
 
 const caps = { twigs: 260, page: 32 };
@@ -134,7 +135,7 @@ export function twigPose(twig: Twig, ms: number): { x: number; y: number; angle:
   return { x: twig.x, y: twig.y - bounce, angle: twig.angle + rock, scale: 1 };
 }
 
-function drawTwig(g: Graphics, twig: Twig, pose: { x: number; y: number; angle: number; scale: number }, step: number): void {
+function drawTwig(g: GraphicsContext, twig: Twig, pose: { x: number; y: number; angle: number; scale: number }, step: number): void {
   const colour = mixColour(colours.tones[twig.tone], colours.wet, wetStep * step);
   const L = twig.length * pose.scale;
   const frame = frameAt(pose.x, pose.y, pose.angle);
@@ -169,29 +170,34 @@ function drawTwig(g: Graphics, twig: Twig, pose: { x: number; y: number; angle: 
   if (twig.brokenEnd) g.circle(...stem[5], 0.45 * width).fill({ color: colours.broken });
 }
 
+/** The glimmers' shared strength, max(0, sin(0.8 t + phase) - 0.4) x 0.9: the kit's pulse v above 0.7, as 1.8 (v - 0.7). */
+const glimmerOf = (phase: number): MotionLook => ({ motion: 'pulse', rate: 0.8, phase, from: 0.7, gain: 1.8, bias: 0.7 });
+
 /**
- * Broken twigs thrown down along the stroke, in pages of 32: a page is drawn while any of its twigs
- * is in the air or rocking, and again only when its twigs or the environment change.
+ * Broken twigs thrown down along the stroke, in pages of 32 laid into one motion mesh: a page is
+ * built while any of its twigs is in the air or rocking, and again only when its twigs or the
+ * environment change; the kit's program fades the glimmers at the settled twigs' broken ends.
  */
 export class TwigsView extends LivingView {
-  private readonly pagesLayer = new Container();
-  private readonly glimmer = new Graphics();
+  private readonly mesh = this.container.addChild(this.motionMesh());
   private model: ReturnType<typeof twigsModelOf> = { points: [], twigs: [], phase: 0 };
   private steps: number[] = [];
   private readonly glimmerGate = new ValuesGate();
-  /** Whether each page of twigs moves, and the clock or the twigs born it was drawn for. */
+  /** Whether each page of twigs moves, and the clock or the twigs born it was built for. */
   private pageGates: ValuesGate[] = [];
+  private pages: (readonly BuiltShape[])[] = [];
+  private glimmers: readonly BuiltShape[] = [];
   /** When the last twig is thrown. */
   private lastBorn = 0;
-  private readonly pages = new PieceObjects(this.pagesLayer, () => {
-    const page = new Graphics();
-    this.stillLayers.add(page);
-    return page;
-  });
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.pagesLayer, this.glimmer);
+    // Zoomed in past what their curves were built for, the pages are built again.
+    this.mesh.relay = () => {
+      this.readWetness();
+      this.glimmerGate.always();
+      this.build();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -201,8 +207,9 @@ export class TwigsView extends LivingView {
 
   protected rebuild(): void {
     this.model = twigsModelOf(this.stroke);
-    this.pages.grow(Math.ceil(this.model.twigs.length / caps.page));
-    this.pageGates = this.pages.all.map(() => new ValuesGate());
+    const count = Math.ceil(this.model.twigs.length / caps.page);
+    this.pageGates = Array.from({ length: count }, () => new ValuesGate());
+    this.pages = Array.from({ length: count }, (_, p) => this.pages[p] ?? []);
     this.lastBorn = Math.max(0, ...this.model.twigs.map((twig) => twig.bornAt));
     this.readWetness();
   }
@@ -214,13 +221,18 @@ export class TwigsView extends LivingView {
   }
 
   protected draw(): void {
-    const { twigs } = this.model;
-    const still = this.reducedMotion;
     // Under reduced motion twigs show landed as they are thrown; the picture stands once the last one is down.
     if (this.standsStill(this.lastBorn)) return;
+    this.build();
+  }
+
+  /** Builds the pages whose twigs moved or changed and the glimmers when another twig settled; lays them when any was. */
+  private build(): void {
+    const { twigs } = this.model;
+    const still = this.reducedMotion;
     const settleTime = timing.land + timing.rock + timing.settle;
-    const pages = this.pages.all;
-    for (let p = 0; p < pages.length; p++) {
+    let changed = false;
+    for (let p = 0; p < this.pages.length; p++) {
       const first = p * caps.page;
       const end = Math.min(twigs.length, first + caps.page);
       let moving = false;
@@ -229,27 +241,37 @@ export class TwigsView extends LivingView {
         if (!still && this.age < twigs[i].bornAt + settleTime) moving = true;
         if (this.age >= twigs[i].bornAt) born++;
       }
-      if (!this.pageGates[p].changed(moving, moving ? this.age : born)) continue;
-      const page = pages[p].clear();
-      for (let i = first; i < end; i++) {
-        const twig = twigs[i];
-        const ms = still ? Infinity : this.age - twig.bornAt;
-        if (ms >= 0) drawTwig(page, twig, twigPose(twig, ms), this.steps[i]);
-      }
+      if (!this.pageGates[p].changed(moving, moving ? this.age : born, still)) continue;
+      changed = true;
+      this.pages[p] = shapesDrawnBy((page) => {
+        for (let i = first; i < end; i++) {
+          const twig = twigs[i];
+          const ms = still ? Infinity : this.age - twig.bornAt;
+          if (ms >= 0) drawTwig(page, twig, twigPose(twig, ms), this.steps[i]);
+        }
+      });
     }
-    // The glimmers share one strength: drawn when another twig settles, then only faded.
-    this.glimmer.visible = !still;
-    if (still) return;
+    // The glimmers share one strength: built when another twig settles, then faded by the program.
     let settledCount = 0;
-    for (let i = 0; i < twigs.length; i += glimmerEvery) if (this.age >= twigs[i].bornAt + settleTime) settledCount++;
-    if (this.glimmerGate.changed(twigs.length, settledCount)) {
-      this.glimmer.clear();
-      for (const twig of twigs.filter((twig, i) => i % glimmerEvery === 0 && this.age >= twig.bornAt + settleTime)) {
-        const [x, y] = frameAt(twig.x, twig.y, twig.angle)(-0.5 * twig.length, 0);
-        this.glimmer.circle(x, y, 2.2).fill({ color: colours.glimmer, alpha: 0.35 });
-        this.glimmer.circle(x, y, 0.9).fill({ color: colours.glimmer });
-      }
+    if (!still) for (let i = 0; i < twigs.length; i += glimmerEvery) if (this.age >= twigs[i].bornAt + settleTime) settledCount++;
+    if (this.glimmerGate.changed(twigs.length, settledCount, still)) {
+      changed = true;
+      this.glimmers = shapesDrawnBy((g) => {
+        for (const twig of twigs.filter((twig, i) => i % glimmerEvery === 0 && !still && this.age >= twig.bornAt + settleTime)) {
+          const [x, y] = frameAt(twig.x, twig.y, twig.angle)(-0.5 * twig.length, 0);
+          g.circle(x, y, 2.2).fill({ color: colours.glimmer, alpha: 0.35 });
+          g.circle(x, y, 0.9).fill({ color: colours.glimmer });
+        }
+      });
     }
-    this.glimmer.alpha = Math.max(0, Math.sin((0.8 * this.age) / 1000 + this.model.phase) - 0.4) * 0.9;
+    if (changed) this.lay();
+  }
+
+  private lay(): void {
+    const mesh = this.mesh;
+    mesh.begin();
+    for (const page of this.pages) layShapes(mesh, page, stillLook);
+    layShapes(mesh, this.glimmers, glimmerOf(this.model.phase));
+    mesh.end();
   }
 }

@@ -1,10 +1,9 @@
 // @vitest-environment happy-dom
-import type { Container } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints } from '../../../tests/fixtures/strokes';
 import { strokeLength } from '../../document/brushHelpers';
-import { drawingFingerprint } from '../kit/drawingRecord';
-import { environmentOf, graphicsUnder, settled, viewOf } from '../first/testing';
+import { environmentOf, laidColoursOf, motionMeshesUnder, settled, viewOf } from '../first/testing';
 import { driftwoodModelOf } from './driftwoodView';
 import { logDrop, logModelOf } from './logView';
 import { planksModelOf } from './planksView';
@@ -53,22 +52,28 @@ describe('log', () => {
     const stroke = fixtureStroke('log', line(300, 0.3, 0.5));
     const view = viewOf(stroke, environmentOf(0, { x: 0, y: 0 }));
     view.update(settled, 0, false);
-    const dry = drawingFingerprint(view.container);
+    const dry = laidColoursOf(view.container);
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     view.update(settled + 16, 0, false);
-    const bodies = () => (view.container.children[0].children as Container[]).map((piece) => drawingFingerprint(piece.children[1]));
-    const wet = bodies();
-    expect(drawingFingerprint(view.container)).not.toBe(dry);
+    const wet = laidColoursOf(view.container);
+    expect(wet).not.toEqual(dry);
     view.update(settled + 2000, 0, false);
-    expect(bodies()).toEqual(wet);
+    expect(laidColoursOf(view.container)).toEqual(wet);
   });
 
   test('under reduced motion every log lies landed from the start, with no glint', () => {
     const stroke = fixtureStroke('log', line(300, 0.3, 0.5));
-    const view = viewOf(stroke);
-    view.update(0, 0, true);
-    const pieces = view.container.children[0].children as Container[];
-    expect(pieces.every((piece) => piece.visible && piece.alpha === 1 && !piece.children[2].visible)).toBe(true);
+    const landed = (clock: number, reduced: boolean) => {
+      const view = viewOf(stroke);
+      view.update(clock, 0, reduced);
+      const mesh = motionMeshesUnder(view.container)[0];
+      return { positions: [...mesh.laid().aPosition], looks: mesh.laidLooks().map((look) => look.motion) };
+    };
+    const still = landed(0, true);
+    expect(still.looks.every((motion) => motion === 'still')).toBe(true);
+    expect(still).toEqual(landed(settled, true));
+    // Moving, the landed logs glint.
+    expect(landed(settled, false).looks).toContain('glint');
   });
 });
 
@@ -143,10 +148,14 @@ describe('driftwood', () => {
     const stroke = fixtureStroke('driftwood', line(400, 0.3, 0.5));
     const { pieces } = driftwoodModelOf(stroke);
     expect(new Set(pieces.map((p) => Math.sign(p.fromX))).size).toBe(1);
-    const view = viewOf(stroke);
-    view.update(settled, 0, false);
-    const bodies = view.container.children[1].children;
-    bodies.forEach((body, i) => expect([body.x, body.y, body.rotation]).toEqual([pieces[i].x, pieces[i].y, pieces[i].angle]));
+    const laid = (reduced: boolean) => {
+      const view = viewOf(stroke);
+      view.update(settled, 0, reduced);
+      return [...motionMeshesUnder(view.container)[0].laid().aPosition];
+    };
+    // Landed, each branch lies as it is shown grown under reduced motion; only their glints follow.
+    const still = laid(true);
+    expect(laid(false).slice(0, still.length)).toEqual(still);
   });
 });
 
@@ -170,15 +179,19 @@ describe('twigs', () => {
 
   test('pages of 32 twigs freeze once their twigs have settled; wet ground darkens them at once', () => {
     const stroke = fixtureStroke('twigs', line(1200, 0.2, 0.8));
+    const pages = Math.ceil(twigsModelOf(stroke).twigs.length / 32);
+    expect(pages).toBeGreaterThan(1);
     const view = viewOf(stroke, environmentOf(0, { x: 0, y: 0 }));
     view.update(settled, 0, false);
-    const pages = view.container.children[0].children;
-    expect(pages.length).toBeGreaterThan(1);
-    const clears = graphicsUnder(view.container.children[0] as Container).map((g) => vi.spyOn(g, 'clear'));
+    const dry = laidColoursOf(view.container);
+    // Each page is built in a drawing of its own, thrown away once built.
+    const builds = vi.spyOn(GraphicsContext.prototype, 'destroy');
     for (let clock = settled + 16; clock < settled + 500; clock += 16) view.update(clock, 0, false);
-    expect(clears.every((c) => c.mock.calls.length === 0)).toBe(true);
+    expect(builds).not.toHaveBeenCalled();
     view.environment!(environmentOf(1, { x: 0, y: 0 }));
     view.update(settled + 600, 0, false);
-    expect(clears.every((c) => c.mock.calls.length === 1)).toBe(true);
+    expect(builds).toHaveBeenCalledTimes(pages);
+    builds.mockRestore();
+    expect(laidColoursOf(view.container)).not.toEqual(dry);
   });
 });
