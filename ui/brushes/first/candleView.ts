@@ -169,7 +169,7 @@ export class CandleView extends LivingView {
     const grownAt = this.lastPointTime + grownAfter;
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(grownAt)) return;
-    const blown = this.laidWind.take(this.candles, (x, y) => this.laidWindAt(x, y));
+    const blown = this.laidWind.take(this.candles, (x, y) => this.laidFieldAt(x, y));
     // Candles grow on their clock under reduced motion too.
     if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
   }

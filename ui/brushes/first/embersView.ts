@@ -149,7 +149,7 @@ export class EmbersView extends LivingView {
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(grownAt)) return;
     this.trace.draw(this.stroke.points, this.age);
-    const blown = this.laidWind.take(this.embers, (x, y) => this.steppedWindAt(x, y));
+    const blown = this.laidWind.take(this.embers, (x, y) => this.laidWindAt(x, y));
     if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
   }
 

@@ -192,23 +192,23 @@ export abstract class LivingView implements BrushView {
   }
 
   /**
-   * Wind at a point for pieces laid with it into meshes (as a lean's field): the wind before its
-   * gusts where the environment gives it, which the program gusts, so the pieces are laid again
-   * only when the wind strokes change; else the wind read `windSteps` times a second of world
-   * time. Calm under reduced motion and before any environment.
+   * Wind at a point for pieces laid with it into meshes as a lean's field (`leaning`): the wind
+   * before its gusts where the environment gives it, which the program gusts, so the pieces are
+   * laid again only when the wind strokes change; else as `laidWindAt`, and the program does not
+   * gust it. Calm under reduced motion and before any environment.
    */
-  protected laidWindAt(x: number, y: number): { readonly x: number; readonly y: number } {
+  protected laidFieldAt(x: number, y: number): { readonly x: number; readonly y: number } {
     const environment = this.surroundings;
-    if (!environment?.windField || this.reducedMotion) return this.steppedWindAt(x, y);
+    if (!environment?.windField || this.reducedMotion) return this.laidWindAt(x, y);
     const wind = environment.windField(x, y);
     return Number.isFinite(wind.x) && Number.isFinite(wind.y) ? wind : calm;
   }
 
   /**
-   * Wind at a point, gusts and all, read `windSteps` times a second of world time: for pieces laid
-   * by it on the CPU, laid again at most that often rather than every frame.
+   * Wind at a point, gusts and all, for pieces laid by it on the CPU: read `windSteps` times a
+   * second of world time, so a gust lays them again at most that often rather than every frame.
    */
-  protected steppedWindAt(x: number, y: number): { readonly x: number; readonly y: number } {
+  protected laidWindAt(x: number, y: number): { readonly x: number; readonly y: number } {
     return this.windAt(x, y, Math.floor(this.worldSeconds * windSteps) / windSteps);
   }
 

@@ -184,7 +184,7 @@ export class BambooView extends LivingView {
     const changed = this.weather.takeAll(
       canes,
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     const still = this.reducedMotion;
     if (this.plants.due(!still && this.age < this.settledBy, changed, this.stroke.points.length, still)) this.lay();

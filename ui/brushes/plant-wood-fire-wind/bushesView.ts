@@ -188,7 +188,7 @@ export class BushesView extends LivingView {
     const changed = this.weather.takeAll(
       bushes,
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     const still = this.reducedMotion;
     if (still && this.standsStill(this.lastBorn + timing.settled) && !this.environmentChanged) return;

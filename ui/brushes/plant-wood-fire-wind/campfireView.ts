@@ -281,7 +281,7 @@ export class CampfireView extends LivingView {
     if (this.motionChanged || this.environmentChanged) this.laidGate.unsettle();
     const { flames, sparks } = this.model;
     for (let i = 0; i < flames.length; i++) {
-      const wind = this.laidWindAt(flames[i].x, flames[i].y).x;
+      const wind = this.laidFieldAt(flames[i].x, flames[i].y).x;
       if (wind !== this.laidWind[i]) {
         this.laidWind[i] = wind;
         this.laidGate.unsettle();

@@ -164,7 +164,7 @@ export class FernsView extends LivingView {
     const changed = this.weather.takeAll(
       fronds,
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     const still = this.reducedMotion;
     if (this.plants.due(!still && this.age < this.grownBy, changed, this.stroke.points.length, still)) this.lay();

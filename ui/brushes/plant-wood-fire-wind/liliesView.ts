@@ -265,7 +265,7 @@ export class LiliesView extends LivingView {
     const changed = this.weather.takeAll(
       lilies,
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     const still = this.reducedMotion;
     if (this.plants.due(!still && this.age < this.grownBy, changed, this.stroke.points.length, still)) this.lay();

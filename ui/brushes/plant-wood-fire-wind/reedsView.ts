@@ -170,7 +170,7 @@ export class ReedsView extends LivingView {
     const changed = this.weather.takeAll(
       clumps,
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     const still = this.reducedMotion;
     const settling = !still && this.age < this.settledBy;

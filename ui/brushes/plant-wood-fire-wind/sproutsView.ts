@@ -233,7 +233,7 @@ export class SproutsView extends LivingView {
     const changed = this.weather.takeAll(
       sprouts,
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     const growing = !still && this.age < this.grownBy;
     const matured = still ? 0 : maturedAge(this.age);
