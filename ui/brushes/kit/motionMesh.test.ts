@@ -109,6 +109,9 @@ describe('motion meshes', () => {
     ['a leap a quarter along, up three quarters of its height', { motion: 'leap' }, 0.75, [0.75, -1.5], 1],
     ['a sweep at its peak halfway along, a quarter turn in', { motion: 'sweep', power: 2 }, 1, [1.5, -1], 1],
     ['a sweep over before a quarter turn, at the end of its sweep', { motion: 'sweep', power: 5 }, 0, [3, -2], 1],
+    ['a drop halfway down a quarter turn in', { motion: 'drop', power: 2 }, 0.5, [1.5, -0.5], 1],
+    ['a drop over before a quarter turn, hidden', { motion: 'drop', power: 5 }, 0, [3, -2], 1],
+    ['a bob at its crest, aside by its second sine', { motion: 'bob', swing: [Math.PI / 6, 0, 1] }, 1, [3, -1], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -335,6 +338,9 @@ describe('settled views of motion meshes', () => {
     'jade',
     'onyx',
     'ruby',
+    'quartz',
+    'pumice',
+    'chalk',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );

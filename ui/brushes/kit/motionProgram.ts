@@ -35,6 +35,12 @@ import { GlProgram, Shader, UniformGroup } from 'pixi.js';
  *   0, push e: a brief flash once a turn, sweeping along `move` as it shows.
  * - `chord`: push u = power x (2f - 1), v √(1 - u²): a chord sweeping across an ellipse once a
  *   turn along `move`, from `power` of its radius before it to as far past, as long as it spans.
+ * - `bob`: v max(0, sin θ), push (sin θ, share x sin(rate x its time + phase)) by the look's `swing`
+ *   across the two axes of `move`: a piece bobbing up and down and drifting aside on waves of
+ *   their own (a stone afloat), its strength how high it stands.
+ * - `drop`: over the first 1/power of each turn (e = power x f running 0..1 there) v 1 - e, push
+ *   (e, e²), hidden for the rest: a piece let fall along `move`'s y (or thrown along its x) once a
+ *   turn, fading and, with a negative growth, spreading as it goes (a crumb, a puff of dust).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -58,6 +64,8 @@ export const motions = {
   leap: 16,
   sweep: 17,
   chord: 18,
+  bob: 19,
+  drop: 20,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -91,7 +99,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach; for `drop`, 1 / the share of a turn it falls. */
   readonly power?: number;
   /** `lick`'s flicker. */
   readonly flicker?: TongueFlicker;
@@ -116,7 +124,7 @@ export interface MotionLook {
   readonly hue?: { readonly turn: number; readonly turns: number; readonly pure: number };
   /**
    * A sway's second sine: rate (radians a second), phase, and its share of the first's push, so
-   * a piece swings by a sum of two waves.
+   * a piece swings by a sum of two waves; a bob's push along its second axis.
    */
   readonly swing?: readonly [number, number, number];
   /**
@@ -184,6 +192,11 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook) => 
     const u = power * (2 * fraction(t) - 1);
     return [Math.sqrt(Math.max(0, 1 - u * u)), u, u];
   },
+  bob: (t) => [Math.max(0, Math.sin(t)), Math.sin(t), 0],
+  drop: (t, power) => {
+    const e = power * fraction(t);
+    return e < 1 ? [1 - e, e, e * e] : [0, 1, 1];
+  },
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -230,7 +243,7 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean,
   if (look.motion === 'orbit') return [ax * Math.cos(theta) - by * Math.sin(theta), ax * Math.sin(theta) + by * Math.cos(theta)];
   const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look);
   const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
-  const [px, py] = [wx + swing, wy + swing];
+  const [px, py] = look.motion === 'bob' ? [wx, swingOf(look, seconds)] : [wx + swing, wy + swing];
   return [ax * px + bx * py, ay * px + by * py];
 }
 /** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
@@ -374,6 +387,13 @@ void main() {
     float u = aLook.w * (2.0 * f - 1.0);
     v = sqrt(max(0.0, 1.0 - u * u));
     push = vec2(u);
+  } else if (motion == 19) {
+    v = max(0.0, sine);
+    push = vec2(sine, aSwing.z * sin(aSwing.x * lived + aSwing.y));
+  } else if (motion == 20) {
+    float e = aLook.w * f;
+    v = e < 1.0 ? 1.0 - e : 0.0;
+    push = vec2(min(e, 1.0), min(e * e, 1.0));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
