@@ -341,6 +341,7 @@ describe('settled views of motion meshes', () => {
     'quartz',
     'pumice',
     'chalk',
+    'dust',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );
