@@ -342,6 +342,8 @@ describe('settled views of motion meshes', () => {
     'pumice',
     'chalk',
     'dust',
+    'cliff',
+    'hill',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );
