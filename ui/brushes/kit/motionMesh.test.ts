@@ -344,6 +344,7 @@ describe('settled views of motion meshes', () => {
     'dust',
     'cliff',
     'hill',
+    'mushrooms',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );
