@@ -1,8 +1,9 @@
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { ValuesGate } from '../kit/redrawGates';
-import { acrossPath, ringOf, ringOutline, steadyFade, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { acrossPath, ringOf, ringOutline, StoneView, type StonePiece, type StoneRule } from './stoneView';
 import { DrawnBody, type Drawing } from '../kit/drawnPieces';
+import { steadyFade } from '../kit/motionProgram';
 
 const most = 88;
 const dustPuffs = 4;

@@ -3,8 +3,8 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { discShape, ringShape, type MotionShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
-import { acrossPath, ringOf, ringOutline, steadyFade } from './stoneView';
+import { steadyFade, type MotionLook } from '../kit/motionProgram';
+import { acrossPath, ringOf, ringOutline } from './stoneView';
 import { shapesDrawnBy, type BuiltShape, type Drawing } from '../kit/drawnPieces';
 
 const most = 69;

@@ -10,7 +10,7 @@ import { ValuesGate } from '../kit/redrawGates';
 import { layCapsule, type Segment } from '../kit/capsules';
 import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import { discShape, type MotionMesh } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
+import { steadyFade, type MotionLook } from '../kit/motionProgram';
 import { roundCrossShape } from '../mineral/mineralKit';
 import { SparklePool } from '../mineral/sparklePool';
 import { clearDrawn } from './plantParts';
@@ -101,12 +101,6 @@ export interface StoneGlow {
   readonly colour: number;
   readonly look: MotionLook;
 }
-
-/** A gain so small that the fade of a steady piece, gain x (strength - bias), is its bias's share alone. */
-const steadyGain = 1e-4;
-
-/** A fade that stands at `alpha` whatever the strength 0..1, for a piece the strength only shows or sizes. */
-export const steadyFade = (alpha: number) => ({ gain: steadyGain, bias: -alpha / steadyGain });
 
 /** A round-capped blade from its foot (a) to its tip (b), the tip swaying `reach` px across x by sin(`rate` t + `phase`). */
 export interface StoneBlade extends Segment {

@@ -3,6 +3,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { discShape, type MotionShape } from '../kit/motionMesh';
+import { steadyFade } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
 import { GroundView, layTuft, skylineSamples, traceLine } from './groundKit';
 
@@ -305,7 +306,7 @@ export class CliffView extends GroundView<Cliff> {
       const foot = c.y + c.h;
       const turn = { rate, bornAt, from: 0, sizeBase: 0, motion: 'drop' } as const;
       const fall = { ...turn, phase: rate * stone.phase, power: stone.period / fallTiming.fall };
-      mesh.add(c.x, start, colour, 1, { ...fall, axes: [fallTiming.drift, 0, 0, foot - start], gain: 1e-4, bias: -1e4 }, stone.r);
+      mesh.add(c.x, start, colour, 1, { ...fall, axes: [fallTiming.drift, 0, 0, foot - start], ...steadyFade(1) }, stone.r);
       const roll = { ...turn, phase: rate * (stone.phase - fallTiming.fall), power: stone.period / fallTiming.roll };
       mesh.add(c.x + fallTiming.drift, foot - stone.r, colour, 1, { ...roll, axes: [fallTiming.rollOn, -rollHop, 0, rollHop] }, stone.r);
       const dust = { ...roll, gain: landingDust.alpha, sizeBase: landingDust.largest, sizeGrowth: 3 - landingDust.largest };

@@ -345,6 +345,7 @@ describe('settled views of motion meshes', () => {
     'cliff',
     'hill',
     'mushrooms',
+    'ridge',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );

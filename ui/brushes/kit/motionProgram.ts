@@ -139,6 +139,12 @@ export interface MotionLook {
   readonly turn?: { readonly by: number; readonly rate: number; readonly phase: number };
 }
 
+/** A gain so small that a fade of gain x (strength - bias) is its bias's share alone. */
+const steadyGain = 1e-4;
+
+/** A fade that stands at `alpha` whatever the strength 0..1: for a piece the strength only shows, sizes or moves. */
+export const steadyFade = (alpha: number) => ({ gain: steadyGain, bias: -alpha / steadyGain });
+
 /** The strength a piece stands at while time stands still. */
 export const stillStrength = (look: MotionLook) => look.still ?? (look.motion === 'still' ? 1 : 0);
 
