@@ -346,6 +346,7 @@ describe('settled views of motion meshes', () => {
     'hill',
     'mushrooms',
     'ridge',
+    'bark',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );
