@@ -149,8 +149,8 @@ const glintCross = crossShape([0, Math.PI / 2], glint.width);
  * drawn once, laid as it fades in and drifted in the kit's program, which flashes the snow glints.
  */
 export class RidgeView extends GroundView<Ridge> {
-  private readonly mist = this.container.addChild(this.motionMesh());
-  private readonly glints = this.container.addChild(this.motionMesh(glintCross));
+  /** The mist banks, and above them the glints. */
+  private readonly overlay = this.container.addChild(this.motionMesh());
   /** Each mist bank's ellipses, drawn once a model about its place. */
   private mistShapes: BuiltShape[][] = [];
   /** The front range's peaks that glint. */
@@ -272,15 +272,16 @@ export class RidgeView extends GroundView<Ridge> {
     // Mist fades in and peaks rise for a while after the last column: laid each frame till then.
     const settling = !this.reducedMotion && this.age < this.risenAge + mistLook.fadeIn;
     if (!this.laid.changed(shown, settling ? this.age : -1, this.reducedMotion, front.crest.length)) return;
+    this.overlay.begin();
     this.layMist(shown);
     this.layGlints(shown);
+    this.overlay.end();
   }
 
   /** Lays the mist banks that have begun to fade in, each drifting to and fro across x; at its first place while time stands still. */
   private layMist(shown: boolean): void {
     const { front, mist } = this.model;
-    const mesh = this.mist;
-    mesh.begin();
+    const mesh = this.overlay;
     mist.forEach((bank, i) => {
       const c = front.crest[bank.col];
       const fade = this.reducedMotion ? 1 : clamp((this.age - c.bornAt - riseMs) / mistLook.fadeIn);
@@ -291,14 +292,12 @@ export class RidgeView extends GroundView<Ridge> {
       const x = bank.x + (this.reducedMotion ? bank.reach * Math.sin(bank.phase) : 0);
       layShapes(mesh, this.mistShapes[i], look, new Matrix(1, 0, 0, 1, x, bank.y), fade);
     });
-    mesh.end();
   }
 
   /** Lays a glint on each snowy peak, flashing once every 7 to 12 seconds; none while time stands still. */
   private layGlints(shown: boolean): void {
     const { front } = this.model;
-    const mesh = this.glints;
-    mesh.begin();
+    const mesh = this.overlay;
     this.snowy.forEach((peak, k) => {
       if (!shown || this.reducedMotion) return;
       const period = 7 + 2.5 * (k % 3);
@@ -313,8 +312,7 @@ export class RidgeView extends GroundView<Ridge> {
         sizeGrowth: glint.reach,
         ...steadyFade(glint.alpha),
       };
-      mesh.add(crest.x, y, 0xffffff, 1, look);
+      mesh.addShaped(glintCross, crest.x, y, 0xffffff, 1, look);
     });
-    mesh.end();
   }
 }
