@@ -1,9 +1,10 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
-import { LineMesh } from '../kit/lineMesh';
+import { DrawnBody, layDrawn, stillLook } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
 import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
 
@@ -137,16 +138,23 @@ function band(slices: readonly Slice[], grown: readonly number[], from: number, 
   return [...outward, ...pairs];
 }
 
-/** The beetle about its middle, heading along +x: its legs, lines that twitch, under its body, antennae, head and sheen painted once. */
-class Beetle extends Container {
-  readonly legs = this.addChild(new LineMesh(6, 2, { width: 0.6, colour: colours.legs }));
-  private readonly leg = new Float64Array(4);
-  private body: Graphics | null = null;
-
-  /** Paints the body on first need: a strip too short for a beetle draws none. */
-  paint(): void {
-    if (this.body) return;
-    const body = (this.body = this.addChild(new Graphics()));
+/** The beetle about its middle, heading along +x: its body, and under it its legs, which twitch in the kit's program. */
+function layBeetle(mesh: MotionMesh): void {
+  mesh.begin();
+  const twitch = { motion: 'sway', rate: 1000 / beetleRule.legTwitch, still: 1 } as const;
+  for (let k = 0; k < 6; k++) {
+    const side = k % 2 === 0 ? -1 : 1;
+    const along = (Math.floor(k / 2) - 1) * 1.3;
+    // The foot swings 0.7 x 0.4 px to and fro along the body, the root half as far.
+    const swing = side * (k % 4 === 0 ? 1 : -1) * 0.7 * 0.4;
+    const [x0, y0, x1, y1] = [along * 0.5, 0, along, side * 2.6];
+    const length = Math.hypot(x1 - x0, y1 - y0);
+    const nx = (-(y1 - y0) / length) * 0.3;
+    const ny = ((x1 - x0) / length) * 0.3;
+    const points = [x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny];
+    mesh.addTriangles(points, [0, 1, 2, 0, 2, 3], colours.legs, 1, { ...twitch, move: [swing, 0] }, [0.5, 1, 1, 0.5]);
+  }
+  layDrawn(mesh, stillLook, (body) => {
     body.moveTo(2.2, -0.5).lineTo(3.8, -1.6);
     body.moveTo(2.2, 0.5).lineTo(3.8, 1.6);
     body.stroke({ color: colours.legs, width: 0.6 });
@@ -158,37 +166,31 @@ class Beetle extends Container {
     body.poly(outline).fill({ color: colours.beetle });
     body.circle(2.3, 0, 0.9).fill({ color: colours.beetle });
     body.circle(-0.4, -0.5, 0.6).fill({ color: colours.sheen, alpha: 0.7 });
-  }
-
-  /** Lays the legs at a twitch. */
-  twitch(twitch: number): void {
-    const leg = this.leg;
-    for (let k = 0; k < 6; k++) {
-      const side = k % 2 === 0 ? -1 : 1;
-      const along = (Math.floor(k / 2) - 1) * 1.3 + side * twitch * (k % 4 === 0 ? 1 : -1) * 0.4;
-      leg[0] = along * 0.5;
-      leg[1] = 0;
-      leg[2] = along;
-      leg[3] = side * 2.6;
-      this.legs.lay(k, leg);
-    }
-  }
+  });
+  mesh.end();
 }
 
 /** A strip of tree bark laid along the stroke, with furrows, cracks, lichen, peeling flakes and a crawling beetle. */
 export class BarkView extends LivingView {
   private model: BarkModel | null = null;
   private wet: number[] = [];
-  private readonly strip = new Graphics();
-  private readonly beetle = new Beetle();
+  private readonly stripBody = new DrawnBody(this.motionMesh());
+  private readonly strip = this.stripBody.drawing;
+  /** The beetle, laid once on first need and moved along the strip by its transform. */
+  private readonly beetle = new Container();
+  private readonly beetleMesh = this.beetle.addChild(this.motionMesh());
   private readonly drawn = new ValuesGate();
   private rebuilds = 0;
   private environments = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.strip, this.beetle);
-    this.stillLayers.add(this.strip);
+    this.container.addChild(this.stripBody.mesh, this.beetle);
+  }
+
+  override destroy(): void {
+    this.stripBody.destroy();
+    super.destroy();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -225,8 +227,13 @@ export class BarkView extends LivingView {
   }
 
   private paintStrip(model: BarkModel): void {
+    this.strip.clear();
+    this.drawStrip(model);
+    this.stripBody.lay();
+  }
+
+  private drawStrip(model: BarkModel): void {
     const g = this.strip;
-    g.clear();
     const count = this.reducedMotion ? model.slices.length : model.slices.filter((s) => this.age >= s.bornAt).length;
     const slices = model.slices.slice(0, count);
     if (slices.length === 0) return;
@@ -329,10 +336,9 @@ export class BarkView extends LivingView {
     const ay = a.y + a.ny * ra;
     const bx = b.x + b.nx * rb;
     const by = b.y + b.ny * rb;
-    this.beetle.paint();
+    if (this.beetleMesh.count === 0) layBeetle(this.beetleMesh);
     this.beetle.position.set(ax + (bx - ax) * f, ay + (by - ay) * f);
     this.beetle.rotation = Math.atan2(by - ay, bx - ax) + (back ? Math.PI : 0);
-    this.beetle.twitch(0.7 * Math.sin(this.age / beetleRule.legTwitch));
     return true;
   }
 }

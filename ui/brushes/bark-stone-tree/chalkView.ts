@@ -1,10 +1,9 @@
-import { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { ValuesGate } from '../kit/redrawGates';
-import { cycle } from '../kit/timing';
 import { acrossPath, ringOf, ringOutline, StoneView, type StonePiece, type StoneRule } from './stoneView';
-import type { Drawing } from '../kit/drawnPieces';
+import { DrawnBody, type Drawing } from '../kit/drawnPieces';
+import { steadyFade } from '../kit/motionProgram';
 
 const most = 88;
 const dustPuffs = 4;
@@ -118,44 +117,70 @@ const rule: StoneRule<ChalkLump> = {
     paintLump(g, l, easeOutCubic(clamp(arrival)), w);
   },
   // A crumb falling from the lump's side, then four puffs of dust spreading and fading.
-  lifePieces: {
-    count: (l) => (l.crumb === 0 ? 0 : 1 + dustPuffs),
-    paint(g, l, k) {
-      if (k === 0) g.circle(0, 0, 0.9).fill({ color: tones[l.tone] });
-      else g.circle(0, 0, largestPuff).fill({ color: colours.dust, alpha: 0.45 });
-    },
-    place(g, l, k, _w, { t }) {
-      const u = cycle(t + l.phase, l.crumb);
-      const sideX = l.x + 0.8 * l.r;
-      const sideY = l.y - 0.2 * l.r;
-      if (k === 0) {
-        g.visible = u < timing.fall;
-        const e = u / timing.fall;
-        if (g.visible) g.position.set(sideX + 0.3 * l.r * e, sideY + 0.6 * l.r * e * e);
-        return;
-      }
-      g.visible = u >= timing.fall && u < timing.fall + timing.puff;
-      if (!g.visible) return;
-      const e = (u - timing.fall) / timing.puff;
-      const j = k - 1;
-      g.position.set(sideX + 0.3 * l.r + (j - 1.5) * 2.5 * e, sideY + 0.6 * l.r - 6 * e * (0.6 + 0.2 * j));
-      g.scale.set((1 + 2 * e) / largestPuff);
-      g.alpha = 1 - e;
-    },
+  glows(l) {
+    if (l.crumb === 0) return [];
+    const rate = (2 * Math.PI) / l.crumb;
+    const sideX = l.x + 0.8 * l.r;
+    const sideY = l.y - 0.2 * l.r;
+    const crumb = {
+      x: sideX,
+      y: sideY,
+      rx: 0.9,
+      ry: 0.9,
+      colour: tones[l.tone],
+      look: {
+        motion: 'drop',
+        rate,
+        phase: rate * l.phase,
+        power: l.crumb / timing.fall,
+        axes: [0.3 * l.r, 0, 0, 0.6 * l.r],
+        from: 0,
+        ...steadyFade(1),
+      },
+    } as const;
+    const puffs = Array.from(
+      { length: dustPuffs },
+      (_, j) =>
+        ({
+          x: sideX + 0.3 * l.r,
+          y: sideY + 0.6 * l.r,
+          rx: 0,
+          ry: 0,
+          colour: colours.dust,
+          look: {
+            motion: 'drop',
+            rate,
+            phase: rate * (l.phase - timing.fall),
+            power: l.crumb / timing.puff,
+            axes: [(j - 1.5) * 2.5, -6 * (0.6 + 0.2 * j), 0, 0],
+            from: 0,
+            gain: 0.45,
+            // Spreading from 1 px to its largest as it fades.
+            sizeBase: largestPuff,
+            sizeGrowth: 1 - largestPuff,
+          },
+        }) as const,
+    );
+    return [crumb, ...puffs];
   },
 };
 
 /** A chalk smear along the stroke with crumbly lumps that shed crumbs into puffs of dust. */
 export class ChalkView extends StoneView<ChalkLump> {
-  private readonly smear = new Graphics();
+  private readonly smearBody = new DrawnBody(this.motionMesh());
+  private readonly smear = this.smearBody.drawing;
   private smearSamples: SmearSample[] = [];
   private readonly smearDrawn = new ValuesGate();
   private smearBuilds = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, rule);
-    this.container.addChildAt(this.smear, 0);
-    this.stillLayers.add(this.smear);
+    this.container.addChildAt(this.smearBody.mesh, 0);
+  }
+
+  override destroy(): void {
+    this.smearBody.destroy();
+    super.destroy();
   }
 
   protected override rebuild(): void {
@@ -171,7 +196,7 @@ export class ChalkView extends StoneView<ChalkLump> {
     if (!this.smearDrawn.changed(count, this.smearBuilds)) return;
     const reached = this.reducedMotion ? this.smearSamples : this.smearSamples.filter((s) => this.age >= s.bornAt);
     this.smear.clear();
-    if (reached.length === 0) return;
+    if (reached.length === 0) return this.smearBody.lay();
     const mean = reached.reduce((sum, s) => sum + s.width, 0) / reached.length;
     const path =
       reached.length === 1 ? [reached[0].x - 0.5, reached[0].y, reached[0].x + 0.5, reached[0].y] : reached.flatMap((s) => [s.x, s.y]);
@@ -181,5 +206,6 @@ export class ChalkView extends StoneView<ChalkLump> {
       const side = k % 2 === 0 ? -1 : 1;
       this.smear.circle(s.x + side * 0.3 * s.width, s.y + side * 0.55 * s.width, 0.7).fill({ color: colours.smear, alpha: 0.5 });
     });
+    this.smearBody.lay();
   }
 }

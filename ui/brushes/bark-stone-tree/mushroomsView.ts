@@ -1,11 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { destroyOwned } from '../kit/destroyOwned';
+import { DrawnBody, shapesDrawnBy, type Drawing } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
-import { cycle } from '../kit/timing';
 import { clearDrawn, offsetAcross } from './plantParts';
 
 const most = 90;
@@ -151,7 +151,7 @@ export function mushroomsModelOf(stroke: { readonly seed: number; readonly point
 }
 
 /** Paints a mushroom at growth g (1 grown) on ground of wetness w. */
-export function drawMushroom(g: Graphics, m: Mushroom, grown: number, w: number): void {
+export function drawMushroom(g: Drawing, m: Mushroom, grown: number, w: number): void {
   const [capColour, capLight, dark, stemColour] = palettes[m.kind];
   const cap = mixColour(capColour, colours.wet, 0.15 * w);
   const shape = shapes[m.kind];
@@ -232,29 +232,37 @@ export function drawMushroom(g: Graphics, m: Mushroom, grown: number, w: number)
   }
 }
 
-/** A spore piece: a faint white halo round a dot of the cap's light colour, faded as a whole. */
-function paintSpore(g: Graphics, light: number): void {
-  g.circle(0, 0, 1.6).fill({ color: 0xffffff, alpha: 0.2 });
-  g.circle(0, 0, 0.8).fill({ color: light });
-}
+/** A spore: a faint white halo round a dot of the cap's light colour. */
+const sporeShapes = (light: number) =>
+  shapesDrawnBy((g) => g.circle(0, 0, 1.6).fill({ color: 0xffffff, alpha: 0.2 }).circle(0, 0, 0.8).fill({ color: light }));
+/**
+ * The lever a spore's wobble swings on: its dot laid this far below its place and swung back up,
+ * a small swing of the lever moving the dot across by the lever's length times the swing.
+ */
+const wobbleLever = 120;
 
 /** Mushrooms of five kinds that pop up in small clusters and now and then puff spores. */
 export class MushroomsView extends LivingView {
   private model: { mushrooms: Mushroom[]; phase: number } = { mushrooms: [], phase: 0 };
   private wet: number[] = [];
-  private readonly grown = new Graphics();
+  private readonly grownBody = new DrawnBody(this.motionMesh());
+  private readonly grown = this.grownBody.drawing;
   private readonly growing = new Graphics();
-  /** Per mushroom that puffs, its seven spores, painted once and placed each frame. */
-  private readonly spores = new Container();
-  private puffs: (Container | null)[] = [];
+  /** The spores of the mushrooms that puff, laid once each has begun to; the kit's program puffs them. */
+  private readonly spores = this.motionMesh();
   private readonly grownGate = new ValuesGate();
+  private readonly sporesGate = new ValuesGate();
   private rebuilds = 0;
   private environments = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.grown, this.growing, this.spores);
-    this.stillLayers.add(this.grown);
+    this.container.addChild(this.grownBody.mesh, this.growing, this.spores);
+  }
+
+  override destroy(): void {
+    this.grownBody.destroy();
+    super.destroy();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -267,14 +275,6 @@ export class MushroomsView extends LivingView {
     this.model = mushroomsModelOf(this.stroke);
     this.rebuilds++;
     this.measure();
-    for (const set of this.puffs) if (set) destroyOwned(set);
-    this.puffs = this.model.mushrooms.map((m) => {
-      if (m.period <= 0) return null;
-      const set = this.spores.addChild(new Container());
-      for (let k = 0; k < spores.count; k++) paintSpore(set.addChild(new Graphics()), palettes[m.kind][1]);
-      set.visible = false;
-      return set;
-    });
   }
 
   private measure(): void {
@@ -283,6 +283,11 @@ export class MushroomsView extends LivingView {
 
   private growthOf(m: Mushroom): number {
     return this.reducedMotion ? 1 : clamp((this.age - m.bornAt) / m.growMs);
+  }
+
+  /** Seconds of the view's age at which a mushroom first puffs. */
+  private puffsFrom(m: Mushroom): number {
+    return (m.bornAt + m.growMs + spores.after) / 1000;
   }
 
   protected draw(): void {
@@ -296,33 +301,53 @@ export class MushroomsView extends LivingView {
       mushrooms.forEach((m, i) => {
         if (this.growthOf(m) >= 1) drawMushroom(this.grown, m, 1, this.wet[i]);
       });
+      this.grownBody.lay();
     }
     clearDrawn(this.growing);
     for (let i = 0; i < mushrooms.length; i++) {
       const m = mushrooms[i];
       const grown = this.growthOf(m);
       if (!this.reducedMotion && grown > 0 && grown < 1) drawMushroom(this.growing, m, grown, this.wet[i]);
-      const set = this.puffs[i];
-      if (set) set.visible = !this.reducedMotion && grown >= 1 && this.puff(m, set);
     }
+    const seconds = this.age / 1000;
+    let puffing = 0;
+    if (!this.reducedMotion) for (const m of mushrooms) if (m.period > 0 && seconds >= this.puffsFrom(m)) puffing++;
+    if (this.sporesGate.changed(puffing, this.rebuilds)) this.laySpores();
   }
 
-  /** Seven spores rising from the cap for three seconds of every period; false between puffs. */
-  private puff(m: Mushroom, set: Container): boolean {
-    const since = (this.age - m.bornAt - m.growMs - spores.after) / 1000;
-    if (since < 0) return false;
-    const u = cycle(since, m.period);
-    if (u >= spores.puff) return false;
-    const q = u / spores.puff;
-    const capTop = m.y - m.height - m.capH;
-    for (let k = 0; k < spores.count; k++) {
-      const spore = set.children[k];
-      spore.alpha = Math.sin(Math.PI * q) * 0.75 * (1 - 0.06 * k);
-      spore.position.set(
-        m.x + 0.35 * m.lean * m.height + 9 * Math.sin(2.3 * k + m.phase) * q + 3 * Math.sin(5 * q + k),
-        capTop - (16 + 3.5 * k) * q,
-      );
+  /**
+   * Lays the spores of the mushrooms that have begun to puff: seven rise from the cap for three
+   * seconds of every period, fanning out, wobbling and fading in and out.
+   */
+  private laySpores(): void {
+    const mesh = this.spores;
+    const seconds = this.age / 1000;
+    mesh.begin();
+    for (const m of this.model.mushrooms) {
+      const bornAt = this.puffsFrom(m);
+      if (this.reducedMotion || m.period <= 0 || seconds < bornAt) continue;
+      const shapes = sporeShapes(palettes[m.kind][1]);
+      const x = m.x + 0.35 * m.lean * m.height;
+      const capTop = m.y - m.height - m.capH;
+      for (let k = 0; k < spores.count; k++) {
+        const look: MotionLook = {
+          motion: 'sweep',
+          rate: (2 * Math.PI) / m.period,
+          bornAt,
+          power: m.period / spores.puff,
+          gain: 0.75 * (1 - 0.06 * k),
+          from: 0,
+          axes: [9 * Math.sin(2.3 * k + m.phase), -(16 + 3.5 * k), 0, 0],
+          // 3 px across on a wave of 5 radians a puff.
+          turn: { by: 3 / wobbleLever, rate: 5 / spores.puff, phase: k },
+        };
+        for (const shape of shapes) {
+          const offsets = shape.points.map((v, j) => (j % 2 === 0 ? v : v - wobbleLever));
+          const points = offsets.map((v, j) => v + (j % 2 === 0 ? x : capTop + wobbleLever));
+          mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha, look, undefined, offsets);
+        }
+      }
     }
-    return true;
+    mesh.end();
   }
 }

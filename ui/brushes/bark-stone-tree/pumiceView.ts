@@ -1,13 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { RingPool } from '../kit/ringPool';
-import { cycle } from '../kit/timing';
+import { discShape, ringShape, type MotionShape } from '../kit/motionMesh';
+import { steadyFade, type MotionLook } from '../kit/motionProgram';
 import { acrossPath, ringOf, ringOutline } from './stoneView';
-import type { Drawing } from '../kit/drawnPieces';
+import { shapesDrawnBy, type BuiltShape, type Drawing } from '../kit/drawnPieces';
 
 const most = 69;
 const timing = { rise: 420, after: 25, second: 130, tapSmall: [140, 240] };
@@ -103,11 +101,31 @@ function paintPumice(g: Drawing, p: PumicePiece, w: number): void {
   }
 }
 
-/** One pumice stone: its shadow on the ground and its body, each painted once and then moved. */
-class PumiceObject extends Container {
-  readonly body = new Graphics();
-  readonly shadow = new Graphics();
-  painted = '';
+/** A shadow's ellipse: the motion's size gives its width, a third of it its height. */
+const shadowShape: MotionShape = (() => {
+  const disc = discShape(32, true);
+  return { ...disc, scaled: disc.scaled.map((v, k) => (k % 2 === 1 ? 0.32 * v : v)) };
+})();
+const ripple = ringShape(ringPoints, 0.35);
+
+/**
+ * How a stone of `p` on ground of wetness `w` moves: it bobs up and down once a `bob` seconds,
+ * drifts aside on a slower wave and rocks about its centre; its strength is how high it stands.
+ */
+function bobOf(p: PumicePiece, w: number, lift: number): MotionLook {
+  return {
+    motion: 'afloat',
+    rate: (2 * Math.PI) / p.bob,
+    phase: p.phase,
+    swing: [0.5, p.phase, 1],
+    axes: [0, -lift * (0.9 + 2.6 * w), 1.5 * w, 0],
+  };
+}
+
+/** A pumice stone's shapes, painted about its centre once a painting. */
+interface PaintedStone {
+  readonly key: string;
+  readonly shapes: readonly BuiltShape[];
 }
 
 /** Porous pumice stones that float up into place and bob, rocking visibly on wet ground. */
@@ -115,99 +133,118 @@ export class PumiceView extends LivingView {
   private model: { pieces: PumicePiece[]; phase: number } = { pieces: [], phase: 0 };
   private wet: number[] = [];
   private environments = 0;
-  private readonly shadows = new Container();
-  private readonly rings = new Container();
-  private readonly ripples = new RingPool(this.rings, ringPoints, 0.35, { width: 0.8, colour: colours.ripple });
-  /** Set when the stones may need painting anew: after a rebuild or a new environment. */
-  private unpainted = true;
-  private readonly stones = new Container();
-  private readonly objects = new PieceObjects(this.stones, () => {
-    const object = new PumiceObject();
-    this.shadows.addChild(object.shadow);
-    object.addChild(object.body);
-    return object;
-  });
+  /** The stones in the order they are laid (nearest last), with their shapes. */
+  private order: number[] = [];
+  private painted: PaintedStone[] = [];
+  private readonly shadows = this.motionMesh(shadowShape);
+  private readonly ripples = this.motionMesh(ripple);
+  private readonly stones = this.motionMesh();
+  /** Stones risen at the last layout, and whether a painting changed since. */
+  private risen = -1;
+  private unlaid = true;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.stones.sortableChildren = true;
-    this.container.addChild(this.shadows, this.rings, this.stones);
+    this.container.addChild(this.shadows, this.ripples, this.stones);
+    this.stones.relay = () => this.lay();
   }
 
   environment(environment: BrushEnvironment): void {
     this.receive(environment);
     this.environments++;
     this.measure();
-    this.unpainted = true;
   }
 
   protected rebuild(): void {
     this.model = pumiceModelOf(this.stroke);
     this.measure();
-    this.unpainted = true;
-    this.objects.grow(this.model.pieces.length);
-    // A shadow belongs to its stone: those of dropped stones go with them.
-    for (const shadow of [...this.shadows.children])
-      if (!this.objects.all.some((o) => (o as PumiceObject).shadow === shadow)) shadow.destroy();
+    const { pieces } = this.model;
+    this.order = pieces.map((_, i) => i).sort((a, b) => pieces[a].y - pieces[b].y || a - b);
   }
 
   private measure(): void {
     this.wet = this.model.pieces.map((p) => clamp(this.moistureAt(p.x, p.y)));
+    this.unlaid = true;
   }
 
-  /** Paints the stones whose drawing changed since they were painted. */
-  private paint(): void {
-    const { pieces } = this.model;
-    for (let i = 0; i < pieces.length; i++) {
-      const p = pieces[i];
-      const object = this.objects.all[i] as PumiceObject;
-      const key = `${p.r} ${p.ring[0]} ${p.holes.length} ${p.tone} ${this.environments}`;
-      if (object.painted === key) continue;
-      object.painted = key;
-      object.body.clear();
-      object.shadow.clear();
-      paintPumice(object.body, p, this.wet[i]);
-      object.shadow.ellipse(0, 0, p.r, 0.32 * p.r).fill({ color: colours.shadow, alpha: 0.16 });
-    }
+  /** The shapes of stone `i`, painted anew where its drawing changed. */
+  private shapesOf(i: number): readonly BuiltShape[] {
+    const p = this.model.pieces[i];
+    const key = `${p.r} ${p.ring[0]} ${p.holes.length} ${p.tone} ${this.environments}`;
+    if (this.painted[i]?.key !== key) this.painted[i] = { key, shapes: shapesDrawnBy((g) => paintPumice(g, p, this.wet[i])) };
+    return this.painted[i].shapes;
   }
 
   protected draw(): void {
     // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
     this.settled = this.reducedMotion;
-    const t = this.ambient;
-    if (this.unpainted) this.paint();
-    this.unpainted = false;
     const { pieces } = this.model;
-    const ripples = this.ripples;
+    let risen = 0;
+    for (const p of pieces) if (this.reducedMotion || this.age >= p.bornAt + timing.rise) risen++;
+    // Stones still rising are laid each frame; once all have risen the layout stands.
+    if (!this.unlaid && risen === this.risen && risen === pieces.length) return;
+    this.risen = risen;
+    this.unlaid = false;
+    this.lay();
+  }
+
+  /** Lays every stone that has begun to rise, its shadow and its ripples, as they stand now. */
+  private lay(): void {
+    const { pieces } = this.model;
+    const { shadows, ripples, stones } = this;
+    shadows.begin();
     ripples.begin();
-    for (let i = 0; i < pieces.length; i++) {
+    stones.begin();
+    for (const i of this.order) {
       const p = pieces[i];
-      const object = this.objects.all[i] as PumiceObject;
       const w = this.wet[i];
       const g = this.reducedMotion ? 1 : clamp((this.age - p.bornAt) / timing.rise);
-      object.visible = object.shadow.visible = g > 0;
       if (g <= 0) continue;
-      const still = this.reducedMotion;
-      const lift = still ? 0 : Math.sin((2 * Math.PI * t) / p.bob + p.phase) * (0.9 + 2.6 * w);
-      const drift = still ? 0 : 1.5 * w * Math.sin(0.5 * t + p.phase);
-      const rock = still ? 0 : (0.05 + 0.06 * w) * Math.sin((2 * Math.PI * t) / (1.4 * p.bob) + 2 * p.phase);
       const scale = 0.55 + 0.45 * easeOutBack(g, 1.2);
-      object.position.set(p.x + drift, p.y + 8 * (1 - g) - lift);
-      object.zIndex = p.y;
-      object.rotation = p.tilt + rock;
-      object.scale.set(scale);
-      object.alpha = clamp(4 * g);
-      object.shadow.position.set(p.x + 0.15 * p.r + drift, p.y + 0.6 * p.r);
-      object.shadow.scale.set(scale * (1 - 0.06 * Math.max(0, lift)));
-      object.shadow.alpha = object.alpha;
-      if (!still && w > floating.rippleFrom && g >= 1) {
-        const e = cycle(t / p.bob + p.phase / (2 * Math.PI), 1);
-        for (let ring = 0; ring < 2; ring++) {
-          const k = ring === 0 ? e : cycle(e + 0.5, 1);
-          ripples.ring(p.x, p.y + 0.5 * p.r, p.r * (1 + 1.5 * k), colours.ripple, 0.35 * (1 - k));
+      const alpha = clamp(4 * g);
+      const bob = bobOf(p, w, 1);
+      // The shadow drifts with its stone and shrinks a little as the stone rises.
+      const lift = 0.9 + 2.6 * w;
+      const shadowLook = { ...bobOf(p, w, 0), ...steadyFade(0.16 * alpha), sizeBase: p.r * scale, sizeGrowth: -0.06 * lift * p.r * scale };
+      shadows.add(p.x + 0.15 * p.r, p.y + 0.6 * p.r, colours.shadow, 1, shadowLook);
+      this.layStone(p, this.shapesOf(i), scale, alpha, { ...bob, ...steadyFade(1), turn: rockOf(p, w) }, 8 * (1 - g));
+      if (w > floating.rippleFrom && g >= 1)
+        for (const half of [0, Math.PI]) {
+          const look = {
+            motion: 'wake',
+            rate: bob.rate,
+            phase: p.phase + half,
+            gain: 0.35,
+            from: 0,
+            sizeBase: p.r,
+            sizeGrowth: 1.5 * p.r,
+          } as const;
+          ripples.add(p.x, p.y + 0.5 * p.r, colours.ripple, 1, look, 0.4);
         }
-      }
     }
+    shadows.end();
     ripples.end();
+    stones.end();
+  }
+
+  /** Lays a stone's shapes turned by its tilt and scaled about its centre, `sunk` px below its place. */
+  private layStone(p: PumicePiece, shapes: readonly BuiltShape[], scale: number, alpha: number, look: MotionLook, sunk: number): void {
+    const cos = Math.cos(p.tilt) * scale;
+    const sin = Math.sin(p.tilt) * scale;
+    for (const shape of shapes) {
+      const q = shape.points;
+      const offsets = new Array<number>(q.length);
+      const points = new Array<number>(q.length);
+      for (let k = 0; k < q.length; k += 2) {
+        offsets[k] = cos * q[k] - sin * q[k + 1];
+        offsets[k + 1] = sin * q[k] + cos * q[k + 1];
+        points[k] = p.x + offsets[k];
+        points[k + 1] = p.y + sunk + offsets[k + 1];
+      }
+      this.stones.addTriangles(points, shape.triangles, shape.colour, shape.alpha * alpha, look, undefined, offsets);
+    }
   }
 }
+
+/** A stone's rocking about its centre, more on wet ground. */
+const rockOf = (p: PumicePiece, w: number) => ({ by: 0.05 + 0.06 * w, rate: (2 * Math.PI) / (1.4 * p.bob), phase: 2 * p.phase });

@@ -1,8 +1,6 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
-import { paintRoundStone, ringOf, sparkle, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { paintRoundStone, ringOf, StoneView, type StonePiece, type StoneRule } from './stoneView';
 import type { Drawing } from '../kit/drawnPieces';
 
 const most = 124;
@@ -198,27 +196,19 @@ const rule: StoneRule<Crystal | Lump> = {
     }
     paintCrystal(g, piece, arrival, w);
   },
-  lifeWhenStill: true,
-  // A crystal's glow pulses through its alpha; its sparkle, seldom shown, is drawn when it is.
-  lifePieces: {
-    count: (c) => (c.kind === 'lump' ? 0 : 1),
-    paint(g, c) {
-      if (c.kind === 'lump') return;
-      const [mx, my] = crystalFrame(c, c.length, c.width)(0.5, 0);
-      g.ellipse(mx, my, 0.45 * c.width + 1, 0.3 * c.length).fill({ color: tones[c.tone][1] });
-    },
-    place(g, c, _k, w, { t, reduced }) {
-      if (c.kind === 'lump') return;
-      const pulse = reduced ? 0.5 : 0.5 + 0.5 * Math.sin(0.8 * t + c.phase);
-      g.alpha = (0.1 + 0.16 * pulse + 0.1 * w) * 0.8;
-    },
+  // A crystal's glow pulses softly from within, at half its pulse while time stands still.
+  glows(c, w) {
+    if (c.kind === 'lump') return [];
+    const [x, y] = crystalFrame(c, c.length, c.width)(0.5, 0);
+    const gain = 0.8 * 0.16;
+    const look = { motion: 'pulse', rate: 0.8, phase: c.phase, gain, bias: -(0.8 * (0.1 + 0.1 * w)) / gain, still: 0.5 } as const;
+    return [{ x, y, rx: 0.45 * c.width + 1, ry: 0.3 * c.length, colour: tones[c.tone][1], look }];
   },
-  life(_g, c, _w, { t, reduced }, _i, { glints }) {
-    if (c.kind === 'lump' || reduced) return;
-    const u = cycle(t + c.phase, c.flash) / c.flash;
-    if (u >= 0.06) return;
+  // Now and then the tip flashes.
+  sparkles(c) {
+    if (c.kind === 'lump') return [];
     const [x, y] = crystalFrame(c, c.length, c.width)(1 + c.tip / c.length, 0);
-    sparkle(glints, x, y, 1.5 + 2.5 * Math.sin((Math.PI * u) / 0.06), 0.9);
+    return [{ x, y, period: c.flash, phase: c.phase, share: 0.06, reach: 1.5, growth: 2.5, alpha: 0.9, steady: true }];
   },
 };
 

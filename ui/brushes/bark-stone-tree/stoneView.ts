@@ -10,6 +10,7 @@ import { ValuesGate } from '../kit/redrawGates';
 import { layCapsule, type Segment } from '../kit/capsules';
 import { DrawnBody, type Drawing } from '../kit/drawnPieces';
 import { discShape, type MotionMesh } from '../kit/motionMesh';
+import { steadyFade, type MotionLook } from '../kit/motionProgram';
 import { roundCrossShape } from '../mineral/mineralKit';
 import { SparklePool } from '../mineral/sparklePool';
 import { clearDrawn } from './plantParts';
@@ -59,6 +60,8 @@ export interface StoneRule<P extends StonePiece> {
     place(g: Graphics, piece: P, k: number, wet: number, frame: StoneFrame): void;
   };
   readonly lifeWhenStill?: boolean;
+  /** A resting stone's glows, ellipses whose strength the kit's program runs on ground of wetness `wet`: laid once it rests. */
+  glows?(piece: P, wet: number): readonly StoneGlow[];
   /** A resting stone's sparkles that flash in the kit's program: laid once it rests, not shown under reduced motion. */
   sparkles?(piece: P): readonly StoneSparkle[];
   /** A resting stone's blades (of moss) that sway in the kit's program, on ground of wetness `wet`: laid once it rests, not shown under reduced motion. */
@@ -86,8 +89,18 @@ export interface StoneSparkle {
   readonly steady?: boolean;
 }
 
-/** A gain so small that the fade of a steady sparkle, gain x (flash - bias), is its bias's share alone. */
-const steadyGain = 1e-4;
+/**
+ * An ellipse at (x, y) of radii `rx`, `ry` plus the look's size (0 unless it gives one) in
+ * `colour`, shown, faded and moved by `look`.
+ */
+export interface StoneGlow {
+  readonly x: number;
+  readonly y: number;
+  readonly rx: number;
+  readonly ry: number;
+  readonly colour: number;
+  readonly look: MotionLook;
+}
 
 /** A round-capped blade from its foot (a) to its tip (b), the tip swaying `reach` px across x by sin(`rate` t + `phase`). */
 export interface StoneBlade extends Segment {
@@ -107,6 +120,11 @@ export interface LifePools {
 
 /** A sparkle's dot. */
 const sparkleDot = discShape();
+/** A glow's ellipse: its radii by its placement, plus the motion's size. */
+const glowDisc = (() => {
+  const disc = discShape(32);
+  return { ...disc, scaled: disc.fixed };
+})();
 const sparkleDotRadius = 0.8;
 
 /** The most points of a light band, and the points of a ring. */
@@ -139,6 +157,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
   private readonly drawn = new ValuesGate();
   /** The swaying blades and flashing sparkles of the resting stones, above everything. */
   private readonly blades: MotionMesh | null;
+  /** The glows of the resting stones, between the stones arriving and their life. */
+  private readonly glows: MotionMesh | null;
   private readonly sparkleCrosses: MotionMesh | null;
   private readonly sparkleDots: MotionMesh | null;
   /** The clocks handed to the rule, refilled each frame. */
@@ -153,7 +173,10 @@ export class StoneView<P extends StonePiece> extends LivingView {
     private readonly rule: StoneRule<P>,
   ) {
     super(stroke, ageClock);
-    this.container.addChild(this.restingBody.mesh, this.arriving, this.lifeSets, this.life);
+    this.glows = rule.glows ? this.motionMesh(glowDisc) : null;
+    this.container.addChild(this.restingBody.mesh, this.arriving);
+    if (this.glows) this.container.addChild(this.glows);
+    this.container.addChild(this.lifeSets, this.life);
     this.bands = new FanPool(this.container.addChild(new Container()), bandPoints);
     const rings = rule.rings;
     this.rings = rings ? new RingPool(this.container.addChild(new Container()), ringPoints, rings.ratio, rings) : null;
@@ -224,13 +247,15 @@ export class StoneView<P extends StonePiece> extends LivingView {
     const resting = this.restingNow;
     const changed = this.drawn.changed(restingCount, this.rebuilds, this.environments, reducedMotion);
     // Every stone at rest and no life moving over them: the picture stands.
-    this.settled = reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces && !rule.sparkles && !rule.blades);
+    this.settled =
+      reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces && !rule.sparkles && !rule.blades && !rule.glows);
     if (changed) {
       this.resting.clear();
       for (let i = 0; i < pieces.length; i++) if (resting[i]) rule.paint(this.resting, pieces[i], 1, wet[i], frame);
       this.restingBody.lay();
       this.laySparkles();
       this.layBlades();
+      this.layGlows();
     }
     clearDrawn(this.arriving);
     if (!reducedMotion && restingCount < pieces.length) {
@@ -271,8 +296,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
           rate: (2 * Math.PI) / spark.period,
           phase: (2 * Math.PI * spark.phase) / spark.period,
           power: 1 / spark.share,
-          gain: spark.steady ? steadyGain : spark.alpha,
-          bias: spark.steady ? -spark.alpha / steadyGain : 0,
+          ...(spark.steady ? steadyFade(spark.alpha) : { gain: spark.alpha, bias: 0 }),
           from: 0,
         } as const;
         crosses.add(spark.x, spark.y, 0xffffff, 1, { ...look, sizeBase: spark.reach, sizeGrowth: spark.growth });
@@ -281,6 +305,19 @@ export class StoneView<P extends StonePiece> extends LivingView {
     });
     crosses.end();
     dots.end();
+  }
+
+  /** Lays the glows of the stones at rest; the kit's program runs their strength. */
+  private layGlows(): void {
+    const { glows, rule } = this;
+    if (!glows || !rule.glows) return;
+    glows.begin();
+    this.pieces.forEach((piece, i) => {
+      if (!this.restingNow[i]) return;
+      for (const glow of rule.glows!(piece, this.wet[i]))
+        glows.add(glow.x, glow.y, glow.colour, 1, { sizeBase: 0, ...glow.look }, glow.rx, glow.ry);
+    });
+    glows.end();
   }
 
   /** Lays the blades of the stones at rest; the kit's program sways their tips. */

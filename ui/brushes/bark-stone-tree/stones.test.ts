@@ -5,7 +5,7 @@ import { fixtureStroke, pathPoints, straightPath } from '../../../tests/fixtures
 import type { StrokePoint } from '../../document/types';
 import type { BrushView } from '../../surface/brushView';
 import type { MotionMesh } from '../kit/motionMesh';
-import { motionStrength } from '../kit/motionProgram';
+import { motionOffset, motionStrength } from '../kit/motionProgram';
 import { motionMeshesUnder, viewOf } from '../first/testing';
 import { basaltModelOf } from './basaltView';
 import { bouldersModelOf } from './boulderView';
@@ -96,13 +96,13 @@ describe('arriving stones', () => {
 
   test('without an environment pumice hardly bobs (0.9 px) and shows no ripples', () => {
     const view = viewOf(fixtureStroke('pumice', line(200)));
-    const heights: number[] = [];
-    for (let clock = 3000; clock < 12000; clock += 250) {
-      view.update(clock, clock / 1000, false);
-      heights.push((view.container.children[2] as Container).children[0].position.y);
-    }
-    expect(Math.max(...heights) - Math.min(...heights)).toBeLessThanOrEqual(1.8 + 1e-9);
-    expect(view.container.children[1].children.filter((ring) => ring.visible)).toHaveLength(0);
+    view.update(3000, 3, false);
+    const [, ripples, stones] = motionMeshesUnder(view.container);
+    const looks = stones.laidLooks();
+    expect(looks.length).toBeGreaterThan(0);
+    for (let seconds = 3; seconds < 12; seconds += 0.25)
+      for (const look of looks) expect(Math.abs(motionOffset(look, seconds, false)[1])).toBeLessThanOrEqual(0.9 + 1e-9);
+    expect(ripples.count).toBe(0);
     view.destroy();
   });
 });

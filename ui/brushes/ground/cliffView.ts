@@ -1,10 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
-import { GroundView, skylineSamples, traceLine } from './groundKit';
+import { shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
+import { discShape, type MotionShape } from '../kit/motionMesh';
+import { steadyFade } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
+import { GroundView, layTuft, skylineSamples, traceLine } from './groundKit';
 
 const sampleStep = 8;
 const mostColumns = 260;
@@ -100,16 +101,28 @@ export function cliffOf(stroke: StrokeRecord): Cliff {
   return { columns, layers, cracks, ledges, fallers, scree, tufts, rock, phase };
 }
 
+/** A disc of radius its placement's scale plus the motion's size. */
+const sizedDisc: MotionShape = (() => {
+  const disc = discShape(24);
+  return { ...disc, scaled: disc.fixed };
+})();
+/** How high a rolling stone hops as it rolls: the push across its roll, e (1 - e) of it. */
+const rollHop = 13.5;
+
 /**
  * A rock face hanging down from the stroke, with strata, cracks, ledges, scree and falling stones.
- * The face is redrawn while its columns grow, once after, and when its wetness changes; the tufts
- * on its lip are drawn once and swayed by turning them, and the falling stones and their dust are
- * pieces drawn once and moved, scaled and faded.
+ * The face is laid while its columns grow, once after, and when its wetness changes; the tufts on
+ * its lip are laid as their columns rise and swing about their feet in the kit's program, as the
+ * falling stones drop, roll and raise their dust there, once each has begun to fall.
  */
 export class CliffView extends GroundView<Cliff> {
-  private readonly tuftPieces = new PieceObjects(this.container.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  /** Each falling stone, then the dust it raises where it lands. */
-  private readonly fallerPieces = new PieceObjects(this.container.addChild(new Container()), () => new FallerPiece());
+  private readonly tufts = this.container.addChild(this.motionMesh());
+  /** Each falling stone, rolling, then the dust it raises where it lands. */
+  private readonly fallers = this.container.addChild(this.motionMesh(sizedDisc));
+  /** The tufts shown and stones begun at the last layout, and the motion setting. */
+  private readonly laid = new ValuesGate();
+  /** Each tuft's blades, drawn once a model standing at its foot. */
+  private tuftShapes: BuiltShape[][] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyCliff);
@@ -117,28 +130,17 @@ export class CliffView extends GroundView<Cliff> {
 
   protected override rebuild(): void {
     super.rebuild();
-    const { tufts } = this.model;
-    this.tuftPieces.grow(tufts.length);
-    // Each tuft on the lip is drawn once, standing at its foot, and swayed by turning it.
-    tufts.forEach((tuft, i) => {
-      const g = this.tuftPieces.all[i].clear();
-      for (let k = -1; k <= 1; k++) {
-        const lean = tuft.lean + 0.4 * k;
-        g.moveTo(k, 0)
-          .lineTo(k + tuft.size * Math.sin(lean), -tuft.size * Math.cos(lean))
-          .stroke({ color: k === 0 ? grass.light : grass.dark, width: 1, cap: 'round' });
-      }
-    });
-    const { fallers, rock } = this.model;
-    this.fallerPieces.grow(fallers.length);
-    fallers.forEach((stone, i) => {
-      const piece = this.fallerPieces.all[i];
-      piece.stone
-        .clear()
-        .circle(0, 0, stone.r)
-        .fill({ color: mixColour(rocks[rock], shadowColour, 0.3) });
-      piece.visible = false;
-    });
+    this.laid.always();
+    this.tuftShapes = this.model.tufts.map((tuft) =>
+      shapesDrawnBy((g) => {
+        for (let k = -1; k <= 1; k++) {
+          const lean = tuft.lean + 0.4 * k;
+          g.moveTo(k, 0)
+            .lineTo(k + tuft.size * Math.sin(lean), -tuft.size * Math.cos(lean))
+            .stroke({ color: k === 0 ? grass.light : grass.dark, width: 1, cap: 'round' });
+        }
+      }),
+    );
   }
 
   environment(environment: BrushEnvironment): void {
@@ -252,54 +254,67 @@ export class CliffView extends GroundView<Cliff> {
       g.stroke({ color: dark, width: 0.9, alpha: 0.6 });
   }
 
+  /** Seconds of the view's age at which a stone starts its first fall. */
+  private fallsFrom(col: number): number {
+    return (this.model.columns[col].bornAt + growMs + fallTiming.after) / 1000;
+  }
+
   protected drawMoving(): void {
-    const { columns, tufts, fallers, phase } = this.model;
+    const { columns, tufts, fallers } = this.model;
     const shown = columns.length >= 2;
-    if (!shown) {
-      for (const piece of this.fallerPieces.all) piece.visible = false;
-      return;
-    }
-    const elapsed = this.reducedMotion ? 0 : this.age;
-    for (let i = 0; i < tufts.length; i++) {
-      const c = columns[tufts[i].col];
-      const piece = this.tuftPieces.all[i];
-      piece.visible = this.grownOf(c) > 0;
-      piece.position.set(c.x, c.y - 1);
-      piece.rotation = 0.18 * Math.sin(elapsed / 900 + 0.05 * c.x + phase);
-    }
-    // Each stone's visibility is set once a frame, to what it ends as: no list is rebuilt for nothing.
-    for (let i = 0; i < fallers.length; i++) {
-      const stone = fallers[i];
-      const piece = this.fallerPieces.all[i];
+    const tuftsShown = shown ? tufts.filter((t) => this.grownOf(columns[t.col]) > 0).length : 0;
+    const seconds = this.age / 1000;
+    const begun = shown && !this.reducedMotion ? fallers.filter((f) => seconds >= this.fallsFrom(f.col)).length : 0;
+    if (!this.laid.changed(tuftsShown, begun, this.reducedMotion, columns.length)) return;
+    this.layTufts(shown);
+    this.layFallers(shown);
+  }
+
+  /**
+   * Lays the tufts whose columns have begun to rise, each swinging about its foot; under reduced
+   * motion each stands at the lean its swing starts from.
+   */
+  private layTufts(shown: boolean): void {
+    const { columns, tufts, phase } = this.model;
+    const mesh = this.tufts;
+    mesh.begin();
+    tufts.forEach((tuft, i) => {
+      const c = columns[tuft.col];
+      if (!shown || this.grownOf(c) <= 0) return;
+      const swing = { by: 0.18, rate: 1000 / 900, phase: 0.05 * c.x + phase };
+      layTuft(mesh, this.tuftShapes[i], c.x, c.y - 1, 1, swing, this.reducedMotion);
+    });
+    mesh.end();
+  }
+
+  /**
+   * Lays the stones that have begun to fall: once a period each drops from its place to the foot,
+   * rolls on fading, and raises a puff of dust that spreads and fades where it lands.
+   */
+  private layFallers(shown: boolean): void {
+    const { columns, fallers, rock } = this.model;
+    const mesh = this.fallers;
+    const seconds = this.age / 1000;
+    const colour = mixColour(rocks[rock], shadowColour, 0.3);
+    mesh.begin();
+    for (const stone of fallers) {
       const c = columns[stone.col];
-      const since = (this.age - c.bornAt - growMs - fallTiming.after) / 1000;
-      const t = this.reducedMotion || since < 0 ? Infinity : cycle(since + stone.phase, stone.period);
+      const bornAt = this.fallsFrom(stone.col);
+      if (!shown || this.reducedMotion || seconds < bornAt) continue;
+      const rate = (2 * Math.PI) / stone.period;
       const start = c.y + stone.at * c.h;
       const foot = c.y + c.h;
-      piece.visible = t < fallTiming.fall + fallTiming.roll;
-      if (t < fallTiming.fall) {
-        const u = t / fallTiming.fall;
-        piece.stone.position.set(c.x + fallTiming.drift * u, start + (foot - start) * u * u);
-        piece.stone.alpha = 1;
-        piece.dust.visible = false;
-      } else if (t < fallTiming.fall + fallTiming.roll) {
-        const u = (t - fallTiming.fall) / fallTiming.roll;
-        piece.stone.position.set(c.x + fallTiming.drift + fallTiming.rollOn * u, foot - stone.r - 6 * (1 - u) * Math.sin(Math.PI * u));
-        piece.stone.alpha = 1 - u;
-        piece.dust.visible = true;
-        piece.dust.position.set(c.x + fallTiming.drift, foot - 2);
-        piece.dust.scale.set((3 + 7 * u) / landingDust.largest);
-        piece.dust.alpha = 1 - u;
-      }
+      const turn = { rate, bornAt, from: 0, sizeBase: 0, motion: 'drop' } as const;
+      const fall = { ...turn, phase: rate * stone.phase, power: stone.period / fallTiming.fall };
+      mesh.add(c.x, start, colour, 1, { ...fall, axes: [fallTiming.drift, 0, 0, foot - start], ...steadyFade(1) }, stone.r);
+      const roll = { ...turn, phase: rate * (stone.phase - fallTiming.fall), power: stone.period / fallTiming.roll };
+      mesh.add(c.x + fallTiming.drift, foot - stone.r, colour, 1, { ...roll, axes: [fallTiming.rollOn, -rollHop, 0, rollHop] }, stone.r);
+      const dust = { ...roll, gain: landingDust.alpha, sizeBase: landingDust.largest, sizeGrowth: 3 - landingDust.largest };
+      mesh.add(c.x + fallTiming.drift, foot - 2, dustPuff, 1, dust, 0);
     }
+    mesh.end();
   }
 }
 
-/** The dust a landed stone raises: drawn once at its largest, grown and faded. */
+/** The dust a landed stone raises: from 3 px to its largest, fading. */
 const landingDust = { largest: 10, alpha: 0.35 };
-
-/** A falling stone and the dust it raises where it lands. */
-class FallerPiece extends Container {
-  readonly stone = this.addChild(new Graphics());
-  readonly dust = this.addChild(new Graphics().circle(0, 0, landingDust.largest).fill({ color: dustPuff, alpha: landingDust.alpha }));
-}

@@ -1,10 +1,11 @@
-import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ovalPoints } from '../kit/drawing';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
+import { stillLook } from '../kit/drawnPieces';
+import { discShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 import { GroundView } from './groundKit';
 
 const mostPatches = 220;
@@ -130,22 +131,30 @@ export function dustOf(stroke: StrokeRecord): Dust {
   return { film, puffs, motes, grains, phase };
 }
 
+/** A mote's dot, and a puff's disc. */
+const moteRadius = 0.9;
+const moteRim = discShape(16).fixed;
+const moteDisc = discShape(16).indices;
+const puffDisc = discShape(32);
+
 /**
  * A film of dust on the ground with puffs kicked up along the stroke and motes floating over it.
- * The film is drawn while its patches grow and when the ground's wetness changes, then left; puffs
- * and motes, carried by the wind and thinned by wet ground, are pieces drawn once and moved,
- * scaled and faded every frame.
+ * The film is laid while its patches grow and when the ground's wetness changes, then left; puffs
+ * are laid each frame while they fly, and motes, carried by the wind (read in steps) and thinned
+ * by wet ground, are laid as they appear and float in the kit's program.
  */
 export class DustView extends GroundView<Dust> {
   /** Moisture under each patch, puff and mote, read once per model and per environment. */
   private patchWetness: number[] = [];
   private puffWetness: number[] = [];
   private moteWetness: number[] = [];
-  private readonly flying = this.container.addChild(new Container());
-  /** Each puff drawn at its largest and scaled down, above them the motes. */
-  private readonly puffPieces = new PieceObjects(this.flying.addChild(new Container()), () => new Graphics());
-  private readonly moteShape = new GraphicsContext().circle(0, 0, 0.9).fill({ color: moteLook.colour });
-  private readonly motePieces = new PieceObjects(this.flying.addChild(new Container()), () => new Graphics(this.moteShape));
+  private readonly puffMesh = this.container.addChild(this.motionMesh(puffDisc));
+  private readonly moteMesh = this.container.addChild(this.motionMesh());
+  /** Puffs shown at the last layout. */
+  private puffsLaid = 0;
+  /** What the motes were last laid from: how many had appeared, the wind over each, the wetness. */
+  private readonly motesLaid = new ValuesGate();
+  private readonly moteWinds: number[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyDust);
@@ -153,23 +162,8 @@ export class DustView extends GroundView<Dust> {
 
   protected override rebuild(): void {
     super.rebuild();
-    const { puffs, motes } = this.model;
-    this.puffPieces.grow(puffs.length);
-    puffs.forEach((puff, i) => {
-      const largest = puff.radius * puffLook.grow;
-      this.puffPieces.all[i]
-        .clear()
-        .circle(0, 0, largest)
-        .fill({ color: puffLook.colour })
-        .circle(0, 0, 0.6 * largest)
-        .fill({ color: puffLook.colour, alpha: 0.6 });
-    });
-    this.motePieces.grow(motes.length);
-  }
-
-  protected override release(): void {
-    super.release();
-    this.moteShape.destroy();
+    this.puffsLaid = -1;
+    this.motesLaid.always();
   }
 
   environment(environment: BrushEnvironment): void {
@@ -216,36 +210,79 @@ export class DustView extends GroundView<Dust> {
   }
 
   protected drawMoving(): void {
-    const { puffs, motes } = this.model;
+    this.layPuffs();
+    this.layMotes();
+  }
+
+  /** Lays the puffs in flight as they stand this frame; none once all have settled. */
+  private layPuffs(): void {
+    const { puffs } = this.model;
+    const mesh = this.puffMesh;
+    let shown = 0;
+    for (const puff of puffs) {
+      const k = this.reducedMotion ? 0.45 : (this.age - puff.bornAt) / puff.life;
+      if (k > 0 && k < 1) shown++;
+    }
+    if (shown === 0 && this.puffsLaid === 0) return;
+    this.puffsLaid = shown;
+    mesh.begin();
     for (let i = 0; i < puffs.length; i++) {
       const puff = puffs[i];
-      const piece = this.puffPieces.all[i];
       const k = this.reducedMotion ? 0.45 : (this.age - puff.bornAt) / puff.life;
-      piece.visible = k > 0 && k < 1;
-      if (!piece.visible) continue;
+      if (!(k > 0 && k < 1)) continue;
       const wet = this.puffWetness[i] ?? 0;
       const strength = (1 - k) ** 1.4 * clamp(7 * k) * puffLook.strength * (1 - puffLook.wetThins * wet);
       const travel = 1 - (1 - k) ** 2.2;
       const wind = this.windAt(puff.x, puff.y);
       const x = puff.x + puff.driftX * travel + puffLook.windX * wind.x * k;
       const y = puff.y - puff.rise * travel + puffLook.windY * wind.y * k;
-      piece.position.set(x, y);
-      piece.scale.set((1 + (puffLook.grow - 1) * travel) / puffLook.grow);
-      piece.alpha = strength;
+      const radius = puff.radius * (1 + (puffLook.grow - 1) * travel);
+      mesh.add(x, y, puffLook.colour, strength, stillLook, radius);
+      mesh.add(x, y, puffLook.colour, 0.6 * strength, stillLook, 0.6 * radius);
     }
-    for (let i = 0; i < motes.length; i++) {
-      const m = motes[i];
-      const piece = this.motePieces.all[i];
-      piece.visible = this.reducedMotion || this.age >= m.bornAt;
-      if (!piece.visible) continue;
-      const c = this.reducedMotion ? 0.5 : cycle(((this.age - m.bornAt) / 1000) * m.pace + m.phase, 1);
+    mesh.end();
+  }
+
+  /**
+   * Lays the motes that have appeared: each rises and falls once a cycle of its own (its strength
+   * how high it floats, its size lifting it) while the wind carries it along, fading at both ends.
+   */
+  private layMotes(): void {
+    const { motes } = this.model;
+    let appeared = 0;
+    for (const m of motes) if (this.reducedMotion || this.age >= m.bornAt) appeared++;
+    const winds = this.moteWinds;
+    winds.length = 2 * motes.length;
+    let windKey = 0;
+    motes.forEach((m, i) => {
+      const wind = this.laidWindAt(m.x, m.y);
+      winds[2 * i] = wind.x;
+      winds[2 * i + 1] = wind.y;
+      windKey = 31 * windKey + wind.x + 7 * wind.y;
+    });
+    const wet = this.moteWetness.reduce((sum, w) => sum + w, 0);
+    if (!this.motesLaid.changed(appeared, windKey, this.reducedMotion, wet)) return;
+    const mesh = this.moteMesh;
+    mesh.begin();
+    motes.forEach((m, i) => {
+      if (!this.reducedMotion && this.age < m.bornAt) return;
       const dry = 1 - (this.moteWetness[i] ?? 0);
-      const wind = this.windAt(m.x, m.y);
-      const up = Math.sin(Math.PI * c);
-      const x = m.x + moteLook.windX * wind.x * c * dry;
-      const y = m.y - (moteLook.lift * m.strength + 4) * up * dry + moteLook.windY * wind.y * c * dry;
-      piece.position.set(x, y);
-      piece.alpha = 0.8 * up * dry;
-    }
+      const up = -(moteLook.lift * m.strength + 4) * dry;
+      const look: MotionLook = {
+        motion: 'sweep',
+        rate: 2 * Math.PI * m.pace,
+        phase: 2 * Math.PI * m.phase,
+        bornAt: m.bornAt / 1000,
+        gain: 0.8 * dry,
+        sizeBase: 0,
+        sizeGrowth: 1,
+        still: 1,
+        axes: [moteLook.windX * winds[2 * i] * dry, moteLook.windY * winds[2 * i + 1] * dry, 0, 0],
+      };
+      const points = moteRim.map((v, k) => (k % 2 === 0 ? m.x + moteRadius * v : m.y + up + moteRadius * v));
+      const lifted = moteRim.map((_, k) => (k % 2 === 0 ? 0 : up));
+      mesh.addTriangles(points, moteDisc, moteLook.colour, 1, look, undefined, lifted);
+    });
+    mesh.end();
   }
 }

@@ -1,5 +1,7 @@
 import { Graphics } from 'pixi.js';
-import { DrawnBody, type Drawing } from '../kit/drawnPieces';
+import { DrawnBody, stillLook, type BuiltShape, type Drawing } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { clamp, easeOutCubic, resampleStroke } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
@@ -54,6 +56,38 @@ export function traceLine(g: Drawing, xs: readonly number[], ys: readonly number
   g.moveTo(xs[0], ys[0]);
   for (let i = 1; i < xs.length; i++) g.lineTo(xs[i], ys[i]);
   return true;
+}
+
+/** A tuft's swing about its foot: `by` x sin(`rate` x seconds + `phase`) radians. */
+export interface TuftSwing {
+  readonly by: number;
+  readonly rate: number;
+  readonly phase: number;
+}
+
+/**
+ * Lays a tuft's shapes, drawn standing at their foot, at (x, y) scaled by `scale`, swinging about
+ * the foot in the kit's program; while time stands still it stands at the lean its swing starts from.
+ */
+export function layTuft(
+  mesh: MotionMesh,
+  shapes: readonly BuiltShape[],
+  x: number,
+  y: number,
+  scale: number,
+  swing: TuftSwing,
+  still: boolean,
+): void {
+  const lean = still ? swing.by * Math.sin(swing.phase) : 0;
+  const look: MotionLook = still ? stillLook : { ...stillLook, turn: swing };
+  const cos = Math.cos(lean) * scale;
+  const sin = Math.sin(lean) * scale;
+  for (const shape of shapes) {
+    const q = shape.points;
+    const offsets = q.map((_, k) => (k % 2 === 0 ? cos * q[k] - sin * q[k + 1] : sin * q[k - 1] + cos * q[k]));
+    const points = offsets.map((v, k) => v + (k % 2 === 0 ? x : y));
+    mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha, look, undefined, offsets);
+  }
 }
 
 /**

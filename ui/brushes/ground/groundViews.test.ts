@@ -20,7 +20,6 @@ import {
   instructionsOf,
   pictureAt,
   settled,
-  shownInstructionsOf,
   viewOf,
   waveStroke,
 } from '../first/testing';
@@ -41,10 +40,11 @@ function clearsOver(stroke: StrokeRecord, from: number, frames: number, reduced 
   view.update(from, from / 1000, reduced);
   const [body, moving] = graphicsUnder(view.container);
   const bodyClears = vi.spyOn(body, 'clear');
-  const movingClears = vi.spyOn(moving, 'clear');
+  // A ground whose motion is all laid by the kit may have no animated graphic past its first.
+  const movingClears = moving ? vi.spyOn(moving, 'clear') : null;
   for (let k = 1; k <= frames; k++) view.update(from + 16 * k, (from + 16 * k) / 1000, reduced);
   view.destroy();
-  return { body: bodyClears.mock.calls.length, moving: movingClears.mock.calls.length };
+  return { body: bodyClears.mock.calls.length, moving: movingClears?.mock.calls.length ?? 0 };
 }
 
 describe.each(grounds)('%s', (material) => {
@@ -204,8 +204,8 @@ describe('ground members', () => {
     const puffAlpha = (moisture: number) => {
       const view = viewOf(stroke, environmentOf(moisture, { x: 0, y: 0 }));
       view.update(700, 0.7, false);
-      // Puffs and motes are pieces faded above the land.
-      const alphas = shownInstructionsOf(view.container.children[2]).map((i) => i.alpha);
+      // Puffs are laid above the land, faded by their alphas.
+      const alphas = (view.container.children[2] as MotionMesh).laid().aColour.filter((_, k) => k % 4 === 3);
       view.destroy();
       return alphas.reduce((sum, a) => sum + a, 0);
     };
@@ -214,7 +214,7 @@ describe('ground members', () => {
     const air = (environment: ReturnType<typeof environmentOf> | undefined, reduced: boolean) => {
       const view = viewOf(stroke, environment);
       view.update(700, 0.7, reduced);
-      const picture = drawingFingerprint(view.container.children[2]);
+      const picture = drawingFingerprint(view.container.children[2]) + drawingFingerprint(view.container.children[3]);
       view.destroy();
       return picture;
     };

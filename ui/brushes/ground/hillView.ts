@@ -1,9 +1,9 @@
-import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { GroundView, type LandColumn, risen, shownCrest, skylineSamples, stackedBands, traceLine } from './groundKit';
+import { shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
+import { ValuesGate } from '../kit/redrawGates';
+import { GroundView, layTuft, type LandColumn, risen, shownCrest, skylineSamples, stackedBands, traceLine } from './groundKit';
 
 const sampleStep = 8;
 const mostSamples = 180;
@@ -89,14 +89,16 @@ export function hillOf(stroke: StrokeRecord): Hill {
 
 /**
  * A grassy hill rising to the stroke, with furrows, flowers, tufts and a passing cloud shadow.
- * Its slope is redrawn while it rises and then left; the cloud shadow above it is a strip per
- * column, drawn once and moved and faded ten times a second; each tuft is drawn once and swayed
- * by turning it.
+ * Its slope is laid while it rises and then left; the cloud shadow above it is a strip per
+ * column, which the kit's program darkens as the shadow passes; each tuft is drawn once and laid
+ * as it grows, swaying about its foot in the kit's program.
  */
 export class HillView extends GroundView<Hill> {
-  private readonly tuftPieces = new PieceObjects(this.container.addChild(new Container()), () =>
-    this.keptPiece(new Graphics(), 1 + lush.grow),
-  );
+  private readonly tufts = this.container.addChild(this.motionMesh());
+  /** Each tuft's blades, drawn once a model standing at its foot. */
+  private tuftShapes: BuiltShape[][] = [];
+  /** What the tufts were last laid at: how many show, the wetness, the motion setting. */
+  private readonly tuftsLaid = new ValuesGate();
   /** The cloud shadow over the body: a strip a column, which the kit's program darkens as the shadow passes. */
   private readonly shade = this.container.addChildAt(this.motionMesh(), 1);
   private shadowKey = '';
@@ -109,18 +111,19 @@ export class HillView extends GroundView<Hill> {
     super.rebuild();
     const { tufts, crest, hue } = this.model;
     this.shadowKey = '';
-    this.tuftPieces.grow(tufts.length);
-    // Each tuft is drawn once, standing at its foot, and swayed by turning it.
-    tufts.forEach((tuftPiece, i) => {
-      const g = this.tuftPieces.all[i].clear();
-      const size = tuftPiece.size;
-      tuft.blades.forEach((colour, k) => {
-        const lean = (k - 1) * 0.45;
-        g.moveTo((k - 1) * 1.2, 0)
-          .quadraticCurveTo((k - 1) * 1.2 + 0.4 * size * lean, -0.6 * size, (k - 1) * 1.5 + size * Math.sin(lean), -size * Math.cos(lean))
-          .stroke({ color: colour, width: 1.2, cap: 'round' });
-      });
-    });
+    this.tuftsLaid.always();
+    // Each tuft is drawn once, standing at its foot, and laid as it grows.
+    this.tuftShapes = tufts.map((tuftPiece) =>
+      shapesDrawnBy((g) => {
+        const size = tuftPiece.size;
+        tuft.blades.forEach((colour, k) => {
+          const lean = (k - 1) * 0.45;
+          g.moveTo((k - 1) * 1.2, 0)
+            .quadraticCurveTo((k - 1) * 1.2 + 0.4 * size * lean, -0.6 * size, (k - 1) * 1.5 + size * Math.sin(lean), -size * Math.cos(lean))
+            .stroke({ color: colour, width: 1.2, cap: 'round' });
+        });
+      }),
+    );
   }
 
   environment(environment: BrushEnvironment): void {
@@ -227,17 +230,25 @@ export class HillView extends GroundView<Hill> {
   protected drawMoving(): void {
     this.placeShadow();
     const { crest, tufts, phase } = this.model;
-    const t = this.ambient;
+    let shown = 0;
+    let growing = false;
+    for (const t of tufts) {
+      const grown = this.grownAfter(crest[t.col].bornAt, tuft.from, tuft.grow);
+      if (grown > 0) shown++;
+      if (grown > 0 && grown < 1) growing = true;
+    }
+    if (!this.tuftsLaid.changed(shown, growing ? this.age : -1, Math.round(100 * this.wetness), this.reducedMotion)) return;
     const bigger = 1 + lush.grow * this.wetness;
+    const mesh = this.tufts;
+    mesh.begin();
     tufts.forEach((tuftPiece, i) => {
-      const piece = this.tuftPieces.all[i];
       const c = crest[tuftPiece.col];
       const grown = this.grownAfter(c.bornAt, tuft.from, tuft.grow);
-      piece.visible = grown > 0;
-      if (!piece.visible) return;
-      piece.position.set(c.x, shownCrest(c, risen(this.age, c.bornAt, riseMs, this.reducedMotion)) + 1);
-      piece.scale.set(grown * bigger);
-      piece.rotation = 0.55 * Math.sin(1.5 * t - 0.035 * c.x + 0.3 * phase);
+      if (grown <= 0) return;
+      const y = shownCrest(c, risen(this.age, c.bornAt, riseMs, this.reducedMotion)) + 1;
+      const swing = { by: 0.55, rate: 1.5, phase: -0.035 * c.x + 0.3 * phase };
+      layTuft(mesh, this.tuftShapes[i], c.x, y, grown * bigger, swing, this.reducedMotion);
     });
+    mesh.end();
   }
 }

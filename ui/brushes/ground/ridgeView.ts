@@ -1,10 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix } from 'pixi.js';
 import { clamp, mixColour, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
-import { CrossMesh } from '../kit/crossMesh';
-import { PieceObjects } from '../kit/pieceObjects';
+import { layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
+import { crossShape } from '../kit/motionMesh';
+import { steadyFade, type MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
-import { cycle } from '../kit/timing';
 import { GroundView, type LandColumn, risen, shownCrest, skylineSamples, stackedBands, traceLine } from './groundKit';
 
 const sampleStep = 6;
@@ -139,20 +140,22 @@ export function ridgeOf(stroke: StrokeRecord): Ridge {
   return { front, back, mist, tone, phase };
 }
 
+/** A snow glint's cross: an arm across and one upright, reaching the motion's size each way. */
+const glintCross = crossShape([0, Math.PI / 2], glint.width);
+
 /**
  * A mountain range whose crest follows the stroke, with a paler range behind it, snow on the high
- * peaks and mist. The rock is redrawn while it rises and when the crest grows; each mist bank is
- * drawn once and drifted and faded, and the snow glints are crosses of moving vertices.
+ * peaks and mist. The rock is laid while it rises and when the crest grows; each mist bank is
+ * drawn once, laid as it fades in and drifted in the kit's program, which flashes the snow glints.
  */
 export class RidgeView extends GroundView<Ridge> {
-  private readonly overlay = this.container.addChild(new Container());
-  private readonly mistPieces = new PieceObjects(this.overlay.addChild(new Container()), () => new Graphics());
-  private readonly glints = new PieceObjects(
-    this.overlay.addChild(new Container()),
-    () => new CrossMesh({ width: glint.width, colour: 0xffffff, alpha: glint.alpha }),
-  );
+  /** The mist banks, and above them the glints. */
+  private readonly overlay = this.container.addChild(this.motionMesh());
+  /** Each mist bank's ellipses, drawn once a model about its place. */
+  private mistShapes: BuiltShape[][] = [];
   /** The front range's peaks that glint. */
   private snowy: RidgePeak[] = [];
+  private readonly laid = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyRidge);
@@ -161,18 +164,18 @@ export class RidgeView extends GroundView<Ridge> {
   protected override rebuild(): void {
     super.rebuild();
     const { mist, front } = this.model;
-    this.mistPieces.grow(mist.length);
-    mist.forEach((bank, i) => {
-      const g = this.mistPieces.all[i].clear();
-      mistLook.colours.forEach((colour, k) => {
-        g.ellipse((k - 1) * 0.25 * bank.w, -k, (0.5 - 0.1 * k) * bank.w, (0.5 - 0.1 * k) * bank.h).fill({
-          color: colour,
-          alpha: mistLook.alpha,
-        });
-      });
-    });
+    this.laid.always();
+    this.mistShapes = mist.map((bank) =>
+      shapesDrawnBy((g) =>
+        mistLook.colours.forEach((colour, k) => {
+          g.ellipse((k - 1) * 0.25 * bank.w, -k, (0.5 - 0.1 * k) * bank.w, (0.5 - 0.1 * k) * bank.h).fill({
+            color: colour,
+            alpha: mistLook.alpha,
+          });
+        }),
+      ),
+    );
     this.snowy = front.peaks.filter((peak) => peak.snow > glint.snowAbove);
-    this.glints.grow(this.snowy.length);
   }
 
   protected build(): Ridge {
@@ -264,31 +267,52 @@ export class RidgeView extends GroundView<Ridge> {
   }
 
   protected drawMoving(): void {
-    const { front, mist } = this.model;
+    const { front } = this.model;
     const shown = front.crest.length >= 2;
-    this.overlay.visible = shown;
-    if (!shown) return;
-    const t = this.reducedMotion ? 0 : this.age / 1000;
-    for (let i = 0; i < mist.length; i++) {
-      const bank = mist[i];
-      const piece = this.mistPieces.all[i];
+    // Mist fades in and peaks rise for a while after the last column: laid each frame till then.
+    const settling = !this.reducedMotion && this.age < this.risenAge + mistLook.fadeIn;
+    if (!this.laid.changed(shown, settling ? this.age : -1, this.reducedMotion, front.crest.length)) return;
+    this.overlay.begin();
+    this.layMist(shown);
+    this.layGlints(shown);
+    this.overlay.end();
+  }
+
+  /** Lays the mist banks that have begun to fade in, each drifting to and fro across x; at its first place while time stands still. */
+  private layMist(shown: boolean): void {
+    const { front, mist } = this.model;
+    const mesh = this.overlay;
+    mist.forEach((bank, i) => {
       const c = front.crest[bank.col];
       const fade = this.reducedMotion ? 1 : clamp((this.age - c.bornAt - riseMs) / mistLook.fadeIn);
-      piece.visible = fade > 0;
-      if (!piece.visible) continue;
-      piece.position.set(bank.x + bank.reach * Math.sin(2 * bank.pace * t + bank.phase), bank.y);
-      piece.alpha = fade;
-    }
-    for (let k = 0; k < this.snowy.length; k++) {
-      const peak = this.snowy[k];
-      const cross = this.glints.all[k];
+      if (!shown || fade <= 0) return;
+      const look: MotionLook = this.reducedMotion
+        ? stillLook
+        : { motion: 'sway', rate: 2 * bank.pace, phase: bank.phase, move: [bank.reach, 0], still: 1 };
+      const x = bank.x + (this.reducedMotion ? bank.reach * Math.sin(bank.phase) : 0);
+      layShapes(mesh, this.mistShapes[i], look, new Matrix(1, 0, 0, 1, x, bank.y), fade);
+    });
+  }
+
+  /** Lays a glint on each snowy peak, flashing once every 7 to 12 seconds; none while time stands still. */
+  private layGlints(shown: boolean): void {
+    const { front } = this.model;
+    const mesh = this.overlay;
+    this.snowy.forEach((peak, k) => {
+      if (!shown || this.reducedMotion) return;
       const period = 7 + 2.5 * (k % 3);
-      const u = cycle(t, period) / period;
-      cross.visible = !this.reducedMotion && u <= glint.flash;
-      if (!cross.visible) continue;
-      const reach = glint.reach * Math.sin((Math.PI * u) / glint.flash);
       const crest = front.crest[peak.at];
-      cross.layCross(crest.x, shownCrest(crest, risen(this.age, crest.bornAt, riseMs, this.reducedMotion)) + 3, reach);
-    }
+      const y = shownCrest(crest, risen(this.age, crest.bornAt, riseMs, false)) + 3;
+      const look: MotionLook = {
+        motion: 'sweep',
+        rate: (2 * Math.PI) / period,
+        power: 1 / glint.flash,
+        from: 0,
+        sizeBase: 0,
+        sizeGrowth: glint.reach,
+        ...steadyFade(glint.alpha),
+      };
+      mesh.addShaped(glintCross, crest.x, y, 0xffffff, 1, look);
+    });
   }
 }

@@ -189,6 +189,9 @@ describe('motion meshes', () => {
       [3 * Math.sin(1), -2 * Math.sin(1)],
       1,
     ],
+    ['a drop halfway down a quarter turn in', { motion: 'drop', power: 2 }, 0.5, [1.5, -0.5], 1],
+    ['a drop over before a quarter turn, hidden', { motion: 'drop', power: 5 }, 0, [3, -2], 1],
+    ['an afloat piece at its crest, aside by its second sine', { motion: 'afloat', swing: [Math.PI / 6, 0, 1] }, 1, [3, -1], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -520,6 +523,15 @@ describe('settled views of motion meshes', () => {
     'glowstick',
     'chandelier',
     'strobe',
+    'quartz',
+    'pumice',
+    'chalk',
+    'dust',
+    'cliff',
+    'hill',
+    'mushrooms',
+    'ridge',
+    'bark',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );

@@ -59,6 +59,12 @@ import { gust, gustAt } from '../../surface/windField';
  *   fading in and out (motes drifting down a beam or a cone of light).
  * - `burst`: at s seconds into each turn, v smoothstep(s / rise) while rising, then
  *   e^(-(s - rise) / decay) until it ends, 0 after: a lamp firing once a turn, on one of `burstShapes`.
+ * - `afloat`: v max(0, sin θ), push (sin θ, share x sin(rate x its time + phase)) by the look's `swing`
+ *   across the two axes of `move`: a piece bobbing up and down and drifting aside on waves of
+ *   their own (a stone afloat), its strength how high it stands.
+ * - `drop`: over the first 1/power of each turn (e = power x f running 0..1 there) v 1 - e, push
+ *   (e, e²), hidden for the rest: a piece let fall along `move`'s y (or thrown along its x) once a
+ *   turn, fading and, with a negative growth, spreading as it goes (a crumb, a puff of dust).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -90,6 +96,8 @@ export const motions = {
   carry: 24,
   weave: 25,
   burst: 26,
+  afloat: 27,
+  drop: 28,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -147,7 +155,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach; `weave`'s radians of weave over its travel. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach; `weave`'s radians of weave over its travel; for `drop`, 1 / the share of a turn it falls. */
   readonly power?: number;
   /** `lick`'s flicker. */
   readonly flicker?: TongueFlicker;
@@ -175,7 +183,7 @@ export interface MotionLook {
   /**
    * A sway's second sine: rate (radians a second), phase, and its share of the first's push, so
    * a piece swings by a sum of two waves; a spark's wiggle (a, b); a flutter's two waves (a, b, c, d);
-   * a pair's second wave (its share unused).
+   * a pair's second wave (its share unused); an afloat piece's push along its second axis.
    */
   readonly swing?: readonly [number, number, number] | readonly [number, number, number, number];
   /**
@@ -274,6 +282,12 @@ export function leanVertex(
   return [wind[0] + dx * ca - dy * sb + mx * cb - my * sa, wind[1] + dx * sa + dy * cb + mx * sb + my * ca];
 }
 
+/** A gain so small that a fade of gain x (strength - bias) is its bias's share alone. */
+const steadyGain = 1e-4;
+
+/** A fade that stands at `alpha` whatever the strength 0..1: for a piece the strength only shows, sizes or moves. */
+export const steadyFade = (alpha: number) => ({ gain: steadyGain, bias: -alpha / steadyGain });
+
 /** The strength a piece stands at while time stands still. */
 export const stillStrength = (look: MotionLook) => look.still ?? (look.motion === 'still' ? 1 : 0);
 
@@ -354,6 +368,11 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook, liv
     return [Math.sin(Math.PI * f), f, Math.sin(power * f + (look.phase ?? 0)) * (1 + (look.widen ?? 0) * f)];
   },
   burst: (t, _, look) => [burstAt(burstShapes[look.burst ?? 'strobe'], (fraction(t) * turn) / (look.rate ?? 1)), 0, 0],
+  afloat: (t) => [Math.max(0, Math.sin(t)), Math.sin(t), 0],
+  drop: (t, power) => {
+    const e = power * fraction(t);
+    return e < 1 ? [1 - e, e, e * e] : [0, 1, 1];
+  },
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -417,7 +436,12 @@ export function motionOffset(look: MotionLook, seconds: number, frozen: boolean,
     return [ax * Math.cos(theta) - by * Math.sin(theta) + dx * bob, ax * Math.sin(theta) + by * Math.cos(theta) + dy * bob];
   const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look, livedOf(look, seconds));
   const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
-  const [px, py] = look.motion === 'pair' ? [wx, secondOf(look, seconds)] : [wx + swing, wy + swing];
+  const [px, py] =
+    look.motion === 'pair'
+      ? [wx, secondOf(look, seconds)]
+      : look.motion === 'afloat'
+        ? [wx, swingOf(look, seconds)]
+        : [wx + swing, wy + swing];
   return [ax * px + bx * py + dx * bob, ay * px + by * py + dy * bob];
 }
 /** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
@@ -608,6 +632,13 @@ void main() {
     ${burstRows}
     float s = f * TURN / aWave.x;
     v = s < shape.x ? smoothstep(0.0, 1.0, s / shape.x) : s < shape.z ? exp(-(s - shape.x) / shape.y) : 0.0;
+  } else if (motion == ${motions.afloat}) {
+    v = max(0.0, sine);
+    push = vec2(sine, aSwing.z * sin(aSwing.x * lived + aSwing.y));
+  } else if (motion == ${motions.drop}) {
+    float e = aLook.w * f;
+    v = e < 1.0 ? 1.0 - e : 0.0;
+    push = vec2(min(e, 1.0), min(e * e, 1.0));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
