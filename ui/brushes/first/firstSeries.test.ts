@@ -2,6 +2,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import { effectMaterials } from '../../document/materialIds';
 import { drawingFingerprint } from '../kit/drawingRecord';
+import { motionShows, motionStrength } from '../kit/motionProgram';
 import {
   creations,
   grounds,
@@ -12,6 +13,7 @@ import {
   expectWholeDestroy,
   drawsSomething,
   graphicsUnder,
+  motionMeshesUnder,
   pictureAt,
   settled,
   viewOf,
@@ -89,6 +91,20 @@ describe('reduced motion', () => {
       expect(view.settled).toBe(true);
       view.update(settled + 16, 3.016, false);
       expect(view.settled).toBe(false);
+    },
+  );
+
+  test.each(['vine', 'flowers', 'embers', 'rain', 'clouds', 'butterfly', 'candle'])(
+    '%s: every piece laid under reduced motion shows at its still strength',
+    (material) => {
+      const view = viewOf(waveStroke(material), breezy);
+      view.update(settled, 3, true);
+      const looks = motionMeshesUnder(view.container).flatMap((mesh) => [...mesh.laidLooks()]);
+      expect(looks.length).toBeGreaterThan(0);
+      for (const look of looks) {
+        const v = motionStrength(look, 3, true);
+        expect(motionShows(look, v) && (look.gain ?? 1) * (v - (look.bias ?? 0)) > 0, look.motion).toBe(true);
+      }
     },
   );
 

@@ -1,10 +1,8 @@
-import { Container, Graphics } from 'pixi.js';
 import { pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { stillLook } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { MovingMesh } from '../kit/movingMesh';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ReachedTrace } from '../kit/reachedTrace';
+import { LaidTrace } from '../kit/reachedTrace';
 import { cycle, growth, meanOf } from '../kit/timing';
 
 /** Milliseconds after the last point by which everything has grown: born 120 ms after their point, grown over 500. */
@@ -32,6 +30,8 @@ const lane = {
 const shape = {
   growTime: 500,
   ovalPoints: 16,
+  /** Points round the fin's and the eye's ellipses. */
+  rimPoints: 16,
   tailAlpha: 0.8,
   bodyAlpha: 0.95,
   finAlpha: 0.75,
@@ -84,87 +84,74 @@ export function fishPlace(fish: Fish, length: number, seconds: number): { distan
   return { distance: outward ? q : 2 * length - q, forward: outward === fish.direction > 0 };
 }
 
-/** The tail's four corners, notch third, as two triangles from the first. */
-const tailIndices = new Uint32Array([0, 1, 2, 0, 2, 3]);
-/** The body's oval as a fan about its centre (vertex 0). */
-const bodyIndices = new Uint32Array(
-  Array.from({ length: shape.ovalPoints }, (_, k) => [0, 1 + k, 1 + ((k + 1) % shape.ovalPoints)]).flat(),
-);
+/** A fan's triangles about its centre (vertex 0) round `n` points. */
+const fan = (n: number) => Array.from({ length: n }, (_, k) => [0, 1 + k, 1 + ((k + 1) % n)]).flat();
+/** A fish's pieces, bottom first: the tail's four corners (notch third) as two triangles, the body's oval, the fin and the eye. */
+const pieces = [
+  { vertices: 4, triangles: [0, 1, 2, 0, 2, 3] },
+  { vertices: 1 + shape.ovalPoints, triangles: fan(shape.ovalPoints) },
+  { vertices: 1 + shape.rimPoints, triangles: fan(shape.rimPoints) },
+  { vertices: 1 + shape.rimPoints, triangles: fan(shape.rimPoints) },
+];
+const verticesAFish = pieces.reduce((sum, piece) => sum + piece.vertices, 0);
 
-/** A fish's tail and bent body in its own frame (x ahead, y across): meshes whose vertices move as it wags. */
-class FishShape extends MovingMesh {
-  constructor(
-    colour: number,
-    private readonly tail: boolean,
-  ) {
-    super(tail ? 4 : 1 + shape.ovalPoints, tail ? tailIndices : bodyIndices, colour);
+/**
+ * Writes a fish's vertices at `from` in `out`: placed at (x, y) heading `angle`, of size f wagging
+ * by w, in its own frame x ahead and y across; its fin stays level on screen.
+ */
+function layFishVertices(out: Float32Array | number[], from: number, x: number, y: number, angle: number, f: number, w: number): void {
+  const cos = Math.cos(angle);
+  const sin = Math.sin(angle);
+  let v = from;
+  const put = (px: number, py: number) => {
+    out[2 * v] = px;
+    out[2 * v + 1] = py;
+    v++;
+  };
+  const local = (lx: number, ly: number) => put(x + cos * lx - sin * ly, y + sin * lx + cos * ly);
+  local(-1.5 * f, 0.2 * w * f);
+  local(-2.5 * f, 0.55 * w * f - 0.75 * f);
+  local(-2.1 * f, 0.45 * w * f);
+  local(-2.5 * f, 0.55 * w * f + 0.75 * f);
+  local(-0.1 * f, 0.08 * w * f);
+  for (let k = 0; k < shape.ovalPoints; k++) {
+    const a = (2 * Math.PI * k) / shape.ovalPoints;
+    local(-0.1 * f + 1.7 * f * Math.cos(a), 0.75 * f * Math.sin(a) + 0.08 * w * f * (1 - Math.cos(a)));
   }
-
-  /** Lays the shape for a fish of size f wagging by w. */
-  lay(f: number, w: number): void {
-    const v = this.vertices;
-    if (this.tail) {
-      v[0] = -1.5 * f;
-      v[1] = 0.2 * w * f;
-      v[2] = -2.5 * f;
-      v[3] = 0.55 * w * f - 0.75 * f;
-      v[4] = -2.1 * f;
-      v[5] = 0.45 * w * f;
-      v[6] = -2.5 * f;
-      v[7] = 0.55 * w * f + 0.75 * f;
-    } else {
-      v[0] = -0.1 * f;
-      v[1] = 0.08 * w * f;
-      for (let k = 0; k < shape.ovalPoints; k++) {
-        const a = (2 * Math.PI * k) / shape.ovalPoints;
-        v[2 + 2 * k] = -0.1 * f + 1.7 * f * Math.cos(a);
-        v[3 + 2 * k] = 0.75 * f * Math.sin(a) + 0.08 * w * f * (1 - Math.cos(a));
-      }
+  const rim = (cx: number, cy: number, rx: number, ry: number) => {
+    put(cx, cy);
+    for (let k = 0; k < shape.rimPoints; k++) {
+      const a = (2 * Math.PI * k) / shape.rimPoints;
+      put(cx + rx * Math.cos(a), cy + ry * Math.sin(a));
     }
-    this.moved();
-  }
+  };
+  rim(x + cos * (-0.2 * f) - sin * (-0.1 * f), y + sin * (-0.2 * f) + cos * (-0.1 * f), 0.55 * f, 0.28 * f);
+  const eye = Math.max(0.7, 0.13 * f);
+  rim(x + cos * f - sin * (-0.22 * f), y + sin * f + cos * (-0.22 * f), eye, eye);
 }
 
-/** A fish, placed and turned along its lane: tail, body, an unturned fin and the eye, bottom first. */
-class FishPiece extends Container {
-  readonly tail: FishShape;
-  readonly body: FishShape;
-  readonly fin = new Graphics();
-  readonly eye = new Graphics();
-  /** The size and wag the shapes were last laid for. */
-  laid = { f: Number.NaN, w: Number.NaN };
-
-  constructor(readonly fish: Fish) {
-    super();
-    const coat = coats[fish.coat];
-    const f = fish.size;
-    this.tail = new FishShape(coat.body, true);
-    this.body = new FishShape(coat.body, false);
-    // The fin and eye are drawn for the grown fish and scaled while it grows.
-    this.fin.ellipse(0, 0, 0.55 * f, 0.28 * f).fill({ color: coat.fin });
-    this.eye.circle(0, 0, Math.max(0.7, 0.13 * f)).fill({ color: shape.eyeColour });
-    this.addChild(this.tail, this.body, this.fin, this.eye);
-  }
-}
-
-/** Fish swimming back and forth along a faint lane. */
+/**
+ * Fish swimming back and forth along a faint lane. The lane is laid as a still body; the school is
+ * one mesh laid while the fish grow, whose vertices a frame then places along the path and wags,
+ * uploading their positions alone.
+ */
 export class FishView extends LivingView {
-  private readonly lane = new Graphics();
-  private readonly school = new Container();
-  private readonly trace = new ReachedTrace(this.lane, lane.lag, [lane], 'polyline');
+  private readonly trace = new LaidTrace(this.motionMesh(), lane.lag, [lane], 'polyline');
+  private readonly school = this.motionMesh();
   private fish: Fish[] = [];
-  private readonly pieces = new PieceObjects(this.school, (i) => new FishPiece(this.fish[i]));
+  /** Whether every fish was laid grown, so a frame only places them. */
+  private laidGrown = false;
+  private readonly scratch = new Array<number>(2 * verticesAFish);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.lane, this.school);
-    this.stillLayers.add(this.lane);
+    this.container.addChild(this.trace.mesh, this.school);
+    this.school.relay = () => this.lay(strokeLength(this.stroke));
   }
 
   protected rebuild(): void {
     this.fish = fishOf(this.stroke);
-    this.pieces.reset();
-    this.pieces.grow(this.fish.length);
+    this.laidGrown = false;
   }
 
   protected draw(): void {
@@ -172,37 +159,50 @@ export class FishView extends LivingView {
     if (this.standsStill(this.lastPointTime + grownAfter)) return;
     this.trace.draw(this.stroke.points, this.age);
     const length = strokeLength(this.stroke);
-    for (const piece of this.pieces.all) this.placeFish(piece, length);
+    if (this.laidGrown && !this.motionChanged) {
+      const positions = this.school.positions;
+      this.fish.forEach((fish, i) => this.placeFish(fish, length, positions, i * verticesAFish));
+      this.school.moved();
+    } else this.lay(length);
   }
 
-  private placeFish(piece: FishPiece, length: number): void {
-    const { fish } = piece;
+  /** Lays every fish as it swims now, in its growth's colours. */
+  private lay(length: number): void {
+    const mesh = this.school;
+    mesh.begin();
+    let grown = true;
+    for (const fish of this.fish) {
+      const g = growth(this.age, fish.bornAt, shape.growTime);
+      grown &&= g >= 1;
+      if (g <= 0) continue;
+      this.placeFish(fish, length, this.scratch, 0);
+      const coat = coats[fish.coat];
+      const looks = [
+        { colour: coat.body, alpha: shape.tailAlpha },
+        { colour: coat.body, alpha: shape.bodyAlpha },
+        { colour: coat.fin, alpha: shape.finAlpha },
+        { colour: shape.eyeColour, alpha: 1 },
+      ];
+      let from = 0;
+      pieces.forEach((piece, k) => {
+        const points = this.scratch.slice(2 * from, 2 * (from + piece.vertices));
+        mesh.addTriangles(points, piece.triangles, looks[k].colour, looks[k].alpha * g, stillLook);
+        from += piece.vertices;
+      });
+    }
+    mesh.end();
+    // Grown, each fish keeps its vertices' place in the mesh, so later frames move them there.
+    this.laidGrown = grown && !this.reducedMotion;
+  }
+
+  /** Writes a fish's vertices where it swims now at `from` in `out`. */
+  private placeFish(fish: Fish, length: number, out: Float32Array | number[], from: number): void {
     const g = growth(this.age, fish.bornAt, shape.growTime);
-    piece.visible = g > 0;
-    if (g <= 0) return;
     const T = this.reducedMotion ? 0 : (this.age - fish.bornAt) / 1000;
     const place = fishPlace(fish, length, T);
     const at = pointAtDistance(this.stroke, place.distance);
     const f = fish.size * (0.5 + 0.5 * g);
     const w = this.reducedMotion ? 0 : Math.sin(T * fish.wagRate + fish.phase);
-    piece.position.set(at.x, at.y);
-    piece.rotation = at.angle + (place.forward ? 0 : Math.PI);
-    if (piece.laid.f !== f || piece.laid.w !== w) {
-      piece.tail.lay(f, w);
-      piece.body.lay(f, w);
-      piece.laid.f = f;
-      piece.laid.w = w;
-    }
-    piece.tail.alpha = shape.tailAlpha * g;
-    piece.body.alpha = shape.bodyAlpha * g;
-    const k = f / fish.size;
-    // The fin stays level on screen; it and the eye sit at their places in the fish's frame.
-    piece.fin.position.set(-0.2 * f, -0.1 * f);
-    piece.fin.rotation = -piece.rotation;
-    piece.fin.scale.set(k);
-    piece.fin.alpha = shape.finAlpha * g;
-    piece.eye.position.set(f, -0.22 * f);
-    piece.eye.scale.set(Math.max(0.7, 0.13 * f) / Math.max(0.7, 0.13 * fish.size));
-    piece.eye.alpha = g;
+    layFishVertices(out, from, at.x, at.y, at.angle + (place.forward ? 0 : Math.PI), f, w);
   }
 }

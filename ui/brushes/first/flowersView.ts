@@ -183,6 +183,8 @@ export class FlowersView extends LivingView {
     const endY = (1 - u) ** 2 * y + 2 * u * (1 - u) * controlY + u * u * topY;
     const sway = (reach: number, turn = 0): MotionLook => ({
       motion: 'sway',
+      // Standing still, a stem stands at its rest.
+      still: 1,
       rate: stem.swayRate,
       phase,
       move: [stem.sway * reach, 0],
