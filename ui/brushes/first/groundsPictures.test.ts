@@ -217,7 +217,12 @@ describe('stream', () => {
     const body = (container: Container) => motionMeshesUnder(layer(container, 0))[0].laid();
     expect(Array.from(body(view.container).aPosition)).toEqual(Array.from(body(whole.container).aPosition));
     expect(Array.from(body(view.container).aColour)).toEqual(Array.from(body(whole.container).aColour));
-    expect(laidColoursOf(layer(view.container, 3))).not.toContain(0xe8f9ff);
+    // Just after the last point, when a splash would fly, the surface is laid as it is once settled.
+    const [splashing, later] = [viewOf(stroke), viewOf(stroke)];
+    splashing.update(stroke.points.at(-1)!.time + 100, 0, true);
+    later.update(settled, 0, true);
+    const surface = (container: Container) => motionMeshesUnder(layer(container, 1))[0].laid();
+    expect(Array.from(surface(splashing.container).aPosition)).toEqual(Array.from(surface(later.container).aPosition));
   });
 });
 

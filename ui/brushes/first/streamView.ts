@@ -356,16 +356,14 @@ interface CarriedPlace {
 }
 
 /**
- * A brook with stones, riffles, bubbles and glints, laid into four meshes (body, carried items,
- * rocks, sparkle) while it grows and then once: items are carried along the brook, stones' wakes
+ * A brook with stones, riffles, bubbles and glints, laid into two meshes (the body, and its
+ * surface) while it grows and then once: items are carried along the brook, stones' wakes
  * swell and their foam runs, glints flash and a spring's rings spread in the kit's program.
  */
 export class StreamView extends LivingView {
   private readonly body = this.motionMesh();
-  private readonly flow = this.motionMesh();
-  private readonly rocks = this.motionMesh();
-  /** Glints, then a spring's rings and bubbles, then the splash. */
-  private readonly sparkle = this.motionMesh();
+  /** Riffles and bubbles carried along, the stones, then glints, a spring's rings and bubbles, and the splash. */
+  private readonly surface = this.motionMesh();
   /** Shapes drawn to be laid into the meshes, never rendered. */
   private readonly drawing = new GraphicsContext();
   private readonly scratch = scratchBandSample();
@@ -383,7 +381,7 @@ export class StreamView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.body, this.flow, this.rocks, this.sparkle);
+    this.container.addChild(this.body, this.surface);
     // Zoomed in past what its curves were built for, the brook is laid again.
     this.body.relay = () => this.lay();
   }
@@ -418,15 +416,16 @@ export class StreamView extends LivingView {
   /** Lays the brook as it stands at this age; its motion runs after on the view's clock. */
   private lay(): void {
     const model = this.model;
-    const meshes = [this.body, this.flow, this.rocks, this.sparkle];
+    const meshes = [this.body, this.surface];
     for (const mesh of meshes) mesh.begin();
     if (model) {
       const count = this.reducedMotion ? model.samples.length : reachedCount(model.samples, this.age, growth.lag);
       this.reached = count === model.samples.length ? model.samples : model.samples.slice(0, count);
       if (this.reached.length > 0) {
         this.layBody(model);
-        this.layCarried(model);
+        this.layCarried(model, false);
         this.layStones(model);
+        this.layCarried(model, true);
         if (model.spring) this.laySpring(model.spring);
         if (!this.reducedMotion && this.age <= model.samples[model.samples.length - 1].time + growth.settle) this.laySplash();
       }
@@ -488,21 +487,19 @@ export class StreamView extends LivingView {
   }
 
   /**
-   * Riffles and bubbles lap by lap (riffles first), then the glints: each item is laid once a
+   * Riffles and bubbles lap by lap (riffles first), or the glints: each item is laid once a
    * step of its lap, travelling straight over its step while its turn comes round; under reduced
    * motion each stands where its lap starts it.
    */
-  private layCarried(model: StreamModel): void {
+  private layCarried(model: StreamModel, glints: boolean): void {
     const head = this.reached[this.reached.length - 1].distance;
     const laps = this.lapsOf(model);
-    for (let l = 0; l < laps; l++) {
-      if (l * carried.period >= head) continue;
-      model.riffles.forEach((item, i) => this.layItem(model, item, itemRates.riffle, l, head, this.riffleShapes[i], true));
-      model.bubbles.forEach((item, i) => this.layItem(model, item, itemRates.bubble, l, head, this.bubbleShapes[i], false));
-    }
-    for (let l = 0; l < laps; l++) {
-      if (l * carried.period >= head) continue;
-      for (const item of model.glints) this.layGlint(model, item, l, head);
+    for (let l = 0; l < laps && l * carried.period < head; l++) {
+      if (glints) for (const item of model.glints) this.layGlint(model, item, l, head);
+      else {
+        model.riffles.forEach((item, i) => this.layItem(model, item, itemRates.riffle, l, head, this.riffleShapes[i], true));
+        model.bubbles.forEach((item, i) => this.layItem(model, item, itemRates.bubble, l, head, this.bubbleShapes[i], false));
+      }
     }
   }
 
@@ -520,7 +517,7 @@ export class StreamView extends LivingView {
         .translate(at.x, at.y);
     if (this.reducedMotion) {
       const at = this.carriedPlace(item, l, item.slot, head);
-      if (at) layShapes(this.flow, shapes, stillLook, place(at), at.fade);
+      if (at) layShapes(this.surface, shapes, stillLook, place(at), at.fade);
       return;
     }
     const rate = turn * this.lapRate(model, item, k);
@@ -531,7 +528,7 @@ export class StreamView extends LivingView {
       const move: [number, number] = to ? [to.x - at.x, to.y - at.y] : [0, 0];
       // Step j shows while the lap's fraction runs through it: a flow over a fifteenth of its turn.
       const look: MotionLook = { motion: 'flow', rate, phase: turn * (item.slot - j / lapSteps), power: lapSteps, gain: sharp, move };
-      layShapes(this.flow, shapes, look, place(at), at.fade);
+      layShapes(this.surface, shapes, look, place(at), at.fade);
     }
   }
 
@@ -542,7 +539,7 @@ export class StreamView extends LivingView {
     if (this.reducedMotion) {
       const at = this.carriedPlace(item, l, item.slot, head);
       if (at)
-        this.sparkle.addShaped(glintCross, at.x, at.y, g.colour, at.fade, {
+        this.surface.addShaped(glintCross, at.x, at.y, g.colour, at.fade, {
           motion: 'still',
           sizeBase: reach * g.still,
           still: g.still,
@@ -565,7 +562,7 @@ export class StreamView extends LivingView {
         sizeBase: 0,
         sizeGrowth: reach,
       };
-      this.sparkle.addShaped(glintCross, at.x, at.y, g.colour, at.fade, look);
+      this.surface.addShaped(glintCross, at.x, at.y, g.colour, at.fade, look);
     }
   }
 
@@ -607,13 +604,13 @@ export class StreamView extends LivingView {
           : { motion: 'sway', rate: look.wakeRate, phase: stone.phase, move: [s.nx * widen * look.wakeWave, s.ny * widen * look.wakeWave] };
         // The far end swells: the push weighs each vertex by how far down the wake it lies.
         const length2 = (x1 - x0) ** 2 + (y1 - y0) ** 2;
-        layShapes(this.rocks, builtShapes(g), sway, undefined, 1, (px, py) =>
+        layShapes(this.surface, builtShapes(g), sway, undefined, 1, (px, py) =>
           clamp(((px - x0) * (x1 - x0) + (py - y0) * (y1 - y0)) / Math.max(1e-9, length2)),
         );
         const foamLook: MotionLook = still
           ? stillLook
           : { motion: 'ramp', rate: 0.8 * turn, phase: stone.phase, gain: -1, bias: 1, move: [x1 - x0, y1 - y0] };
-        this.rocks.addShaped(
+        this.surface.addShaped(
           foamDisc,
           x0 + (x1 - x0) * foam,
           y0 + (y1 - y0) * foam,
@@ -656,7 +653,7 @@ export class StreamView extends LivingView {
         color: 0xffffff,
         alpha: look.highlightAlpha,
       });
-      layDrawing(this.rocks, g);
+      layDrawing(this.surface, g);
     }
   }
 
@@ -668,7 +665,7 @@ export class StreamView extends LivingView {
       const look: MotionLook = still
         ? { motion: 'still', sizeBase: Math.max(0.1, spring.radius * 0.5) }
         : { motion: 'wake', rate: turn * p.ringRate, phase: (turn * k) / p.rings, sizeBase: 0, sizeGrowth: spring.radius };
-      this.sparkle.addShaped(springRing, spring.x, spring.y, p.ringColour, p.ringAlpha * (still ? 0.5 : 1), look, p.ringWidth / 2);
+      this.surface.addShaped(springRing, spring.x, spring.y, p.ringColour, p.ringAlpha * (still ? 0.5 : 1), look, p.ringWidth / 2);
     }
     for (let k = 0; k < p.bubbles; k++) {
       const rise = p.bubbleRise * spring.radius;
@@ -679,7 +676,7 @@ export class StreamView extends LivingView {
       const m = this.placement
         .identity()
         .translate(spring.x + spring.radius * 0.4 * Math.cos(2.1 * k), spring.y + spring.radius * 0.3 - rise * q);
-      layShapes(this.sparkle, this.springBubble, look, m, still ? 1 - q : 1);
+      layShapes(this.surface, this.springBubble, look, m, still ? 1 - q : 1);
     }
   }
 
@@ -692,7 +689,7 @@ export class StreamView extends LivingView {
     const ty = -newest.nx;
     for (let k = 0; k < splash.drops; k++) {
       const out = (k - 1) * splash.spread * q;
-      this.sparkle.addShaped(
+      this.surface.addShaped(
         splashDisc,
         newest.x + tx * splash.reach * q + newest.nx * out,
         newest.y + ty * splash.reach * q + newest.ny * out - splash.hop * Math.sin(Math.PI * q),
