@@ -393,6 +393,8 @@ export class BronzeBellView extends LivingView {
     for (let i = 0; i < bells.length; i++) {
       const bell = bells[i];
       if (!this.restsNow(bell)) continue;
+      // Its rings have long faded, though a frame may not have seen them go.
+      this.layRings(i, Number.NaN);
       const s = bell.radius;
       const x = bell.x;
       const y = bell.y - bellModel.hang * s;

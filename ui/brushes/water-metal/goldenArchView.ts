@@ -1,9 +1,12 @@
-import { Container, Graphics, GraphicsContext } from 'pixi.js';
+import { Container, Graphics, GraphicsContext, Matrix } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { starPoints } from '../kit/drawing';
+import { builtShapes, layScaledShapes, layShapes, shapesDrawnBy, stillLook } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
+import type { MotionLook } from '../kit/motionProgram';
+import { ValuesGate } from '../kit/redrawGates';
 import { SharedShapes } from '../kit/sharedShapes';
 import { cycle } from '../kit/timing';
 import { metalLight } from './metalLight';
@@ -371,6 +374,12 @@ export class GoldenArchView extends LivingView {
   private grownAt = 0;
   private readonly shine = new Container();
   private readonly shapes = new SharedShapes<LightShape>((context, key) => lightShapes[key](context));
+  /** The risen row, laid once: glows and bodies, then their lights. */
+  private readonly resting = this.motionMesh();
+  private readonly restingLights = this.motionMesh();
+  private readonly laid = new ValuesGate();
+  /** The lights drawn to be moved were let go once the row was laid. */
+  private lightsDropped = false;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -385,8 +394,6 @@ export class GoldenArchView extends LivingView {
       const object = new ArchObject();
       object.position.set(arch.x, arch.y);
       object.rotation = arch.tilt;
-      this.keptPiece(object.glow);
-      this.keptPiece(object.body);
       return object;
     });
     const light = (shape: LightShape) => {
@@ -401,12 +408,27 @@ export class GoldenArchView extends LivingView {
     }));
     this.grownAt = Math.max(0, ...this.arches.map((arch) => arch.bornAt + doneAfter(arch)));
     this.container.removeChildren();
-    this.container.addChild(...this.objects, this.shine);
+    this.container.addChild(this.resting, ...this.objects, this.shine, this.restingLights);
+    this.laid.always();
+    this.lightsDropped = false;
   }
 
   protected draw(): void {
     if (this.standsStill(this.grownAt)) return;
-    const t = this.reducedMotion ? 0 : this.age / 1000;
+    if (this.reducedMotion || this.age >= this.grownAt) {
+      if (this.laid.changed(this.reducedMotion)) this.layArches();
+      return;
+    }
+    // Rising again (motion back on before the row has risen): drawn anew.
+    if (this.lightsDropped) this.rebuild();
+    if (this.laid.changed(-1)) {
+      for (const mesh of [this.resting, this.restingLights]) {
+        mesh.begin();
+        mesh.end();
+      }
+      for (const object of this.objects) object.visible = true;
+    }
+    const t = this.age / 1000;
     for (let i = 0; i < this.arches.length; i++) {
       const arch = this.arches[i];
       const object = this.objects[i];
@@ -433,6 +455,85 @@ export class GoldenArchView extends LivingView {
       object.glow.alpha = this.reducedMotion ? 1 : breathe.base + breathe.wave * Math.sin(breathe.rate * t + 6.28 * arch.glintOffset);
       if (shining) this.placeLights(arch, this.lights[i], t);
     }
+  }
+
+  /**
+   * Lays the risen arches into motion meshes: each arch's glow, which the kit's program breathes,
+   * under its body; the star as a light at each point of the arch's path, shown in turn as it
+   * travels over it; the sparks rising and drifting from their places. The drawn arches are let go.
+   */
+  private layArches(): void {
+    const still = this.reducedMotion;
+    const mesh = this.resting;
+    const lights = this.restingLights;
+    mesh.begin();
+    lights.begin();
+    const star = shapesDrawnBy(lightShapes.star);
+    const spark = shapesDrawnBy(lightShapes.spark);
+    this.arches.forEach((arch, i) => {
+      const object = this.objects[i];
+      paintArch(object.glow, object.body, arch, doneAfter(arch));
+      const frame = new Matrix().rotate(arch.tilt).translate(arch.x, arch.y);
+      const breathing: MotionLook = {
+        motion: 'pulse',
+        rate: breathe.rate,
+        phase: 6.28 * arch.glintOffset,
+        gain: 2 * breathe.wave,
+        bias: -(breathe.base - breathe.wave) / (2 * breathe.wave),
+        still: 1,
+      };
+      layShapes(mesh, builtShapes(object.glow.context), breathing, frame);
+      layShapes(mesh, builtShapes(object.body.context), stillLook, frame);
+      object.glow.clear();
+      object.body.clear();
+      object.visible = false;
+      const { path } = this.lights[i];
+      const at = (share: number) => {
+        const p = path[Math.min(path.length - 1, Math.round(share * (path.length - 1)))];
+        return frame.apply(p);
+      };
+      const size = shine.sizeBase + arch.width / shine.sizeWidth;
+      const turns = (1000 * 2 * Math.PI) / arch.glintPeriod;
+      if (still) {
+        const p = at(0.5);
+        layScaledShapes(lights, star, p.x, p.y, 1, { ...stillLook, sizeBase: (2 * size) / lightRadius });
+      } else
+        path.forEach((_, j) => {
+          // The star stands at path point j while its travel rounds to it.
+          const p = frame.apply(path[j]);
+          const from = (shine.share * (j - 0.5)) / (path.length - 1);
+          layScaledShapes(lights, star, p.x, p.y, Math.sin((Math.PI * j) / (path.length - 1)), {
+            motion: 'flow',
+            rate: turns,
+            phase: 2 * Math.PI * (arch.glintOffset - from),
+            power: (path.length - 1) / shine.share,
+            gain: 50,
+            sizeBase: (2 * size) / lightRadius,
+          });
+        });
+      arch.sparks.forEach((s) => {
+        const base = path[Math.min(path.length - 1, Math.round(s.along * (path.length - 1)))];
+        const c = shine.stillSpark;
+        const p = still ? frame.apply({ x: base.x + s.drift * c, y: base.y - s.rise * c }) : frame.apply(base);
+        const rise = frame.apply({ x: base.x + s.drift, y: base.y - s.rise });
+        const sized = s.size / lightRadius;
+        const look: MotionLook = still
+          ? { ...stillLook, sizeBase: sized * (1 - 0.5 * c) }
+          : {
+              motion: 'flow',
+              rate: (1000 * 2 * Math.PI) / s.period,
+              phase: 2 * Math.PI * s.offset,
+              sizeBase: sized,
+              sizeGrowth: -0.5 * sized,
+              move: [rise.x - p.x, rise.y - p.y],
+            };
+        layScaledShapes(lights, spark, p.x, p.y, still ? Math.sin(Math.PI * c) : 1, look);
+      });
+    });
+    mesh.end();
+    lights.end();
+    for (const child of [...this.shine.children]) destroyOwned(child);
+    this.lightsDropped = true;
   }
 
   private hideLights(lights: ArchLights): void {

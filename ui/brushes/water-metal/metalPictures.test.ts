@@ -281,7 +281,7 @@ describe('coil at rest', () => {
 });
 
 describe('settled metals', () => {
-  test.each(['coil', 'irongate', 'wire'])(
+  test.each(['coil', 'irongate', 'wire', 'goldenarch'])(
     '%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone',
     (material) => expectSettledMotionMeshes(material, 9000),
   );

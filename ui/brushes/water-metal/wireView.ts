@@ -497,7 +497,8 @@ export class WireView extends LivingView {
       }
     stars.end();
     this.body.clear();
-    for (const piece of this.bandPieces) piece.clear().visible = false;
+    for (const piece of this.bandPieces) piece.destroy();
+    this.bandPieces.length = 0;
     this.bandMiddles = [];
     this.glints.reset();
   }
