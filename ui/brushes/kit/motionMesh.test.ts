@@ -371,6 +371,7 @@ describe('settled views of motion meshes', () => {
     'glowstick',
     'chandelier',
     'strobe',
+    'flash',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, 9000, steppedTime[material]),
   );
