@@ -98,9 +98,9 @@ const restOf = (flash: Flash) => wavering(0.8, flash.phase, flash.bornAt, 0.42, 
 
 /** Flash `i` of `count`'s turn in the chase, once it has faded in: fired 1.2 i s into each cycle of the stroke's clock. */
 const chaseOf = (i: number, count: number, shows?: Partial<MotionLook>) => chaseLook(flashPulse, 'flash', i, count, shows);
-/** Rays reach 1.1 + 1.6 x the strength, a chase's share of a burst. */
+/** Rays reach 1.1 + 1.6 x the strength, a chase's share of a burst, and stay fully shown. */
 const raySize = (strength: number) => (rayReach.rest + rayReach.burst * strength) / rayReach.rest;
-const rayShows = { sizeBase: 1, sizeGrowth: raySize(flashPulse.share) - 1 };
+const rayShows = { bias: -1, sizeBase: 1, sizeGrowth: raySize(flashPulse.share) - 1 };
 /** A flash's age at which its chase has faded in, in ms. */
 const chasingAt = 1000 * (flashPulse.chaseFrom + flashPulse.fadeIn);
 

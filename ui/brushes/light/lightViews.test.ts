@@ -4,6 +4,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
+import { motionStrength } from '../kit/motionProgram';
 import { mostVisibilityChangesInAnUpdate, visibilityRuns } from '../kit/visibilityChanges';
 import { wrappedBrushRegistry } from '../registry';
 import {
@@ -244,6 +245,19 @@ describe('lights that pulse in turn', () => {
     view.update(700, 0, false);
     expect(drawingFingerprint(view.container)).not.toBe(pictureAt(waveStroke(material), 700, true));
     view.destroy();
+  });
+
+  test("a flash's rays stay fully shown through the chase, between its bursts too", () => {
+    const view = viewOf(waveStroke('flash'));
+    view.update(settled, 0, false);
+    const rays = motionMeshesUnder(view.container)
+      .filter((mesh) => !inLight(mesh))
+      .flatMap((mesh) => mesh.laidLooks());
+    view.destroy();
+    expect(rays.length).toBeGreaterThan(0);
+    for (const look of rays)
+      for (let seconds = settled / 1000; seconds < settled / 1000 + 10; seconds += 0.5)
+        expect((look.gain ?? 1) * (motionStrength(look, seconds, false) - (look.bias ?? 0))).toBeGreaterThanOrEqual(1);
   });
 
   test('the first flash bursts when placed, and a flash born within 600 ms of the last burst does not', () => {
