@@ -1,12 +1,11 @@
-import { Container, Graphics } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layScaledShapes, shapesDrawnBy, stillLook, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import type { Drawing } from '../kit/drawnPieces';
-import { burstShapes } from '../kit/motionProgram';
-import { additiveLayer, fixtureSamples, glowDiscs } from './lightKit';
-import { burstsOnPlacing, pulseStrength, type PulseRule } from './pulses';
+import { burstShapes, type MotionLook } from '../kit/motionProgram';
+import { SettleGate } from '../kit/redrawGates';
+import { additiveLayer, fixtureSamples, glowDiscs, wavering } from './lightKit';
+import { burstsOnPlacing, chaseLook, pulseStrength, type PulseRule } from './pulses';
 
 const spacing = { base: 62, speed: 56 };
 const mostFlashes = 24;
@@ -76,25 +75,57 @@ export function drawRays(graphic: Drawing, pairs: number, reach: number, turn: n
   graphic.fill({ color, alpha });
 }
 
+/** A flash's halo, burst ring, lens ghosts and rays drawn about its centre, once a rebuild. */
+function flashShapes(flash: Flash) {
+  const tint = tints[flash.tint];
+  const [gx, gy] = [Math.cos(ghostAxis) * flash.size, Math.sin(ghostAxis) * flash.size];
+  return {
+    halo: shapesDrawnBy((g) => glowDiscs(g, 0, 0, 3.2 * flash.size, 14, tint.halo, 0.05)),
+    ring: shapesDrawnBy((g) => g.circle(0, 0, flash.size).stroke({ color: tint.halo, width: 1.4, alpha: 0.6 })),
+    ghost: shapesDrawnBy((ghost) => {
+      glowDiscs(ghost, -1.7 * gx, -1.7 * gy, 0.45 * flash.size, 4, tint.ghost, 0.12);
+      glowDiscs(ghost, 2.2 * gx, 2.2 * gy, 0.7 * flash.size, 4, tint.ghost, 0.08);
+    }),
+    rays: shapesDrawnBy((rays) => {
+      drawRays(rays, flash.pairs, rayReach.rest * flash.size, flash.turn, tint.star, 0.9);
+      rays.circle(0, 0, 0.22 * flash.size).fill({ color: 0xffffff, alpha: 0.95 });
+    }),
+  };
+}
+
+/** A flash's resting glow, 0.42 + 0.08 sin(0.8 t + phase), standing at the time 0 under reduced motion. */
+const restOf = (flash: Flash) => wavering(0.8, flash.phase, flash.bornAt, 0.42, 0.08);
+
+/** Flash `i` of `count`'s turn in the chase, once it has faded in: fired 1.2 i s into each cycle of the stroke's clock. */
+const chaseOf = (i: number, count: number, shows?: Partial<MotionLook>) => chaseLook(flashPulse, 'flash', i, count, shows);
+/** Rays reach 1.1 + 1.6 x the strength, a chase's share of a burst, and stay fully shown. */
+const raySize = (strength: number) => (rayReach.rest + rayReach.burst * strength) / rayReach.rest;
+const rayShows = { bias: -1, sizeBase: 1, sizeGrowth: raySize(flashPulse.share) - 1 };
+/** A flash's age at which its chase has faded in, in ms. */
+const chasingAt = 1000 * (flashPulse.chaseFrom + flashPulse.fadeIn);
+
 /**
- * Star-shaped flashes: the rays, halo, burst ring and lens ghosts of each are drawn once and then
- * stretched and faded by its bursts and its turn in the chase; nothing is redrawn per frame.
+ * Star-shaped flashes: the halo, burst ring and lens ghosts of each are laid into one motion mesh
+ * and its rays into another, each frame while the flashes appear, burst and fade into the chase;
+ * from then on the kit's program breathes their resting glows and fires them in turn.
  */
 export class FlashView extends LivingView {
   private readonly light = additiveLayer();
-  private readonly stars = new Container();
-  private readonly halos = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly rings = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), ring.grows));
-  private readonly ghosts = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly rays = new PieceObjects(this.stars, () =>
-    this.keptPiece(new Graphics(), (rayReach.rest + rayReach.burst) / rayReach.rest),
-  );
+  private readonly lightMesh = this.light.addChild(this.motionMesh());
+  private readonly starMesh = this.motionMesh();
+  private readonly laid = new SettleGate();
   private flashes: Flash[] = [];
   private bursts: boolean[] = [];
+  private shapes: ReturnType<typeof flashShapes>[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.stars);
+    this.container.addChild(this.light, this.starMesh);
+    // Zoomed in past what their curves were built for, the flashes are drawn and laid again.
+    this.lightMesh.relay = this.starMesh.relay = () => {
+      this.shapes = this.flashes.map(flashShapes);
+      this.layFlashes();
+    };
   }
 
   protected rebuild(): void {
@@ -103,52 +134,56 @@ export class FlashView extends LivingView {
       flashPulse,
       this.flashes.map((flash) => flash.bornAt),
     );
-    for (const pieces of [this.halos, this.rings, this.ghosts, this.rays]) pieces.grow(this.flashes.length);
-    this.flashes.forEach((flash, i) => {
-      const tint = tints[flash.tint];
-      glowDiscs(this.halos.all[i].clear(), 0, 0, 3.2 * flash.size, 14, tint.halo, 0.05);
-      this.rings.all[i].clear().circle(0, 0, flash.size).stroke({ color: tint.halo, width: 1.4, alpha: 0.6 });
-      const ghost = this.ghosts.all[i].clear();
-      const [gx, gy] = [Math.cos(ghostAxis) * flash.size, Math.sin(ghostAxis) * flash.size];
-      glowDiscs(ghost, -1.7 * gx, -1.7 * gy, 0.45 * flash.size, 4, tint.ghost, 0.12);
-      glowDiscs(ghost, 2.2 * gx, 2.2 * gy, 0.7 * flash.size, 4, tint.ghost, 0.08);
-      const rays = this.rays.all[i].clear();
-      drawRays(rays, flash.pairs, rayReach.rest * flash.size, flash.turn, tint.star, 0.9);
-      rays.circle(0, 0, 0.22 * flash.size).fill({ color: 0xffffff, alpha: 0.95 });
-      for (const pieces of [this.halos, this.rings, this.ghosts, this.rays]) pieces.all[i].position.set(flash.x, flash.y);
-    });
+    this.shapes = this.flashes.map(flashShapes);
+    this.laid.unsettle();
   }
 
   protected draw(): void {
     const last = this.flashes[this.flashes.length - 1];
     if (this.standsStill((last?.bornAt ?? 0) + appearMs)) return;
-    for (let i = 0; i < this.flashes.length; i++) this.place(this.flashes[i], i);
+    if (this.motionChanged) this.laid.unsettle();
+    if (!this.laid.open) return;
+    this.layFlashes();
+    if (this.reducedMotion || this.age >= (last?.bornAt ?? 0) + chasingAt) this.laid.settle();
   }
 
-  private place(flash: Flash, i: number): void {
-    const halo = this.halos.all[i];
-    const burstRing = this.rings.all[i];
-    const ghost = this.ghosts.all[i];
-    const rays = this.rays.all[i];
+  private layFlashes(): void {
+    this.lightMesh.begin();
+    this.starMesh.begin();
+    for (let i = 0; i < this.flashes.length; i++) this.place(this.flashes[i], this.shapes[i], i);
+    this.lightMesh.end();
+    this.starMesh.end();
+  }
+
+  /**
+   * A flash's resting glow and its burst's share of the halo (the two add), its ghosts, ring and
+   * rays: at the strength worked out here while it bursts and fades into the chase, then fired by
+   * the program.
+   */
+  private place(flash: Flash, shapes: ReturnType<typeof flashShapes>, i: number): void {
     const ageMs = this.age - flash.bornAt;
-    const shown = this.reducedMotion || ageMs >= 0;
-    halo.visible = rays.visible = shown;
-    if (!shown) {
-      ghost.visible = burstRing.visible = false;
+    if (!this.reducedMotion && ageMs < 0) return;
+    const { x, y } = flash;
+    const appear = this.reducedMotion ? 1 : clamp(ageMs / appearMs);
+    layScaledShapes(this.lightMesh, shapes.halo, x, y, appear / brightest, restOf(flash));
+    if (this.reducedMotion) return layScaledShapes(this.starMesh, shapes.rays, x, y, 1, stillLook);
+    const count = this.flashes.length;
+    if (ageMs >= chasingAt) {
+      const share = flashPulse.share;
+      layScaledShapes(this.lightMesh, shapes.halo, x, y, share / brightest, chaseOf(i, count));
+      layScaledShapes(this.lightMesh, shapes.ghost, x, y, share, chaseOf(i, count));
+      layScaledShapes(this.starMesh, shapes.rays, x, y, 1, chaseOf(i, count, rayShows));
       return;
     }
-    const t = this.reducedMotion ? 0 : ageMs / 1000;
-    const appear = this.reducedMotion ? 1 : clamp(ageMs / appearMs);
-    const strength = this.reducedMotion ? 0 : pulseStrength(flashPulse, i, this.flashes.length, t, this.age / 1000, this.bursts[i]);
-    const rest = 0.42 + 0.08 * Math.sin(0.8 * t + flash.phase);
-    halo.alpha = clamp((rest * appear + strength) / brightest);
-    rays.alpha = appear;
-    rays.scale.set((rayReach.rest + rayReach.burst * strength) / rayReach.rest);
-    ghost.alpha = strength;
-    ghost.visible = strength > 0;
+    const t = ageMs / 1000;
+    const strength = pulseStrength(flashPulse, i, count, t, this.age / 1000, this.bursts[i]);
+    if (strength > 0) {
+      layScaledShapes(this.lightMesh, shapes.halo, x, y, strength / brightest, stillLook);
+      layScaledShapes(this.lightMesh, shapes.ghost, x, y, strength, stillLook);
+    }
     const u = t / ring.seconds;
-    burstRing.visible = this.bursts[i] && !this.reducedMotion && u < 1;
-    burstRing.scale.set(1 + (ring.grows - 1) * u);
-    burstRing.alpha = 1 - u;
+    if (this.bursts[i] && u < 1)
+      layScaledShapes(this.lightMesh, shapes.ring, x, y, 1 - u, { motion: 'still', sizeBase: 1 + (ring.grows - 1) * u });
+    layScaledShapes(this.starMesh, shapes.rays, x, y, appear, { motion: 'still', sizeBase: raySize(strength) });
   }
 }

@@ -59,6 +59,20 @@ export const hangingSway = ({ x, y, rate, phase, bornAt, swing }: Hanging): Moti
   swing,
 });
 
+/**
+ * Light wavering by `mid` + `amp` sin(rate t + phase) from `bornAtMs` (a `pulse` faded so); at
+ * the time 0 while time stands still.
+ */
+export const wavering = (rate: number, phase: number, bornAtMs: number, mid: number, amp: number): MotionLook => ({
+  motion: 'pulse',
+  rate,
+  phase,
+  bornAt: bornAtMs / 1000,
+  gain: 2 * amp,
+  bias: (amp - mid) / (2 * amp),
+  still: 0.5 + 0.5 * Math.sin(phase),
+});
+
 /** True when some fixture is younger than `ms` at `age` (ms since the stroke began). */
 export function someYounger(fixtures: readonly { readonly bornAt: number }[], age: number, ms: number): boolean {
   for (let i = 0; i < fixtures.length; i++) if (age - fixtures[i].bornAt < ms) return true;

@@ -4,9 +4,18 @@ import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
+import { motionStrength } from '../kit/motionProgram';
 import { mostVisibilityChangesInAnUpdate, visibilityRuns } from '../kit/visibilityChanges';
 import { wrappedBrushRegistry } from '../registry';
-import { drawsSomething, expectLiveEqualsReplay, expectSame, graphicsUnder, instructionsOf, settled } from '../first/testing';
+import {
+  drawsSomething,
+  expectLiveEqualsReplay,
+  expectSame,
+  graphicsUnder,
+  instructionsOf,
+  motionMeshesUnder,
+  settled,
+} from '../first/testing';
 import { lightViews } from './lightViews';
 import { beaconsOf, hopProgress, relayPeriod } from './beaconView';
 import { bulbStringOf } from './bulbView';
@@ -217,17 +226,38 @@ describe('neon', () => {
 
 describe('lights that pulse in turn', () => {
   test.each(['flash', 'strobe'])('%s: under reduced motion shows its resting glow only', (material) => {
+    const lightsLaid = (clock: number, reduced: boolean) => {
+      const view = viewOf(waveStroke(material));
+      view.update(clock, 0, reduced);
+      const looks = motionMeshesUnder(view.container)
+        .filter(inLight)
+        .flatMap((mesh) => mesh.laidLooks());
+      view.destroy();
+      return looks;
+    };
+    const resting = lightsLaid(600, true);
+    expect(resting.length).toBeGreaterThan(0);
+    // Only the resting glows stay lit: halos of bursts, rings, ghosts and rays are laid nowhere.
+    expect(resting.filter((look) => look.motion === 'burst')).toEqual([]);
+    expect(resting.length).toBeLessThan(lightsLaid(settled, false).length);
     const view = viewOf(waveStroke(material));
     view.update(600, 0, true);
-    const lights = nodesUnder(view.container).filter(inLight);
-    const shown = lights.filter((node) => node.visible && node.alpha > 0);
-    // Only the resting glows stay lit: halos of bursts, rings, ghosts and rays are hidden or laid nowhere.
-    const bursting = lights.filter((node) => !node.visible);
-    expect(shown.length).toBeGreaterThan(0);
-    expect(bursting.length).toBeGreaterThan(0);
     view.update(700, 0, false);
     expect(drawingFingerprint(view.container)).not.toBe(pictureAt(waveStroke(material), 700, true));
     view.destroy();
+  });
+
+  test("a flash's rays stay fully shown through the chase, between its bursts too", () => {
+    const view = viewOf(waveStroke('flash'));
+    view.update(settled, 0, false);
+    const rays = motionMeshesUnder(view.container)
+      .filter((mesh) => !inLight(mesh))
+      .flatMap((mesh) => mesh.laidLooks());
+    view.destroy();
+    expect(rays.length).toBeGreaterThan(0);
+    for (const look of rays)
+      for (let seconds = settled / 1000; seconds < settled / 1000 + 10; seconds += 0.5)
+        expect((look.gain ?? 1) * (motionStrength(look, seconds, false) - (look.bias ?? 0))).toBeGreaterThanOrEqual(1);
   });
 
   test('the first flash bursts when placed, and a flash born within 600 ms of the last burst does not', () => {

@@ -6,7 +6,7 @@ import { ageClock, LivingView } from '../kit/livingView';
 import type { MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
-import { additiveLayer, BrightEdge, fixtureSamples, lightPool } from './lightKit';
+import { additiveLayer, BrightEdge, wavering, fixtureSamples, lightPool } from './lightKit';
 
 const spacing = { base: 34, speed: 40 };
 const mostColumns = 26;
@@ -70,15 +70,7 @@ function columnShapes(c: MoonColumn) {
 const speck = shapesDrawnBy((g) => g.circle(0, 0, 1).fill({ color: 0xeef2ff, alpha: 0.85 }));
 
 /** Threads flicker by 0.75 + 0.25 sin(2.3 t + phase), standing at the time 0 under reduced motion. */
-const threadLook = (c: MoonColumn): MotionLook => ({
-  motion: 'pulse',
-  rate: 2.3,
-  phase: c.phase,
-  bornAt: c.bornAt / 1000,
-  gain: 0.5,
-  bias: -1,
-  still: 0.5 + 0.5 * Math.sin(c.phase),
-});
+const threadLook = (c: MoonColumn) => wavering(2.3, c.phase, c.bornAt, 0.75, 0.25);
 
 /**
  * Ripple ring `k` spreads from the pool once every `ripple.every` seconds, `ripple.apart` after the

@@ -1,5 +1,5 @@
 import { clamp } from '../../document/brushHelpers';
-import { burstAt } from '../kit/motionProgram';
+import { burstAt, type BurstShape, type MotionLook } from '../kit/motionProgram';
 import { cycle } from '../kit/timing';
 
 /** How lights that pulse in turn burst when placed and then chase one another around a cycle. */
@@ -50,4 +50,14 @@ export function pulseStrength(
   const fade = rule.fadeIn > 0 ? clamp((ageSeconds - rule.chaseFrom) / rule.fadeIn) : 1;
   const chase = rule.share * fade * burstStrength(rule, cycle(strokeSeconds - rule.fireStep * index, period));
   return Math.max(own, chase);
+}
+
+/**
+ * Light `index` of `count`'s turn in the chase, once it has faded in, as the kit's program fires
+ * it: a `burst` of `shape` `fireStep` x index seconds into each cycle of the stroke's clock,
+ * showing through `shows`.
+ */
+export function chaseLook(rule: PulseRule, shape: BurstShape, index: number, count: number, shows: Partial<MotionLook> = {}): MotionLook {
+  const period = Math.max(rule.cycleLeast, rule.cycleStep * count);
+  return { motion: 'burst', burst: shape, rate: (2 * Math.PI) / period, phase: (-2 * Math.PI * rule.fireStep * index) / period, ...shows };
 }

@@ -7,7 +7,7 @@ import { burstShapes, type MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { drawRays } from './flashView';
 import { additiveLayer, fixtureSamples, glowDiscs } from './lightKit';
-import { burstsOnPlacing, pulseStrength, type PulseRule } from './pulses';
+import { burstsOnPlacing, chaseLook, pulseStrength, type PulseRule } from './pulses';
 
 const spacing = { base: 56, speed: 50 };
 const mostStrobes = 24;
@@ -84,16 +84,7 @@ function strobeShapes(strobe: Strobe) {
  * clock. Its strength shows through `shows` (the halo as it is, the lens over its resting glow,
  * the rays past a twentieth and growing with it).
  */
-const chaseOf = (i: number, count: number, shows: Partial<MotionLook> = {}): MotionLook => {
-  const period = Math.max(strobePulse.cycleLeast, strobePulse.cycleStep * count);
-  return {
-    motion: 'burst',
-    burst: 'strobe',
-    rate: (2 * Math.PI) / period,
-    phase: (-2 * Math.PI * strobePulse.fireStep * i) / period,
-    ...shows,
-  };
-};
+const chaseOf = (i: number, count: number, shows?: Partial<MotionLook>) => chaseLook(strobePulse, 'strobe', i, count, shows);
 const lensShows = { gain: 1 - lens.rest, bias: -lens.rest / (1 - lens.rest) };
 const rayShows = { from: 0.05, sizeBase: 0.7, sizeGrowth: 0.6 };
 
