@@ -1,11 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container } from 'pixi.js';
 import { clamp, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { LineMesh } from '../kit/lineMesh';
-import { PieceObjects } from '../kit/pieceObjects';
+import { DrawnBody } from '../kit/drawnPieces';
+import { discShape } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
-import { cycle } from '../kit/timing';
 import { GroundView, type LandColumn, risen, shownCrest, skylineSamples, stackedBands, traceLine } from './groundKit';
 
 const sampleStep = 6;
@@ -128,22 +129,26 @@ export class DunesView extends GroundView<Dunes> {
   private ripplesOf: Dunes | null = null;
   private rippleLine = new Float64Array(0);
   /** The summits' shadow lines and the crest line, over the ripples. */
-  private readonly edges = new Graphics();
+  private readonly edgesBody = new DrawnBody(this.motionMesh());
+  private readonly edges = this.edgesBody.drawing;
   private readonly ripplesDrawn = new ValuesGate();
-  private readonly streamers = new Graphics();
+  /** The streamers and their grains, laid as their summits rise. */
+  private readonly streamersBody = new DrawnBody(this.motionMesh());
+  private readonly streamers = this.streamersBody.drawing;
   private readonly streamersDrawn = new ValuesGate();
-  private readonly grainLayer = new Container();
-  private readonly grains = new PieceObjects(this.grainLayer, () => new Graphics());
-  /** The model the grains were made for. */
-  private grainsOf: Dunes | null = null;
+  private readonly grains = this.motionMesh();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, emptyDunes);
     this.container.addChildAt(this.rippleLayer, 1);
-    this.container.addChildAt(this.edges, 2);
-    this.container.addChild(this.streamers, this.grainLayer);
-    this.stillLayers.add(this.edges);
-    this.stillLayers.add(this.streamers);
+    this.container.addChildAt(this.edgesBody.mesh, 2);
+    this.container.addChild(this.streamersBody.mesh, this.grains);
+  }
+
+  protected override release(): void {
+    super.release();
+    this.edgesBody.destroy();
+    this.streamersBody.destroy();
   }
 
   protected build(): Dunes {
@@ -160,6 +165,11 @@ export class DunesView extends GroundView<Dunes> {
 
   protected drawBody(): void {
     this.edges.clear();
+    this.drawSand();
+    this.edgesBody.lay();
+  }
+
+  private drawSand(): void {
     const { crest, summits, tone } = this.model;
     if (crest.length < 2) return;
     const colours = tones[tone];
@@ -246,44 +256,49 @@ export class DunesView extends GroundView<Dunes> {
   protected drawMoving(): void {
     this.drawRipples();
     const { crest, summits } = this.model;
-    const colours = tones[this.model.tone];
-    if (this.grainsOf !== this.model) {
-      this.grainsOf = this.model;
-      this.grains.reset();
-      this.grains.grow(summits.reduce((sum, summit) => sum + summit.grains, 0));
-      for (const grain of this.grains.all) grain.circle(0, 0, 0.8).fill({ color: colours.light });
-    }
-    this.streamers.visible = !this.reducedMotion;
-    this.grainLayer.visible = !this.reducedMotion;
-    if (this.reducedMotion) return;
-    const t = this.age / 1000;
+    // Sand blows only while time runs: under reduced motion neither streamers nor grains are laid.
     let risenSummits = 0;
-    for (const summit of summits) if (risen(this.age, crest[summit.col].bornAt, riseMs, false) >= 1) risenSummits++;
-    const redraw = this.streamersDrawn.changed(this.stroke.points.length, risenSummits);
-    if (redraw) this.streamers.clear();
-    let next = 0;
+    if (!this.reducedMotion)
+      for (const summit of summits) if (risen(this.age, crest[summit.col].bornAt, riseMs, false) >= 1) risenSummits++;
+    if (!this.streamersDrawn.changed(this.stroke.points.length, risenSummits, this.reducedMotion)) return;
+    const colours = tones[this.model.tone];
+    const grains = this.grains;
+    this.streamers.clear();
+    grains.begin();
     for (const summit of summits) {
       const c = crest[summit.col];
-      const shown = risen(this.age, c.bornAt, riseMs, false) >= 1;
-      for (let i = 0; i < summit.grains; i++) this.grains.all[next + i].visible = shown;
-      if (!shown) {
-        next += summit.grains;
-        continue;
-      }
+      if (this.reducedMotion || risen(this.age, c.bornAt, riseMs, false) < 1) continue;
       const x = c.x;
       const y = shownCrest(c, 1);
       const reach = summit.facing * summit.length;
-      if (redraw)
-        this.streamers
-          .moveTo(x, y)
-          .quadraticCurveTo(x + 0.5 * reach, y - 5, x + reach, y + 6)
-          .stroke({ color: colours.light, width: streamer.width, alpha: streamer.alpha, cap: 'round' });
+      this.streamers
+        .moveTo(x, y)
+        .quadraticCurveTo(x + 0.5 * reach, y - 5, x + reach, y + 6)
+        .stroke({ color: colours.light, width: streamer.width, alpha: streamer.alpha, cap: 'round' });
+      // Each grain flies along the streamer once a turn of its own: out by its reach, up and over
+      // (its size lifting it by a sine of the way) and down, fading in and out.
       for (let i = 0; i < summit.grains; i++) {
-        const v = cycle(t * summit.pace + i / summit.grains + summit.phase, 1);
-        const grain = this.grains.all[next++];
-        grain.position.set(x + v * reach, y - 6 * Math.sin(Math.PI * v) + 14 * v * v);
-        grain.alpha = 0.85 * Math.sin(Math.PI * v);
+        const look: MotionLook = {
+          motion: 'arc',
+          rate: 2 * Math.PI * summit.pace,
+          phase: 2 * Math.PI * (i / summit.grains + summit.phase),
+          gain: 0.85,
+          from: 0,
+          sizeBase: 0,
+          sizeGrowth: 1,
+          axes: [reach, 0, 0, grainFlight.fall],
+        };
+        const points = grainRim.map((v, k) => (k % 2 === 0 ? x + v : y - grainFlight.rise + v));
+        grains.addTriangles(points, grainDisc, colours.light, 1, look, undefined, grainLift);
       }
     }
+    grains.end();
+    this.streamersBody.lay();
   }
 }
+
+/** How a grain flies off a crest: up by `rise` at the middle of its way, down by `fall` by its end. */
+const grainFlight = { rise: 6, fall: 14, radius: 0.8 };
+const grainRim = discShape(12).fixed.map((v) => grainFlight.radius * v);
+const grainDisc = discShape(12).indices;
+const grainLift = grainRim.map((_, k) => (k % 2 === 0 ? 0 : -grainFlight.rise));

@@ -192,6 +192,8 @@ describe('motion meshes', () => {
     ['a drop halfway down a quarter turn in', { motion: 'drop', power: 2 }, 0.5, [1.5, -0.5], 1],
     ['a drop over before a quarter turn, hidden', { motion: 'drop', power: 5 }, 0, [3, -2], 1],
     ['an afloat piece at its crest, aside by its second sine', { motion: 'afloat', swing: [Math.PI / 6, 0, 1] }, 1, [3, -1], 1],
+    ['an arc halfway along a quarter turn in, at its height', { motion: 'arc', power: 2 }, 1, [1.5, -0.5], 1],
+    ['an arc over before a quarter turn, hidden', { motion: 'arc', power: 5 }, 0, [3, -2], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);

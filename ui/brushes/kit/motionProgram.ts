@@ -65,6 +65,9 @@ import { gust, gustAt } from '../../surface/windField';
  * - `drop`: over the first 1/power of each turn (e = power x f running 0..1 there) v 1 - e, push
  *   (e, e²), hidden for the rest: a piece let fall along `move`'s y (or thrown along its x) once a
  *   turn, fading and, with a negative growth, spreading as it goes (a crumb, a puff of dust).
+ * - `arc`: over the first 1/power of each turn (g = power x f running 0..1 there) v sin(π g), push
+ *   (g, g²), hidden for the rest: a piece thrown along an arc, `move`'s first axis carrying it along
+ *   and its second bending it, fading in and out (a grain blown off a crest).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -98,6 +101,7 @@ export const motions = {
   burst: 26,
   afloat: 27,
   drop: 28,
+  arc: 29,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -155,7 +159,7 @@ export interface MotionLook {
   readonly from?: number;
   readonly bias?: number;
   readonly gain?: number;
-  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach; `weave`'s radians of weave over its travel; for `drop`, 1 / the share of a turn it falls. */
+  /** `glint`'s power of the sine; `pass`'s steepness; `wander`'s phase of its second axis; `flash`'s share of the turn; for `sweep`, 1 / the share of a turn it lasts; `chord`'s reach; `weave`'s radians of weave over its travel; for `drop` and `arc`, 1 / the share of a turn it falls or flies. */
   readonly power?: number;
   /** `lick`'s flicker. */
   readonly flicker?: TongueFlicker;
@@ -372,6 +376,10 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook, liv
   drop: (t, power) => {
     const e = power * fraction(t);
     return e < 1 ? [1 - e, e, e * e] : [0, 1, 1];
+  },
+  arc: (t, power) => {
+    const g = power * fraction(t);
+    return g < 1 ? [Math.sin(Math.PI * g), g, g * g] : [0, 1, 1];
   },
 };
 
@@ -639,6 +647,10 @@ void main() {
     float e = aLook.w * f;
     v = e < 1.0 ? 1.0 - e : 0.0;
     push = vec2(min(e, 1.0), min(e * e, 1.0));
+  } else if (motion == ${motions.arc}) {
+    float g = aLook.w * f;
+    v = g < 1.0 ? sin(3.14159265359 * g) : 0.0;
+    push = vec2(min(g, 1.0), min(g * g, 1.0));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
