@@ -24,6 +24,7 @@ import { SharedShapes } from '../kit/sharedShapes';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 import { pointNormals, vectorLength } from '../kit/geometry';
 import { sampleAlong } from './bands';
+import { fadeTo } from './oceanCrests';
 import { WholeWaterView } from './wholeWater';
 
 export const rivuletEmptyMessage = 'A rivulet needs at least one point';
@@ -627,12 +628,11 @@ export class SpringView extends WholeWaterView {
       }
     }
     const fraction = cycle(t / glint.period, 1);
-    pieces.glint.visible = !this.reducedMotion && fraction < glint.share;
-    if (!pieces.glint.visible) return;
+    if (this.reducedMotion || fraction >= glint.share) return fadeTo(pieces.glint, 0);
     const e = Math.sin((Math.PI * fraction) / glint.share);
     pieces.glint.position.set(x + glint.x * radius, y + glint.y * ry);
     pieces.glint.scale.set((glint.size * e) / shapeRadius);
-    pieces.glint.alpha = e;
+    fadeTo(pieces.glint, e);
   }
 
   /** Streaks flowing down the rivulet, its sparkles and the drop that falls from its end. */
@@ -652,28 +652,30 @@ export class SpringView extends WholeWaterView {
       const d = cycle((j / streaks) * run + t * pace, run);
       const q = d / Math.max(1, run);
       const fade = Math.min(clamp(q / trickle.fadeIn), clamp((1 - q) / trickle.fadeOut));
-      piece.visible = d + trickle.length <= end && fade > 0;
-      if (!piece.visible) continue;
+      if (!(d + trickle.length <= end && fade > 0)) {
+        fadeTo(piece, 0);
+        continue;
+      }
       const a = bandSampleInto(reached, d, rivuletEmptyMessage, this.scratch[0]);
       const b = bandSampleInto(reached, d + trickle.length, rivuletEmptyMessage, this.scratch[1]);
       piece.position.set(a.x, a.y);
       piece.rotation = Math.atan2(b.y - a.y, b.x - a.x);
       piece.scale.set(vectorLength(b.x - a.x, b.y - a.y), 1);
-      piece.alpha = trickle.alpha * fade;
+      fadeTo(piece, trickle.alpha * fade);
     }
     this.laySparkles(reached, age);
     const last = rivulet[rivulet.length - 1];
     const since = age - (last.time + growth.rivuletLag + growth.rivulet) - drop.after;
     const u = cycle(since, drop.period) / drop.period;
     const dripping = !this.reducedMotion && since >= 0 && end >= run;
-    pieces.drop.visible = dripping && u < drop.fallShare;
-    pieces.splash.visible = dripping && !pieces.drop.visible && u < drop.fallShare + drop.splashShare;
-    if (pieces.drop.visible) pieces.drop.position.set(last.x, last.y - drop.fall * (1 - (u / drop.fallShare) ** 2));
-    if (pieces.splash.visible) {
-      const v = (u - drop.fallShare) / drop.splashShare;
-      pieces.splash.layRing(0, last.x, last.y, 1 + 4 * v);
-      pieces.splash.alpha = drop.alpha * (1 - v);
-    }
+    const falling = dripping && u < drop.fallShare;
+    const splashing = dripping && !falling && u < drop.fallShare + drop.splashShare;
+    fadeTo(pieces.drop, falling ? 1 : 0);
+    if (falling) pieces.drop.position.set(last.x, last.y - drop.fall * (1 - (u / drop.fallShare) ** 2));
+    if (!splashing) return fadeTo(pieces.splash, 0);
+    const v = (u - drop.fallShare) / drop.splashShare;
+    pieces.splash.layRing(0, last.x, last.y, 1 + 4 * v);
+    fadeTo(pieces.splash, drop.alpha * (1 - v));
   }
 
   /** The sparkles reached and born: stars flashing, or steady dots under reduced motion. */
