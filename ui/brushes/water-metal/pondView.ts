@@ -11,7 +11,6 @@ import { RingMesh } from '../kit/ringMesh';
 import { fillOutline } from '../kit/outlineFill';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
-import { fadeTo } from './oceanCrests';
 import { emptyPond, pondModelOf, type LightStreak, type LilyPad, type PondModel, type ShorePoint, type WaterLily } from './pondModel';
 import { WholeWaterView } from './wholeWater';
 
@@ -414,27 +413,26 @@ export class PondView extends WholeWaterView {
       const falling = active && q < l.drop && !this.reducedMotion;
       const s = q / l.rest;
       const innerShown = active && !falling && s >= l.innerFrom;
-      // Pieces that come and go fade to nothing rather than hide, so the instructions stay.
-      const a = clamp((age - ring.bornAt) / l.growTime);
-      if (!falling) fadeTo(drop, 0);
-      if (!active || falling) fadeTo(outer, 0);
-      if (!innerShown) fadeTo(inner, 0);
+      if (drop.visible !== falling) drop.visible = falling;
+      if (outer.visible !== (active && !falling)) outer.visible = active && !falling;
+      if (inner.visible !== innerShown) inner.visible = innerShown;
       if (!active) continue;
+      const a = clamp((age - ring.bornAt) / l.growTime);
       if (falling) {
         const e = 1 - q / l.drop;
         drop.position.set(ring.x, ring.y - l.dropHeight * e * e);
-        fadeTo(drop, l.dropAlpha * a);
+        drop.alpha = l.dropAlpha * a;
         continue;
       }
       const fade = (1 - s) ** l.fade * a;
       const radius = ring.reach * (1 - (1 - s) ** l.spread);
       outer.layRing(0, ring.x, ring.y, radius);
-      fadeTo(outer, l.alpha * fade);
+      outer.alpha = l.alpha * fade;
       if (!innerShown) continue;
       const u = clamp((s - l.innerFrom) / (1 - l.innerFrom));
       const reach = l.innerReach * ring.reach * (1 - (1 - u) ** l.spread);
       inner.layRing(0, ring.x, ring.y, reach);
-      fadeTo(inner, l.innerAlpha * fade);
+      inner.alpha = l.innerAlpha * fade;
     }
   }
 
