@@ -104,15 +104,6 @@ export class DotMesh extends MovingMesh {
   }
 }
 
-/**
- * Fades a piece that comes and goes to `alpha`: shown once it first shows and hidden by its alpha
- * after, so that its coming and going never builds the instructions again.
- */
-export function fadeTo(piece: Container, alpha: number): void {
-  if (alpha > 0 && !piece.visible) piece.visible = true;
-  piece.alpha = alpha;
-}
-
 /** Shows or hides a piece, touching it only when it changes. */
 export function showPiece(piece: Container, shown: boolean): void {
   if (piece.visible !== shown) piece.visible = shown;
