@@ -14,10 +14,8 @@ import { BandPoints } from '../kit/bandPoints';
 import { bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
 import { destroyOwned } from '../kit/destroyOwned';
 import { starPoints } from '../kit/drawing';
-import { layDrawing, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
-import type { MotionMesh } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
 import { fillBand } from '../kit/outlineFill';
+import { PieceObjects } from '../kit/pieceObjects';
 import { RingMesh } from '../kit/ringMesh';
 import { SettleGate } from '../kit/redrawGates';
 import { SharedShapes } from '../kit/sharedShapes';
@@ -189,9 +187,10 @@ interface LifePieces {
   readonly glint: Graphics;
 }
 
-/** What runs down the rivulet: streaks and the drop at its end with its splash (the sparkles are laid apart). */
+/** What runs down the rivulet: streaks, sparkles (a star, or a dot under reduced motion) and the drop at its end with its splash. */
 interface TricklePieces {
   readonly streaks: readonly Graphics[];
+  readonly sparkles: readonly { readonly star: Graphics; readonly dot: Graphics }[];
   readonly drop: Graphics;
   readonly splash: RingMesh;
 }
@@ -378,10 +377,11 @@ function eggPoints(rx: number, ry: number, angle: number, grow = 0): number[] {
   return points;
 }
 
-function drawStone(g: GraphicsContext, stone: SpringStone): void {
+function stonePiece(stone: SpringStone): Graphics {
   const l = stoneLook;
   const rx = stone.radius;
   const ry = stone.radius * stone.squash;
+  const g = new Graphics();
   g.poly(eggPoints(rx, ry, stone.angle).map((v, i) => v + (i % 2 === 0 ? l.shadow.x : l.shadow.y))).fill({
     color: l.shadow.colour,
     alpha: l.shadow.alpha,
@@ -394,10 +394,11 @@ function drawStone(g: GraphicsContext, stone: SpringStone): void {
   g.ellipse(mx - 0.15 * rx, -0.55 * ry, 0.35 * rx, 0.2 * ry).fill({ color: l.moss.patch, alpha: l.moss.alpha * stone.moss });
   g.circle(mx + 0.45 * rx, -0.2 * ry, 0.12 * rx).circle(mx - 0.5 * rx, -0.15 * ry, 0.09 * rx);
   g.fill({ color: l.moss.colour, alpha: l.moss.alpha * stone.moss });
-  g.ellipse(-0.35 * rx, -0.35 * ry, 0.22 * rx, 0.12 * ry).fill({ color: l.highlight.colour, alpha: l.highlight.alpha });
+  return g.ellipse(-0.35 * rx, -0.35 * ry, 0.22 * rx, 0.12 * ry).fill({ color: l.highlight.colour, alpha: l.highlight.alpha });
 }
 
-function drawPool(g: GraphicsContext, model: SpringModel): void {
+function poolPiece(model: SpringModel): Graphics {
+  const g = new Graphics();
   const { radius } = model;
   const ry = poolModel.squash * radius;
   for (const halo of poolLook.halos)
@@ -406,54 +407,34 @@ function drawPool(g: GraphicsContext, model: SpringModel): void {
     const alpha = k === 2 ? fill.alpha + poolLook.fullAlpha * model.fullness : fill.alpha;
     g.ellipse(0, fill.below, fill.scale * radius, fill.scale * ry).fill({ color: fill.colour, alpha });
   });
+  return g;
 }
 
-/** Lays the stones born by `age`, each popping in with its overshoot. */
-function layStones(mesh: MotionMesh, stones: readonly SpringStone[], shapes: readonly BuiltShape[][], age: number): void {
+function placeStones(stones: readonly SpringStone[], pieces: readonly Graphics[], age: number): void {
   for (let i = 0; i < stones.length; i++) {
     const stone = stones[i];
+    const piece = pieces[i];
     const s = clamp((age - stone.bornAt) / growth.stones);
-    if (s <= 0) continue;
-    layScaledShapes(mesh, shapes[i], stone.x, stone.y, 1, { motion: 'still', sizeBase: Math.max(0.001, easeOutBack(s, overshoot)) });
+    piece.visible = s > 0;
+    piece.position.set(stone.x, stone.y);
+    piece.scale.set(Math.max(0.001, easeOutBack(s, overshoot)));
   }
-}
-
-/** A sparkle's flash over the first fifth of its period, growing 1.6 e of its size (the shapes are drawn at `shapeRadius`). */
-function sparkleFlash(sparkle: RivuletSparkle): MotionLook {
-  const turn = 2 * Math.PI;
-  return {
-    motion: 'sweep',
-    power: 1 / sparkleLook.share,
-    rate: turn / sparkle.period,
-    phase: turn * sparkle.phase,
-    sizeBase: 0,
-    sizeGrowth: (1.6 * sparkle.size) / shapeRadius,
-  };
 }
 
 /** A round welling spring ringed by mossy stones, with a rivulet running off along the path. */
 export class SpringView extends WholeWaterView {
-  /** The rivulet's ribbons, laid while they grow. */
-  private readonly body = this.motionMesh();
-  /** The stones behind and the basin over them, then the stones in front: laid while they grow. */
-  private readonly back = this.motionMesh();
-  private readonly fronts = this.motionMesh();
-  /** The rivulet's sparkles flashing on the kit's program, laid as they are reached and born. */
-  private readonly sparkleMesh = this.motionMesh();
-  private readonly drawing = new GraphicsContext();
-  private stoneShapes: { behind: BuiltShape[][]; front: BuiltShape[][]; basin: BuiltShape[] } = { behind: [], front: [], basin: [] };
-  /** Built once: a sparkle's star and its steady dot. */
-  private readonly sparkleShapes = { star: shapesDrawnBy(springShapes.sparkle), dot: shapesDrawnBy(springShapes.dot) };
-  /** The pool and stones are laid every frame while they grow, the sparkles as more are born (NaN: lay them). */
-  private poolKey = Number.NaN;
-  private sparklesKey = Number.NaN;
-  private bodyAge = 0;
+  private readonly body = new Graphics();
   private readonly trickle = new Container();
   private readonly pool = new Container();
   private readonly life = new Container();
   private model: SpringModel = emptySpring;
+  private readonly behind = new Container();
+  private readonly front = new Container();
+  private readonly basin = new PieceObjects(this.pool, () => this.keptPiece(poolPiece(this.model), overshoot));
   private behindStones: SpringStone[] = [];
   private frontStones: SpringStone[] = [];
+  private readonly backStones = new PieceObjects(this.behind, (i) => this.keptPiece(stonePiece(this.behindStones[i]), overshoot));
+  private readonly frontPieces = new PieceObjects(this.front, (i) => this.keptPiece(stonePiece(this.frontStones[i]), overshoot));
   private readonly bodyGate = new SettleGate();
   private settleAt = 0;
   private readonly shapes = new SharedShapes<SpringShape>((context, key) => springShapes[key](context));
@@ -467,20 +448,20 @@ export class SpringView extends WholeWaterView {
   constructor(stroke: StrokeRecord) {
     super(stroke);
     this.container.addChild(this.body, this.trickle, this.pool);
-    this.pool.addChild(this.back, this.life, this.fronts);
-    this.body.relay = () => this.drawRivulet(this.bodyAge);
+    this.stillLayers.add(this.body);
   }
 
   protected rebuild(): void {
     this.model = springModelOf(this.stroke);
     this.behindStones = this.model.stones.filter((s) => s.behind);
     this.frontStones = this.model.stones.filter((s) => !s.behind);
-    this.stoneShapes = {
-      behind: this.behindStones.map((stone) => shapesDrawnBy((g) => drawStone(g, stone))),
-      front: this.frontStones.map((stone) => shapesDrawnBy((g) => drawStone(g, stone))),
-      basin: shapesDrawnBy((g) => drawPool(g, this.model)),
-    };
-    this.poolKey = this.sparklesKey = Number.NaN;
+    for (const pieces of [this.basin, this.backStones, this.frontPieces]) pieces.reset();
+    this.pool.removeChildren();
+    this.pool.addChild(this.behind);
+    this.basin.grow(1);
+    this.pool.addChild(this.life, this.front);
+    this.backStones.grow(this.behindStones.length);
+    this.frontPieces.grow(this.frontStones.length);
     this.makePieces();
     const last = this.model.rivulet[this.model.rivulet.length - 1];
     this.settleAt = (last ? last.time + growth.rivuletLag + growth.rivulet : this.model.bornAt) + growth.settle;
@@ -488,10 +469,7 @@ export class SpringView extends WholeWaterView {
   }
 
   protected drawAt(age: number, t: number): void {
-    if (this.motionChanged) {
-      this.bodyGate.unsettle();
-      this.poolKey = this.sparklesKey = Number.NaN;
-    }
+    if (this.motionChanged) this.bodyGate.unsettle();
     if (this.bodyGate.open) {
       this.drawRivulet(age);
       if (age >= this.settleAt) this.bodyGate.settle();
@@ -514,16 +492,10 @@ export class SpringView extends WholeWaterView {
   }
 
   private drawRivulet(age: number): void {
-    this.bodyAge = age;
+    this.body.clear();
     const { rivulet } = this.model;
     const reached = this.reachedOf(reachedCount(rivulet, age, growth.rivuletLag));
-    this.body.begin();
-    if (reached.length > 0) this.traceRivulet(this.drawing.clear(), reached, age);
-    layDrawing(this.body, this.drawing);
-    this.body.end();
-  }
-
-  private traceRivulet(g: GraphicsContext, reached: readonly BandSample[], age: number): void {
+    if (reached.length === 0) return;
     for (const ribbon of ribbons) {
       const band = this.band.take(reached.length);
       for (let i = 0; i < reached.length; i++) {
@@ -531,29 +503,20 @@ export class SpringView extends WholeWaterView {
         const grown = this.rivuletGrowth(s, age);
         this.band.set(i, s, s.radius * grown * ribbon.fraction + ribbon.margin * grown);
       }
-      fillBand(g, band, { color: ribbon.colour, alpha: ribbon.alpha });
+      fillBand(this.body, band, { color: ribbon.colour, alpha: ribbon.alpha });
     }
   }
 
-  /** The basin and stones as they pop in, laid every frame while any grows. */
   private placePool(age: number): void {
-    const { model, stoneShapes } = this;
-    const grownAt = Math.max(model.bornAt + growth.pool, ...model.stones.map((stone) => stone.bornAt + growth.stones));
-    const key = age < grownAt ? -age : 0;
-    if (key === this.poolKey) return;
-    this.poolKey = key;
-    this.back.begin();
-    layStones(this.back, this.behindStones, stoneShapes.behind, age);
+    const { model } = this;
     const g = clamp((age - model.bornAt) / growth.pool);
-    if (g > 0)
-      layScaledShapes(this.back, stoneShapes.basin, model.x, model.y, easeOutCubic(g), {
-        motion: 'still',
-        sizeBase: Math.max(0.001, easeOutBack(g, overshoot)),
-      });
-    this.back.end();
-    this.fronts.begin();
-    layStones(this.fronts, this.frontStones, stoneShapes.front, age);
-    this.fronts.end();
+    const basin = this.basin.all[0];
+    basin.visible = g > 0;
+    basin.position.set(model.x, model.y);
+    basin.scale.set(Math.max(0.001, easeOutBack(g, overshoot)));
+    basin.alpha = easeOutCubic(g);
+    placeStones(this.behindStones, this.backStones.all, age);
+    placeStones(this.frontStones, this.frontPieces.all, age);
   }
 
   private makePieces(): void {
@@ -577,7 +540,8 @@ export class SpringView extends WholeWaterView {
     const streaks = model.rivulet.length === 0 ? 0 : Math.min(trickle.most, Math.max(trickle.fewest, Math.floor(run / trickle.per)));
     this.tricklePieces = {
       streaks: Array.from({ length: streaks }, () => shape(this.trickle, 'streak')),
-      drop: (this.trickle.addChild(this.sparkleMesh), shape(this.trickle, 'drop')),
+      sparkles: model.sparkles.map(() => ({ star: shape(this.trickle, 'sparkle'), dot: shape(this.trickle, 'dot') })),
+      drop: shape(this.trickle, 'drop'),
       splash: ring(this.trickle, bubblePoints, drop.splashSquash, drop.splashWidth, drop.colour),
     };
     this.tricklePieces.splash.visible = false;
@@ -661,7 +625,21 @@ export class SpringView extends WholeWaterView {
       piece.scale.set(vectorLength(b.x - a.x, b.y - a.y), 1);
       piece.alpha = trickle.alpha * fade;
     }
-    this.laySparkles(reached, age);
+    for (let i = 0; i < sparkles.length; i++) {
+      const sparkle = sparkles[i];
+      const { star, dot } = pieces.sparkles[i];
+      const f = cycle(t / sparkle.period + sparkle.phase, 1);
+      const e = this.reducedMotion ? sparkleLook.steady : f < sparkleLook.share ? Math.sin((Math.PI * f) / sparkleLook.share) : 0;
+      const shown = sparkle.distance <= end && age >= sparkle.bornAt && e > 0;
+      star.visible = shown && !this.reducedMotion;
+      dot.visible = shown && this.reducedMotion;
+      if (!shown) continue;
+      const s = bandSampleInto(reached, sparkle.distance, rivuletEmptyMessage, this.scratch[0]);
+      const piece = this.reducedMotion ? dot : star;
+      piece.position.set(s.x + s.nx * sparkle.across, s.y + s.ny * sparkle.across);
+      piece.scale.set(((this.reducedMotion ? 0.5 : 1.6 * e) * sparkle.size) / shapeRadius);
+      piece.alpha = sparkleLook.alpha * e;
+    }
     const last = rivulet[rivulet.length - 1];
     const since = age - (last.time + growth.rivuletLag + growth.rivulet) - drop.after;
     const u = cycle(since, drop.period) / drop.period;
@@ -676,39 +654,12 @@ export class SpringView extends WholeWaterView {
     }
   }
 
-  /** The sparkles reached and born: stars flashing, or steady dots under reduced motion. */
-  private laySparkles(reached: readonly BandSample[], age: number): void {
-    const { sparkles } = this.model;
-    const end = reached[reached.length - 1].distance;
-    let born = 0;
-    for (const sparkle of sparkles) if (sparkle.distance <= end && age >= sparkle.bornAt) born++;
-    if (born === this.sparklesKey) return;
-    this.sparklesKey = born;
-    const mesh = this.sparkleMesh;
-    const still = this.reducedMotion;
-    mesh.begin();
-    for (const sparkle of sparkles) {
-      if (sparkle.distance > end || age < sparkle.bornAt) continue;
-      const s = bandSampleInto(reached, sparkle.distance, rivuletEmptyMessage, this.scratch[0]);
-      const x = s.x + s.nx * sparkle.across;
-      const y = s.y + s.ny * sparkle.across;
-      if (still) {
-        const look = { motion: 'still', sizeBase: (0.5 * sparkle.size) / shapeRadius } as const;
-        layScaledShapes(mesh, this.sparkleShapes.dot, x, y, sparkleLook.alpha * sparkleLook.steady, look);
-      } else layScaledShapes(mesh, this.sparkleShapes.star, x, y, sparkleLook.alpha, sparkleFlash(sparkle));
-    }
-    mesh.end();
-  }
-
   private dropPieces(): void {
-    for (const layer of [this.life, this.trickle])
-      for (const child of [...layer.children]) if (child !== this.sparkleMesh) destroyOwned(child);
-    this.sparklesKey = Number.NaN;
+    for (const layer of [this.life, this.trickle]) for (const child of [...layer.children]) destroyOwned(child);
   }
 
   protected override release(): void {
     this.dropPieces();
     this.shapes.destroy();
-    this.drawing.destroy();
   }
 }
