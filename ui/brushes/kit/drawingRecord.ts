@@ -94,7 +94,7 @@ export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
       width: 0,
       path: [
         { action: 'vertices', data: Array.from(root.standing()) },
-        { action: 'motion', data: [root.clockTime(), ...Object.values(laid).flatMap((values) => Array.from(values))] },
+        { action: 'motion', data: laidNumbers(root.clockTime(), Object.values(laid)) },
       ],
     });
   }
@@ -116,6 +116,13 @@ export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
   return [node, ...root.children.flatMap((child) => drawnNodes(child, depth + 1))];
 }
 
+/** A clock time and then every laid value, in one array. */
+function laidNumbers(time: number, laid: readonly ArrayLike<number>[]): number[] {
+  const numbers = [time];
+  for (const values of laid) for (let i = 0; i < values.length; i++) numbers.push(values[i]);
+  return numbers;
+}
+
 /** A text of everything a tree draws, numbers to six decimals; equal texts, equal pictures. */
 export function drawingFingerprint(root: Container): string {
   const round = (value: number) => (Number.isFinite(value) ? Math.round(value * 1e6) / 1e6 : String(value));
@@ -124,15 +131,14 @@ export function drawingFingerprint(root: Container): string {
 
 /** Every number the tree draws with: placements, styles and path coordinates (colours left out). */
 export function drawnNumbers(root: Container): number[] {
-  return drawnNodes(root).flatMap((node) => [
-    node.x,
-    node.y,
-    node.scaleX,
-    node.scaleY,
-    node.rotation,
-    node.skewX,
-    node.skewY,
-    node.alpha,
-    ...node.instructions.flatMap((i) => [i.alpha, i.width, ...i.path.flatMap((command) => command.data)]),
-  ]);
+  // Pushed one by one: a large mesh lays millions of numbers, too many to spread.
+  const numbers: number[] = [];
+  for (const node of drawnNodes(root)) {
+    numbers.push(node.x, node.y, node.scaleX, node.scaleY, node.rotation, node.skewX, node.skewY, node.alpha);
+    for (const instruction of node.instructions) {
+      numbers.push(instruction.alpha, instruction.width);
+      for (const command of instruction.path) for (const n of command.data) numbers.push(n);
+    }
+  }
+  return numbers;
 }
