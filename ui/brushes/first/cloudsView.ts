@@ -5,7 +5,7 @@ import { stillLook } from '../kit/drawnPieces';
 import { LaidWinds } from '../kit/laidWinds';
 import { ageClock, LivingView } from '../kit/livingView';
 import { discShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { allDoneAt, growth } from '../kit/timing';
 
@@ -94,7 +94,8 @@ const layers = [
 
 /**
  * Drifting cloud puffs of four or five lumps, laid into one motion mesh while they grow and when
- * the wind at a puff changes: the kit's program drifts each puff sideways and bobs it.
+ * the wind strokes change: the kit's program drifts each puff sideways, bobs it and carries it
+ * on the gusting wind.
  */
 export class CloudsView extends LivingView {
   private readonly mesh = this.motionMesh();
@@ -122,7 +123,7 @@ export class CloudsView extends LivingView {
     const grownAt = allDoneAt(this.puffs, (piece) => piece.bornAt + puff.growTime);
     // Under reduced motion grown puffs rest where their drift starts, without bob or wind.
     if (this.standsStill(grownAt)) return;
-    const blown = this.laidWind.take(this.puffs, (x, y) => this.laidWindAt(x, y));
+    const blown = this.laidWind.take(this.puffs, (x, y) => this.laidFieldAt(x, y));
     if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
   }
 
@@ -143,16 +144,24 @@ export class CloudsView extends LivingView {
     if (g <= 0) return;
     const c = easeOutCubic(g);
     const still = this.reducedMotion;
-    const x = piece.x + (still ? piece.drift * Math.sin(piece.phase) : 0) + puff.windX * this.laidWind.x(index);
-    const y = piece.y - puff.settle * (1 - c) + puff.windY * this.laidWind.y(index);
+    const x = piece.x + (still ? piece.drift * Math.sin(piece.phase) : 0);
+    const y = piece.y - puff.settle * (1 - c);
+    const wind = { x: this.laidWind.x(index), y: this.laidWind.y(index) };
+    // The wind there (before its gusts, which the program adds) carries the whole puff.
     const look: MotionLook = still
       ? stillLook
-      : {
-          motion: 'flutter',
-          power: 0,
-          axes: [piece.drift, 0, 0, puff.bob],
-          swing: [puff.driftRate, piece.phase, puff.bobRate, 2 * piece.phase],
-        };
+      : leaning(
+          {
+            motion: 'flutter',
+            power: 0,
+            axes: [piece.drift, 0, 0, puff.bob],
+            swing: [puff.driftRate, piece.phase, puff.bobRate, 2 * piece.phase],
+          },
+          piece.x,
+          piece.y,
+          wind,
+          { push: [puff.windX, 0, 0, puff.windY], steady: true },
+        );
     for (const { dx, dy, radius } of piece.lumps) {
       const r = c * radius;
       this.mesh.addShaped(disc, x + c * dx + layer.x * r, y + c * dy + layer.y * r, layer.colour, layer.alpha, look, layer.radius * r);

@@ -5,7 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { layDrawn, layScaledShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { smoothSegments } from '../kit/geometry';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { allDoneAt, reachedCount } from '../kit/timing';
 import { PlantWeather } from '../plant-wood-fire-wind/plantLayer';
@@ -168,8 +168,8 @@ function placedLeaf(shapes: readonly BuiltShape[], rotation: number, sx: number,
 
 /**
  * A vine with leaves on alternating sides: its stem and its leaves laid into two motion meshes
- * while they grow and when a leaf's wetness step or wind changes; the kit's program turns each
- * leaf about its foot as it sways.
+ * while they grow and when a leaf's wetness step or the wind strokes change; the kit's program
+ * turns each leaf about its foot as it sways and as the wind gusts.
  */
 export class VineView extends LivingView {
   private readonly stem = this.motionMesh();
@@ -218,7 +218,7 @@ export class VineView extends LivingView {
     const changed = this.weather.takeAll(
       this.leaves,
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     const growing = this.age < this.grownAt;
     if (growing || this.wasGrowing || changed || this.motionChanged) this.layLeaves();
@@ -238,11 +238,19 @@ export class VineView extends LivingView {
     if (grown <= 0) return;
     const c = easeOutCubic(grown);
     const u = 1 + leafGrowth.wetGrowth * wet;
+    const rotation = leaf.angle + leafGrowth.unfold * (1 - c);
+    // The wind field there (before its gusts) turns the leaf about its foot by this, which the
+    // program gusts: laid as the lean's field turning it a radian a unit.
     const push = leafGrowth.windPush * (wind.y * Math.cos(leaf.angle) - wind.x * Math.sin(leaf.angle));
-    const rotation = leaf.angle + leafGrowth.unfold * (1 - c) + push;
     const look: MotionLook = this.reducedMotion
       ? stillLook
-      : { motion: 'still', turn: { by: leafGrowth.sway, rate: leafGrowth.swayRate, phase: leaf.phase } };
+      : leaning(
+          { motion: 'still', turn: { by: leafGrowth.sway, rate: leafGrowth.swayRate, phase: leaf.phase } },
+          leaf.x,
+          leaf.y,
+          { x: push, y: 0 },
+          { turn: 1 },
+        );
     const placed = placedLeaf(shapes, rotation, Math.max(0.001, c) * u, Math.max(0.001, c * (0.3 + 0.7 * grown)) * u);
     layScaledShapes(this.leafMesh, placed, leaf.x, leaf.y, Math.min(1, 3 * grown), look);
   }

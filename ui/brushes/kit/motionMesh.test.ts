@@ -419,6 +419,8 @@ describe('leaning in the wind', () => {
     ['push', [0, 0, 0], [4, 0, 0, 2], [122, 171.5]],
     // The scaled offset (0, -20) at size 1.5 grown by 0.2 a unit of wind y.
     ['lift', [0, 0, 0.2], [0, 0, 0, 0], [110, 170 - 20 * 1.5 * 0.1]],
+    // The same push standing apart from the size: 8 px along x, 1 px down.
+    ['steady push', [0, 0, 0, 1], [4, 0, 0, 2], [118, 171]],
   ])('%s', (_, lean, blow, expected) => {
     const [sx, sy] = lean[2] === 0 ? [0, 0] : [0, -20];
     const [lx, ly] = leanVertex(x, y, sx, sy, 1.5, wind, root, lean, blow);
@@ -541,7 +543,7 @@ describe('settled views of motion meshes', () => {
 
   // A gale along the fixture stroke.
   const gale = buildBrushEnvironment([fixtureStroke('gale', wavePoints(), 99)], 800, 600);
-  test.each(['bamboo', 'bushes', 'ferns', 'lilies', 'reeds', 'sprouts', 'campfire', 'candle'])(
+  test.each(['bamboo', 'bushes', 'ferns', 'lilies', 'reeds', 'sprouts', 'campfire', 'candle', 'roaring', 'clouds', 'vine'])(
     '%s: in a gusting wind a settled frame writes its times and uploads nothing, and the gust moves it; it stands calm under reduced motion',
     (material) => {
       // Two minutes on, sprouts have matured and reeds settled.

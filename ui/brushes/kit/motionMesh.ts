@@ -43,7 +43,7 @@ const layout = [
   ['aSwing', 4],
   ['aTurn', 3],
   ['aWind', 4],
-  ['aLean', 3],
+  ['aLean', 4],
   ['aBlow', 4],
   ['aBob', 4],
 ] as const;
@@ -387,7 +387,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aSwing[4 * v + 3] = look.widen ?? swing[3] ?? 0;
       d.aTurn.set(turn, 3 * v);
       d.aWind.set(lean.wind, 4 * v);
-      d.aLean.set(lean.lean, 3 * v);
+      d.aLean.set(lean.lean, 4 * v);
       for (let k = 0; k < 4; k++) d.aBlow[4 * v + k] = lean.push[k] * d.aSize[4 * v + 3];
       d.aBob.set(bob, 4 * v);
     }
@@ -486,7 +486,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
         aSize[4 * v + 2],
         gustedWind(wind, world, gusts, frozen),
         wind,
-        aLean.subarray(3 * v, 3 * v + 3),
+        aLean.subarray(4 * v, 4 * v + 4),
         aBlow.subarray(4 * v, 4 * v + 4),
       );
       out[2 * v] = x;

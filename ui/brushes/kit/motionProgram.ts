@@ -217,7 +217,8 @@ export interface MotionLook {
  * scaled offsets are pushed by `push` (a unit of wind x, then of wind y, x and y, at a vertex of
  * full weight) and grown by `lift` of the motion's size a unit of wind y; then its x and y axes
  * are turned about the root by `turn` radians a unit of wind x (one number: both alike). No wind
- * reaches it while time stands still.
+ * reaches it while time stands still. A `steady` lean's push stands apart from the size: it
+ * shifts the piece whole, as big as it flickers.
  */
 export interface WindLean {
   readonly root: readonly [number, number];
@@ -225,6 +226,7 @@ export interface WindLean {
   readonly turn?: number | readonly [number, number];
   readonly push?: readonly [number, number, number, number];
   readonly lift?: number;
+  readonly steady?: boolean;
 }
 
 /** `look` leaning in the wind `field` (before its gusts) at its root (x, y), as `lean` says. */
@@ -236,21 +238,21 @@ export const leaning = (
   lean: Omit<WindLean, 'root' | 'field'> = {},
 ): MotionLook => ({ ...look, lean: { root: [x, y], field: { x: field.x, y: field.y }, ...lean } });
 
-/** What a lean lays per vertex, before the vertex's weight: root and field; turns and lift; pushes. */
+/** What a lean lays per vertex, before the vertex's weight: root and field; turns, lift and steadiness; pushes. */
 export function laidLean(lean: WindLean | undefined): {
   readonly wind: readonly [number, number, number, number];
-  readonly lean: readonly [number, number, number];
+  readonly lean: readonly [number, number, number, number];
   readonly push: readonly [number, number, number, number];
 } {
   if (!lean) return noLean;
   const turn = typeof lean.turn === 'number' ? [lean.turn, lean.turn] : (lean.turn ?? [0, 0]);
   return {
     wind: [lean.root[0], lean.root[1], lean.field.x, lean.field.y],
-    lean: [turn[0], turn[1], lean.lift ?? 0],
+    lean: [turn[0], turn[1], lean.lift ?? 0, lean.steady ? 1 : 0],
     push: lean.push ?? [0, 0, 0, 0],
   };
 }
-const noLean = { wind: [0, 0, 0, 0], lean: [0, 0, 0], push: [0, 0, 0, 0] } as const;
+const noLean = { wind: [0, 0, 0, 0], lean: [0, 0, 0, 0], push: [0, 0, 0, 0] } as const;
 
 /** The wind a piece laid with `wind` (root x, y, field x, y) meets at `world` seconds: none while frozen. */
 export function gustedWind(wind: ArrayLike<number>, world: number, gusts: boolean, frozen: boolean): readonly [number, number] {
@@ -278,8 +280,10 @@ export function leanVertex(
   [mx, my]: readonly [number, number] = [0, 0],
 ): readonly [number, number] {
   const lift = 1 + lean[2] * wy;
-  const px = x + ((sx + blow[0] * wx + blow[2] * wy) * lift - sx) * size;
-  const py = y + ((sy + blow[1] * wx + blow[3] * wy) * lift - sy) * size;
+  const steady = lean[3] ?? 0;
+  const [bx, by] = [blow[0] * wx + blow[2] * wy, blow[1] * wx + blow[3] * wy];
+  const px = x + ((sx + bx * (1 - steady)) * lift - sx) * size + bx * steady;
+  const py = y + ((sy + by * (1 - steady)) * lift - sy) * size + by * steady;
   if (lean[0] === 0 && lean[1] === 0) return [px + mx, py + my];
   const [dx, dy] = [px - wind[0], py - wind[1]];
   const [ca, sa, cb, sb] = [Math.cos(lean[0] * wx), Math.sin(lean[0] * wx), Math.cos(lean[1] * wx), Math.sin(lean[1] * wx)];
@@ -522,7 +526,7 @@ in vec3 aHue;
 in vec4 aSwing;
 in vec3 aTurn;
 in vec4 aWind;
-in vec3 aLean;
+in vec4 aLean;
 in vec4 aBlow;
 in vec4 aBob;
 
@@ -667,8 +671,10 @@ void main() {
   // aWind: the root the piece leans about and the wind field there, gusted at the world time.
   vec2 wind = vec2(0.0);
   if (uFrozen < 0.5) wind = aWind.zw * (uGusts > 0.5 ? gustAt(uWorld, aWind.xy) : 1.0);
-  // aBlow: the weighted pushes of a unit of wind x and of wind y; aLean.z: the size's share a unit of wind y.
-  vec2 scaled = (aScaled + aBlow.xy * wind.x + aBlow.zw * wind.y) * size * (1.0 + aLean.z * wind.y);
+  // aBlow: the weighted pushes of a unit of wind x and of wind y; aLean.z: the size's share a unit
+  // of wind y; aLean.w: 1 where the push stands apart from the size.
+  vec2 blown = aBlow.xy * wind.x + aBlow.zw * wind.y;
+  vec2 scaled = (aScaled + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y) + blown * aLean.w;
   // aTurn: how far the scaled offsets swing, its rate and phase.
   if ((aTurn.x != 0.0 || motion == ${motions.spin}) && uFrozen < 0.5) {
     float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0);

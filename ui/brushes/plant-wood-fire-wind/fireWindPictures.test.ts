@@ -235,16 +235,18 @@ describe('roaring', () => {
       const view = viewOf(stroke, environment);
       view.update(2500, 0, false);
       const mesh = view.container.children[0] as MotionMesh;
-      const xs = mesh.laid().aPosition.filter((_, k) => k % 2 === 0);
+      const xs = mesh.standing().filter((_, k) => k % 2 === 0);
       const thrown = mesh.laidLooks().filter((look) => look.motion === 'leap');
-      return { x: xs.reduce((a, b) => a + b, 0) / xs.length, thrown: thrown.map((look) => look.axes![0]) };
+      // How far along x each spark is blown by the end of its flight.
+      const blownBy = thrown.map(({ lean }) => (lean ? lean.field.x * lean.push![0] : 0));
+      return { x: xs.reduce((a, b) => a + b, 0) / xs.length, blownBy };
     };
     const still = laid(calm);
     const blown = laid(windy);
-    // The tongues' tips lean toward +x: the mean of the laid vertices moves that way.
+    // The tongues' tips lean toward +x: the mean of the standing vertices moves that way.
     expect(blown.x).toBeGreaterThan(still.x + 5);
-    expect(blown.thrown.length).toBeGreaterThan(0);
-    expect(blown.thrown.every((x, i) => x > still.thrown[i] + 70)).toBe(true);
+    expect(blown.blownBy.length).toBeGreaterThan(0);
+    expect(blown.blownBy.every((x, i) => x > still.blownBy[i] + 70)).toBe(true);
   });
 });
 

@@ -3,7 +3,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { layScaledShapes, layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { reachedCount } from '../kit/timing';
 import { flameShape } from './flameShape';
@@ -31,6 +31,10 @@ const bedLook = {
   hot: 0xffe3a3,
 };
 const sparkLook = { spark: 0xffc766, ember: 0xffb35a, halo: 0xf6a64e };
+/** Pixels a spark is blown over its flight a unit of wind x, and of wind y. */
+const sparkWind = { x: 75, y: 50 };
+/** A tongue's tip blown aside this share of its height a unit of wind x; its glow 0.3 of that. */
+const tongueWind = { tip: 0.8, glow: 0.3 };
 
 export interface RoaringTongue {
   readonly x: number;
@@ -179,15 +183,29 @@ const sideRiseOf = (tongue: RoaringTongue, grown: number, turn: number): MotionL
   still: 0.5,
 });
 
-/** A spark thrown once a cycle along `axis` from where it starts, fading as it goes; hidden while time stands still. */
-const sparkFlight = (spark: RoaringSpark, axis: readonly [number, number]): MotionLook => ({
-  motion: 'leap',
-  rate: (2 * Math.PI * 1000) / spark.cycle,
-  bornAt: spark.bornAt / 1000,
-  from: 0,
-  axes: [axis[0], axis[1], 0, 0],
-  still: 0,
-});
+/**
+ * A spark thrown once a cycle along its drift and rise from where it starts, fading as it goes,
+ * and blown along with the wind there (x, y); hidden while time stands still. Its size is the
+ * turn's fraction, which carries the wind's push as the throw carries it (its shape is laid
+ * unscaled).
+ */
+const sparkFlight = (spark: RoaringSpark, wind: { readonly x: number; readonly y: number }): MotionLook =>
+  leaning(
+    {
+      motion: 'leap',
+      rate: (2 * Math.PI * 1000) / spark.cycle,
+      bornAt: spark.bornAt / 1000,
+      from: 0,
+      axes: [spark.drift, -spark.rise, 0, 0],
+      sizeBase: 1,
+      sizeGrowth: -1,
+      still: 0,
+    },
+    spark.x,
+    spark.y,
+    wind,
+    { push: [sparkWind.x, 0, 0, sparkWind.y] },
+  );
 
 interface RoaringShapes {
   readonly tongues: readonly TongueShapes[];
@@ -200,19 +218,21 @@ const noShapes: RoaringShapes = { tongues: [], sparks: [], hot: [] };
 /**
  * A wall of tall licking flames on a burning bed, throwing sparks and embers; it dies down a
  * little after the pen stops and then burns on. Glows, bed, tongues and sparks are laid into one
- * motion mesh while they grow and die down (and when the wind at a tongue or spark changes) and
- * then left: the kit's program licks each tongue, its height flickering and its tip swaying, and
- * throws the sparks up.
+ * motion mesh while they grow and die down (and when the wind strokes change) and then left: the
+ * kit's program licks each tongue, its height flickering and its tip swaying, leans it in the
+ * gusting wind, and throws the sparks up.
  */
 export class RoaringView extends LivingView {
   private readonly mesh = this.container.addChild(this.motionMesh());
   private model: RoaringModel = { bed: [], tongues: [], sparks: [], phase: 0 };
   private shapes = noShapes;
   private readonly laidGate = new SettleGate();
-  /** The wind's x, y at each tongue then each spark as last laid. */
+  /** The wind field's x, y at each tongue then each spark as last laid. */
   private laidWind: number[] = [];
   /** Scratch of one shape's vertices as laid: points, offsets the look's size scales, weights of the push. */
   private readonly points: number[] = [];
+  /** Scratch of a spark shape's vertices as laid, at its place. */
+  private readonly placed: number[] = [];
   private readonly scaled: number[] = [];
   private readonly weights: number[] = [];
 
@@ -252,7 +272,7 @@ export class RoaringView extends LivingView {
     const { tongues, sparks } = this.model;
     const winds = this.laidWind;
     const take = (k: number, x: number, y: number) => {
-      const wind = this.laidWindAt(x, y);
+      const wind = this.laidFieldAt(x, y);
       if (wind.x === winds[2 * k] && wind.y === winds[2 * k + 1]) return;
       winds[2 * k] = wind.x;
       winds[2 * k + 1] = wind.y;
@@ -279,8 +299,16 @@ export class RoaringView extends LivingView {
         const spark = sparks[i];
         if (this.age <= spark.bornAt) continue;
         const k = 2 * (tongues.length + i);
-        const axis = [spark.drift + 75 * this.laidWind[k], -spark.rise + 50 * this.laidWind[k + 1]] as const;
-        layScaledShapes(mesh, this.shapes.sparks[i], spark.x, spark.y, 1, sparkFlight(spark, axis));
+        const look = sparkFlight(spark, { x: this.laidWind[k], y: this.laidWind[k + 1] });
+        for (const shape of this.shapes.sparks[i]) {
+          const p = shape.points;
+          this.placed.length = p.length;
+          for (let v = 0; v < p.length; v += 2) {
+            this.placed[v] = spark.x + p[v];
+            this.placed[v + 1] = spark.y + p[v + 1];
+          }
+          mesh.addTriangles(this.placed, shape.triangles, shape.colour, shape.alpha, look);
+        }
       }
     mesh.end();
   }
@@ -317,37 +345,39 @@ export class RoaringView extends LivingView {
     if (!(age > 0)) return;
     const c = clamp(age / timing.grow);
     const grown = (1 - (1 - c) ** 3) * (1 + 0.2 * Math.sin(Math.PI * c)) * die;
-    const blown = 0.8 * tongue.height * this.laidWind[2 * index];
+    const wind = { x: this.laidWind[2 * index], y: this.laidWind[2 * index + 1] };
     // The tip's sway, (5 + 0.06 h) px at its crest.
     const reach = 5 + 0.06 * tongue.height * grown;
     const h = Math.max(0.001, tongue.height * grown);
     if (glowing) {
-      const look = lickOf(tongue, grown, 0.3 * reach, 0);
-      const x = tongue.x + 0.3 * (tongue.lean + blown * grown);
-      layScaledShapes(this.mesh, built.glow, x, tongue.y, c, look);
+      const push = tongueWind.glow * tongueWind.tip * tongue.height * grown;
+      const look = leaning(lickOf(tongue, grown, 0.3 * reach, 0), tongue.x, tongue.y, wind, { push: [push, 0, 0, 0], steady: true });
+      layScaledShapes(this.mesh, built.glow, tongue.x + 0.3 * tongue.lean, tongue.y, c, look);
       return;
     }
-    this.layLeaning(built.side, tongue, 0.6, sideLick.height, sideRiseOf(tongue, grown, (0.6 * reach) / (sideLick.height * h)), blown);
+    this.layLeaning(built.side, tongue, 0.6, sideLick.height, sideRiseOf(tongue, grown, (0.6 * reach) / (sideLick.height * h)), wind);
     shapes.forEach((shape, n) => {
       const look = lickOf(tongue, grown, shape.tip * reach, (0.4 * shape.tip * reach) / (shape.height * h));
-      this.layLeaning(built.nested[n], tongue, shape.tip, shape.height, look, blown);
+      this.layLeaning(built.nested[n], tongue, shape.tip, shape.height, look, wind);
     });
   }
 
   /**
    * Lays a tongue's shapes drawn `height` of its full height tall, their tip `tip` of its lean,
-   * as they stand at the look's largest size.
+   * as they stand at the look's largest size, their tip blown aside in the wind there (before its
+   * gusts) with the height the look sizes.
    */
   private layLeaning(
     built: readonly BuiltShape[],
     tongue: RoaringTongue,
     tip: number,
     height: number,
-    look: MotionLook,
-    blown: number,
+    lick: MotionLook,
+    wind: { readonly x: number; readonly y: number },
   ): void {
     const drawn = height * tongue.height;
-    const grown = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
+    const grown = (lick.sizeBase ?? 1) + (lick.sizeGrowth ?? 0);
+    const look = leaning(lick, tongue.x, tongue.y, wind, { push: [tip * tongueWind.tip * tongue.height, 0, 0, 0] });
     const { points, scaled, weights } = this;
     for (const shape of built) {
       const p = shape.points;
@@ -355,9 +385,9 @@ export class RoaringView extends LivingView {
       weights.length = p.length / 2;
       for (let v = 0; v < p.length; v += 2) {
         const e = -p[v + 1] / drawn;
-        points[v] = tongue.x + p[v] + tip * e * (tongue.lean + blown * grown);
+        points[v] = tongue.x + p[v] + tip * e * tongue.lean;
         points[v + 1] = tongue.y + grown * p[v + 1];
-        scaled[v] = tip * e * blown;
+        scaled[v] = 0;
         scaled[v + 1] = p[v + 1];
         weights[v / 2] = e;
       }
