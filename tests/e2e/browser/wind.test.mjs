@@ -7,20 +7,18 @@ import { browserSession } from './session.mjs';
 const session = browserSession(serveDist);
 const wait = (ms) => new Promise((done) => setTimeout(done, ms));
 
-/** How far the grass and the campfire lean toward +x: the grass tufts' mean turn and the mean x of where the fire's vertices stand. */
+/** How far the grass and the campfire lean toward +x: the mean x of where their vertices stand. */
 const leaning = (page) =>
   page.evaluate(() => {
     const { surface } = window.__ovlaSurface;
     const materialOf = new Map(surface.engine.strokes.map((stroke) => [stroke.id, stroke.material]));
-    const graphics = (node) => [...(node.context ? [node] : []), ...(node.children ?? []).flatMap(graphics)];
     const meshes = (node) => [...(node.laid ? [node] : []), ...(node.children ?? []).flatMap(meshes)];
     const standingXs = (mesh) => Array.from(mesh.standing()).filter((_, k) => k % 2 === 0);
     const mean = (values) => values.reduce((sum, v) => sum + v, 0) / Math.max(1, values.length);
     const lean = { grass: [], campfire: [] };
     for (const [id, view] of surface['tree'].views.entries()) {
       const material = materialOf.get(id);
-      if (material === 'grass') lean.grass.push(...graphics(view.container).map((g) => g.rotation));
-      if (material === 'campfire') lean.campfire.push(...meshes(view.container).flatMap(standingXs));
+      if (material === 'grass' || material === 'campfire') lean[material].push(...meshes(view.container).flatMap(standingXs));
     }
     return { grass: mean(lean.grass), campfire: mean(lean.campfire) };
   });
