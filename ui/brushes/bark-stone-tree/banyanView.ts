@@ -1,7 +1,10 @@
 import { clamp, easeOutCubic, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { limbsOf, paintLimbs, type SimpleLimb } from './crownParts';
-import { ellipseRim, MeshPlan, Palette, PaletteMesh } from './paletteMesh';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { ellipseRim } from './paletteMesh';
+import { addFan, addStrip } from './swayingStrips';
 import { paintLobe, TreeView, type LifeFrame, type Tree, type TreeRule } from './treeView';
 
 /** Per tone: light, dark, highlight. */
@@ -20,142 +23,95 @@ const kinkWeights = along((s) => Math.sin(Math.PI * s));
 const rootedSwing = along((s) => Math.sin(Math.PI * s) ** 1.2);
 const reachingSwing = along((s) => Math.sin(Math.PI * s * 0.5) ** 1.2);
 
-const palette = new Palette();
-const texels = {
-  edge: palette.texel(colours.darkBark),
-  body: palette.texel(mixColour(colours.bark, colours.lightBark, 0.2)),
-  light: palette.texel(colours.lightBark, 0.6),
-  shadow: palette.texel(colours.shadow, 0.15),
-  tip: palette.texel(colours.tip),
+const paints = {
+  edge: colours.darkBark,
+  body: mixColour(colours.bark, colours.lightBark, 0.2),
 };
 
-/** Where each part of a root starts in its tree's mesh, and the rims its discs are laid with. */
-interface RootLayout {
-  readonly edge: number;
-  readonly edgeCaps: readonly [number, number];
-  readonly body: number;
-  readonly bodyCaps: readonly [number, number];
-  readonly light: number;
-  readonly shadow: number;
-  readonly foot: number;
-  readonly tip: number;
-  readonly end: number;
+/** Per root: the rims its discs are laid with, at its rooted widths. */
+interface RootRims {
   /** Cap rims at the rooted half widths of the edge and the body, the tip's at its rooted radius. */
-  readonly edgeRim: Float64Array;
-  readonly bodyRim: Float64Array;
-  readonly tipRim: Float64Array;
-  readonly shadowRim: Float64Array;
-  readonly footRim: Float64Array;
+  readonly edge: Float64Array;
+  readonly body: Float64Array;
+  readonly tip: Float64Array;
+  readonly shadow: Float64Array;
+  readonly foot: Float64Array;
 }
 
+const rimsOf = new WeakMap<Banyan, RootRims[]>();
+
+function rootRims(tree: Banyan): RootRims[] {
+  let rims = rimsOf.get(tree);
+  if (!rims) {
+    rims = tree.roots.map(({ thick: w }) => ({
+      edge: ellipseRim((w + 1.6) / 2, (w + 1.6) / 2),
+      body: ellipseRim(w / 2, w / 2),
+      tip: ellipseRim(0.6 * w, 0.6 * w),
+      shadow: ellipseRim(2 * w, 1.2),
+      foot: Float64Array.of(-w, 0, w, 0, 0.4 * w, -2.5, -0.4 * w, -2.5),
+    }));
+    rimsOf.set(tree, rims);
+  }
+  return rims;
+}
+
+const points = new Float64Array(2 * rootPoints);
+const lit = new Float64Array(2 * rootPoints);
+
+/** The stroke's seconds by which every root of a tree has reached the ground. */
+const rootedBy = (tree: Banyan) => (tree.bornAt + grow) / 1000 + Math.max(0, ...tree.roots.map((root) => root.delay + root.reach));
+
 /**
- * A banyan's aerial roots as one mesh in canvas coordinates: per root a dark edge line and its
- * lighter body line with round ends, a light line down the left of thick roots, and where it
- * has reached the ground its shadow and foot, or else its pale tip.
+ * Lays a banyan's aerial roots in canvas coordinates as far as they have reached, swinging in the
+ * kit's program: per root a dark edge line and its lighter body line with round ends, a light line
+ * down the left of thick roots, and where it has reached the ground its shadow and foot, or else
+ * its pale tip. A rooted root's ends stand; a reaching one swings wider from its top.
  */
-class RootMesh extends PaletteMesh {
-  private readonly layouts: RootLayout[];
-  private readonly points = new Float64Array(2 * rootPoints);
-  private readonly lit = new Float64Array(2 * rootPoints);
-  /** Per root: its ends, shadow and foot are laid where it stands rooted; they stay while it swings. */
-  private readonly rootedLaid: boolean[];
-
-  constructor(tree: Banyan) {
-    const plan = new MeshPlan();
-    const layouts = tree.roots.map((root): RootLayout => {
-      const w = root.thick;
-      const edgeRim = ellipseRim((w + 1.6) / 2, (w + 1.6) / 2);
-      const bodyRim = ellipseRim(w / 2, w / 2);
-      const tipRim = ellipseRim(0.6 * w, 0.6 * w);
-      const shadowRim = ellipseRim(2 * w, 1.2);
-      const footRim = Float64Array.of(-w, 0, w, 0, 0.4 * w, -2.5, -0.4 * w, -2.5);
-      const edge = plan.strip(rootPoints, texels.edge);
-      const edgeCaps = [plan.fan(edgeRim.length / 2, texels.edge), plan.fan(edgeRim.length / 2, texels.edge)] as const;
-      const body = plan.strip(rootPoints, texels.body);
-      const bodyCaps = [plan.fan(bodyRim.length / 2, texels.body), plan.fan(bodyRim.length / 2, texels.body)] as const;
-      const light = plan.strip(rootPoints, texels.light);
-      const shadow = plan.fan(shadowRim.length / 2, texels.shadow);
-      const foot = plan.fan(4, texels.body);
-      const tip = plan.fan(tipRim.length / 2, texels.tip);
-      return {
-        edge,
-        edgeCaps,
-        body,
-        bodyCaps,
-        light,
-        shadow,
-        foot,
-        tip,
-        end: plan.vertexCount,
-        edgeRim,
-        bodyRim,
-        tipRim,
-        shadowRim,
-        footRim,
-      };
-    });
-    super(palette, plan);
-    this.layouts = layouts;
-    this.rootedLaid = layouts.map(() => false);
-  }
-
-  lay(tree: Banyan, { t, reduced }: LifeFrame): void {
-    const c = tree.h - tree.trunk;
-    const half = tree.w / 2;
-    const grownFor = reduced ? Infinity : t - (tree.bornAt + grow) / 1000;
-    const { points, lit } = this;
-    for (let i = 0; i < tree.roots.length; i++) {
-      const root = tree.roots[i];
-      const at = this.layouts[i];
-      const progress = reduced ? 1 : easeOutCubic(clamp((grownFor - root.delay) / root.reach));
-      if (progress <= 0) {
-        this.collapse(at.edge, at.end - at.edge);
-        this.rootedLaid[i] = false;
-        continue;
-      }
-      const rooted = progress >= 1;
-      const x0 = tree.x + 0.8 * root.u * half;
-      const y0 = tree.y - tree.trunk - 0.1 * c + 0.1 * c * root.u * root.u;
-      const length = (tree.y - y0) * progress;
-      const swing = reduced ? 0 : Math.sin(1.4 * t * root.wave + root.phase - 0.01 * x0) * (rooted ? 1.2 : 5);
-      const swingWeights = rooted ? rootedSwing : reachingSwing;
-      for (let k = 0; k < rootPoints; k++) {
-        const sway = reduced ? 0 : swing * swingWeights[k];
-        points[2 * k] = x0 + root.kink * kinkWeights[k] + sway;
-        points[2 * k + 1] = y0 + (length * k) / (rootPoints - 1);
-      }
-      const width = root.thick * (rooted ? 1 : 0.35 + 0.25 * progress);
-      this.layStrip(at.edge, points, rootPoints, (width + 1.6) / 2, at.body, width / 2);
-      if (width > 2) {
-        for (let k = 0; k < rootPoints; k++) {
-          lit[2 * k] = points[2 * k] - 0.25 * width;
-          lit[2 * k + 1] = points[2 * k + 1];
-        }
-        this.layStrip(at.light, lit, rootPoints, 0.3);
-      } else this.collapse(at.light, 2 * rootPoints);
-      if (rooted && this.rootedLaid[i]) continue;
-      this.rootedLaid[i] = rooted;
-      // A rooted root's ends do not swing: they are laid where it stands.
-      const sx = rooted ? x0 : points[0];
-      const sy = points[1];
-      const ex = rooted ? x0 + root.kink * kinkWeights[rootPoints - 1] : points[2 * rootPoints - 2];
-      const ey = points[2 * rootPoints - 1];
-      const edgeScale = (width + 1.6) / (root.thick + 1.6);
-      const bodyScale = width / root.thick;
-      this.layFan(at.edgeCaps[0], sx, sy, at.edgeRim, edgeScale);
-      this.layFan(at.edgeCaps[1], ex, ey, at.edgeRim, edgeScale);
-      this.layFan(at.bodyCaps[0], sx, sy, at.bodyRim, bodyScale);
-      this.layFan(at.bodyCaps[1], ex, ey, at.bodyRim, bodyScale);
-      if (rooted) {
-        this.layFan(at.shadow, ex + 1, ey + 0.5, at.shadowRim);
-        this.layFan(at.foot, ex, ey, at.footRim);
-        this.collapse(at.tip, at.end - at.tip);
-      } else {
-        this.collapse(at.shadow, at.tip - at.shadow);
-        this.layFan(at.tip, ex, ey, at.tipRim, bodyScale);
-      }
+function layRoots(mesh: MotionMesh, tree: Banyan, { t, reduced }: LifeFrame): void {
+  const c = tree.h - tree.trunk;
+  const half = tree.w / 2;
+  const grownFor = reduced ? Infinity : t - (tree.bornAt + grow) / 1000;
+  const rims = rootRims(tree);
+  tree.roots.forEach((root, i) => {
+    const progress = reduced ? 1 : easeOutCubic(clamp((grownFor - root.delay) / root.reach));
+    if (progress <= 0) return;
+    const rooted = progress >= 1;
+    const x0 = tree.x + 0.8 * root.u * half;
+    const y0 = tree.y - tree.trunk - 0.1 * c + 0.1 * c * root.u * root.u;
+    const length = (tree.y - y0) * progress;
+    const weights = rooted ? rootedSwing : reachingSwing;
+    const look: MotionLook = { motion: 'sway', rate: 1.4 * root.wave, phase: root.phase - 0.01 * x0, move: [rooted ? 1.2 : 5, 0] };
+    for (let k = 0; k < rootPoints; k++) {
+      points[2 * k] = x0 + root.kink * kinkWeights[k];
+      points[2 * k + 1] = y0 + (length * k) / (rootPoints - 1);
     }
-  }
+    const width = root.thick * (rooted ? 1 : 0.35 + 0.25 * progress);
+    const [sx, sy] = [points[0], points[1]];
+    const [ex, ey] = [points[2 * rootPoints - 2], points[2 * rootPoints - 1]];
+    const [from, to] = [weights[0], weights[rootPoints - 1]];
+    const edgeScale = (width + 1.6) / (root.thick + 1.6);
+    const bodyScale = width / root.thick;
+    const rim = rims[i];
+    for (const [side, colour, cap, scale] of [
+      [(width + 1.6) / 2, paints.edge, rim.edge, edgeScale],
+      [width / 2, paints.body, rim.body, bodyScale],
+    ] as const) {
+      addStrip(mesh, points, rootPoints, side, colour, 1, look, weights);
+      addFan(mesh, sx, sy, cap, scale, colour, 1, look, from);
+      addFan(mesh, ex, ey, cap, scale, colour, 1, look, to);
+    }
+    if (width > 2) {
+      for (let k = 0; k < rootPoints; k++) {
+        lit[2 * k] = points[2 * k] - 0.25 * width;
+        lit[2 * k + 1] = points[2 * k + 1];
+      }
+      addStrip(mesh, lit, rootPoints, 0.3, colours.lightBark, 0.6, look, weights);
+    }
+    if (rooted) {
+      addFan(mesh, ex + 1, ey + 0.5, rim.shadow, 1, colours.shadow, 0.15, look, to);
+      addFan(mesh, ex, ey, rim.foot, 1, paints.body, 1, look, to);
+    } else addFan(mesh, ex, ey, rim.tip, bodyScale, colours.tip, 1, look, to);
+  });
 }
 
 export interface AerialRoot {
@@ -271,12 +227,7 @@ const rule: TreeRule<Banyan> = {
     }
   },
   lifeWhenStill: true,
-  lifeMesh: {
-    make: (tree) => new RootMesh(tree),
-    lay(mesh, tree, frame) {
-      (mesh as RootMesh).lay(tree, frame);
-    },
-  },
+  lifeMotion: { shape: null, lay: layRoots, grows: rootedBy },
 };
 
 /** Wide banyans whose aerial roots reach down to the ground once they have grown. */

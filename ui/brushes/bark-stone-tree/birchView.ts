@@ -1,17 +1,22 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import { ellipseRim, MeshPlan, Palette, PaletteMesh } from './paletteMesh';
-import { TreeView, type LiveFrame, type Tree, type TreeRule } from './treeView';
+import type { MotionMesh } from '../kit/motionMesh';
+import { steadyFade } from '../kit/motionProgram';
+import { ellipseRim } from './paletteMesh';
+import { addFan } from './swayingStrips';
+import { TreeView, type Tree, type TreeRule } from './treeView';
 
 const leafTones = [0xb4d36e, 0x9cc95e, 0xcfe68a, 0xa6cf72];
 const colours = { bark: 0xf0ece2, grey: 0xc4beb0, mark: 0x3d3836, branch: 0x8a7f70, fall: 0xe3d36a };
-const palette = new Palette();
-const leafTexels = leafTones.map((tone) => palette.texel(tone));
-const glintTexel = palette.texel(0xffffff, 0.7);
 const glintRim = ellipseRim(0.5, 0.5);
 /** A leaf's outline about its centre, in units of its length: tip, side, tip, side. */
 const leafRim = [0, -0.5, 0.35, 0, 0, 0.5, -0.35, 0];
+const leafTriangles = [0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1];
+const leafPoints = new Float64Array(10);
+const leafScaled = new Float64Array(10);
+const leafAxes = new Float64Array(20);
+const shown = steadyFade(1);
 
 export interface BirchLeaf {
   readonly x: number;
@@ -92,51 +97,52 @@ function birchOf(r: () => number, x: number, y: number, h: number, bornAt: numbe
   };
 }
 
-/** A birch's quivering leaves: per leaf a four-point leaf and the glint it shows when face-on. */
-class LeafMesh extends PaletteMesh {
-  private readonly rim = new Float64Array(8);
-  /** Per leaf: 1 while its glint is laid, 0 once collapsed (new vertices start collapsed). */
-  private readonly glinting: Uint8Array;
-
-  constructor(tree: Birch) {
-    const plan = new MeshPlan();
-    for (const leaf of tree.leaves) {
-      plan.fan(4, leafTexels[leaf.tone]);
-      plan.fan(glintRim.length / 2, glintTexel);
+/**
+ * Lays a birch's quivering leaves: per leaf a four-point leaf and the glint it shows when face-on,
+ * fluttering in the kit's program. A leaf quivers aside and bobs, turns with its quiver and
+ * foreshortens along its length as it turns from face-on: its tips lie along its length and scale
+ * with the flutter, its sides stand across it and turn with the quiver as a push across their arm.
+ */
+function layLeaves(mesh: MotionMesh, tree: Birch): void {
+  for (const leaf of tree.leaves) {
+    const flutter = {
+      motion: 'flutter',
+      rate: 0.6 * leaf.quiver,
+      phase: leaf.phase,
+      power: 0,
+      swing: [leaf.quiver, leaf.phase, 0.8 * leaf.quiver, leaf.phase + Math.PI / 2],
+      still: 1,
+      ...shown,
+    } as const;
+    const cos = Math.cos(-leaf.turn);
+    const sin = Math.sin(-leaf.turn);
+    leafPoints[0] = leaf.x;
+    leafPoints[1] = leaf.y;
+    leafAxes.set([1.1, 0, 0, 0.6]);
+    for (let i = 0; i < 4; i++) {
+      const u = leafRim[2 * i] * leaf.size;
+      const v = leafRim[2 * i + 1] * leaf.size;
+      const rx = cos * u - sin * v;
+      const ry = sin * u + cos * v;
+      leafPoints[2 + 2 * i] = leaf.x + rx;
+      leafPoints[3 + 2 * i] = leaf.y + ry;
+      // The tips (along the leaf) scale; the sides turn with the quiver as a push across their arm.
+      const tip = i % 2 === 0;
+      leafScaled[2 + 2 * i] = tip ? rx : 0;
+      leafScaled[3 + 2 * i] = tip ? ry : 0;
+      leafAxes.set(tip ? [1.1, 0, 0, 0.6] : [1.1 + 0.55 * ry, -0.55 * rx, 0, 0.6], 4 + 4 * i);
     }
-    super(palette, plan);
-    this.glinting = new Uint8Array(tree.leaves.length);
-  }
-
-  lay(tree: Birch, { t, reduced }: LiveFrame): void {
-    const rim = this.rim;
-    let at = 0;
-    for (let j = 0; j < tree.leaves.length; j++) {
-      const leaf = tree.leaves[j];
-      const quiver = reduced ? 0 : 1.1 * Math.sin(t * leaf.quiver + leaf.phase);
-      const bob = reduced ? 0 : 0.6 * Math.cos(0.8 * t * leaf.quiver + leaf.phase);
-      const face = reduced ? 1 : Math.abs(Math.cos(0.6 * t * leaf.quiver + leaf.phase));
-      const x = leaf.x + quiver;
-      const y = leaf.y + bob;
-      const turn = -(leaf.turn + 0.5 * quiver);
-      const cos = Math.cos(turn);
-      const sin = Math.sin(turn);
-      const across = leaf.size;
-      const along = (0.55 + 0.45 * face) * leaf.size;
-      for (let i = 0; i < 4; i++) {
-        const u = leafRim[2 * i] * across;
-        const v = leafRim[2 * i + 1] * along;
-        rim[2 * i] = cos * u - sin * v;
-        rim[2 * i + 1] = sin * u + cos * v;
-      }
-      this.layFan(at, x, y, rim);
-      at += 5;
-      const glint = face > 0.92;
-      if (glint) this.layFan(at, x - 0.3, y - 0.3, glintRim);
-      else if (this.glinting[j]) this.collapse(at, 1 + glintRim.length / 2);
-      this.glinting[j] = glint ? 1 : 0;
-      at += 1 + glintRim.length / 2;
-    }
+    mesh.addTriangles(
+      leafPoints,
+      leafTriangles,
+      leafTones[leaf.tone],
+      1,
+      { ...flutter, from: -0.5, sizeBase: 0.55, sizeGrowth: 0.45, turn: { by: -0.55, rate: leaf.quiver, phase: leaf.phase } },
+      undefined,
+      leafScaled,
+      { axes: leafAxes },
+    );
+    addFan(mesh, leaf.x - 0.3, leaf.y - 0.3, glintRim, 1, 0xffffff, 0.7, { ...flutter, from: 0.92, move: [1.1, 0.6] }, 1);
   }
 }
 
@@ -189,13 +195,7 @@ const rule: TreeRule<Birch> = {
         .stroke({ color: 0xffffff, width: 0.4, alpha: 0.5 });
     }
   },
-  // Each leaf, turned and foreshortened as it quivers, and its glint, in one mesh of moving vertices.
-  crownMesh: {
-    make: (tree) => new LeafMesh(tree),
-    lay(mesh, tree, frame) {
-      (mesh as LeafMesh).lay(tree, frame);
-    },
-  },
+  crownMotion: (mesh, tree) => layLeaves(mesh, tree),
   lifePieces: {
     count: () => 1,
     paint(g) {

@@ -98,6 +98,59 @@ function layPair(v: Float32Array, o: number, x: number, y: number, dx: number, d
   v[o + 3] = y - dy;
 }
 
+/**
+ * Lays into `v` (flat pairs) a strip from vertex `first` along `count` points of `xy`, `half` each
+ * side: mitred joins and butt ends, as a stroked open line is drawn; and a twin strip of half width
+ * `twinHalf` from vertex `twin` along the same points, when given.
+ */
+export function layStripPairs(
+  v: Float32Array,
+  first: number,
+  xy: ArrayLike<number>,
+  count: number,
+  half: number,
+  twin = -1,
+  twinHalf = 0,
+): void {
+  // Unit normals of the segments before and after the point (an end uses its one segment): each
+  // segment's is worked out once and carried to the next point.
+  let px = 0;
+  let py = 0;
+  for (let i = 0; i < count; i++) {
+    let n1x = px;
+    let n1y = py;
+    let nx = 0;
+    let ny = 0;
+    if (i + 1 < count) {
+      segmentNormal(xy, i, i + 1);
+      nx = normal[0];
+      ny = normal[1];
+    }
+    px = nx;
+    py = ny;
+    if (n1x === 0 && n1y === 0) {
+      n1x = nx;
+      n1y = ny;
+    }
+    if (nx === 0 && ny === 0) {
+      nx = n1x;
+      ny = n1y;
+    }
+    let mx = n1x + nx;
+    let my = n1y + ny;
+    const ml = Math.sqrt(mx * mx + my * my);
+    // The mitre: the mean normal, lengthened by 1 / cos of half the turn (up to a limit of 10).
+    const cos = ml / 2;
+    const mitre = ml > 1e-9 ? 1 / Math.max(cos, 0.1) : 1;
+    mx = ml > 1e-9 ? mx / ml : 0;
+    my = ml > 1e-9 ? my / ml : 1;
+    const x = xy[2 * i];
+    const y = xy[2 * i + 1];
+    layPair(v, 2 * (first + 2 * i), x, y, mx * mitre * half, my * mitre * half);
+    if (twin >= 0) layPair(v, 2 * (twin + 2 * i), x, y, mx * mitre * twinHalf, my * mitre * twinHalf);
+  }
+}
+
 /** A mesh of many colours whose vertices move: strips laid along lines and fans moved about. */
 export class PaletteMesh extends MovingMesh {
   /** The vertex positions (flat pairs), looked up once. */
@@ -121,44 +174,7 @@ export class PaletteMesh extends MovingMesh {
    * `twinHalf` from vertex `twin` along the same points, when given.
    */
   layStrip(first: number, xy: ArrayLike<number>, count: number, half: number, twin = -1, twinHalf = 0): void {
-    const v = this.positions;
-    // Unit normals of the segments before and after the point (an end uses its one segment): each
-    // segment's is worked out once and carried to the next point.
-    let px = 0;
-    let py = 0;
-    for (let i = 0; i < count; i++) {
-      let n1x = px;
-      let n1y = py;
-      let nx = 0;
-      let ny = 0;
-      if (i + 1 < count) {
-        segmentNormal(xy, i, i + 1);
-        nx = normal[0];
-        ny = normal[1];
-      }
-      px = nx;
-      py = ny;
-      if (n1x === 0 && n1y === 0) {
-        n1x = nx;
-        n1y = ny;
-      }
-      if (nx === 0 && ny === 0) {
-        nx = n1x;
-        ny = n1y;
-      }
-      let mx = n1x + nx;
-      let my = n1y + ny;
-      const ml = Math.sqrt(mx * mx + my * my);
-      // The mitre: the mean normal, lengthened by 1 / cos of half the turn (up to a limit of 10).
-      const cos = ml / 2;
-      const mitre = ml > 1e-9 ? 1 / Math.max(cos, 0.1) : 1;
-      mx = ml > 1e-9 ? mx / ml : 0;
-      my = ml > 1e-9 ? my / ml : 1;
-      const x = xy[2 * i];
-      const y = xy[2 * i + 1];
-      layPair(v, 2 * (first + 2 * i), x, y, mx * mitre * half, my * mitre * half);
-      if (twin >= 0) layPair(v, 2 * (twin + 2 * i), x, y, mx * mitre * twinHalf, my * mitre * twinHalf);
-    }
+    layStripPairs(this.positions, first, xy, count, half, twin, twinHalf);
     this.moved();
   }
 

@@ -85,6 +85,11 @@ export interface TreeRule<T extends Tree> {
     lay(mesh: PaletteMesh, tree: T, frame: LiveFrame): void;
   };
   /**
+   * Crown pieces the kit's program moves (swinging strands): laid into the crown's body above its
+   * art and parts as the tree grows, and once grown laid no more.
+   */
+  readonly crownMotion?: (mesh: MotionMesh, tree: T, frame: PartFrame) => void;
+  /**
    * Crown pieces that only move, turn, scale or fade (quivering leaves): each painted once into
    * its own graphic above the crown's art, then placed every frame; once under reduced motion.
    */
@@ -107,7 +112,12 @@ export interface TreeRule<T extends Tree> {
   /** Small life the kit's program moves: laid once a tree into a motion mesh of `shape` in canvas coordinates, shown as `life` is. */
   readonly lifeMotion?: {
     readonly shape: MotionShape | null;
-    lay(mesh: MotionMesh, tree: T): void;
+    lay(mesh: MotionMesh, tree: T, frame: LifeFrame): void;
+    /**
+     * The stroke's seconds until which the life still grows (reaching roots): laid again each
+     * frame it shows till then, and once after; laid once by default.
+     */
+    grows?(tree: T): number;
   };
   /** The crown growth from which a tree shows its life (1: once grown). */
   readonly lifeFrom?: number;
@@ -250,6 +260,8 @@ class TreeSprite extends Container {
   lifeGroups: Container[] = [];
   lifeMesh: PaletteMesh | null = null;
   lifeMotion: MotionMesh | null = null;
+  /** How the growing life motion was last laid: 0 growing (or not yet), 1 grown, 2 standing still. */
+  lifeStands = 0;
   /** Where the crown sits on the grown trunk, about the foot. */
   crownX = 0;
   crownY = 0;
@@ -300,7 +312,7 @@ class TreeSprite extends Container {
       this.layCrown(rule, tree, { growth: this.laidGrowth, lush: this.laidLush });
     };
     this.crownBody.relay = () => this.relayCrown();
-    if (!rule.parts) this.layCrown(rule, tree, { growth: 1, lush: 0 });
+    if (!rule.parts && !rule.crownMotion) this.layCrown(rule, tree, { growth: 1, lush: 0 });
   }
 
   /** Lays the crown's body: its art, then each part posed at the frame's growth, swaying about where it is posed. */
@@ -328,6 +340,7 @@ class TreeSprite extends Container {
         const look: MotionLook = { motion: 'sway', rate: sway.rate, phase: sway.phase, move: [-uy * sway.amplitude, ux * sway.amplitude] };
         layShapes(mesh, part.shapes, look, matrix, node.alpha, (px, py) => (px - x) * ux + (py - y) * uy);
       });
+    rule.crownMotion?.(mesh, tree, frame);
     mesh.end();
   }
 
@@ -422,17 +435,19 @@ export class TreeView<T extends Tree> extends LivingView {
       if (crownPieces) sprite.pieces = paintPieces(sprite.crown, sprite.pieces, crownPieces, tree);
       if (sprite.lifeMotion) destroyOwned(sprite.lifeMotion);
       sprite.lifeMotion = lifeMotion ? sprite.lifeSet.addChild(this.lifeMotionOf(lifeMotion, tree)) : null;
+      sprite.lifeStands = 0;
       if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
       if (this.rule.lifeGroups)
         sprite.lifeGroups = layGroups(sprite.lifeSet, sprite.lifeGroups, this.rule.lifeGroups, tree, () => this.motionMesh());
     });
   }
 
-  /** A tree's small life laid once into a motion mesh. */
+  /** A tree's small life laid once into a motion mesh; life that grows is laid as it shows. */
   private lifeMotionOf(rule: NonNullable<TreeRule<T>['lifeMotion']>, tree: T): MotionMesh {
     const mesh = this.motionMesh(rule.shape);
+    if (rule.grows) return mesh;
     mesh.begin();
-    rule.lay(mesh, tree);
+    rule.lay(mesh, tree, this.lifeFrame);
     mesh.end();
     return mesh;
   }
@@ -445,7 +460,7 @@ export class TreeView<T extends Tree> extends LivingView {
   protected draw(): void {
     // Every tree species shares this code: fields are read once into locals, not once a tree.
     const rule = this.rule;
-    const { grow, sway, crownMesh, crownPieces, parts } = rule;
+    const { grow, sway, crownMesh, crownMotion, crownPieces, parts } = rule;
     const { trees, sprites, reducedMotion: reduced, age } = this;
     const points = this.stroke.points.length;
     const t = reduced ? 0 : age / 1000;
@@ -486,14 +501,14 @@ export class TreeView<T extends Tree> extends LivingView {
       frame.reduced = reduced;
       if (crownMesh && sprite.mesh && !stillDone) crownMesh.lay(sprite.mesh, tree, frame);
       if (crownPieces && !stillDone) for (let k = 0; k < sprite.pieces.length; k++) crownPieces.place(sprite.pieces[k], tree, k, frame);
+      // The parts are laid again only while they grow, or when the ground's wetness changes.
+      if ((parts || crownMotion) && (sprite.laidGrowth !== s || sprite.laidLush !== sprite.lush)) {
+        const posed = this.partFrame;
+        posed.growth = s;
+        posed.lush = sprite.lush;
+        sprite.layCrown(rule, tree, posed);
+      }
       if (parts) {
-        // The parts are laid again only while they grow, or when the ground's wetness changes.
-        if (sprite.laidGrowth !== s || sprite.laidLush !== sprite.lush) {
-          const posed = this.partFrame;
-          posed.growth = s;
-          posed.lush = sprite.lush;
-          sprite.layCrown(rule, tree, posed);
-        }
         sprite.crown.rotation = reduced ? 0 : parts.turn(tree, t, wind);
         continue;
       }
@@ -523,6 +538,17 @@ export class TreeView<T extends Tree> extends LivingView {
         if (lifePieces) for (let k = 0; k < pieces.length; k++) lifePieces.place(pieces[k], tree, k, frame);
         if (lifeGroups) for (let k = 0; k < groups.length; k++) lifeGroups.place(groups[k], tree, k, frame);
         if (lifeMesh && mesh) lifeMesh.lay(mesh, tree, frame);
+        const motion = sprites[i].lifeMotion;
+        if (lifeMotion?.grows && motion) {
+          // Laid while it grows; once grown (or standing still) it stands as laid.
+          const stands = reduced ? 2 : t >= lifeMotion.grows(tree) ? 1 : 0;
+          if (stands === 0 || sprites[i].lifeStands !== stands) {
+            sprites[i].lifeStands = stands;
+            motion.begin();
+            lifeMotion.lay(motion, tree, frame);
+            motion.end();
+          }
+        }
       }
     }
     const glints = this.glints;

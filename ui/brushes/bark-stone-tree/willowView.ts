@@ -1,8 +1,11 @@
 import { clamp, easeOutCubic, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { goldenLobes, paintTaperedTrunk } from './crownParts';
-import { ellipseRim, MeshPlan, Palette, PaletteMesh } from './paletteMesh';
-import { paintLobe, TreeView, type LiveFrame, type Tree, type TreeRule } from './treeView';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { ellipseRim } from './paletteMesh';
+import { addFan, addStrip } from './swayingStrips';
+import { paintLobe, TreeView, type PartFrame, type Tree, type TreeRule } from './treeView';
 
 const dome = [0x9cc45e, 0x6f9a48, 0xc2de80];
 const strandTones = [0xa8c862, 0x8fb856, 0xc4dc7c];
@@ -11,13 +14,11 @@ const strandGrowth = { from: 0.35, over: 0.65 };
 const strandPoints = 7;
 const leafRimPoints = 12;
 
-/** The texels of each strand tone: its shadow line, its line and, by leaf count, each leaf's. */
-const palette = new Palette();
-const strandTexels = strandTones.map((tone) => ({
-  shadow: palette.texel(mixColour(tone, colours.shadow, 0.35), 0.5),
-  line: palette.texel(tone),
-  /** By leaf count, the texel of each leaf. */
-  leaves: new Map([5, 6, 7].map((count) => [count, Array.from({ length: count }, (_, j) => palette.texel(leafColour(tone, j, count)))])),
+/** Each strand tone's shadow line, line and, by leaf count, its leaves' colours. */
+const strandColours = strandTones.map((tone) => ({
+  shadow: mixColour(tone, colours.shadow, 0.35),
+  line: tone,
+  leaves: new Map([5, 6, 7].map((count) => [count, Array.from({ length: count }, (_, j) => leafColour(tone, j, count))])),
 }));
 
 /** Along a strand, at each of its points, the weights of the swing's wave and of its drift and bow. */
@@ -47,83 +48,56 @@ function leafSize(j: number, count: number): number {
   return 2.6 * (1 - (0.35 * (j + 1)) / (count + 1));
 }
 
-/** A willow's strands as one mesh: per strand its shadow line, its line and its leaves, laid each frame. */
-class StrandMesh extends PaletteMesh {
-  private readonly starts: number[];
-  private readonly rims: Float64Array[][];
-  /** Per strand, where its leaves hang. */
-  private readonly spots: Float64Array[];
-  private readonly points = new Float64Array(2 * strandPoints);
-  /** Per strand, the top and length its leaves were last laid at (NaN once collapsed): while they stand, leaves only move across. */
-  private readonly laidTop: Float64Array;
-  private readonly laidLength: Float64Array;
+/** By leaf count, each leaf's rim about its centre: a leaf is under three pixels long, and twelve rim points draw it as round as more would. */
+const leafRims = new Map(
+  [5, 6, 7].map((count) => [
+    count,
+    Array.from({ length: count }, (_, j) => ellipseRim(0.45 * leafSize(j, count), leafSize(j, count), leafRimPoints)),
+  ]),
+);
 
-  constructor(tree: Willow) {
-    const plan = new MeshPlan();
-    const starts: number[] = [];
-    const rims = tree.strands.map((strand) => {
-      const texels = strandTexels[strand.tone];
-      starts.push(plan.strip(strandPoints, texels.shadow));
-      plan.strip(strandPoints, texels.line);
-      const leafTexels = texels.leaves.get(strand.leaves)!;
-      return leafTexels.map((texel, j) => {
-        const size = leafSize(j, strand.leaves);
-        // A leaf is under three pixels long: twelve rim points draw it as round as more would.
-        const rim = ellipseRim(0.45 * size, size, leafRimPoints);
-        plan.fan(rim.length / 2, texel);
-        return rim;
-      });
-    });
-    starts.push(plan.vertexCount);
-    super(palette, plan);
-    this.starts = starts;
-    this.rims = rims;
-    this.spots = tree.strands.map((strand) => leafSpots.get(strand.leaves)!);
-    this.laidTop = new Float64Array(tree.strands.length).fill(NaN);
-    this.laidLength = new Float64Array(tree.strands.length).fill(NaN);
-  }
+const strandAt = new Float64Array(2 * strandPoints);
 
-  lay(tree: Willow, { growth, t, lush, reduced }: LiveFrame): void {
-    const grown = clamp((growth - strandGrowth.from) / strandGrowth.over);
-    const c = tree.h - tree.trunk;
-    const half = tree.w / 2;
-    const points = this.points;
-    for (let i = 0; i < tree.strands.length; i++) {
-      const strand = tree.strands[i];
-      const first = this.starts[i];
-      const own = grown <= 0 ? 0 : easeOutCubic(clamp((grown - strand.delay) / (1 - strand.delay)));
-      if (own <= 0) {
-        this.collapse(first, this.starts[i + 1] - first);
-        this.laidLength[i] = NaN;
-        continue;
-      }
-      const x0 = 0.86 * strand.u * half;
-      const y0 = -c * (0.34 - 0.08 * Math.abs(strand.u)) + 0.14 * c * strand.u * strand.u;
-      const length = strand.length * tree.h * (1 + 0.06 * lush) * own;
-      // The swing's two waves are the same all along a strand: only their weights change with n.
-      const wave = reduced ? 0 : 6 * Math.sin(t * strand.wave - 0.02 * tree.x - 1.6 * strand.u + strand.phase);
-      const drift = reduced ? 0 : 3 * Math.sin(0.5 * t + strand.phase);
-      const bow = 6 * Math.sin(1.4 * strand.u);
-      const bent = drift + bow;
-      for (let k = 0; k < strandPoints; k++) {
-        points[2 * k] = x0 + wave * waveWeights[k] + bent * bowWeights[k];
-        points[2 * k + 1] = y0 + (length * k) / (strandPoints - 1);
-      }
-      this.layStrip(first, points, strandPoints, 0.85, first + 2 * strandPoints, 0.5);
-      let at = first + 4 * strandPoints;
-      const rims = this.rims[i];
-      const spots = this.spots[i];
-      const standing = this.laidTop[i] === y0 && this.laidLength[i] === length;
-      this.laidTop[i] = y0;
-      this.laidLength[i] = length;
-      for (let j = 0; j < strand.leaves; j++) {
-        const k = spots[3 * j];
-        const f = spots[3 * j + 1];
-        const x = points[2 * k] + (points[2 * k + 2] - points[2 * k]) * f + spots[3 * j + 2];
-        if (standing) this.shiftFan(at, x, rims[j]);
-        else this.layFan(at, x, points[2 * k + 1] + (points[2 * k + 3] - points[2 * k + 1]) * f, rims[j]);
-        at += 1 + rims[j].length / 2;
-      }
+/**
+ * Lays a willow's strands at a growth, each its shadow line, its line and its leaves where they
+ * hang at rest, swinging in the kit's program: the swing's wave and the slow drift weigh in
+ * alike down the strand, by the wave's weights.
+ */
+function layStrands(mesh: MotionMesh, tree: Willow, { growth, lush }: PartFrame): void {
+  const grown = clamp((growth - strandGrowth.from) / strandGrowth.over);
+  if (grown <= 0) return;
+  const c = tree.h - tree.trunk;
+  const half = tree.w / 2;
+  for (const strand of tree.strands) {
+    const own = easeOutCubic(clamp((grown - strand.delay) / (1 - strand.delay)));
+    if (own <= 0) continue;
+    const x0 = 0.86 * strand.u * half;
+    const y0 = -c * (0.34 - 0.08 * Math.abs(strand.u)) + 0.14 * c * strand.u * strand.u;
+    const length = strand.length * tree.h * (1 + 0.06 * lush) * own;
+    const bow = 6 * Math.sin(1.4 * strand.u);
+    for (let k = 0; k < strandPoints; k++) {
+      strandAt[2 * k] = x0 + bow * bowWeights[k];
+      strandAt[2 * k + 1] = y0 + (length * k) / (strandPoints - 1);
+    }
+    const look: MotionLook = {
+      motion: 'sway',
+      rate: strand.wave,
+      phase: strand.phase - 0.02 * tree.x - 1.6 * strand.u,
+      move: [6, 0],
+      swing: [0.5, strand.phase, 0.5],
+    };
+    const paints = strandColours[strand.tone];
+    addStrip(mesh, strandAt, strandPoints, 0.85, paints.shadow, 0.5, look, waveWeights);
+    addStrip(mesh, strandAt, strandPoints, 0.5, paints.line, 1, look, waveWeights);
+    const spots = leafSpots.get(strand.leaves)!;
+    const rims = leafRims.get(strand.leaves)!;
+    const leafColours = paints.leaves.get(strand.leaves)!;
+    for (let j = 0; j < strand.leaves; j++) {
+      const k = spots[3 * j];
+      const f = spots[3 * j + 1];
+      const x = strandAt[2 * k] + (strandAt[2 * k + 2] - strandAt[2 * k]) * f + spots[3 * j + 2];
+      const y = strandAt[2 * k + 1] + (strandAt[2 * k + 3] - strandAt[2 * k + 1]) * f;
+      addFan(mesh, x, y, rims[j], 1, leafColours[j], 1, look, waveWeights[k] + (waveWeights[k + 1] - waveWeights[k]) * f);
     }
   }
 }
@@ -219,12 +193,7 @@ const rule: TreeRule<Willow> = {
       );
     }
   },
-  crownMesh: {
-    make: (tree) => new StrandMesh(tree),
-    lay(mesh, tree, frame) {
-      (mesh as StrandMesh).lay(tree, frame);
-    },
-  },
+  crownMotion: layStrands,
 };
 
 /** Weeping willows whose long strands hang and swing. */

@@ -458,9 +458,9 @@ const steppedTime: Record<string, number> = { malachite: 14 };
 /**
  * Views that settle later than 9 s: mud glosses for 15 s after its last point; the sparks' specks
  * pulse on and the floating flames' hover calms for about 50 s; a grass tuft's sway settles over
- * 8 s from its birth.
+ * 8 s from its birth; a banyan's last roots reach the ground some 23 s after it is planted.
  */
-const settledFrom: Record<string, number> = { mud: 20000, sparks: 60000, floating: 60000, grass: 20000 };
+const settledFrom: Record<string, number> = { mud: 20000, sparks: 60000, floating: 60000, grass: 20000, banyan: 30000 };
 
 describe('settled views of motion meshes', () => {
   test.each([
@@ -480,6 +480,8 @@ describe('settled views of motion meshes', () => {
     'diamond',
     'opal',
     'apple',
+    'willow',
+    'banyan',
     'cedar',
     'baobab',
     'campfire',
