@@ -83,6 +83,11 @@ async function saveStrip(name, pictures) {
   const page = await session.browser.newPage({ viewport: { width: pictures.length * clip.width, height: clip.height } });
   const images = pictures.map((png) => `<img src="data:image/png;base64,${png.toString('base64')}">`).join('');
   await page.setContent(`<body style="margin:0;display:flex;background:#000">${images}</body>`);
+  // The pictures decoded and a frame drawn with them before the page is captured.
+  await page.evaluate(async () => {
+    await Promise.all([...document.images].map((image) => image.decode()));
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  });
   await page.screenshot({ path: join(artifacts, name) });
   await page.close();
 }
