@@ -76,7 +76,7 @@ test('two painters paint one world, a late third replays it, and forged clears c
   await paint(ana.page, 'vine', { x: 300, y: 300 }, { x: 700, y: 360 });
 
   const dialog = await invite(ana, 'bo');
-  await dialog.getByText('Invited').waitFor();
+  await dialog.getByText('Invited', { exact: true }).waitFor();
   await ana.page.screenshot({ path: join(artifacts, 'browser-together-invite.png') });
   await dialog.getByRole('button', { name: 'Close' }).click();
   await joinWorld(bo);
