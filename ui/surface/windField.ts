@@ -100,6 +100,12 @@ export const gust = {
   ],
 } as const;
 
+/** Times a second the wind is read by what it moves on the CPU: a gust moves them in steps, not every frame. */
+export const windSteps = 15;
+
+/** World time t (seconds) held to the last of `windSteps` steps a second. */
+export const windStepAt = (t: number): number => Math.floor(t * windSteps) / windSteps;
+
 /** The gust at a canvas point at world time t (seconds). */
 export function gustAt(t: number, x: number, y: number): number {
   let g: number = gust.base;

@@ -1,5 +1,6 @@
 import { clamp } from '../document/brushHelpers';
 import type { BrushEnvironment } from '../surface/brushView';
+import { windStepAt } from '../surface/windField';
 import type { LiveInstance } from './sceneTypes';
 import type { WakeTraces } from './strokeWakes';
 
@@ -48,7 +49,9 @@ export function stepInstance(instance: LiveInstance, frame: MotionFrame): boolea
   let rotation = instance.rotation;
   let p = 1;
   const airy = life?.drift !== undefined && life.drift.air !== false;
-  const wind = !frozen && environment && (life?.sway || airy) ? environment.wind(instance.x, instance.y, t) : null;
+  // A part drawn with the still scenery leans in the wind's steps: each step packs its batch again.
+  const windTime = movesByItself(instance) ? t : windStepAt(t);
+  const wind = !frozen && environment && (life?.sway || airy) ? environment.wind(instance.x, instance.y, windTime) : null;
   if (life?.sway) {
     const { amp, rate } = life.sway;
     rotation += frozen ? 0 : Math.sin(r * rate + phase) * amp + (wind ? clamp(wind.x, -2, 2) * (life.sway.wind ?? 0.35) : 0);

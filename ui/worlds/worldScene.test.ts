@@ -240,6 +240,16 @@ describe('WorldScene update', () => {
     expect(drift.x).toBeCloseTo(72 - 0.6 * 1280 + 150);
     expect(drift.y).toBeCloseTo(390);
   });
+
+  it('leans a part drawn with the still scenery in the wind’s steps, so that its batch is packed again a step, not a frame', () => {
+    const made = laidOut(scene([{ t: 'group', x: 0.5, y: 0.5, items: [], life: { sway: { amp: 0, rate: 0, wind: 0.5 } } }]));
+    made.environment({ moisture: () => 0, wind: (x, y, t = 0) => ({ x: t, y: 0 }) });
+    const [leaning] = made.scenery.children;
+    const at = (t: number) => (made.update(t, false), leaning.rotation);
+    expect(at(1.01)).toBeCloseTo(0.5);
+    expect(at(1.05)).toBe(at(1.01));
+    expect(at(1.07)).toBeCloseTo(0.5 * (16 / 15));
+  });
 });
 
 describe('readScene copies', () => {

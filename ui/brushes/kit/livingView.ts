@@ -1,6 +1,7 @@
 import { Container, type Graphics } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
+import { windStepAt } from '../../surface/windField';
 import { destroyOwned } from './destroyOwned';
 import { MotionMesh, type MotionShape } from './motionMesh';
 import { MotionClock } from './motionProgram';
@@ -20,8 +21,6 @@ export interface ClockRule {
 export const ageClock: ClockRule = { ambient: 'age', still: 0 };
 
 const calm = { x: 0, y: 0 } as const;
-/** Times a second the wind that lays pieces is read. */
-const windSteps = 15;
 /** Frames between looks over a view's graphics for new ones to keep as textures. */
 const watchEvery = 16;
 
@@ -205,11 +204,11 @@ export abstract class LivingView implements BrushView {
   }
 
   /**
-   * Wind at a point, gusts and all, for pieces laid by it on the CPU: read `windSteps` times a
-   * second of world time, so a gust lays them again at most that often rather than every frame.
+   * Wind at a point, gusts and all, for pieces laid by it on the CPU: read in the wind's steps of
+   * world time, so a gust lays them again at most that often rather than every frame.
    */
   protected laidWindAt(x: number, y: number): { readonly x: number; readonly y: number } {
-    return this.windAt(x, y, Math.floor(this.worldSeconds * windSteps) / windSteps);
+    return this.windAt(x, y, windStepAt(this.worldSeconds));
   }
 
   /** Wetness 0..1 at a point; dry before any environment. */
