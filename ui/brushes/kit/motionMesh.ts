@@ -28,7 +28,8 @@ export interface MotionShape {
 /**
  * Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still
  * strength and the phase's fade, hue, a sway's second sine (or a weave's widening), turn; the
- * wind's root and field, the lean's turns and lift, its weighted pushes; a bob.
+ * wind's root and field, the lean's turns and lift, its weighted pushes; a bob; the lean's limit,
+ * softness and carry.
  */
 const layout = [
   ['aPosition', 2],
@@ -46,6 +47,7 @@ const layout = [
   ['aLean', 4],
   ['aBlow', 4],
   ['aBob', 4],
+  ['aYield', 4],
 ] as const;
 type Attribute = (typeof layout)[number][0];
 const noBob = [0, 0, 0, 0] as const;
@@ -266,7 +268,8 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
    * and its offset that the motion's size scales given by `scaled` (none without), in a colour
    * faded by `alpha`, moving by `look`. A vertex may take phases of its own (`phases`: two a
    * vertex, added to the look's phase and its swing's) and axes of its own (`axes`: four a vertex,
-   * in place of the look's), so that a wave runs along the piece.
+   * in place of the look's), so that a wave runs along the piece; and pushes in the wind of its
+   * own (`pushes`: four a vertex, in place of its lean's), so that the wind bends it.
    */
   addTriangles(
     points: ArrayLike<number>,
@@ -276,7 +279,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     look: MotionLook,
     weights?: ArrayLike<number>,
     scaled?: ArrayLike<number>,
-    own?: { readonly phases?: ArrayLike<number>; readonly axes?: ArrayLike<number> },
+    own?: { readonly phases?: ArrayLike<number>; readonly axes?: ArrayLike<number>; readonly pushes?: ArrayLike<number> },
   ): void {
     const n = points.length / 2;
     if (n === 0) return;
@@ -289,11 +292,11 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       offsets[2 * first + k] = scaled ? scaled[k] : 0;
     }
     this.lookAt(first, n, colour, alpha, look, weights);
-    if (own) this.ownAt(first, n, own.phases, own.axes);
+    if (own) this.ownAt(first, n, own.phases, own.axes, own.pushes);
   }
 
-  /** Adds vertices' own phases to the laid ones and lays their own axes. */
-  private ownAt(first: number, n: number, phases?: ArrayLike<number>, axes?: ArrayLike<number>): void {
+  /** Adds vertices' own phases to the laid ones and lays their own axes and pushes (weighted). */
+  private ownAt(first: number, n: number, phases?: ArrayLike<number>, axes?: ArrayLike<number>, pushes?: ArrayLike<number>): void {
     const d = this.data;
     for (let k = 0; k < n; k++) {
       const v = first + k;
@@ -302,6 +305,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
         d.aSwing[4 * v + 1] += phases[2 * k + 1];
       }
       if (axes) for (let j = 0; j < 4; j++) d.aMove[4 * v + j] = axes[4 * k + j];
+      if (pushes) for (let j = 0; j < 4; j++) d.aBlow[4 * v + j] = pushes[4 * k + j] * d.aSize[4 * v + 3];
     }
   }
 
@@ -390,6 +394,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aLean.set(lean.lean, 4 * v);
       for (let k = 0; k < 4; k++) d.aBlow[4 * v + k] = lean.push[k] * d.aSize[4 * v + 3];
       d.aBob.set(bob, 4 * v);
+      d.aYield.set(lean.yields, 4 * v);
     }
     this.looks.push(look);
   }
@@ -472,7 +477,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
    * clock's world time: x, y pairs.
    */
   standing(): Float32Array {
-    const { aPosition, aScaled, aSize, aWind, aLean, aBlow } = this.laid();
+    const { aPosition, aScaled, aSize, aWind, aLean, aBlow, aYield } = this.laid();
     const out = Float32Array.from(aPosition);
     const { world, gusts, frozen } = this.clock;
     for (let v = 0; v < this.verts; v++) {
@@ -484,10 +489,12 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
         aScaled[2 * v],
         aScaled[2 * v + 1],
         aSize[4 * v + 2],
-        gustedWind(wind, world, gusts, frozen),
+        gustedWind(wind, world, gusts, frozen, aYield[4 * v + 1]),
         wind,
         aLean.subarray(4 * v, 4 * v + 4),
         aBlow.subarray(4 * v, 4 * v + 4),
+        undefined,
+        aYield[4 * v],
       );
       out[2 * v] = x;
       out[2 * v + 1] = y;
