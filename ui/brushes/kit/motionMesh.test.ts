@@ -10,6 +10,7 @@ import { DrawnBody, layDrawing, layDrawingAbout } from './drawnPieces';
 import { gust, gustAt } from '../../surface/windField';
 import {
   gustedWind,
+  leaning,
   leanVertex,
   MotionClock,
   motionColour,
@@ -37,6 +38,11 @@ describe('motion meshes', () => {
     expect(mesh.bounds.minX).toBeCloseTo(95, 6);
     expect(mesh.bounds.maxX).toBeCloseTo(295, 6);
     expect(mesh.bounds.minY).toBeCloseTo(45, 6);
+    // Fewer laid again from the same first: the rest fold onto it.
+    mesh.begin();
+    for (let i = 0; i < 5; i++) mesh.add(100 + 10 * i, 50, 0xffffff, 1, twinkle);
+    mesh.end();
+    expect([mesh.bounds.minX, mesh.bounds.maxX].map((x) => Math.round(x))).toEqual([95, 145]);
     mesh.begin();
     mesh.add(10, 10, 0xffffff, 1, twinkle, 1);
     mesh.end();
@@ -208,18 +214,27 @@ describe('motion meshes', () => {
     expect(motionStrength(look, 1, true)).toBe(0);
   });
 
-  test('a piece laid with phases and axes of its own a vertex keeps the look for the rest', () => {
+  test('a piece laid with phases, axes and pushes of its own a vertex keeps the look for the rest', () => {
     const clock = new MotionClock();
     const mesh = new MotionMesh(null, clock);
-    const look: MotionLook = { motion: 'pair', rate: 0.2, phase: 1, swing: [0.3, 2, 0], move: [5, 6] };
+    const look = leaning(
+      { motion: 'pair', rate: 0.2, phase: 1, swing: [0.3, 2, 0], move: [5, 6] },
+      0,
+      0,
+      { x: 1, y: 0 },
+      { push: [1, 0, 0, 0] },
+    );
     mesh.begin();
-    mesh.addTriangles([0, 0, 1, 0, 0, 1], [0, 1, 2], 0xffffff, 1, look, undefined, undefined, {
+    mesh.addTriangles([0, 0, 1, 0, 0, 1], [0, 1, 2], 0xffffff, 1, look, [1, 0.5, 1], undefined, {
       phases: [0, 0, 0.5, 0.25, 1, 1],
       axes: [1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8],
+      pushes: [0, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 1],
     });
     mesh.addTriangles([0, 0, 1, 0, 0, 1], [0, 1, 2], 0xffffff, 1, look);
     mesh.end();
-    const { aWave, aSwing, aMove } = mesh.laid();
+    const { aWave, aSwing, aMove, aBlow } = mesh.laid();
+    // Weighted as the look's pushes are.
+    expect(Array.from(aBlow.subarray(0, 16))).toEqual([0, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 1, 1, 0, 0, 0]);
     expect([0, 1, 2, 3, 4, 5].map((v) => aWave[4 * v + 1])).toEqual([1, 1.5, 2, 1, 1, 1]);
     expect([0, 1, 2, 3].map((v) => aSwing[4 * v + 1])).toEqual([2, 2.25, 3, 2]);
     expect(Array.from(aMove.subarray(0, 16))).toEqual([1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 5, 0, 0, 6]);
@@ -264,7 +279,8 @@ describe('motion meshes', () => {
     mesh.end();
     expect(mesh.count).toBe(2);
     expect(mesh.shown()).toBe(2);
-    const { aColour, aPosition } = mesh.laid();
+    const { aPosition } = mesh.laid();
+    const aColour = mesh.laidColours();
     expect(Array.from(aColour.subarray(0, 4))).toEqual([0.5, 0, 0, 0.5]);
     expect(Array.from(aColour.subarray(aColour.length - 4))).toEqual([0, 0, 1, 1]);
     const triangles = mesh.laidTriangles();
@@ -310,9 +326,10 @@ describe('motion meshes', () => {
     mesh.begin();
     layDrawingAbout(mesh, drawing, { motion: 'pulse', sizeBase: 0, sizeGrowth: 2 }, [10, 10]);
     mesh.end();
-    const { aPosition, aScaled, aSize } = mesh.laid();
+    const { aPosition, aSize } = mesh.laid();
+    const offsets = mesh.laidOffsets();
     // Where the program puts each vertex at a size: its laid place moved along its scaled offset.
-    const at = (size: number) => Array.from(aPosition, (p, k) => p + aScaled[k] * (size - aSize[2]));
+    const at = (size: number) => Array.from(aPosition, (p, k) => p + offsets[k] * (size - aSize[0] - aSize[1]));
     expect(at(2)).toEqual([10, 10, 14, 10, 14, 14]);
     expect(at(1)).toEqual([10, 10, 12, 10, 12, 12]);
     mesh.destroy();
@@ -382,6 +399,8 @@ describe('motion meshes', () => {
     expect(uploaded()).toEqual([]);
     lay(1);
     expect(uploaded()).toEqual(['aPosition']);
+    // Only the laid part of the buffer's room: three vertices of two numbers.
+    expect(uploads.mock.calls).toEqual([[24]]);
     // Moved back by hand and laid as it was laid: the buffer holds the moved positions, so they go again.
     mesh.positions[0] = 0;
     mesh.moved();
@@ -421,9 +440,24 @@ describe('leaning in the wind', () => {
     ['lift', [0, 0, 0.2], [0, 0, 0, 0], [110, 170 - 20 * 1.5 * 0.1]],
     // The same push standing apart from the size: 8 px along x, 1 px down.
     ['steady push', [0, 0, 0, 1], [4, 0, 0, 2], [118, 171]],
-  ])('%s', (_, lean, blow, expected) => {
+    // ... and apart from the turns: the piece turned about its root, then shifted whole.
+    [
+      'steady push of a turned piece',
+      [0.1, 0.3, 0, 1],
+      [4, 0, 0, 2],
+      [108 + 10 * Math.cos(0.2) + 30 * Math.sin(0.6), 201 + 10 * Math.sin(0.2) - 30 * Math.cos(0.6)],
+    ],
+    // The y axis's turn of 0.6 held at 0.4; the x axis's 0.2 within it.
+    [
+      'turn within a limit',
+      [0.1, 0.3, 0],
+      [0, 0, 0, 0],
+      [100 + 10 * Math.cos(0.2) + 30 * Math.sin(0.4), 200 + 10 * Math.sin(0.2) - 30 * Math.cos(0.4)],
+      0.4,
+    ],
+  ] as const)('%s', (_, lean, blow, expected, limit: number = 0) => {
     const [sx, sy] = lean[2] === 0 ? [0, 0] : [0, -20];
-    const [lx, ly] = leanVertex(x, y, sx, sy, 1.5, wind, root, lean, blow);
+    const [lx, ly] = leanVertex(x, y, sx, sy, 1.5, wind, root, lean, blow, undefined, limit);
     expect(lx).toBeCloseTo(expected[0], 9);
     expect(ly).toBeCloseTo(expected[1], 9);
   });
@@ -445,6 +479,61 @@ describe('leaning in the wind', () => {
     expect(gustedWind(root, 3, true, false)).toEqual([2 * gustAt(3, 100, 200), 0.5 * gustAt(3, 100, 200)]);
     expect(gustedWind(root, 3, false, false)).toEqual([2, 0.5]);
     expect(gustedWind(root, 3, true, true)).toEqual([0, 0]);
+    // A soft lean meets wind x saturated, wind y as it blows.
+    expect(gustedWind(root, 3, false, false, 1.3)).toEqual([1.3 * Math.tanh(2), 0.5]);
+  });
+
+  test('a mesh lays the limit and softness and stands its vertices as they say', () => {
+    const clock = new MotionClock();
+    const mesh = new MotionMesh(null, clock);
+    const look = leaning({ motion: 'still' }, 100, 200, { x: 2, y: 0 }, { turn: 1, soft: 1.3, limit: 0.3 });
+    mesh.begin();
+    mesh.addTriangles([100, 200, 100, 170, 90, 200], [0, 1, 2], 0xffffff, 1, look);
+    mesh.addTriangles([100, 200, 100, 170, 90, 200], [0, 1, 2], 0xffffff, 1, { ...look, lean: { ...look.lean!, limit: 1.5 } });
+    mesh.end();
+    expect(Array.from(mesh.laid().aYield.subarray(0, 4))).toEqual([0.3, 1.3, 0, 0].map(Math.fround));
+    // A wind of 1.3 tanh 2 turns the second piece by as much; the first is held at 0.3.
+    const turned = (angle: number) => [
+      100,
+      200,
+      100 + 30 * Math.sin(angle),
+      200 - 30 * Math.cos(angle),
+      100 - 10 * Math.cos(angle),
+      200 - 10 * Math.sin(angle),
+    ];
+    const expected = [...turned(0.3), ...turned(1.3 * Math.tanh(2))];
+    Array.from(mesh.standing()).forEach((v, k) => expect(v).toBeCloseTo(expected[k], 4));
+    mesh.destroy();
+    clock.destroy();
+  });
+
+  // The views' own forms: a drop's fall (a ramp), a petal's (a flow), a mote's drift (a sweep), a spark's rise.
+  test.each([
+    ['a drop falls slanting with the wind', { motion: 'ramp', move: [0, 90] }, [0.35 * 90, 0], [0.35 * 90 * 1.5, 90]],
+    ['a petal drifts as it falls', { motion: 'flow', power: 1 / 0.38, move: [0, 36] }, [8, 0], [8 * 1.5, 36]],
+    [
+      'a mote is carried along',
+      { motion: 'sweep', power: 2, axes: [0, 0, 0, 0] },
+      [65 * 0.8, 35 * 0.8],
+      [65 * 0.8 * 1.5, 35 * 0.8 * -0.5, 0, 0],
+    ],
+    [
+      'a spark rises bent by the wind',
+      { motion: 'spark', swing: [5, 1, 0], axes: [3, -40, 2, 0] },
+      [45, 30],
+      [3 + 45 * 1.5, -40 - 30 * 0.5, 2, 0],
+    ],
+  ] as const)('%s: its carry pushes it as its axes carried by hand would', (_, motion, carry, carried) => {
+    const look = { rate: 2, phase: 0.3, ...motion } as MotionLook;
+    const leaned = leaning(look, 0, 0, { x: 1.5, y: -0.5 }, { carry });
+    const byHand: MotionLook = carried.length === 2 ? { ...look, move: carried } : { ...look, axes: carried };
+    for (const seconds of [0.2, 0.9, 1.7]) {
+      const [x, y] = motionOffset(leaned, seconds, false, 0, 0, [1.5, -0.5]);
+      const [hx, hy] = motionOffset(byHand, seconds, false);
+      expect(x).toBeCloseTo(hx, 9);
+      expect(y).toBeCloseTo(hy, 9);
+      expect(motionOffset(leaned, seconds, false)).toEqual(motionOffset(look, seconds, false));
+    }
   });
 
   test("the program's gust is written from the table the wind reads", () => {

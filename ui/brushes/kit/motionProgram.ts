@@ -217,8 +217,9 @@ export interface MotionLook {
  * scaled offsets are pushed by `push` (a unit of wind x, then of wind y, x and y, at a vertex of
  * full weight) and grown by `lift` of the motion's size a unit of wind y; then its x and y axes
  * are turned about the root by `turn` radians a unit of wind x (one number: both alike). No wind
- * reaches it while time stands still. A `steady` lean's push stands apart from the size: it
- * shifts the piece whole, as big as it flickers.
+ * reaches it while time stands still. A `steady` lean's push stands apart from the size and
+ * the turns: it shifts the piece whole, as big as it flickers, once it has turned (a flower's
+ * head turned about its centre and carried with its stem's top).
  */
 export interface WindLean {
   readonly root: readonly [number, number];
@@ -227,6 +228,19 @@ export interface WindLean {
   readonly push?: readonly [number, number, number, number];
   readonly lift?: number;
   readonly steady?: boolean;
+  /** The largest turn of either axis, in radians either way; none by default. */
+  readonly limit?: number;
+  /**
+   * A lean that saturates: the piece meets wind x as soft x tanh(wind x), in its turns, its pushes
+   * and its carry alike; wind y it meets as it blows (a tuft bent far by a breeze, no further by a gale).
+   */
+  readonly soft?: number;
+  /**
+   * Pixels the motion's first axis (what its push's first part moves it along; not an orbit's)
+   * gains a unit of wind x and of wind y: a falling drop slants and a rising spark bends with the
+   * wind, a mote is carried along.
+   */
+  readonly carry?: readonly [number, number];
 }
 
 /** `look` leaning in the wind `field` (before its gusts) at its root (x, y), as `lean` says. */
@@ -238,34 +252,44 @@ export const leaning = (
   lean: Omit<WindLean, 'root' | 'field'> = {},
 ): MotionLook => ({ ...look, lean: { root: [x, y], field: { x: field.x, y: field.y }, ...lean } });
 
-/** What a lean lays per vertex, before the vertex's weight: root and field; turns, lift and steadiness; pushes. */
+/**
+ * What a lean lays per vertex, before the vertex's weight: root and field; turns, lift and
+ * steadiness; pushes; limit, softness and carry (0 for no limit, no softness).
+ */
 export function laidLean(lean: WindLean | undefined): {
   readonly wind: readonly [number, number, number, number];
   readonly lean: readonly [number, number, number, number];
   readonly push: readonly [number, number, number, number];
+  readonly yields: readonly [number, number, number, number];
 } {
   if (!lean) return noLean;
   const turn = typeof lean.turn === 'number' ? [lean.turn, lean.turn] : (lean.turn ?? [0, 0]);
+  const [cx, cy] = lean.carry ?? [0, 0];
   return {
     wind: [lean.root[0], lean.root[1], lean.field.x, lean.field.y],
     lean: [turn[0], turn[1], lean.lift ?? 0, lean.steady ? 1 : 0],
     push: lean.push ?? [0, 0, 0, 0],
+    yields: [lean.limit ?? 0, lean.soft ?? 0, cx, cy],
   };
 }
-const noLean = { wind: [0, 0, 0, 0], lean: [0, 0, 0, 0], push: [0, 0, 0, 0] } as const;
+const noLean = { wind: [0, 0, 0, 0], lean: [0, 0, 0, 0], push: [0, 0, 0, 0], yields: [0, 0, 0, 0] } as const;
 
-/** The wind a piece laid with `wind` (root x, y, field x, y) meets at `world` seconds: none while frozen. */
-export function gustedWind(wind: ArrayLike<number>, world: number, gusts: boolean, frozen: boolean): readonly [number, number] {
+/**
+ * The wind a piece laid with `wind` (root x, y, field x, y) meets at `world` seconds, its x
+ * through soft x tanh when `soft` is laid: none while frozen.
+ */
+export function gustedWind(wind: ArrayLike<number>, world: number, gusts: boolean, frozen: boolean, soft = 0): readonly [number, number] {
   if (frozen) return [0, 0];
   const g = gusts ? gustAt(world, wind[0], wind[1]) : 1;
-  return [wind[2] * g, wind[3] * g];
+  return [soft > 0 ? soft * Math.tanh(wind[2] * g) : wind[2] * g, wind[3] * g];
 }
 
 /**
  * Where the wind (wx, wy) stands a vertex the motion stands at (x, y) before its push `pushed`,
  * of scaled offset (sx, sy) at `size`, laid with `wind`, `lean` and `blow` (its weighted
  * pushes): as the program leans it. The push across the vertex's arm from the root turns as the
- * arm does: its x by the y axis's turn, its y by the x axis's.
+ * arm does: its x by the y axis's turn, its y by the x axis's. Each turn is held within ±`limit`
+ * where one is laid.
  */
 export function leanVertex(
   x: number,
@@ -278,16 +302,20 @@ export function leanVertex(
   lean: ArrayLike<number>,
   blow: ArrayLike<number>,
   [mx, my]: readonly [number, number] = [0, 0],
+  limit = 0,
 ): readonly [number, number] {
   const lift = 1 + lean[2] * wy;
   const steady = lean[3] ?? 0;
   const [bx, by] = [blow[0] * wx + blow[2] * wy, blow[1] * wx + blow[3] * wy];
-  const px = x + ((sx + bx * (1 - steady)) * lift - sx) * size + bx * steady;
-  const py = y + ((sy + by * (1 - steady)) * lift - sy) * size + by * steady;
-  if (lean[0] === 0 && lean[1] === 0) return [px + mx, py + my];
+  const px = x + ((sx + bx * (1 - steady)) * lift - sx) * size;
+  const py = y + ((sy + by * (1 - steady)) * lift - sy) * size;
+  const [shiftX, shiftY] = [bx * steady, by * steady];
+  if (lean[0] === 0 && lean[1] === 0) return [px + mx + shiftX, py + my + shiftY];
   const [dx, dy] = [px - wind[0], py - wind[1]];
-  const [ca, sa, cb, sb] = [Math.cos(lean[0] * wx), Math.sin(lean[0] * wx), Math.cos(lean[1] * wx), Math.sin(lean[1] * wx)];
-  return [wind[0] + dx * ca - dy * sb + mx * cb - my * sa, wind[1] + dx * sa + dy * cb + mx * sb + my * ca];
+  const held = (turn: number) => (limit > 0 ? Math.min(limit, Math.max(-limit, turn * wx)) : turn * wx);
+  const [a, b] = [held(lean[0]), held(lean[1])];
+  const [ca, sa, cb, sb] = [Math.cos(a), Math.sin(a), Math.cos(b), Math.sin(b)];
+  return [wind[0] + dx * ca - dy * sb + mx * cb - my * sa + shiftX, wind[1] + dx * sa + dy * cb + mx * sb + my * ca + shiftY];
 }
 
 /** A gain so small that a fade of gain x (strength - bias) is its bias's share alone. */
@@ -436,16 +464,26 @@ export function motionSize(look: MotionLook, seconds: number, frozen: boolean): 
 
 /**
  * Where the motion has pushed a piece (at a vertex of full weight) at `seconds`: x, y; a vertex
- * at (x, y) of a piece turned about its pivot.
+ * at (x, y) of a piece turned about its pivot; its first axis carried by the `wind` it meets
+ * (`gustedWind`) as its lean's carry says.
  */
-export function motionOffset(look: MotionLook, seconds: number, frozen: boolean, x = 0, y = 0): readonly [number, number] {
+export function motionOffset(
+  look: MotionLook,
+  seconds: number,
+  frozen: boolean,
+  x = 0,
+  y = 0,
+  [windX, windY]: readonly [number, number] = [0, 0],
+): readonly [number, number] {
   if (frozen) return [0, 0];
   const theta = thetaOf(look, seconds);
-  const [ax, ay, bx, by] = laidMove(look, x, y);
+  const [cx, cy] = look.lean?.carry ?? [0, 0];
+  const [mx, my, bx, by] = laidMove(look, x, y);
+  const [ax, ay] = [mx + cx * windX, my + cy * windY];
   const [rate, phase, dx, dy] = look.bob ?? [0, 0, 0, 0];
   const bob = Math.sin(rate * Math.max(0, seconds - (look.bornAt ?? 0)) + phase);
   if (look.motion === 'orbit')
-    return [ax * Math.cos(theta) - by * Math.sin(theta) + dx * bob, ax * Math.sin(theta) + by * Math.cos(theta) + dy * bob];
+    return [mx * Math.cos(theta) - by * Math.sin(theta) + dx * bob, mx * Math.sin(theta) + by * Math.cos(theta) + dy * bob];
   const [, wx, wy] = waves[look.motion](theta, look.power ?? 1, look, livedOf(look, seconds));
   const swing = look.motion === 'sway' ? swingOf(look, seconds) : 0;
   const [px, py] =
@@ -515,20 +553,19 @@ const burstRows = Object.values(burstShapes)
 
 const vertex = /* glsl */ `
 in vec2 aPosition;
-in vec2 aScaled;
-in vec4 aColour;
+in vec4 aScaledColour;
 in vec4 aWave;
 in vec4 aLook;
 in vec4 aSize;
 in vec4 aMove;
-in vec2 aStill;
-in vec3 aHue;
 in vec4 aSwing;
+in vec4 aBob;
+in vec4 aHue;
 in vec3 aTurn;
 in vec4 aWind;
 in vec4 aLean;
 in vec4 aBlow;
-in vec4 aBob;
+in vec4 aYield;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -553,11 +590,11 @@ vec3 hueOf(float turn) {
 ${gustGlsl}
 
 void main() {
-  // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
-  // largest, weight of the push; aMove: the push's two axes; aStill: the strength while frozen and
-  // the phase's fade; aSwing: a sway's second sine (rate, phase, share) and a weave's widening.
+  // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth, the
+  // strength while frozen, weight of the push; aMove: the push's two axes; aHue.w: the phase's
+  // fade; aSwing: a sway's second sine (rate, phase, share) and a weave's widening.
   float lived = max(0.0, uAge - aWave.z);
-  float theta = aWave.x * lived + aWave.y * (aStill.y > 0.0 ? exp(-lived / aStill.y) : 1.0);
+  float theta = aWave.x * lived + aWave.y * (aHue.w > 0.0 ? exp(-lived / aHue.w) : 1.0);
   float sine = sin(theta);
   float f = fract(theta / TURN);
   int motion = int(aWave.w + 0.5);
@@ -656,46 +693,59 @@ void main() {
     v = g < 1.0 ? sin(3.14159265359 * g) : 0.0;
     push = vec2(min(g, 1.0), min(g * g, 1.0));
   }
-  vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
+  // aWind: the root the piece leans about and the wind field there, gusted at the world time;
+  // aYield.y: the softness its wind x saturates by, soft x tanh(wind x) (written out: the
+  // program's GLSL has no tanh).
+  vec2 wind = vec2(0.0);
+  if (uFrozen < 0.5) wind = aWind.zw * (uGusts > 0.5 ? gustAt(uWorld, aWind.xy) : 1.0);
+  if (aYield.y > 0.0) wind.x = aYield.y * (1.0 - 2.0 / (exp(2.0 * wind.x) + 1.0));
+  // aYield.zw: what the first axis gains a unit of wind x and of wind y.
+  vec2 moved = (aMove.xy + aYield.zw * wind) * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
   // aBob: a bob of the whole piece, rate, phase and its pixels along x and y.
   moved += aBob.zw * sin(aBob.x * lived + aBob.y);
   float grown = motion == 9 || motion == 7 ? f : v;
   if (uFrozen > 0.5) {
-    v = aStill.x;
-    grown = aStill.x;
+    v = aSize.z;
+    grown = aSize.z;
     moved = vec2(0.0);
   }
   bool shown = v > aLook.x;
   float size = motion == ${motions.spark} ? max(aSize.x, aSize.y * grown) : aSize.x + aSize.y * grown;
-  // aWind: the root the piece leans about and the wind field there, gusted at the world time.
-  vec2 wind = vec2(0.0);
-  if (uFrozen < 0.5) wind = aWind.zw * (uGusts > 0.5 ? gustAt(uWorld, aWind.xy) : 1.0);
   // aBlow: the weighted pushes of a unit of wind x and of wind y; aLean.z: the size's share a unit
   // of wind y; aLean.w: 1 where the push stands apart from the size.
   vec2 blown = aBlow.xy * wind.x + aBlow.zw * wind.y;
-  vec2 scaled = (aScaled + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y) + blown * aLean.w;
+  // aScaledColour.xy: the offset the size scales, laid at the largest size, base + growth.
+  vec2 offset = aScaledColour.xy;
+  vec2 scaled = (offset + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y);
   // aTurn: how far the scaled offsets swing, its rate and phase.
   if ((aTurn.x != 0.0 || motion == ${motions.spin}) && uFrozen < 0.5) {
     float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0);
     scaled = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * scaled;
   }
-  vec2 position = aPosition + scaled - aScaled * aSize.z;
+  vec2 position = aPosition + scaled - offset * (aSize.x + aSize.y);
   vec2 pushed = moved * aSize.w;
-  // aLean.xy: the turns of the piece's x and y axes about its root a unit of wind x; the push
-  // across its arm turns as the arm does.
+  // aLean.xy: the turns of the piece's x and y axes about its root a unit of wind x, within
+  // ±aYield.x where it is laid; the push across its arm turns as the arm does.
   if (aLean.x != 0.0 || aLean.y != 0.0) {
     vec2 arm = position - aWind.xy;
-    vec2 a = vec2(cos(aLean.x * wind.x), sin(aLean.x * wind.x));
-    vec2 b = vec2(cos(aLean.y * wind.x), sin(aLean.y * wind.x));
+    vec2 turns = aLean.xy * wind.x;
+    if (aYield.x > 0.0) turns = clamp(turns, -aYield.x, aYield.x);
+    vec2 a = vec2(cos(turns.x), sin(turns.x));
+    vec2 b = vec2(cos(turns.y), sin(turns.y));
     position = aWind.xy + arm.x * a + arm.y * vec2(-b.y, b.x);
     pushed = pushed.x * b + pushed.y * vec2(-a.y, a.x);
   }
-  position += pushed;
+  // A steady push shifts the piece whole, turned or not.
+  position += pushed + blown * aLean.w;
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;
-  vec4 colour = aColour;
+  // aScaledColour.zw: the laid colour's 24 bits (whole numbers, exact in a float) and its alpha,
+  // which it is premultiplied by.
+  float rgb = aScaledColour.z;
+  vec3 tone = vec3(floor(rgb / 65536.0), mod(floor(rgb / 256.0), 256.0), mod(rgb, 256.0)) / 255.0;
+  vec4 colour = vec4(tone * aScaledColour.w, aScaledColour.w);
   // aHue: the turn of a running hue at the piece's birth, turns a second, and its share.
   if (aHue.z > 0.0) {
     float own = uFrozen > 0.5 ? 0.0 : max(0.0, uAge - aWave.z);
