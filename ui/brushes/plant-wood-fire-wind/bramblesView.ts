@@ -5,7 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ovalPoints } from '../kit/drawing';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { leaning } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { PlantLayer, PlantWeather, swayAbout } from './plantLayer';
@@ -365,14 +365,18 @@ export class BramblesView extends LivingView {
     for (const layer of ['cane', 'foliage', 'fruit'] as const)
       for (let c = 0; c < canes.length; c++) {
         const cane = canes[c];
-        const sway = swayAbout(cane.x, cane.y, cane.sway / cane.length, 0.8, this.model.phase + 6 * cane.tone);
-        const turn = (12 + 2 * cane.sway) / cane.length;
-        const look = still || cane.main ? stillLook : leaning(sway, cane.x, cane.y, weather.wind(c), { turn, limit: windTurn });
+        const look = still || cane.main ? stillLook : this.sideCaneLook(cane, weather.wind(c));
         const m = this.placement.set(1, 0, 0, 1, cane.x, cane.y);
         const tint = layer === 'foliage' ? mixColour(colours.dry, 0xffffff, weather.wet(c)) : 0xffffff;
         layShapes(plants.mesh, this.built[c][layer], look, m, 1, undefined, tint);
       }
     plants.end();
+  }
+
+  /** A side cane swaying about its root and turning in the wind field there, which the program gusts. */
+  private sideCaneLook(cane: BrambleCane, wind: { readonly x: number; readonly y: number }): MotionLook {
+    const sway = swayAbout(cane.x, cane.y, cane.sway / cane.length, 0.8, this.model.phase + 6 * cane.tone);
+    return leaning(sway, cane.x, cane.y, wind, { turn: (12 + 2 * cane.sway) / cane.length, limit: windTurn });
   }
 
   /** Builds a cane's layers about its root as they stand at `age` and wetness `w`. */
