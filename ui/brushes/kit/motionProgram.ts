@@ -551,20 +551,18 @@ const burstRows = Object.values(burstShapes)
 
 const vertex = /* glsl */ `
 in vec2 aPosition;
-in vec2 aScaled;
-in vec4 aColour;
+in vec4 aScaledColour;
 in vec4 aWave;
 in vec4 aLook;
 in vec4 aSize;
 in vec4 aMove;
-in vec2 aStill;
-in vec3 aHue;
 in vec4 aSwing;
+in vec4 aBob;
+in vec4 aHue;
 in vec3 aTurn;
 in vec4 aWind;
 in vec4 aLean;
 in vec4 aBlow;
-in vec4 aBob;
 in vec4 aYield;
 
 uniform mat3 uProjectionMatrix;
@@ -590,11 +588,11 @@ vec3 hueOf(float turn) {
 ${gustGlsl}
 
 void main() {
-  // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
-  // largest, weight of the push; aMove: the push's two axes; aStill: the strength while frozen and
-  // the phase's fade; aSwing: a sway's second sine (rate, phase, share) and a weave's widening.
+  // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth, the
+  // strength while frozen, weight of the push; aMove: the push's two axes; aHue.w: the phase's
+  // fade; aSwing: a sway's second sine (rate, phase, share) and a weave's widening.
   float lived = max(0.0, uAge - aWave.z);
-  float theta = aWave.x * lived + aWave.y * (aStill.y > 0.0 ? exp(-lived / aStill.y) : 1.0);
+  float theta = aWave.x * lived + aWave.y * (aHue.w > 0.0 ? exp(-lived / aHue.w) : 1.0);
   float sine = sin(theta);
   float f = fract(theta / TURN);
   int motion = int(aWave.w + 0.5);
@@ -706,8 +704,8 @@ void main() {
   moved += aBob.zw * sin(aBob.x * lived + aBob.y);
   float grown = motion == 9 || motion == 7 ? f : v;
   if (uFrozen > 0.5) {
-    v = aStill.x;
-    grown = aStill.x;
+    v = aSize.z;
+    grown = aSize.z;
     moved = vec2(0.0);
   }
   bool shown = v > aLook.x;
@@ -715,13 +713,15 @@ void main() {
   // aBlow: the weighted pushes of a unit of wind x and of wind y; aLean.z: the size's share a unit
   // of wind y; aLean.w: 1 where the push stands apart from the size.
   vec2 blown = aBlow.xy * wind.x + aBlow.zw * wind.y;
-  vec2 scaled = (aScaled + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y) + blown * aLean.w;
+  // aScaledColour.xy: the offset the size scales, laid at the largest size, base + growth.
+  vec2 offset = aScaledColour.xy;
+  vec2 scaled = (offset + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y) + blown * aLean.w;
   // aTurn: how far the scaled offsets swing, its rate and phase.
   if ((aTurn.x != 0.0 || motion == ${motions.spin}) && uFrozen < 0.5) {
     float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0);
     scaled = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * scaled;
   }
-  vec2 position = aPosition + scaled - aScaled * aSize.z;
+  vec2 position = aPosition + scaled - offset * (aSize.x + aSize.y);
   vec2 pushed = moved * aSize.w;
   // aLean.xy: the turns of the piece's x and y axes about its root a unit of wind x, within
   // ±aYield.x where it is laid; the push across its arm turns as the arm does.
@@ -738,7 +738,11 @@ void main() {
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;
-  vec4 colour = aColour;
+  // aScaledColour.zw: the laid colour's 24 bits (whole numbers, exact in a float) and its alpha,
+  // which it is premultiplied by.
+  float rgb = aScaledColour.z;
+  vec3 tone = vec3(floor(rgb / 65536.0), mod(floor(rgb / 256.0), 256.0), mod(rgb, 256.0)) / 255.0;
+  vec4 colour = vec4(tone * aScaledColour.w, aScaledColour.w);
   // aHue: the turn of a running hue at the piece's birth, turns a second, and its share.
   if (aHue.z > 0.0) {
     float own = uFrozen > 0.5 ? 0.0 : max(0.0, uAge - aWave.z);
