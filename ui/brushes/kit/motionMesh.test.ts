@@ -440,6 +440,13 @@ describe('leaning in the wind', () => {
     ['lift', [0, 0, 0.2], [0, 0, 0, 0], [110, 170 - 20 * 1.5 * 0.1]],
     // The same push standing apart from the size: 8 px along x, 1 px down.
     ['steady push', [0, 0, 0, 1], [4, 0, 0, 2], [118, 171]],
+    // ... and apart from the turns: the piece turned about its root, then shifted whole.
+    [
+      'steady push of a turned piece',
+      [0.1, 0.3, 0, 1],
+      [4, 0, 0, 2],
+      [108 + 10 * Math.cos(0.2) + 30 * Math.sin(0.6), 201 + 10 * Math.sin(0.2) - 30 * Math.cos(0.6)],
+    ],
     // The y axis's turn of 0.6 held at 0.4; the x axis's 0.2 within it.
     [
       'turn within a limit',

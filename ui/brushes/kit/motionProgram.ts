@@ -217,8 +217,9 @@ export interface MotionLook {
  * scaled offsets are pushed by `push` (a unit of wind x, then of wind y, x and y, at a vertex of
  * full weight) and grown by `lift` of the motion's size a unit of wind y; then its x and y axes
  * are turned about the root by `turn` radians a unit of wind x (one number: both alike). No wind
- * reaches it while time stands still. A `steady` lean's push stands apart from the size: it
- * shifts the piece whole, as big as it flickers.
+ * reaches it while time stands still. A `steady` lean's push stands apart from the size and
+ * the turns: it shifts the piece whole, as big as it flickers, once it has turned (a flower's
+ * head turned about its centre and carried with its stem's top).
  */
 export interface WindLean {
   readonly root: readonly [number, number];
@@ -306,14 +307,15 @@ export function leanVertex(
   const lift = 1 + lean[2] * wy;
   const steady = lean[3] ?? 0;
   const [bx, by] = [blow[0] * wx + blow[2] * wy, blow[1] * wx + blow[3] * wy];
-  const px = x + ((sx + bx * (1 - steady)) * lift - sx) * size + bx * steady;
-  const py = y + ((sy + by * (1 - steady)) * lift - sy) * size + by * steady;
-  if (lean[0] === 0 && lean[1] === 0) return [px + mx, py + my];
+  const px = x + ((sx + bx * (1 - steady)) * lift - sx) * size;
+  const py = y + ((sy + by * (1 - steady)) * lift - sy) * size;
+  const [shiftX, shiftY] = [bx * steady, by * steady];
+  if (lean[0] === 0 && lean[1] === 0) return [px + mx + shiftX, py + my + shiftY];
   const [dx, dy] = [px - wind[0], py - wind[1]];
   const held = (turn: number) => (limit > 0 ? Math.min(limit, Math.max(-limit, turn * wx)) : turn * wx);
   const [a, b] = [held(lean[0]), held(lean[1])];
   const [ca, sa, cb, sb] = [Math.cos(a), Math.sin(a), Math.cos(b), Math.sin(b)];
-  return [wind[0] + dx * ca - dy * sb + mx * cb - my * sa, wind[1] + dx * sa + dy * cb + mx * sb + my * ca];
+  return [wind[0] + dx * ca - dy * sb + mx * cb - my * sa + shiftX, wind[1] + dx * sa + dy * cb + mx * sb + my * ca + shiftY];
 }
 
 /** A gain so small that a fade of gain x (strength - bias) is its bias's share alone. */
@@ -715,7 +717,7 @@ void main() {
   vec2 blown = aBlow.xy * wind.x + aBlow.zw * wind.y;
   // aScaledColour.xy: the offset the size scales, laid at the largest size, base + growth.
   vec2 offset = aScaledColour.xy;
-  vec2 scaled = (offset + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y) + blown * aLean.w;
+  vec2 scaled = (offset + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y);
   // aTurn: how far the scaled offsets swing, its rate and phase.
   if ((aTurn.x != 0.0 || motion == ${motions.spin}) && uFrozen < 0.5) {
     float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0);
@@ -734,7 +736,8 @@ void main() {
     position = aWind.xy + arm.x * a + arm.y * vec2(-b.y, b.x);
     pushed = pushed.x * b + pushed.y * vec2(-a.y, a.x);
   }
-  position += pushed;
+  // A steady push shifts the piece whole, turned or not.
+  position += pushed + blown * aLean.w;
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;
