@@ -5,6 +5,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ovalPoints } from '../kit/drawing';
 import { LivingView, type ClockRule } from '../kit/livingView';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
 import { steppedSeed } from '../kit/seeds';
 import { PlantLayer, PlantWeather, swayAbout } from './plantLayer';
@@ -275,6 +276,8 @@ const grownBy = (age: number, cane: BrambleCane, piece: BramblePiece, delay: num
 
 /** Wetness steps a cane is drawn at. */
 const wetSteps = 5;
+/** A side cane turns about its root by (12 + 2 sway) / its length a unit of wind x, at most this far either way. */
+const windTurn = 0.6;
 
 /** A cane's three layers, as built for its age and wetness step: the cane and thorns, the leaves, the blossoms and berries. */
 interface BuiltCane {
@@ -288,8 +291,8 @@ const noCane: BuiltCane = { cane: [], foliage: [], fruit: [] };
 /**
  * Thorny arching canes with leaves, flowers and berries, laid into one motion mesh. Each cane and
  * its decorations are built about its root while they grow and when its wetness step changes,
- * and laid again then and when the wind changes; the kit's program sways the side canes about
- * their roots, and the wind turns them; the main cane lies along the stroke.
+ * and laid again then and when the wind strokes change; the kit's program sways the side canes
+ * about their roots and turns them in the gusting wind; the main cane lies along the stroke.
  */
 export class BramblesView extends LivingView {
   private model: BramblesModel = { canes: [], thorns: [], leaves: [], blossoms: [], berries: [], phase: 0 };
@@ -339,7 +342,7 @@ export class BramblesView extends LivingView {
     const changed = this.weather.takeAll(
       this.model.canes,
       (w, x, y) => this.wetnessToward(w, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     const still = this.reducedMotion;
     const growing = !still && this.age < this.settledBy;
@@ -362,14 +365,18 @@ export class BramblesView extends LivingView {
     for (const layer of ['cane', 'foliage', 'fruit'] as const)
       for (let c = 0; c < canes.length; c++) {
         const cane = canes[c];
-        const turn = still || cane.main ? 0 : clamp(((12 + 2 * cane.sway) * weather.wind(c).x) / cane.length, -0.6, 0.6);
-        const look =
-          still || cane.main ? stillLook : swayAbout(cane.x, cane.y, cane.sway / cane.length, 0.8, this.model.phase + 6 * cane.tone);
-        const m = this.placement.set(Math.cos(turn), Math.sin(turn), -Math.sin(turn), Math.cos(turn), cane.x, cane.y);
+        const look = still || cane.main ? stillLook : this.sideCaneLook(cane, weather.wind(c));
+        const m = this.placement.set(1, 0, 0, 1, cane.x, cane.y);
         const tint = layer === 'foliage' ? mixColour(colours.dry, 0xffffff, weather.wet(c)) : 0xffffff;
         layShapes(plants.mesh, this.built[c][layer], look, m, 1, undefined, tint);
       }
     plants.end();
+  }
+
+  /** A side cane swaying about its root and turning in the wind field there, which the program gusts. */
+  private sideCaneLook(cane: BrambleCane, wind: { readonly x: number; readonly y: number }): MotionLook {
+    const sway = swayAbout(cane.x, cane.y, cane.sway / cane.length, 0.8, this.model.phase + 6 * cane.tone);
+    return leaning(sway, cane.x, cane.y, wind, { turn: (12 + 2 * cane.sway) / cane.length, limit: windTurn });
   }
 
   /** Builds a cane's layers about its root as they stand at `age` and wetness `w`. */

@@ -4,7 +4,7 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { reachedCount } from '../kit/timing';
 import { PlantLayer, PlantWeather, swayAbout } from './plantLayer';
 
@@ -194,14 +194,22 @@ function tuftSway(tuft: GrassTuft, phase: number, age: number): MotionLook {
   };
 }
 
-/** Scratch of a tuft's vertices as laid: points, and their offsets from its root that the turn swings. */
+/**
+ * How the wind bends a blade: wind x by u = 1.3 tanh(wind x), leaning it 0.3 u and bending it
+ * 0.8 u more, growing with the square of the height; wind y shortens it by 0.2 a unit.
+ */
+const bladeWind = { soft: 1.3, lean: 0.3, bend: 0.8, shorten: 0.2 };
+/** A grown tuft turns about its root by its blades' lean and about half their bend, as they stand at their tip. */
+const tuftTurn = bladeWind.lean + 0.5 * bladeWind.bend;
+
+/** Scratch of a grown tuft's vertices as laid: points, and their pushes in the wind. */
 const laidPoints: number[] = [];
-const laidOffsets: number[] = [];
+const laidPushes: number[] = [];
 
 /**
- * Tufts of grass blades laid into one motion mesh: a growing tuft blade by blade each frame, a
- * grown one built once at rest for its wetness step and laid turned and stretched by the wind;
- * the kit's program sways each tuft about its root.
+ * Tufts of grass blades laid into one motion mesh: a growing tuft blade by blade each frame, bent
+ * by the wind, a grown one built once at rest for its wetness step; the kit's program sways each
+ * grown tuft about its root and leans it in the gusting wind.
  */
 export class GrassView extends LivingView {
   private model: GrassModel = { tufts: [], phase: 0 };
@@ -247,7 +255,7 @@ export class GrassView extends LivingView {
     const changed = this.weather.takeAll(
       tufts.slice(0, born),
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     const still = this.reducedMotion;
     const settling = !still && this.age < this.settledBy;
@@ -307,11 +315,11 @@ export class GrassView extends LivingView {
     const age = this.age - tuft.bornAt;
     const world = this.ambient;
     const still = this.reducedMotion;
-    const wind = this.weather.wind(i);
-    const u = 1.3 * Math.tanh(wind.x);
     const look = still ? stillLook : tuftSway(tuft, this.model.phase, age);
     if (still || age < tuft.grownBy) {
-      // Growing: every blade laid as it stands this frame, swaying on the program.
+      // Growing: every blade laid as it stands this frame in the wind blowing now, swaying on the program.
+      const wind = this.laidWindAt(tuft.x, tuft.y);
+      const u = bladeWind.soft * Math.tanh(wind.x);
       this.plants.part(look, (g) => {
         for (const blade of tuft.blades) {
           const grown = still ? 1 : clamp((age - blade.delay) / growth.blade);
@@ -326,7 +334,7 @@ export class GrassView extends LivingView {
       });
       return;
     }
-    // Grown: built once at rest for its wetness step, then turned and stretched by the wind.
+    // Grown: built once at rest for its wetness step, then leaning in the wind field at its root.
     const step = Math.round(this.weather.wet(i) * wetSteps);
     let built = this.grown[i];
     if (!built || built.step !== step) {
@@ -335,33 +343,30 @@ export class GrassView extends LivingView {
       });
       built = this.grown[i] = { step, shapes };
     }
-    // The bend (0.8 u, growing with the square of the height) turns the blade by about half of it at its tip.
-    const turn = 0.3 * u + 0.5 * 0.8 * u;
-    const cos = Math.cos(turn);
-    const sin = Math.sin(turn);
-    const stand = 1 - 0.2 * wind.y;
+    const leant = leaning(look, tuft.x, tuft.y, this.weather.wind(i), { turn: tuftTurn, soft: bladeWind.soft });
     for (const shape of built.shapes) {
       const p = shape.points;
-      laidPoints.length = laidOffsets.length = p.length;
+      laidPoints.length = p.length;
+      laidPushes.length = 2 * p.length;
+      laidPushes.fill(0);
       for (let k = 0; k < p.length; k += 2) {
-        const x = cos * p[k] - sin * stand * p[k + 1];
-        const y = sin * p[k] + cos * stand * p[k + 1];
-        laidOffsets[k] = x;
-        laidOffsets[k + 1] = y;
-        laidPoints[k] = tuft.x + x;
-        laidPoints[k + 1] = tuft.y + y;
+        laidPoints[k] = tuft.x + p[k];
+        laidPoints[k + 1] = tuft.y + p[k + 1];
+        // A unit of wind y draws each vertex toward the root's level.
+        laidPushes[2 * k + 3] = -bladeWind.shorten * p[k + 1];
       }
-      this.plants.mesh.addTriangles(laidPoints, shape.triangles, shape.colour, shape.alpha, look, undefined, laidOffsets);
+      // Its offsets from the root, which the sway's turn swings, are its built points.
+      this.plants.mesh.addTriangles(laidPoints, shape.triangles, shape.colour, shape.alpha, leant, undefined, p, { pushes: laidPushes });
     }
   }
 
   private pose(blade: GrassBlade, o: number, c: number, u: number, flutter: number, windY: number, wet: number): BladePose {
     return {
       o,
-      lean: blade.lean + 0.05 * c + 0.3 * u,
+      lean: blade.lean + 0.05 * c + bladeWind.lean * u,
       curl: blade.curl * (1 + 1.2 * (1 - o)),
-      bend: 0.26 * c + flutter + 0.8 * u,
-      length: blade.height * o * (1 + 0.4 * wet) * (1 - 0.2 * windY),
+      bend: 0.26 * c + flutter + bladeWind.bend * u,
+      length: blade.height * o * (1 + 0.4 * wet) * (1 - bladeWind.shorten * windY),
       width: blade.width * Math.min(1, 2 * o) * (1 + 0.15 * wet),
       wet,
     };

@@ -66,12 +66,31 @@ describe('grass', () => {
       const view = viewOf(stroke, environmentOf(0, { x: wind, y: 0 }));
       view.update(60 * settled, 0, false);
       const xs = motionMeshesUnder(view.container)[0]
-        .laid()
-        .aPosition.filter((_, k) => k % 2 === 0);
+        .standing()
+        .filter((_, k) => k % 2 === 0);
       return xs.reduce((a, b) => a + b, 0) / xs.length;
     };
     expect(meanX(1)).toBeGreaterThan(meanX(0) + 3);
     expect(meanX(-1)).toBeLessThan(meanX(0) - 3);
+  });
+
+  test('wind from above or below shortens or stretches a grown tuft by 0.2 a unit', () => {
+    const stroke = fixtureStroke('grass', tapPoints(100, 100));
+    const root = grassModelOf(stroke).tufts[0].y;
+    const reach = (windY: number) => {
+      const view = viewOf(stroke, environmentOf(0, { x: 0, y: windY }));
+      view.update(60 * settled, 0, false);
+      return (
+        root -
+        Math.min(
+          ...motionMeshesUnder(view.container)[0]
+            .standing()
+            .filter((_, k) => k % 2 === 1),
+        )
+      );
+    };
+    expect(reach(1) / reach(0)).toBeCloseTo(0.8, 2);
+    expect(reach(-1) / reach(0)).toBeCloseTo(1.2, 2);
   });
 
   test('on wet ground blades stand 40 % taller, and at once under reduced motion', () => {
@@ -535,11 +554,14 @@ describe('brambles', () => {
       const view = viewOf(stroke, environmentOf(0, { x: wind, y: 0 }));
       view.update(settled, 0, false);
       const mesh = motionMeshesUnder(view.container)[0];
-      const xs = mesh.laid().aPosition.filter((_, k) => k % 2 === 0);
+      const xs = mesh.standing().filter((_, k) => k % 2 === 0);
       return { x: xs.reduce((a, b) => a + b, 0) / xs.length, looks: new Set(mesh.laidLooks().map((look) => look.motion)) };
     };
     const [calmLaid, windy] = [laid(0), laid(1)];
     expect(windy.x).toBeGreaterThan(calmLaid.x + 1);
+    // However hard it blows, a side cane turns no further than 0.6 rad.
+    expect(laid(40).x).toBeCloseTo(laid(20).x, 6);
+    expect(laid(20).x).toBeGreaterThan(windy.x);
     // The main cane lies still; the side canes sway.
     expect([...windy.looks].sort()).toEqual(['still', 'sway']);
   });
