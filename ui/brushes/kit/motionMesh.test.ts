@@ -632,6 +632,7 @@ describe('settled views of motion meshes', () => {
     'vine',
     'embers',
     'rain',
+    'dust',
   ])(
     '%s: in a gusting wind a settled frame writes its times and uploads nothing, and the gust moves it; it stands calm under reduced motion',
     (material) => {
