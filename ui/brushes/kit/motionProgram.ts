@@ -694,10 +694,11 @@ void main() {
     push = vec2(min(g, 1.0), min(g * g, 1.0));
   }
   // aWind: the root the piece leans about and the wind field there, gusted at the world time;
-  // aYield.y: the softness its wind x saturates by, soft x tanh(wind x).
+  // aYield.y: the softness its wind x saturates by, soft x tanh(wind x) (written out: the
+  // program's GLSL has no tanh).
   vec2 wind = vec2(0.0);
   if (uFrozen < 0.5) wind = aWind.zw * (uGusts > 0.5 ? gustAt(uWorld, aWind.xy) : 1.0);
-  if (aYield.y > 0.0) wind.x = aYield.y * tanh(wind.x);
+  if (aYield.y > 0.0) wind.x = aYield.y * (1.0 - 2.0 / (exp(2.0 * wind.x) + 1.0));
   // aYield.zw: what the first axis gains a unit of wind x and of wind y.
   vec2 moved = (aMove.xy + aYield.zw * wind) * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
