@@ -5,7 +5,7 @@ import { stillLook } from '../kit/drawnPieces';
 import { LaidWinds } from '../kit/laidWinds';
 import { ageClock, LivingView } from '../kit/livingView';
 import { discShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { LaidTrace } from '../kit/reachedTrace';
 import { SettleGate } from '../kit/redrawGates';
 import { layTongue, type TongueShape } from '../kit/tongueMesh';
@@ -118,8 +118,9 @@ const sparkDisc = discShape(12, true);
 
 /**
  * A smouldering line with flame tongues and rising sparks, laid into two motion meshes (the line,
- * and the fire over it) while they grow and when the wind at an ember changes, and then left: the
- * kit's program flickers each tongue and its glow, sways its tip and raises its sparks.
+ * and the fire over it) while they grow and when the wind strokes change, and then left: the
+ * kit's program flickers each tongue and its glow, sways its tip, raises its sparks and leans
+ * both in the gusting wind.
  */
 export class EmbersView extends LivingView {
   private readonly trace = new LaidTrace(this.motionMesh(), lines.lag, lines.looks, 'smooth');
@@ -149,11 +150,11 @@ export class EmbersView extends LivingView {
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(grownAt)) return;
     this.trace.draw(this.stroke.points, this.age);
-    const blown = this.laidWind.take(this.embers, (x, y) => this.laidWindAt(x, y));
+    const blown = this.laidWind.take(this.embers, (x, y) => this.laidFieldAt(x, y));
     if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
   }
 
-  /** Lays every ember as it stands at this age and wind: glows under the tongues and cores, sparks over them. */
+  /** Lays every ember as it stands at this age and wind field: glows under the tongues and cores, sparks over them. */
   private lay(): void {
     const mesh = this.fire;
     mesh.begin();
@@ -190,7 +191,8 @@ export class EmbersView extends LivingView {
   /**
    * The tongue stood at the flicker's middle (its height ember.flickerBase x the grown height,
    * which the `ember` lick scales by 1 ± ember.flicker / ember.flickerBase), its tip swaying by
-   * the sway and pushed by the wind in step with its height; the core over it.
+   * the sway and leaning in the wind by ember.windSway of its height as it flickers; the core
+   * over it.
    */
   private layFlame(piece: Ember, index: number): void {
     const g = this.growthOf(piece);
@@ -204,35 +206,44 @@ export class EmbersView extends LivingView {
       width: u,
       height,
       lean: still ? ember.sway * Math.sin(phase) : 0,
-      blown: ember.windSway * height * this.laidWind.x(index),
+      blown: 0,
       grown: g * ember.flickerBase,
     };
+    const wind = { x: this.laidWind.x(index), y: this.laidWind.y(index) };
     const look: MotionLook = still
       ? stillLook
-      : {
-          motion: 'lick',
-          flicker: 'ember',
-          rate: ember.flickerRate,
-          phase,
-          bornAt: piece.bornAt / 1000,
-          sizeBase: 0,
-          sizeGrowth: place.grown,
-          move: [ember.sway, 0],
-        };
+      : leaning(
+          {
+            motion: 'lick',
+            flicker: 'ember',
+            rate: ember.flickerRate,
+            phase,
+            bornAt: piece.bornAt / 1000,
+            sizeBase: 0,
+            sizeGrowth: place.grown,
+            move: [ember.sway, 0],
+          },
+          x,
+          y,
+          wind,
+          { push: [ember.windSway * height, 0, 0, 0] },
+        );
     const stillPlace = still ? { ...place, grown: place.grown * (1 + (ember.flicker / ember.flickerBase) * Math.sin(phase)) } : place;
     layTongue(this.fire, tongueShape, stillPlace, ember.tongueColour, ember.tongueAlpha * g, look);
     this.fire.addShaped(disc, x, y - 0.7 * u, ember.coreColour, ember.coreAlpha * g, stillLook, 0.7 * u, 1.4 * u);
   }
 
-  /** The sparks, rising once a cycle each, spread over it, fading and shrinking as they rise. */
+  /**
+   * The sparks, rising once a cycle each, spread over it, fading and shrinking as they rise, and
+   * carried by the wind along their rise.
+   */
   private laySparks(piece: Ember, index: number): void {
     const g = this.growthOf(piece);
     if (g <= 0) return;
     const { x, y, phase, sparks: n } = piece;
     const u = piece.radius * g;
-    const windX = this.laidWind.x(index);
-    const windY = this.laidWind.y(index);
-    const rise = [piece.drift + spark.windX * windX, -(piece.height + spark.rise) + spark.windY * windY];
+    const wind = { x: this.laidWind.x(index), y: this.laidWind.y(index) };
+    const rise = [piece.drift, -(piece.height + spark.rise)];
     for (let k = 0; k < n; k++) {
       const colour = k % 2 === 1 ? spark.oddColour : spark.evenColour;
       if (this.reducedMotion) {
@@ -245,16 +256,22 @@ export class EmbersView extends LivingView {
         });
         continue;
       }
-      const look: MotionLook = {
-        motion: 'spark',
-        rate: (2 * Math.PI * 1000) / piece.cycle,
-        phase: phase + (2 * Math.PI * k) / n,
-        bornAt: piece.bornAt / 1000,
-        sizeBase: 0.3,
-        sizeGrowth: 0.33 * u,
-        axes: [rise[0], rise[1], spark.wiggle, 0],
-        swing: [5, phase, 0],
-      };
+      const look = leaning(
+        {
+          motion: 'spark',
+          rate: (2 * Math.PI * 1000) / piece.cycle,
+          phase: phase + (2 * Math.PI * k) / n,
+          bornAt: piece.bornAt / 1000,
+          sizeBase: 0.3,
+          sizeGrowth: 0.33 * u,
+          axes: [rise[0], rise[1], spark.wiggle, 0],
+          swing: [5, phase, 0],
+        },
+        x,
+        y,
+        wind,
+        { carry: [spark.windX, spark.windY] },
+      );
       this.fire.addShaped(sparkDisc, x, y, colour, spark.alpha * g, look);
     }
   }

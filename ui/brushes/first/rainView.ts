@@ -5,7 +5,7 @@ import { stillLook } from '../kit/drawnPieces';
 import { LaidWinds } from '../kit/laidWinds';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ringShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { LaidTrace } from '../kit/reachedTrace';
 import { SettleGate } from '../kit/redrawGates';
 
@@ -98,8 +98,8 @@ const sheer = 1e6;
 
 /**
  * A wet streak with falling drops that splash, laid into motion meshes while they grow and when
- * the wind at a drop changes: the kit's program runs each drop down its fall once a cycle as a
- * ramp, and spreads and fades its splash after.
+ * the wind strokes change: the kit's program runs each drop down its fall once a cycle as a
+ * ramp, slanted by the gusting wind, and spreads and fades its splash after.
  */
 export class RainView extends LivingView {
   private readonly streak = new LaidTrace(this.motionMesh(), streak.lag, [streak], 'polyline');
@@ -107,8 +107,8 @@ export class RainView extends LivingView {
   private model: RainDrop[] = [];
   private readonly laidWind = new LaidWinds();
   private readonly laidGate = new SettleGate();
-  /** Scratch of a streak's corners and the offsets its ramp's size scales. */
-  private readonly corners = { points: new Array<number>(8), scaled: new Array<number>(8) };
+  /** Scratch of a streak's corners, the offsets its ramp's size scales and their pushes a unit of wind. */
+  private readonly corners = { points: new Array<number>(8), scaled: new Array<number>(8), pushes: new Array<number>(16).fill(0) };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
@@ -131,7 +131,7 @@ export class RainView extends LivingView {
     // Under reduced motion the grown picture stands still.
     if (this.standsStill(grownAt)) return;
     this.streak.draw(this.stroke.points, this.age);
-    const blown = this.laidWind.take(this.model, (x, y) => this.laidWindAt(x, y));
+    const blown = this.laidWind.take(this.model, (x, y) => this.laidFieldAt(x, y));
     if (this.laidGate.due(this.motionChanged || this.environmentChanged || blown, this.age >= grownAt)) this.lay();
   }
 
@@ -145,7 +145,10 @@ export class RainView extends LivingView {
    * A drop at cycle position o: its streak's head at (x - windLean w fall (1 - o), y - fall (1 - o)),
    * its top c above and slanted by slant (1 - o) + windLean w c, shown while o < splashFrom; then
    * its splash ring at its point, spreading and fading over the rest of the cycle. Moving, both are
-   * laid at o = 0 and pushed by o along the fall; under reduced motion laid at the still o.
+   * laid calm at o = 0 and pushed by o along the fall, the streak leaning in the wind w (the
+   * field, which the program gusts): its corners pushed back windLean w fall, its top windLean w c
+   * further, and the fall carried windLean w fall along. Under reduced motion laid at the still o,
+   * where no wind blows.
    */
   private layDrop(piece: RainDrop, w: number): void {
     const a = clamp((this.age - piece.bornAt) / drop.growTime);
@@ -153,7 +156,6 @@ export class RainView extends LivingView {
     const still = this.reducedMotion;
     const o = still ? drop.still : 0;
     const c = drop.lengthBase + drop.lengthWidth * piece.width;
-    const fall = [drop.windLean * w * piece.fall, piece.fall];
     const ramp = (look: Partial<MotionLook>): MotionLook =>
       still
         ? stillLook
@@ -162,21 +164,25 @@ export class RainView extends LivingView {
             rate: (2 * Math.PI * 1000) / piece.cycle,
             phase: 2 * Math.PI * piece.phase,
             bornAt: piece.bornAt / 1000,
-            move: [fall[0], fall[1]],
+            move: [0, piece.fall],
             ...look,
           };
-    const headX = piece.x - fall[0] * (1 - o);
-    const headY = piece.y - fall[1] * (1 - o);
-    const topX = headX - drop.slant * (1 - o) - drop.windLean * w * c;
+    const headX = piece.x;
+    const headY = piece.y - piece.fall * (1 - o);
+    const topX = headX - drop.slant * (1 - o);
     const topY = headY - c;
     if (!still || o < drop.splashFrom) {
       // The slant's share that shrinks as the drop falls is the top's offset the ramp's size (1 - o) scales.
-      const look = ramp({ gain: -sheer, bias: drop.splashFrom, sizeBase: 1, sizeGrowth: -1 });
+      const fall = ramp({ gain: -sheer, bias: drop.splashFrom, sizeBase: 1, sizeGrowth: -1 });
+      const carry = [drop.windLean * piece.fall, 0] as const;
+      const look = still ? fall : leaning(fall, piece.x, piece.y, { x: w, y: 0 }, { steady: true, carry });
       const slantShrinks = still ? 0 : drop.slant;
-      const length = Math.hypot(topX - headX, topY - headY);
+      // Across the streak as it stands in the wind's field.
+      const leanX = topX - headX - drop.windLean * w * c;
+      const length = Math.hypot(leanX, topY - headY);
       const nx = (-(topY - headY) / length) * (piece.width / 2);
-      const ny = ((topX - headX) / length) * (piece.width / 2);
-      const { points, scaled } = this.corners;
+      const ny = (leanX / length) * (piece.width / 2);
+      const { points, scaled, pushes } = this.corners;
       // Top left, top right, head right, head left; at the ramp's largest size (0) the top stands slantShrinks right.
       const corners = [topX + slantShrinks, topY, topX + slantShrinks, topY, headX, headY, headX, headY];
       const sides = [1, -1, -1, 1];
@@ -185,8 +191,9 @@ export class RainView extends LivingView {
         points[2 * k + 1] = corners[2 * k + 1] + sides[k] * ny;
         scaled[2 * k] = k < 2 ? -slantShrinks : 0;
         scaled[2 * k + 1] = 0;
+        pushes[4 * k] = -drop.windLean * (k < 2 ? piece.fall + c : piece.fall);
       }
-      this.drops.addTriangles(points, streakTriangles, drop.colour, drop.alpha * a, look, undefined, scaled);
+      this.drops.addTriangles(points, streakTriangles, drop.colour, drop.alpha * a, look, undefined, scaled, { pushes });
     }
     if (still && o < drop.splashFrom) return;
     // The splash shows from splashFrom: its radius base + growth t and alpha (1 - t) for t = (o - splashFrom) / (1 - splashFrom).

@@ -4,6 +4,7 @@ import { fixtureStroke, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
 import { MotionMesh } from '../kit/motionMesh';
+import { gustedWind } from '../kit/motionProgram';
 import { drawnNodes, drawnNumbers, drawingFingerprint, type DrawnInstruction } from '../kit/drawingRecord';
 import { brushRegistry, wrappedBrushRegistry } from '../registry';
 
@@ -98,7 +99,8 @@ export function laidColoursOf(node: Container): number[] {
 /**
  * A view settled by `from` ms: over the next half second each frame writes its time, uploads
  * nothing, and draws through motion meshes alone, something laid in them. In an `environment`
- * whose wind gusts, the wind laid in them moves where they stand as the frames go.
+ * whose wind gusts, the wind laid in them moves where they stand, or carries their motion, as the
+ * frames go.
  */
 export function expectSettledMotionMeshes(material: string, from = 9000, stepsASecond?: number, environment?: BrushEnvironment): void {
   const view = brushRegistry.get(material)!.view(fixtureStroke(material, wavePoints(), 4321));
@@ -107,23 +109,36 @@ export function expectSettledMotionMeshes(material: string, from = 9000, stepsAS
   view.update(from + 16, (from + 16) / 1000, false);
   const uploads = vi.spyOn(Buffer.prototype, 'update');
   const meshes = motionMeshesUnder(view.container);
-  const standing = () => meshes.map((mesh) => Array.from(mesh.standing())).flat();
-  const stoodFirst = standing();
+  const standing = (world: number) => [...meshes.map((mesh) => Array.from(mesh.standing())).flat(), ...carriedAt(meshes, world)];
+  let world = (from + 16) / 1000;
+  const stoodFirst = standing(world);
   const times: number[] = [];
   // A motion whose time moves in steps of world time writes it once a step.
   const steps = new Set<number>();
   for (let clock = from + 32; clock < from + 600; clock += 16) {
-    view.update(clock, clock / 1000, false);
+    world = clock / 1000;
+    view.update(clock, world, false);
     times.push(meshes[0].clockTime());
     steps.add(stepsASecond ? Math.floor((clock / 1000) * stepsASecond) : clock);
   }
   expect(uploads).not.toHaveBeenCalled();
   uploads.mockRestore();
-  if (environment?.windField) expect(standing()).not.toEqual(stoodFirst);
+  if (environment?.windField) expect(standing(world)).not.toEqual(stoodFirst);
   expect(new Set(times).size).toBe(steps.size);
   expect(Math.max(...meshes.map((mesh) => mesh.count))).toBeGreaterThan(0);
   expect(graphicsUnder(view.container).filter((g) => g.context.instructions.length > 0)).toEqual([]);
   view.destroy();
+}
+
+/** How far the wind gusting at `world` seconds carries the motion of each laid piece that its lean carries. */
+function carriedAt(meshes: readonly MotionMesh[], world: number): number[] {
+  return meshes.flatMap((mesh) =>
+    mesh.laidLooks().flatMap(({ lean }) => {
+      if (!lean?.carry) return [];
+      const [x, y] = gustedWind([...lean.root, lean.field.x, lean.field.y], world, true, false, lean.soft);
+      return [lean.carry[0] * x, lean.carry[1] * y];
+    }),
+  );
 }
 
 /** Whether a tree draws anything: a graphic with instructions or a motion mesh with pieces laid. */

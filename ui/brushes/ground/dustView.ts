@@ -4,7 +4,7 @@ import type { BrushEnvironment } from '../../surface/brushView';
 import { ovalPoints } from '../kit/drawing';
 import { stillLook } from '../kit/drawnPieces';
 import { discShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
 import { GroundView } from './groundKit';
 
@@ -140,8 +140,8 @@ const puffDisc = discShape(32);
 /**
  * A film of dust on the ground with puffs kicked up along the stroke and motes floating over it.
  * The film is laid while its patches grow and when the ground's wetness changes, then left; puffs
- * are laid each frame while they fly, and motes, carried by the wind (read in steps) and thinned
- * by wet ground, are laid as they appear and float in the kit's program.
+ * are laid each frame while they fly, and motes, thinned by wet ground, are laid as they appear
+ * (and when the wind strokes change) and float in the kit's program, carried by the gusting wind.
  */
 export class DustView extends GroundView<Dust> {
   /** Moisture under each patch, puff and mote, read once per model and per environment. */
@@ -152,7 +152,7 @@ export class DustView extends GroundView<Dust> {
   private readonly moteMesh = this.container.addChild(this.motionMesh());
   /** Puffs shown at the last layout. */
   private puffsLaid = 0;
-  /** What the motes were last laid from: how many had appeared, the wind over each, the wetness. */
+  /** What the motes were last laid from: how many had appeared, the wind field over each, the wetness. */
   private readonly motesLaid = new ValuesGate();
   private readonly moteWinds: number[] = [];
 
@@ -245,7 +245,8 @@ export class DustView extends GroundView<Dust> {
 
   /**
    * Lays the motes that have appeared: each rises and falls once a cycle of its own (its strength
-   * how high it floats, its size lifting it) while the wind carries it along, fading at both ends.
+   * how high it floats, its size lifting it) while the wind carries it along, fading at both ends:
+   * laid with the wind's field, which the program gusts.
    */
   private layMotes(): void {
     const { motes } = this.model;
@@ -255,7 +256,7 @@ export class DustView extends GroundView<Dust> {
     winds.length = 2 * motes.length;
     let windKey = 0;
     motes.forEach((m, i) => {
-      const wind = this.laidWindAt(m.x, m.y);
+      const wind = this.laidFieldAt(m.x, m.y);
       winds[2 * i] = wind.x;
       winds[2 * i + 1] = wind.y;
       windKey = 31 * windKey + wind.x + 7 * wind.y;
@@ -268,7 +269,7 @@ export class DustView extends GroundView<Dust> {
       if (!this.reducedMotion && this.age < m.bornAt) return;
       const dry = 1 - (this.moteWetness[i] ?? 0);
       const up = -(moteLook.lift * m.strength + 4) * dry;
-      const look: MotionLook = {
+      const float: MotionLook = {
         motion: 'sweep',
         rate: 2 * Math.PI * m.pace,
         phase: 2 * Math.PI * m.phase,
@@ -277,8 +278,9 @@ export class DustView extends GroundView<Dust> {
         sizeBase: 0,
         sizeGrowth: 1,
         still: 1,
-        axes: [moteLook.windX * winds[2 * i] * dry, moteLook.windY * winds[2 * i + 1] * dry, 0, 0],
       };
+      const wind = { x: winds[2 * i], y: winds[2 * i + 1] };
+      const look = leaning(float, m.x, m.y, wind, { carry: [moteLook.windX * dry, moteLook.windY * dry] });
       const points = moteRim.map((v, k) => (k % 2 === 0 ? m.x + moteRadius * v : m.y + up + moteRadius * v));
       const lifted = moteRim.map((_, k) => (k % 2 === 0 ? 0 : up));
       mesh.addTriangles(points, moteDisc, moteLook.colour, 1, look, undefined, lifted);

@@ -648,6 +648,9 @@ describe('settled views of motion meshes', () => {
     'roaring',
     'clouds',
     'vine',
+    'embers',
+    'rain',
+    'dust',
   ])(
     '%s: in a gusting wind a settled frame writes its times and uploads nothing, and the gust moves it; it stands calm under reduced motion',
     (material) => {
