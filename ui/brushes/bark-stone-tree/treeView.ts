@@ -102,8 +102,6 @@ export interface TreeRule<T extends Tree> {
   lifeGlints?(glints: SparklePool, tree: T, t: number): void;
   /** Small life made of pieces that only move, turn, scale or fade, in canvas coordinates, shown as `life` is. */
   readonly lifePieces?: PieceRule<T, LifeFrame>;
-  /** Small life of groups of pieces moved as one, in canvas coordinates, shown as `life` is (above `lifePieces`). */
-  readonly lifeGroups?: GroupRule<T, LifeFrame>;
   /** Small life as a mesh of moving vertices in canvas coordinates (reaching roots), made once for a tree and laid each frame, shown as `life` is. */
   readonly lifeMesh?: {
     make(tree: T): PaletteMesh;
@@ -166,40 +164,6 @@ export interface PieceRule<T extends Tree, F> {
   place(g: Graphics, tree: T, k: number, frame: F): void;
 }
 
-/** Groups of pieces moved as one: each a container of `size` motion meshes, laid once and placed every frame. */
-export interface GroupRule<T extends Tree, F> {
-  count(tree: T): number;
-  readonly size: number;
-  /** Lays mesh j of group k about the group's origin, between the mesh's `begin` and `end`. */
-  lay(mesh: MotionMesh, tree: T, k: number, j: number): void;
-  /** Moves, turns, scales, fades or hides group k and its graphics for this frame. */
-  place(group: Container, tree: T, k: number, frame: F): void;
-}
-
-/** Lays a fresh set of groups for a tree into `parent`, dropping the old ones. */
-function layGroups<T extends Tree>(
-  parent: Container,
-  old: Container[],
-  rule: GroupRule<T, unknown>,
-  tree: T,
-  made: () => MotionMesh,
-): Container[] {
-  for (const group of old) destroyOwned(group);
-  return Array.from({ length: rule.count(tree) }, (_, k) => {
-    const group = parent.addChild(new Container());
-    for (let j = 0; j < rule.size; j++) {
-      const mesh = group.addChild(made());
-      mesh.relay = () => {
-        mesh.begin();
-        rule.lay(mesh, tree, k, j);
-        mesh.end();
-      };
-      mesh.relay();
-    }
-    return group;
-  });
-}
-
 /** Paints a fresh set of pieces for a tree into `parent`, dropping the old ones. */
 function paintPieces<T extends Tree>(parent: Container, old: Graphics[], rule: PieceRule<T, unknown>, tree: T): Graphics[] {
   for (const piece of old) destroyOwned(piece);
@@ -257,7 +221,6 @@ class TreeSprite extends Container {
   /** The tree's life pieces, in canvas coordinates: a child of the view's life layer. */
   readonly lifeSet = new Container();
   lifePieces: Graphics[] = [];
-  lifeGroups: Container[] = [];
   lifeMesh: PaletteMesh | null = null;
   lifeMotion: MotionMesh | null = null;
   /** How the growing life motion was last laid: 0 growing (or not yet), 1 grown, 2 standing still. */
@@ -437,8 +400,6 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.lifeMotion = lifeMotion ? sprite.lifeSet.addChild(this.lifeMotionOf(lifeMotion, tree)) : null;
       sprite.lifeStands = 0;
       if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
-      if (this.rule.lifeGroups)
-        sprite.lifeGroups = layGroups(sprite.lifeSet, sprite.lifeGroups, this.rule.lifeGroups, tree, () => this.motionMesh());
     });
   }
 
@@ -518,25 +479,24 @@ export class TreeView<T extends Tree> extends LivingView {
           sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
           sway.wind * wind;
     }
-    const { life, lifePieces, lifeGroups, lifeMesh, lifeMotion, lifeFrom = 1, lifeWhenStill = false } = rule;
+    const { life, lifePieces, lifeMesh, lifeMotion, lifeFrom = 1, lifeWhenStill = false } = rule;
     // Under reduced motion every tree stands grown and calm: the picture stands once drawn.
     this.settled = reduced;
     if (reduced && this.stillLife === points) return;
     clearDrawn(this.life);
     this.stillLife = reduced ? points : -1;
     const lifeShown = !reduced || lifeWhenStill;
-    if (lifePieces || lifeGroups || lifeMesh || lifeMotion) {
+    if (lifePieces || lifeMesh || lifeMotion) {
       const frame = this.lifeFrame;
       frame.t = t;
       frame.reduced = reduced;
       for (let i = 0; i < trees.length; i++) {
         const tree = trees[i];
-        const { lifeSet, lifePieces: pieces, lifeGroups: groups, lifeMesh: mesh } = sprites[i];
+        const { lifeSet, lifePieces: pieces, lifeMesh: mesh } = sprites[i];
         frame.crown = crownOf(rule, tree, age, reduced);
         lifeSet.visible = lifeShown && showsLife(rule, tree, age, reduced, frame.crown, lifeFrom);
         if (!lifeSet.visible) continue;
         if (lifePieces) for (let k = 0; k < pieces.length; k++) lifePieces.place(pieces[k], tree, k, frame);
-        if (lifeGroups) for (let k = 0; k < groups.length; k++) lifeGroups.place(groups[k], tree, k, frame);
         if (lifeMesh && mesh) lifeMesh.lay(mesh, tree, frame);
         const motion = sprites[i].lifeMotion;
         if (lifeMotion?.grows && motion) {
