@@ -15,6 +15,7 @@ import {
   motionColour,
   motionKeep,
   motionOffset,
+  motionShaping,
   motionProgram,
   motionShows,
   motionSize,
@@ -238,6 +239,20 @@ describe('motion meshes', () => {
       [3 * (0.3 + 0.7 * 0.875), -2],
       1,
     ],
+    [
+      'a tumbling petal a third down, swaying on its phase',
+      { motion: 'tumble', tumble: 'petal', swing: [2, 0.4, 0] },
+      1,
+      [3 * (0.5 * 0.3125 + 0.5 * Math.sin(2.2 * Math.PI * 0.3125 + 0.4)), -2 * 0.3125 ** 1.15],
+      1,
+    ],
+    [
+      'a tumbling leaf past its share of the turn, hidden at the end of its fall',
+      { motion: 'tumble', tumble: 'leaf', phase: 1.3 * Math.PI, swing: [2, 0.4, 0] },
+      -1,
+      [3 * (0.4 + 0.3 * Math.sin(2.4 * Math.PI + 0.4)), -2],
+      1,
+    ],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -262,6 +277,16 @@ describe('motion meshes', () => {
     expect(motionKeep(look, 1, false)).toBeCloseTo(keep, 9);
     expect(motionKeep(look, 1, true)).toBe(1);
     expect(motionKeep({ motion: 'flow' }, 1, false)).toBe(1);
+  });
+
+  test('a tumbling leaf turns and squashes as it falls, and stands as laid while time stands still', () => {
+    const look: MotionLook = { motion: 'tumble', tumble: 'leaf', rate: Math.PI / 2, swing: [2, 0.4, 1] };
+    const q = 0.25 / 0.72;
+    const { angle, squash } = motionShaping(look, 1, false);
+    expect(angle).toBeCloseTo(4 * q * 2 + 1, 9);
+    expect(squash).toBeCloseTo(Math.max(0.2, Math.abs(Math.cos(3 * q * 2 + 0.4))), 9);
+    expect(motionShaping(look, 1, true)).toEqual({ angle: 0, squash: 1 });
+    expect(motionShaping({ motion: 'flow' }, 1, false)).toEqual({ angle: 0, squash: 1 });
   });
 
   test('a piece laid with phases and axes of its own a vertex keeps the look for the rest', () => {
@@ -536,6 +561,8 @@ describe('settled views of motion meshes', () => {
     'diamond',
     'opal',
     'apple',
+    'cherry',
+    'maple',
     'willow',
     'banyan',
     'cedar',

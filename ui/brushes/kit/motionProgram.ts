@@ -75,6 +75,12 @@ import { gust, gustAt } from '../../surface/windField';
  *   after `drop`, drifting `drift` of the first axis; then rolls the rest of the first axis in `roll`
  *   seconds by easeOutCubic, fading out over the last `fade` (a fruit falling from its tree); with
  *   its `swing`'s second part 1 it lies at the end of the second axis from the fall on (its shadow).
+ * - `tumble`: over the first `share` of each turn (q = f / share running 0..1 there), on one of
+ *   `tumbles`: push (`drift` q + `sway` (1 - `calm` q) sin(`waves` π q + φ), q^`fall`) across the
+ *   two axes of `move`, its scaled offsets turned by `turns` q s + ψ and squashed across y by
+ *   max(`floor`, |cos(`flips` q s + φ)|), for its `swing`'s (s, φ, ψ); v clamp(`fadeIn` q), fading
+ *   out after `fadeOut`, -1 (hidden below a `from` of -½) for the rest of the turn: a petal or a
+ *   leaf fluttering down from its tree.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -110,6 +116,7 @@ export const motions = {
   drop: 28,
   arc: 29,
   windfall: 30,
+  tumble: 31,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -155,6 +162,34 @@ export type Windfall = keyof typeof windfalls;
 const windfallNames = Object.keys(windfalls) as Windfall[];
 
 const easeOutCubic = (e: number) => 1 - (1 - e) ** 3;
+
+/** The falls a `tumble` takes, named by its look's `tumble` (see `motions`). */
+export const tumbles = {
+  petal: { share: 0.8, fall: 1.15, drift: 0.5, sway: 0.5, waves: 2.2, calm: 0, flips: 3, floor: 0.25, turns: 0, fadeIn: 8, fadeOut: 0.92 },
+  leaf: { share: 0.72, fall: 1.3, drift: 0.4, sway: 0.6, waves: 2.4, calm: 0.5, flips: 3, floor: 0.2, turns: 4, fadeIn: 8, fadeOut: 1 },
+} as const;
+export type Tumble = keyof typeof tumbles;
+const tumbleNames = Object.keys(tumbles) as Tumble[];
+
+/**
+ * A tumbling piece at f, the fraction of its turn, for its swing's (s, φ, ψ): its strength, its
+ * push along its two axes, the turn of its scaled offsets and their squash across y.
+ */
+export function tumbleAt(
+  { share, fall, drift, sway, waves, calm, flips, floor, turns, fadeIn, fadeOut }: (typeof tumbles)[Tumble],
+  f: number,
+  [spin, phase, turnPhase]: readonly number[],
+): { readonly v: number; readonly push: readonly [number, number]; readonly angle: number; readonly squash: number } {
+  const q = f / share;
+  const v = q < 1 ? Math.min(1, fadeIn * q) * (q > fadeOut ? Math.min(1, Math.max(0, (1 - q) / (1 - fadeOut))) : 1) : -1;
+  const g = Math.min(q, 1);
+  return {
+    v,
+    push: [drift * g + sway * (1 - calm * g) * Math.sin(waves * Math.PI * g + phase), g ** fall],
+    angle: turns * g * spin + turnPhase,
+    squash: Math.max(floor, Math.abs(Math.cos(flips * g * spin + phase))),
+  };
+}
 
 /**
  * A windfall's push along its two axes, its share of alpha and its size `seconds` into a turn of
@@ -216,6 +251,8 @@ export interface MotionLook {
   readonly burst?: BurstShape;
   /** `windfall`'s year. */
   readonly windfall?: Windfall;
+  /** `tumble`'s fall. */
+  readonly tumble?: Tumble;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
   /** Size: base + growth x strength, scaling the piece's shape along its scaled offsets. */
@@ -367,7 +404,9 @@ export const laidPower = (look: MotionLook) =>
       ? burstNames.indexOf(look.burst ?? 'strobe')
       : look.motion === 'windfall'
         ? windfallNames.indexOf(look.windfall ?? 'apple')
-        : (look.power ?? 1);
+        : look.motion === 'tumble'
+          ? tumbleNames.indexOf(look.tumble ?? 'petal')
+          : (look.power ?? 1);
 
 function lickOf(t: number, look: MotionLook): readonly [number, number, number] {
   const { a, b, c, d, sway, flare, g, h } = tongueFlickers[look.flicker ?? 'campfire'];
@@ -439,7 +478,24 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook, liv
     return g < 1 ? [Math.sin(Math.PI * g), g, g * g] : [0, 1, 1];
   },
   windfall: (t, _, look) => [fraction(t), ...windfallOf(look, t).push],
+  tumble: (t, _, look) => {
+    const { v, push } = tumbleOf(look, t);
+    return [v, ...push];
+  },
 };
+
+/** A tumble's fall at θ, read from its look. */
+const tumbleOf = (look: MotionLook, theta: number) => tumbleAt(tumbles[look.tumble ?? 'petal'], fraction(theta), look.swing ?? [0, 0, 0]);
+
+/**
+ * How a piece's motion shapes its scaled offsets at `seconds`: turned by an angle, then squashed
+ * across y (a tumbling leaf); none for the others and while time stands still.
+ */
+export function motionShaping(look: MotionLook, seconds: number, frozen: boolean): { readonly angle: number; readonly squash: number } {
+  if (frozen || look.motion !== 'tumble') return { angle: 0, squash: 1 };
+  const { angle, squash } = tumbleOf(look, thetaOf(look, seconds));
+  return { angle, squash };
+}
 
 /** A windfall's year at θ, read from its look. */
 function windfallOf(look: MotionLook, theta: number) {
@@ -583,6 +639,13 @@ const gustGlsl = `float gustAt(float t, vec2 p) {
 const burstRows = Object.values(burstShapes)
   .map(({ rise, decay, end }, k) => `if (row == ${k}) shape = vec3(${[rise, decay, end].map(glslFloat).join(', ')});`)
   .join('\n    ');
+/** The program picks a tumble's fall by its number: (share, fall, drift, sway) as `path`, (waves, calm, flips, floor) as `wave`, (turns, fadeIn, fadeOut) as `spin`. */
+const tumbleRows = Object.values(tumbles)
+  .map(
+    ({ share, fall, drift, sway, waves, calm, flips, floor, turns, fadeIn, fadeOut }, k) =>
+      `if (row == ${k}) { path = ${glslVec4([share, fall, drift, sway])}; wave = ${glslVec4([waves, calm, flips, floor])}; spin = vec3(${[turns, fadeIn, fadeOut].map(glslFloat).join(', ')}); }`,
+  )
+  .join('\n    ');
 /** The program picks a windfall's year by its number: (grow, left, fall, drop) as `year`, (drift, roll, fade) as `rolls`. */
 const windfallRows = Object.values(windfalls)
   .map(
@@ -643,6 +706,8 @@ void main() {
   vec2 push = vec2(0.0);
   // The share of its alpha and its size a windfall holds its piece at.
   vec2 held = vec2(1.0);
+  // How the motion shapes the scaled offsets (a tumbling leaf turned and squashed).
+  mat2 shaped = mat2(1.0);
   if (motion == 1) {
     v = max(0.0, sine);
     push = vec2(cos(theta));
@@ -756,6 +821,19 @@ void main() {
       push = vec2(rolls.x + (1.0 - rolls.x) * rolled, 1.0);
       held.x = period - s < rolls.z ? (period - s) / rolls.z : 1.0;
     }
+  } else if (motion == ${motions.tumble}) {
+    int row = int(aLook.w + 0.5);
+    vec4 path = vec4(1.0);
+    vec4 wave = vec4(1.0);
+    vec3 spin = vec3(1.0);
+    ${tumbleRows}
+    float q = f / path.x;
+    v = q < 1.0 ? min(1.0, spin.y * q) * (q > spin.z ? clamp((1.0 - q) / (1.0 - spin.z), 0.0, 1.0) : 1.0) : -1.0;
+    float g = min(q, 1.0);
+    push = vec2(path.z * g + path.w * (1.0 - wave.y * g) * sin(wave.x * 3.14159265359 * g + aSwing.y), pow(g, path.y));
+    float angle = spin.x * g * aSwing.x + aSwing.z;
+    float squash = max(wave.w, abs(cos(wave.z * g * aSwing.x + aSwing.y)));
+    shaped = mat2(1.0, 0.0, 0.0, squash) * mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
@@ -767,6 +845,7 @@ void main() {
     grown = aStill.x;
     moved = vec2(0.0);
     held = vec2(1.0);
+    shaped = mat2(1.0);
   }
   bool shown = v > aLook.x;
   float size = motion == ${motions.spark} ? max(aSize.x, aSize.y * grown) : aSize.x + aSize.y * grown;
@@ -777,6 +856,7 @@ void main() {
   // of wind y; aLean.w: 1 where the push stands apart from the size.
   vec2 blown = aBlow.xy * wind.x + aBlow.zw * wind.y;
   vec2 scaled = (aScaled + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y) + blown * aLean.w;
+  scaled = shaped * scaled;
   // aTurn: how far the scaled offsets swing, its rate and phase.
   if ((aTurn.x != 0.0 || motion == ${motions.spin}) && uFrozen < 0.5) {
     float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0);
