@@ -200,7 +200,7 @@ const rule: TreeRule<AppleTree> = {
   lifeFrom: 0.6,
   lifeWhenStill: true,
   // The apples are laid as the crown grows, then stand as laid: the kit's program grows, ripens, drops and rolls them.
-  lifeMotion: { shape: null, lay: layApples, grows: (tree) => (tree.bornAt + 1100) / 1000 },
+  lifeMotion: { shape: null, lay: layApples, grows: (tree) => (tree.bornAt + 1100) / 1000, shared: true },
 };
 
 /** Apple trees whose apples grow, ripen from green to deep red, fall, bounce and roll away. */

@@ -202,7 +202,7 @@ const rule: TreeRule<Cherry> = {
     }
   },
   // Each drifting petal is two pieces: the petal and its glint, tumbling down in the kit's program.
-  lifeMotion: { shape: null, lay: layDrifters },
+  lifeMotion: { shape: null, lay: layDrifters, shared: true },
 };
 
 /** Cherry trees in blossom over a carpet of petals, petals drifting down from their crowns. */

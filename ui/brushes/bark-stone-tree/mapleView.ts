@@ -179,7 +179,7 @@ const rule: TreeRule<Maple> = {
   },
   // Each falling leaf is two pieces: the leaf in the air, tumbling down in the kit's program, and
   // the same leaf lying where it lands, fading.
-  lifeMotion: { shape: null, lay: layFallers },
+  lifeMotion: { shape: null, lay: layFallers, shared: true },
 };
 
 /** Maples in autumn colours, warmer where the stroke was pressed and slow; leaves flutter down and lie. */

@@ -116,6 +116,11 @@ export interface TreeRule<T extends Tree> {
      * frame it shows till then, and once after; laid once by default.
      */
     grows?(tree: T): number;
+    /**
+     * Every tree's life laid into one mesh of the view, in tree order, laid again when a tree's
+     * life shows, hides or grows: one draw a stroke, for life that grows briefly or not at all.
+     */
+    readonly shared?: boolean;
   };
   /** The crown growth from which a tree shows its life (1: once grown). */
   readonly lifeFrom?: number;
@@ -339,6 +344,10 @@ export class TreeView<T extends Tree> extends LivingView {
   private readonly showing: T[] = [];
   /** Under reduced motion: the point count the still life was last drawn for; -1 while it moves. */
   private stillLife = -1;
+  /** Every tree's life motion in one mesh, when the rule shares it. */
+  private readonly sharedLife: MotionMesh | null;
+  /** Per tree, how the shared life was last laid: -1 hidden, else 0 growing, 1 grown, 2 standing still. */
+  private readonly sharedStands: number[] = [];
 
   constructor(
     stroke: StrokeRecord,
@@ -348,6 +357,7 @@ export class TreeView<T extends Tree> extends LivingView {
     this.grove.sortableChildren = true;
     this.container.addChild(this.grove, this.life, this.lifeSets);
     this.glints = rule.lifeGlints ? new SparklePool(this.container.addChildAt(new Container(), 2)) : null;
+    this.sharedLife = rule.lifeMotion?.shared ? this.lifeSets.addChild(this.motionMesh(rule.lifeMotion.shape)) : null;
   }
 
   protected override release(): void {
@@ -370,6 +380,7 @@ export class TreeView<T extends Tree> extends LivingView {
     this.trees = model.trees;
     this.phase = model.phase;
     this.stillLife = -1;
+    this.sharedStands.length = 0;
     while (this.sprites.length > this.trees.length) {
       const sprite = this.sprites.pop()!;
       destroyOwned(sprite.lifeSet);
@@ -397,7 +408,7 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.lifeMesh = lifeMesh ? sprite.lifeSet.addChildAt(lifeMesh.make(tree), 0) : null;
       if (crownPieces) sprite.pieces = paintPieces(sprite.crown, sprite.pieces, crownPieces, tree);
       if (sprite.lifeMotion) destroyOwned(sprite.lifeMotion);
-      sprite.lifeMotion = lifeMotion ? sprite.lifeSet.addChild(this.lifeMotionOf(lifeMotion, tree)) : null;
+      sprite.lifeMotion = lifeMotion && !lifeMotion.shared ? sprite.lifeSet.addChild(this.lifeMotionOf(lifeMotion, tree)) : null;
       sprite.lifeStands = 0;
       if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
     });
@@ -511,6 +522,7 @@ export class TreeView<T extends Tree> extends LivingView {
         }
       }
     }
+    if (this.sharedLife && lifeMotion) this.layShared(lifeMotion, lifeShown, lifeFrom);
     const glints = this.glints;
     glints?.begin();
     if (lifeShown && (life || glints)) {
@@ -523,6 +535,31 @@ export class TreeView<T extends Tree> extends LivingView {
       }
     }
     glints?.end();
+  }
+
+  /** Lays every tree's life into the shared mesh when a tree's life shows, hides or grows since it was last laid. */
+  private layShared(rule: NonNullable<TreeRule<T>['lifeMotion']>, lifeShown: boolean, lifeFrom: number): void {
+    const { trees, sharedStands: laid, age, reducedMotion: reduced } = this;
+    const frame = this.lifeFrame;
+    let changed = laid.length !== trees.length;
+    laid.length = trees.length;
+    for (let i = 0; i < trees.length; i++) {
+      const tree = trees[i];
+      const crown = crownOf(this.rule, tree, age, reduced);
+      const shows = lifeShown && showsLife(this.rule, tree, age, reduced, crown, lifeFrom);
+      const stands = !shows ? -1 : reduced ? 2 : !rule.grows || frame.t >= rule.grows(tree) ? 1 : 0;
+      if (stands === 0 || laid[i] !== stands) changed = true;
+      laid[i] = stands;
+    }
+    if (!changed) return;
+    const mesh = this.sharedLife!;
+    mesh.begin();
+    for (let i = 0; i < trees.length; i++) {
+      if (laid[i] < 0) continue;
+      frame.crown = crownOf(this.rule, trees[i], age, reduced);
+      rule.lay(mesh, trees[i], frame);
+    }
+    mesh.end();
   }
 }
 
