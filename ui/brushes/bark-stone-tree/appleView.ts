@@ -1,12 +1,11 @@
-import { clamp, easeOutCubic, mixColour } from '../../document/brushHelpers';
-import { GraphicsContext } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
+import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { layDrawing, stillLook } from '../kit/drawnPieces';
+import { layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import type { MotionMesh } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
-import { cycle } from '../kit/timing';
+import { steadyFade, windfalls, type MotionLook } from '../kit/motionProgram';
 import { goldenLobes, limbsOf, paintLimbs, paintTaperedTrunk, type CrownLobe, type SimpleLimb } from './crownParts';
-import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
+import { paintLobe, TreeView, type LifeFrame, type Tree, type TreeRule } from './treeView';
 
 const tones = { light: 0x6aa850, dark: 0x44783f, highlight: 0x96cc70 };
 const ripening = [0x9fcf6a, 0xe6d65a, 0xd8453a, 0xb83030];
@@ -19,7 +18,6 @@ const colours = {
   leaf: 0x96cc70,
   underside: 0x1f3a28,
 };
-const apple = { grow: 1.5, fall: 0.9, roll: 1.5, fade: 0.6, left: 4 };
 
 export interface Apple {
   readonly u: number;
@@ -75,105 +73,93 @@ function appleTreeOf(r: () => number, x: number, y: number, h: number, count: nu
   };
 }
 
-/**
- * An apple is laid once at its full radius about its centre: its shadow in a mesh of its own (it
- * falls to the ground apart from the apple), then its side lobes, body, shade, highlight, stem
- * and leaf. The lobes, body and highlight ripen on the GPU: each is laid in every colour of the
- * ramp, each colour over the one before and fading in over its share of the ripening.
- */
-const stem = { x: 0.2, y: -0.6 };
-
 /** The apple's ripening colours, each as it shows on a part: the lobes a little darker, the highlight paler. */
 const partColour = {
   lobes: (colour: number) => mixColour(colour, colours.lobe, 0.12),
   body: (colour: number) => colour,
   highlight: (colour: number) => mixColour(colour, 0xffffff, 0.6),
 };
+const stem = { x: 0.2, y: -0.6 };
+const year = windfalls.apple;
 
-function layApplePart(mesh: MotionMesh, paint: (g: GraphicsContext) => void, look: MotionLook = stillLook): void {
-  const drawing = new GraphicsContext();
-  paint(drawing);
-  layDrawing(mesh, drawing, look);
-  drawing.destroy();
+/** A part of an apple built once about its centre at its full radius: its shapes and its ripening colour (0 stands, 1..3 fade in). */
+interface ApplePart {
+  readonly shapes: BuiltShape[];
+  readonly ripening: number;
 }
 
 /**
- * The look of ripening colour s (1..3) of an apple: over each cycle of the apple's time d it fades
- * in as clamp(3 (d - grow) / ripen - (s - 1)), so that the colours mix along the ramp; held ripe
- * while time stands still.
+ * An apple's parts in drawing order: its shadow (laid apart, it falls to the ground apart from the
+ * apple), then its side lobes, body, shade, highlight, stem and leaf. The lobes, body and highlight
+ * are drawn in every colour of the ramp, each colour over the one before and fading in over its
+ * share of the ripening.
  */
-function ripeningLook(tree: AppleTree, a: Apple, s: number): MotionLook {
-  const turn = 2 * Math.PI;
-  return {
-    motion: 'ramp',
-    rate: turn / a.period,
-    phase: (turn * (a.phase - (tree.bornAt + 1100) / 1000)) / a.period,
-    gain: (3 * a.period) / a.ripen,
-    bias: (apple.grow + ((s - 1) * a.ripen) / 3) / a.period,
-    still: 1,
-  };
-}
-
-/** Lays an apple part in each ripening colour, the first standing and the later ones fading in over it. */
-function layRipening(mesh: MotionMesh, tree: AppleTree, a: Apple, paint: (g: GraphicsContext, colour: number) => void): void {
-  ripening.forEach((colour, s) => layApplePart(mesh, (g) => paint(g, colour), s === 0 ? stillLook : ripeningLook(tree, a, s)));
-}
-
-function layApple(mesh: MotionMesh, tree: AppleTree, a: Apple): void {
+function applePartsOf(a: Apple): { readonly shadow: BuiltShape[]; readonly parts: ApplePart[] } {
   const r = a.r;
-  layRipening(mesh, tree, a, (g, colour) => {
+  const parts: ApplePart[] = [];
+  const part = (paint: (g: GraphicsContext) => void, ripening = 0) => parts.push({ shapes: shapesDrawnBy(paint), ripening });
+  const ripen = (paint: (g: GraphicsContext, colour: number) => void) => ripening.forEach((colour, s) => part((g) => paint(g, colour), s));
+  ripen((g, colour) => {
     g.circle(-0.28 * r, -0.1 * r, 0.75 * r).fill({ color: partColour.lobes(colour) });
     g.circle(0.28 * r, -0.1 * r, 0.75 * r).fill({ color: partColour.lobes(colour) });
   });
-  layRipening(mesh, tree, a, (g, colour) => g.circle(0, 0, r).fill({ color: partColour.body(colour) }));
-  layApplePart(mesh, (g) => g.circle(0.25 * r, 0.25 * r, 0.55 * r).fill({ color: colours.lobe, alpha: 0.15 }));
-  layRipening(mesh, tree, a, (g, colour) => g.circle(-0.35 * r, -0.35 * r, 0.28 * r).fill({ color: partColour.highlight(colour) }));
-  layApplePart(mesh, (g) =>
+  ripen((g, colour) => g.circle(0, 0, r).fill({ color: partColour.body(colour) }));
+  part((g) => g.circle(0.25 * r, 0.25 * r, 0.55 * r).fill({ color: colours.lobe, alpha: 0.15 }));
+  ripen((g, colour) => g.circle(-0.35 * r, -0.35 * r, 0.28 * r).fill({ color: partColour.highlight(colour) }));
+  part((g) =>
     g
       .moveTo(0, -0.8 * r)
       .lineTo(stem.x * r, (stem.y - 0.8) * r)
       .stroke({ color: colours.stem, width: 0.7 }),
   );
-  layApplePart(mesh, (g) => g.ellipse(0.55 * r, -1.25 * r, 0.45 * r, 0.2 * r).fill({ color: colours.leaf }));
+  part((g) => g.ellipse(0.55 * r, -1.25 * r, 0.45 * r, 0.2 * r).fill({ color: colours.leaf }));
+  // The shadow lies under the apple, a little right of it, its centre 0.8 of the apple's full radius below.
+  const shadow = shapesDrawnBy((g) => g.circle(0.2 * r, 0, 0.9 * r).fill({ color: colours.shadow, alpha: 0.14 }));
+  return { shadow, parts };
 }
 
-/** Where an apple is this frame: its centre, radius, alpha and the height of its shadow. */
-const pose = { x: 0, y: 0, size: 0, alpha: 1, shadowY: 0 };
+/** Each tree's apples' parts, built on first need. */
+const builtApples = new WeakMap<AppleTree, ReturnType<typeof applePartsOf>[]>();
 
-function poseApple(tree: AppleTree, a: Apple, t: number, crown: number, still: boolean): void {
+/**
+ * The look of an apple's year at ripening colour s (0..3): over each cycle of the apple's time d
+ * it grows in, and colour s fades in as clamp(3 (d - grow) / ripen - (s - 1)), so that the colours
+ * mix along the ramp, held ripe while time stands still; then it falls `drop` px, bouncing 4 px, and
+ * rolls `roll` px over the ground, fading out.
+ */
+function appleLook(a: Apple, bornAt: number, s: number, drop: number): MotionLook {
+  const turn = 2 * Math.PI;
+  const shows = s === 0 ? steadyFade(1) : { gain: (3 * a.period) / a.ripen, bias: (year.grow + ((s - 1) * a.ripen) / 3) / a.period };
+  return {
+    motion: 'windfall',
+    windfall: 'apple',
+    rate: turn / a.period,
+    phase: (turn * (a.phase - (bornAt + 1100) / 1000)) / a.period,
+    still: 1,
+    sizeBase: 0,
+    sizeGrowth: 1,
+    move: [a.roll, drop],
+    swing: [4 / (drop || 1e-6), 0, 0],
+    ...shows,
+  };
+}
+
+/** Lays a tree's apples, placed in its crown at its growth, into one mesh in canvas coordinates: per apple its shadow, then the apple. */
+function layApples(mesh: MotionMesh, tree: AppleTree, { crown }: LifeFrame): void {
+  let built = builtApples.get(tree);
+  if (!built) builtApples.set(tree, (built = tree.apples.map(applePartsOf)));
   const c = tree.h - tree.trunk;
   const half = tree.w / 2;
-  const hx = tree.x + a.u * half * crown;
-  const hy = tree.y - tree.trunk - a.v * c * crown;
-  const size = a.r * crown;
-  pose.x = hx;
-  pose.y = hy;
-  pose.size = size;
-  pose.alpha = 1;
-  pose.shadowY = hy + 0.8 * size;
-  if (still) return;
-  const d = cycle(t - (tree.bornAt + 1100) / 1000 + a.phase, a.period);
-  const falls = a.period - apple.left;
-  if (d < apple.grow) {
-    const e = easeOutCubic(d / apple.grow);
-    pose.size = size * e;
-    pose.alpha = e;
-    return;
-  }
-  if (d < falls) return;
-  pose.shadowY = tree.y;
-  if (d < falls + apple.fall) {
-    const q = (d - falls) / apple.fall;
-    const bounce = q > 0.75 ? 4 * Math.sin(((q - 0.75) / 0.25) * Math.PI) : 0;
-    pose.x = hx + 0.3 * a.roll * q;
-    pose.y = hy + (tree.y - size - hy) * Math.min(1, (q / 0.75) ** 2) - bounce;
-    return;
-  }
-  const q = clamp((d - falls - apple.fall) / apple.roll);
-  const left = a.period - d;
-  pose.x = hx + 0.3 * a.roll + 0.7 * a.roll * easeOutCubic(q);
-  pose.y = tree.y - size;
-  pose.alpha = left < apple.fade ? left / apple.fade : 1;
+  tree.apples.forEach((a, k) => {
+    const hx = tree.x + a.u * half * crown;
+    const hy = tree.y - tree.trunk - a.v * c * crown;
+    const size = a.r * crown;
+    const looks = [0, 1, 2, 3].map((s) => appleLook(a, tree.bornAt, s, tree.y - size - hy));
+    const shadowY = hy + 0.8 * size;
+    const shadow = { ...looks[0], move: [a.roll, tree.y - shadowY], swing: [0, 1, 0] } as const;
+    layScaledShapes(mesh, built[k].shadow, hx, shadowY, 1, shadow, crown);
+    for (const part of built[k].parts) layScaledShapes(mesh, part.shapes, hx, hy, 1, looks[part.ripening], crown);
+  });
 }
 
 const rule: TreeRule<AppleTree> = {
@@ -213,26 +199,8 @@ const rule: TreeRule<AppleTree> = {
   // The apples hang in the crown once it has grown past 0.6, ripe and still under reduced motion.
   lifeFrom: 0.6,
   lifeWhenStill: true,
-  // Each apple is its shadow and its body moved, scaled and faded as one: the shadow is placed within it.
-  lifeGroups: {
-    count: (tree) => tree.apples.length,
-    size: 2,
-    lay(mesh, tree, k, j) {
-      const a = tree.apples[k];
-      if (j === 0) layApplePart(mesh, (g) => g.circle(0, 0, 0.9 * a.r).fill({ color: colours.shadow, alpha: 0.14 }));
-      else layApple(mesh, tree, a);
-    },
-    place(group, tree, k, { t, crown, reduced }) {
-      const a = tree.apples[k];
-      poseApple(tree, a, t, crown, reduced);
-      const scale = pose.size / a.r;
-      group.position.set(pose.x, pose.y);
-      group.scale.set(scale);
-      group.alpha = pose.alpha;
-      // The shadow lies under the apple, or on the ground once it falls.
-      group.children[0].position.set(0.2 * a.r, (pose.shadowY - pose.y) / Math.max(scale, 1e-6));
-    },
-  },
+  // The apples are laid as the crown grows, then stand as laid: the kit's program grows, ripens, drops and rolls them.
+  lifeMotion: { shape: null, lay: layApples, grows: (tree) => (tree.bornAt + 1100) / 1000, shared: true },
 };
 
 /** Apple trees whose apples grow, ripen from green to deep red, fall, bounce and roll away. */

@@ -1,8 +1,10 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
+import { layScaledShapes, shapesDrawnBy } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
 import { goldenLobes, paintTaperedTrunk, rampColour, type CrownLobe } from './crownParts';
 import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
+import { tumbleLook } from './tumblingPieces';
 
 const ramp = [0xfbe6ec, 0xf7c7d6, 0xf0a8be, 0xe58aa8];
 const colours = { bark: 0x5b4a48, darkBark: 0x362a2c, barkLines: 0xc8b0ae, deep: 0xc2688a, centre: 0xf2c968 };
@@ -109,6 +111,37 @@ function cherryOf(r: () => number, x: number, y: number, h: number, e: number, b
   };
 }
 
+/** A drifting petal's glint about the petal's centre: a dot up and left, its height squashed with the petal. */
+const glint = shapesDrawnBy((g) => g.circle(0, 0, 0.5).fill({ color: 0xffffff, alpha: 0.7 }))[0];
+const glintAt = { x: -0.7, y: -0.3 };
+const glintPoints: number[] = [];
+const glintScaled: number[] = [];
+
+/** Lays a cherry's drifting petals, each falling from its place in the crown to the ground. */
+function layDrifters(mesh: MotionMesh, cherry: Cherry): void {
+  const c = cherry.h - cherry.trunk;
+  const half = cherry.w / 2;
+  for (const d of cherry.drifters) {
+    const x = cherry.x + d.u * half;
+    const y = cherry.y - cherry.trunk - d.v * c;
+    const look = tumbleLook('petal', d, cherry.y - y);
+    layScaledShapes(
+      mesh,
+      shapesDrawnBy((g) => g.ellipse(0, 0, 2.3, 1.4).fill({ color: rampColour(ramp, d.tone) })),
+      x,
+      y,
+      1,
+      look,
+    );
+    glintPoints.length = glintScaled.length = 0;
+    for (let k = 0; k < glint.points.length; k += 2) {
+      glintPoints.push(x + glintAt.x + glint.points[k], y + glintAt.y + glint.points[k + 1]);
+      glintScaled.push(0, glintAt.y);
+    }
+    mesh.addTriangles(glintPoints, glint.triangles, glint.colour, glint.alpha, look, undefined, glintScaled);
+  }
+}
+
 const rule: TreeRule<Cherry> = {
   most: 20,
   spacing: [48, 18, 8],
@@ -168,32 +201,8 @@ const rule: TreeRule<Cherry> = {
       g.circle(x, y, 0.3 * flower.size).fill({ color: colours.centre });
     }
   },
-  // Each drifting petal is two pieces: the petal and its glint.
-  lifePieces: {
-    count: (cherry) => 2 * cherry.drifters.length,
-    paint(g, cherry, k) {
-      const d = cherry.drifters[k >> 1];
-      if (k % 2 === 0) g.ellipse(0, 0, 2.3, 1.4).fill({ color: rampColour(ramp, d.tone) });
-      else g.circle(0, 0, 0.5).fill({ color: 0xffffff, alpha: 0.7 });
-    },
-    place(g, cherry, k, { t }) {
-      const d = cherry.drifters[k >> 1];
-      const q = cycle(t + d.phase, d.period) / d.period / 0.8;
-      g.visible = q < 1;
-      if (q >= 1) return;
-      const c = cherry.h - cherry.trunk;
-      const half = cherry.w / 2;
-      const fromY = cherry.y - cherry.trunk - d.v * c;
-      const x = cherry.x + d.u * half + 0.5 * d.drift * Math.sin(2.2 * Math.PI * q + d.phase) + 0.5 * q * d.drift;
-      const y = fromY + (cherry.y - fromY) * q ** 1.15;
-      g.alpha = clamp(8 * q) * (q > 0.92 ? clamp((1 - q) / 0.08) : 1);
-      const flip = Math.max(0.25, Math.abs(Math.cos(3 * q * d.spin + d.phase)));
-      if (k % 2 === 0) {
-        g.position.set(x, y);
-        g.scale.set(1, flip);
-      } else g.position.set(x - 0.7, y - 0.3 * flip);
-    },
-  },
+  // Each drifting petal is two pieces: the petal and its glint, tumbling down in the kit's program.
+  lifeMotion: { shape: null, lay: layDrifters, shared: true },
 };
 
 /** Cherry trees in blossom over a carpet of petals, petals drifting down from their crowns. */

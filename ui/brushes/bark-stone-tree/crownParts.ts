@@ -1,4 +1,3 @@
-import { Matrix, type Container } from 'pixi.js';
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { Drawing } from '../kit/drawnPieces';
 import { barkLight } from './treeView';
@@ -128,14 +127,4 @@ export function mapleLeaf(
   g.poly(points)
     .fill({ color: colour, alpha })
     .stroke({ color: mixColour(colour, 0x4a2418, 0.5), width: 0.5, alpha });
-}
-
-const leafMatrix = new Matrix();
-
-/** Places a maple leaf painted about the origin at angle 0 and squash 1: turned by `angle`, then squashed in y. */
-export function placeMapleLeaf(g: Container, x: number, y: number, angle: number, squash: number, alpha: number): void {
-  const cos = Math.cos(angle);
-  const sin = Math.sin(angle);
-  g.setFromMatrix(leafMatrix.set(cos, sin * squash, -sin, cos * squash, x, y));
-  g.alpha = alpha;
 }

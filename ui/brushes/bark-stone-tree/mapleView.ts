@@ -1,22 +1,15 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
-import {
-  goldenLobes,
-  limbsOf,
-  mapleLeaf,
-  paintLimbs,
-  placeMapleLeaf,
-  paintTaperedTrunk,
-  rampColour,
-  type CrownLobe,
-  type SimpleLimb,
-} from './crownParts';
+import { tumbles } from '../kit/motionProgram';
+import { layScaledShapes, layShapes, shapesDrawnBy } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
+import { goldenLobes, limbsOf, mapleLeaf, paintLimbs, paintTaperedTrunk, rampColour, type CrownLobe, type SimpleLimb } from './crownParts';
 import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
+import { tumbleLook } from './tumblingPieces';
 
 const ramp = [0xe8b84a, 0xe08a3c, 0xc74a3a, 0xa23c44];
 const colours = { bark: 0x7f6e5e, darkBark: 0x4f4236, shade: 0x5a2a28, warm: 0xfff3c0, leafLight: 0xfff0c0 };
-const falling = { share: 0.72 };
+const falling = { share: tumbles.leaf.share };
 
 interface Leafy {
   readonly u: number;
@@ -118,6 +111,23 @@ function landingX(maple: Maple, f: Maple['fallers'][number]): number {
   return maple.x + (f.u * maple.w) / 2 + 0.4 * f.drift + 0.6 * f.drift * 0.5 * Math.sin(2.4 * Math.PI + f.phase);
 }
 
+/** Lays a maple's falling leaves: each in the air from its place in the crown, then lying where it lands. */
+function layFallers(mesh: MotionMesh, maple: Maple): void {
+  const c = maple.h - maple.trunk;
+  for (const f of maple.fallers) {
+    const colour = rampColour(ramp, f.tone);
+    const x = maple.x + (f.u * maple.w) / 2;
+    const y = maple.y - maple.trunk - f.v * c;
+    const air = shapesDrawnBy((g) => mapleLeaf(g, 0, 0, 4, 0, 1, colour, 1));
+    layScaledShapes(mesh, air, x, y, 1, tumbleLook('leaf', f, maple.y - y, f.phase));
+    const lying = shapesDrawnBy((g) => mapleLeaf(g, landingX(maple, f), maple.y, 4, 4 * f.spin + f.phase, 0.55, colour, 1));
+    // It lies from the end of its fall to the end of its period, fading out.
+    const { rate, phase } = tumbleLook('leaf', f, 0);
+    const rest = { motion: 'ramp', rate, phase, from: falling.share, gain: -1 / (1 - falling.share), bias: 1 } as const;
+    layShapes(mesh, lying, rest);
+  }
+}
+
 const rule: TreeRule<Maple> = {
   most: 22,
   spacing: [42, 16, 8],
@@ -167,35 +177,9 @@ const rule: TreeRule<Maple> = {
       );
     }
   },
-  // Each falling leaf is two pieces: the leaf in the air, turned and flipped as it falls, and the
-  // same leaf lying where it lands, painted there and faded.
-  lifePieces: {
-    count: (maple) => 2 * maple.fallers.length,
-    paint(g, maple, k) {
-      const f = maple.fallers[k >> 1];
-      const colour = rampColour(ramp, f.tone);
-      if (k % 2 === 0) mapleLeaf(g, 0, 0, 4, 0, 1, colour, 1);
-      else mapleLeaf(g, landingX(maple, f), maple.y, 4, 4 * f.spin + f.phase, 0.55, colour, 1);
-    },
-    place(g, maple, k, { t }) {
-      const f = maple.fallers[k >> 1];
-      const u = cycle(t + f.phase, f.period) / f.period;
-      const inAir = u < falling.share;
-      g.visible = inAir === (k % 2 === 0);
-      if (!g.visible) return;
-      if (!inAir) {
-        g.alpha = 1 - (u - falling.share) / (1 - falling.share);
-        return;
-      }
-      const c = maple.h - maple.trunk;
-      const fromX = maple.x + (f.u * maple.w) / 2;
-      const fromY = maple.y - maple.trunk - f.v * c;
-      const q = u / falling.share;
-      const x = fromX + 0.6 * f.drift * (1 - 0.5 * q) * Math.sin(2.4 * Math.PI * q + f.phase) + 0.4 * q * f.drift;
-      const y = fromY + (maple.y - fromY) * q ** 1.3;
-      placeMapleLeaf(g, x, y, 4 * q * f.spin + f.phase, Math.max(0.2, Math.abs(Math.cos(3 * q * f.spin + f.phase))), clamp(8 * q));
-    },
-  },
+  // Each falling leaf is two pieces: the leaf in the air, tumbling down in the kit's program, and
+  // the same leaf lying where it lands, fading.
+  lifeMotion: { shape: null, lay: layFallers, shared: true },
 };
 
 /** Maples in autumn colours, warmer where the stroke was pressed and slow; leaves flutter down and lie. */

@@ -102,8 +102,6 @@ export interface TreeRule<T extends Tree> {
   lifeGlints?(glints: SparklePool, tree: T, t: number): void;
   /** Small life made of pieces that only move, turn, scale or fade, in canvas coordinates, shown as `life` is. */
   readonly lifePieces?: PieceRule<T, LifeFrame>;
-  /** Small life of groups of pieces moved as one, in canvas coordinates, shown as `life` is (above `lifePieces`). */
-  readonly lifeGroups?: GroupRule<T, LifeFrame>;
   /** Small life as a mesh of moving vertices in canvas coordinates (reaching roots), made once for a tree and laid each frame, shown as `life` is. */
   readonly lifeMesh?: {
     make(tree: T): PaletteMesh;
@@ -118,6 +116,11 @@ export interface TreeRule<T extends Tree> {
      * frame it shows till then, and once after; laid once by default.
      */
     grows?(tree: T): number;
+    /**
+     * Every tree's life laid into one mesh of the view, in tree order, laid again when a tree's
+     * life shows, hides or grows: one draw a stroke, for life that grows briefly or not at all.
+     */
+    readonly shared?: boolean;
   };
   /** The crown growth from which a tree shows its life (1: once grown). */
   readonly lifeFrom?: number;
@@ -164,40 +167,6 @@ export interface PieceRule<T extends Tree, F> {
   paint(g: Graphics, tree: T, k: number): void;
   /** Moves, turns, scales, fades or hides piece k for this frame. */
   place(g: Graphics, tree: T, k: number, frame: F): void;
-}
-
-/** Groups of pieces moved as one: each a container of `size` motion meshes, laid once and placed every frame. */
-export interface GroupRule<T extends Tree, F> {
-  count(tree: T): number;
-  readonly size: number;
-  /** Lays mesh j of group k about the group's origin, between the mesh's `begin` and `end`. */
-  lay(mesh: MotionMesh, tree: T, k: number, j: number): void;
-  /** Moves, turns, scales, fades or hides group k and its graphics for this frame. */
-  place(group: Container, tree: T, k: number, frame: F): void;
-}
-
-/** Lays a fresh set of groups for a tree into `parent`, dropping the old ones. */
-function layGroups<T extends Tree>(
-  parent: Container,
-  old: Container[],
-  rule: GroupRule<T, unknown>,
-  tree: T,
-  made: () => MotionMesh,
-): Container[] {
-  for (const group of old) destroyOwned(group);
-  return Array.from({ length: rule.count(tree) }, (_, k) => {
-    const group = parent.addChild(new Container());
-    for (let j = 0; j < rule.size; j++) {
-      const mesh = group.addChild(made());
-      mesh.relay = () => {
-        mesh.begin();
-        rule.lay(mesh, tree, k, j);
-        mesh.end();
-      };
-      mesh.relay();
-    }
-    return group;
-  });
 }
 
 /** Paints a fresh set of pieces for a tree into `parent`, dropping the old ones. */
@@ -257,7 +226,6 @@ class TreeSprite extends Container {
   /** The tree's life pieces, in canvas coordinates: a child of the view's life layer. */
   readonly lifeSet = new Container();
   lifePieces: Graphics[] = [];
-  lifeGroups: Container[] = [];
   lifeMesh: PaletteMesh | null = null;
   lifeMotion: MotionMesh | null = null;
   /** How the growing life motion was last laid: 0 growing (or not yet), 1 grown, 2 standing still. */
@@ -376,6 +344,10 @@ export class TreeView<T extends Tree> extends LivingView {
   private readonly showing: T[] = [];
   /** Under reduced motion: the point count the still life was last drawn for; -1 while it moves. */
   private stillLife = -1;
+  /** Every tree's life motion in one mesh, when the rule shares it. */
+  private readonly sharedLife: MotionMesh | null;
+  /** Per tree, how the shared life was last laid: -1 hidden, else 0 growing, 1 grown, 2 standing still. */
+  private readonly sharedStands: number[] = [];
 
   constructor(
     stroke: StrokeRecord,
@@ -385,6 +357,7 @@ export class TreeView<T extends Tree> extends LivingView {
     this.grove.sortableChildren = true;
     this.container.addChild(this.grove, this.life, this.lifeSets);
     this.glints = rule.lifeGlints ? new SparklePool(this.container.addChildAt(new Container(), 2)) : null;
+    this.sharedLife = rule.lifeMotion?.shared ? this.lifeSets.addChild(this.motionMesh(rule.lifeMotion.shape)) : null;
   }
 
   protected override release(): void {
@@ -407,6 +380,7 @@ export class TreeView<T extends Tree> extends LivingView {
     this.trees = model.trees;
     this.phase = model.phase;
     this.stillLife = -1;
+    this.sharedStands.length = 0;
     while (this.sprites.length > this.trees.length) {
       const sprite = this.sprites.pop()!;
       destroyOwned(sprite.lifeSet);
@@ -434,11 +408,9 @@ export class TreeView<T extends Tree> extends LivingView {
       sprite.lifeMesh = lifeMesh ? sprite.lifeSet.addChildAt(lifeMesh.make(tree), 0) : null;
       if (crownPieces) sprite.pieces = paintPieces(sprite.crown, sprite.pieces, crownPieces, tree);
       if (sprite.lifeMotion) destroyOwned(sprite.lifeMotion);
-      sprite.lifeMotion = lifeMotion ? sprite.lifeSet.addChild(this.lifeMotionOf(lifeMotion, tree)) : null;
+      sprite.lifeMotion = lifeMotion && !lifeMotion.shared ? sprite.lifeSet.addChild(this.lifeMotionOf(lifeMotion, tree)) : null;
       sprite.lifeStands = 0;
       if (lifePieces) sprite.lifePieces = paintPieces(sprite.lifeSet, sprite.lifePieces, lifePieces, tree);
-      if (this.rule.lifeGroups)
-        sprite.lifeGroups = layGroups(sprite.lifeSet, sprite.lifeGroups, this.rule.lifeGroups, tree, () => this.motionMesh());
     });
   }
 
@@ -518,25 +490,24 @@ export class TreeView<T extends Tree> extends LivingView {
           sway.a2 * Math.sin(t * tree.sway * sway.f2 + 2 * tree.phase) +
           sway.wind * wind;
     }
-    const { life, lifePieces, lifeGroups, lifeMesh, lifeMotion, lifeFrom = 1, lifeWhenStill = false } = rule;
+    const { life, lifePieces, lifeMesh, lifeMotion, lifeFrom = 1, lifeWhenStill = false } = rule;
     // Under reduced motion every tree stands grown and calm: the picture stands once drawn.
     this.settled = reduced;
     if (reduced && this.stillLife === points) return;
     clearDrawn(this.life);
     this.stillLife = reduced ? points : -1;
     const lifeShown = !reduced || lifeWhenStill;
-    if (lifePieces || lifeGroups || lifeMesh || lifeMotion) {
+    if (lifePieces || lifeMesh || lifeMotion) {
       const frame = this.lifeFrame;
       frame.t = t;
       frame.reduced = reduced;
       for (let i = 0; i < trees.length; i++) {
         const tree = trees[i];
-        const { lifeSet, lifePieces: pieces, lifeGroups: groups, lifeMesh: mesh } = sprites[i];
+        const { lifeSet, lifePieces: pieces, lifeMesh: mesh } = sprites[i];
         frame.crown = crownOf(rule, tree, age, reduced);
         lifeSet.visible = lifeShown && showsLife(rule, tree, age, reduced, frame.crown, lifeFrom);
         if (!lifeSet.visible) continue;
         if (lifePieces) for (let k = 0; k < pieces.length; k++) lifePieces.place(pieces[k], tree, k, frame);
-        if (lifeGroups) for (let k = 0; k < groups.length; k++) lifeGroups.place(groups[k], tree, k, frame);
         if (lifeMesh && mesh) lifeMesh.lay(mesh, tree, frame);
         const motion = sprites[i].lifeMotion;
         if (lifeMotion?.grows && motion) {
@@ -551,6 +522,7 @@ export class TreeView<T extends Tree> extends LivingView {
         }
       }
     }
+    if (this.sharedLife && lifeMotion) this.layShared(lifeMotion, lifeShown, lifeFrom);
     const glints = this.glints;
     glints?.begin();
     if (lifeShown && (life || glints)) {
@@ -563,6 +535,31 @@ export class TreeView<T extends Tree> extends LivingView {
       }
     }
     glints?.end();
+  }
+
+  /** Lays every tree's life into the shared mesh when a tree's life shows, hides or grows since it was last laid. */
+  private layShared(rule: NonNullable<TreeRule<T>['lifeMotion']>, lifeShown: boolean, lifeFrom: number): void {
+    const { trees, sharedStands: laid, age, reducedMotion: reduced } = this;
+    const frame = this.lifeFrame;
+    let changed = laid.length !== trees.length;
+    laid.length = trees.length;
+    for (let i = 0; i < trees.length; i++) {
+      const tree = trees[i];
+      const crown = crownOf(this.rule, tree, age, reduced);
+      const shows = lifeShown && showsLife(this.rule, tree, age, reduced, crown, lifeFrom);
+      const stands = !shows ? -1 : reduced ? 2 : !rule.grows || frame.t >= rule.grows(tree) ? 1 : 0;
+      if (stands === 0 || laid[i] !== stands) changed = true;
+      laid[i] = stands;
+    }
+    if (!changed) return;
+    const mesh = this.sharedLife!;
+    mesh.begin();
+    for (let i = 0; i < trees.length; i++) {
+      if (laid[i] < 0) continue;
+      frame.crown = crownOf(this.rule, trees[i], age, reduced);
+      rule.lay(mesh, trees[i], frame);
+    }
+    mesh.end();
   }
 }
 

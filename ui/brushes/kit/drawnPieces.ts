@@ -55,8 +55,8 @@ const scaledPoints: number[] = [];
 const scaledOffsets: number[] = [];
 
 /**
- * Lays shapes drawn about the origin at (x, y), scaled about it by the look's size (a glow that
- * breathes, a halo that flickers with its flame), their alphas times `alpha`.
+ * Lays shapes drawn about the origin at (x, y), scaled about it by `scale` and by the look's size
+ * (a glow that breathes, a halo that flickers with its flame), their alphas times `alpha`.
  */
 export function layScaledShapes(
   mesh: MotionMesh,
@@ -65,16 +65,17 @@ export function layScaledShapes(
   y: number,
   alpha: number,
   look: MotionLook,
+  scale = 1,
 ): void {
   const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
   for (const shape of shapes) {
     const p = shape.points;
     scaledPoints.length = scaledOffsets.length = p.length;
     for (let k = 0; k < p.length; k += 2) {
-      scaledOffsets[k] = p[k];
-      scaledOffsets[k + 1] = p[k + 1];
-      scaledPoints[k] = x + largest * p[k];
-      scaledPoints[k + 1] = y + largest * p[k + 1];
+      scaledOffsets[k] = scale * p[k];
+      scaledOffsets[k + 1] = scale * p[k + 1];
+      scaledPoints[k] = x + largest * scaledOffsets[k];
+      scaledPoints[k + 1] = y + largest * scaledOffsets[k + 1];
     }
     mesh.addTriangles(scaledPoints, shape.triangles, shape.colour, shape.alpha * alpha, look, undefined, scaledOffsets);
   }

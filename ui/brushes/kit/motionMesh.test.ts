@@ -14,7 +14,9 @@ import {
   leanVertex,
   MotionClock,
   motionColour,
+  motionKeep,
   motionOffset,
+  motionShaping,
   motionProgram,
   motionShows,
   motionSize,
@@ -200,6 +202,63 @@ describe('motion meshes', () => {
     ['an afloat piece at its crest, aside by its second sine', { motion: 'afloat', swing: [Math.PI / 6, 0, 1] }, 1, [3, -1], 1],
     ['an arc halfway along a quarter turn in, at its height', { motion: 'arc', power: 2 }, 1, [1.5, -0.5], 1],
     ['an arc over before a quarter turn, hidden', { motion: 'arc', power: 5 }, 0, [3, -2], 1],
+    // A windfall's year of 24 s, its time a second in and then at its phase's seconds past that.
+    [
+      'a windfall growing in a second into its year',
+      { motion: 'windfall', rate: Math.PI / 12, sizeBase: 0, sizeGrowth: 1 },
+      1 / 24,
+      [0, 0],
+      26 / 27,
+    ],
+    [
+      'a windfall hanging, its size held',
+      { motion: 'windfall', rate: Math.PI / 12, phase: Math.PI, sizeBase: 0, sizeGrowth: 1 },
+      13 / 24,
+      [0, 0],
+      1,
+    ],
+    [
+      'a windfall a third into its fall',
+      { motion: 'windfall', rate: Math.PI / 12, phase: (19.3 * Math.PI) / 12 },
+      20.3 / 24,
+      [0.3, (-2 * 16) / 81],
+      1,
+    ],
+    [
+      'a windfall bouncing near its fall’s end',
+      { motion: 'windfall', rate: Math.PI / 12, phase: (19.8 * Math.PI) / 12, swing: [0.5, 0, 0] },
+      20.8 / 24,
+      [0.8, -2 * (1 - 0.5 * Math.sin((8 / 9 - 0.75) * 4 * Math.PI))],
+      1,
+    ],
+    [
+      'a lying windfall at the fall’s end from its start',
+      { motion: 'windfall', rate: Math.PI / 12, phase: (19.3 * Math.PI) / 12, swing: [0.5, 1, 0] },
+      20.3 / 24,
+      [0.3, -2],
+      1,
+    ],
+    [
+      'a windfall halfway through its roll',
+      { motion: 'windfall', rate: Math.PI / 12, phase: (20.65 * Math.PI) / 12 },
+      21.65 / 24,
+      [3 * (0.3 + 0.7 * 0.875), -2],
+      1,
+    ],
+    [
+      'a tumbling petal a third down, swaying on its phase',
+      { motion: 'tumble', tumble: 'petal', swing: [2, 0.4, 0] },
+      1,
+      [3 * (0.5 * 0.3125 + 0.5 * Math.sin(2.2 * Math.PI * 0.3125 + 0.4)), -2 * 0.3125 ** 1.15],
+      1,
+    ],
+    [
+      'a tumbling leaf past its share of the turn, hidden at the end of its fall',
+      { motion: 'tumble', tumble: 'leaf', phase: 1.3 * Math.PI, swing: [2, 0.4, 0] },
+      -1,
+      [3 * (0.4 + 0.3 * Math.sin(2.4 * Math.PI + 0.4)), -2],
+      1,
+    ],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -212,6 +271,28 @@ describe('motion meshes', () => {
     // Standing still: no push, the still strength.
     expect(motionOffset(look, 1, true)).toEqual([0, 0]);
     expect(motionStrength(look, 1, true)).toBe(0);
+  });
+
+  test.each([
+    ['growing in', 0, 26 / 27],
+    ['hanging', Math.PI, 1],
+    ['falling', (19.3 * Math.PI) / 12, 1],
+    ['fading out over its last 0.6 s', (22.7 * Math.PI) / 12, 0.5],
+  ] as const)('a windfall keeps its alpha while %s, and whole while time stands still', (_, phase, keep) => {
+    const look: MotionLook = { motion: 'windfall', rate: Math.PI / 12, phase };
+    expect(motionKeep(look, 1, false)).toBeCloseTo(keep, 9);
+    expect(motionKeep(look, 1, true)).toBe(1);
+    expect(motionKeep({ motion: 'flow' }, 1, false)).toBe(1);
+  });
+
+  test('a tumbling leaf turns and squashes as it falls, and stands as laid while time stands still', () => {
+    const look: MotionLook = { motion: 'tumble', tumble: 'leaf', rate: Math.PI / 2, swing: [2, 0.4, 1] };
+    const q = 0.25 / 0.72;
+    const { angle, squash } = motionShaping(look, 1, false);
+    expect(angle).toBeCloseTo(4 * q * 2 + 1, 9);
+    expect(squash).toBeCloseTo(Math.max(0.2, Math.abs(Math.cos(3 * q * 2 + 0.4))), 9);
+    expect(motionShaping(look, 1, true)).toEqual({ angle: 0, squash: 1 });
+    expect(motionShaping({ motion: 'flow' }, 1, false)).toEqual({ angle: 0, squash: 1 });
   });
 
   test('a piece laid with phases, axes and pushes of its own a vertex keeps the look for the rest', () => {
@@ -569,6 +650,8 @@ describe('settled views of motion meshes', () => {
     'diamond',
     'opal',
     'apple',
+    'cherry',
+    'maple',
     'willow',
     'banyan',
     'cedar',

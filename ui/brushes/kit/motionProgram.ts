@@ -68,6 +68,19 @@ import { gust, gustAt } from '../../surface/windField';
  * - `arc`: over the first 1/power of each turn (g = power x f running 0..1 there) v sin(π g), push
  *   (g, g²), hidden for the rest: a piece thrown along an arc, `move`'s first axis carrying it along
  *   and its second bending it, fading in and out (a grain blown off a crest).
+ * - `windfall`: v f (a ramp, ripening the piece by its gain and bias), over each turn of s seconds
+ *   on one of `windfalls`: the piece grows in over `grow` seconds (its size and alpha by
+ *   easeOutCubic), hangs, and `left` seconds before the turn ends falls along `move`'s second axis
+ *   by min(1, (q / drop)²) over `fall` seconds, bouncing by its `swing`'s first share of that axis
+ *   after `drop`, drifting `drift` of the first axis; then rolls the rest of the first axis in `roll`
+ *   seconds by easeOutCubic, fading out over the last `fade` (a fruit falling from its tree); with
+ *   its `swing`'s second part 1 it lies at the end of the second axis from the fall on (its shadow).
+ * - `tumble`: over the first `share` of each turn (q = f / share running 0..1 there), on one of
+ *   `tumbles`: push (`drift` q + `sway` (1 - `calm` q) sin(`waves` π q + φ), q^`fall`) across the
+ *   two axes of `move`, its scaled offsets turned by `turns` q s + ψ and squashed across y by
+ *   max(`floor`, |cos(`flips` q s + φ)|), for its `swing`'s (s, φ, ψ); v clamp(`fadeIn` q), fading
+ *   out after `fadeOut`, -1 (hidden below a `from` of -½) for the rest of the turn: a petal or a
+ *   leaf fluttering down from its tree.
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -102,6 +115,8 @@ export const motions = {
   afloat: 27,
   drop: 28,
   arc: 29,
+  windfall: 30,
+  tumble: 31,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -135,6 +150,75 @@ export const burstShapes = {
 export type BurstShape = keyof typeof burstShapes;
 const burstNames = Object.keys(burstShapes) as BurstShape[];
 
+/**
+ * The years a `windfall` takes, named by its look's `windfall`, in seconds: it grows in over
+ * `grow`, falls `left` before its turn ends over `fall` (bouncing after the `drop` share of it),
+ * drifting `drift` of its roll, then rolls over `roll` and fades out over the last `fade`.
+ */
+export const windfalls = {
+  apple: { grow: 1.5, left: 4, fall: 0.9, drop: 0.75, drift: 0.3, roll: 1.5, fade: 0.6 },
+} as const;
+export type Windfall = keyof typeof windfalls;
+const windfallNames = Object.keys(windfalls) as Windfall[];
+
+const easeOutCubic = (e: number) => 1 - (1 - e) ** 3;
+
+/** The falls a `tumble` takes, named by its look's `tumble` (see `motions`). */
+export const tumbles = {
+  petal: { share: 0.8, fall: 1.15, drift: 0.5, sway: 0.5, waves: 2.2, calm: 0, flips: 3, floor: 0.25, turns: 0, fadeIn: 8, fadeOut: 0.92 },
+  leaf: { share: 0.72, fall: 1.3, drift: 0.4, sway: 0.6, waves: 2.4, calm: 0.5, flips: 3, floor: 0.2, turns: 4, fadeIn: 8, fadeOut: 1 },
+} as const;
+export type Tumble = keyof typeof tumbles;
+const tumbleNames = Object.keys(tumbles) as Tumble[];
+
+/**
+ * A tumbling piece at f, the fraction of its turn, for its swing's (s, φ, ψ): its strength, its
+ * push along its two axes, the turn of its scaled offsets and their squash across y.
+ */
+export function tumbleAt(
+  { share, fall, drift, sway, waves, calm, flips, floor, turns, fadeIn, fadeOut }: (typeof tumbles)[Tumble],
+  f: number,
+  [spin, phase, turnPhase]: readonly number[],
+): { readonly v: number; readonly push: readonly [number, number]; readonly angle: number; readonly squash: number } {
+  const q = f / share;
+  const v = q < 1 ? Math.min(1, fadeIn * q) * (q > fadeOut ? Math.min(1, Math.max(0, (1 - q) / (1 - fadeOut))) : 1) : -1;
+  const g = Math.min(q, 1);
+  return {
+    v,
+    push: [drift * g + sway * (1 - calm * g) * Math.sin(waves * Math.PI * g + phase), g ** fall],
+    angle: turns * g * spin + turnPhase,
+    squash: Math.max(floor, Math.abs(Math.cos(flips * g * spin + phase))),
+  };
+}
+
+/**
+ * A windfall's push along its two axes, its share of alpha and its size `seconds` into a turn of
+ * `period`; `bounce` its bounce in shares of the second axis, `lies` 1 for a piece lying at the
+ * fall's end from its start.
+ */
+export function windfallAt(
+  { grow, left, fall, drop, drift, roll, fade }: (typeof windfalls)[Windfall],
+  seconds: number,
+  period: number,
+  bounce: number,
+  lies: number,
+): { readonly push: readonly [number, number]; readonly keep: number; readonly size: number } {
+  if (seconds < grow) {
+    const e = easeOutCubic(seconds / grow);
+    return { push: [0, 0], keep: e, size: e };
+  }
+  const q = seconds - (period - left);
+  if (q < 0) return { push: [0, 0], keep: 1, size: 1 };
+  if (q < fall) {
+    const g = q / fall;
+    const down = Math.min(1, (g / drop) ** 2) - (g > drop ? bounce * Math.sin(((g - drop) / (1 - drop)) * Math.PI) : 0);
+    return { push: [drift * g, lies > 0.5 ? 1 : down], keep: 1, size: 1 };
+  }
+  const rolled = easeOutCubic(Math.min(1, (q - fall) / roll));
+  const rest = period - seconds;
+  return { push: [drift + (1 - drift) * rolled, 1], keep: rest < fade ? rest / fade : 1, size: 1 };
+}
+
 /** A burst's strength `seconds` into it: a smoothstep rise, then an exponential fall, 0 once ended. */
 export function burstAt(
   { rise, decay, end }: { readonly rise: number; readonly decay: number; readonly end: number },
@@ -165,6 +249,10 @@ export interface MotionLook {
   readonly flicker?: TongueFlicker;
   /** `burst`'s shape. */
   readonly burst?: BurstShape;
+  /** `windfall`'s year. */
+  readonly windfall?: Windfall;
+  /** `tumble`'s fall. */
+  readonly tumble?: Tumble;
   /** The strength while time stands still (reduced motion); 1 for `still` pieces, else 0. */
   readonly still?: number;
   /** Size: base + growth x strength, scaling the piece's shape along its scaled offsets. */
@@ -342,7 +430,11 @@ export const laidPower = (look: MotionLook) =>
     ? flickerNames.indexOf(look.flicker ?? 'campfire')
     : look.motion === 'burst'
       ? burstNames.indexOf(look.burst ?? 'strobe')
-      : (look.power ?? 1);
+      : look.motion === 'windfall'
+        ? windfallNames.indexOf(look.windfall ?? 'apple')
+        : look.motion === 'tumble'
+          ? tumbleNames.indexOf(look.tumble ?? 'petal')
+          : (look.power ?? 1);
 
 function lickOf(t: number, look: MotionLook): readonly [number, number, number] {
   const { a, b, c, d, sway, flare, g, h } = tongueFlickers[look.flicker ?? 'campfire'];
@@ -413,7 +505,32 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook, liv
     const g = power * fraction(t);
     return g < 1 ? [Math.sin(Math.PI * g), g, g * g] : [0, 1, 1];
   },
+  windfall: (t, _, look) => [fraction(t), ...windfallOf(look, t).push],
+  tumble: (t, _, look) => {
+    const { v, push } = tumbleOf(look, t);
+    return [v, ...push];
+  },
 };
+
+/** A tumble's fall at θ, read from its look. */
+const tumbleOf = (look: MotionLook, theta: number) => tumbleAt(tumbles[look.tumble ?? 'petal'], fraction(theta), look.swing ?? [0, 0, 0]);
+
+/**
+ * How a piece's motion shapes its scaled offsets at `seconds`: turned by an angle, then squashed
+ * across y (a tumbling leaf); none for the others and while time stands still.
+ */
+export function motionShaping(look: MotionLook, seconds: number, frozen: boolean): { readonly angle: number; readonly squash: number } {
+  if (frozen || look.motion !== 'tumble') return { angle: 0, squash: 1 };
+  const { angle, squash } = tumbleOf(look, thetaOf(look, seconds));
+  return { angle, squash };
+}
+
+/** A windfall's year at θ, read from its look. */
+function windfallOf(look: MotionLook, theta: number) {
+  const period = turn / (look.rate ?? 1);
+  const [bounce, lies] = look.swing ?? [0, 0];
+  return windfallAt(windfalls[look.windfall ?? 'apple'], fraction(theta) * period, period, bounce, lies);
+}
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
 const growsWithTurn = (motion: Motion) => motion === 'wake' || motion === 'flow';
@@ -454,9 +571,19 @@ export function motionStrength(look: MotionLook, seconds: number, frozen: boolea
   return share > 0 ? Math.max(0, flash) ** share : 0.5 + 0.5 * flash;
 }
 
+/** The share of its alpha a piece's motion holds it at `seconds` (a windfall growing in and fading out); 1 for the others. */
+export function motionKeep(look: MotionLook, seconds: number, frozen: boolean): number {
+  return frozen || look.motion !== 'windfall' ? 1 : windfallOf(look, thetaOf(look, seconds)).keep;
+}
+
 /** The size a piece's scaled offsets reach at `seconds`. */
 export function motionSize(look: MotionLook, seconds: number, frozen: boolean): number {
-  const v = frozen || !growsWithTurn(look.motion) ? motionStrength(look, seconds, frozen) : fraction(thetaOf(look, seconds));
+  const v =
+    !frozen && look.motion === 'windfall'
+      ? windfallOf(look, thetaOf(look, seconds)).size
+      : frozen || !growsWithTurn(look.motion)
+        ? motionStrength(look, seconds, frozen)
+        : fraction(thetaOf(look, seconds));
   const base = look.sizeBase ?? 1;
   const growth = (look.sizeGrowth ?? 0) * v;
   return look.motion === 'spark' ? Math.max(base, growth) : base + growth;
@@ -550,6 +677,20 @@ const gustGlsl = `float gustAt(float t, vec2 p) {
 const burstRows = Object.values(burstShapes)
   .map(({ rise, decay, end }, k) => `if (row == ${k}) shape = vec3(${[rise, decay, end].map(glslFloat).join(', ')});`)
   .join('\n    ');
+/** The program picks a tumble's fall by its number: (share, fall, drift, sway) as `path`, (waves, calm, flips, floor) as `wave`, (turns, fadeIn, fadeOut) as `spin`. */
+const tumbleRows = Object.values(tumbles)
+  .map(
+    ({ share, fall, drift, sway, waves, calm, flips, floor, turns, fadeIn, fadeOut }, k) =>
+      `if (row == ${k}) { path = ${glslVec4([share, fall, drift, sway])}; wave = ${glslVec4([waves, calm, flips, floor])}; spin = vec3(${[turns, fadeIn, fadeOut].map(glslFloat).join(', ')}); }`,
+  )
+  .join('\n    ');
+/** The program picks a windfall's year by its number: (grow, left, fall, drop) as `year`, (drift, roll, fade) as `rolls`. */
+const windfallRows = Object.values(windfalls)
+  .map(
+    ({ grow, left, fall, drop, drift, roll, fade }, k) =>
+      `if (row == ${k}) { year = ${glslVec4([grow, left, fall, drop])}; rolls = vec3(${[drift, roll, fade].map(glslFloat).join(', ')}); }`,
+  )
+  .join('\n    ');
 
 const vertex = /* glsl */ `
 in vec2 aPosition;
@@ -600,6 +741,10 @@ void main() {
   int motion = int(aWave.w + 0.5);
   float v = 1.0;
   vec2 push = vec2(0.0);
+  // The share of its alpha and its size a windfall holds its piece at.
+  vec2 held = vec2(1.0);
+  // How the motion shapes the scaled offsets (a tumbling leaf turned and squashed).
+  mat2 shaped = mat2(1.0);
   if (motion == 1) {
     v = max(0.0, sine);
     push = vec2(cos(theta));
@@ -692,6 +837,40 @@ void main() {
     float g = aLook.w * f;
     v = g < 1.0 ? sin(3.14159265359 * g) : 0.0;
     push = vec2(min(g, 1.0), min(g * g, 1.0));
+  } else if (motion == ${motions.windfall}) {
+    int row = int(aLook.w + 0.5);
+    vec4 year = vec4(1.0);
+    vec3 rolls = vec3(1.0);
+    ${windfallRows}
+    float period = TURN / aWave.x;
+    float s = f * period;
+    float q = s - (period - year.y);
+    v = f;
+    if (s < year.x) {
+      float e = 1.0 - pow(1.0 - s / year.x, 3.0);
+      held = vec2(e);
+    } else if (q >= 0.0 && q < year.z) {
+      float g = q / year.z;
+      float bounce = g > year.w ? aSwing.x * sin((g - year.w) / (1.0 - year.w) * 3.14159265359) : 0.0;
+      push = vec2(rolls.x * g, aSwing.y > 0.5 ? 1.0 : min(1.0, (g / year.w) * (g / year.w)) - bounce);
+    } else if (q >= 0.0) {
+      float rolled = 1.0 - pow(1.0 - min(1.0, (q - year.z) / rolls.y), 3.0);
+      push = vec2(rolls.x + (1.0 - rolls.x) * rolled, 1.0);
+      held.x = period - s < rolls.z ? (period - s) / rolls.z : 1.0;
+    }
+  } else if (motion == ${motions.tumble}) {
+    int row = int(aLook.w + 0.5);
+    vec4 path = vec4(1.0);
+    vec4 wave = vec4(1.0);
+    vec3 spin = vec3(1.0);
+    ${tumbleRows}
+    float q = f / path.x;
+    v = q < 1.0 ? min(1.0, spin.y * q) * (q > spin.z ? clamp((1.0 - q) / (1.0 - spin.z), 0.0, 1.0) : 1.0) : -1.0;
+    float g = min(q, 1.0);
+    push = vec2(path.z * g + path.w * (1.0 - wave.y * g) * sin(wave.x * 3.14159265359 * g + aSwing.y), pow(g, path.y));
+    float angle = spin.x * g * aSwing.x + aSwing.z;
+    float squash = max(wave.w, abs(cos(wave.z * g * aSwing.x + aSwing.y)));
+    shaped = mat2(1.0, 0.0, 0.0, squash) * mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
   }
   // aWind: the root the piece leans about and the wind field there, gusted at the world time;
   // aYield.y: the softness its wind x saturates by, soft x tanh(wind x) (written out: the
@@ -704,11 +883,13 @@ void main() {
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
   // aBob: a bob of the whole piece, rate, phase and its pixels along x and y.
   moved += aBob.zw * sin(aBob.x * lived + aBob.y);
-  float grown = motion == 9 || motion == 7 ? f : v;
+  float grown = motion == 9 || motion == 7 ? f : motion == ${motions.windfall} ? held.y : v;
   if (uFrozen > 0.5) {
     v = aSize.z;
     grown = aSize.z;
     moved = vec2(0.0);
+    held = vec2(1.0);
+    shaped = mat2(1.0);
   }
   bool shown = v > aLook.x;
   float size = motion == ${motions.spark} ? max(aSize.x, aSize.y * grown) : aSize.x + aSize.y * grown;
@@ -718,6 +899,7 @@ void main() {
   // aScaledColour.xy: the offset the size scales, laid at the largest size, base + growth.
   vec2 offset = aScaledColour.xy;
   vec2 scaled = (offset + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y);
+  scaled = shaped * scaled;
   // aTurn: how far the scaled offsets swing, its rate and phase.
   if ((aTurn.x != 0.0 || motion == ${motions.spin}) && uFrozen < 0.5) {
     float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0);
@@ -740,7 +922,7 @@ void main() {
   position += pushed + blown * aLean.w;
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
-  float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;
+  float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) * held.x : 0.0;
   // aScaledColour.zw: the laid colour's 24 bits (whole numbers, exact in a float) and its alpha,
   // which it is premultiplied by.
   float rgb = aScaledColour.z;
