@@ -225,7 +225,7 @@ export interface MotionLook {
  * full weight) and grown by `lift` of the motion's size a unit of wind y; then its x and y axes
  * are turned about the root by `turn` radians a unit of wind x (one number: both alike). No wind
  * reaches it while time stands still. A `steady` lean's push stands apart from the size: it
- * shifts the piece whole, as big as it flickers.
+ * shifts the piece whole, as big as it flickers and unturned by its turn or spin.
  */
 export interface WindLean {
   readonly root: readonly [number, number];
@@ -704,7 +704,7 @@ void main() {
   // aBlow: the weighted pushes of a unit of wind x and of wind y; aLean.z: the size's share a unit
   // of wind y; aLean.w: 1 where the push stands apart from the size.
   vec2 blown = aBlow.xy * wind.x + aBlow.zw * wind.y;
-  vec2 scaled = (aScaled + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y) + blown * aLean.w;
+  vec2 scaled = (aScaled + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y);
   // aTurn: how far the scaled offsets swing, its rate and phase.
   if ((aTurn.x != 0.0 || motion == ${motions.spin} || motion == ${motions.lift}) && uFrozen < 0.5) {
     bool lift = motion == ${motions.lift};
@@ -713,6 +713,8 @@ void main() {
     float angle = aTurn.x * sin(aTurn.y * own + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0) + (lift ? aSwing.w * lifted : 0.0);
     scaled = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * scaled;
   }
+  // A steady push shifts the piece whole, unturned.
+  scaled += blown * aLean.w;
   vec2 position = aPosition + scaled - aScaled * aSize.z;
   vec2 pushed = moved * aSize.w;
   // aLean.xy: the turns of the piece's x and y axes about its root a unit of wind x; the push
