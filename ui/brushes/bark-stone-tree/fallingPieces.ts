@@ -296,6 +296,8 @@ export interface LaidFallRule<P> {
   rest(piece: P, pose: Pose, stirs: boolean): void;
   /** How a landed piece stirs; null for one that lies still. */
   stir(piece: P): PieceStir | null;
+  /** Lays what stands on the pieces lying still, after them (a grain's grown sprout). */
+  after?(lying: readonly P[]): void;
 }
 
 /** A piece's body and shadow built once about its centre, at its size, face-on. */
@@ -361,7 +363,8 @@ export class LaidFalls<P extends LyingPiece> {
     const falling = pieces.map((piece) => rule.falling(piece));
     for (let i = 0; i < pieces.length; i++) stirs[i] = falling[i] ? null : rule.stir(pieces[i]);
     this.mesh.begin();
-    for (const moving of [false, true])
+    for (const moving of [false, true]) {
+      if (moving) rule.after?.(pieces.filter((_, i) => !falling[i] && stirs[i] === null));
       for (let i = 0; i < pieces.length; i++) {
         const piece = pieces[i];
         if (falling[i]) {
@@ -371,6 +374,7 @@ export class LaidFalls<P extends LyingPiece> {
           this.layAt(piece, pose, stirs[i]);
         }
       }
+    }
     this.mesh.end();
   }
 
@@ -486,7 +490,7 @@ export function liftLook(lift: PieceLift, rise: readonly [number, number] = lift
 }
 
 /** A built shape placed by a matrix. */
-function placedShape(shape: BuiltShape, m: Matrix): BuiltShape {
+export function placedShape(shape: BuiltShape, m: Matrix): BuiltShape {
   const points = shape.points.map((p, k) =>
     k % 2 === 0 ? m.a * p + m.c * shape.points[k + 1] + m.tx : m.b * shape.points[k - 1] + m.d * p + m.ty,
   );

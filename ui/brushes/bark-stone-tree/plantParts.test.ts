@@ -3,7 +3,7 @@ import type { Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
-import { environmentOf, graphicsUnder, motionMeshesUnder, viewOf } from '../first/testing';
+import { environmentOf, graphicsUnder, laidColoursOf, motionMeshesUnder, viewOf } from '../first/testing';
 import { barkModelOf } from './barkView';
 import { motionOffset, motionTurn } from '../kit/motionProgram';
 import { liftLook } from './fallingPieces';
@@ -132,11 +132,17 @@ describe('falling pieces', () => {
     const { grains } = seedsModelOf(stroke);
     expect(grains.some((g) => g.sprout > 0)).toBe(true);
     const view = viewOf(stroke);
-    view.update(30000, 30, false);
-    const [resting, moving, sprouts] = view.container.children as Container[];
-    expect(moving.children).toHaveLength(0);
+    // Growing, a sprout is drawn each frame; grown, it is laid with the grains lying still.
+    const laidAt = (clock: number) => (view.update(clock, clock / 1000, false), motionMeshesUnder(view.container)[0].count);
+    const sprouts = view.container.children[1] as Container;
+    const sprouting = grains.find((g) => g.sprout > 0)!;
+    laidAt(sprouting.bornAt + sprouting.fallMs + sprouting.sprout + 1000);
+    expect(graphicsUnder(sprouts).some((g) => g.context.instructions.length > 0)).toBe(true);
+    laidAt(30000);
     expect(graphicsUnder(sprouts).every((g) => g.context.instructions.length === 0)).toBe(true);
-    expect(graphicsUnder(resting)[0].context.instructions.length).toBeGreaterThan(grains.length);
+    // Every grain lies still, its sprout's stem laid with it.
+    expect(new Set(motionMeshesUnder(view.container)[0].laidLooks()).size).toBe(1);
+    expect(laidColoursOf(view.container)).toContain(0x7fae5a);
     view.destroy();
   });
 });
