@@ -1,11 +1,20 @@
-import type { Graphics } from 'pixi.js';
+import type { Drawing } from '../kit/drawnPieces';
 import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { cycle } from '../kit/timing';
-import { FallingLayers, placedOutline, type PieceFrame, type PiecePainter, type Pose } from './fallingPieces';
-import { dropAlong, lyingStill, offsetAcross, type Wind } from './plantParts';
+import {
+  LaidFalls,
+  placedOutline,
+  type PieceFrame,
+  type PiecePainter,
+  type PieceStir,
+  windStir,
+  type WindLift,
+  type Pose,
+} from './fallingPieces';
+import { dropAlong, offsetAcross, type Wind } from './plantParts';
 
 const most = 320;
 /** The tones each season draws from, summer to late autumn. */
@@ -205,7 +214,7 @@ function leafPainter(wet: () => number): PiecePainter<Leaf> {
 }
 
 /** A five-lobed leaf's stalk, or another leaf's midrib and four side veins. */
-function veins(g: Graphics, kind: number, frame: PieceFrame): void {
+function veins(g: Drawing, kind: number, frame: PieceFrame): void {
   const line = (u0: number, v0: number, u1: number, v1: number) => {
     const [x0, y0] = frame.place(u0, v0);
     const [x1, y1] = frame.place(u1, v1);
@@ -241,7 +250,7 @@ export function leafPose(pose: Pose, leaf: Leaf, age: number, world: number, win
     return true;
   }
   const g = leaf.gust > 0 ? cycle(age / 1000 + 3 * leaf.phase, leaf.gust) : 0;
-  const q = leaf.gust > 0 && g < 1.5 ? g / 1.5 : 0;
+  const q = leaf.gust > 0 && g < gustLift ? g / gustLift : 0;
   const o = Math.sin(Math.PI * q) + windSize * (0.65 + 0.35 * Math.sin(2.4 * world + leaf.phase));
   pose.x = leaf.x + 3.5 * o + 50 * wind.x;
   pose.y = leaf.y - o * (2.5 + 12 * windSize) + 35 * wind.y;
@@ -252,36 +261,88 @@ export function leafPose(pose: Pose, leaf: Leaf, age: number, world: number, win
   return true;
 }
 
+/** Pixels a landed leaf is pushed by a unit of wind, along x and y. */
+const windPush = [50, 35] as const;
+/** A gust lifts a leaf for this many seconds of its own period. */
+const gustLift = 1.5;
+
+/** How high the wind holds a landed leaf: steadily, and on a wave of this rate (radians a world second). */
+const windLift: WindLift = { steady: 0.65, wave: 0.35, rate: 2.4, rock: 3 };
+
+/** Where the wind's lift moves a landed leaf, a unit of it: aside and up. */
+const windLiftMove = (windSize: number): [number, number] => [3.5, -(2.5 + 12 * windSize)];
+
+/** Fills `pose` with how a landed leaf lies between its gusts, in the wind (before its push) held up by the wind's steady lift. */
+export function leafRest(pose: Pose, leaf: Leaf, field: Wind): void {
+  const windSize = Math.hypot(field.x, field.y);
+  const o = windLift.steady * windSize;
+  const [dx, dy] = windLiftMove(windSize);
+  pose.x = leaf.x + dx * o;
+  pose.y = leaf.y + dy * o;
+  pose.angle = leaf.angle;
+  pose.flip = 1 - 0.25 * Math.min(1, o);
+  pose.lift = Math.min(1, 0.5 * o + 0.6 * windSize);
+  pose.alpha = 1;
+}
+
+/**
+ * How a landed leaf stirs in the kit's program: lifted by its own gust once its period, aside
+ * and up, rocking as it rises and settles (the gust of `leafPose`); pushed by the wind at its place.
+ */
+export function leafStir(leaf: Leaf, field: Wind, worldAhead: number): PieceStir | null {
+  const windy = field.x !== 0 || field.y !== 0;
+  const windSize = Math.hypot(field.x, field.y);
+  if (leaf.gust === 0 && !windy) return null;
+  const rate = (2 * Math.PI) / leaf.gust;
+  return {
+    lift:
+      leaf.gust > 0
+        ? {
+            rate,
+            phase: rate * 3 * leaf.phase,
+            power: leaf.gust / gustLift,
+            lift: 0.5,
+            loop: [0, 0, 0],
+            rise: [3.5, -2.5],
+            spin: 0,
+            turn: { by: 0.5, rate: 1.4 * Math.PI, phase: 0 },
+          }
+        : undefined,
+    wind: windy ? windStir(field, windPush, windLift, windLiftMove(windSize), leaf.phase, worldAhead) : undefined,
+  };
+}
+
 /** Leaves of one season that flutter down along the stroke, settle, and are lifted again by gusts and wind. */
 export class LeavesView extends LivingView {
   private model: LeavesModel = { leaves: [], season: 0, phase: 0 };
   private wet = 0;
-  /** The wind at the piece last asked whether it lies still, for its pose. */
-  private wind: Wind = { x: 0, y: 0 };
-  private readonly layers = new FallingLayers(
+  private readonly layers = new LaidFalls(
     leafPainter(() => this.wet),
     {
-      still: (leaf) =>
-        this.reducedMotion || lyingStill(this.age >= leaf.bornAt + leaf.fallMs, leaf.gust > 0, (this.wind = this.windAt(leaf.x, leaf.y))),
-      pose: (leaf, pose) => leafPose(pose, leaf, this.age, this.worldSeconds, this.wind),
+      falling: (leaf) => !this.reducedMotion && this.age < leaf.bornAt + leaf.fallMs,
+      pose: (leaf, pose) => leafPose(pose, leaf, this.age, this.worldSeconds, this.windAt(leaf.x, leaf.y)),
+      rest: (leaf, pose) => leafRest(pose, leaf, this.laidFieldAt(leaf.x, leaf.y)),
+      stir: (leaf) => (this.reducedMotion ? null : leafStir(leaf, this.laidFieldAt(leaf.x, leaf.y), this.worldSeconds - this.age / 1000)),
     },
+    this.motionMesh(),
   );
-  private rebuilds = 0;
+  /** Counts the changes the leaves are laid again for: a rebuild, an environment. */
+  private changes = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.layers.resting, this.layers.moving);
-    this.stillLayers.add(this.layers.resting);
+    this.container.addChild(this.layers.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
     this.receive(environment);
+    this.changes++;
     this.measure();
   }
 
   protected rebuild(): void {
     this.model = leavesModelOf(this.stroke);
-    this.rebuilds++;
+    this.changes++;
     this.measure();
   }
 
@@ -295,6 +356,6 @@ export class LeavesView extends LivingView {
   protected draw(): void {
     // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
     this.settled = this.reducedMotion;
-    this.layers.show(this.rebuilds, this.wet);
+    this.layers.show(this.changes, +this.reducedMotion, this.wet);
   }
 }

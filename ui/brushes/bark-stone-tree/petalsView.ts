@@ -3,8 +3,8 @@ import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { cycle } from '../kit/timing';
-import { FallingLayers, placedOutline, type PiecePainter, type Pose } from './fallingPieces';
-import { dropAlong, lyingStill, offsetAcross, type Wind } from './plantParts';
+import { LaidFalls, placedOutline, type PieceStir, windStir, type WindLift, type PiecePainter, type Pose } from './fallingPieces';
+import { dropAlong, offsetAcross, type Wind } from './plantParts';
 
 const most = 340;
 /** Per kind: the two petal colours and the darker one (cherry, lilac, peach, white). */
@@ -251,41 +251,100 @@ export function petalPose(pose: Pose, petal: Petal, age: number, world: number, 
   return true;
 }
 
+/** How high the wind holds a landed petal: steadily, and on a wave of this rate (radians a world second). */
+const windLift: WindLift = { steady: 0.7, wave: 0.3, rate: 1.8, rock: 2.7 };
+
+/** Where the wind's lift moves a landed petal, a unit of it: aside on its swirl's loop and up. */
+const windLiftMove = (petal: Petal, windSize: number): [number, number] => [
+  Math.cos(petal.phase) * petal.swirl * 0.5,
+  -(0.8 * petal.swirl + 14 * windSize) + 5 * Math.sin(petal.phase),
+];
+
+/**
+ * Fills `pose` with how a landed petal lies between its swirls, in the wind (before its push)
+ * held up by the wind's steady lift: face-on when it lies still, else tipped by its phase.
+ */
+export function petalRest(pose: Pose, petal: Petal, stirs: boolean, field: Wind): void {
+  const c = windLift.steady * Math.hypot(field.x, field.y);
+  const [dx, dy] = windLiftMove(petal, Math.hypot(field.x, field.y));
+  pose.x = petal.x + dx * c;
+  pose.y = petal.y + dy * c;
+  pose.angle = petal.angle;
+  pose.flip = stirs ? Math.max(0.25, Math.abs(Math.cos(petal.phase))) : 1;
+  pose.lift = Math.min(1, c);
+  pose.alpha = 1;
+}
+
+/** Pixels a landed petal is pushed by a unit of wind, along x and y. */
+const windPush = [60, 40] as const;
+
+/**
+ * How a landed petal stirs in the kit's program: swirled up once its period, the wave coming
+ * later further along the stroke, looping and turning as it rises and settles (the lift of
+ * `petalPose`); pushed, held up and bobbed by the wind at its place (its rocking in the wind is
+ * left to the lift's turn).
+ */
+export function petalStir(petal: Petal, period: number, field: Wind, worldAhead: number): PieceStir | null {
+  const windy = field.x !== 0 || field.y !== 0;
+  const windSize = Math.hypot(field.x, field.y);
+  if (petal.swirl === 0 && !windy) return null;
+  const rate = (2 * Math.PI) / period;
+  return {
+    // In the wind a petal that does not swirl of itself is lifted by its wave too, as high as the wind.
+    lift: {
+      rate,
+      phase: rate * (4 * period - petal.lag),
+      power: period / drift.rise,
+      lift: 1,
+      loop: [0.5 * petal.swirl, 5, petal.phase],
+      rise: [0, -(0.8 * petal.swirl + 14 * windSize)],
+      spin: 5,
+    },
+    wind: windy ? windStir(field, windPush, windLift, windLiftMove(petal, windSize), petal.phase, worldAhead) : undefined,
+  };
+}
+
 /** Petals of one kind that drift down slowly and swirl up in waves running along the stroke. */
 export class PetalsView extends LivingView {
   private model: PetalsModel = { petals: [], kind: 0, period: 11, phase: 0 };
-  /** The wind at the piece last asked whether it lies still, for its pose. */
-  private wind: Wind = { x: 0, y: 0 };
-  private readonly layers = new FallingLayers(
+  private readonly layers = new LaidFalls(
     petalPainter(() => this.model.kind),
     {
-      still: (petal) =>
-        this.reducedMotion ||
-        lyingStill(this.age >= petal.bornAt + petal.fallMs, petal.swirl > 0, (this.wind = this.windAt(petal.x, petal.y))),
-      pose: (petal, pose) => petalPose(pose, petal, this.age, this.worldSeconds, this.model.period, this.wind),
+      falling: (petal) => !this.reducedMotion && this.age < petal.bornAt + petal.fallMs,
+      pose: (petal, pose) => petalPose(pose, petal, this.age, this.worldSeconds, this.model.period, this.windAt(petal.x, petal.y)),
+      rest: (petal, pose, stirs) => petalRest(pose, petal, stirs, this.laidFieldAt(petal.x, petal.y)),
+      stir: (petal) =>
+        this.reducedMotion ? null : petalStir(petal, this.model.period, this.laidFieldAt(petal.x, petal.y), this.worldAhead),
     },
+    this.motionMesh(),
   );
-  private rebuilds = 0;
+  /** Counts the changes the petals are laid again for: a rebuild, an environment. */
+  private changes = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.layers.resting, this.layers.moving);
-    this.stillLayers.add(this.layers.resting);
+    this.container.addChild(this.layers.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
     this.receive(environment);
+    this.changes++;
   }
 
   protected rebuild(): void {
     this.model = petalsModelOf(this.stroke);
-    this.rebuilds++;
+    this.changes++;
     this.layers.setPieces(this.model.petals, '');
   }
 
+  /** Seconds the world's clock runs ahead of the petals' own: the wind's waves run on the world's. */
+  private get worldAhead(): number {
+    return this.worldSeconds - this.age / 1000;
+  }
+
   protected draw(): void {
-    // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
+    // Under reduced motion every piece lies at rest, calm: the picture stands.
     this.settled = this.reducedMotion;
-    this.layers.show(this.rebuilds, 0);
+    this.layers.show(this.changes, +this.reducedMotion, 0);
   }
 }

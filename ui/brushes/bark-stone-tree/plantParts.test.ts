@@ -3,17 +3,20 @@ import type { Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, pathPoints, straightPath } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
-import { environmentOf, graphicsUnder, viewOf } from '../first/testing';
+import { environmentOf, graphicsUnder, laidColoursOf, motionMeshesUnder, viewOf } from '../first/testing';
 import { barkModelOf } from './barkView';
-import { leavesModelOf } from './leavesView';
+import { motionOffset, motionTurn } from '../kit/motionProgram';
+import { liftLook } from './fallingPieces';
+import { leafPose, leafRest, leafStir, leavesModelOf } from './leavesView';
 import { fraction, mushroomsModelOf, spotHash } from './mushroomsView';
-import { petalsModelOf } from './petalsView';
+import { petalPose, petalRest, petalStir, petalsModelOf } from './petalsView';
 import { seedsModelOf } from './seedsView';
 
 const tap: StrokePoint[] = [{ x: 200, y: 150, time: 0, pressure: 0.5, speed: 0, distance: 0 }];
 const line = (length: number, speed = 0.3, pressure = 0.5) =>
   pathPoints(straightPath(100, 100 + length, 200)).map((p) => ({ ...p, speed, pressure }));
 const seeds = [1, 2, 3, 77, 4242, 0xdeadbeef];
+const calm = { x: 0, y: 0 };
 
 describe('a tap drops a small fixed cluster', () => {
   test.each(seeds)('seed %i', (seed) => {
@@ -68,8 +71,13 @@ describe('falling pieces', () => {
     }
   });
 
-  /** How many falling pieces are drawn as moving objects (visible children of the moving layer). */
-  const movingCount = (container: Container) => (container.children[1] as Container).children.filter((c) => c.visible).length;
+  /** How many landed pieces move in the kit's program: each lays its body and its shadow with a look of its own. */
+  const movingCount = (container: Container) =>
+    new Set(
+      motionMeshesUnder(container)
+        .flatMap((mesh) => mesh.laidLooks())
+        .filter((look) => look.motion !== 'still' || look.lean),
+    ).size / 2;
 
   test.each(['leaves', 'petals'])(
     '%s: lie still once fallen unless stirred; wind lifts them all and they settle when it fades',
@@ -90,16 +98,51 @@ describe('falling pieces', () => {
     },
   );
 
+  // A landed piece's lift in the kit's program follows its pose: place and turn, through a lift and after it.
+  test.each(['leaves', 'petals'])('%s: the kit lifts a landed piece as its pose does', (material) => {
+    const stroke = fixtureStroke(material, line(300), 31);
+    const pose = { x: 0, y: 0, angle: 0, flip: 1, lift: 0, alpha: 1 };
+    const rest = { ...pose };
+    const petals = petalsModelOf(stroke);
+    const pieces = material === 'leaves' ? leavesModelOf(stroke).leaves : petals.petals;
+    let lifted = 0;
+    for (const piece of pieces) {
+      const stir = 'gust' in piece ? leafStir(piece, calm, 0) : petalStir(piece, petals.period, calm, 0);
+      if (!stir?.lift) continue;
+      const look = liftLook(stir.lift);
+      for (let seconds = 20; seconds < 40; seconds += 0.37) {
+        if ('gust' in piece) {
+          leafPose(pose, piece, 1000 * seconds, 0, calm);
+          leafRest(rest, piece, calm);
+        } else {
+          petalPose(pose, piece, 1000 * seconds, 0, petals.period, calm);
+          petalRest(rest, piece, true, calm);
+        }
+        const [dx, dy] = motionOffset(look, seconds, false);
+        expect(Math.hypot(rest.x + dx - pose.x, rest.y + dy - pose.y)).toBeLessThan(1e-6);
+        expect(motionTurn(look, seconds, false)).toBeCloseTo(pose.angle - piece.angle, 6);
+        if (pose.lift > 0) lifted++;
+      }
+    }
+    expect(lifted).toBeGreaterThan(10);
+  });
+
   test('grains that sprout stay moving until the sprout has grown, then rest with it', () => {
     const stroke = fixtureStroke('seeds', line(300), 12);
     const { grains } = seedsModelOf(stroke);
     expect(grains.some((g) => g.sprout > 0)).toBe(true);
     const view = viewOf(stroke);
-    view.update(30000, 30, false);
-    const [resting, moving, sprouts] = view.container.children as Container[];
-    expect(moving.children).toHaveLength(0);
+    // Growing, a sprout is drawn each frame; grown, it is laid with the grains lying still.
+    const laidAt = (clock: number) => (view.update(clock, clock / 1000, false), motionMeshesUnder(view.container)[0].count);
+    const sprouts = view.container.children[1] as Container;
+    const sprouting = grains.find((g) => g.sprout > 0)!;
+    laidAt(sprouting.bornAt + sprouting.fallMs + sprouting.sprout + 1000);
+    expect(graphicsUnder(sprouts).some((g) => g.context.instructions.length > 0)).toBe(true);
+    laidAt(30000);
     expect(graphicsUnder(sprouts).every((g) => g.context.instructions.length === 0)).toBe(true);
-    expect(graphicsUnder(resting)[0].context.instructions.length).toBeGreaterThan(grains.length);
+    // Every grain lies still, its sprout's stem laid with it.
+    expect(new Set(motionMeshesUnder(view.container)[0].laidLooks()).size).toBe(1);
+    expect(laidColoursOf(view.container)).toContain(0x7fae5a);
     view.destroy();
   });
 });

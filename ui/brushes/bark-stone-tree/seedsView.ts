@@ -1,11 +1,14 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, Matrix } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { ageClock, LivingView } from '../kit/livingView';
 import { PieceObjects } from '../kit/pieceObjects';
+import { ValuesGate } from '../kit/redrawGates';
 import { cycle } from '../kit/timing';
-import { FallingLayers, pieceFrame, placedOutline, type PieceFrame, type PiecePainter, type Pose } from './fallingPieces';
+import { layDrawn, layScaledShapes, shapesDrawnBy, stillLook, type Drawing } from '../kit/drawnPieces';
+import { leaning, type MotionLook } from '../kit/motionProgram';
+import { LaidFalls, pieceFrame, placedOutline, placedShape, type PieceFrame, type PiecePainter, type Pose } from './fallingPieces';
 import { clearDrawn, offsetAcross } from './plantParts';
 
 const caps = { grains: 260, keys: 14, floaters: 18 };
@@ -282,7 +285,7 @@ function sproutGrowth(grain: Grain, age: number): number {
 }
 
 /** A stem leaning from a grain with its two seed leaves, at a growth. */
-function drawSprout(g: Graphics, grain: Grain, grown: number, sway: number): void {
+function drawSprout(g: Drawing, grain: Grain, grown: number, sway: number): void {
   if (grown <= 0) return;
   const height = grown * (sprouting.height + sprouting.heightRandom * cycle(grain.phase, 1));
   const lean = grain.lean + sway;
@@ -329,7 +332,7 @@ function drawKey(g: Graphics, tone: number, frame: PieceFrame): void {
 }
 
 /** A seed puff: threads fanned over its top, its stalk and its brown seed, about the seed. */
-function drawPuff(g: Graphics, puff: SeedPuff): void {
+function drawPuff(g: Drawing, puff: SeedPuff): void {
   const top = -puff.size;
   for (const [colour, dx, dy] of [
     [colours.puffShadow, 0.5, 0.5],
@@ -348,60 +351,98 @@ function drawPuff(g: Graphics, puff: SeedPuff): void {
   g.ellipse(0, 0.8, 0.7, 1.3).fill({ color: colours.puffSeed });
 }
 
-/** Grains that drop, bounce and now and then sprout; winged seeds that spin down and lift off; drifting seed puffs. */
+/** Where a puff is laid. */
+const placed = new Matrix();
+
+/** Pixels a puff is pushed by a unit of wind along x and y, and radians it leans a unit of wind x. */
+const puffWind = { push: [80, 55] as const, turn: -0.5 };
+
+/** Fills `pose` with how a landed grain lies. */
+function grainRest(pose: Pose, grain: Grain): void {
+  pose.x = grain.x;
+  pose.y = grain.y;
+  pose.angle = grain.angle;
+  pose.flip = 1;
+  pose.lift = 0;
+  pose.alpha = 1;
+}
+
+/**
+ * How a grown puff drifts in the kit's program: about its place by a sine along x and another of
+ * its own along y, rocking with the first, pushed by the wind at its place.
+ */
+function puffLook(puff: SeedPuff, field: { readonly x: number; readonly y: number }): MotionLook {
+  const look: MotionLook = {
+    motion: 'pair',
+    still: 1,
+    rate: puff.pace,
+    phase: puff.phase,
+    move: [puff.reachX, puff.reachY],
+    swing: [0.73 * puff.pace, 0.73 * puff.phase + 1.3, 0],
+    turn: { by: 0.35, rate: puff.pace, phase: puff.phase + Math.PI / 2 },
+  };
+  return leaning(look, puff.x, puff.y, field, { push: [puffWind.push[0], 0, 0, puffWind.push[1]], steady: true });
+}
+
+/**
+ * Grains that drop, bounce and now and then sprout, laid into one motion mesh with their grown
+ * sprouts; winged seeds that spin down and lift off; seed puffs laid into a mesh of their own,
+ * drifting in the kit's program.
+ */
 export class SeedsView extends LivingView {
   private model: SeedsModel = { grains: [], keys: [], floaters: [], phase: 0 };
-  private readonly grainLayers = new FallingLayers(grainPainter, {
-    still: (grain) =>
-      this.reducedMotion || (this.age >= grain.bornAt + grain.fallMs && (grain.sprout === 0 || sproutGrowth(grain, this.age) >= 1)),
-    pose: (grain, pose) => grainPose(pose, grain, this.age),
-  });
+  private readonly grainLayers = new LaidFalls(
+    grainPainter,
+    {
+      falling: (grain) =>
+        !this.reducedMotion && (this.age < grain.bornAt + grain.fallMs || (grain.sprout > 0 && sproutGrowth(grain, this.age) < 1)),
+      pose: (grain, pose) => grainPose(pose, grain, this.age),
+      rest: (grain, pose) => grainRest(pose, grain),
+      stir: () => null,
+      after: (lying) => {
+        for (const grain of lying) if (grain.sprout > 0) layDrawn(this.grainLayers.mesh, stillLook, (g) => drawSprout(g, grain, 1, 0));
+      },
+    },
+    this.motionMesh(),
+  );
   private readonly sprouts = new Graphics();
   private readonly keyLayer = new Container();
-  private readonly puffLayer = new Container();
+  private readonly puffs = this.motionMesh();
   private readonly keyObjects = new PieceObjects(this.keyLayer, (i) => {
     const key = this.model.keys[i];
     const g = new Graphics();
     drawKey(g, key.tone, pieceFrame(0, 0, 0, key.size));
     return g;
   });
-  private readonly puffObjects = new PieceObjects(this.puffLayer, (i) => {
-    const g = new Graphics();
-    drawPuff(g, this.model.floaters[i]);
-    return g;
-  });
-  private rebuilds = 0;
+  /** Counts the changes the pieces are laid again for: a rebuild, an environment. */
+  private changes = 0;
+  private readonly puffGate = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.grainLayers.resting, this.grainLayers.moving, this.sprouts, this.keyLayer, this.puffLayer);
-    this.stillLayers.add(this.grainLayers.resting);
+    this.container.addChild(this.grainLayers.mesh, this.sprouts, this.keyLayer, this.puffs);
+    this.puffs.relay = () => this.layPuffs();
   }
 
   environment(environment: BrushEnvironment): void {
     this.receive(environment);
+    this.changes++;
   }
 
   protected rebuild(): void {
     this.model = seedsModelOf(this.stroke);
-    this.rebuilds++;
+    this.changes++;
     this.grainLayers.setPieces(this.model.grains, '');
-    // Winged seeds and puffs are drawn once each: a rebuild that moves them draws them anew.
+    // Winged seeds are drawn once each: a rebuild that moves them draws them anew.
     this.keyObjects.reset();
-    this.puffObjects.reset();
     this.keyObjects.grow(this.model.keys.length);
-    this.puffObjects.grow(this.model.floaters.length);
   }
 
   protected draw(): void {
     // Under reduced motion every piece lies at rest, calm and at its wetness: the picture stands.
     this.settled = this.reducedMotion;
     const age = this.age;
-    const restingChanged = this.grainLayers.show(this.rebuilds, 0);
-    // Grown sprouts stand with their grains.
-    const { grains } = this.model;
-    if (restingChanged)
-      for (const i of this.grainLayers.restingOrder) if (grains[i].sprout > 0) drawSprout(this.grainLayers.resting, grains[i], 1, 0);
+    this.grainLayers.show(this.changes, +this.reducedMotion, 0);
     clearDrawn(this.sprouts);
     if (!this.reducedMotion) {
       for (const grain of this.model.grains) {
@@ -411,7 +452,8 @@ export class SeedsView extends LivingView {
     }
     const { keys, floaters } = this.model;
     for (let i = 0; i < keys.length; i++) this.placeKey(this.keyObjects.all[i] as Graphics, keys[i]);
-    for (let i = 0; i < floaters.length; i++) this.placePuff(this.puffObjects.all[i] as Graphics, floaters[i]);
+    const growing = !this.reducedMotion && floaters.some((puff) => age < puff.bornAt + puffFlight.grow);
+    if (this.puffGate.changed(this.changes, this.reducedMotion, growing) || growing) this.layPuffs();
   }
 
   private placeKey(g: Graphics, key: WingedSeed): void {
@@ -433,19 +475,27 @@ export class SeedsView extends LivingView {
     g.alpha = clamp(u / keyFlight.fadeIn) * (1 - up);
   }
 
-  private placePuff(g: Graphics, puff: SeedPuff): void {
-    const age = this.age - puff.bornAt;
-    g.visible = this.reducedMotion || age >= 0;
-    if (!g.visible) return;
-    const grown = this.reducedMotion ? 1 : easeOutCubic(clamp(age / puffFlight.grow));
-    const o = (this.reducedMotion ? 0 : this.age / 1000) * puff.pace + puff.phase;
-    const wind = this.windAt(puff.x, puff.y);
-    g.position.set(
-      puff.x + puff.reachX * Math.sin(o) + 80 * wind.x,
-      puff.y + puff.reachY * Math.sin(0.73 * o + 1.3) + 55 * wind.y - puffFlight.sink * (1 - grown),
-    );
-    g.rotation = 0.35 * Math.cos(o) - 0.5 * wind.x;
-    g.scale.set(grown);
-    g.alpha = grown;
+  /** Lays the puffs shown as they now stand: growing, sinking in and fading in; or grown, drifting in the kit's program. */
+  private layPuffs(): void {
+    const still = this.reducedMotion;
+    const mesh = this.puffs;
+    mesh.begin();
+    for (const puff of this.model.floaters) {
+      const age = this.age - puff.bornAt;
+      if (!still && age < 0) continue;
+      const grown = still ? 1 : easeOutCubic(clamp(age / puffFlight.grow));
+      // Standing still, a puff stands where its drift starts.
+      const [dx, dy, turn] = still
+        ? [puff.reachX * Math.sin(puff.phase), puff.reachY * Math.sin(0.73 * puff.phase + 1.3), 0.35 * Math.cos(puff.phase)]
+        : [0, 0, 0];
+      const field = this.laidFieldAt(puff.x, puff.y);
+      const look = still ? stillLook : puffLook(puff, field);
+      // It leans in the wind as laid (the wind's gusts push it, but do not lean it further).
+      const cos = Math.cos(turn + puffWind.turn * field.x) * grown;
+      const sin = Math.sin(turn + puffWind.turn * field.x) * grown;
+      const shapes = shapesDrawnBy((g) => drawPuff(g, puff)).map((shape) => placedShape(shape, placed.set(cos, sin, -sin, cos, 0, 0)));
+      layScaledShapes(mesh, shapes, puff.x + dx, puff.y + dy - puffFlight.sink * (1 - grown), grown, look);
+    }
+    mesh.end();
   }
 }

@@ -259,6 +259,9 @@ describe('motion meshes', () => {
       [3 * (0.4 + 0.3 * Math.sin(2.4 * Math.PI + 0.4)), -2],
       1,
     ],
+    // Halfway through its lift: its loop half round from its phase, risen by its swing's pixels.
+    ['a lift at its height halfway through its lift', { motion: 'lift', power: 2, swing: [0, 1, -1, 3] }, 1, [-2, -1], 1],
+    ['a lift lying at its place past its lift', { motion: 'lift', power: 5, swing: [0.4, 1, -1, 3] }, 0, [0, 0], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -336,6 +339,19 @@ describe('motion meshes', () => {
     expect(motionTurn(look, 3, false)).toBeCloseTo(0.35 * Math.sin(1.2), 9);
     expect(motionTurn(look, 0.5, false)).toBeCloseTo(0.35 * Math.sin(0.2), 9);
     expect(motionTurn(look, 3, true)).toBe(0);
+  });
+
+  test('a lift turns its piece over its lift, on the share of it, and lies unturned after', () => {
+    const look: MotionLook = {
+      motion: 'lift',
+      rate: Math.PI / 2,
+      power: 2,
+      swing: [0, 0, 0, 5],
+      turn: { by: 0.5, rate: 1.4 * Math.PI, phase: 0 },
+    };
+    expect(motionTurn(look, 1, false)).toBeCloseTo(2.5 + 0.5 * Math.sin(0.7 * Math.PI), 9);
+    expect(motionTurn(look, 3, false)).toBe(0);
+    expect(motionTurn(look, 1, true)).toBe(0);
   });
 
   test('a spin turns a piece by its own wave, and not while time stands still', () => {
@@ -630,7 +646,7 @@ const steppedTime: Record<string, number> = { malachite: 14 };
  * pulse on and the floating flames' hover calms for about 50 s; a grass tuft's sway settles over
  * 8 s from its birth; a banyan's last roots reach the ground some 23 s after it is planted.
  */
-const settledFrom: Record<string, number> = { mud: 20000, sparks: 60000, floating: 60000, grass: 20000, banyan: 30000 };
+const settledFrom: Record<string, number> = { mud: 20000, sparks: 60000, floating: 60000, grass: 20000, banyan: 30000, petals: 20000 };
 
 describe('settled views of motion meshes', () => {
   test.each([
@@ -711,6 +727,9 @@ describe('settled views of motion meshes', () => {
     'ridge',
     'bark',
     'flash',
+    'petals',
+    'leaves',
+    'sunflowers',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );
@@ -734,6 +753,8 @@ describe('settled views of motion meshes', () => {
     'embers',
     'rain',
     'dust',
+    'petals',
+    'leaves',
   ])(
     '%s: in a gusting wind a settled frame writes its times and uploads nothing, and the gust moves it; it stands calm under reduced motion',
     (material) => {

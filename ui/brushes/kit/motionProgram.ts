@@ -81,6 +81,11 @@ import { gust, gustAt } from '../../surface/windField';
  *   max(`floor`, |cos(`flips` q s + φ)|), for its `swing`'s (s, φ, ψ); v clamp(`fadeIn` q), fading
  *   out after `fadeOut`, -1 (hidden below a `from` of -½) for the rest of the turn: a petal or a
  *   leaf fluttering down from its tree.
+ * - `lift`: over the first 1/power of each turn (e = power x f running 0..1 there) v sin(π e), else
+ *   0; push v x (cos(2π e + a), sin(2π e + a)) across the two axes of `move`, plus (b, c) pixels x v,
+ *   for the look's `swing` (a, b, c, d); its scaled offsets turned by d x e, and its `turn` on e
+ *   in place of its seconds: a piece lying at its place lifted once a turn, looping as it rises
+ *   and settles (a petal swirled up, a leaf stirred by a gust).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -117,6 +122,7 @@ export const motions = {
   arc: 29,
   windfall: 30,
   tumble: 31,
+  lift: 32,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -288,6 +294,7 @@ export interface MotionLook {
    * piece's own seconds + `phase`) radians (not while time stands still).
    */
   readonly turn?: { readonly by: number; readonly rate: number; readonly phase: number };
+  // A lift's turn runs on the share of its lift e, 0..1, in place of its seconds (see `motionTurn`).
   /** How much wider a `weave` weaves by the end of its travel: its weave times 1 + widen x f. */
   readonly widen?: number;
   /** How the piece leans in the wind at its root. */
@@ -510,6 +517,12 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook, liv
     const { v, push } = tumbleOf(look, t);
     return [v, ...push];
   },
+  lift: (t, power, look) => {
+    const e = liftShare(t, power);
+    const v = e < 1 ? Math.sin(Math.PI * e) : 0;
+    const loop = 2 * Math.PI * e + (look.swing?.[0] ?? 0);
+    return [v, v * Math.cos(loop), v * Math.sin(loop)];
+  },
 };
 
 /** A tumble's fall at θ, read from its look. */
@@ -531,6 +544,9 @@ function windfallOf(look: MotionLook, theta: number) {
   const [bounce, lies] = look.swing ?? [0, 0];
   return windfallAt(windfalls[look.windfall ?? 'apple'], fraction(theta) * period, period, bounce, lies);
 }
+
+/** How far a lift has gone through its lift at θ: 0..1 while lifted, 1 for the rest of the turn. */
+const liftShare = (theta: number, power: number) => Math.min(1, power * fraction(theta));
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
 const growsWithTurn = (motion: Motion) => motion === 'wake' || motion === 'flow';
@@ -619,7 +635,9 @@ export function motionOffset(
       : look.motion === 'afloat'
         ? [wx, swingOf(look, seconds)]
         : [wx + swing, wy + swing];
-  return [ax * px + bx * py + dx * bob, ay * px + by * py + dy * bob];
+  const lifted = look.motion === 'lift' ? motionStrength(look, seconds, false) : 0;
+  const [, liftX = 0, liftY = 0] = look.motion === 'lift' ? (look.swing ?? []) : [];
+  return [ax * px + bx * py + dx * bob + liftX * lifted, ay * px + by * py + dy * bob + liftY * lifted];
 }
 /** One channel 0..1 of the pure colour at `h` (0..6) round the wheel, `offset` sixths along. */
 const hueChannel = (h: number, offset: number) => Math.min(1, Math.max(0, Math.abs(((h + offset) % 6) - 3) - 1));
@@ -639,6 +657,11 @@ export function motionColour(look: MotionLook, colour: number, seconds: number, 
 /** The angle a piece's scaled offsets are turned by at `seconds` of its view's age. */
 export function motionTurn(look: MotionLook, seconds: number, frozen: boolean): number {
   if (frozen) return 0;
+  if (look.motion === 'lift') {
+    const e = liftShare(thetaOf(look, seconds), look.power ?? 1);
+    const turned = e < 1 ? e : 0;
+    return (look.swing?.[3] ?? 0) * turned + (look.turn ? look.turn.by * Math.sin(look.turn.rate * turned + look.turn.phase) : 0);
+  }
   const spun = look.motion === 'spin' ? thetaOf(look, seconds) : 0;
   if (!look.turn) return spun;
   return spun + look.turn.by * Math.sin(look.turn.rate * Math.max(0, seconds - (look.bornAt ?? 0)) + look.turn.phase);
@@ -871,6 +894,11 @@ void main() {
     float angle = spin.x * g * aSwing.x + aSwing.z;
     float squash = max(wave.w, abs(cos(wave.z * g * aSwing.x + aSwing.y)));
     shaped = mat2(1.0, 0.0, 0.0, squash) * mat2(cos(angle), sin(angle), -sin(angle), cos(angle));
+  } else if (motion == ${motions.lift}) {
+    float e = min(1.0, aLook.w * f);
+    v = e < 1.0 ? sin(3.14159265359 * e) : 0.0;
+    float loop = TURN * e + aSwing.x;
+    push = v * vec2(cos(loop), sin(loop));
   }
   // aWind: the root the piece leans about and the wind field there, gusted at the world time;
   // aYield.y: the softness its wind x saturates by, soft x tanh(wind x) (written out: the
@@ -883,6 +911,8 @@ void main() {
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
   // aBob: a bob of the whole piece, rate, phase and its pixels along x and y.
   moved += aBob.zw * sin(aBob.x * lived + aBob.y);
+  // A lift's swing: its loop's phase, the pixels it rises by at full strength, its turn over the lift.
+  if (motion == ${motions.lift}) moved += aSwing.yz * v;
   float grown = motion == 9 || motion == 7 ? f : motion == ${motions.windfall} ? held.y : v;
   if (uFrozen > 0.5) {
     v = aSize.z;
@@ -901,8 +931,11 @@ void main() {
   vec2 scaled = (offset + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y);
   scaled = shaped * scaled;
   // aTurn: how far the scaled offsets swing, its rate and phase.
-  if ((aTurn.x != 0.0 || motion == ${motions.spin}) && uFrozen < 0.5) {
-    float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0);
+  if ((aTurn.x != 0.0 || motion == ${motions.spin} || motion == ${motions.lift}) && uFrozen < 0.5) {
+    bool lift = motion == ${motions.lift};
+    float lifted = lift && aLook.w * f < 1.0 ? aLook.w * f : 0.0;
+    float own = lift ? lifted : max(0.0, uAge - aWave.z);
+    float angle = aTurn.x * sin(aTurn.y * own + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0) + (lift ? aSwing.w * lifted : 0.0);
     scaled = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * scaled;
   }
   vec2 position = aPosition + scaled - offset * (aSize.x + aSize.y);

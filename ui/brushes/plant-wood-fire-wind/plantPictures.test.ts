@@ -19,6 +19,7 @@ import { seaweedModelOf } from './seaweedView';
 import { sproutsModelOf } from './sproutsView';
 import { sunflowersModelOf } from './sunflowersView';
 import { WetnessTracker } from './wetnessTracker';
+import { motions } from '../kit/motionProgram';
 
 const calm = environmentOf(0, { x: 0, y: 0 });
 
@@ -464,18 +465,30 @@ describe('sunflowers', () => {
     expect(plants.every((p) => p.seeds <= 110 && p.petals >= 13 && p.petals <= 17)).toBe(true);
   });
 
-  test("every head faces the stroke's one way, narrowed by the cosine of its turn", () => {
-    const stroke = fixtureStroke('sunflowers', line(600, 0.3, 0.6));
-    const { facing, plants } = sunflowersModelOf(stroke);
-    const view = viewOf(stroke, calm);
-    view.update(settled, 0, true);
-    const heads = view.container.children[2].children as Container[];
-    heads.forEach((head, i) => {
-      const turn = plants[i].turn + facing;
-      expect(head.scale.x / head.scale.y).toBeCloseTo(Math.cos(turn), 6);
-      expect(Math.sign(head.children[2].position.x)).toBe(Math.sign(turn));
-    });
-  });
+  test.each([1, 2, 3, 4, 5])(
+    "a head faces the stroke's one way, narrowed by the cosine of its turn, its disc shifted toward it (seed %i)",
+    (seed) => {
+      const stroke = fixtureStroke('sunflowers', tapPoints(100, 100), seed);
+      const { facing, plants } = sunflowersModelOf(stroke);
+      const view = viewOf(stroke, calm);
+      view.update(settled, 0, true);
+      // The head's pieces are those carried on the stem's top.
+      const { aPosition, aWave } = motionMeshesUnder(view.container)[0].laid();
+      const xs: number[] = [];
+      const ys: number[] = [];
+      for (let v = 0; v < aWave.length / 4; v++)
+        if (aWave[4 * v + 3] === motions.pair) {
+          xs.push(aPosition[2 * v]);
+          ys.push(aPosition[2 * v + 1]);
+        }
+      const turn = plants[0].turn + facing;
+      const extent = (values: number[]) => Math.max(...values) - Math.min(...values);
+      expect(extent(xs) / extent(ys)).toBeCloseTo(Math.cos(turn), 1);
+      const middle = (Math.max(...xs) + Math.min(...xs)) / 2;
+      expect(Math.sign(xs.reduce((sum, x) => sum + x, 0) / xs.length - middle)).toBe(Math.sign(turn));
+      view.destroy();
+    },
+  );
 
   test('under reduced motion they still grow over their growth time', () => {
     const stroke = fixtureStroke('sunflowers', tapPoints(100, 100));

@@ -1,13 +1,13 @@
-import { Container, Graphics } from 'pixi.js';
+import { Matrix, type GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { destroyOwned } from '../kit/destroyOwned';
 import { ovalPoints } from '../kit/drawing';
+import { shapesDrawnBy } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import { ReachedTrace } from '../kit/reachedTrace';
-import { KeyGate } from '../kit/redrawGates';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { reachedCount } from '../kit/timing';
+import { heightShare, PlantLayer, PlantWeather, swayAside } from './plantLayer';
 
 /** Sunflowers sway with the world's time. */
 const clockRule: ClockRule = { ambient: 'world', still: 0 };
@@ -86,8 +86,7 @@ export function sunflowersModelOf(stroke: StrokeRecord): SunflowersModel {
 }
 
 /** The stem, its hairs and its leaves, standing from (0, 0) to the grown height, the leaves at their grown size. */
-function drawStem(g: Graphics, plant: Sunflower, grown: number, wetness: number): void {
-  g.clear();
+function drawStem(g: GraphicsContext, plant: Sunflower, grown: number, wetness: number): void {
   const h = plant.height * grown;
   g.moveTo(0, 0)
     .quadraticCurveTo(1.5, -0.5 * h, 0, -h)
@@ -118,16 +117,15 @@ function drawStem(g: Graphics, plant: Sunflower, grown: number, wetness: number)
   }
 }
 
-function drawPetals(back: Graphics, front: Graphics, plant: Sunflower, open: number): void {
-  back.clear();
-  front.clear();
+/** The back petals, their base and the front petals, about the head's centre. */
+function drawPetals(g: GraphicsContext, plant: Sunflower, open: number): void {
   const R = plant.radius;
   const n = plant.petals;
   // The petals' base fills behind the disc, which shifts as the head turns.
-  back.circle(0, 0, 0.64 * R).fill({ color: mixColour(colours.backPetals, colours.disc, 0.3) });
-  for (const [g, colour, shift, length] of [
-    [back, colours.backPetals, 0, 0.95],
-    [front, colours.frontPetals, 0.5, 0.78],
+  g.circle(0, 0, 0.64 * R).fill({ color: mixColour(colours.backPetals, colours.disc, 0.3) });
+  for (const [colour, shift, length] of [
+    [colours.backPetals, 0, 0.95],
+    [colours.frontPetals, 0.5, 0.78],
   ] as const) {
     const reach = R * (0.55 + length * (0.2 + 0.8 * open));
     for (let i = 0; i < n; i++) {
@@ -140,7 +138,7 @@ function drawPetals(back: Graphics, front: Graphics, plant: Sunflower, open: num
   }
 }
 
-function drawDisc(g: Graphics, plant: Sunflower): void {
+function drawDisc(g: GraphicsContext, plant: Sunflower): void {
   const R = 0.55 * plant.radius;
   g.circle(0, 0, R).fill({ color: colours.disc });
   for (let k = 0; k < plant.seeds; k++) {
@@ -152,58 +150,52 @@ function drawDisc(g: Graphics, plant: Sunflower): void {
   }
 }
 
-/** One sunflower: its stem and leaves, and above them its head of back petals, front petals and seed disc. */
-class SunflowerPiece {
-  readonly stem = new Graphics();
-  readonly head = new Container();
-  readonly back = new Graphics();
-  readonly front = new Graphics();
-  readonly disc: Graphics;
-  /** The growth and wetness step the stem was drawn at. */
-  stemGrown = Number.NaN;
-  stemWet = Number.NaN;
-  petalKey = -1;
+/** Where a stem is placed: at its root, widened and made taller by its wetness. */
+const placed = new Matrix();
 
-  constructor(
-    readonly plant: Sunflower,
-    stems: Container,
-    heads: Container,
-    kept: (g: Graphics) => Graphics,
-  ) {
-    this.disc = kept(new Graphics());
-    drawDisc(this.disc, plant);
-    this.head.addChild(this.back, this.front, this.disc);
-    stems.addChild(this.stem);
-    heads.addChild(this.head);
-  }
-
-  destroy(): void {
-    destroyOwned(this.stem);
-    destroyOwned(this.head);
-  }
-}
+/** How a sunflower sways with the world's time: its stem's top swings by two sines and the wind, and its head turns to face. */
+const sway = { rate: 0.8, slow: 0.35, facingRate: 0.12, facing: 0.45, headTurn: 0.6 };
 
 /**
- * Tall sunflowers whose seed discs all face one way. A stem is drawn while it grows and when its
- * wetness step changes; the sway shears it about its root; a head is drawn once, its petals in
- * steps while they open, and turned by narrowing it and shifting its disc.
+ * For a head turning to face by f + a sin θ, the best fit of cos(f + a sin θ) by one sine:
+ * cos f x J0(a) - sin f x 2 J1(a) sin θ; and of sin(2 f + 2 a sin θ) likewise (the disc's shift).
+ * J0, J1 as the means of cos(a sin θ) and of sin(a sin θ) sin θ over a turn.
+ */
+const facingFit = (() => {
+  const steps = 64;
+  const means = (a: number) => {
+    let j0 = 0;
+    let j1 = 0;
+    for (let k = 0; k < steps; k++) {
+      const t = (2 * Math.PI * (k + 0.5)) / steps;
+      j0 += Math.cos(a * Math.sin(t)) / steps;
+      j1 += (Math.sin(a * Math.sin(t)) * Math.sin(t)) / steps;
+    }
+    return [j0, 2 * j1];
+  };
+  return [...means(sway.facing), ...means(2 * sway.facing)] as const;
+})();
+
+/** Pixels a sunflower's top swings by on its quick sine, its slow one, and a unit of wind x. */
+const swayReach = (plant: Sunflower) => [1.3 + 0.02 * plant.height, 0.025 * plant.height, 0.25 * plant.height] as const;
+
+/**
+ * Tall sunflowers whose seed discs all face one way, laid into one motion mesh while they grow and
+ * when a plant's wetness step or wind changes: the kit's program sways each stem by its height above
+ * the root and carries its head on the stem's top, turning it by its share of the sway, and narrows
+ * and widens each head as it turns to face, each point of it aside by its place across the head (the
+ * turn's first order) and the disc shifting with it.
  */
 export class SunflowersView extends LivingView {
-  private readonly path = new Graphics();
-  private readonly stems = new Container();
-  private readonly heads = new Container();
   private model: SunflowersModel = { plants: [], facing: 0, phase: 0 };
-  private pieces: SunflowerPiece[] = [];
-  private wetness: number[] = [];
-  private readonly pathTrace = new ReachedTrace(this.path, timing.pathLag, [{ colour: colours.path, width: 1.6, alpha: 0.4 }], 'polyline');
-  private readonly stillKey = new KeyGate<string>();
+  private readonly weather = new PlantWeather(10);
+  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
   /** When the last sunflower has opened. */
   private grownBy = 0;
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.path, this.stems, this.heads);
-    this.stillLayers.add(this.path);
+    this.container.addChild(this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -211,96 +203,136 @@ export class SunflowersView extends LivingView {
   }
 
   protected rebuild(): void {
+    const previous = this.model.plants;
     this.model = sunflowersModelOf(this.stroke);
     const { plants } = this.model;
     this.grownBy = Math.max(this.lastPointTime + timing.pathLag, ...plants.map((plant) => plant.bornAt + plant.grow + timing.petals));
-    // The leading plants whose place, head and height match keep their pieces.
+    // The leading plants whose place, head and height match keep their wetness.
     let kept = 0;
-    while (kept < Math.min(plants.length, this.pieces.length)) {
-      const a = this.pieces[kept].plant;
+    while (kept < Math.min(plants.length, previous.length)) {
+      const a = previous[kept];
       const b = plants[kept];
       if (a.x !== b.x || a.y !== b.y || a.radius !== b.radius || a.height !== b.height) break;
       kept++;
     }
-    for (const piece of this.pieces.splice(kept)) piece.destroy();
-    for (let i = kept; i < plants.length; i++)
-      this.pieces.push(new SunflowerPiece(plants[i], this.stems, this.heads, (g) => this.keptPiece(g, 1 + wet.heads)));
-    this.wetness.length = Math.min(this.wetness.length, plants.length);
-    while (this.wetness.length < plants.length) this.wetness.push(0);
+    this.weather.rebuild(plants.length, kept);
   }
 
   protected draw(): void {
-    const { plants } = this.model;
-    const points = this.stroke.points;
     // Sunflowers grow even under reduced motion; the picture stands once the last one has opened.
     if (this.standsStill(this.grownBy)) return;
-    const still = this.reducedMotion;
-    this.pathTrace.draw(points, this.reducedMotion ? Infinity : this.age);
-    const reached = reachedCount(points, this.age, timing.pathLag);
-    // Sunflowers grow over their time even under reduced motion; a still frame that changes nothing is skipped.
-    for (let i = 0; i < plants.length; i++) this.wetness[i] = this.wetnessToward(this.wetness[i], plants[i].x, plants[i].y);
-    if (still) {
-      let key = `${points.length}/${reached}`;
-      for (let i = 0; i < plants.length; i++) {
-        // Growing until its petals have opened too.
-        const growing = this.age < plants[i].bornAt + plants[i].grow + timing.petals;
-        key += `/${Math.round(50 * this.wetness[i])}:${growing ? this.age : 'grown'}`;
-      }
-      if (!this.stillKey.changed(key)) return;
-    }
-    for (let i = 0; i < this.pieces.length; i++) this.showPlant(this.pieces[i], this.wetness[i]);
+    const { plants } = this.model;
+    const changed = this.weather.takeAll(
+      plants,
+      (wetness, x, y) => this.wetnessToward(wetness, x, y),
+      (x, y) => this.laidFieldAt(x, y),
+    );
+    if (this.plants.due(this.age < this.grownBy, changed, this.stroke.points.length, this.reducedMotion)) this.lay();
   }
 
-  private showPlant(piece: SunflowerPiece, wetness: number): void {
-    const { plant } = piece;
-    const still = this.reducedMotion;
+  /** Lays the path the pen has passed, every stem, then every head, as they now stand. */
+  private lay(): void {
+    const { points } = this.stroke;
+    const layer = this.plants;
+    layer.begin();
+    const reached = this.reducedMotion ? points.length : reachedCount(points, this.age, timing.pathLag);
+    layer.path(points.slice(0, reached), colours.path, 1.6, 0.4);
+    const stands = this.model.plants.map((plant, i) => this.standOf(plant, i));
+    stands.forEach((stand, i) => stand && this.layStem(this.model.plants[i], i, stand));
+    stands.forEach((stand, i) => stand && stand.headShown && this.layHead(this.model.plants[i], i, stand));
+    layer.end();
+  }
+
+  /** How a plant stands now: its growth, its height grown and wet, its head's size; none before its birth. */
+  private standOf(plant: Sunflower, i: number) {
     const age = this.age - plant.bornAt;
-    const shown = age > 0;
-    piece.stem.visible = shown;
-    piece.head.visible = shown;
-    if (!shown) return;
+    if (!(age > 0)) return null;
+    const wetness = this.weather.wet(i);
     const c = clamp(age / plant.grow);
     const grown = easeOutCubic(c);
-    const wetStep = Math.round(10 * wetness) / 10;
-    if (grown !== piece.stemGrown || wetStep !== piece.stemWet) {
-      piece.stemGrown = grown;
-      piece.stemWet = wetStep;
-      drawStem(piece.stem, plant, grown, wetStep);
-    }
     const open = clamp((age - timing.petalsFrom * plant.grow) / timing.petals);
-    const petalKey = Math.round(easeOutCubic(open) / petalStep);
-    if (petalKey !== piece.petalKey) {
-      piece.petalKey = petalKey;
-      drawPetals(piece.back, piece.front, plant, petalKey * petalStep);
-    }
-    const world = this.ambient;
-    const wind = this.windAt(plant.x, plant.y);
-    const h = plant.height * grown;
-    const tall = 1 + wet.taller * wetness;
-    const sway = still
-      ? 0
-      : Math.sin(0.8 * world + this.model.phase + 0.01 * plant.x) * (1.3 + 0.02 * plant.height) +
-        0.025 * plant.height * Math.sin(0.35 * world + plant.phase) +
-        0.25 * plant.height * wind.x;
-    const shear = clamp(sway / Math.max(1, h * tall), -0.9, 0.9);
-    piece.stem.position.set(plant.x, plant.y);
-    piece.stem.scale.set(1 + wet.stems * wetness, tall);
-    piece.stem.skew.x = -Math.asin(shear);
-    // The head rides the stem's top: shown once the stem passes a quarter of its growth, nodding as its petals open.
-    piece.head.visible = c > timing.headFrom;
-    const topX = plant.x + shear * h * tall;
-    const topY = plant.y - h * tall * Math.sqrt(1 - shear * shear);
-    const facing = clamp(plant.turn + this.model.facing + (still ? 0 : 0.45 * Math.sin(0.12 * world + this.model.phase)), -1.1, 1.1);
-    const size = (1 + wet.heads * wetness) * (0.4 + 0.6 * clamp((c - timing.headFrom) / (1 - timing.headFrom)));
-    const nod = still ? 0 : 0.12 * Math.exp(-Math.max(0, age - timing.petalsFrom * plant.grow) / 600) * Math.sin(age / 140) * open;
-    piece.head.position.set(topX, topY - 0.3 * plant.radius);
-    piece.head.scale.set(size * Math.max(0.05, Math.cos(facing)), size);
-    piece.head.rotation = 0.6 * shear + nod;
-    piece.disc.position.x = 0.45 * plant.radius * Math.sin(facing);
+    return {
+      grown,
+      wetness,
+      open: Math.round(easeOutCubic(open) / petalStep) * petalStep,
+      tall: 1 + wet.taller * wetness,
+      h: plant.height * grown,
+      headShown: c > timing.headFrom,
+      size: (1 + wet.heads * wetness) * (0.4 + 0.6 * clamp((c - timing.headFrom) / (1 - timing.headFrom))),
+      nod: this.reducedMotion ? 0 : 0.12 * Math.exp(-Math.max(0, age - timing.petalsFrom * plant.grow) / 600) * Math.sin(age / 140) * open,
+    };
   }
 
-  protected override release(): void {
-    for (const piece of this.pieces) piece.destroy();
-    this.pieces = [];
+  /** The sway of a plant's stem: its top aside by two sines, and the wind at its root (laid as a lean). */
+  private stemLook(plant: Sunflower, i: number): MotionLook {
+    const [quick, slow, windy] = swayReach(plant);
+    const look = swayAside(quick, sway.rate, this.model.phase + 0.01 * plant.x, [sway.slow, plant.phase, slow / quick]);
+    return leaning(look, plant.x, plant.y, this.weather.wind(i), { push: [windy, 0, 0, 0], steady: true });
+  }
+
+  private layStem(plant: Sunflower, i: number, stand: NonNullable<ReturnType<SunflowersView['standOf']>>): void {
+    const top = stand.h * stand.tall;
+    this.plants.part(this.stemLook(plant, i), (g) => drawStem(g, plant, stand.grown, stand.wetness), {
+      weigh: heightShare(plant.y, top),
+      placement: placed.set(1 + wet.stems * stand.wetness, 0, 0, stand.tall, plant.x, plant.y),
+    });
+  }
+
+  /**
+   * Lays a head on its stem's top: its petals and disc narrowed as it faces, turned by its share of
+   * the stem's sway, carried by the stem's sway and the wind, each point aside as the head turns to face.
+   */
+  private layHead(plant: Sunflower, i: number, stand: NonNullable<ReturnType<SunflowersView['standOf']>>): void {
+    const [quick, slow, windy] = swayReach(plant);
+    const top = stand.h * stand.tall;
+    const x = plant.x;
+    const y = plant.y - top - 0.3 * plant.radius;
+    const facing = clamp(plant.turn + this.model.facing, -1.1, 1.1);
+    const shift = 0.45 * plant.radius;
+    // A point's place across the head as it turns to face by its wave, as its mean and its wave's
+    // share (the best fit of one sine); standing at the mean facing while time stands still.
+    const [mean, wave, discMean, discWave] = this.reducedMotion ? [1, 0, 1, 0] : facingFit;
+    const phase = this.model.phase + 0.01 * plant.x;
+    const look = leaning(
+      {
+        motion: 'pair',
+        still: 1,
+        rate: sway.rate,
+        phase,
+        swing: [sway.facingRate, this.model.phase, 0],
+        bob: [sway.slow, plant.phase, slow, 0],
+        turn: { by: (sway.headTurn * quick) / Math.max(1, top), rate: sway.rate, phase },
+      },
+      x,
+      y,
+      this.weather.wind(i),
+      { push: [windy, 0, 0, 0], steady: true, turn: (sway.headTurn * windy) / Math.max(1, top) },
+    );
+    const cos = Math.cos(stand.nod);
+    const sin = Math.sin(stand.nod);
+    for (const [disc, draw] of [
+      [false, (g: GraphicsContext) => drawPetals(g, plant, stand.open)],
+      [true, (g: GraphicsContext) => drawDisc(g, plant)],
+    ] as const) {
+      for (const shape of shapesDrawnBy(draw)) {
+        const n = shape.points.length / 2;
+        const points = new Array<number>(2 * n);
+        const scaled = new Array<number>(2 * n);
+        const axes = new Array<number>(4 * n);
+        for (let k = 0; k < n; k++) {
+          const hx = shape.points[2 * k];
+          const hy = shape.points[2 * k + 1];
+          const sx = stand.size * (mean * hx * Math.cos(facing) + (disc ? discMean * 0.5 * shift * Math.sin(2 * facing) : 0));
+          const sy = stand.size * hy;
+          scaled[2 * k] = cos * sx - sin * sy;
+          scaled[2 * k + 1] = sin * sx + cos * sy;
+          points[2 * k] = x + scaled[2 * k];
+          points[2 * k + 1] = y + scaled[2 * k + 1];
+          const aside = stand.size * (-wave * hx * Math.sin(facing) + (disc ? discWave * 0.5 * shift * Math.cos(2 * facing) : 0));
+          axes.splice(4 * k, 4, quick, 0, aside, 0);
+        }
+        this.plants.mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha, look, undefined, scaled, { axes });
+      }
+    }
   }
 }
