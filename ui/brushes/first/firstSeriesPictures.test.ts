@@ -38,10 +38,10 @@ const rainStreaks = (container: Container) => {
     return { from: [(a[0] + b[0]) / 2, (a[1] + b[1]) / 2], to: [(c[0] + d[0]) / 2, (c[1] + d[1]) / 2] };
   });
 };
-/** The x, y of every vertex laid in `colour` under a node. */
+/** Where every vertex laid in `colour` under a node stands, the wind leaning it: x, y. */
 const laidIn = (node: Container, colour: number) => {
   const colours = laidColoursOf(node);
-  const positions = motionMeshesUnder(node).flatMap((mesh) => Array.from(mesh.laid().aPosition));
+  const positions = motionMeshesUnder(node).flatMap((mesh) => Array.from(mesh.standing()));
   return colours.flatMap((c, v) => (c === colour ? [[positions[2 * v], positions[2 * v + 1]]] : []));
 };
 const laidXsIn = (node: Container, colour: number) => laidIn(node, colour).map(([x]) => x);

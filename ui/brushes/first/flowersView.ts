@@ -2,9 +2,9 @@ import { Matrix } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { layScaledShapes, shapesDrawnBy, stillLook } from '../kit/drawnPieces';
+import { layScaledShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { LaidTrace } from '../kit/reachedTrace';
 import { PlantLayer, PlantWeather } from '../plant-wood-fire-wind/plantLayer';
 
@@ -113,22 +113,39 @@ const stemTriangles = Array.from({ length: stem.points - 1 }, (_, i) => [
   2 * i + 2,
 ]).flat();
 
+/** A flower's head built unturned, and the wetness it was built at (NaN while it opens). */
+interface BuiltHead {
+  key: number;
+  shapes: readonly BuiltShape[];
+}
+
 /**
- * Flowers on curved stems along a drawn path, laid into a motion mesh (the path into one of its
- * own) while they grow and when a flower's wetness step or wind changes: the kit's program sways
- * each stem's top, its head with it, and turns the head a little.
+ * Flowers on curved stems along a drawn path, laid into motion meshes (the path into one of its
+ * own) while they grow and when a flower's wetness step or the wind strokes change: the kit's
+ * program sways each stem's top, its head with it, and turns the head a little, and bends the
+ * stems in the wind field it gusts. The heads, turned by the wind about their centres, are laid
+ * into a mesh of their own, again as the gusted wind at a flower changes.
  */
 export class FlowersView extends LivingView {
   private readonly trace = new LaidTrace(this.motionMesh(), path.lag, [path], 'smooth');
   private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
+  private readonly heads = this.motionMesh();
   private readonly weather = new PlantWeather(wetSteps);
+  /** Per flower, the gusted wind its head was turned by. */
+  private readonly gusted = new PlantWeather(wetSteps);
   private flowers: Flower[] = [];
+  private built: BuiltHead[] = [];
   private readonly stemPoints = new Float64Array(2 * stem.points);
   private readonly strip = { points: new Array<number>(4 * stem.points), weights: new Array<number>(2 * stem.points) };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.trace.mesh, this.plants.mesh);
+    this.container.addChild(this.trace.mesh, this.plants.mesh, this.heads);
+    // Zoomed in past what their curves were built for, the heads are built again.
+    this.heads.relay = () => {
+      this.built = [];
+      this.layHeads();
+    };
   }
 
   environment(environment: BrushEnvironment): void {
@@ -140,6 +157,8 @@ export class FlowersView extends LivingView {
     this.flowers = flowerModelOf(this.stroke);
     // Flowers already made keep their wetness; a first flower's lean may turn once the stroke has a direction.
     this.weather.rebuild(this.flowers.length, before);
+    this.gusted.rebuild(this.flowers.length, before);
+    this.built = [];
   }
 
   protected draw(): void {
@@ -150,49 +169,51 @@ export class FlowersView extends LivingView {
     const changed = this.weather.takeAll(
       this.flowers,
       (wet, x, y) => this.wetnessToward(wet, x, y),
+      (x, y) => this.laidFieldAt(x, y),
+    );
+    // The heads' gusted wind, read a few times a second (their wetness unused).
+    const turned = this.gusted.takeAll(
+      this.flowers,
+      (wet) => wet,
       (x, y) => this.laidWindAt(x, y),
     );
     if (this.plants.due(this.age < grownAt, changed, this.stroke.points.length, this.reducedMotion)) this.lay();
+    else if (turned) this.layHeads();
   }
 
   private lay(): void {
     this.plants.begin();
     this.flowers.forEach((flower, i) => this.layFlower(flower, this.weather.wet(i), this.weather.wind(i)));
     this.plants.end();
+    this.layHeads();
+  }
+
+  /** Every flower's head at its stem's end, turned by the gusted wind there. */
+  private layHeads(): void {
+    this.heads.begin();
+    this.flowers.forEach((flower, i) => this.layHead(flower, i));
+    this.heads.end();
+  }
+
+  /** How far a flower has grown (eased) and how tall its stem stands, unbent, when wet `wet`. */
+  private grownOf(flower: Flower, wet: number) {
+    const grown = clamp((this.age - flower.bornAt) / stem.growTime);
+    return { grown, u: easeOutCubic(grown), f: flower.height * (1 + stem.wetGrowth * wet) };
   }
 
   /**
-   * A flower with its stem's top where it stands unswayed: the sway moves the top by
-   * stem.sway x sin(stem.swayRate x world seconds + phase), so a stem point at t of its curve
-   * (cut at u) by t² u² of that, and the head with the end.
+   * A flower's stem, its top where it stands unswayed and unbent: the sway moves the top by
+   * stem.sway x sin(stem.swayRate x world seconds + phase), and the wind by (windX x, windY y) of
+   * its height, so a stem point at t of its curve (cut at u) by t² u² of those.
    */
   private layFlower(flower: Flower, wet: number, wind: { readonly x: number; readonly y: number }): void {
-    const grown = clamp((this.age - flower.bornAt) / stem.growTime);
+    const { grown, u, f } = this.grownOf(flower, wet);
     if (grown <= 0) return;
-    const { x, y, lean, phase } = flower;
-    const u = easeOutCubic(grown);
-    const f = flower.height * (1 + stem.wetGrowth * wet);
-    const topX = x + lean + stem.windX * f * wind.x;
-    const topY = y - f + stem.windY * f * wind.y;
-    const controlX = x - lean / 2;
-    const controlY = y - 0.6 * f;
-    // The stem is the quadratic base-control-top cut at u.
-    const cutX = x + (controlX - x) * u;
-    const cutY = y + (controlY - y) * u;
-    const endX = (1 - u) ** 2 * x + 2 * u * (1 - u) * controlX + u * u * topX;
-    const endY = (1 - u) ** 2 * y + 2 * u * (1 - u) * controlY + u * u * topY;
-    const sway = (reach: number, turn = 0): MotionLook => ({
-      motion: 'sway',
-      // Standing still, a stem stands at its rest.
-      still: 1,
-      rate: stem.swayRate,
-      phase,
-      move: [stem.sway * reach, 0],
-      ...(turn ? { turn: { by: turn * stem.sway, rate: stem.swayRate, phase } } : {}),
-    });
+    const { x, y, lean } = flower;
+    const { cutX, cutY, endX, endY } = stemOf(flower, u, f, calm);
     this.layStem(flower, cutX, cutY, endX, endY, u);
-    const mesh = this.plants.mesh;
-    mesh.addTriangles(this.strip.points, stemTriangles, stem.colour, stem.alpha, sway(1), this.strip.weights);
+    const look = leaning(swayOf(flower, 1), x, y, wind, { push: [stem.windX * f, 0, 0, stem.windY * f] });
+    this.plants.mesh.addTriangles(this.strip.points, stemTriangles, stem.colour, stem.alpha, look, this.strip.weights);
     // Once the stem has grown far enough, its leaf.
     if (u > stemLeaf.from)
       this.plants.part(
@@ -206,13 +227,32 @@ export class FlowersView extends LivingView {
             .fill({ color: stemLeaf.colour, alpha: stemLeaf.alpha * grown }),
         { placement: leafPlacement(x + 0.2 * lean, y - 0.35 * f) },
       );
+  }
+
+  /** A flower's head at its stem's end as the gusted wind bends the stem, turned by that wind about its centre. */
+  private layHead(flower: Flower, i: number): void {
+    const wet = this.weather.wet(i);
+    const { grown, u, f } = this.grownOf(flower, wet);
     const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
-    if (h <= 0) return;
+    if (grown <= 0 || h <= 0) return;
+    const wind = this.gusted.wind(i);
+    const { endX, endY } = stemOf(flower, u, f, wind);
+    const opened = this.age - flower.bornAt - head.delay - petal.delayStep * (flower.petals - 1) >= petal.growTime;
+    const key = opened && h >= 1 ? wet : Number.NaN;
+    const built = (this.built[i] ??= { key: Number.NaN, shapes: [] });
+    if (!Object.is(built.key, key) || Number.isNaN(key)) {
+      built.key = key;
+      built.shapes = this.headShapes(flower, h, wet);
+    }
+    layScaledShapes(this.heads, turnedShapes(built.shapes, head.windTurn * wind.x), endX, endY, 1, swayOf(flower, u * u, head.swayTurn));
+  }
+
+  /** A head's petals and centre, unturned, grown to h. */
+  private headShapes(flower: Flower, h: number, wet: number): readonly BuiltShape[] {
     const headScale = Math.min(1, 2 * h) * (1 + head.wetGrowth * wet);
-    const shapes = shapesDrawnBy((g) => {
-      g.rotate(head.windTurn * wind.x);
+    const { radius, phase } = flower;
+    return shapesDrawnBy((g) => {
       g.scale(headScale);
-      const { radius } = flower;
       for (let k = 0; k < flower.petals; k++) {
         const n = clamp((this.age - flower.bornAt - head.delay - petal.delayStep * k) / petal.growTime);
         g.save();
@@ -226,7 +266,6 @@ export class FlowersView extends LivingView {
       }
       g.circle(0, 0, head.centre * radius).fill(head.centreColour);
     });
-    layScaledShapes(mesh, shapes, endX, endY, 1, sway(u * u, head.swayTurn));
   }
 
   /** The stem's strip: the quadratic from the base through the cut control to the end, each point's push weighted by t² u². */
@@ -260,6 +299,55 @@ export class FlowersView extends LivingView {
       weights[2 * i] = weights[2 * i + 1] = t * t * u * u;
     }
   }
+}
+
+const calm = { x: 0, y: 0 } as const;
+
+/**
+ * A stem's quadratic base-control-top, its top leaned and bent by `wind`, cut at u: the cut
+ * control point and the end.
+ */
+function stemOf(flower: Flower, u: number, f: number, wind: { readonly x: number; readonly y: number }) {
+  const { x, y, lean } = flower;
+  const topX = x + lean + stem.windX * f * wind.x;
+  const topY = y - f + stem.windY * f * wind.y;
+  const controlX = x - lean / 2;
+  const controlY = y - 0.6 * f;
+  return {
+    cutX: x + (controlX - x) * u,
+    cutY: y + (controlY - y) * u,
+    endX: (1 - u) ** 2 * x + 2 * u * (1 - u) * controlX + u * u * topX,
+    endY: (1 - u) ** 2 * y + 2 * u * (1 - u) * controlY + u * u * topY,
+  };
+}
+
+/** A stem's sway, `reach` of its top's at a vertex, turning a head by `turn` of it. */
+function swayOf(flower: Flower, reach: number, turn = 0): MotionLook {
+  const { phase } = flower;
+  return {
+    motion: 'sway',
+    // Standing still, a stem stands at its rest.
+    still: 1,
+    rate: stem.swayRate,
+    phase,
+    move: [stem.sway * reach, 0],
+    ...(turn ? { turn: { by: turn * stem.sway, rate: stem.swayRate, phase } } : {}),
+  };
+}
+
+/** Shapes turned about their origin by `angle` radians (the same shapes when it is 0). */
+function turnedShapes(shapes: readonly BuiltShape[], angle: number): readonly BuiltShape[] {
+  if (angle === 0) return shapes;
+  const [c, s] = [Math.cos(angle), Math.sin(angle)];
+  return shapes.map((shape) => {
+    const p = shape.points;
+    const points = new Array<number>(p.length);
+    for (let k = 0; k < p.length; k += 2) {
+      points[k] = c * p[k] - s * p[k + 1];
+      points[k + 1] = s * p[k] + c * p[k + 1];
+    }
+    return { ...shape, points };
+  });
 }
 
 /** A leaf drawn about its base, placed at (x, y). */

@@ -618,7 +618,7 @@ describe('settled views of motion meshes', () => {
 
   // A gale along the fixture stroke.
   const gale = buildBrushEnvironment([fixtureStroke('gale', wavePoints(), 99)], 800, 600);
-  test.each(['bamboo', 'bushes', 'ferns', 'lilies', 'reeds', 'sprouts', 'campfire', 'candle', 'roaring', 'clouds', 'vine'])(
+  test.each(['bamboo', 'bushes', 'ferns', 'lilies', 'reeds', 'sprouts', 'campfire', 'candle', 'roaring', 'clouds', 'vine', 'floating'])(
     '%s: in a gusting wind a settled frame writes its times and uploads nothing, and the gust moves it; it stands calm under reduced motion',
     (material) => {
       // Two minutes on, sprouts have matured and reeds settled.
@@ -629,6 +629,31 @@ describe('settled views of motion meshes', () => {
       expect(pictureAt(stroke, from, true, 3, gale)).toBe(pictureAt(stroke, from, true, 3, stillEnvironment));
     },
   );
+
+  test('flowers: in a gusting wind a settled frame lays its stems and leaves nothing, the gust bending them; it turns its heads again a few times a second', () => {
+    const view = brushRegistry.get('flowers')!.view(fixtureStroke('flowers', wavePoints(), 4321));
+    view.environment?.(gale);
+    const from = 120_000;
+    view.update(from, from / 1000, false);
+    view.update(from + 16, (from + 16) / 1000, false);
+    const [, stems, heads] = motionMeshesUnder(view.container);
+    const stood = Array.from(stems.standing());
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    const headLays = new Set<number>();
+    for (let t = from + 32; t < from + 1000; t += 16) {
+      const before = uploads.mock.calls.length;
+      view.update(t, t / 1000, false);
+      if (uploads.mock.calls.length > before) headLays.add(t);
+    }
+    const headBuffers = new Set(heads.geometry.buffers);
+    expect(uploads.mock.contexts.every((buffer) => headBuffers.has(buffer as Buffer))).toBe(true);
+    uploads.mockRestore();
+    // The gusted wind is read fifteen times a second.
+    expect(headLays.size).toBeGreaterThan(0);
+    expect(headLays.size).toBeLessThanOrEqual(16);
+    expect(Array.from(stems.standing())).not.toEqual(stood);
+    view.destroy();
+  });
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {
     const view = brushRegistry.get('garnet')!.view(fixtureStroke('garnet', wavePoints(), 4321));
