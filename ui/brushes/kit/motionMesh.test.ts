@@ -618,7 +618,21 @@ describe('settled views of motion meshes', () => {
 
   // A gale along the fixture stroke.
   const gale = buildBrushEnvironment([fixtureStroke('gale', wavePoints(), 99)], 800, 600);
-  test.each(['bamboo', 'bushes', 'ferns', 'lilies', 'reeds', 'sprouts', 'campfire', 'candle', 'roaring', 'clouds', 'vine', 'floating'])(
+  test.each([
+    'bamboo',
+    'bushes',
+    'ferns',
+    'lilies',
+    'reeds',
+    'sprouts',
+    'campfire',
+    'candle',
+    'roaring',
+    'clouds',
+    'vine',
+    'floating',
+    'roses',
+  ])(
     '%s: in a gusting wind a settled frame writes its times and uploads nothing, and the gust moves it; it stands calm under reduced motion',
     (material) => {
       // Two minutes on, sprouts have matured and reeds settled.
