@@ -113,10 +113,11 @@ const stemTriangles = Array.from({ length: stem.points - 1 }, (_, i) => [
   2 * i + 2,
 ]).flat();
 
-/** A flower's head built unturned, and the wetness it was built at (NaN while it opens). */
+/** A flower's head built unturned, the wetness it was built at (NaN while it opens), and its first vertex laid (-1: none). */
 interface BuiltHead {
   key: number;
   shapes: readonly BuiltShape[];
+  first: number;
 }
 
 /**
@@ -124,7 +125,7 @@ interface BuiltHead {
  * own) while they grow and when a flower's wetness step or the wind strokes change: the kit's
  * program sways each stem's top, its head with it, and turns the head a little, and bends the
  * stems in the wind field it gusts. The heads, turned by the wind about their centres, are laid
- * into a mesh of their own, again as the gusted wind at a flower changes.
+ * into a mesh of their own, and only moved as the gusted wind at a flower changes.
  */
 export class FlowersView extends LivingView {
   private readonly trace = new LaidTrace(this.motionMesh(), path.lag, [path], 'smooth');
@@ -178,7 +179,7 @@ export class FlowersView extends LivingView {
       (x, y) => this.laidWindAt(x, y),
     );
     if (this.plants.due(this.age < grownAt, changed, this.stroke.points.length, this.reducedMotion)) this.lay();
-    else if (turned) this.layHeads();
+    else if (turned) this.turnHeads();
   }
 
   private lay(): void {
@@ -191,8 +192,28 @@ export class FlowersView extends LivingView {
   /** Every flower's head at its stem's end, turned by the gusted wind there. */
   private layHeads(): void {
     this.heads.begin();
-    this.flowers.forEach((flower, i) => this.layHead(flower, i));
+    let first = 0;
+    this.flowers.forEach((flower, i) => (first += this.layHead(flower, i, first)));
     this.heads.end();
+  }
+
+  /** Moves every laid head to its stem's end and turns it as the gusted wind there now says: only their positions change. */
+  private turnHeads(): void {
+    const positions = this.heads.positions;
+    this.flowers.forEach((flower, i) => {
+      const built = this.built[i];
+      if (!built || built.first < 0) return;
+      const { u, f } = this.grownOf(flower, this.weather.wet(i));
+      const wind = this.gusted.wind(i);
+      const { endX, endY } = stemOf(flower, u, f, wind);
+      let v = built.first;
+      for (const shape of turnedShapes(built.shapes, head.windTurn * wind.x))
+        for (let k = 0; k < shape.points.length; k += 2, v++) {
+          positions[2 * v] = endX + shape.points[k];
+          positions[2 * v + 1] = endY + shape.points[k + 1];
+        }
+    });
+    this.heads.moved();
   }
 
   /** How far a flower has grown (eased) and how tall its stem stands, unbent, when wet `wet`. */
@@ -229,22 +250,28 @@ export class FlowersView extends LivingView {
       );
   }
 
-  /** A flower's head at its stem's end as the gusted wind bends the stem, turned by that wind about its centre. */
-  private layHead(flower: Flower, i: number): void {
+  /**
+   * A flower's head at its stem's end as the gusted wind bends the stem, turned by that wind
+   * about its centre, its vertices from `first`: how many it lays.
+   */
+  private layHead(flower: Flower, i: number, first: number): number {
     const wet = this.weather.wet(i);
     const { grown, u, f } = this.grownOf(flower, wet);
     const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
-    if (grown <= 0 || h <= 0) return;
+    const built = (this.built[i] ??= { key: Number.NaN, shapes: [], first: -1 });
+    built.first = -1;
+    if (grown <= 0 || h <= 0) return 0;
     const wind = this.gusted.wind(i);
     const { endX, endY } = stemOf(flower, u, f, wind);
     const opened = this.age - flower.bornAt - head.delay - petal.delayStep * (flower.petals - 1) >= petal.growTime;
     const key = opened && h >= 1 ? wet : Number.NaN;
-    const built = (this.built[i] ??= { key: Number.NaN, shapes: [] });
     if (!Object.is(built.key, key) || Number.isNaN(key)) {
       built.key = key;
       built.shapes = this.headShapes(flower, h, wet);
     }
+    built.first = first;
     layScaledShapes(this.heads, turnedShapes(built.shapes, head.windTurn * wind.x), endX, endY, 1, swayOf(flower, u * u, head.swayTurn));
+    return built.shapes.reduce((n, shape) => n + shape.points.length / 2, 0);
   }
 
   /** A head's petals and centre, unturned, grown to h. */

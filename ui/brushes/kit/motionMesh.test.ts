@@ -644,7 +644,7 @@ describe('settled views of motion meshes', () => {
     },
   );
 
-  test('flowers: in a gusting wind a settled frame lays its stems and leaves nothing, the gust bending them; it turns its heads again a few times a second', () => {
+  test('flowers: in a gusting wind a settled frame lays nothing, the gust bending the stems; the heads are turned a few times a second, their positions alone moved', () => {
     const view = brushRegistry.get('flowers')!.view(fixtureStroke('flowers', wavePoints(), 4321));
     view.environment?.(gale);
     const from = 120_000;
@@ -653,19 +653,27 @@ describe('settled views of motion meshes', () => {
     const [, stems, heads] = motionMeshesUnder(view.container);
     const stood = Array.from(stems.standing());
     const uploads = vi.spyOn(Buffer.prototype, 'update');
-    const headLays = new Set<number>();
+    const turns = new Set<string>();
     for (let t = from + 32; t < from + 1000; t += 16) {
-      const before = uploads.mock.calls.length;
       view.update(t, t / 1000, false);
-      if (uploads.mock.calls.length > before) headLays.add(t);
+      turns.add(heads.laid().aPosition.slice(0, 8).join());
     }
-    const headBuffers = new Set(heads.geometry.buffers);
-    expect(uploads.mock.contexts.every((buffer) => headBuffers.has(buffer as Buffer))).toBe(true);
+    expect(uploads).not.toHaveBeenCalled();
     uploads.mockRestore();
     // The gusted wind is read fifteen times a second.
-    expect(headLays.size).toBeGreaterThan(0);
-    expect(headLays.size).toBeLessThanOrEqual(16);
+    expect(turns.size).toBeGreaterThan(1);
+    expect(turns.size).toBeLessThanOrEqual(16);
     expect(Array.from(stems.standing())).not.toEqual(stood);
+    // The heads stand where a view laid afresh at the last frame lays them.
+    const last = from + 992;
+    const fresh = brushRegistry.get('flowers')!.view(fixtureStroke('flowers', wavePoints(), 4321));
+    fresh.environment?.(gale);
+    fresh.update(last, last / 1000, false);
+    const laid = motionMeshesUnder(fresh.container)[2].laid().aPosition;
+    const moved = heads.laid().aPosition;
+    expect(moved.length).toBe(laid.length);
+    moved.forEach((p, k) => expect(p).toBeCloseTo(laid[k], 3));
+    fresh.destroy();
     view.destroy();
   });
 
