@@ -124,13 +124,16 @@ interface BuiltHead {
  * Flowers on curved stems along a drawn path, laid into motion meshes (the path into one of its
  * own) while they grow and when a flower's wetness step or the wind strokes change: the kit's
  * program sways each stem's top, its head with it, and turns the head a little, and bends the
- * stems in the wind field it gusts. The heads, turned by the wind about their centres, are laid
- * into a mesh of their own, and only moved as the gusted wind at a flower changes.
+ * stems in the wind field it gusts. The heads, turned by the wind about their centres, are only
+ * moved (their positions written again) as the gusted wind at a flower changes.
  */
 export class FlowersView extends LivingView {
   private readonly trace = new LaidTrace(this.motionMesh(), path.lag, [path], 'smooth');
-  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
-  private readonly heads = this.motionMesh();
+  // Zoomed in past what their curves were built for, the heads are built again.
+  private readonly plants = new PlantLayer(this.motionMesh(), () => {
+    this.built = [];
+    this.lay();
+  });
   private readonly weather = new PlantWeather(wetSteps);
   /** Per flower, the gusted wind its head was turned by. */
   private readonly gusted = new PlantWeather(wetSteps);
@@ -141,12 +144,7 @@ export class FlowersView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
-    this.container.addChild(this.trace.mesh, this.plants.mesh, this.heads);
-    // Zoomed in past what their curves were built for, the heads are built again.
-    this.heads.relay = () => {
-      this.built = [];
-      this.layHeads();
-    };
+    this.container.addChild(this.trace.mesh, this.plants.mesh);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -184,22 +182,17 @@ export class FlowersView extends LivingView {
 
   private lay(): void {
     this.plants.begin();
-    this.flowers.forEach((flower, i) => this.layFlower(flower, this.weather.wet(i), this.weather.wind(i)));
+    this.flowers.forEach((flower, i) => {
+      this.layFlower(flower, this.weather.wet(i), this.weather.wind(i));
+      this.layHead(flower, i);
+    });
     this.plants.end();
-    this.layHeads();
-  }
-
-  /** Every flower's head at its stem's end, turned by the gusted wind there. */
-  private layHeads(): void {
-    this.heads.begin();
-    let first = 0;
-    this.flowers.forEach((flower, i) => (first += this.layHead(flower, i, first)));
-    this.heads.end();
   }
 
   /** Moves every laid head to its stem's end and turns it as the gusted wind there now says: only their positions change. */
   private turnHeads(): void {
-    const positions = this.heads.positions;
+    const mesh = this.plants.mesh;
+    const positions = mesh.positions;
     this.flowers.forEach((flower, i) => {
       const built = this.built[i];
       if (!built || built.first < 0) return;
@@ -213,7 +206,7 @@ export class FlowersView extends LivingView {
           positions[2 * v + 1] = endY + shape.points[k + 1];
         }
     });
-    this.heads.moved();
+    mesh.moved();
   }
 
   /** How far a flower has grown (eased) and how tall its stem stands, unbent, when wet `wet`. */
@@ -250,17 +243,14 @@ export class FlowersView extends LivingView {
       );
   }
 
-  /**
-   * A flower's head at its stem's end as the gusted wind bends the stem, turned by that wind
-   * about its centre, its vertices from `first`: how many it lays.
-   */
-  private layHead(flower: Flower, i: number, first: number): number {
+  /** A flower's head at its stem's end as the gusted wind bends the stem, turned by that wind about its centre. */
+  private layHead(flower: Flower, i: number): void {
     const wet = this.weather.wet(i);
     const { grown, u, f } = this.grownOf(flower, wet);
     const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
     const built = (this.built[i] ??= { key: Number.NaN, shapes: [], first: -1 });
     built.first = -1;
-    if (grown <= 0 || h <= 0) return 0;
+    if (grown <= 0 || h <= 0) return;
     const wind = this.gusted.wind(i);
     const { endX, endY } = stemOf(flower, u, f, wind);
     const opened = this.age - flower.bornAt - head.delay - petal.delayStep * (flower.petals - 1) >= petal.growTime;
@@ -269,9 +259,9 @@ export class FlowersView extends LivingView {
       built.key = key;
       built.shapes = this.headShapes(flower, h, wet);
     }
-    built.first = first;
-    layScaledShapes(this.heads, turnedShapes(built.shapes, head.windTurn * wind.x), endX, endY, 1, swayOf(flower, u * u, head.swayTurn));
-    return built.shapes.reduce((n, shape) => n + shape.points.length / 2, 0);
+    const mesh = this.plants.mesh;
+    built.first = mesh.laid().aPosition.length / 2;
+    layScaledShapes(mesh, turnedShapes(built.shapes, head.windTurn * wind.x), endX, endY, 1, swayOf(flower, u * u, head.swayTurn));
   }
 
   /** A head's petals and centre, unturned, grown to h. */

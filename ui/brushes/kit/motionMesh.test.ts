@@ -650,27 +650,29 @@ describe('settled views of motion meshes', () => {
     const from = 120_000;
     view.update(from, from / 1000, false);
     view.update(from + 16, (from + 16) / 1000, false);
-    const [, stems, heads] = motionMeshesUnder(view.container);
-    const stood = Array.from(stems.standing());
+    const [, plants] = motionMeshesUnder(view.container);
+    // The first stem: a strip of 24 vertices.
+    const stem = () => Array.from(plants.standing().subarray(0, 48));
+    const stood = stem();
     const uploads = vi.spyOn(Buffer.prototype, 'update');
     const turns = new Set<string>();
     for (let t = from + 32; t < from + 1000; t += 16) {
       view.update(t, t / 1000, false);
-      turns.add(heads.laid().aPosition.slice(0, 8).join());
+      turns.add(plants.laid().aPosition.join());
     }
     expect(uploads).not.toHaveBeenCalled();
     uploads.mockRestore();
     // The gusted wind is read fifteen times a second.
     expect(turns.size).toBeGreaterThan(1);
     expect(turns.size).toBeLessThanOrEqual(16);
-    expect(Array.from(stems.standing())).not.toEqual(stood);
+    expect(stem()).not.toEqual(stood);
     // The heads stand where a view laid afresh at the last frame lays them.
     const last = from + 992;
     const fresh = brushRegistry.get('flowers')!.view(fixtureStroke('flowers', wavePoints(), 4321));
     fresh.environment?.(gale);
     fresh.update(last, last / 1000, false);
-    const laid = motionMeshesUnder(fresh.container)[2].laid().aPosition;
-    const moved = heads.laid().aPosition;
+    const laid = motionMeshesUnder(fresh.container)[1].laid().aPosition;
+    const moved = plants.laid().aPosition;
     expect(moved.length).toBe(laid.length);
     moved.forEach((p, k) => expect(p).toBeCloseTo(laid[k], 3));
     fresh.destroy();
