@@ -50,7 +50,7 @@ const laidXsIn = (node: Container, colour: number) => laidIn(node, colour).map((
 const leafMesh = (view: BrushView) => view.container.children[1] as MotionMesh;
 /** How far the vine's leaves reach from their feet: every leaf scales this by its size. */
 const leafReach = (view: BrushView) => {
-  const offsets = leafMesh(view).laid().aScaled;
+  const offsets = leafMesh(view).laidOffsets();
   let reach = 0;
   for (let k = 0; k < offsets.length; k += 2) reach = Math.max(reach, Math.hypot(offsets[k], offsets[k + 1]));
   return reach;
@@ -62,7 +62,7 @@ describe('taps paint a small complete creation', () => {
     const view = viewOf(fixtureStroke('vine', points));
     view.update(settled, 0, true);
     // The two tap leaves are laid alike, one after the other: each points where its farthest offset from the point does.
-    const offsets = leafMesh(view).laid().aScaled;
+    const offsets = leafMesh(view).laidOffsets();
     const half = offsets.length / 2;
     const pointing = [0, half].map((from) => {
       let far = from;
@@ -75,7 +75,7 @@ describe('taps paint a small complete creation', () => {
     view.update(settled, 0, false);
     const replayed = viewOf(fixtureStroke('vine', points));
     replayed.update(settled, 0, false);
-    expect(leafMesh(view).laid().aScaled).toEqual(leafMesh(replayed).laid().aScaled);
+    expect(leafMesh(view).laidOffsets()).toEqual(leafMesh(replayed).laidOffsets());
     expect(vineLeaves(fixtureStroke('vine', points)).length).toBeGreaterThan(2);
   });
 

@@ -216,7 +216,7 @@ describe('stream', () => {
     whole.update(settled, 0, false);
     const body = (container: Container) => motionMeshesUnder(layer(container, 0))[0].laid();
     expect(Array.from(body(view.container).aPosition)).toEqual(Array.from(body(whole.container).aPosition));
-    expect(Array.from(body(view.container).aColour)).toEqual(Array.from(body(whole.container).aColour));
+    expect(Array.from(body(view.container).aScaledColour)).toEqual(Array.from(body(whole.container).aScaledColour));
     // Just after the last point, when a splash would fly, the surface is laid as it is once settled.
     const [splashing, later] = [viewOf(stroke), viewOf(stroke)];
     splashing.update(stroke.points.at(-1)!.time + 100, 0, true);
@@ -426,7 +426,7 @@ describe('reduced-motion pictures', () => {
     late.update(10_000_000, 0, false);
     // The ground (bank and bits) laid alike, whichever clock moves it.
     const ground = (view: typeof still) => motionMeshesUnder(layer(view.container, 0))[0].laid();
-    for (const attribute of ['aPosition', 'aColour'] as const)
+    for (const attribute of ['aPosition', 'aScaledColour'] as const)
       expect(Array.from(ground(still)[attribute])).toEqual(Array.from(ground(late)[attribute]));
   });
 });

@@ -86,7 +86,7 @@ export function motionMeshesUnder(node: Container): MotionMesh[] {
 /** The colours laid in the motion meshes under a node, one a vertex, as 24-bit colours. */
 export function laidColoursOf(node: Container): number[] {
   return motionMeshesUnder(node).flatMap((mesh) => {
-    const colour = mesh.laid().aColour;
+    const colour = mesh.laidColours();
     return Array.from({ length: colour.length / 4 }, (_, v) => {
       const alpha = colour[4 * v + 3];
       const channel = (k: number) => (alpha > 0 ? Math.round((255 * colour[4 * v + k]) / alpha) : 0);

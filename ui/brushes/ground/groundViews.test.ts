@@ -186,7 +186,7 @@ describe('ground members', () => {
     const streaksAt = (moisture: number) => {
       const view = viewOf(stroke, environmentOf(moisture, { x: 0, y: 0 }));
       view.update(settled, 1, false);
-      const { aColour } = (view.container.children[0] as MotionMesh).laid();
+      const aColour = (view.container.children[0] as MotionMesh).laidColours();
       view.destroy();
       const channel = (v: number, k: number) => Math.round((255 * aColour[4 * v + k]) / aColour[4 * v + 3]);
       return Array.from({ length: aColour.length / 4 }, (_, v) => v).filter(
@@ -205,7 +205,7 @@ describe('ground members', () => {
       const view = viewOf(stroke, environmentOf(moisture, { x: 0, y: 0 }));
       view.update(700, 0.7, false);
       // Puffs are laid above the land, faded by their alphas.
-      const alphas = (view.container.children[2] as MotionMesh).laid().aColour.filter((_, k) => k % 4 === 3);
+      const alphas = (view.container.children[2] as MotionMesh).laidColours().filter((_, k) => k % 4 === 3);
       view.destroy();
       return alphas.reduce((sum, a) => sum + a, 0);
     };

@@ -86,7 +86,9 @@ export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
   }
   // A motion mesh draws the pieces laid in it as its clock moves them, where the wind stands them.
   if (root instanceof MotionMesh) {
-    const laid = root.laid();
+    // Its colours as the program draws them, premultiplied, rather than packed in 24 bits.
+    const rest = Object.entries(root.laid()).filter(([name]) => name !== 'aScaledColour');
+    const laid = [root.laidOffsets(), root.laidColours(), ...rest.map(([, values]) => values)];
     instructions.push({
       action: 'motion',
       color: root.tint,
@@ -94,7 +96,7 @@ export function drawnNodes(root: Container, depth = 0): DrawnNode[] {
       width: 0,
       path: [
         { action: 'vertices', data: Array.from(root.standing()) },
-        { action: 'motion', data: laidNumbers(root.clockTime(), Object.values(laid)) },
+        { action: 'motion', data: laidNumbers(root.clockTime(), laid) },
       ],
     });
   }

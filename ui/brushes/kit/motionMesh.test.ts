@@ -38,6 +38,11 @@ describe('motion meshes', () => {
     expect(mesh.bounds.minX).toBeCloseTo(95, 6);
     expect(mesh.bounds.maxX).toBeCloseTo(295, 6);
     expect(mesh.bounds.minY).toBeCloseTo(45, 6);
+    // Fewer laid again from the same first: the rest fold onto it.
+    mesh.begin();
+    for (let i = 0; i < 5; i++) mesh.add(100 + 10 * i, 50, 0xffffff, 1, twinkle);
+    mesh.end();
+    expect([mesh.bounds.minX, mesh.bounds.maxX].map((x) => Math.round(x))).toEqual([95, 145]);
     mesh.begin();
     mesh.add(10, 10, 0xffffff, 1, twinkle, 1);
     mesh.end();
@@ -274,7 +279,8 @@ describe('motion meshes', () => {
     mesh.end();
     expect(mesh.count).toBe(2);
     expect(mesh.shown()).toBe(2);
-    const { aColour, aPosition } = mesh.laid();
+    const { aPosition } = mesh.laid();
+    const aColour = mesh.laidColours();
     expect(Array.from(aColour.subarray(0, 4))).toEqual([0.5, 0, 0, 0.5]);
     expect(Array.from(aColour.subarray(aColour.length - 4))).toEqual([0, 0, 1, 1]);
     const triangles = mesh.laidTriangles();
@@ -320,9 +326,10 @@ describe('motion meshes', () => {
     mesh.begin();
     layDrawingAbout(mesh, drawing, { motion: 'pulse', sizeBase: 0, sizeGrowth: 2 }, [10, 10]);
     mesh.end();
-    const { aPosition, aScaled, aSize } = mesh.laid();
+    const { aPosition, aSize } = mesh.laid();
+    const offsets = mesh.laidOffsets();
     // Where the program puts each vertex at a size: its laid place moved along its scaled offset.
-    const at = (size: number) => Array.from(aPosition, (p, k) => p + aScaled[k] * (size - aSize[2]));
+    const at = (size: number) => Array.from(aPosition, (p, k) => p + offsets[k] * (size - aSize[0] - aSize[1]));
     expect(at(2)).toEqual([10, 10, 14, 10, 14, 14]);
     expect(at(1)).toEqual([10, 10, 12, 10, 12, 12]);
     mesh.destroy();
@@ -392,6 +399,8 @@ describe('motion meshes', () => {
     expect(uploaded()).toEqual([]);
     lay(1);
     expect(uploaded()).toEqual(['aPosition']);
+    // Only the laid part of the buffer's room: three vertices of two numbers.
+    expect(uploads.mock.calls).toEqual([[24]]);
     // Moved back by hand and laid as it was laid: the buffer holds the moved positions, so they go again.
     mesh.positions[0] = 0;
     mesh.moved();
@@ -431,6 +440,13 @@ describe('leaning in the wind', () => {
     ['lift', [0, 0, 0.2], [0, 0, 0, 0], [110, 170 - 20 * 1.5 * 0.1]],
     // The same push standing apart from the size: 8 px along x, 1 px down.
     ['steady push', [0, 0, 0, 1], [4, 0, 0, 2], [118, 171]],
+    // ... and apart from the turns: the piece turned about its root, then shifted whole.
+    [
+      'steady push of a turned piece',
+      [0.1, 0.3, 0, 1],
+      [4, 0, 0, 2],
+      [108 + 10 * Math.cos(0.2) + 30 * Math.sin(0.6), 201 + 10 * Math.sin(0.2) - 30 * Math.cos(0.6)],
+    ],
     // The y axis's turn of 0.6 held at 0.4; the x axis's 0.2 within it.
     [
       'turn within a limit',

@@ -26,30 +26,31 @@ export interface MotionShape {
 }
 
 /**
- * Per vertex: position, scaled offset, colour, wave, look, size, the push's two axes, still
- * strength and the phase's fade, hue, a sway's second sine (or a weave's widening), turn; the
- * wind's root and field, the lean's turns and lift, its weighted pushes; a bob; the lean's limit,
- * softness and carry.
+ * Per vertex: position (alone, so that moved vertices upload it alone); the scaled offset and the
+ * colour (24 bits) and alpha; wave; look; size (base, growth, still strength, weight of the push);
+ * the push's two axes; a sway's second sine (or a weave's widening); a bob; hue and the phase's
+ * fade; turn; the wind's root and field, the lean's turns and lift, its weighted pushes, its
+ * limit, softness and carry.
  */
 const layout = [
   ['aPosition', 2],
-  ['aScaled', 2],
-  ['aColour', 4],
+  ['aScaledColour', 4],
   ['aWave', 4],
   ['aLook', 4],
   ['aSize', 4],
   ['aMove', 4],
-  ['aStill', 2],
-  ['aHue', 3],
   ['aSwing', 4],
+  ['aBob', 4],
+  ['aHue', 4],
   ['aTurn', 3],
   ['aWind', 4],
   ['aLean', 4],
   ['aBlow', 4],
-  ['aBob', 4],
   ['aYield', 4],
 ] as const;
 type Attribute = (typeof layout)[number][0];
+/** The laid numbers of a motion mesh, by attribute. */
+export type LaidAttributes = Record<Attribute, Float32Array>;
 const noBob = [0, 0, 0, 0] as const;
 const formats = { 1: 'float32', 2: 'float32x2', 3: 'float32x3', 4: 'float32x4' } as const;
 
@@ -251,13 +252,13 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
     const first = this.reserve(fixed.length / 2, shape.indices);
     const position = this.data.aPosition;
-    const offsets = this.data.aScaled;
+    const offsets = this.data.aScaledColour;
     for (let k = 0; k < fixed.length / 2; k++) {
       const v = first + k;
       position[2 * v] = x + fixed[2 * k] * scaleX + scaled[2 * k] * largest;
       position[2 * v + 1] = y + fixed[2 * k + 1] * scaleY + scaled[2 * k + 1] * largest;
-      offsets[2 * v] = scaled[2 * k];
-      offsets[2 * v + 1] = scaled[2 * k + 1];
+      offsets[4 * v] = scaled[2 * k];
+      offsets[4 * v + 1] = scaled[2 * k + 1];
     }
     this.lookAt(first, fixed.length / 2, colour, alpha, look);
   }
@@ -285,11 +286,10 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     if (n === 0) return;
     const first = this.reserve(n, triangles);
     const position = this.data.aPosition;
-    const offsets = this.data.aScaled;
-    const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
+    const offsets = this.data.aScaledColour;
     for (let k = 0; k < 2 * n; k++) {
       position[2 * first + k] = points[k];
-      offsets[2 * first + k] = scaled ? scaled[k] : 0;
+      offsets[4 * (first + (k >> 1)) + (k & 1)] = scaled ? scaled[k] : 0;
     }
     this.lookAt(first, n, colour, alpha, look, weights);
     if (own) this.ownAt(first, n, own.phases, own.axes, own.pushes);
@@ -343,9 +343,9 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     if (!this.placed) return;
     this.placed = false;
     this.geometry.getBuffer('aPosition').update();
-    this.geometry.getBuffer('aColour').update();
+    this.geometry.getBuffer('aScaledColour').update();
     this.uploaded.delete('aPosition');
-    this.uploaded.delete('aColour');
+    this.uploaded.delete('aScaledColour');
   }
 
   /** Room for `n` more vertices and their triangles; the first new vertex. */
@@ -362,7 +362,6 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   /** Writes the colour and motion of vertices `first`..`first + n`. */
   private lookAt(first: number, n: number, colour: number, alpha: number, look: MotionLook, weights?: ArrayLike<number>): void {
     const d = this.data;
-    const largest = (look.sizeBase ?? 1) + (look.sizeGrowth ?? 0);
     this.colourAt(first, n, colour, alpha);
     const axes = laidMove(look);
     const swing = look.swing ?? [0, 0, 0, 0];
@@ -379,12 +378,11 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       d.aLook.set(shows, 4 * v);
       d.aSize[4 * v] = look.sizeBase ?? 1;
       d.aSize[4 * v + 1] = look.sizeGrowth ?? 0;
-      d.aSize[4 * v + 2] = largest;
+      d.aSize[4 * v + 2] = still;
       d.aSize[4 * v + 3] = weights ? weights[v - first] : 1;
       d.aMove.set(look.pivot ? laidMove(look, d.aPosition[2 * v], d.aPosition[2 * v + 1]) : axes, 4 * v);
-      d.aStill[2 * v] = still;
-      d.aStill[2 * v + 1] = fade;
-      d.aHue.set(hue, 3 * v);
+      d.aHue.set(hue, 4 * v);
+      d.aHue[4 * v + 3] = fade;
       d.aSwing[4 * v] = swing[0];
       d.aSwing[4 * v + 1] = swing[1];
       d.aSwing[4 * v + 2] = swing[2];
@@ -399,16 +397,12 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     this.looks.push(look);
   }
 
-  /** Writes the colour, premultiplied by `alpha`, of vertices `first`..`first + n`. */
+  /** Writes the colour (24 bits) and alpha of vertices `first`..`first + n`. */
   private colourAt(first: number, n: number, colour: number, alpha: number): void {
-    const r = (((colour >> 16) & 0xff) / 255) * alpha;
-    const g = (((colour >> 8) & 0xff) / 255) * alpha;
-    const b = ((colour & 0xff) / 255) * alpha;
-    const out = this.data.aColour;
+    const out = this.data.aScaledColour;
+    const rgb = colour & 0xffffff;
     for (let v = first; v < first + n; v++) {
-      out[4 * v] = r;
-      out[4 * v + 1] = g;
-      out[4 * v + 2] = b;
+      out[4 * v + 2] = rgb;
       out[4 * v + 3] = alpha;
     }
   }
@@ -417,19 +411,40 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   end(): void {
     const geometry = this.geometry;
     if (this.verts > 0) {
-      // Vertices past the last laid fold onto the first, so the bounds are the laid pieces'.
-      const position = this.data.aPosition;
-      for (let v = this.verts; v < this.vertexCapacity; v++) {
-        position[2 * v] = position[0];
-        position[2 * v + 1] = position[1];
-      }
+      this.foldUnlaid();
       // A layout again (a gust, a step of growth) often changes the positions alone: only what
-      // differs from the last upload is uploaded again.
-      for (const [name] of layout) if (this.changed(name, this.data[name])) geometry.getBuffer(name).update(this.data[name].byteLength);
-      if (this.changed('index', this.indices)) geometry.indexBuffer.update();
+      // differs from the last upload is uploaded again, and only the laid part (the rest is never
+      // drawn).
+      for (const [name, size] of layout) {
+        const laid = this.data[name].subarray(0, this.verts * size);
+        if (this.changed(name, laid)) geometry.getBuffer(name).update(laid.byteLength);
+      }
+      const indices = this.indices.subarray(0, this.indexed);
+      if (this.changed('index', indices)) geometry.indexBuffer.update(indices.byteLength);
     }
     geometry.indexCount = this.indexed;
     this.visible = this.verts > 0;
+  }
+
+  /** The vertex from which the room past the laid vertices stands folded, and the point it is folded onto. */
+  private readonly folded = { from: Infinity, x: 0, y: 0 };
+
+  /**
+   * Folds the vertices past the last laid onto the first, so the bounds are the laid pieces':
+   * only those laid before and not now, unless the first has moved.
+   */
+  private foldUnlaid(): void {
+    const position = this.data.aPosition;
+    const [x, y] = [position[0], position[1]];
+    const folded = this.folded;
+    const to = folded.x === x && folded.y === y ? Math.min(folded.from, this.vertexCapacity) : this.vertexCapacity;
+    for (let v = this.verts; v < to; v++) {
+      position[2 * v] = x;
+      position[2 * v + 1] = y;
+    }
+    folded.from = this.verts;
+    folded.x = x;
+    folded.y = y;
   }
 
   /** What each buffer held when it was last uploaded, as a digest. */
@@ -459,6 +474,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
     this.geometry = new Geometry({ attributes, indexBuffer: index });
     previous.destroy();
     this.uploaded.clear();
+    this.folded.from = Infinity;
     this.data = data;
     this.indices = index;
     this.vertexCapacity = vertices;
@@ -466,10 +482,30 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   }
 
   /** The laid attributes, for what a view's picture is compared by. */
-  laid(): Record<Attribute, Float32Array> {
-    const out = {} as Record<Attribute, Float32Array>;
+  laid(): LaidAttributes {
+    const out = {} as LaidAttributes;
     for (const [name, size] of layout) out[name] = this.data[name]?.subarray(0, this.verts * size) ?? new Float32Array(0);
     return out;
+  }
+
+  /** The laid vertices' colours premultiplied by their alphas, r, g, b, a in 0..1, as the program draws them. */
+  laidColours(): Float32Array {
+    const laid = this.laid().aScaledColour;
+    const out = new Float32Array(laid.length);
+    for (let v = 0; v < laid.length / 4; v++) {
+      const [rgb, alpha] = [laid[4 * v + 2], laid[4 * v + 3]];
+      out[4 * v] = (((rgb >> 16) & 0xff) / 255) * alpha;
+      out[4 * v + 1] = (((rgb >> 8) & 0xff) / 255) * alpha;
+      out[4 * v + 2] = ((rgb & 0xff) / 255) * alpha;
+      out[4 * v + 3] = alpha;
+    }
+    return out;
+  }
+
+  /** The laid vertices' offsets that the motion's size scales, x, y pairs. */
+  laidOffsets(): Float32Array {
+    const laid = this.laid().aScaledColour;
+    return Float32Array.from({ length: laid.length / 2 }, (_, k) => laid[4 * (k >> 1) + (k & 1)]);
   }
 
   /**
@@ -477,7 +513,7 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
    * clock's world time: x, y pairs.
    */
   standing(): Float32Array {
-    const { aPosition, aScaled, aSize, aWind, aLean, aBlow, aYield } = this.laid();
+    const { aPosition, aScaledColour, aSize, aWind, aLean, aBlow, aYield } = this.laid();
     const out = Float32Array.from(aPosition);
     const { world, gusts, frozen } = this.clock;
     for (let v = 0; v < this.verts; v++) {
@@ -486,9 +522,9 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       const [x, y] = leanVertex(
         aPosition[2 * v],
         aPosition[2 * v + 1],
-        aScaled[2 * v],
-        aScaled[2 * v + 1],
-        aSize[4 * v + 2],
+        aScaledColour[4 * v],
+        aScaledColour[4 * v + 1],
+        aSize[4 * v] + aSize[4 * v + 1],
         gustedWind(wind, world, gusts, frozen, aYield[4 * v + 1]),
         wind,
         aLean.subarray(4 * v, 4 * v + 4),

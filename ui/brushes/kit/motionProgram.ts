@@ -217,8 +217,9 @@ export interface MotionLook {
  * scaled offsets are pushed by `push` (a unit of wind x, then of wind y, x and y, at a vertex of
  * full weight) and grown by `lift` of the motion's size a unit of wind y; then its x and y axes
  * are turned about the root by `turn` radians a unit of wind x (one number: both alike). No wind
- * reaches it while time stands still. A `steady` lean's push stands apart from the size: it
- * shifts the piece whole, as big as it flickers.
+ * reaches it while time stands still. A `steady` lean's push stands apart from the size and
+ * the turns: it shifts the piece whole, as big as it flickers, once it has turned (a flower's
+ * head turned about its centre and carried with its stem's top).
  */
 export interface WindLean {
   readonly root: readonly [number, number];
@@ -306,14 +307,15 @@ export function leanVertex(
   const lift = 1 + lean[2] * wy;
   const steady = lean[3] ?? 0;
   const [bx, by] = [blow[0] * wx + blow[2] * wy, blow[1] * wx + blow[3] * wy];
-  const px = x + ((sx + bx * (1 - steady)) * lift - sx) * size + bx * steady;
-  const py = y + ((sy + by * (1 - steady)) * lift - sy) * size + by * steady;
-  if (lean[0] === 0 && lean[1] === 0) return [px + mx, py + my];
+  const px = x + ((sx + bx * (1 - steady)) * lift - sx) * size;
+  const py = y + ((sy + by * (1 - steady)) * lift - sy) * size;
+  const [shiftX, shiftY] = [bx * steady, by * steady];
+  if (lean[0] === 0 && lean[1] === 0) return [px + mx + shiftX, py + my + shiftY];
   const [dx, dy] = [px - wind[0], py - wind[1]];
   const held = (turn: number) => (limit > 0 ? Math.min(limit, Math.max(-limit, turn * wx)) : turn * wx);
   const [a, b] = [held(lean[0]), held(lean[1])];
   const [ca, sa, cb, sb] = [Math.cos(a), Math.sin(a), Math.cos(b), Math.sin(b)];
-  return [wind[0] + dx * ca - dy * sb + mx * cb - my * sa, wind[1] + dx * sa + dy * cb + mx * sb + my * ca];
+  return [wind[0] + dx * ca - dy * sb + mx * cb - my * sa + shiftX, wind[1] + dx * sa + dy * cb + mx * sb + my * ca + shiftY];
 }
 
 /** A gain so small that a fade of gain x (strength - bias) is its bias's share alone. */
@@ -551,20 +553,18 @@ const burstRows = Object.values(burstShapes)
 
 const vertex = /* glsl */ `
 in vec2 aPosition;
-in vec2 aScaled;
-in vec4 aColour;
+in vec4 aScaledColour;
 in vec4 aWave;
 in vec4 aLook;
 in vec4 aSize;
 in vec4 aMove;
-in vec2 aStill;
-in vec3 aHue;
 in vec4 aSwing;
+in vec4 aBob;
+in vec4 aHue;
 in vec3 aTurn;
 in vec4 aWind;
 in vec4 aLean;
 in vec4 aBlow;
-in vec4 aBob;
 in vec4 aYield;
 
 uniform mat3 uProjectionMatrix;
@@ -590,11 +590,11 @@ vec3 hueOf(float turn) {
 ${gustGlsl}
 
 void main() {
-  // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth,
-  // largest, weight of the push; aMove: the push's two axes; aStill: the strength while frozen and
-  // the phase's fade; aSwing: a sway's second sine (rate, phase, share) and a weave's widening.
+  // aWave: rate, phase, born at, motion; aLook: from, bias, gain, power; aSize: base, growth, the
+  // strength while frozen, weight of the push; aMove: the push's two axes; aHue.w: the phase's
+  // fade; aSwing: a sway's second sine (rate, phase, share) and a weave's widening.
   float lived = max(0.0, uAge - aWave.z);
-  float theta = aWave.x * lived + aWave.y * (aStill.y > 0.0 ? exp(-lived / aStill.y) : 1.0);
+  float theta = aWave.x * lived + aWave.y * (aHue.w > 0.0 ? exp(-lived / aHue.w) : 1.0);
   float sine = sin(theta);
   float f = fract(theta / TURN);
   int motion = int(aWave.w + 0.5);
@@ -694,10 +694,11 @@ void main() {
     push = vec2(min(g, 1.0), min(g * g, 1.0));
   }
   // aWind: the root the piece leans about and the wind field there, gusted at the world time;
-  // aYield.y: the softness its wind x saturates by, soft x tanh(wind x).
+  // aYield.y: the softness its wind x saturates by, soft x tanh(wind x) (written out: the
+  // program's GLSL has no tanh).
   vec2 wind = vec2(0.0);
   if (uFrozen < 0.5) wind = aWind.zw * (uGusts > 0.5 ? gustAt(uWorld, aWind.xy) : 1.0);
-  if (aYield.y > 0.0) wind.x = aYield.y * tanh(wind.x);
+  if (aYield.y > 0.0) wind.x = aYield.y * (1.0 - 2.0 / (exp(2.0 * wind.x) + 1.0));
   // aYield.zw: what the first axis gains a unit of wind x and of wind y.
   vec2 moved = (aMove.xy + aYield.zw * wind) * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
@@ -705,8 +706,8 @@ void main() {
   moved += aBob.zw * sin(aBob.x * lived + aBob.y);
   float grown = motion == 9 || motion == 7 ? f : v;
   if (uFrozen > 0.5) {
-    v = aStill.x;
-    grown = aStill.x;
+    v = aSize.z;
+    grown = aSize.z;
     moved = vec2(0.0);
   }
   bool shown = v > aLook.x;
@@ -714,13 +715,15 @@ void main() {
   // aBlow: the weighted pushes of a unit of wind x and of wind y; aLean.z: the size's share a unit
   // of wind y; aLean.w: 1 where the push stands apart from the size.
   vec2 blown = aBlow.xy * wind.x + aBlow.zw * wind.y;
-  vec2 scaled = (aScaled + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y) + blown * aLean.w;
+  // aScaledColour.xy: the offset the size scales, laid at the largest size, base + growth.
+  vec2 offset = aScaledColour.xy;
+  vec2 scaled = (offset + blown * (1.0 - aLean.w)) * size * (1.0 + aLean.z * wind.y);
   // aTurn: how far the scaled offsets swing, its rate and phase.
   if ((aTurn.x != 0.0 || motion == ${motions.spin}) && uFrozen < 0.5) {
     float angle = aTurn.x * sin(aTurn.y * max(0.0, uAge - aWave.z) + aTurn.z) + (motion == ${motions.spin} ? theta : 0.0);
     scaled = mat2(cos(angle), sin(angle), -sin(angle), cos(angle)) * scaled;
   }
-  vec2 position = aPosition + scaled - aScaled * aSize.z;
+  vec2 position = aPosition + scaled - offset * (aSize.x + aSize.y);
   vec2 pushed = moved * aSize.w;
   // aLean.xy: the turns of the piece's x and y axes about its root a unit of wind x, within
   // ±aYield.x where it is laid; the push across its arm turns as the arm does.
@@ -733,11 +736,16 @@ void main() {
     position = aWind.xy + arm.x * a + arm.y * vec2(-b.y, b.x);
     pushed = pushed.x * b + pushed.y * vec2(-a.y, a.x);
   }
-  position += pushed;
+  // A steady push shifts the piece whole, turned or not.
+  position += pushed + blown * aLean.w;
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   float alpha = shown ? clamp(aLook.z * (v - aLook.y), 0.0, 1.0) : 0.0;
-  vec4 colour = aColour;
+  // aScaledColour.zw: the laid colour's 24 bits (whole numbers, exact in a float) and its alpha,
+  // which it is premultiplied by.
+  float rgb = aScaledColour.z;
+  vec3 tone = vec3(floor(rgb / 65536.0), mod(floor(rgb / 256.0), 256.0), mod(rgb, 256.0)) / 255.0;
+  vec4 colour = vec4(tone * aScaledColour.w, aScaledColour.w);
   // aHue: the turn of a running hue at the piece's birth, turns a second, and its share.
   if (aHue.z > 0.0) {
     float own = uFrozen > 0.5 ? 0.0 : max(0.0, uAge - aWave.z);

@@ -196,7 +196,8 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
       laying.begin();
       layDrawing(laying, piece.context);
       laying.end();
-      const { aPosition, aColour } = laying.laid();
+      const { aPosition } = laying.laid();
+      const aColour = laying.laidColours();
       const first = positions.length / 2;
       for (const index of laying.laidTriangles()) indices.push(first + index);
       positions.push(...aPosition);

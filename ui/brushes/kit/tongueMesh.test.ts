@@ -78,7 +78,8 @@ describe('a tongue laid into a motion mesh', () => {
     layTongue(mesh, shape, { x: 100, y: 50, width: 4, height: 20, lean: 2, blown: 6 * wind, grown }, 0xff8800, 1, look);
     mesh.end();
     // What the program draws: the laid position, the offsets scaled by the size beyond its largest, the push by its weight.
-    const { aPosition, aScaled, aSize } = mesh.laid();
+    const { aPosition, aSize } = mesh.laid();
+    const aScaled = mesh.laidOffsets();
     const size = motionSize(look, seconds, false);
     const [push] = motionOffset(look, seconds, false);
     const drawn = Array.from(aPosition, (p, k) => p + aScaled[k] * (size - grown) + (k % 2 === 0 ? push * aSize[4 * (k >> 1) + 3] : 0));

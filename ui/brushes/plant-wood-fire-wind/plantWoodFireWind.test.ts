@@ -108,8 +108,8 @@ describe('settled views of motion meshes', () => {
     view.update(settled, 3, true);
     const meshes = motionMeshesUnder(view.container);
     expect(meshes.every((mesh) => mesh.clockTime() === -1)).toBe(true);
-    // aStill: the strength while frozen, then the phase's fade.
-    expect(meshes.flatMap((mesh) => [...new Set(mesh.laid().aStill.filter((_, k) => k % 2 === 0))])).toEqual(meshes.map(() => 1));
+    // aSize: base, growth, the strength while frozen, the weight of the push.
+    expect(meshes.flatMap((mesh) => [...new Set(mesh.laid().aSize.filter((_, k) => k % 4 === 2))])).toEqual(meshes.map(() => 1));
     view.destroy();
   });
 });

@@ -262,7 +262,7 @@ describe('ripples', () => {
     // Every resting ring is laid whole, at its still strength, and no flash.
     const looks = resting.laidLooks();
     expect(looks.length).toBeGreaterThanOrEqual(ripplesModelOf(stroke).resting.length);
-    expect(new Set(resting.laid().aColour.filter((_, k) => k % 4 === 3))).toEqual(new Set([0.26, 0.15].map(Math.fround)));
+    expect(new Set(resting.laidColours().filter((_, k) => k % 4 === 3))).toEqual(new Set([0.26, 0.15].map(Math.fround)));
     expect(flashes.count).toBe(0);
     view.destroy();
   });

@@ -110,7 +110,7 @@ describe('lake', () => {
     view.update(1000, 0, true);
     // The glints' mesh is the last; each glint or cross is a quad, shown at its laid alpha x its still strength.
     const glints = motionMeshesUnder(view.container).at(-1)!;
-    const colours = glints.laid().aColour;
+    const colours = glints.laidColours();
     const alphas = glints
       .laidLooks()
       .map((look, k) => (motionShows(look, stillStrength(look)) ? colours[16 * k + 3] * stillStrength(look) : 0))
