@@ -113,19 +113,18 @@ const stemTriangles = Array.from({ length: stem.points - 1 }, (_, i) => [
   2 * i + 2,
 ]).flat();
 
-/** A flower's head built unturned, the wetness it was built at (NaN while it opens), and its first vertex laid (-1: none). */
+/** A flower's head as built, and the wetness it was built at (NaN while it opens). */
 interface BuiltHead {
   key: number;
   shapes: readonly BuiltShape[];
-  first: number;
 }
 
 /**
  * Flowers on curved stems along a drawn path, laid into motion meshes (the path into one of its
  * own) while they grow and when a flower's wetness step or the wind strokes change: the kit's
- * program sways each stem's top, its head with it, and turns the head a little, and bends the
- * stems in the wind field it gusts. The heads, turned by the wind about their centres, are only
- * moved (their positions written again) as the gusted wind at a flower changes.
+ * program sways each stem's top, its head with it, and turns the head a little; it bends each
+ * stem in the wind field it gusts, and turns its head by it about its centre and carries it with
+ * the stem's top.
  */
 export class FlowersView extends LivingView {
   private readonly trace = new LaidTrace(this.motionMesh(), path.lag, [path], 'smooth');
@@ -135,8 +134,6 @@ export class FlowersView extends LivingView {
     this.lay();
   });
   private readonly weather = new PlantWeather(wetSteps);
-  /** Per flower, the gusted wind its head was turned by. */
-  private readonly gusted = new PlantWeather(wetSteps);
   private flowers: Flower[] = [];
   private built: BuiltHead[] = [];
   private readonly stemPoints = new Float64Array(2 * stem.points);
@@ -156,7 +153,6 @@ export class FlowersView extends LivingView {
     this.flowers = flowerModelOf(this.stroke);
     // Flowers already made keep their wetness; a first flower's lean may turn once the stroke has a direction.
     this.weather.rebuild(this.flowers.length, before);
-    this.gusted.rebuild(this.flowers.length, before);
     this.built = [];
   }
 
@@ -170,14 +166,7 @@ export class FlowersView extends LivingView {
       (wet, x, y) => this.wetnessToward(wet, x, y),
       (x, y) => this.laidFieldAt(x, y),
     );
-    // The heads' gusted wind, read a few times a second (their wetness unused).
-    const turned = this.gusted.takeAll(
-      this.flowers,
-      (wet) => wet,
-      (x, y) => this.laidWindAt(x, y),
-    );
     if (this.plants.due(this.age < grownAt, changed, this.stroke.points.length, this.reducedMotion)) this.lay();
-    else if (turned) this.turnHeads();
   }
 
   private lay(): void {
@@ -187,26 +176,6 @@ export class FlowersView extends LivingView {
       this.layHead(flower, i);
     });
     this.plants.end();
-  }
-
-  /** Moves every laid head to its stem's end and turns it as the gusted wind there now says: only their positions change. */
-  private turnHeads(): void {
-    const mesh = this.plants.mesh;
-    const positions = mesh.positions;
-    this.flowers.forEach((flower, i) => {
-      const built = this.built[i];
-      if (!built || built.first < 0) return;
-      const { u, f } = this.grownOf(flower, this.weather.wet(i));
-      const wind = this.gusted.wind(i);
-      const { endX, endY } = stemOf(flower, u, f, wind);
-      let v = built.first;
-      for (const shape of turnedShapes(built.shapes, head.windTurn * wind.x))
-        for (let k = 0; k < shape.points.length; k += 2, v++) {
-          positions[2 * v] = endX + shape.points[k];
-          positions[2 * v + 1] = endY + shape.points[k + 1];
-        }
-    });
-    mesh.moved();
   }
 
   /** How far a flower has grown (eased) and how tall its stem stands, unbent, when wet `wet`. */
@@ -224,7 +193,7 @@ export class FlowersView extends LivingView {
     const { grown, u, f } = this.grownOf(flower, wet);
     if (grown <= 0) return;
     const { x, y, lean } = flower;
-    const { cutX, cutY, endX, endY } = stemOf(flower, u, f, calm);
+    const { cutX, cutY, endX, endY } = stemOf(flower, u, f);
     this.layStem(flower, cutX, cutY, endX, endY, u);
     const look = leaning(swayOf(flower, 1), x, y, wind, { push: [stem.windX * f, 0, 0, stem.windY * f] });
     this.plants.mesh.addTriangles(this.strip.points, stemTriangles, stem.colour, stem.alpha, look, this.strip.weights);
@@ -243,28 +212,32 @@ export class FlowersView extends LivingView {
       );
   }
 
-  /** A flower's head at its stem's end as the gusted wind bends the stem, turned by that wind about its centre. */
+  /**
+   * A flower's head at its stem's end: the wind there turns it by head.windTurn a unit of wind x
+   * about its centre and carries it as far as the stem's top, u² of it.
+   */
   private layHead(flower: Flower, i: number): void {
     const wet = this.weather.wet(i);
     const { grown, u, f } = this.grownOf(flower, wet);
     const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
-    const built = (this.built[i] ??= { key: Number.NaN, shapes: [], first: -1 });
-    built.first = -1;
+    const built = (this.built[i] ??= { key: Number.NaN, shapes: [] });
     if (grown <= 0 || h <= 0) return;
-    const wind = this.gusted.wind(i);
-    const { endX, endY } = stemOf(flower, u, f, wind);
+    const { endX, endY } = stemOf(flower, u, f);
     const opened = this.age - flower.bornAt - head.delay - petal.delayStep * (flower.petals - 1) >= petal.growTime;
     const key = opened && h >= 1 ? wet : Number.NaN;
     if (!Object.is(built.key, key) || Number.isNaN(key)) {
       built.key = key;
       built.shapes = this.headShapes(flower, h, wet);
     }
-    const mesh = this.plants.mesh;
-    built.first = mesh.laid().aPosition.length / 2;
-    layScaledShapes(mesh, turnedShapes(built.shapes, head.windTurn * wind.x), endX, endY, 1, swayOf(flower, u * u, head.swayTurn));
+    const look = leaning(swayOf(flower, u * u, head.swayTurn), endX, endY, this.weather.wind(i), {
+      turn: head.windTurn,
+      push: [stem.windX * f * u * u, 0, 0, stem.windY * f * u * u],
+      steady: true,
+    });
+    layScaledShapes(this.plants.mesh, built.shapes, endX, endY, 1, look);
   }
 
-  /** A head's petals and centre, unturned, grown to h. */
+  /** A head's petals and centre, grown to h. */
   private headShapes(flower: Flower, h: number, wet: number): readonly BuiltShape[] {
     const headScale = Math.min(1, 2 * h) * (1 + head.wetGrowth * wet);
     const { radius, phase } = flower;
@@ -318,16 +291,11 @@ export class FlowersView extends LivingView {
   }
 }
 
-const calm = { x: 0, y: 0 } as const;
-
-/**
- * A stem's quadratic base-control-top, its top leaned and bent by `wind`, cut at u: the cut
- * control point and the end.
- */
-function stemOf(flower: Flower, u: number, f: number, wind: { readonly x: number; readonly y: number }) {
+/** A stem's quadratic base-control-top, unbent, cut at u: the cut control point and the end. */
+function stemOf(flower: Flower, u: number, f: number) {
   const { x, y, lean } = flower;
-  const topX = x + lean + stem.windX * f * wind.x;
-  const topY = y - f + stem.windY * f * wind.y;
+  const topX = x + lean;
+  const topY = y - f;
   const controlX = x - lean / 2;
   const controlY = y - 0.6 * f;
   return {
@@ -350,21 +318,6 @@ function swayOf(flower: Flower, reach: number, turn = 0): MotionLook {
     move: [stem.sway * reach, 0],
     ...(turn ? { turn: { by: turn * stem.sway, rate: stem.swayRate, phase } } : {}),
   };
-}
-
-/** Shapes turned about their origin by `angle` radians (the same shapes when it is 0). */
-function turnedShapes(shapes: readonly BuiltShape[], angle: number): readonly BuiltShape[] {
-  if (angle === 0) return shapes;
-  const [c, s] = [Math.cos(angle), Math.sin(angle)];
-  return shapes.map((shape) => {
-    const p = shape.points;
-    const points = new Array<number>(p.length);
-    for (let k = 0; k < p.length; k += 2) {
-      points[k] = c * p[k] - s * p[k + 1];
-      points[k + 1] = s * p[k] + c * p[k + 1];
-    }
-    return { ...shape, points };
-  });
 }
 
 /** A leaf drawn about its base, placed at (x, y). */

@@ -648,6 +648,7 @@ describe('settled views of motion meshes', () => {
     'vine',
     'floating',
     'roses',
+    'flowers',
   ])(
     '%s: in a gusting wind a settled frame writes its times and uploads nothing, and the gust moves it; it stands calm under reduced motion',
     (material) => {
@@ -659,41 +660,6 @@ describe('settled views of motion meshes', () => {
       expect(pictureAt(stroke, from, true, 3, gale)).toBe(pictureAt(stroke, from, true, 3, stillEnvironment));
     },
   );
-
-  test('flowers: in a gusting wind a settled frame lays nothing, the gust bending the stems; the heads are turned a few times a second, their positions alone moved', () => {
-    const view = brushRegistry.get('flowers')!.view(fixtureStroke('flowers', wavePoints(), 4321));
-    view.environment?.(gale);
-    const from = 120_000;
-    view.update(from, from / 1000, false);
-    view.update(from + 16, (from + 16) / 1000, false);
-    const [, plants] = motionMeshesUnder(view.container);
-    // The first stem: a strip of 24 vertices.
-    const stem = () => Array.from(plants.standing().subarray(0, 48));
-    const stood = stem();
-    const uploads = vi.spyOn(Buffer.prototype, 'update');
-    const turns = new Set<string>();
-    for (let t = from + 32; t < from + 1000; t += 16) {
-      view.update(t, t / 1000, false);
-      turns.add(plants.laid().aPosition.join());
-    }
-    expect(uploads).not.toHaveBeenCalled();
-    uploads.mockRestore();
-    // The gusted wind is read fifteen times a second.
-    expect(turns.size).toBeGreaterThan(1);
-    expect(turns.size).toBeLessThanOrEqual(16);
-    expect(stem()).not.toEqual(stood);
-    // The heads stand where a view laid afresh at the last frame lays them.
-    const last = from + 992;
-    const fresh = brushRegistry.get('flowers')!.view(fixtureStroke('flowers', wavePoints(), 4321));
-    fresh.environment?.(gale);
-    fresh.update(last, last / 1000, false);
-    const laid = motionMeshesUnder(fresh.container)[1].laid().aPosition;
-    const moved = plants.laid().aPosition;
-    expect(moved.length).toBe(laid.length);
-    moved.forEach((p, k) => expect(p).toBeCloseTo(laid[k], 3));
-    fresh.destroy();
-    view.destroy();
-  });
 
   test('garnet under reduced motion holds every fourth grain half lit and no cross', () => {
     const view = brushRegistry.get('garnet')!.view(fixtureStroke('garnet', wavePoints(), 4321));
