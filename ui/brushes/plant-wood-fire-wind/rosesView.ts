@@ -428,8 +428,9 @@ export class RosesView extends LivingView {
 
   /**
    * How a cane stands now: its growth, wet size, the shear of its spring, and its sway leaning
-   * in the wind; none before its birth. The lean shifts each point by its height above the
-   * root, a unit of wind x by 0.22 of the cane's height: its upright turned, by the shear's angle.
+   * in the wind; none before its birth. The wind leans the top aside 0.22 of the cane's height a
+   * unit of wind x: the program turns its upright about the root by the angle of that shear (to
+   * first order), held within the largest shear's, so each point shifts by its height.
    */
   private standOf(cane: RoseCane, i: number) {
     const still = this.reducedMotion;
