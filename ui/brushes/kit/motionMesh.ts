@@ -70,6 +70,13 @@ export function digestOf(values: Float32Array | Uint32Array): number {
   return (a >>> 0) * 0x200000 + ((b >>> 0) & 0x1fffff);
 }
 
+/** Lays `row` (`size` numbers) for vertices `first`..`first + n` of `values`: once, then copied over in doubling runs. */
+function fillRows(values: Float32Array, size: number, first: number, n: number, row: ArrayLike<number>): void {
+  const at = size * first;
+  for (let k = 0; k < size; k++) values[at + k] = row[k];
+  for (let done = 1; done < n; done *= 2) values.copyWithin(at + size * done, at, at + size * Math.min(done, n - done));
+}
+
 /**
  * A cross of straight arms, each a quad `width` wide along its turn, reaching the motion's size
  * each way plus `beyond` (a round end of a 1-px line reaches half a pixel past its length).
@@ -363,37 +370,28 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   private lookAt(first: number, n: number, colour: number, alpha: number, look: MotionLook, weights?: ArrayLike<number>): void {
     const d = this.data;
     this.colourAt(first, n, colour, alpha);
-    const axes = laidMove(look);
     const swing = look.swing ?? [0, 0, 0, 0];
-    const wave = [look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]];
-    const shows = [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, laidPower(look)];
-    const still = stillStrength(look);
-    const hue = [look.hue?.turn ?? 0, look.hue?.turns ?? 0, look.hue?.pure ?? 0];
-    const fade = look.fade ?? 0;
-    const turn = [look.turn?.by ?? 0, look.turn?.rate ?? 0, look.turn?.phase ?? 0];
     const lean = laidLean(look.lean);
-    const bob = look.bob ?? noBob;
-    for (let v = first; v < first + n; v++) {
-      d.aWave.set(wave, 4 * v);
-      d.aLook.set(shows, 4 * v);
-      d.aSize[4 * v] = look.sizeBase ?? 1;
-      d.aSize[4 * v + 1] = look.sizeGrowth ?? 0;
-      d.aSize[4 * v + 2] = still;
-      d.aSize[4 * v + 3] = weights ? weights[v - first] : 1;
-      d.aMove.set(look.pivot ? laidMove(look, d.aPosition[2 * v], d.aPosition[2 * v + 1]) : axes, 4 * v);
-      d.aHue.set(hue, 4 * v);
-      d.aHue[4 * v + 3] = fade;
-      d.aSwing[4 * v] = swing[0];
-      d.aSwing[4 * v + 1] = swing[1];
-      d.aSwing[4 * v + 2] = swing[2];
-      d.aSwing[4 * v + 3] = look.widen ?? swing[3] ?? 0;
-      d.aTurn.set(turn, 3 * v);
-      d.aWind.set(lean.wind, 4 * v);
-      d.aLean.set(lean.lean, 4 * v);
-      for (let k = 0; k < 4; k++) d.aBlow[4 * v + k] = lean.push[k] * d.aSize[4 * v + 3];
-      d.aBob.set(bob, 4 * v);
-      d.aYield.set(lean.yields, 4 * v);
-    }
+    fillRows(d.aWave, 4, first, n, [look.rate ?? 0, look.phase ?? 0, look.bornAt ?? 0, motions[look.motion]]);
+    fillRows(d.aLook, 4, first, n, [look.from ?? -1, look.bias ?? 0, look.gain ?? 1, laidPower(look)]);
+    fillRows(d.aSize, 4, first, n, [look.sizeBase ?? 1, look.sizeGrowth ?? 0, stillStrength(look), 1]);
+    fillRows(d.aMove, 4, first, n, laidMove(look));
+    fillRows(d.aHue, 4, first, n, [look.hue?.turn ?? 0, look.hue?.turns ?? 0, look.hue?.pure ?? 0, look.fade ?? 0]);
+    fillRows(d.aSwing, 4, first, n, [swing[0], swing[1], swing[2], look.widen ?? swing[3] ?? 0]);
+    fillRows(d.aTurn, 3, first, n, [look.turn?.by ?? 0, look.turn?.rate ?? 0, look.turn?.phase ?? 0]);
+    fillRows(d.aWind, 4, first, n, lean.wind);
+    fillRows(d.aLean, 4, first, n, lean.lean);
+    fillRows(d.aBlow, 4, first, n, lean.push);
+    fillRows(d.aBob, 4, first, n, look.bob ?? noBob);
+    fillRows(d.aYield, 4, first, n, lean.yields);
+    // What differs a vertex: the weight of its push, and its arm from a pivot it turns about.
+    if (weights || look.pivot)
+      for (let v = first; v < first + n; v++) {
+        const weight = weights ? weights[v - first] : 1;
+        d.aSize[4 * v + 3] = weight;
+        if (weights) for (let k = 0; k < 4; k++) d.aBlow[4 * v + k] = lean.push[k] * weight;
+        if (look.pivot) d.aMove.set(laidMove(look, d.aPosition[2 * v], d.aPosition[2 * v + 1]), 4 * v);
+      }
     this.looks.push(look);
   }
 
