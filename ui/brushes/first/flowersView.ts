@@ -2,9 +2,9 @@ import { Matrix } from 'pixi.js';
 import { clamp, easeOutCubic, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { layScaledShapes, shapesDrawnBy, stillLook } from '../kit/drawnPieces';
+import { layScaledShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { LaidTrace } from '../kit/reachedTrace';
 import { PlantLayer, PlantWeather } from '../plant-wood-fire-wind/plantLayer';
 
@@ -113,16 +113,29 @@ const stemTriangles = Array.from({ length: stem.points - 1 }, (_, i) => [
   2 * i + 2,
 ]).flat();
 
+/** A flower's head as built, and the wetness it was built at (NaN while it opens). */
+interface BuiltHead {
+  key: number;
+  shapes: readonly BuiltShape[];
+}
+
 /**
- * Flowers on curved stems along a drawn path, laid into a motion mesh (the path into one of its
- * own) while they grow and when a flower's wetness step or wind changes: the kit's program sways
- * each stem's top, its head with it, and turns the head a little.
+ * Flowers on curved stems along a drawn path, laid into motion meshes (the path into one of its
+ * own) while they grow and when a flower's wetness step or the wind strokes change: the kit's
+ * program sways each stem's top, its head with it, and turns the head a little; it bends each
+ * stem in the wind field it gusts, and turns its head by it about its centre and carries it with
+ * the stem's top.
  */
 export class FlowersView extends LivingView {
   private readonly trace = new LaidTrace(this.motionMesh(), path.lag, [path], 'smooth');
-  private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
+  // Zoomed in past what their curves were built for, the heads are built again.
+  private readonly plants = new PlantLayer(this.motionMesh(), () => {
+    this.built = [];
+    this.lay();
+  });
   private readonly weather = new PlantWeather(wetSteps);
   private flowers: Flower[] = [];
+  private built: BuiltHead[] = [];
   private readonly stemPoints = new Float64Array(2 * stem.points);
   private readonly strip = { points: new Array<number>(4 * stem.points), weights: new Array<number>(2 * stem.points) };
 
@@ -140,6 +153,7 @@ export class FlowersView extends LivingView {
     this.flowers = flowerModelOf(this.stroke);
     // Flowers already made keep their wetness; a first flower's lean may turn once the stroke has a direction.
     this.weather.rebuild(this.flowers.length, before);
+    this.built = [];
   }
 
   protected draw(): void {
@@ -150,49 +164,39 @@ export class FlowersView extends LivingView {
     const changed = this.weather.takeAll(
       this.flowers,
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     if (this.plants.due(this.age < grownAt, changed, this.stroke.points.length, this.reducedMotion)) this.lay();
   }
 
   private lay(): void {
     this.plants.begin();
-    this.flowers.forEach((flower, i) => this.layFlower(flower, this.weather.wet(i), this.weather.wind(i)));
+    this.flowers.forEach((flower, i) => {
+      this.layFlower(flower, this.weather.wet(i), this.weather.wind(i));
+      this.layHead(flower, i);
+    });
     this.plants.end();
   }
 
+  /** How far a flower has grown (eased) and how tall its stem stands, unbent, when wet `wet`. */
+  private grownOf(flower: Flower, wet: number) {
+    const grown = clamp((this.age - flower.bornAt) / stem.growTime);
+    return { grown, u: easeOutCubic(grown), f: flower.height * (1 + stem.wetGrowth * wet) };
+  }
+
   /**
-   * A flower with its stem's top where it stands unswayed: the sway moves the top by
-   * stem.sway x sin(stem.swayRate x world seconds + phase), so a stem point at t of its curve
-   * (cut at u) by t² u² of that, and the head with the end.
+   * A flower's stem, its top where it stands unswayed and unbent: the sway moves the top by
+   * stem.sway x sin(stem.swayRate x world seconds + phase), and the wind by (windX x, windY y) of
+   * its height, so a stem point at t of its curve (cut at u) by t² u² of those.
    */
   private layFlower(flower: Flower, wet: number, wind: { readonly x: number; readonly y: number }): void {
-    const grown = clamp((this.age - flower.bornAt) / stem.growTime);
+    const { grown, u, f } = this.grownOf(flower, wet);
     if (grown <= 0) return;
-    const { x, y, lean, phase } = flower;
-    const u = easeOutCubic(grown);
-    const f = flower.height * (1 + stem.wetGrowth * wet);
-    const topX = x + lean + stem.windX * f * wind.x;
-    const topY = y - f + stem.windY * f * wind.y;
-    const controlX = x - lean / 2;
-    const controlY = y - 0.6 * f;
-    // The stem is the quadratic base-control-top cut at u.
-    const cutX = x + (controlX - x) * u;
-    const cutY = y + (controlY - y) * u;
-    const endX = (1 - u) ** 2 * x + 2 * u * (1 - u) * controlX + u * u * topX;
-    const endY = (1 - u) ** 2 * y + 2 * u * (1 - u) * controlY + u * u * topY;
-    const sway = (reach: number, turn = 0): MotionLook => ({
-      motion: 'sway',
-      // Standing still, a stem stands at its rest.
-      still: 1,
-      rate: stem.swayRate,
-      phase,
-      move: [stem.sway * reach, 0],
-      ...(turn ? { turn: { by: turn * stem.sway, rate: stem.swayRate, phase } } : {}),
-    });
+    const { x, y, lean } = flower;
+    const { cutX, cutY, endX, endY } = stemOf(flower, u, f);
     this.layStem(flower, cutX, cutY, endX, endY, u);
-    const mesh = this.plants.mesh;
-    mesh.addTriangles(this.strip.points, stemTriangles, stem.colour, stem.alpha, sway(1), this.strip.weights);
+    const look = leaning(swayOf(flower, 1), x, y, wind, { push: [stem.windX * f, 0, 0, stem.windY * f] });
+    this.plants.mesh.addTriangles(this.strip.points, stemTriangles, stem.colour, stem.alpha, look, this.strip.weights);
     // Once the stem has grown far enough, its leaf.
     if (u > stemLeaf.from)
       this.plants.part(
@@ -206,13 +210,39 @@ export class FlowersView extends LivingView {
             .fill({ color: stemLeaf.colour, alpha: stemLeaf.alpha * grown }),
         { placement: leafPlacement(x + 0.2 * lean, y - 0.35 * f) },
       );
+  }
+
+  /**
+   * A flower's head at its stem's end: the wind there turns it by head.windTurn a unit of wind x
+   * about its centre and carries it as far as the stem's top, u² of it.
+   */
+  private layHead(flower: Flower, i: number): void {
+    const wet = this.weather.wet(i);
+    const { grown, u, f } = this.grownOf(flower, wet);
     const h = clamp((this.age - flower.bornAt - head.delay) / head.growTime);
-    if (h <= 0) return;
+    const built = (this.built[i] ??= { key: Number.NaN, shapes: [] });
+    if (grown <= 0 || h <= 0) return;
+    const { endX, endY } = stemOf(flower, u, f);
+    const opened = this.age - flower.bornAt - head.delay - petal.delayStep * (flower.petals - 1) >= petal.growTime;
+    const key = opened && h >= 1 ? wet : Number.NaN;
+    if (!Object.is(built.key, key) || Number.isNaN(key)) {
+      built.key = key;
+      built.shapes = this.headShapes(flower, h, wet);
+    }
+    const look = leaning(swayOf(flower, u * u, head.swayTurn), endX, endY, this.weather.wind(i), {
+      turn: head.windTurn,
+      push: [stem.windX * f * u * u, 0, 0, stem.windY * f * u * u],
+      steady: true,
+    });
+    layScaledShapes(this.plants.mesh, built.shapes, endX, endY, 1, look);
+  }
+
+  /** A head's petals and centre, grown to h. */
+  private headShapes(flower: Flower, h: number, wet: number): readonly BuiltShape[] {
     const headScale = Math.min(1, 2 * h) * (1 + head.wetGrowth * wet);
-    const shapes = shapesDrawnBy((g) => {
-      g.rotate(head.windTurn * wind.x);
+    const { radius, phase } = flower;
+    return shapesDrawnBy((g) => {
       g.scale(headScale);
-      const { radius } = flower;
       for (let k = 0; k < flower.petals; k++) {
         const n = clamp((this.age - flower.bornAt - head.delay - petal.delayStep * k) / petal.growTime);
         g.save();
@@ -226,7 +256,6 @@ export class FlowersView extends LivingView {
       }
       g.circle(0, 0, head.centre * radius).fill(head.centreColour);
     });
-    layScaledShapes(mesh, shapes, endX, endY, 1, sway(u * u, head.swayTurn));
   }
 
   /** The stem's strip: the quadratic from the base through the cut control to the end, each point's push weighted by t² u². */
@@ -260,6 +289,35 @@ export class FlowersView extends LivingView {
       weights[2 * i] = weights[2 * i + 1] = t * t * u * u;
     }
   }
+}
+
+/** A stem's quadratic base-control-top, unbent, cut at u: the cut control point and the end. */
+function stemOf(flower: Flower, u: number, f: number) {
+  const { x, y, lean } = flower;
+  const topX = x + lean;
+  const topY = y - f;
+  const controlX = x - lean / 2;
+  const controlY = y - 0.6 * f;
+  return {
+    cutX: x + (controlX - x) * u,
+    cutY: y + (controlY - y) * u,
+    endX: (1 - u) ** 2 * x + 2 * u * (1 - u) * controlX + u * u * topX,
+    endY: (1 - u) ** 2 * y + 2 * u * (1 - u) * controlY + u * u * topY,
+  };
+}
+
+/** A stem's sway, `reach` of its top's at a vertex, turning a head by `turn` of it. */
+function swayOf(flower: Flower, reach: number, turn = 0): MotionLook {
+  const { phase } = flower;
+  return {
+    motion: 'sway',
+    // Standing still, a stem stands at its rest.
+    still: 1,
+    rate: stem.swayRate,
+    phase,
+    move: [stem.sway * reach, 0],
+    ...(turn ? { turn: { by: turn * stem.sway, rate: stem.swayRate, phase } } : {}),
+  };
 }
 
 /** A leaf drawn about its base, placed at (x, y). */

@@ -755,6 +755,9 @@ describe('settled views of motion meshes', () => {
     'dust',
     'petals',
     'leaves',
+    'floating',
+    'roses',
+    'flowers',
   ])(
     '%s: in a gusting wind a settled frame writes its times and uploads nothing, and the gust moves it; it stands calm under reduced motion',
     (material) => {

@@ -118,9 +118,9 @@ describe('gust', () => {
 });
 
 describe('floating', () => {
-  /** The laid vertices of a view's mesh as x, y pairs. */
+  /** Where the laid vertices of a view's mesh stand, the wind leaning them, as x, y pairs. */
   const laidPoints = (view: ReturnType<typeof viewOf>) => {
-    const p = (view.container.children[0] as MotionMesh).laid().aPosition;
+    const p = (view.container.children[0] as MotionMesh).standing();
     return Array.from({ length: p.length / 2 }, (_, v) => [p[2 * v], p[2 * v + 1]]);
   };
 

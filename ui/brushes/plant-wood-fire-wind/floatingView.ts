@@ -3,12 +3,14 @@ import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { ValuesGate } from '../kit/redrawGates';
 import { flameShape } from './flameShape';
 
 const caps = { flames: 60 };
 const timing = { after: 60, show: 650, lift: 1100, drift: 5000, calm: 14000 };
+/** Px a unit of wind carries a flame along x and y; its tip leans aside this share of its height a unit of wind x. */
+const windReach = { x: 40, y: 30, tip: 0.6 };
 /** Times a second the hover's calming reach is laid again, and the px of it left when it is let stand. */
 const calmSteps = 1;
 const calmLeft = 0.2;
@@ -116,18 +118,20 @@ const hoverOf = (flame: FloatingFlame, calm: number, size: number): MotionLook =
 
 /**
  * Flames that lift off the ground and hover, bobbing and swaying, laid into one motion mesh while
- * they appear, lift and drift up (and when the wind at one changes), then once a second while
- * their hover calms; the kit's program moves each flame with its halo and shimmer.
+ * they appear, lift and drift up (and when the wind strokes change), then once a second while
+ * their hover calms; the kit's program moves each flame with its halo and shimmer, and carries
+ * it and leans its tip in the wind field it gusts.
  */
 export class FloatingView extends LivingView {
   private readonly mesh = this.container.addChild(this.motionMesh());
   private model: { points: FloatingFlame[]; phase: number } = { points: [], phase: 0 };
   private shapes: FlameShapes[] = [];
-  /** The wind's x, y at each flame as last laid. */
+  /** The wind field's x, y at each flame as last laid. */
   private laidWind: number[] = [];
   private readonly laidGate = new ValuesGate();
-  /** Scratch of one teardrop's vertices as laid. */
+  /** Scratch of one teardrop's vertices as laid, and their pushes in the wind. */
   private readonly points: number[] = [];
+  private readonly pushes: number[] = [];
   /** The view's ages by which every flame has drifted up and its hover has calmed. */
   private driftedBy = 0;
   private calmedBy = 0;
@@ -162,7 +166,7 @@ export class FloatingView extends LivingView {
     const { points } = this.model;
     let blown = false;
     for (let i = 0; i < points.length; i++) {
-      const wind = this.laidWindAt(points[i].x, points[i].y);
+      const wind = this.laidFieldAt(points[i].x, points[i].y);
       if (wind.x === this.laidWind[2 * i] && wind.y === this.laidWind[2 * i + 1]) continue;
       this.laidWind[2 * i] = wind.x;
       this.laidWind[2 * i + 1] = wind.y;
@@ -179,32 +183,35 @@ export class FloatingView extends LivingView {
     const { points } = this.model;
     const mesh = this.mesh;
     mesh.begin();
-    const stands = points.map((flame, i) => this.standOf(flame, i));
-    points.forEach((_, i) => {
+    const stands = points.map((flame) => this.standOf(flame));
+    points.forEach((flame, i) => {
       const stand = stands[i];
-      if (stand)
-        layScaledShapes(
-          mesh,
-          this.shapes[i].halo,
-          stand.x,
-          stand.y - 0.4 * points[i].height,
-          stand.appear,
-          hoverOf(points[i], stand.calm, stand.appear),
-        );
+      if (!stand) return;
+      const look = this.carried(hoverOf(flame, stand.calm, stand.appear), i);
+      layScaledShapes(mesh, this.shapes[i].halo, stand.x, stand.y - 0.4 * flame.height, stand.appear, look);
     });
     points.forEach((flame, i) => {
       const stand = stands[i];
       if (!stand) return;
       const alpha = stand.appear * (this.reducedMotion ? 0.6 : 0.45);
       const y = stand.y - flame.height * stand.appear - 2;
-      layScaledShapes(mesh, this.shapes[i].shimmer, stand.x + 0.8 * stand.tip, y, alpha, hoverOf(flame, stand.calm, 1));
+      // The shimmer stands over the tip, which the wind leans aside with the flame's height.
+      const look = this.carried(hoverOf(flame, stand.calm, 1), i, 0.8 * windReach.tip * flame.height * stand.appear);
+      layScaledShapes(mesh, this.shapes[i].shimmer, stand.x + 0.8 * stand.tip, y, alpha, look);
     });
-    points.forEach((flame, i) => stands[i] && this.layDrops(flame, this.shapes[i].drops, stands[i]));
+    points.forEach((flame, i) => stands[i] && this.layDrops(flame, i, this.shapes[i].drops, stands[i]));
     mesh.end();
   }
 
-  /** Where a flame stands now before its hover: its base, how far it has appeared, its tip's lean and its hover's calm; none before its birth. */
-  private standOf(flame: FloatingFlame, i: number) {
+  /** `look` carried whole by the wind field at flame `i`, as far again as `aside` px along x a unit of wind x. */
+  private carried(look: MotionLook, i: number, aside = 0): MotionLook {
+    const { x, y } = this.model.points[i];
+    const field = { x: this.laidWind[2 * i] || 0, y: this.laidWind[2 * i + 1] || 0 };
+    return leaning(look, x, y, field, { push: [windReach.x + aside, 0, 0, windReach.y], steady: true });
+  }
+
+  /** Where a flame stands now before its hover and the wind: its base, how far it has appeared, its tip's lean and its hover's calm; none before its birth. */
+  private standOf(flame: FloatingFlame) {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - flame.bornAt;
     if (!(age > 0)) return null;
@@ -212,36 +219,45 @@ export class FloatingView extends LivingView {
     const lift = easeOutCubic(clamp(age / timing.lift));
     const drift = easeOutCubic(clamp(age / timing.drift));
     const calm = still ? 0 : 0.6 + 0.4 * Math.exp(-age / timing.calm);
-    const windX = this.laidWind[2 * i] || 0;
-    const windY = this.laidWind[2 * i + 1] || 0;
     return {
-      x: flame.x + 40 * windX,
-      y: flame.y - flame.lift * lift - flame.rise * drift + 30 * windY,
+      x: flame.x,
+      y: flame.y - flame.lift * lift - flame.rise * drift,
       appear,
       calm,
-      tip: (flame.lean + 0.6 * flame.height * windX) * appear,
+      tip: flame.lean * appear,
     };
   }
 
   /**
    * Lays a flame's teardrops as the lean stood them: a vertex a fraction e up a drop's height
-   * moves aside by e x its tip's offset, the flame `appear`ed across and up.
+   * moves aside by e x its tip's offset, the flame `appear`ed across and up. The wind carries the
+   * flame whole and leans its tip the same way: a vertex h px up moves aside 0.6 h x appear
+   * further a unit of wind x.
    */
-  private layDrops(flame: FloatingFlame, built: FlameShapes['drops'], stand: NonNullable<ReturnType<FloatingView['standOf']>>): void {
-    const look = hoverOf(flame, stand.calm, 1);
-    const points = this.points;
+  private layDrops(
+    flame: FloatingFlame,
+    i: number,
+    built: FlameShapes['drops'],
+    stand: NonNullable<ReturnType<FloatingView['standOf']>>,
+  ): void {
+    const look = this.carried(hoverOf(flame, stand.calm, 1), i);
+    const { points, pushes } = this;
     built.forEach((shapes, k) => {
       const drawn = flame.height * drops[k].height;
       const tip = stand.tip * drops[k].height;
       for (const shape of shapes) {
         const p = shape.points;
         points.length = p.length;
+        pushes.length = 2 * p.length;
         for (let v = 0; v < p.length; v += 2) {
           const e = -p[v + 1] / drawn;
           points[v] = stand.x + stand.appear * (p[v] + e * tip);
           points[v + 1] = stand.y + stand.appear * p[v + 1];
+          pushes[2 * v] = windReach.x - windReach.tip * stand.appear * stand.appear * p[v + 1];
+          pushes[2 * v + 1] = pushes[2 * v + 2] = 0;
+          pushes[2 * v + 3] = windReach.y;
         }
-        this.mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha, look);
+        this.mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha, look, undefined, undefined, { pushes });
       }
     });
   }

@@ -1,11 +1,12 @@
-import { Matrix, type GraphicsContext } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
-import { layShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
+import { shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { ovalPoints } from '../kit/drawing';
+import type { MotionMesh } from '../kit/motionMesh';
 import { LivingView, type ClockRule } from '../kit/livingView';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
 import { reachedCount } from '../kit/timing';
 import { heightShare, place, PlantLayer, PlantWeather, swayAside } from './plantLayer';
 
@@ -35,6 +36,9 @@ const wetLarger = 0.3;
 const wetSteps = 20;
 /** A cane's settling spring 2.2 e^(-2.2 t) sin(7 t) is laid anew each frame for this long after its birth. */
 const springFor = 2500;
+/** A cane leans 0.22 of its height a unit of wind x, the spring and the wind shearing it by at most 0.9. */
+const windLean = 0.22;
+const mostShear = 0.9;
 /** A petal drops every 9 to 15 s from a full bloom this large, and falls during this share of its cycle. */
 const petals = { radius: 9, fall: 0.38, drop: 36 };
 /** The main stem's steps; a side stem's. */
@@ -290,15 +294,44 @@ function drawBloom(g: GraphicsContext, bloom: RoseBloom, o: number): void {
   g.circle(-0.06 * R, -0.06 * R, 0.09 * R).fill({ color: roseColours[bloom.colour].outer, alpha: 0.6 });
 }
 
-/** A petal dropping from a bloom every 9 to 15 s of world time, falling 36 px (and with the wind) over 38 % of that. */
-const petalFall = (bloom: RoseBloom, windX: number): MotionLook => ({
+/** A petal dropping from a bloom every 9 to 15 s of world time, falling 36 px (and 8 px with a unit of wind x) over 38 % of that. */
+const petalFall = (bloom: RoseBloom): MotionLook => ({
   motion: 'flow',
   rate: (2 * Math.PI * 1000) / bloom.cycle,
   phase: 2 * Math.PI * bloom.phase,
   power: 1 / petals.fall,
   from: 0,
-  move: [8 * windX, petals.drop],
+  move: [0, petals.drop],
 });
+/** Px a falling petal drifts a unit of wind x. */
+const petalDrift = 8;
+
+/**
+ * Lays shapes drawn about the origin at (x, y), scaled by `size`, upright on a cane that the
+ * lean turns by `turn` radians a unit of wind x: each vertex is pushed against the turn by its
+ * height over (x, y), so the piece moves with the cane's turn without turning.
+ */
+function layUpright(
+  mesh: MotionMesh,
+  shapes: readonly BuiltShape[],
+  look: MotionLook,
+  x: number,
+  y: number,
+  size: number,
+  turn: number,
+): void {
+  for (const shape of shapes) {
+    const p = shape.points;
+    const points = new Array<number>(p.length);
+    const pushes = new Array<number>(2 * p.length).fill(0);
+    for (let k = 0; k < p.length; k += 2) {
+      points[k] = x + size * p[k];
+      points[k + 1] = y + size * p[k + 1];
+      pushes[2 * k] = size * p[k + 1] * turn;
+    }
+    mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha, look, undefined, undefined, { pushes });
+  }
+}
 
 /** A bloom's shapes at its last step of openness, built again only when the step changes. */
 interface BuiltBloom {
@@ -309,9 +342,10 @@ interface BuiltBloom {
 /**
  * Rose canes with leaves, thorns, buds and blooms; petals drop from full blooms. Laid into one
  * motion mesh while canes grow, blooms open and their spring settles, and again only when a
- * cane's wetness step or the wind changes; the kit's program sways each cane in proportion to
- * the height above its root and drops the petals. A bloom is built again only when its openness
- * passes a step of 1/40.
+ * cane's wetness step or the wind strokes change; the kit's program sways each cane in
+ * proportion to the height above its root, leans it in the wind field it gusts and drops the
+ * petals, drifting with the wind. A bloom is built again only when its openness passes a step
+ * of 1/40.
  */
 export class RosesView extends LivingView {
   private model: RosesModel = { trail: [], canes: [], phase: 0 };
@@ -321,7 +355,6 @@ export class RosesView extends LivingView {
   /** The view's age by which every cane has grown, opened and settled. */
   private settledBy = 0;
   private readonly plants = new PlantLayer(this.motionMesh(), () => this.lay());
-  private readonly placement = new Matrix();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, clockRule);
@@ -362,7 +395,7 @@ export class RosesView extends LivingView {
     const changed = this.weather.takeAll(
       canes,
       (wet, x, y) => this.wetnessToward(wet, x, y),
-      (x, y) => this.laidWindAt(x, y),
+      (x, y) => this.laidFieldAt(x, y),
     );
     const still = this.reducedMotion;
     const settling = !still && this.age < this.settledBy;
@@ -393,7 +426,12 @@ export class RosesView extends LivingView {
     plants.end();
   }
 
-  /** How a cane stands now: its growth, wet size, the shear of its spring and the wind, and its sway; none before its birth. */
+  /**
+   * How a cane stands now: its growth, wet size, the shear of its spring, and its sway leaning
+   * in the wind; none before its birth. The wind leans the top aside 0.22 of the cane's height a
+   * unit of wind x: the program turns its upright about the root by the angle of that shear (to
+   * first order), held within the largest shear's, so each point shifts by its height.
+   */
   private standOf(cane: RoseCane, i: number) {
     const still = this.reducedMotion;
     const age = still ? Infinity : this.age - cane.bornAt;
@@ -401,38 +439,35 @@ export class RosesView extends LivingView {
     const scale = 1 + wetLarger * this.weather.wet(i);
     const t = age / 1000;
     const spring = still ? 0 : 2.2 * Math.exp(-2.2 * t) * Math.sin(7 * t);
-    const lean = still ? 0 : spring + 0.22 * cane.height * this.weather.wind(i).x;
-    // The lean shifts each point in proportion to its height above the root: a shear.
-    const shear = clamp(lean / (cane.height * scale), -0.9, 0.9);
+    const shear = clamp(spring / (cane.height * scale), -mostShear, mostShear);
     const phase = this.model.phase;
-    const look = swayAside(1.5, 1.05, phase, [0.57, 1.7 * phase, 0.8 / 1.5]);
-    return { c: clamp(age / cane.grow), age, scale, shear, skew: -Math.asin(shear), look };
+    const turn = windLean / scale;
+    const lean = { turn: [0, turn] as const, limit: Math.asin(mostShear) };
+    const look = leaning(swayAside(1.5, 1.05, phase, [0.57, 1.7 * phase, 0.8 / 1.5]), cane.x, cane.y, this.weather.wind(i), lean);
+    return { c: clamp(age / cane.grow), age, scale, shear, skew: -Math.asin(shear), look, lean, turn };
   }
 
-  /** Lays a cane's blooms at their stems' tips, or the petals falling from its full blooms. */
+  /** Lays a cane's blooms at their stems' tips, or the petals falling from its full blooms, upright as the cane leans. */
   private layBlooms(cane: RoseCane, i: number, stand: NonNullable<ReturnType<RosesView['standOf']>>, falling: boolean): void {
     const still = this.reducedMotion;
-    const { scale, shear, c, age } = stand;
+    const { scale, shear, c, age, turn } = stand;
     const main = spineOf(cane.stems[0], null);
     const upright = Math.sqrt(1 - shear * shear);
+    const mesh = this.plants.mesh;
     cane.stems.forEach((stem, k) => {
       const grown = stemGrowth(stem, c);
       if (grown <= 0.6) return;
       const openAge = still ? Infinity : age - cane.grow - stem.bloom.delay;
       const o = grown < 1 ? 0 : stem.bloom.opens * clamp(openAge / (timing.open + timing.openPerPx * stem.bloom.radius));
       const tip = along(k === 0 ? main : spineOf(stem, main), grown);
-      // The tip where the lean's shear and the wet size put it, swaying as the cane does there.
+      // The tip where the spring's shear and the wet size put it, swaying as the cane does there.
       const x = cane.x + scale * (tip.x - tip.y * shear);
       const y = cane.y + scale * tip.y * upright;
-      const weight = () => -tip.y / cane.height;
       if (falling) {
-        if (!still && o >= 1 && stem.bloom.radius >= petals.radius)
-          layShapes(
-            this.plants.mesh,
-            this.petalShapes[i][k],
-            petalFall(stem.bloom, this.weather.wind(i).x),
-            this.placement.set(1, 0, 0, 1, x, y),
-          );
+        if (!still && o >= 1 && stem.bloom.radius >= petals.radius) {
+          const look = leaning(petalFall(stem.bloom), cane.x, cane.y, this.weather.wind(i), { ...stand.lean, carry: [petalDrift, 0] });
+          layUpright(mesh, this.petalShapes[i][k], look, x, y, 1, turn);
+        }
         return;
       }
       const built = this.blooms[i][k];
@@ -442,7 +477,9 @@ export class RosesView extends LivingView {
         built.shapes = shapesDrawnBy((g) => drawBloom(g, stem.bloom, step / 40));
       }
       const size = scale * (0.5 + 0.5 * clamp((grown - 0.6) / 0.4));
-      layShapes(this.plants.mesh, built.shapes, stand.look, this.placement.set(size, 0, 0, size, x, y), 1, weight);
+      // The bloom sways as the cane does at its tip.
+      const sway = { ...stand.look, move: [1.5 * (-tip.y / cane.height), 0] as const };
+      layUpright(mesh, built.shapes, sway, x, y, size, turn);
     });
   }
 }
