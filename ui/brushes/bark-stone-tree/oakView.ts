@@ -76,6 +76,7 @@ function oakOf(r: () => number, x: number, y: number, h: number, spread: number,
 }
 
 const rule: TreeRule<Oak> = {
+  laidWhole: true,
   most: 24,
   spacing: [62, 30, 10],
   grow: { time: 1300, trunk: 0.5, crownFrom: 0.35, crownOver: 0.65, lush: 0.06 },

@@ -127,6 +127,7 @@ function paintFrond(g: Drawing, palm: Palm, k: number): void {
 }
 
 const rule: TreeRule<Palm> = {
+  laidWhole: true,
   most: 20,
   spacing: [44, 20, 8],
   offset: [6, 3],
@@ -186,7 +187,7 @@ const rule: TreeRule<Palm> = {
     },
     sway: (palm, k) => ({ amplitude: 0.045, rate: palm.fronds[k].sway, phase: palm.fronds[k].phase }),
     // The crown's fronds sway together too, the palms of a row one after another.
-    turn: (palm, t, wind) => 0.035 * Math.sin(0.6 * t - 0.01 * palm.x + palm.phase) + 0.22 * wind,
+    turn: (palm) => ({ by: 0.035, rate: 0.6, phase: palm.phase - 0.01 * palm.x, wind: 0.22 }),
   },
   lifePieces: {
     count: (palm) => palm.coconuts.length,

@@ -111,6 +111,7 @@ function paintTier(g: Drawing, pine: Pine, k: number): void {
 const needleHeights = [0.28, 0.48];
 
 const rule: TreeRule<Pine> = {
+  laidWhole: true,
   most: 30,
   spacing: [28, 12, 6],
   grow: { time: 1100, trunk: 0.3, crownFrom: 0, crownOver: 1, lush: 0.06 },
@@ -159,7 +160,7 @@ const rule: TreeRule<Pine> = {
       const f = Math.min(k, n - 1) / (n - 1);
       return { amplitude: 0.01 + 0.016 * (1 - f), rate: 1.1 * pine.sway, phase: tier.phase };
     },
-    turn: (pine, t, wind) => 0.004 * Math.sin(0.37 * t + pine.phase) + 0.12 * wind,
+    turn: (pine) => ({ by: 0.004, rate: 0.37, phase: pine.phase, wind: 0.12 }),
   },
   // Two needles drifting down, each turned and faded as it falls.
   lifePieces: {

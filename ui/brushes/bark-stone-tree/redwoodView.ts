@@ -75,6 +75,7 @@ function halfAt(tree: Redwood, f: number): number {
 }
 
 const rule: TreeRule<Redwood> = {
+  laidWhole: true,
   most: 14,
   spacing: [40, 20, 8],
   grow: { time: 1700, trunk: 0.7, crownFrom: 0.6, crownOver: 0.4, lush: 0.05 },
