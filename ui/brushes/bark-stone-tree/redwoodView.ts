@@ -146,7 +146,7 @@ const rule: TreeRule<Redwood> = {
         drawing
           .ellipse(tree.x + (k - 1) * 1.6 * tree.girth, tree.y - 2 - 2 * k, 3 * tree.girth, 3)
           .fill({ color: colours.mist, alpha: 0.09 });
-        layDrawing(mesh, drawing, { motion: 'sway', rate: 0.3, phase: tree.phase + 2 * k, move: [6, 0] });
+        layDrawing(mesh, drawing, { motion: 'sway', rate: 0.3, phase: tree.phase + 2 * k, move: [6, 0], still: 1 });
         drawing.clear();
       }
       drawing.destroy();

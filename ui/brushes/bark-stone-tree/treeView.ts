@@ -417,7 +417,14 @@ class TreeSprite extends Container {
         const ux = matrix.a / length;
         const uy = matrix.b / length;
         const { x, y } = node.position;
-        const look: MotionLook = { motion: 'sway', rate: sway.rate, phase: sway.phase, move: [-uy * sway.amplitude, ux * sway.amplitude] };
+        // At rest under reduced motion: shown at full strength, not at a sway's still strength of none.
+        const look: MotionLook = {
+          motion: 'sway',
+          rate: sway.rate,
+          phase: sway.phase,
+          move: [-uy * sway.amplitude, ux * sway.amplitude],
+          still: 1,
+        };
         layCrownShapes(
           mesh,
           part.shapes,
@@ -462,7 +469,7 @@ class TreeSprite extends Container {
       part: (look) => {
         const [mx, my] = look.move ?? [0, 0];
         const move = [matrix.a * mx + matrix.c * my, matrix.b * mx + matrix.d * my] as const;
-        return lean({ ...look, move, turn: turned, still: 1 });
+        return lean({ ...look, move, turn: turned });
       },
     };
     this.layCrownInto(mesh, rule, tree, { growth: 1, lush: this.lush }, crown);

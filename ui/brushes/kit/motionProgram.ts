@@ -68,6 +68,10 @@ import { gust, gustAt } from '../../surface/windField';
  * - `arc`: over the first 1/power of each turn (g = power x f running 0..1 there) v sin(π g), push
  *   (g, g²), hidden for the rest: a piece thrown along an arc, `move`'s first axis carrying it along
  *   and its second bending it, fading in and out (a grain blown off a crest).
+ * - `fall`: over the first 1/power of each turn (g = power x f running 0..1 there) v 1 - g^p, push
+ *   (e², sin(π b) (1 - decay x b)) for the look's `swing` (land, decay, p), e = min(1, g / land) and
+ *   b the share of the rest after it lands; v -1 after: a piece let fall along `move`'s first axis,
+ *   landing and bouncing once along its second (an acorn, a coconut dropping).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -102,6 +106,7 @@ export const motions = {
   afloat: 27,
   drop: 28,
   arc: 29,
+  fall: 30,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -385,6 +390,14 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook, liv
     const g = power * fraction(t);
     return g < 1 ? [Math.sin(Math.PI * g), g, g * g] : [0, 1, 1];
   },
+  fall: (t, power, look) => {
+    const g = power * fraction(t);
+    if (g >= 1) return [-1, 1, 0];
+    const [land, decay, p] = look.swing ?? [0, 0, 0];
+    const e = land > 0 ? Math.min(1, g / land) : 1;
+    const b = land < 1 ? Math.min(1, Math.max(0, (g - land) / (1 - land))) : 0;
+    return [1 - g ** p, e * e, Math.sin(Math.PI * b) * (1 - decay * b)];
+  },
 };
 
 /** Motions whose size grows with the turn's fraction rather than the strength. */
@@ -655,6 +668,12 @@ void main() {
     float g = aLook.w * f;
     v = g < 1.0 ? sin(3.14159265359 * g) : 0.0;
     push = vec2(min(g, 1.0), min(g * g, 1.0));
+  } else if (motion == ${motions.fall}) {
+    float g = aLook.w * f;
+    float e = aSwing.x > 0.0 ? min(1.0, g / aSwing.x) : 1.0;
+    float b = aSwing.x < 1.0 ? clamp((g - aSwing.x) / (1.0 - aSwing.x), 0.0, 1.0) : 0.0;
+    v = g < 1.0 ? 1.0 - pow(g, aSwing.z) : -1.0;
+    push = vec2(e * e, g < 1.0 ? sin(3.14159265359 * b) * (1.0 - aSwing.y * b) : 0.0);
   }
   vec2 moved = aMove.xy * push.x + aMove.zw * push.y;
   if (motion == 8) moved = vec2(aMove.x * cos(theta) - aMove.w * sine, aMove.x * sine + aMove.w * cos(theta));
