@@ -513,6 +513,8 @@ export class TreeView<T extends Tree> extends LivingView {
   /** Whether the grove stands laid whole; stale when the trees or their surroundings changed since. */
   private laidWhole = false;
   private wholeStale = true;
+  /** Whether it was laid under reduced motion (its life stands otherwise then). */
+  private wholeReduced = false;
 
   constructor(
     stroke: StrokeRecord,
@@ -605,6 +607,7 @@ export class TreeView<T extends Tree> extends LivingView {
     const { trees, sprites, rule } = this;
     this.laidWhole = on;
     this.wholeStale = false;
+    this.wholeReduced = this.reducedMotion;
     const grove = this.wholeGrove!;
     this.grove.visible = !on;
     grove.begin();
@@ -640,7 +643,7 @@ export class TreeView<T extends Tree> extends LivingView {
     const frame = this.liveFrame;
     if (this.wholeGrove) {
       const grown = reduced || trees.every((tree) => age >= tree.bornAt + grow.time);
-      if (grown !== this.laidWhole || this.wholeStale) this.layWhole(grown);
+      if (grown !== this.laidWhole || this.wholeStale || reduced !== this.wholeReduced) this.layWhole(grown);
       if (grown && this.wholeLife) {
         this.settled = reduced;
         return;

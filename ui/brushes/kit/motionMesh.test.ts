@@ -489,6 +489,7 @@ describe('settled views of motion meshes', () => {
     'banyan',
     'cedar',
     'baobab',
+    'redwood',
     'oak',
     'pine',
     'palm',
