@@ -94,6 +94,7 @@ function paintConical(g: Drawing, tree: GroveTree, c: number): void {
 }
 
 const rule: TreeRule<GroveTree> = {
+  laidWhole: true,
   most: 40,
   spacing: [26, 14, 6],
   grow: { time: 1000, trunk: 0.55, crownFrom: 0.3, crownOver: 0.7, lush: 0.08 },
