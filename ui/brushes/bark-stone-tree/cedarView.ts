@@ -171,7 +171,7 @@ const rule: TreeRule<Cedar> = {
       const k = part - n;
       return { amplitude: 0.012 + 0.002 * k, rate: 1.1 * cedar.sway, phase: cedar.layers[k].phase };
     },
-    turn: (_cedar, _t, wind) => 0.08 * wind,
+    turn: () => ({ by: 0, rate: 0, phase: 0, wind: 0.08 }),
   },
   // Each layer that puffs pollen: for 3 s of every puff, six motes drifting up and out from its
   // alternate end, fading in and out together.

@@ -1,7 +1,8 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import type { Drawing } from '../kit/drawnPieces';
+import { layDrawn, type Drawing } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
 import { ellipseRim, MeshPlan, Palette, PaletteMesh } from './paletteMesh';
 import { paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
 
@@ -94,6 +95,7 @@ function paintConical(g: Drawing, tree: GroveTree, c: number): void {
 }
 
 const rule: TreeRule<GroveTree> = {
+  laidWhole: true,
   most: 40,
   spacing: [26, 14, 6],
   grow: { time: 1000, trunk: 0.55, crownFrom: 0.3, crownOver: 0.7, lush: 0.08 },
@@ -146,31 +148,33 @@ const rule: TreeRule<GroveTree> = {
       );
     }
   },
-  // The falling leaf of a broadleaf, turned and faded as it falls.
-  lifePieces: {
-    count: (tree) => (tree.kind === 1 ? 0 : 1),
-    paint(g, tree) {
+  // The falling leaf of a broadleaf, drifting aside and wavering as it falls, fading in and out.
+  lifeMotion: {
+    shape: null,
+    lay(mesh, tree) {
+      if (tree.kind === 1) return;
       const [, dark, highlight] = tones[tree.tone];
-      g.ellipse(0, 0, 2.2, 2).fill({ color: mixColour(dark, highlight, 0.5) });
-    },
-    place(g, tree, _k, { t }) {
       const period = 7 + 5 * cycle(tree.phase, 1);
-      const u = cycle(t + 4 * tree.phase, period);
-      g.visible = u < 3;
-      if (u >= 3) return;
-      const q = u / 3;
+      const rate = (2 * Math.PI) / period;
       const fromY = tree.y - 0.6 * tree.h;
-      g.position.set(
-        tree.x + (tree.phase - 3) * 0.1 * tree.w + 7 * Math.sin(7 * q + tree.phase) + 10 * q,
-        fromY + (tree.y + 2 - fromY) * q,
-      );
-      g.scale.set(1, (1.2 + 0.8 * Math.abs(Math.cos(9 * q))) / 2);
-      g.alpha = Math.sin(Math.PI * q) ** 0.5;
+      const look: MotionLook = {
+        motion: 'arc',
+        rate,
+        phase: rate * 4 * tree.phase,
+        power: period / leafFall,
+        axes: [10, tree.y + 2 - fromY, 0, 0],
+        bob: [7 / leafFall, tree.phase, 7, 0],
+        gain: 1.4,
+      };
+      const x = tree.x + (tree.phase - 3) * 0.1 * tree.w;
+      layDrawn(mesh, look, (g) => g.ellipse(x, fromY, 2.2, 0.85 * 2).fill({ color: mixColour(dark, highlight, 0.5) }));
     },
   },
 };
 
 /** The bird's wings: two curves of `birdSteps` segments each, meeting at its body. */
+/** Seconds a leaf takes to fall. */
+const leafFall = 3;
 const birdPalette = new Palette();
 const birdTexel = birdPalette.texel(colours.bird);
 const birdSteps = 6;

@@ -1,7 +1,7 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
+import { layDrawn } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
 import { barkLight, paintLobe, TreeView, type Tree, type TreeRule } from './treeView';
 
 /** Per tone: light, dark, highlight. */
@@ -76,6 +76,7 @@ function oakOf(r: () => number, x: number, y: number, h: number, spread: number,
 }
 
 const rule: TreeRule<Oak> = {
+  laidWhole: true,
   most: 24,
   spacing: [62, 30, 10],
   grow: { time: 1300, trunk: 0.5, crownFrom: 0.35, crownOver: 0.65, lush: 0.06 },
@@ -159,31 +160,45 @@ const rule: TreeRule<Oak> = {
     }
     g.ellipse(0, -0.08 * c, 0.78 * half, 0.13 * c).fill({ color: colours.underside, alpha: 0.2 });
   },
-  // Three drifting dapples of light, then each acorn as its nut and its cap.
-  lifePieces: {
-    count: (oak) => 3 + 2 * oak.acorns.length,
-    paint(g, _oak, k) {
-      if (k < 3) g.ellipse(0, 0, 5 + 1.5 * k, 3 + k).fill({ color: colours.dapple, alpha: 0.2 });
-      else if (k % 2 === 1) g.ellipse(0, 0, 1.5, 2).fill({ color: colours.nut });
-      else g.ellipse(0, -1.6, 1.9, 1.3).fill({ color: colours.cap });
-    },
-    place(g, oak, k, { t }) {
+  // Three drifting dapples of light, then each acorn hanging and, once a while, falling and bouncing where it lands.
+  lifeMotion: {
+    shape: null,
+    lay(mesh, oak) {
       const c = oak.h - oak.trunk;
       const half = oak.w / 2;
       const crownFoot = oak.y - oak.trunk;
-      if (k < 3) {
-        const x = oak.x + 0.55 * half * Math.sin(0.19 * t + oak.phase + 2.1 * k);
-        g.position.set(x, crownFoot - c * (0.5 + 0.22 * Math.cos(0.23 * t + 2 * oak.phase + 1.7 * k)));
-        return;
+      for (let k = 0; k < 3; k++) {
+        const look: MotionLook = {
+          motion: 'pair',
+          rate: 0.19,
+          phase: oak.phase + 2.1 * k,
+          swing: [0.23, 2 * oak.phase + 1.7 * k + Math.PI / 2, 0],
+          axes: [0.55 * half, 0, 0, -0.22 * c],
+        };
+        layDrawn(mesh, look, (g) => g.ellipse(oak.x, crownFoot - 0.5 * c, 5 + 1.5 * k, 3 + k).fill({ color: colours.dapple, alpha: 0.2 }));
       }
-      const acorn = oak.acorns[(k - 3) >> 1];
-      const hanging = crownFoot - acorn.v * c + 4;
-      const u = cycle(t + acorn.phase, acorn.period);
-      const falling = u > acorn.period - acornFall;
-      const q = falling ? (u - (acorn.period - acornFall)) / acornFall : 0;
-      const bounce = q > 0.62 ? 3 * Math.sin(((q - 0.62) / 0.38) * Math.PI) : 0;
-      g.position.set(oak.x + acorn.u * half, hanging + (oak.y - hanging) * Math.min(1, (1.6 * q) ** 2) - bounce);
-      g.alpha = 1 - 0.6 * q * q;
+      for (const acorn of oak.acorns) {
+        const x = oak.x + acorn.u * half;
+        const hanging = crownFoot - acorn.v * c + 4;
+        // Each turn of its period starts as it lets go; it lands at 1/1.6 of its fall and bounces 3 px.
+        const rate = (2 * Math.PI) / acorn.period;
+        const fall: MotionLook = {
+          motion: 'fall',
+          rate,
+          phase: rate * (acorn.phase + acornFall - acorn.period),
+          power: acorn.period / acornFall,
+          swing: [1 / 1.6, 0, 2],
+          axes: [0, oak.y - hanging, 0, -3],
+          from: -0.5,
+          gain: 0.6,
+          bias: -2 / 3,
+        };
+        for (const look of [{ ...fall, axes: undefined, from: -2, gain: -1, bias: 0 }, fall])
+          layDrawn(mesh, look, (g) => {
+            g.ellipse(x, hanging, 1.5, 2).fill({ color: colours.nut });
+            g.ellipse(x, hanging - 1.6, 1.9, 1.3).fill({ color: colours.cap });
+          });
+      }
     },
   },
 };

@@ -1,7 +1,7 @@
 import { clamp, easeOutBack, easeOutCubic, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
-import type { Drawing } from '../kit/drawnPieces';
+import { layDrawn, type Drawing } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
 import { TreeView, type Tree, type TreeRule } from './treeView';
 
 /** Per tone: light, dark, highlight. */
@@ -127,6 +127,7 @@ function paintFrond(g: Drawing, palm: Palm, k: number): void {
 }
 
 const rule: TreeRule<Palm> = {
+  laidWhole: true,
   most: 20,
   spacing: [44, 20, 8],
   offset: [6, 3],
@@ -186,25 +187,29 @@ const rule: TreeRule<Palm> = {
     },
     sway: (palm, k) => ({ amplitude: 0.045, rate: palm.fronds[k].sway, phase: palm.fronds[k].phase }),
     // The crown's fronds sway together too, the palms of a row one after another.
-    turn: (palm, t, wind) => 0.035 * Math.sin(0.6 * t - 0.01 * palm.x + palm.phase) + 0.22 * wind,
+    turn: (palm) => ({ by: 0.035, rate: 0.6, phase: palm.phase - 0.01 * palm.x, wind: 0.22 }),
   },
-  lifePieces: {
-    count: (palm) => palm.coconuts.length,
-    paint(g) {
-      g.circle(0, 0, 2.4).fill({ color: colours.coconut });
-    },
-    place(g, palm, k, { t }) {
-      const nut = palm.coconuts[k];
-      const u = cycle(t + nut.phase, nut.period);
-      g.visible = u < drop.time;
-      if (u >= drop.time) return;
+  // Now and then a coconut drops from the crown, drifting aside, and bounces once where it lands.
+  lifeMotion: {
+    shape: null,
+    lay(mesh, palm) {
       const [cx, cy] = crownOf(palm);
-      const q = u / drop.time;
-      const fromY = palm.y + cy + nut.v;
-      const bounce =
-        q > drop.land ? 7 * Math.sin(((q - drop.land) / (1 - drop.land)) * Math.PI) * (1 - (q - drop.land) / (1 - drop.land)) : 0;
-      g.position.set(palm.x + cx + nut.u + 6 * q, fromY + (palm.y - 2 - fromY) * Math.min(1, (q / drop.land) ** 2) - bounce);
-      g.alpha = q > drop.fade ? (1 - q) / (1 - drop.fade) : 1;
+      for (const nut of palm.coconuts) {
+        const x = palm.x + cx + nut.u;
+        const fromY = palm.y + cy + nut.v;
+        const rate = (2 * Math.PI) / nut.period;
+        const look: MotionLook = {
+          motion: 'fall',
+          rate,
+          phase: rate * nut.phase,
+          power: nut.period / drop.time,
+          swing: [drop.land, 1, 1],
+          axes: [6, palm.y - 2 - fromY, 0, -7],
+          from: -0.5,
+          gain: 1 / (1 - drop.fade),
+        };
+        layDrawn(mesh, look, (g) => g.circle(x, fromY, 2.4).fill({ color: colours.coconut }));
+      }
     },
   },
 };

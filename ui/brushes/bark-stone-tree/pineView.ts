@@ -2,6 +2,7 @@ import { clamp, easeOutBack, easeOutCubic, mixColour } from '../../document/brus
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
 import type { Drawing } from '../kit/drawnPieces';
+import type { MotionLook } from '../kit/motionProgram';
 import { TreeView, type Tree, type TreeRule } from './treeView';
 
 /** Per tone: light, dark, highlight. */
@@ -109,8 +110,12 @@ function paintTier(g: Drawing, pine: Pine, k: number): void {
 
 /** The heights, of the tree's, the two falling needles start from. */
 const needleHeights = [0.28, 0.48];
+/** Seconds a needle takes to fall. */
+const needleFall = 2.6;
+const needleTriangles = [0, 1, 2, 0, 2, 3];
 
 const rule: TreeRule<Pine> = {
+  laidWhole: true,
   most: 30,
   spacing: [28, 12, 6],
   grow: { time: 1100, trunk: 0.3, crownFrom: 0, crownOver: 1, lush: 0.06 },
@@ -159,26 +164,34 @@ const rule: TreeRule<Pine> = {
       const f = Math.min(k, n - 1) / (n - 1);
       return { amplitude: 0.01 + 0.016 * (1 - f), rate: 1.1 * pine.sway, phase: tier.phase };
     },
-    turn: (pine, t, wind) => 0.004 * Math.sin(0.37 * t + pine.phase) + 0.12 * wind,
+    turn: (pine) => ({ by: 0.004, rate: 0.37, phase: pine.phase, wind: 0.12 }),
   },
-  // Two needles drifting down, each turned and faded as it falls.
-  lifePieces: {
-    count: () => 2,
-    paint(g) {
-      g.moveTo(-1.2, 0).lineTo(1.2, 0).stroke({ color: colours.needle, width: 0.8 });
-    },
-    place(g, pine, j, { t }) {
-      const from = needleHeights[j];
-      const period = 5 + 2.5 * j + 3 * cycle(pine.phase, 1);
-      const u = cycle(t + pine.phase, period);
-      g.visible = u < 2.6;
-      if (u >= 2.6) return;
-      const q = u / 2.6;
+  // Two needles drifting down, each rocking, wavering aside and fading in and out as it falls.
+  lifeMotion: {
+    shape: null,
+    lay(mesh, pine) {
       const spread = 0.18 + 0.12 * cycle(pine.phase, 1);
-      const x = pine.x + (j === 0 ? -1 : 1) * pine.w * spread + 4 * Math.sin(5 * q + j);
-      g.position.set(x, pine.y - from * pine.h + from * pine.h * q);
-      g.rotation = 7 * q + j;
-      g.alpha = Math.sin(Math.PI * q);
+      needleHeights.forEach((from, j) => {
+        const period = 5 + 2.5 * j + 3 * cycle(pine.phase, 1);
+        const rate = (2 * Math.PI) / period;
+        const x = pine.x + (j === 0 ? -1 : 1) * pine.w * spread;
+        const y = pine.y - from * pine.h;
+        const look: MotionLook = {
+          motion: 'arc',
+          rate,
+          phase: rate * pine.phase,
+          power: period / needleFall,
+          axes: [0, from * pine.h, 0, 0],
+          bob: [5 / needleFall, j, 4, 0],
+          turn: { by: 0.6, rate: 7 / needleFall, phase: j },
+        };
+        // A needle 2.4 px long and 0.8 px wide at its turn halfway down, turned about its middle.
+        const angle = 3.5 + j;
+        const [dx, dy, nx, ny] = [1.2 * Math.cos(angle), 1.2 * Math.sin(angle), -0.4 * Math.sin(angle), 0.4 * Math.cos(angle)];
+        const offsets = [-dx + nx, -dy + ny, dx + nx, dy + ny, dx - nx, dy - ny, -dx - nx, -dy - ny];
+        const points = offsets.map((o, k) => o + (k % 2 === 0 ? x : y));
+        mesh.addTriangles(points, needleTriangles, colours.needle, 1, look, undefined, offsets);
+      });
     },
   },
 };

@@ -1,9 +1,10 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
 import { GraphicsContext } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
-import { layDrawing } from '../kit/drawnPieces';
+import { layDrawing, stillLook } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
+import { steadyFade, type MotionLook } from '../kit/motionProgram';
 import { fibresOf, paintFibrousTrunk, type Fibre } from './barkedTrunks';
-import { MeshPlan, Palette, PaletteMesh } from './paletteMesh';
 import { TreeView, type Tree, type TreeRule } from './treeView';
 
 /** Per tone: bark, dark bark, light bark. */
@@ -14,9 +15,58 @@ const tones: readonly (readonly [number, number, number])[] = [
 ];
 const foliage = { body: 0x3f7a58, dark: 0x28553f, light: 0x6aa883 };
 const colours = { beam: 0xffe9a8, mist: 0xf2f6fa };
-const beamRows = 8;
-const beamPalette = new Palette();
-const beamTexel = beamPalette.texel(colours.beam);
+/** The beam's grid: rows up the trunk, cells across it, and the pieces a cell's lit spell is laid in. */
+const beam = { rows: 8, cells: 12, pieces: 2 };
+/** The band is 0.44 of the trunk's width at its height wide and crosses 2.8 half-widths a turn. */
+const band = { half: 0.22, sweep: 2.8, from: -1.4 };
+/** Of a turn, how long the band's centre takes to cross its half-width: a cell is lit that long either side of its crossing. */
+const lit = band.half / band.sweep;
+/** Where the band stands under reduced motion, of its turn, and its alpha there. */
+const stillBeam = { at: 0.42, alpha: 0.2 };
+const cellTriangles = [0, 1, 2, 0, 2, 3];
+
+/** The band's centre at a fraction f up the trunk when it is `o` of its turn across, in half-widths. */
+const bandAt = (o: number, f: number) => band.from + band.sweep * o + (f - 0.5) * 0.5;
+
+/**
+ * Lays the band of light that crosses a trunk once a turn of `beam` seconds as a grid of cells
+ * within the trunk's edges: each lit, in pieces over its spell, at the band's alpha then
+ * (0.3 x sin(π o)^0.6), while the band covers its middle; under reduced motion the cells the band
+ * covers where it stands.
+ */
+function layBeam(mesh: MotionMesh, tree: Redwood, reduced: boolean): void {
+  const height = 0.98 * tree.h;
+  const rate = (2 * Math.PI) / tree.beam;
+  for (let k = 0; k < beam.rows; k++) {
+    const [f0, f1] = [k / beam.rows, (k + 1) / beam.rows];
+    const [h0, h1] = [halfAt(tree, f0), halfAt(tree, f1)];
+    const [y0, y1] = [tree.y - height * f0, tree.y - height * f1];
+    const f = (f0 + f1) / 2;
+    for (let j = 0; j < beam.cells; j++) {
+      const [u0, u1] = [-1 + (2 * j) / beam.cells, -1 + (2 * (j + 1)) / beam.cells];
+      const u = (u0 + u1) / 2;
+      const cell = [tree.x + u0 * h0, y0, tree.x + u1 * h0, y0, tree.x + u1 * h1, y1, tree.x + u0 * h1, y1];
+      if (reduced) {
+        if (Math.abs(u - bandAt(stillBeam.at, f)) < band.half)
+          mesh.addTriangles(cell, cellTriangles, colours.beam, stillBeam.alpha, stillLook);
+        continue;
+      }
+      // The band's centre crosses the cell's middle at this fraction of its turn.
+      const crossing = (u - bandAt(0, f)) / band.sweep;
+      for (let p = 0; p < beam.pieces; p++) {
+        const o = crossing + lit * ((2 * p + 1) / beam.pieces - 1);
+        const look: MotionLook = {
+          motion: 'pass',
+          rate,
+          phase: 2 * Math.PI * (0.1 * tree.phase - o),
+          from: 1 - lit / beam.pieces,
+          ...steadyFade(0.3 * Math.max(0, Math.sin(Math.PI * o)) ** 0.6),
+        };
+        mesh.addTriangles(cell, cellTriangles, colours.beam, 1, look);
+      }
+    }
+  }
+}
 
 export interface Bough {
   readonly f: number;
@@ -75,6 +125,7 @@ function halfAt(tree: Redwood, f: number): number {
 }
 
 const rule: TreeRule<Redwood> = {
+  laidWhole: true,
   most: 14,
   spacing: [40, 20, 8],
   grow: { time: 1700, trunk: 0.7, crownFrom: 0.6, crownOver: 0.4, lush: 0.05 },
@@ -113,39 +164,18 @@ const rule: TreeRule<Redwood> = {
     g.ellipse(0, top - 1.2, 4.4, 1).fill({ color: foliage.light, alpha: 0.5 });
   },
   lifeWhenStill: true,
-  // The band of light crosses the trunk as a strip whose vertices move, kept within the trunk's edges at each of a few heights.
-  lifeMesh: {
-    make() {
-      const plan = new MeshPlan();
-      plan.strip(beamRows + 1, beamTexel);
-      return new PaletteMesh(beamPalette, plan);
-    },
-    lay(mesh, tree, { t, reduced }) {
-      const o = reduced ? 0.42 : (((t / tree.beam + 0.1 * tree.phase) % 1) + 1) % 1;
-      const s = -1.4 + 2.8 * o;
-      mesh.alpha = reduced ? 0.2 : 0.3 * Math.sin(Math.PI * o) ** 0.6;
-      const height = 0.98 * tree.h;
-      for (let k = 0; k <= beamRows; k++) {
-        const f = k / beamRows;
-        const half = halfAt(tree, f);
-        const centre = (s + (f - 0.5) * 0.5) * half;
-        const a = Math.max(-half, centre - 0.22 * half);
-        const b = Math.min(half, centre + 0.22 * half);
-        mesh.place(2 * k, tree.x + Math.min(a, b), tree.y - height * f);
-        mesh.place(2 * k + 1, tree.x + b, tree.y - height * f);
-      }
-    },
-  },
-  // Three soft banks of mist drift about the foot, to and fro.
+  // The band of light crosses the trunk, lighting each cell of a grid within the trunk's edges while
+  // it covers the cell; then three soft banks of mist drift about the foot, to and fro.
   lifeMotion: {
     shape: null,
-    lay(mesh, tree) {
+    lay(mesh, tree, { reduced }) {
+      layBeam(mesh, tree, reduced);
       const drawing = new GraphicsContext();
       for (let k = 0; k < 3; k++) {
         drawing
           .ellipse(tree.x + (k - 1) * 1.6 * tree.girth, tree.y - 2 - 2 * k, 3 * tree.girth, 3)
           .fill({ color: colours.mist, alpha: 0.09 });
-        layDrawing(mesh, drawing, { motion: 'sway', rate: 0.3, phase: tree.phase + 2 * k, move: [6, 0] });
+        layDrawing(mesh, drawing, { motion: 'sway', rate: 0.3, phase: tree.phase + 2 * k, move: [6, 0], still: 1 });
         drawing.clear();
       }
       drawing.destroy();

@@ -1,12 +1,13 @@
-import { Container, Graphics, GraphicsContext } from 'pixi.js';
+import { Container, Graphics, GraphicsContext, Matrix } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom, smoothstep } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord, StrokeSample } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
-import { builtShapes, DrawnBody, layShapes, type BuiltShape, type Drawing } from '../kit/drawnPieces';
+import { builtShapes, DrawnBody, layShapes, stillLook, type BuiltShape, type Drawing } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
 import type { MotionMesh, MotionShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
+import { leaning, type MotionLook } from '../kit/motionProgram';
+import { swayAbout } from '../plant-wood-fire-wind/plantLayer';
 import { SparklePool } from '../mineral/sparklePool';
 import type { PaletteMesh } from './paletteMesh';
 import { clearDrawn } from './plantParts';
@@ -73,8 +74,8 @@ export interface TreeRule<T extends Tree> {
     pose(part: Container, tree: T, k: number, pose: PartFrame): void;
     /** The turn of part k's own sway, in radians, at `rate` radians a second from `phase`; none for a part that stands. */
     sway(tree: T, k: number): PartSway | null;
-    /** The turn of the whole crown at t seconds in a wind (0 under reduced motion). */
-    turn(tree: T, t: number, wind: number): number;
+    /** How the whole crown turns. */
+    turn(tree: T): CrownTurn;
   };
   /**
    * A crown layer of moving vertices (swinging strands) above the crown's art: made once for a
@@ -126,7 +127,24 @@ export interface TreeRule<T extends Tree> {
   readonly lifeFrom?: number;
   /** Life shown under reduced motion too, standing still. */
   readonly lifeWhenStill?: boolean;
+  /**
+   * Once every tree stands grown, the grove is laid into one body the kit's program sways, and
+   * life made only of `lifeMotion` into one more, in place of each tree's own.
+   */
+  readonly laidWhole?: boolean;
 }
+
+/** A crown's turn: `by` x sin(`rate` x t + `phase`) radians, and `wind` radians a unit of wind x. */
+export interface CrownTurn {
+  readonly by: number;
+  readonly rate: number;
+  readonly phase: number;
+  readonly wind: number;
+}
+
+/** The turn of a crown at t seconds in a wind. */
+export const crownTurnAt = ({ by, rate, phase, wind }: CrownTurn, t: number, across: number) =>
+  by * Math.sin(rate * t + phase) + wind * across;
 
 /** What a part of a crown is posed from. */
 export interface PartFrame {
@@ -203,6 +221,59 @@ export function plantTrees<T extends Tree>(
   return { trees, phase };
 }
 
+/** How a crown is laid in the grove's body: placed in canvas coordinates, turning about its origin there. */
+interface CrownPlacement {
+  /** From the crown's coordinates to the canvas. */
+  readonly matrix: Matrix;
+  /** The crown's origin on the canvas, which its turn is about. */
+  readonly pivot: readonly [number, number];
+  /** The look of the crown's art and standing parts. */
+  readonly art: MotionLook;
+  /** The look of a part swaying by `look` in the crown's coordinates. */
+  part(look: MotionLook): MotionLook;
+}
+
+const wholeFoot = new Matrix();
+const wholeTrunk = new Matrix();
+const wholeCrown = new Matrix();
+const wholeLocal = new Matrix();
+const wholePart = new Matrix();
+
+/**
+ * Lays built shapes of a crown placed by `local` in the crown's coordinates (its vertices' pushes
+ * weighted there): into the crown's body, or into the grove's body as `placed` places it, each
+ * vertex's offset from the crown's origin scaled (and turned) by the motion.
+ */
+function layCrownShapes(
+  mesh: MotionMesh,
+  shapes: readonly BuiltShape[],
+  look: MotionLook,
+  local: Matrix | undefined,
+  alpha: number,
+  weight: ((x: number, y: number) => number) | undefined,
+  placed: CrownPlacement | undefined,
+): void {
+  if (!placed) return layShapes(mesh, shapes, look, local, alpha, weight);
+  const m = local ? wholePart.copyFrom(placed.matrix).append(local) : placed.matrix;
+  const [px, py] = placed.pivot;
+  for (const shape of shapes) {
+    const p = shape.points;
+    const points = new Array<number>(p.length);
+    const scaled = new Array<number>(p.length);
+    const weights = weight ? new Array<number>(p.length / 2) : undefined;
+    for (let k = 0; k < p.length; k += 2) {
+      const [x, y] = [p[k], p[k + 1]];
+      if (weights)
+        weights[k / 2] = local ? weight!(local.a * x + local.c * y + local.tx, local.b * x + local.d * y + local.ty) : weight!(x, y);
+      points[k] = m.a * x + m.c * y + m.tx;
+      points[k + 1] = m.b * x + m.d * y + m.ty;
+      scaled[k] = points[k] - px;
+      scaled[k + 1] = points[k + 1] - py;
+    }
+    mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha * alpha, look, weights, scaled);
+  }
+}
+
 /** A crown part: its drawing built once, and the node it is posed by (never drawn itself). */
 interface CrownPart {
   readonly shapes: BuiltShape[];
@@ -243,6 +314,8 @@ class TreeSprite extends Container {
   laidLush = -1;
   /** Lays the crown's body again from its drawings, as last posed (when its curves are built finer). */
   private relayCrown: () => void = () => {};
+  /** Builds the crown's drawings again (for finer curves). */
+  buildCrown: () => void = () => {};
 
   constructor(body: () => MotionMesh) {
     super();
@@ -274,6 +347,7 @@ class TreeSprite extends Container {
       drawing.destroy();
     };
     build();
+    this.buildCrown = build;
     this.laidGrowth = -1;
     this.relayCrown = () => {
       build();
@@ -289,7 +363,13 @@ class TreeSprite extends Container {
     this.laidGrowth = frame.growth;
     this.laidLush = frame.lush;
     mesh.begin();
-    layShapes(mesh, this.art);
+    this.layCrownInto(mesh, rule, tree, frame);
+    mesh.end();
+  }
+
+  /** Lays the crown's art and parts into `mesh`, about the crown's origin or placed in the grove's body. */
+  private layCrownInto<T extends Tree>(mesh: MotionMesh, rule: TreeRule<T>, tree: T, frame: PartFrame, placed?: CrownPlacement): void {
+    layCrownShapes(mesh, this.art, placed?.art ?? stillLook, undefined, 1, undefined, placed);
     const parts = rule.parts;
     if (parts)
       this.parts.forEach((part, k) => {
@@ -299,17 +379,68 @@ class TreeSprite extends Container {
         node.updateLocalTransform();
         const matrix = node.localTransform;
         const sway = parts.sway(tree, k);
-        if (!sway) return layShapes(mesh, part.shapes, undefined, matrix, node.alpha);
+        if (!sway) return layCrownShapes(mesh, part.shapes, placed?.art ?? stillLook, matrix, node.alpha, undefined, placed);
         // A small turn about the part's place moves each point across the part's length, by how far along it lies.
         const length = Math.hypot(matrix.a, matrix.b) || 1;
         const ux = matrix.a / length;
         const uy = matrix.b / length;
         const { x, y } = node.position;
-        const look: MotionLook = { motion: 'sway', rate: sway.rate, phase: sway.phase, move: [-uy * sway.amplitude, ux * sway.amplitude] };
-        layShapes(mesh, part.shapes, look, matrix, node.alpha, (px, py) => (px - x) * ux + (py - y) * uy);
+        // At rest under reduced motion: shown at full strength, not at a sway's still strength of none.
+        const look: MotionLook = {
+          motion: 'sway',
+          rate: sway.rate,
+          phase: sway.phase,
+          move: [-uy * sway.amplitude, ux * sway.amplitude],
+          still: 1,
+        };
+        layCrownShapes(
+          mesh,
+          part.shapes,
+          placed?.part(look) ?? look,
+          matrix,
+          node.alpha,
+          (px, py) => (px - x) * ux + (py - y) * uy,
+          placed,
+        );
       });
     rule.crownMotion?.(mesh, tree, frame);
-    mesh.end();
+  }
+
+  /**
+   * Lays the grown tree into the grove's body in canvas coordinates: ground, trunk, then the crown,
+   * which the kit's program turns about its origin by the species' sway and leans in `field`.
+   */
+  layWhole<T extends Tree>(mesh: MotionMesh, rule: TreeRule<T>, tree: T, field: { readonly x: number; readonly y: number }): void {
+    layShapes(mesh, builtShapes(this.ground.drawing), stillLook, wholeFoot.identity().translate(tree.x, tree.y));
+    const placed = wholeTrunk.identity().rotate(tree.lean).translate(tree.x, tree.y);
+    layShapes(mesh, builtShapes(this.trunk.drawing), stillLook, placed);
+    const { parts, grow } = rule;
+    const size = parts ? 1 : 1 + grow.lush * this.lush;
+    const matrix = wholeCrown.copyFrom(placed).append(wholeLocal.identity().scale(size, size).translate(this.crownX, this.crownY));
+    const { x, y } = placed.apply({ x: this.crownX, y: this.crownY });
+    const turn = parts?.turn(tree);
+    const sway = rule.sway;
+    const lean = (look: MotionLook) => {
+      const wind = turn ? turn.wind : sway.wind;
+      return wind === 0 ? look : leaning(look, x, y, field, { turn: wind });
+    };
+    const turned = turn && turn.by !== 0 ? { by: turn.by, rate: turn.rate, phase: turn.phase } : undefined;
+    const art: MotionLook = turn
+      ? { motion: 'still', turn: turned }
+      : sway.a1 !== 0
+        ? swayAbout(x, y, sway.a1, tree.sway * sway.f1, tree.phase, [tree.sway * sway.f2, 2 * tree.phase, sway.a2 / sway.a1])
+        : stillLook;
+    const crown: CrownPlacement = {
+      matrix,
+      pivot: [x, y],
+      art: lean(art),
+      part: (look) => {
+        const [mx, my] = look.move ?? [0, 0];
+        const move = [matrix.a * mx + matrix.c * my, matrix.b * mx + matrix.d * my] as const;
+        return lean({ ...look, move, turn: turned });
+      },
+    };
+    this.layCrownInto(mesh, rule, tree, { growth: 1, lush: this.lush }, crown);
   }
 
   /** Frees the drawings of its bodies with the sprite. */
@@ -348,6 +479,14 @@ export class TreeView<T extends Tree> extends LivingView {
   private readonly sharedLife: MotionMesh | null;
   /** Per tree, how the shared life was last laid: -1 hidden, else 0 growing, 1 grown, 2 standing still. */
   private readonly sharedStands: number[] = [];
+  /** The grove laid whole once grown, for a rule that lays it so, and its life when made only of `lifeMotion`. */
+  private readonly wholeGrove: MotionMesh | null;
+  private readonly wholeLife: MotionMesh | null;
+  /** Whether the grove stands laid whole; stale when the trees or their surroundings changed since. */
+  private laidWhole = false;
+  private wholeStale = true;
+  /** Whether it was laid under reduced motion (its life stands otherwise then). */
+  private wholeReduced = false;
 
   constructor(
     stroke: StrokeRecord,
@@ -358,6 +497,15 @@ export class TreeView<T extends Tree> extends LivingView {
     this.container.addChild(this.grove, this.life, this.lifeSets);
     this.glints = rule.lifeGlints ? new SparklePool(this.container.addChildAt(new Container(), 2)) : null;
     this.sharedLife = rule.lifeMotion?.shared ? this.lifeSets.addChild(this.motionMesh(rule.lifeMotion.shape)) : null;
+    const whole = rule.laidWhole && !rule.crownMesh && !rule.crownPieces && !rule.crownMotion;
+    this.wholeGrove = whole ? this.container.addChildAt(this.motionMesh(), 1) : null;
+    const lifeLaid = !rule.life && !rule.lifeGlints && !rule.lifePieces && !rule.lifeMesh && !rule.lifeMotion?.grows;
+    this.wholeLife = whole && lifeLaid && rule.lifeMotion ? this.container.addChild(this.motionMesh(rule.lifeMotion.shape)) : null;
+    if (this.wholeGrove)
+      this.wholeGrove.relay = () => {
+        for (const sprite of this.sprites) sprite.buildCrown();
+        this.wholeStale = true;
+      };
   }
 
   protected override release(): void {
@@ -368,6 +516,7 @@ export class TreeView<T extends Tree> extends LivingView {
   environment(environment: BrushEnvironment): void {
     this.receive(environment);
     this.stillLife = -1;
+    this.wholeStale = true;
     this.sprites.forEach((sprite, i) => {
       const tree = this.trees[i];
       sprite.lush = tree ? clamp(this.moistureAt(tree.x, tree.y)) : 0;
@@ -381,6 +530,7 @@ export class TreeView<T extends Tree> extends LivingView {
     this.phase = model.phase;
     this.stillLife = -1;
     this.sharedStands.length = 0;
+    this.wholeStale = true;
     while (this.sprites.length > this.trees.length) {
       const sprite = this.sprites.pop()!;
       destroyOwned(sprite.lifeSet);
@@ -424,6 +574,31 @@ export class TreeView<T extends Tree> extends LivingView {
     return mesh;
   }
 
+  /** Lays the grove (and its life) whole, in depth order, or empties them for the trees to draw their own. */
+  private layWhole(on: boolean): void {
+    const { trees, sprites, rule } = this;
+    this.laidWhole = on;
+    this.wholeStale = false;
+    this.wholeReduced = this.reducedMotion;
+    const grove = this.wholeGrove!;
+    this.grove.visible = !on;
+    grove.begin();
+    if (on) for (const i of byDepth(trees)) sprites[i].layWhole(grove, rule, trees[i], this.laidFieldAt(trees[i].x, trees[i].y));
+    grove.end();
+    const life = this.wholeLife;
+    if (!life) return;
+    this.lifeSets.visible = !on;
+    life.begin();
+    if (on && (!this.reducedMotion || rule.lifeWhenStill)) {
+      const frame = this.lifeFrame;
+      frame.t = 0;
+      frame.crown = 1;
+      frame.reduced = this.reducedMotion;
+      for (const tree of trees) rule.lifeMotion!.lay(life, tree, frame);
+    }
+    life.end();
+  }
+
   /** Growth 0..1 of a tree now (1 under reduced motion). */
   protected growthOf(tree: T): number {
     return growthOf(this.rule, tree, this.age, this.reducedMotion);
@@ -438,7 +613,15 @@ export class TreeView<T extends Tree> extends LivingView {
     const t = reduced ? 0 : age / 1000;
     const stillDone = reduced && this.stillLife === points;
     const frame = this.liveFrame;
-    for (let i = 0; i < trees.length; i++) {
+    if (this.wholeGrove) {
+      const grown = reduced || trees.every((tree) => age >= tree.bornAt + grow.time);
+      if (grown !== this.laidWhole || this.wholeStale || reduced !== this.wholeReduced) this.layWhole(grown);
+      if (grown && this.wholeLife) {
+        this.settled = reduced;
+        return;
+      }
+    }
+    for (let i = 0; i < trees.length && !this.laidWhole; i++) {
       const tree = trees[i];
       const sprite = sprites[i];
       const s = reduced ? 1 : clamp((age - tree.bornAt) / grow.time);
@@ -481,7 +664,7 @@ export class TreeView<T extends Tree> extends LivingView {
         sprite.layCrown(rule, tree, posed);
       }
       if (parts) {
-        sprite.crown.rotation = reduced ? 0 : parts.turn(tree, t, wind);
+        sprite.crown.rotation = reduced ? 0 : crownTurnAt(parts.turn(tree), t, wind);
         continue;
       }
       sprite.crown.rotation = reduced
@@ -561,6 +744,11 @@ export class TreeView<T extends Tree> extends LivingView {
     }
     mesh.end();
   }
+}
+
+/** The indices of trees from the farthest (highest on the canvas) to the nearest, as the grove stands them. */
+function byDepth(trees: readonly Tree[]): number[] {
+  return trees.map((_, i) => i).sort((a, b) => trees[a].y - trees[b].y || a - b);
 }
 
 /** A tree's growth 0..1 at an age (1 under reduced motion). */

@@ -13,6 +13,11 @@ const tap: StrokePoint[] = [{ x: 200, y: 150, time: 0, pressure: 0.5, speed: 0, 
 const spritesOf = (view: { container: Container }) => (view.container.children[0] as Container).children as Container[];
 /** The ground and trunk of a tree sprite, laid only when it is painted (a crown of parts is laid again as they grow). */
 const bodiesOf = (sprite: Container): MotionMesh[] => sprite.children.filter((child) => child instanceof MotionMesh);
+/** The motion meshes a view shows: visible, under visible containers. */
+const shownMeshesOf = (node: Container): MotionMesh[] =>
+  !node.visible
+    ? []
+    : [...(node instanceof MotionMesh ? [node] : []), ...node.children.flatMap((child) => shownMeshesOf(child as Container))];
 
 describe('trees', () => {
   test.each(trees)('%s: trees already planted keep their drawings while the pen moves on', (material) => {
@@ -35,6 +40,23 @@ describe('trees', () => {
     expect(lays.filter((c) => c.mock.calls.length > 0)).toHaveLength(0);
     view.destroy();
   });
+
+  test.each(['redwood', 'oak', 'pine', 'palm', 'trees', 'birch'])(
+    '%s: under reduced motion every piece laid in a shown motion mesh shows at its rest',
+    (material) => {
+      const view = viewOf(fixtureStroke(material, wavePoints({ width: 500 })));
+      view.update(20000, 20, true);
+      const hidden = shownMeshesOf(view.container).flatMap((mesh) => {
+        const { aSize, aLook } = mesh.laid();
+        return Array.from({ length: aSize.length / 4 }, (_, v) => v).filter((v) => {
+          const still = aSize[4 * v + 2];
+          return still <= aLook[4 * v] || aLook[4 * v + 2] * (still - aLook[4 * v + 1]) <= 0;
+        });
+      });
+      expect(hidden.length).toBe(0);
+      view.destroy();
+    },
+  );
 
   test.each(trees)('%s: a tree lower on the canvas stands in front, by its zIndex', (material) => {
     const view = viewOf(fixtureStroke(material, wavePoints({ width: 500 })));

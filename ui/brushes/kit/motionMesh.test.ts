@@ -262,6 +262,11 @@ describe('motion meshes', () => {
     // Halfway through its lift: its loop half round from its phase, risen by its swing's pixels.
     ['a lift at its height halfway through its lift', { motion: 'lift', power: 2, swing: [0, 1, -1, 3] }, 1, [-2, -1], 1],
     ['a lift lying at its place past its lift', { motion: 'lift', power: 5, swing: [0.4, 1, -1, 3] }, 0, [0, 0], 1],
+    // g = 0.5: a quarter down its fall, not yet landed.
+    ['a fall halfway through, falling faster', { motion: 'fall', power: 2, swing: [0.8, 0, 2] }, 0.75, [3 * 0.625 ** 2, 0], 1],
+    // g = 0.75, landed at 0.5: halfway through its bounce, half decayed.
+    ['a fall landed and bouncing', { motion: 'fall', power: 3, swing: [0.5, 1, 1] }, 0.25, [3, -2 * 0.5], 1],
+    ['a fall over before a quarter turn, hidden on the ground', { motion: 'fall', power: 5, swing: [0.5, 0, 1] }, -1, [3, 0], 1],
   ] as const)('%s', (_, motion, strength, offset, size) => {
     const look = { rate: Math.PI / 2, move: [3, -2], ...motion } as MotionLook;
     expect(motionStrength(look, 1, false)).toBeCloseTo(strength, 9);
@@ -672,6 +677,10 @@ describe('settled views of motion meshes', () => {
     'banyan',
     'cedar',
     'baobab',
+    'redwood',
+    'oak',
+    'pine',
+    'palm',
     'campfire',
     'roaring',
     'sparks',

@@ -86,6 +86,10 @@ import { gust, gustAt } from '../../surface/windField';
  *   for the look's `swing` (a, b, c, d); its scaled offsets turned by d x e, and its `turn` on e
  *   in place of its seconds: a piece lying at its place lifted once a turn, looping as it rises
  *   and settles (a petal swirled up, a leaf stirred by a gust).
+ * - `fall`: over the first 1/power of each turn (g = power x f running 0..1 there) v 1 - g^p, push
+ *   (e², sin(π b) (1 - decay x b)) for the look's `swing` (land, decay, p), e = min(1, g / land) and
+ *   b the share of the rest after it lands; v -1 after: a piece let fall along `move`'s first axis,
+ *   landing and bouncing once along its second (an acorn, a coconut dropping).
  * The strength shows the piece where it passes the piece's threshold, fades it by
  * gain x (v - bias), and sizes it by base + growth x v (x f for a wake or a flow).
  */
@@ -123,6 +127,7 @@ export const motions = {
   windfall: 30,
   tumble: 31,
   lift: 32,
+  fall: 33,
 } as const;
 export type Motion = keyof typeof motions;
 
@@ -523,6 +528,14 @@ const waves: Record<Motion, (theta: number, power: number, look: MotionLook, liv
     const loop = 2 * Math.PI * e + (look.swing?.[0] ?? 0);
     return [v, v * Math.cos(loop), v * Math.sin(loop)];
   },
+  fall: (t, power, look) => {
+    const g = power * fraction(t);
+    if (g >= 1) return [-1, 1, 0];
+    const [land, decay, p] = look.swing ?? [0, 0, 0];
+    const e = land > 0 ? Math.min(1, g / land) : 1;
+    const b = land < 1 ? Math.min(1, Math.max(0, (g - land) / (1 - land))) : 0;
+    return [1 - g ** p, e * e, Math.sin(Math.PI * b) * (1 - decay * b)];
+  },
 };
 
 /** A tumble's fall at θ, read from its look. */
@@ -899,6 +912,12 @@ void main() {
     v = e < 1.0 ? sin(3.14159265359 * e) : 0.0;
     float loop = TURN * e + aSwing.x;
     push = v * vec2(cos(loop), sin(loop));
+  } else if (motion == ${motions.fall}) {
+    float g = aLook.w * f;
+    float e = aSwing.x > 0.0 ? min(1.0, g / aSwing.x) : 1.0;
+    float b = aSwing.x < 1.0 ? clamp((g - aSwing.x) / (1.0 - aSwing.x), 0.0, 1.0) : 0.0;
+    v = g < 1.0 ? 1.0 - pow(g, aSwing.z) : -1.0;
+    push = vec2(e * e, g < 1.0 ? sin(3.14159265359 * b) * (1.0 - aSwing.y * b) : 0.0);
   }
   // aWind: the root the piece leans about and the wind field there, gusted at the world time;
   // aYield.y: the softness its wind x saturates by, soft x tanh(wind x) (written out: the
