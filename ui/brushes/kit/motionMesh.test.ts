@@ -108,6 +108,13 @@ describe('motion meshes', () => {
       [3 * Math.sin(0.7 * lickTheta + 0.3), -2 * Math.sin(0.7 * lickTheta + 0.3)],
       1,
     ],
+    [
+      "a torch's flame licks on two sines, its tip on 0.6 of its rate",
+      { motion: 'lick', flicker: 'torch', phase: 1 },
+      1 + 0.12 * Math.sin(lickTheta) + 0.08 * Math.sin(2.1 * lickTheta - 0.4),
+      [3 * Math.sin(0.6 * lickTheta + 0.4), -2 * Math.sin(0.6 * lickTheta + 0.4)],
+      1,
+    ],
     ['a flash a quarter turn in', { motion: 'flash', power: 0.32 }, Math.sin((Math.PI * 0.25) / 0.32) ** 2, [0, 0], 1],
     ['a flash past its share of the turn', { motion: 'flash', power: 0.2 }, 0, [0, 0], 1],
     // A phase of half a turn faded by e after one time constant: f = (π/2 + π/e) / 2π.
@@ -540,6 +547,7 @@ describe('settled views of motion meshes', () => {
     'bark',
     'flash',
     'chime',
+    'torch',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );

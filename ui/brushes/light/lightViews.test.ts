@@ -182,11 +182,15 @@ describe('torch', () => {
     expect(leftward.every((t) => t.lean < 0)).toBe(true);
     const tap = fixtureStroke('torch', tapPoints(100, 100));
     const view = viewOf(tap);
+    // The light is laid into the additive layer's mesh, the wood under the fire into the other.
+    const [light, body] = motionMeshesUnder(view.container);
     view.update(200, 0, false);
-    const fire = view.container.children[3];
-    expect(instructionsOf(fire)).toHaveLength(0);
+    expect(light.count).toBe(0);
+    const wood = body.count;
+    expect(wood).toBeGreaterThan(0);
     view.update(500, 0, false);
-    expect(instructionsOf(fire).length).toBeGreaterThan(0);
+    expect(light.count).toBeGreaterThan(0);
+    expect(body.count).toBeGreaterThan(wood);
     view.destroy();
   });
 });
