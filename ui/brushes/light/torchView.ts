@@ -187,10 +187,7 @@ export class TorchView extends LivingView {
     const last = this.torches[this.torches.length - 1];
     const grownAt = (last?.bornAt ?? 0) + caughtAfter;
     if (this.standsStill(grownAt)) return;
-    if (this.motionChanged) this.laid.unsettle();
-    if (!this.laid.open) return;
-    this.lay();
-    if (this.reducedMotion || this.age >= grownAt) this.laid.settle();
+    if (this.laid.due(this.motionChanged, this.reducedMotion || this.age >= grownAt)) this.lay();
   }
 
   protected override release(): void {

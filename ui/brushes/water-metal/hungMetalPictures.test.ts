@@ -1,5 +1,4 @@
 // @vitest-environment happy-dom
-import type { Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
@@ -10,7 +9,7 @@ import { bellsModelOf } from './bronzeBellView';
 import { chimesOf } from './chimeView';
 import { compassesModelOf, needleAngle, trembleLook } from './compassView';
 import { keysModelOf } from './keyView';
-import { lanternsModelOf } from './lanternView';
+import { lanternState, lanternsModelOf } from './lanternView';
 import { ringPose, ringsModelOf } from './ringView';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -67,18 +66,11 @@ describe('lantern', () => {
     const { lanterns } = lanternsModelOf(stroke);
     expect(lanterns).toHaveLength(1);
     expect(lanterns[0].bracket).not.toBe(0);
-    const view = viewOf(stroke);
-    const warmAt = (clock: number) => {
-      view.update(clock, clock / 1000, false);
-      const group = (view.container.children[2] as Container).children[0] as Container;
-      return ((group.children[1] as Container).children[2] as Container).alpha;
-    };
-    const born = lanterns[0].bornAt;
-    expect(warmAt(born + 250)).toBe(0);
-    expect(warmAt(born + 600)).toBeGreaterThan(0);
-    expect(warmAt(born + 600)).toBeLessThan(1);
-    expect(warmAt(born + 910)).toBe(1);
-    view.destroy();
+    const warmAt = (since: number) => lanternState(lanterns[0], since).u;
+    expect(warmAt(250)).toBe(0);
+    expect(warmAt(600)).toBeGreaterThan(0);
+    expect(warmAt(600)).toBeLessThan(1);
+    expect(warmAt(910)).toBe(1);
   });
 });
 
