@@ -556,6 +556,7 @@ describe('settled views of motion meshes', () => {
     'chime',
     'torch',
     'lantern',
+    'spot',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );
