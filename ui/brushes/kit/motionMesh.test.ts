@@ -557,6 +557,7 @@ describe('settled views of motion meshes', () => {
     'torch',
     'lantern',
     'spot',
+    'ring',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );
