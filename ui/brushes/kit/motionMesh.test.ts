@@ -558,6 +558,7 @@ describe('settled views of motion meshes', () => {
     'lantern',
     'spot',
     'ring',
+    'beacon',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );

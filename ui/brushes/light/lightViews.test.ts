@@ -318,13 +318,16 @@ describe('rails, arms and relays', () => {
     expect(hopProgress(1, 1.6)).toBeNull();
     expect(hopProgress(1, 1.7 + 0.75)).toBeCloseTo(0.5);
     const view = viewOf(straight('beacon', 700));
-    const signal = view.container.children[4];
-    const drawnAt = (clock: number, reduced: boolean) => {
+    // The signal is laid with the lamps' glows; under reduced motion only the glows show.
+    const lamps = motionMeshesUnder(view.container)[3];
+    const shownAt = (clock: number, reduced: boolean) => {
       view.update(clock, 0, reduced);
-      return graphicsUnder(signal).filter((g) => g.visible && g.context.instructions.length > 0).length;
+      return lamps.shown();
     };
-    expect(drawnAt(8000 + 500, false)).toBeGreaterThan(0);
-    expect(drawnAt(8000 + 500, true)).toBe(0);
+    const moving = shownAt(8000 + 500, false);
+    const still = shownAt(8000 + 500, true);
+    expect(still).toBeGreaterThan(0);
+    expect(moving).toBeGreaterThan(still);
     view.destroy();
   });
 });
