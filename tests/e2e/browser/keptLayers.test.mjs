@@ -30,7 +30,7 @@ function paintStrokes({ materials, age }) {
   });
 }
 
-const materials = ['waterfall', 'petals', 'campfire', 'lantern', 'apple', 'palm', 'ring', 'torch', 'koi', 'cherry', 'owl'];
+const materials = ['waterfall', 'petals', 'campfire', 'leaves', 'apple', 'palm', 'sunflowers', 'whale', 'koi', 'cherry', 'owl'];
 
 test('a painting looks the same with its standing graphics drawn from their own textures as drawn as vectors', async () => {
   const { page, errors } = await openPage();
