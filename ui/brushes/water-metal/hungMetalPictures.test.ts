@@ -2,7 +2,7 @@
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
-import { expectSettledMotionMeshes, viewOf } from '../first/testing';
+import { expectSettledMotionMeshes, motionMeshesUnder, viewOf } from '../first/testing';
 import { motionOffset, motionTurn } from '../kit/motionProgram';
 import { anchorHeight, anchorsModelOf, fallTime, type Anchor } from './anchorView';
 import { bellsModelOf } from './bronzeBellView';
@@ -92,6 +92,32 @@ describe('chime', () => {
       expect(chimes.length).toBeGreaterThan(2);
       for (const chime of chimes) expect(Math.sign(chime.kick)).toBe(sign);
     }
+  });
+
+  test('resting chimes in a strong wind lean, swing harder and clink more than in calm air, and stand still under reduced motion', () => {
+    const stroke = fixtureStroke('chime', wavePoints(), 5);
+    const laidAt = (wind: number, reduced: boolean) => {
+      const view = viewOf(stroke);
+      view.environment?.({ moisture: () => 0, wind: () => ({ x: wind, y: 0 }) });
+      view.update(12000, 12, reduced);
+      const [mesh] = motionMeshesUnder(view.container);
+      const looks = mesh.laidLooks();
+      const laid = {
+        clinks: looks.filter((look) => look.motion === 'twinkle').length,
+        tilt: Math.max(...looks.map((look) => look.turn?.by ?? 0)),
+        moving: looks.filter((look) => look.motion !== 'still').length,
+        standing: Array.from(mesh.standing()),
+      };
+      view.destroy();
+      return laid;
+    };
+    const calm = laidAt(0, false);
+    const windy = laidAt(1, false);
+    expect(windy.clinks).toBeGreaterThan(calm.clinks);
+    expect(windy.tilt).toBeCloseTo((0.55 + 1.8) * 0.045, 9);
+    expect(calm.tilt).toBeCloseTo(0.55 * 0.045, 9);
+    expect(windy.standing).not.toEqual(calm.standing);
+    expect(laidAt(1, true).moving).toBe(0);
   });
 
   test('tubes are 4 or 6, the short ones swinging faster', () => {
