@@ -30,7 +30,7 @@ function paintStrokes({ materials, age }) {
   });
 }
 
-const materials = ['waterfall', 'campfire', 'lantern', 'ring', 'torch', 'koi', 'owl'];
+const materials = ['waterfall', 'campfire', 'basalt', 'snail', 'sandstone', 'whale', 'koi', 'phoenix', 'owl', 'bee', 'snow'];
 
 test('a painting looks the same with its standing graphics drawn from their own textures as drawn as vectors', async () => {
   const { page, errors } = await openPage();

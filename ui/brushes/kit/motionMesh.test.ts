@@ -116,6 +116,20 @@ describe('motion meshes', () => {
       [3 * Math.sin(0.7 * lickTheta + 0.3), -2 * Math.sin(0.7 * lickTheta + 0.3)],
       1,
     ],
+    [
+      "a torch's flame licks on two sines, its tip on 0.6 of its rate",
+      { motion: 'lick', flicker: 'torch', phase: 1 },
+      1 + 0.12 * Math.sin(lickTheta) + 0.08 * Math.sin(2.1 * lickTheta - 0.4),
+      [3 * Math.sin(0.6 * lickTheta + 0.4), -2 * Math.sin(0.6 * lickTheta + 0.4)],
+      1,
+    ],
+    [
+      "a lantern's flame licks on two sines, its push standing at its phase",
+      { motion: 'lick', flicker: 'lantern', phase: 1 },
+      1 + 0.1 * Math.sin(lickTheta) + 0.07 * Math.sin((13.7 / 8.3) * lickTheta + 2 - 13.7 / 8.3),
+      [3 * Math.sin(1), -2 * Math.sin(1)],
+      1,
+    ],
     ['a flash a quarter turn in', { motion: 'flash', power: 0.32 }, Math.sin((Math.PI * 0.25) / 0.32) ** 2, [0, 0], 1],
     ['a flash past its share of the turn', { motion: 'flash', power: 0.2 }, 0, [0, 0], 1],
     // A phase of half a turn faded by e after one time constant: f = (π/2 + π/e) / 2π.
@@ -739,6 +753,12 @@ describe('settled views of motion meshes', () => {
     'petals',
     'leaves',
     'sunflowers',
+    'chime',
+    'torch',
+    'lantern',
+    'spot',
+    'ring',
+    'beacon',
   ])('%s: a settled frame writes its time and uploads nothing, and draws through motion meshes alone', (material) =>
     expectSettledMotionMeshes(material, settledFrom[material] ?? 9000, steppedTime[material]),
   );

@@ -148,6 +148,10 @@ export const tongueFlickers = {
   sunbeam: { a: 0.22, b: 0.1, c: 1.9 / 0.7, d: 1.3 - 1.9 / 0.7, sway: 0, flare: 0, g: 0, h: 0 },
   /** A standing lamp's light breathing: 1 + 0.03 sin(1.1 s + phase) + 0.015 sin(2.9 s + 2 phase), no sway. */
   lamp: { a: 0.03, b: 0.015, c: 2.9 / 1.1, d: 2 - 2.9 / 1.1, sway: 0, flare: 0, g: 0, h: 0 },
+  /** A torch's flame: 1 + 0.12 sin θ + 0.08 sin(2.1 θ - 0.4 phase), its tip on 0.6 of its rate. */
+  torch: { a: 0.12, b: 0.08, c: 2.1, d: -0.4, sway: 0.6, flare: 0, g: 0, h: 0 },
+  /** A hung lantern's flame: 1 + 0.1 sin(8.3 s + phase) + 0.07 sin(13.7 s + 2 phase), no sway. */
+  lantern: { a: 0.1, b: 0.07, c: 13.7 / 8.3, d: 2 - 13.7 / 8.3, sway: 0, flare: 0, g: 0, h: 0 },
 } as const;
 export type TongueFlicker = keyof typeof tongueFlickers;
 const flickerRows = Object.values(tongueFlickers);

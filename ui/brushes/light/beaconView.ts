@@ -1,11 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext, Matrix } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { builtShapes, layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { cycle, reachedCount } from '../kit/timing';
-import { SparklePool } from '../mineral/sparklePool';
+import { discShape } from '../kit/motionMesh';
+import { steadyFade, type MotionLook } from '../kit/motionProgram';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
+import { reachedCount } from '../kit/timing';
 import { additiveLayer, fixtureSamples, fixtureState, glowDiscs } from './lightKit';
 
 const spacing = { base: 150, speed: 90 };
@@ -70,85 +71,110 @@ export function hopProgress(k: number, seconds: number): number | null {
   return u >= 0 && u <= 1 ? u : null;
 }
 
-/** The trail point at a distance along the stroke. */
-function trailAt(points: readonly TrailPoint[], d: number): TrailPoint {
-  return points.find((p) => p.distance >= d) ?? points[points.length - 1];
+/** A tower's lamp glow and its two beams, drawn once about the lamp: a beam points right, its x what its turn scales. */
+interface TowerLights {
+  readonly glow: readonly BuiltShape[];
+  readonly beam: readonly BuiltShape[];
 }
 
+function towerLights(tower: BeaconTower): TowerLights {
+  return {
+    glow: shapesDrawnBy((g) => glowDiscs(g, 0, 0, lampGlow.reach * tower.height, lampGlow.discs, lampGlow.colour, lampGlow.alpha)),
+    beam: shapesDrawnBy((g) =>
+      beam.cones.forEach((alpha, k) => {
+        const half = Math.tan(beam.spread * (1 - 0.3 * k)) * tower.reach;
+        g.poly([0, -2, tower.reach, -half, tower.reach, half, 0, 2]).fill({ color: beam.colour, alpha });
+      }),
+    ),
+  };
+}
+
+const signalDisc = discShape(14);
+/** Scratch of a beam's vertices as laid: points, and offsets its turn scales. */
+const laid = { points: [] as number[], scaled: [] as number[] };
+
 /**
- * Lattice beacon towers. The towers are drawn while they rise and then kept, the dotted trail as
- * the pen reaches it; each lamp glow and beam is drawn once and turned by scaling it; the signal
- * passed from tower to tower is discs drawn once and placed each frame.
+ * Lattice beacon towers. The trail, the beams, the towers and the lamps with the signal are laid
+ * into four motion meshes while the pen draws the trail and the towers rise and light, and then
+ * once: the kit's program turns each pair of beams, their length 0.12 + 0.88 |cos v| of their
+ * reach, and shows the signal at each trail dot of each hop while the relay passes it.
  */
 export class BeaconView extends LivingView {
+  private readonly trailMesh = this.motionMesh();
   private readonly light = additiveLayer();
-  private readonly body = new Graphics();
+  private readonly beamMesh = this.light.addChild(this.motionMesh());
+  private readonly body = this.motionMesh();
   private readonly lamps = additiveLayer();
-  private readonly signal = additiveLayer();
-  private readonly runner = new SparklePool(this.signal);
-  private readonly trailDots = new Graphics();
-  private readonly beams = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly glows = new PieceObjects(this.lamps, () => this.keptPiece(new Graphics()));
+  private readonly lampMesh = this.lamps.addChild(this.motionMesh());
+  private readonly tower = new GraphicsContext();
+  private towerShapes: BuiltShape[] = [];
+  private trailShapes: BuiltShape[] = [];
+  private lights: TowerLights[] = [];
   private readonly trailReached = new ValuesGate();
   private made: Beacons = { towers: [], trail: [] };
   /** The age until which some tower still rises or switches on. */
   private buildingUntil = 0;
   private readonly bodyDrawn = new ValuesGate();
+  private readonly laidGate = new SettleGate();
   /** A tower's state within one frame, written anew for each. */
   private readonly state = { age: 0, born: false, built: 0, lit: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.trailDots, this.light, this.body, this.lamps, this.signal);
-    this.stillLayers.add(this.body);
-    this.stillLayers.add(this.trailDots);
+    this.container.addChild(this.trailMesh, this.light, this.body, this.lamps);
+    // Zoomed in past what their curves were built for, the pieces are built and laid again.
+    this.beamMesh.relay =
+      this.body.relay =
+      this.lampMesh.relay =
+      this.trailMesh.relay =
+        () => {
+          this.lights = this.made.towers.map(towerLights);
+          this.trailReached.always();
+          this.bodyDrawn.always();
+          this.lay();
+        };
   }
 
   protected override release(): void {
-    this.runner.destroy();
+    this.tower.destroy();
   }
 
   protected rebuild(): void {
     this.made = beaconsOf(this.stroke);
     const { towers } = this.made;
-    this.beams.grow(2 * towers.length);
-    this.glows.grow(towers.length);
+    this.lights = towers.map(towerLights);
     this.buildingUntil = (towers[towers.length - 1]?.bornAt ?? 0) + timing.onFrom + timing.on;
-    towers.forEach((tower, i) => {
-      const top = tower.y - tower.height;
-      glowDiscs(this.glows.all[i].clear(), 0, 0, lampGlow.reach * tower.height, lampGlow.discs, lampGlow.colour, lampGlow.alpha);
-      this.glows.all[i].position.set(tower.x, top);
-      for (const side of [0, 1]) {
-        // A beam drawn once pointing right from its lamp; turned by scaling it along x.
-        const g = this.beams.all[2 * i + side].clear();
-        beam.cones.forEach((alpha, k) => {
-          const half = Math.tan(beam.spread * (1 - 0.3 * k)) * tower.reach;
-          g.poly([0, -2, tower.reach, -half, tower.reach, half, 0, 2]).fill({ color: beam.colour, alpha });
-        });
-        g.position.set(tower.x, top);
-      }
-    });
+    this.laidGate.unsettle();
   }
 
   protected draw(): void {
+    const last = this.made.towers[this.made.towers.length - 1];
+    const grownAt = Math.max(this.lastPointTime, (last?.bornAt ?? 0) + grownAfter);
+    if (this.standsStill(grownAt)) return;
+    if (this.laidGate.due(this.motionChanged, this.reducedMotion || this.age >= grownAt)) this.lay();
+  }
+
+  private lay(): void {
     const { towers, trail: dots } = this.made;
-    const last = towers[towers.length - 1];
-    if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
     const shown = this.reducedMotion ? dots.length : reachedCount(dots, this.age, 0);
-    if (this.trailReached.changed(dots.length, shown)) {
-      this.trailDots.clear();
-      for (const dot of dots.slice(0, shown)) this.trailDots.circle(dot.x, dot.y, trail.radius);
-      if (shown > 0) this.trailDots.fill({ color: trail.colour, alpha: trail.alpha });
-    }
+    if (this.trailReached.changed(dots.length, shown))
+      this.trailShapes = shapesDrawnBy((g) => {
+        for (const dot of dots.slice(0, shown)) g.circle(dot.x, dot.y, trail.radius);
+        if (shown > 0) g.fill({ color: trail.colour, alpha: trail.alpha });
+      });
     const building = !this.reducedMotion && this.age < this.buildingUntil;
     if (building ? this.bodyDrawn.always() : this.bodyDrawn.changed(towers.length, this.reducedMotion)) {
-      this.body.clear();
+      this.tower.clear();
       for (const tower of towers) this.drawTower(tower);
+      this.towerShapes = builtShapes(this.tower);
     }
-    for (let i = 0; i < towers.length; i++) this.turnBeams(towers[i], this.glows.all[i], this.beams.all[2 * i], this.beams.all[2 * i + 1]);
-    this.runner.begin();
-    if (!this.reducedMotion) this.drawSignal();
-    this.runner.end();
+    const meshes = [this.trailMesh, this.beamMesh, this.body, this.lampMesh];
+    for (const mesh of meshes) mesh.begin();
+    layShapes(this.trailMesh, this.trailShapes);
+    layShapes(this.body, this.towerShapes);
+    for (let i = 0; i < towers.length; i++) this.layLights(i);
+    if (!this.reducedMotion) this.laySignal();
+    for (const mesh of meshes) mesh.end();
   }
 
   private stateOf(tower: BeaconTower) {
@@ -166,7 +192,7 @@ export class BeaconView extends LivingView {
     const h = tower.height * built;
     const foot = 0.16 * tower.height;
     const head = 0.045 * tower.height;
-    const g = this.body;
+    const g = this.tower;
     const leg = (side: number, u: number) => ({ x: x + side * (foot + (head - foot) * u), y: y - h * u });
     // Two legs and the lattice of braces between them.
     for (const side of [-1, 1]) g.moveTo(leg(side, 0).x, leg(side, 0).y).lineTo(leg(side, 1).x, leg(side, 1).y);
@@ -193,38 +219,73 @@ export class BeaconView extends LivingView {
     g.poly([x - 1.8 * head, top - 2.6 * head, x, top - 4 * head, x + 1.8 * head, top - 2.6 * head]).fill({ color: lattice.dark });
   }
 
-  private turnBeams(tower: BeaconTower, glowPiece: Graphics, right: Graphics, left: Graphics): void {
-    const { age, born, lit } = this.stateOf(tower);
-    const shown = born && lit > 0;
-    glowPiece.visible = right.visible = left.visible = shown;
-    if (!shown) return;
+  /** The lamp's glow and its two beams, turning as v = turn + spin t (at its time 0 under reduced motion). */
+  private layLights(i: number): void {
+    const tower = this.made.towers[i];
+    const { born, lit } = this.stateOf(tower);
+    if (!born || lit <= 0) return;
     const lampAt = tower.y - tower.height * (1 + 1.3 * 0.045);
-    glowPiece.position.set(tower.x, lampAt);
-    right.position.set(tower.x, lampAt);
-    left.position.set(tower.x, lampAt);
-    const t = this.reducedMotion ? 0 : age / 1000;
-    const v = tower.turn + tower.spin * t;
-    const length = 0.12 + 0.88 * Math.abs(Math.cos(v));
-    right.scale.set(length, 1);
-    left.scale.set(-length, 1);
-    right.alpha = left.alpha = lit;
-    glowPiece.alpha = lit;
+    const { glow, beam: beamShapes } = this.lights[i];
+    layShapes(this.lampMesh, glow, stillLook, new Matrix().translate(tower.x, lampAt), lit);
+    const look: MotionLook = {
+      motion: 'flutter',
+      power: 0,
+      rate: tower.spin,
+      phase: tower.turn,
+      bornAt: tower.bornAt / 1000,
+      sizeBase: 0.12,
+      sizeGrowth: 0.88,
+      still: Math.abs(Math.cos(tower.turn)),
+      ...steadyFade(1),
+    };
+    const { points, scaled } = laid;
+    for (const side of [1, -1])
+      for (const shape of beamShapes) {
+        const p = shape.points;
+        points.length = scaled.length = p.length;
+        for (let k = 0; k < p.length; k += 2) {
+          scaled[k] = side * p[k];
+          scaled[k + 1] = 0;
+          points[k] = tower.x + side * p[k];
+          points[k + 1] = lampAt + p[k + 1];
+        }
+        this.beamMesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha * lit, look, undefined, scaled);
+      }
   }
 
-  private drawSignal(): void {
+  /**
+   * The signal passed along the trail from each tower to the next: at each trail dot of a hop, a
+   * glow and a bright core while the relay passes it, as bright as the hop is at that dot.
+   */
+  private laySignal(): void {
     const { towers, trail: dots } = this.made;
     if (towers.length < 2 || dots.length === 0) return;
-    const seconds = cycle(this.age / 1000, relayPeriod(towers.length));
+    const period = relayPeriod(towers.length);
     for (let k = 0; k + 1 < towers.length; k++) {
       const from = towers[k];
       const to = towers[k + 1];
       if (this.stateOf(to).lit <= 0) continue;
-      const u = hopProgress(k, seconds);
-      if (u === null) continue;
-      const p = trailAt(dots, from.distance + (to.distance - from.distance) * u);
-      const strength = Math.sin(Math.PI * u);
-      this.runner.disc(p.x, p.y, 7, trail.colour, 0.18 * strength);
-      this.runner.disc(p.x, p.y, 2.6, 0xffffff, 0.85 * strength);
+      const span = to.distance - from.distance;
+      // The hop's progress at a distance along the trail: the dot it shows at is the first at or past it.
+      const progress = (d: number) => clamp(span > 0 ? (d - from.distance) / span : 1);
+      for (let j = 0; j < dots.length; j++) {
+        const start = j === 0 ? 0 : progress(dots[j - 1].distance);
+        const end = j === dots.length - 1 ? 1 : progress(dots[j].distance);
+        if (!(end > start)) continue;
+        const half = (relay.hop * (end - start)) / 2 / period;
+        const middle = k * relay.step + (relay.hop * (start + end)) / 2;
+        const strength = Math.sin((Math.PI * (start + end)) / 2);
+        const look = (alpha: number): MotionLook => ({
+          motion: 'pass',
+          rate: (2 * Math.PI) / period,
+          phase: (-2 * Math.PI * middle) / period,
+          from: 1 - half,
+          ...steadyFade(alpha * strength),
+        });
+        const dot = dots[j];
+        this.lampMesh.addShaped(signalDisc, dot.x, dot.y, trail.colour, 1, look(0.18), 7);
+        this.lampMesh.addShaped(signalDisc, dot.x, dot.y, 0xffffff, 1, look(0.85), 2.6);
+      }
     }
   }
 }

@@ -182,11 +182,15 @@ describe('torch', () => {
     expect(leftward.every((t) => t.lean < 0)).toBe(true);
     const tap = fixtureStroke('torch', tapPoints(100, 100));
     const view = viewOf(tap);
+    // The light is laid into the additive layer's mesh, the wood under the fire into the other.
+    const [light, body] = motionMeshesUnder(view.container);
     view.update(200, 0, false);
-    const fire = view.container.children[3];
-    expect(instructionsOf(fire)).toHaveLength(0);
+    expect(light.count).toBe(0);
+    const wood = body.count;
+    expect(wood).toBeGreaterThan(0);
     view.update(500, 0, false);
-    expect(instructionsOf(fire).length).toBeGreaterThan(0);
+    expect(light.count).toBeGreaterThan(0);
+    expect(body.count).toBeGreaterThan(wood);
     view.destroy();
   });
 });
@@ -314,13 +318,16 @@ describe('rails, arms and relays', () => {
     expect(hopProgress(1, 1.6)).toBeNull();
     expect(hopProgress(1, 1.7 + 0.75)).toBeCloseTo(0.5);
     const view = viewOf(straight('beacon', 700));
-    const signal = view.container.children[4];
-    const drawnAt = (clock: number, reduced: boolean) => {
+    // The signal is laid with the lamps' glows; under reduced motion only the glows show.
+    const lamps = motionMeshesUnder(view.container)[3];
+    const shownAt = (clock: number, reduced: boolean) => {
       view.update(clock, 0, reduced);
-      return graphicsUnder(signal).filter((g) => g.visible && g.context.instructions.length > 0).length;
+      return lamps.shown();
     };
-    expect(drawnAt(8000 + 500, false)).toBeGreaterThan(0);
-    expect(drawnAt(8000 + 500, true)).toBe(0);
+    const moving = shownAt(8000 + 500, false);
+    const still = shownAt(8000 + 500, true);
+    expect(still).toBeGreaterThan(0);
+    expect(moving).toBeGreaterThan(still);
     view.destroy();
   });
 });

@@ -1,11 +1,12 @@
-import { Container, Graphics } from 'pixi.js';
+import type { GraphicsContext } from 'pixi.js';
 import { clamp, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { cycle, reachedCount } from '../kit/timing';
-import { SparklePool } from '../mineral/sparklePool';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
+import { reachedCount } from '../kit/timing';
 import { additiveLayer, fixtureSamples, fixtureState, lightPool, trapezoid } from './lightKit';
 
 /** A spot's state within one frame, written anew for each. */
@@ -88,49 +89,27 @@ export function spotRailOf(stroke: StrokeRecord): SpotRail {
   return { rail: railPoints, spots };
 }
 
-/**
- * Spotlights clamped on a rail. The rail is redrawn only as the pen reaches more of it; each
- * can, beam and pool is drawn once and clamped on, swept and lit through its scale, rotation,
- * position and alpha; the motes floating in the beams are discs drawn once and placed each frame.
- */
-export class SpotView extends LivingView {
-  private readonly light = additiveLayer();
-  private readonly rail = new Graphics();
-  private readonly cans = new Container();
-  private readonly dust = additiveLayer();
-  private readonly motes = new SparklePool(this.dust);
-  private readonly pools = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly beams = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly bodies = new PieceObjects(this.cans, () => this.keptPiece(new Graphics()));
-  private readonly reached = new ValuesGate();
-  private made: SpotRail = { rail: [], spots: [] };
+/** A spot's pieces about its clamp, built once: its pool about its centre, its beam and its can. */
+interface SpotShapes {
+  readonly pool: readonly BuiltShape[];
+  readonly beam: readonly BuiltShape[];
+  readonly can: readonly BuiltShape[];
+}
 
-  constructor(stroke: StrokeRecord) {
-    super(stroke, ageClock);
-    this.container.addChild(this.light, this.rail, this.cans, this.dust);
-    this.stillLayers.add(this.rail);
-  }
-
-  protected override release(): void {
-    this.motes.destroy();
-  }
-
-  protected rebuild(): void {
-    this.made = spotRailOf(this.stroke);
-    const { spots } = this.made;
-    for (const pieces of [this.pools, this.beams, this.bodies]) pieces.grow(spots.length);
-    spots.forEach((spot, i) => {
-      const can = beam.canLength * spot.size;
-      const half = Math.tan(spot.spread) * spot.reach;
-      const g = this.beams.all[i].clear();
+function spotShapes(spot: Spot): SpotShapes {
+  const can = beam.canLength * spot.size;
+  const half = Math.tan(spot.spread) * spot.reach;
+  return {
+    pool: shapesDrawnBy((g) => lightPool(g, 0, 0, 1.3 * half, 0.35 * half, beam.poolRings, spot.tint, beam.poolAlpha)),
+    beam: shapesDrawnBy((g) => {
       beam.cones.forEach((alpha, k) => {
         const narrow = 1 - 0.22 * k;
         trapezoid(g, 0, can, 0.3 * can, spot.reach, half * narrow).fill({ color: spot.tint, alpha });
       });
       for (const side of [-1, 1]) g.moveTo(side * 0.3 * can, can).lineTo(side * half, spot.reach);
       g.stroke({ color: spot.tint, width: 1, alpha: beam.edge });
-      lightPool(this.pools.all[i].clear(), 0, 0, 1.3 * half, 0.35 * half, beam.poolRings, spot.tint, beam.poolAlpha);
-      const body = this.bodies.all[i].clear();
+    }),
+    can: shapesDrawnBy((body) => {
       body.moveTo(0, -3).lineTo(0, 1).stroke({ color: rail.dark, width: 1.6 });
       body
         .moveTo(-0.45 * can, 0.15 * can)
@@ -144,64 +123,173 @@ export class SpotView extends LivingView {
         .lineTo(-0.28 * can, 0.9 * can)
         .stroke({ color: rail.light, width: 0.9, alpha: 0.8 });
       body.ellipse(0, can, 0.36 * can, 0.12 * can).fill({ color: spot.tint });
-      for (const pieces of [this.beams, this.bodies]) pieces.all[i].position.set(spot.x, spot.y);
-    });
+    }),
+  };
+}
+
+/** A mote's disc by its radius and tint, built once. */
+const moteShapes = new Map<string, BuiltShape[]>();
+const moteOf = (radius: number, tint: number) => {
+  const key = `${radius} ${tint}`;
+  let shapes = moteShapes.get(key);
+  if (!shapes) moteShapes.set(key, (shapes = shapesDrawnBy((g) => g.circle(0, 0, radius).fill({ color: tint }))));
+  return shapes;
+};
+/** Scratch of one shape's vertices as laid: points, and offsets from the clamp that its sweep turns. */
+const laid = { points: [] as number[], scaled: [] as number[] };
+
+/**
+ * Lays shapes drawn about (x, y) + `offset`, turned by `angle` about (x, y) and scaled by
+ * (sx, sy) about their own origin first; the look's turn turns them about (x, y) again. With
+ * `carried`, each vertex's offset from (x, y) is `offset` turned (the piece is carried along an arc
+ * rather than turned).
+ */
+function laySwept(
+  mesh: MotionMesh,
+  shapes: readonly BuiltShape[],
+  x: number,
+  y: number,
+  angle: number,
+  look: MotionLook,
+  alpha: number,
+  scale: readonly [number, number] = [1, 1],
+  carried?: readonly [number, number],
+): void {
+  const cos = Math.cos(angle);
+  const sin = Math.sin(angle);
+  const { points, scaled } = laid;
+  for (const shape of shapes) {
+    const p = shape.points;
+    points.length = scaled.length = p.length;
+    for (let k = 0; k < p.length; k += 2) {
+      const [u, v] = carried ?? [scale[0] * p[k], scale[1] * p[k + 1]];
+      const ox = u * cos - v * sin;
+      const oy = u * sin + v * cos;
+      scaled[k] = ox;
+      scaled[k + 1] = oy;
+      points[k] = x + ox + (carried ? p[k] : 0);
+      points[k + 1] = y + oy + (carried ? p[k + 1] : 0);
+    }
+    mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha * alpha, look, undefined, scaled);
+  }
+}
+
+/**
+ * Spotlights clamped on a rail. Pools and beams are laid into one motion mesh in the light layer,
+ * the rail and cans into another and the motes into a third in the dust layer, every frame while
+ * the rail is drawn and the spots clamp on and light, and then once: the kit's program sweeps
+ * each can and beam about its clamp, carries its pool along the beam's end and floats the motes
+ * down the beam as it sweeps, weaving across it by their mean width.
+ */
+export class SpotView extends LivingView {
+  private readonly light = additiveLayer();
+  private readonly lightMesh = this.light.addChild(this.motionMesh());
+  private readonly body = this.motionMesh();
+  private readonly dust = additiveLayer();
+  private readonly dustMesh = this.dust.addChild(this.motionMesh());
+  private shapes: SpotShapes[] = [];
+  private railShapes: BuiltShape[] = [];
+  private readonly reached = new ValuesGate();
+  private readonly laidGate = new SettleGate();
+  private made: SpotRail = { rail: [], spots: [] };
+
+  constructor(stroke: StrokeRecord) {
+    super(stroke, ageClock);
+    this.container.addChild(this.light, this.body, this.dust);
+    // Zoomed in past what their curves were built for, the pieces are built and laid again.
+    this.lightMesh.relay = this.body.relay = () => {
+      this.shapes = this.made.spots.map(spotShapes);
+      this.reached.always();
+      this.lay();
+    };
+  }
+
+  protected rebuild(): void {
+    this.made = spotRailOf(this.stroke);
+    this.shapes = this.made.spots.map(spotShapes);
+    this.reached.always();
+    this.laidGate.unsettle();
   }
 
   protected draw(): void {
+    const last = this.made.spots[this.made.spots.length - 1];
+    const grownAt = Math.max(this.lastPointTime, (last?.bornAt ?? 0) + grownAfter);
+    if (this.standsStill(grownAt)) return;
+    if (this.laidGate.due(this.motionChanged, this.reducedMotion || this.age >= grownAt)) this.lay();
+  }
+
+  private lay(): void {
     const { rail: railPoints, spots } = this.made;
-    const last = spots[spots.length - 1];
-    if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
     const shown = this.reducedMotion ? railPoints.length : reachedCount(railPoints, this.age, 0);
-    if (this.reached.changed(railPoints.length, shown)) this.drawRail(railPoints, shown);
-    this.motes.begin();
-    for (let i = 0; i < spots.length; i++) this.aim(spots[i], this.pools.all[i], this.beams.all[i], this.bodies.all[i]);
-    this.motes.end();
+    if (this.reached.changed(railPoints.length, shown)) this.railShapes = shapesDrawnBy((g) => drawRail(g, railPoints, shown));
+    const meshes = [this.lightMesh, this.body, this.dustMesh];
+    for (const mesh of meshes) mesh.begin();
+    for (const part of ['pool', 'beam'] as const) for (let i = 0; i < spots.length; i++) this.laySpot(i, part);
+    layShapes(this.body, this.railShapes);
+    for (const part of ['can', 'motes'] as const) for (let i = 0; i < spots.length; i++) this.laySpot(i, part);
+    for (const mesh of meshes) mesh.end();
   }
 
-  private drawRail(railPoints: readonly RailPoint[], shown: number): void {
-    this.rail.clear();
-    if (shown < 2) return;
-    for (const [colour, width, lift] of [
-      [rail.dark, 4, 0],
-      [rail.main, 2.6, 0],
-      [rail.light, 0.9, -0.8],
-    ] as const) {
-      this.rail.moveTo(railPoints[0].x, railPoints[0].y + lift);
-      for (const p of railPoints.slice(1, shown)) this.rail.lineTo(p.x, p.y + lift);
-      this.rail.stroke({ color: colour, width, cap: 'round', join: 'round' });
-    }
-  }
-
-  private aim(spot: Spot, pool: Graphics, beamPiece: Graphics, body: Graphics): void {
+  private laySpot(i: number, part: keyof SpotShapes | 'motes'): void {
+    const spot = this.made.spots[i];
     const age = this.age - spot.bornAt;
-    const born = this.reducedMotion || age >= 0;
     const { built, lit } = fixtureState(age, timing.clamp, timing.onFrom, timing.on, this.reducedMotion, state);
-    body.visible = born;
-    pool.visible = beamPiece.visible = born && lit > 0;
-    if (!born) return;
-    const t = this.reducedMotion ? 0 : age / 1000;
-    // Rotation turns straight down toward -x as it grows: aiming toward +x is a negative turn.
-    const turn = -(spot.aim + spot.sweep * Math.sin(spot.rate * t + spot.phase));
-    body.rotation = beamPiece.rotation = turn;
-    body.scale.set(built);
-    if (lit <= 0) return;
-    beamPiece.alpha = lit;
-    beamPiece.scale.set(1, lit);
+    if (!(this.reducedMotion || age >= 0) || (part !== 'can' && lit <= 0)) return;
+    // Turning straight down toward -x as it grows: aiming toward +x is a negative turn. It sweeps
+    // about its aim in the kit's program; under reduced motion it stands at its time 0.
+    const still = this.reducedMotion;
+    const angle = -(spot.aim + (still ? spot.sweep * Math.sin(spot.phase) : 0));
+    const turn = { by: -spot.sweep, rate: spot.rate, phase: spot.phase };
+    const look: MotionLook = { ...stillLook, bornAt: spot.bornAt / 1000, turn };
+    const shapes = this.shapes[i];
     const reach = spot.reach * lit;
-    pool.position.set(spot.x - Math.sin(turn) * reach, spot.y + Math.cos(turn) * reach);
-    pool.alpha = lit;
-    if (this.reducedMotion) return;
-    const cos = Math.cos(turn);
-    const sin = Math.sin(turn);
+    if (part === 'can') return laySwept(this.body, shapes.can, spot.x, spot.y, angle, look, 1, [built, built]);
+    if (part === 'beam') return laySwept(this.lightMesh, shapes.beam, spot.x, spot.y, angle, look, lit, [1, lit]);
+    if (part === 'pool') return laySwept(this.lightMesh, shapes.pool, spot.x, spot.y, angle, look, lit, undefined, [0, reach]);
+    if (still) return;
+    const can = beam.canLength * spot.size;
     const spread = Math.tan(spot.spread) * reach;
+    const cos = Math.cos(angle);
+    const sin = Math.sin(angle);
     for (let m = 0; m < spot.motes; m++) {
-      const u = cycle(t * (0.05 + 0.012 * m) + m / spot.motes + spot.phase / (2 * Math.PI), 1);
-      const across = Math.sin(2.3 * m + spot.phase + 0.7 * t) * 0.8 * u * spread;
-      const down = beam.canLength * spot.size + u * (reach - beam.canLength * spot.size);
-      const x = spot.x + cos * across - sin * down;
-      const y = spot.y + sin * across + cos * down;
-      this.motes.disc(x, y, 0.8 + 0.4 * ((m * 7) % 3), spot.tint, 0.5 * Math.sin(Math.PI * u) * lit);
+      const radius = 0.8 + 0.4 * ((m * 7) % 3);
+      // Down the beam from the can's mouth to its end once a turn, carried by the size along the
+      // beam's middle, which the sweep turns; across it on its own wave, 0.8 of its spread at the middle.
+      laySwept(
+        this.dustMesh,
+        moteOf(radius, spot.tint),
+        spot.x,
+        spot.y,
+        angle,
+        {
+          motion: 'flow',
+          rate: 2 * Math.PI * (0.05 + 0.012 * m),
+          phase: (2 * Math.PI * m) / spot.motes + spot.phase,
+          bornAt: spot.bornAt / 1000,
+          gain: 0.5 * lit,
+          sizeBase: can / reach,
+          sizeGrowth: 1 - can / reach,
+          turn,
+          bob: [0.7, 2.3 * m + spot.phase, 0.4 * spread * cos, 0.4 * spread * sin],
+        },
+        1,
+        undefined,
+        [0, reach],
+      );
     }
+  }
+}
+
+/** The rail along its first `shown` points, in three passes. */
+function drawRail(g: GraphicsContext, railPoints: readonly RailPoint[], shown: number): void {
+  if (shown < 2) return;
+  for (const [colour, width, lift] of [
+    [rail.dark, 4, 0],
+    [rail.main, 2.6, 0],
+    [rail.light, 0.9, -0.8],
+  ] as const) {
+    g.moveTo(railPoints[0].x, railPoints[0].y + lift);
+    for (const p of railPoints.slice(1, shown)) g.lineTo(p.x, p.y + lift);
+    g.stroke({ color: colour, width, cap: 'round', join: 'round' });
   }
 }

@@ -1,25 +1,22 @@
-import { Container, Graphics } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ovalPoints } from '../kit/drawing';
+import { builtShapes, layScaledShapes, layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { ValuesGate } from '../kit/redrawGates';
-import { cycle } from '../kit/timing';
-import type { SharedShapes } from '../kit/sharedShapes';
-import { discPiece, discShapes, placeDisc } from './discPieces';
-import { FlameMesh } from './flameMesh';
-import { additiveLayer, fixtureSamples, glowDiscs, lightPool, someYounger } from './lightKit';
+import { discShape } from '../kit/motionMesh';
+import { steadyFade, type MotionLook } from '../kit/motionProgram';
+import { SettleGate, ValuesGate } from '../kit/redrawGates';
+import { flameShape, layTongue } from '../kit/tongueMesh';
+import { additiveLayer, fixtureSamples, glowDiscs, lightPool, someYounger, wavering } from './lightKit';
 
 const spacing = { base: 50, speed: 44 };
 const mostTorches = 40;
 const bornDelay = 60;
 const build = { time: 380 };
 const fire = { from: 300, time: 520, flare: 0.55, flareFall: 350 };
-/** Milliseconds after a torch's birth by which it stands and burns fully. */
-const grownAfter = bornDelay + fire.from + fire.time;
-/** The most a flame is stretched beyond its own height: flicker at its peak times the flare. */
-const largestFlame = 2;
+/** Milliseconds after a torch's birth by which it stands, burns fully and its flare has died away (to half a percent). */
+const caughtAfter = 2000;
 const wood = {
   outline: 0x4e3622,
   body: 0x8c6a45,
@@ -123,83 +120,223 @@ function torchFrame(torch: Torch, s: number, frame: TorchFrame): TorchFrame {
   return frame;
 }
 
-/** A torch's fire, back to front: the glow on its head, the outer flame, two side tongues, three inner flames, its embers. */
-class TorchFire extends Container {
-  readonly headGlow: Graphics;
-  readonly outer = this.addChild(new FlameMesh(tongues.outer.colour));
-  readonly sides = [-1, 1].map(() => this.addChild(new FlameMesh(tongues.side.colour)));
-  readonly inner = tongues.inner.map((tongue) => this.addChild(new FlameMesh(tongue.colour)));
-  readonly embers: Graphics[] = [];
-
-  constructor(shapes: SharedShapes<number>) {
-    super();
-    this.headGlow = this.addChildAt(discPiece(shapes, headGlowColour), 0);
-    this.outer.alpha = tongues.outer.alpha;
-    for (const side of this.sides) side.alpha = tongues.side.alpha;
-    this.inner.forEach((mesh, i) => (mesh.alpha = tongues.inner[i].alpha));
-    for (let e = 0; e < mostEmbers; e++) this.embers.push(this.addChild(discPiece(shapes, emberColour)));
-  }
+/** A torch's light about its foot and its flame's base, drawn once: the ground pool, the glow and its core. */
+interface TorchLights {
+  readonly pool: readonly BuiltShape[];
+  readonly glow: readonly BuiltShape[];
+  readonly core: readonly BuiltShape[];
 }
 
+/** The glow and its core stand 0.45 of the flame's height above its base, drawn for the steady flame. */
+const torchLights = (torch: Torch): TorchLights => ({
+  pool: shapesDrawnBy((g) => lightPool(g, 0, 0, 0.85 * torch.height, 0.2 * torch.height, glow.poolRings, glow.poolColour, glow.poolAlpha)),
+  glow: shapesDrawnBy((g) => glowDiscs(g, 0, -glow.lift * torch.flame, 2.5 * torch.flame + 14, glow.discs, glow.colour, glow.discAlpha)),
+  core: shapesDrawnBy((g) => glowDiscs(g, 0, -glow.lift * torch.flame, 1.1 * torch.flame, glow.core, glow.coreColour, glow.coreAlpha)),
+});
+
+/** The flicker f of a torch's flame at t seconds: 1 + 0.12 sin(rate t + phase) + 0.08 sin(2.1 rate t + 1.7 phase) + 0.05 sin(3.7 rate t + 0.6 phase). */
+const flickerAt = (torch: Torch, t: number) =>
+  1 +
+  0.12 * Math.sin(t * torch.rate + torch.phase) +
+  0.08 * Math.sin(2.1 * t * torch.rate + 1.7 * torch.phase) +
+  0.05 * Math.sin(3.7 * t * torch.rate + 0.6 * torch.phase);
+
+const headGlowShape = discShape(18);
+const emberShape = discShape(10, true);
+const puffShape = discShape(18, true);
+
 /**
- * Wooden torches: the shafts and heads are drawn while they stand up and then kept; the flames
- * are meshes whose vertices move, embers and smoke discs drawn once and moved, scaled and faded;
- * each glow and ground pool is drawn once and scaled and faded with its flame in the additive
- * light layer.
+ * Wooden torches. Shafts and heads, smoke, fire and embers are laid into one motion mesh and the
+ * light into another in the additive layer, every frame while the torches stand up and catch and
+ * then once: the kit's program licks each flame's tongues on the torch's flicker, their tips
+ * swaying, raises the embers and the smoke, flickers the glow with the flame and pulses the pool.
+ * The flicker's third, smallest sine is left out, the side tongues rise with the flame rather than
+ * on a wave of their own, and embers and smoke rise from the steady flame's height.
  */
 export class TorchView extends LivingView {
   private readonly light = additiveLayer();
-  private readonly smoke = new Container();
-  private readonly wood = new Graphics();
-  private readonly fire = new Container();
-  private readonly shapes = discShapes();
-  private readonly flames = new PieceObjects(this.fire, () => new TorchFire(this.shapes));
-  private readonly puffs = new PieceObjects(this.smoke, () => {
-    const pair = new Container();
-    pair.addChild(discPiece(this.shapes, smokeColour), discPiece(this.shapes, smokeColour));
-    return pair;
-  });
-  private readonly pools = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics()));
-  private readonly glows = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), largestFlame));
-  private readonly cores = new PieceObjects(this.light.addChild(new Container()), () => this.keptPiece(new Graphics(), largestFlame));
+  private readonly lightMesh = this.light.addChild(this.motionMesh());
+  private readonly mesh = this.motionMesh();
+  private readonly wood = new GraphicsContext();
+  private woodShapes: BuiltShape[] = [];
+  private lights: TorchLights[] = [];
   private torches: Torch[] = [];
   private readonly woodDrawn = new ValuesGate();
+  private readonly laid = new SettleGate();
   private readonly frame: TorchFrame = { dx: 0, dy: 0, length: 0, b: 0, headX: 0, headY: 0, baseX: 0, baseY: 0 };
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.light, this.smoke, this.wood, this.fire);
-    this.stillLayers.add(this.wood);
+    this.container.addChild(this.light, this.mesh);
+    // Zoomed in past what their curves were built for, the pieces are built and laid again.
+    this.mesh.relay = this.lightMesh.relay = () => {
+      this.lights = this.torches.map(torchLights);
+      this.woodDrawn.always();
+      this.lay();
+    };
   }
 
   protected rebuild(): void {
     this.torches = torchesOf(this.stroke);
-    for (const pieces of [this.pools, this.glows, this.cores, this.flames, this.puffs]) pieces.grow(this.torches.length);
-    this.torches.forEach((torch, i) => {
-      lightPool(this.pools.all[i].clear(), 0, 0, 0.85 * torch.height, 0.2 * torch.height, glow.poolRings, glow.poolColour, glow.poolAlpha);
-      this.pools.all[i].position.set(torch.x, torch.y);
-      glowDiscs(this.glows.all[i].clear(), 0, 0, 2.5 * torch.flame + 14, glow.discs, glow.colour, glow.discAlpha);
-      glowDiscs(this.cores.all[i].clear(), 0, 0, 1.1 * torch.flame, glow.core, glow.coreColour, glow.coreAlpha);
-    });
+    this.lights = this.torches.map(torchLights);
+    this.woodDrawn.always();
+    this.laid.unsettle();
   }
 
   protected draw(): void {
     const last = this.torches[this.torches.length - 1];
-    if (this.standsStill((last?.bornAt ?? 0) + grownAfter)) return;
-    const building = !this.reducedMotion && someYounger(this.torches, this.age, build.time);
-    if (this.woodDrawn.changed(building, building ? this.age : 0, this.torches.length, this.reducedMotion)) {
-      this.wood.clear();
-      for (const torch of this.torches) this.drawWood(torch);
-    }
-    for (let i = 0; i < this.torches.length; i++) this.drawFlame(this.torches[i], i);
+    const grownAt = (last?.bornAt ?? 0) + caughtAfter;
+    if (this.standsStill(grownAt)) return;
+    if (this.laid.due(this.motionChanged, this.reducedMotion || this.age >= grownAt)) this.lay();
   }
 
   protected override release(): void {
-    this.shapes.destroy();
+    this.wood.destroy();
   }
 
   private ageOf(torch: Torch): number {
     return this.reducedMotion ? Infinity : this.age - torch.bornAt;
+  }
+
+  /** Lays the light, then the smoke under the wood under the fire, as the torches stand at this age. */
+  private lay(): void {
+    const building = !this.reducedMotion && someYounger(this.torches, this.age, build.time);
+    if (this.woodDrawn.changed(building, building ? this.age : 0, this.torches.length, this.reducedMotion)) {
+      this.wood.clear();
+      for (const torch of this.torches) this.drawWood(torch);
+      this.woodShapes = builtShapes(this.wood);
+    }
+    const { mesh, lightMesh, torches } = this;
+    lightMesh.begin();
+    mesh.begin();
+    for (const part of ['pool', 'glow', 'core'] as const) for (let i = 0; i < torches.length; i++) this.layLight(i, part);
+    for (const torch of torches) this.laySmoke(torch);
+    layShapes(mesh, this.woodShapes);
+    for (const torch of torches) this.layFire(torch);
+    lightMesh.end();
+    mesh.end();
+  }
+
+  /** How far a torch stands and burns: its build, its fire, the flame's height at a steady flicker; null before it lights. */
+  private burning(torch: Torch) {
+    const a = this.ageOf(torch);
+    if (!(a >= 0 && (this.reducedMotion || a > fire.from))) return null;
+    const still = this.reducedMotion;
+    const s = easeOutCubic(clamp(a / build.time));
+    const c = easeOutCubic(clamp((a - fire.from) / fire.time));
+    const flare = still ? 1 : 1 + fire.flare * Math.exp(-Math.max(0, a - fire.from) / fire.flareFall);
+    return { c, grown: c * flare, height: torch.flame * c * flare, frame: torchFrame(torch, s, this.frame) };
+  }
+
+  /** The flame's lick at the torch's flicker, sized by `grown`; standing at its time 0 under reduced motion. */
+  private lick(torch: Torch, sizeBase: number, sizeGrowth: number): MotionLook {
+    return {
+      motion: 'lick',
+      flicker: 'torch',
+      rate: torch.rate,
+      phase: torch.phase,
+      bornAt: torch.bornAt / 1000,
+      sizeBase,
+      sizeGrowth,
+      still: flickerAt(torch, 0),
+    };
+  }
+
+  private layLight(i: number, part: keyof TorchLights): void {
+    const torch = this.torches[i];
+    const state = this.burning(torch);
+    if (!state) return;
+    const { c, grown, frame } = state;
+    const shapes = this.lights[i][part];
+    const { rate, phase, bornAt } = torch;
+    // The light pulses by j = 1 + 0.08 sin(0.9 t x rate + phase): laid 1.08 bright, faded to j / 1.08.
+    if (part === 'pool')
+      return layScaledShapes(
+        this.lightMesh,
+        shapes,
+        torch.x,
+        torch.y,
+        1.08 * c,
+        wavering(0.9 * rate, phase, bornAt, 1 / 1.08, 0.08 / 1.08),
+      );
+    // The glow and its core flicker with the flame, at the pulse's middle (at its time 0 under reduced motion).
+    const j = this.reducedMotion ? 1 + 0.08 * Math.sin(phase) : 1;
+    const reach = 2.5 * torch.flame + 14;
+    const look = part === 'glow' ? this.lick(torch, 14 / reach, (2.5 * torch.flame * grown) / reach) : this.lick(torch, 0, grown);
+    layScaledShapes(this.lightMesh, shapes, frame.baseX, frame.baseY, c * j, { ...look, ...steadyFade(1) });
+  }
+
+  private laySmoke(torch: Torch): void {
+    const state = this.burning(torch);
+    if (!state || this.reducedMotion || state.height <= 0.5) return;
+    const { c, height, frame } = state;
+    const q = 1.15 * torch.bulk;
+    for (let p = 0; p < 2; p++) {
+      this.mesh.addShaped(puffShape, frame.baseX, frame.baseY - 1.05 * height, smokeColour, 1, {
+        motion: 'drop',
+        rate: (2 * Math.PI) / (3.4 + p),
+        phase: torch.phase * (p + 1),
+        bornAt: torch.bornAt / 1000,
+        axes: [0, -1.5 * height, 0, 0],
+        gain: 0.07 * c,
+        sizeBase: 1.7 * q,
+        sizeGrowth: -1.1 * q,
+      });
+    }
+  }
+
+  /** The glow on the head, the outer flame, two side tongues, three inner flames and the embers. */
+  private layFire(torch: Torch): void {
+    const state = this.burning(torch);
+    if (!state || state.height <= 0.5) return;
+    const { c, grown, height, frame } = state;
+    const { baseX, baseY, headX, headY, b } = frame;
+    const mesh = this.mesh;
+    const q = 1.15 * torch.bulk;
+    mesh.addShaped(headGlowShape, headX, headY, headGlowColour, 0.5 * c, stillLook, 0.75 * b);
+    // The tip sways by k = (0.16 sin(0.6 t x rate + phase) + 0.07 sin(1.7 t x rate + phase)) H + 0.6 lean H, of which a tongue takes its share.
+    const f0 = flickerAt(torch, 0);
+    const sway0 = this.reducedMotion ? 0.23 * Math.sin(torch.phase) * torch.flame * f0 : 0;
+    const tongue = (x: number, tip: number, share: number, tall: number, width: number, colour: number, alpha: number) => {
+      const look: MotionLook = {
+        ...this.lick(torch, 0, grown),
+        bias: -1,
+        move: [0.16 * share * height, 0],
+        turn: { by: (0.07 * share) / tall, rate: 1.7 * torch.rate, phase: torch.phase },
+      };
+      const place = {
+        x,
+        y: baseY,
+        width,
+        height: tall * torch.flame,
+        lean: tip + share * sway0,
+        blown: share * 0.6 * torch.lean * torch.flame,
+        grown,
+      };
+      layTongue(mesh, flameShape, place, colour, alpha, look);
+    };
+    const { outer, side } = tongues;
+    tongue(baseX, 0, 1, 1, outer.width * q, outer.colour, outer.alpha);
+    for (const turn of [-1, 1]) {
+      const tall = this.reducedMotion ? 0.5 + 0.1 * Math.sin(turn + torch.phase) : 0.5;
+      tongue(baseX + turn * side.at * q, turn * side.lean * q, side.sway, tall, side.width * q, side.colour, side.alpha);
+    }
+    for (const inner of tongues.inner) tongue(baseX, 0, inner.sway, inner.height, inner.width * q, inner.colour, inner.alpha);
+    if (this.reducedMotion || c <= 0.4) return;
+    for (let e = 0; e < torch.embers; e++) {
+      mesh.addShaped(emberShape, baseX, baseY - 0.45 * height, emberColour, 1, {
+        motion: 'spark',
+        rate: (2 * Math.PI) / (1.8 + 0.5 * e),
+        phase: torch.phase * (e + 1),
+        bornAt: torch.bornAt / 1000,
+        // It rises 1.5 H, drifting with the tip's lean and wavering by 1.2 q at its middle.
+        axes: [1.3 * 0.6 * torch.lean * height, -1.5 * height, 0.6 * q, 0],
+        swing: [7, 2.3 * e + torch.phase, 0],
+        gain: 0.9 * c,
+        sizeBase: 0.39,
+        sizeGrowth: 1.3,
+      });
+    }
   }
 
   private drawWood(torch: Torch): void {
@@ -248,79 +385,5 @@ export class TorchView extends LivingView {
         .lineTo(cx - dy * half, cy + dx * half)
         .stroke({ color: wood.wrap, width: 0.9 });
     }
-  }
-
-  private drawFlame(torch: Torch, i: number): void {
-    const a = this.ageOf(torch);
-    const pool = this.pools.all[i];
-    const outer = this.glows.all[i];
-    const core = this.cores.all[i];
-    const flame = this.flames.all[i];
-    const puffs = this.puffs.all[i].children as Graphics[];
-    const lit = a >= 0 && (this.reducedMotion || a > fire.from);
-    pool.visible = lit;
-    outer.visible = lit;
-    core.visible = lit;
-    // What is shown this frame: each piece's visibility is set once, to what it ends as.
-    const shown = lit ? this.layFire(torch, a, pool, outer, core, flame, puffs) : 0;
-    flame.visible = (shown & 1) !== 0;
-    for (let e = 0; e < mostEmbers; e++) flame.embers[e].visible = (shown & (2 << e)) !== 0;
-    for (let p = 0; p < puffs.length; p++) puffs[p].visible = (shown & (2 << (mostEmbers + p))) !== 0;
-  }
-
-  /** Lays a lit torch's light, flame, embers and smoke; the bits of what shows: the flame, then each ember, then each puff. */
-  private layFire(torch: Torch, a: number, pool: Graphics, outer: Graphics, core: Graphics, flame: TorchFire, puffs: Graphics[]): number {
-    const still = this.reducedMotion;
-    const s = easeOutCubic(clamp(a / build.time));
-    const c = easeOutCubic(clamp((a - fire.from) / fire.time));
-    const t = still ? 0 : a / 1000;
-    const { rate, phase } = torch;
-    const { b, headX, headY, baseX, baseY } = torchFrame(torch, s, this.frame);
-    const f =
-      1 + 0.12 * Math.sin(t * rate + phase) + 0.08 * Math.sin(2.1 * t * rate + 1.7 * phase) + 0.05 * Math.sin(3.7 * t * rate + 0.6 * phase);
-    const flare = still ? 1 : 1 + fire.flare * Math.exp(-Math.max(0, a - fire.from) / fire.flareFall);
-    const H = torch.flame * c * f * flare;
-    const k = (0.16 * Math.sin(0.6 * t * rate + phase) + 0.07 * Math.sin(1.7 * t * rate + phase)) * H + 0.6 * torch.lean * H;
-    const q = 1.15 * torch.bulk;
-    const j = 1 + 0.08 * Math.sin(0.9 * t * rate + phase);
-    pool.alpha = c * j;
-    outer.position.set(baseX, baseY - glow.lift * H);
-    outer.scale.set((2.5 * H + 14) / (2.5 * torch.flame + 14));
-    outer.alpha = c * j;
-    core.position.copyFrom(outer.position);
-    core.scale.set(H / torch.flame);
-    core.alpha = c * j;
-    if (H <= 0.5) return 0;
-    let shown = 1;
-    placeDisc(flame.headGlow, headX, headY, 0.75 * b, 0.5 * c);
-    flame.outer.layFlame(baseX, baseY, baseX + k, H, tongues.outer.width * q);
-    const { at, lean, sway, width } = tongues.side;
-    for (let n = 0; n < flame.sides.length; n++) {
-      const side = 2 * n - 1;
-      const height = H * (0.5 + 0.1 * Math.sin(1.9 * t * rate + side + phase));
-      const x = baseX + side * at * q;
-      flame.sides[n].layFlame(x, baseY, x + side * lean * q + sway * k, height, width * q);
-    }
-    for (let n = 0; n < flame.inner.length; n++) {
-      const tongue = tongues.inner[n];
-      flame.inner[n].layFlame(baseX, baseY, baseX + tongue.sway * k, tongue.height * H, tongue.width * q);
-    }
-    if (still) return shown;
-    if (c > 0.4) {
-      for (let e = 0; e < torch.embers; e++) {
-        const u = cycle(t / (1.8 + 0.5 * e) + (phase / (2 * Math.PI)) * (e + 1), 1);
-        const x = baseX + 1.3 * k * u + 1.2 * q * u * Math.sin(7 * u + 2.3 * e + phase);
-        placeDisc(flame.embers[e], x, baseY - H * (0.45 + 1.5 * u), 1.3 * (1 - 0.7 * u), 0.9 * (1 - u) * c);
-        shown |= 2 << e;
-      }
-    }
-    for (let p = 0; p < 2; p++) {
-      const u = cycle(t / (3.4 + p) + (phase / (2 * Math.PI)) * (p + 1), 1);
-      const alpha = 0.07 * (1 - u) * Math.min(1, 10 * u) * c;
-      if (alpha <= 0) continue;
-      placeDisc(puffs[p], baseX + 1.4 * q * u * Math.sin(5 * u + p), baseY - H * (1.05 + 1.5 * u), q * (0.6 + 1.1 * u), alpha);
-      shown |= 2 << (mostEmbers + p);
-    }
-    return shown;
   }
 }

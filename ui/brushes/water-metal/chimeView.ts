@@ -1,11 +1,15 @@
 import { Container, Graphics, GraphicsContext } from 'pixi.js';
-import { clamp, easeOutBack, mixColour, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
+import { clamp, easeOutBack, pointAtDistance, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
 import { destroyOwned } from '../kit/destroyOwned';
 import { starPoints } from '../kit/drawing';
+import { builtShapes, layShapes, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { KeyGate, ThrottleGate } from '../kit/redrawGates';
+import { KeyGate, ValuesGate } from '../kit/redrawGates';
+import { barY, beadPiece, chimeParts, framePiece, hangerPiece, look, sailPiece, tubePiece } from './chimePieces';
+import { chimeGlint, chimeMotion, glintTube, layChimeShine, layRestingChime, layStanding, type ChimeShapes } from './chimeRest';
+import { shapesOf } from './restingMetal';
 import { SharedShapes } from '../kit/sharedShapes';
 import { xorSeed } from '../kit/seeds';
 import { cycle } from '../kit/timing';
@@ -13,6 +17,7 @@ import { cycle } from '../kit/timing';
 const most = 40;
 const chimeSeedStep = 2654435761;
 const chimeModel = {
+  ...chimeParts,
   largest: 1.9,
   sizeBase: 0.94,
   sizePressure: 0.6,
@@ -24,7 +29,6 @@ const chimeModel = {
   lengthBase: 17,
   lengthPressure: 5,
   lengthRandom: 2.5,
-  tubeWidth: 3,
   tubeApart: 3.9,
   middleGap: 2.4,
   ringChance: 0.4,
@@ -34,8 +38,6 @@ const chimeModel = {
   widthJitterBase: 0.92,
   widthJitter: 0.16,
   ringDrop: 0.6 * 1.5,
-  string: 3.2,
-  bead: 1.1,
   beadReach: 0.72,
   sailWidthBase: 4.8,
   sailHeightBase: 5.4,
@@ -50,57 +52,26 @@ const chimeModel = {
   paceBase: 0.85,
   paceRandom: 0.35,
   delay: 40,
-  bar: 3,
 };
 const placement = { least: 8, across: 1.12, down: 0.9, leastTurn: 0.05, slow: 0.9, fast: 0.6 };
+/** The kicks and growth of a chime's first seconds, beside the swing it keeps (`chimeMotion`). */
 const motion = {
+  ...chimeMotion,
   drop: 14,
   growTime: 0.45,
   from: 0.55,
   overshoot: 0.7,
   fade: 2.2,
-  energyBase: 0.55,
-  energyWave: 0.45,
-  energyRate: 0.17,
-  windEnergy: 1.8,
-  pace: 1.25,
-  alongX: 0.004,
   kickDecay: 1.8,
   kickRate: 6.3,
-  tilt: 0.045,
-  tiltRate: 0.8,
-  windTilt: 0.16,
-  tubeSwing: 0.17,
   tubeKickDecay: 2.2,
   tubeKickRate: 9,
-  windSwing: 0.3,
-  mostSwing: 0.8,
-  striker: 0.26,
-  strikerRate: 2.4,
   strikerKick: 1.4,
-  sail: 0.5,
-  sailWave: 0.2,
-  sailRate: 1.35,
   sailKick: 0.8,
-  settleFor: 2500,
-  throttle: 33,
+  /** Milliseconds after its birth by which a chime's kicks have died away: it rests. */
+  restAfter: 2500,
 };
-const look = {
-  hanger: 0xaab6c2,
-  dark: 0x6f7d8e,
-  halo: 0xf5f8fb,
-  body: 0xcfd7df,
-  shade: 0xa3afbb,
-  tube: 0xc8d1db,
-  tubeLight: 0xe4e9ee,
-  tubeShade: 0x9eabb9,
-  topCap: 0xf3f6f9,
-  bottomCap: 0x8996a5,
-  bead: 0xd4dbe3,
-  sail: 0xd2dae2,
-  cord: { under: 0x8794a3, width: 1.4, alpha: 0.65, over: 0xf1f4f7, overWidth: 0.6, overAlpha: 0.9, sag: 0.1, single: 9 },
-};
-const glintLook = { periodBase: 5, periodRandom: 3, share: 0.3, after: 0.4, size: 3, glow: 0xdff0ff };
+const glintLook = chimeGlint;
 
 export interface ChimeTube {
   readonly x: number;
@@ -129,8 +100,6 @@ export interface Chime {
   readonly bornAt: number;
   readonly glintPeriod: number;
 }
-
-const barY = (c: Chime) => chimeModel.bar * c.size;
 
 /** A chime's own values from its own generator, hung at a point of the path. */
 function chimeAt(
@@ -239,93 +208,11 @@ const chimeLights: Record<ChimeLight, (context: GraphicsContext) => void> = {
   },
 };
 
-type Stroke = (g: Graphics, points: readonly number[], color: number, width: number, alpha?: number) => void;
-/** A round-capped line through flat points, in a piece's own frame. */
-const strokeLine: Stroke = (g, points, color, width, alpha = 1) => {
-  g.moveTo(points[0], points[1]);
-  for (let i = 2; i < points.length; i += 2) g.lineTo(points[i], points[i + 1]);
-  g.stroke({ color, width, alpha, cap: 'round', join: 'round' });
-};
-
-/** The chime's frame at rest: its hanger, top loop and bar or ring, in the chime's own frame. */
-function framePiece(chime: Chime): Graphics {
-  const g = new Graphics();
-  const bar = barY(chime);
-  const span = Math.max(...chime.tubes.map((tube) => Math.abs(tube.x))) + chimeModel.tubeWidth * chime.size;
-  strokeLine(g, [-0.6 * span, bar, 0, 0, 0.6 * span, bar], look.hanger, 0.9);
-  g.circle(0, -1.1 * chime.size, 1.1 * chime.size).stroke({ color: look.dark, width: 1.6 });
-  g.circle(0, -1.1 * chime.size, 1.1 * chime.size).stroke({ color: 0xeef2f6, width: 0.8 });
-  if (chime.ring) {
-    for (const [color, width] of [
-      [look.halo, 3.4],
-      [look.dark, 2.4],
-      [look.body, 1.6],
-    ] as const) {
-      g.ellipse(0, bar, span, 0.24 * span).stroke({ color, width });
-    }
-  } else {
-    for (const [color, width, dy] of [
-      [look.halo, 3.4, 0],
-      [look.dark, 2.6, 0],
-      [look.body, 1.8, 0],
-      [look.shade, 0.6, 0.5],
-      [0xffffff, 0.5, -0.5],
-    ] as const) {
-      strokeLine(g, [-span, bar + dy, span, bar + dy], color, width);
-    }
-  }
-  return g;
-}
-
-/** A tube on its string, hanging down its own y axis from where it is hung. */
-function tubePiece(chime: Chime, tube: ChimeTube): Graphics {
-  const g = new Graphics();
-  const string = chimeModel.string * chime.size;
-  const reach = string + tube.length;
-  strokeLine(g, [0, 0, 0, string], look.hanger, 0.6);
-  const colour = mixColour(look.tube, look.tubeLight, tube.tone);
-  strokeLine(g, [0, string, 0, reach], look.halo, tube.width + 1.4, 0.6);
-  strokeLine(g, [0, string, 0, reach], look.dark, tube.width + 0.8);
-  strokeLine(g, [0, string, 0, reach], colour, tube.width);
-  const off = 0.28 * tube.width;
-  strokeLine(g, [off, string, off, reach], look.tubeShade, 0.5);
-  strokeLine(g, [-off, string, -off, reach], 0xffffff, 0.6, 0.9);
-  g.circle(0, string, 0.45 * tube.width).fill(look.topCap);
-  g.circle(0, reach, 0.45 * tube.width).fill(look.bottomCap);
-  return g;
-}
-
-/** A line of a fixed length down its own y axis: the striker's string, the sail's rope. */
-function hangerPiece(length: number): Graphics {
-  const g = new Graphics();
-  strokeLine(g, [0, 0, 0, length], look.hanger, 0.6);
-  return g;
-}
-
-function beadPiece(chime: Chime): Graphics {
-  const radius = chimeModel.bead * chime.size;
-  return new Graphics().circle(0, 0, radius).fill(look.bead).circle(0, 0, radius).stroke({ color: look.dark, width: 0.6 });
-}
-
-/** The sail, hung from its top point. */
-function sailPiece(chime: Chime): Graphics {
-  const g = new Graphics();
-  const w = chime.sailWidth / 2;
-  const sh = chime.sailHeight;
-  const outline = chime.diamond
-    ? [0, 0, w, sh / 2, 0, sh, -w, sh / 2]
-    : [0, 0, w, 0.35 * sh, 0.6 * w, 0.8 * sh, 0, sh, -0.6 * w, 0.8 * sh, -w, 0.35 * sh];
-  g.poly(outline).fill(look.sail);
-  g.poly(outline).stroke({ color: look.dark, width: 0.8 });
-  strokeLine(g, [0.3 * w, 0.3 * sh, 0.2 * w, 0.8 * sh], look.shade, 1.2, 0.7);
-  strokeLine(g, [-0.35 * w, 0.35 * sh, -0.15 * w, 0.2 * sh], 0xffffff, 1, 0.9);
-  return g;
-}
-
-/** One chime's pieces: drawn once, then only moved, turned, scaled and faded. */
+/** One live chime's pieces: drawn once, then only moved, turned, scaled and faded. */
 interface ChimePieces {
   /** The chime in its own frame, hung at its top loop, tilted and grown. */
   readonly body: Container;
+  readonly frame: Graphics;
   readonly tubes: readonly Graphics[];
   readonly striker: Graphics;
   readonly bead: Graphics;
@@ -337,16 +224,29 @@ interface ChimePieces {
   readonly glint: Graphics;
 }
 
-/** Wind chimes linked by sagging cords, tubes swinging and clinking, harder in the wind. */
+/**
+ * Wind chimes linked by sagging cords, tubes swinging and clinking, harder in the wind. A chime
+ * still dropping in and kicked is drawn once and moved; once its kicks have died away it is laid
+ * into motion meshes, where the kit's program swings it (see `layRestingChime`), and its pieces
+ * are dropped. The cords are laid as chimes are born.
+ */
 export class ChimeView extends LivingView {
-  private readonly cord = new Graphics();
+  /** The cords, the resting chimes and their glints and clinks over them. */
+  private readonly resting = this.motionMesh();
+  private readonly cords = new GraphicsContext();
+  private cordShapes: BuiltShape[] = [];
   private readonly metal = new Container();
   private readonly shine = new Container();
   private chimes: Chime[] = [];
-  private pieces: ChimePieces[] = [];
-  private readonly throttle = new ThrottleGate(motion.throttle);
+  private pieces: (ChimePieces | null)[] = [];
+  private restShapes: (ChimeShapes | null)[] = [];
+  private readonly rested = new ValuesGate();
+  /** The wind at each resting chime as last laid, x and y. */
+  private laidWind: number[] = [];
   private cordsDrawn = new KeyGate();
   private readonly shapes = new SharedShapes<ChimeLight>((context, key) => chimeLights[key](context));
+  /** Shapes of the drawings of pieces posed once and laid standing. */
+  private readonly built = new WeakMap<object, BuiltShape[]>();
   /** Per tube of the chime being placed: its end's sideways reach in the chime's frame. */
   private readonly ends = new Float64Array(6);
   /** The frame of the chime being placed: where its top loop hangs, its tilt and growth. */
@@ -354,7 +254,7 @@ export class ChimeView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.cord, this.metal, this.shine);
+    this.container.addChild(this.resting, this.metal, this.shine);
   }
 
   environment(environment: BrushEnvironment): void {
@@ -363,54 +263,117 @@ export class ChimeView extends LivingView {
 
   protected rebuild(): void {
     this.chimes = chimesOf(this.stroke);
-    this.throttle.reset();
     this.cordsDrawn = new KeyGate();
-    this.dropPieces();
+    for (let k = 0; k < this.pieces.length; k++) this.dropLive(k);
+    this.pieces = this.chimes.map(() => null);
+    this.restShapes = this.chimes.map(() => null);
+    this.laidWind = this.chimes.flatMap(() => [Number.NaN, Number.NaN]);
+    this.rested.always();
+  }
+
+  private livePieces(chime: Chime): ChimePieces {
     const light = (shape: ChimeLight) => {
       const piece = this.shine.addChild(new Graphics(this.shapes.of(shape)));
       piece.visible = false;
       return piece;
     };
-    this.pieces = this.chimes.map((chime) => {
-      const body = this.metal.addChild(new Container());
-      body.visible = false;
-      body.addChild(framePiece(chime));
-      const tubes = chime.tubes.map((tube) => body.addChild(tubePiece(chime, tube)));
-      const striker = body.addChild(hangerPiece(chime.beadString));
-      const bead = body.addChild(beadPiece(chime));
-      const rope = body.addChild(hangerPiece(chime.rope));
-      const sail = body.addChild(sailPiece(chime));
-      return {
-        body,
-        tubes,
-        striker,
-        bead,
-        rope,
-        sail,
-        clinks: chime.tubes.map(() => light('star')),
-        glow: light('glow'),
-        glint: light('star'),
-      };
-    });
+    const body = this.metal.addChild(new Container());
+    return {
+      body,
+      frame: body.addChild(framePiece(chime)),
+      tubes: chime.tubes.map((tube) => body.addChild(tubePiece(chime, tube))),
+      striker: body.addChild(hangerPiece(chime.beadString)),
+      bead: body.addChild(beadPiece(chime)),
+      rope: body.addChild(hangerPiece(chime.rope)),
+      sail: body.addChild(sailPiece(chime)),
+      clinks: chime.tubes.map(() => light('star')),
+      glow: light('glow'),
+      glint: light('star'),
+    };
+  }
+
+  private dropLive(k: number): void {
+    const pieces = this.pieces[k];
+    if (!pieces) return;
+    for (const piece of [pieces.body, ...pieces.clinks, pieces.glow, pieces.glint]) destroyOwned(piece);
+    this.pieces[k] = null;
+  }
+
+  private restsNow(chime: Chime): boolean {
+    return this.reducedMotion || this.age - chime.bornAt >= motion.restAfter;
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
-    const lastBorn = this.chimes[this.chimes.length - 1]?.bornAt ?? 0;
-    const settled = this.age > lastBorn + motion.settleFor;
-    if (settled && !this.reducedMotion && !this.environmentChanged && !this.throttle.due(this.clock)) return;
     let born = 0;
     while (born < this.chimes.length && (this.reducedMotion || this.age >= this.chimes[born].bornAt)) born++;
+    let resting = 0;
+    let blown = false;
     for (let k = 0; k < this.chimes.length; k++) {
-      if (k < born) this.placeChime(this.chimes[k], this.pieces[k]);
-      else this.hideChime(this.pieces[k]);
+      const chime = this.chimes[k];
+      if (k >= born || this.restsNow(chime)) {
+        this.dropLive(k);
+        if (k < born) resting++;
+        if (k < born) blown = this.takeWind(k) || blown;
+        continue;
+      }
+      this.placeChime(chime, (this.pieces[k] ??= this.livePieces(chime)));
     }
-    if (this.cordsDrawn.changed(born)) this.drawCords(born);
+    const cordsChanged = this.cordsDrawn.changed(born);
+    if (cordsChanged) this.drawCords(born);
+    if (this.rested.changed(resting, this.reducedMotion) || blown || cordsChanged) this.layResting(resting);
+  }
+
+  /** Reads the wind at resting chime k as its pieces are laid by it; true when it changed. */
+  private takeWind(k: number): boolean {
+    const chime = this.chimes[k];
+    const wind = this.laidWindAt(chime.x, chime.y);
+    const laid = this.laidWind;
+    if (wind.x === laid[2 * k] && wind.y === laid[2 * k + 1]) return false;
+    laid[2 * k] = wind.x;
+    laid[2 * k + 1] = wind.y;
+    return true;
+  }
+
+  /**
+   * Lays the first `resting` chimes, which rest in the order they are born: swinging in the kit's
+   * program, or under reduced motion posed once as they stand still.
+   */
+  private layResting(resting: number): void {
+    const mesh = this.resting;
+    mesh.begin();
+    layShapes(mesh, this.cordShapes);
+    for (let k = 0; k < resting; k++) {
+      const chime = this.chimes[k];
+      if (this.reducedMotion) {
+        const pieces = this.livePieces(chime);
+        this.placeChime(chime, pieces);
+        layStanding(mesh, pieces.body, this.built);
+        for (const light of [...pieces.clinks, pieces.glow, pieces.glint]) layStanding(mesh, light, this.built);
+        for (const piece of [pieces.body, ...pieces.clinks, pieces.glow, pieces.glint]) destroyOwned(piece);
+        continue;
+      }
+      const shapes = (this.restShapes[k] ??= {
+        frame: shapesOf(framePiece(chime)),
+        tubes: chime.tubes.map((tube) => shapesOf(tubePiece(chime, tube))),
+        striker: shapesOf(hangerPiece(chime.beadString)),
+        bead: shapesOf(beadPiece(chime)),
+        rope: shapesOf(hangerPiece(chime.rope)),
+        sail: shapesOf(sailPiece(chime)),
+      });
+      layRestingChime(mesh, chime, shapes, this.windOf(k));
+    }
+    if (!this.reducedMotion) for (let k = 0; k < resting; k++) layChimeShine(mesh, this.chimes[k], this.windOf(k));
+    mesh.end();
+  }
+
+  private windOf(k: number): { readonly x: number; readonly y: number } {
+    return { x: this.laidWind[2 * k], y: this.laidWind[2 * k + 1] };
   }
 
   /** The cords between the chimes born so far: they hang still. */
   private drawCords(born: number): void {
-    const cord = this.cord.clear();
+    const cord = this.cords.clear();
     for (let k = 0; k < born; k++) {
       const chime = this.chimes[k];
       const previous = this.chimes[k - 1];
@@ -432,13 +395,7 @@ export class ChimeView extends LivingView {
         cord.circle(chime.x, top - 1.5 * chime.size, 1.5 * chime.size).stroke({ color: look.cord.under, width: 1 });
       }
     }
-  }
-
-  private hideChime(pieces: ChimePieces): void {
-    pieces.body.visible = false;
-    for (const clink of pieces.clinks) clink.visible = false;
-    pieces.glow.visible = false;
-    pieces.glint.visible = false;
+    this.cordShapes = builtShapes(cord);
   }
 
   private placeChime(chime: Chime, pieces: ChimePieces): void {
@@ -534,7 +491,7 @@ export class ChimeView extends LivingView {
     pieces.rope.rotation = -sailTurn;
     pieces.sail.position.set(beadX + chime.rope * Math.sin(sailTurn), beadY + chime.rope * Math.cos(sailTurn));
     // A star running down one tube every few seconds (a fixed one under reduced motion).
-    const j = Math.floor((chime.phase / (2 * Math.PI)) * tubes.length) % tubes.length;
+    const j = glintTube(chime);
     const tube = tubes[j];
     const f = still ? 0.5 : d > glintLook.after ? cycle(t / chime.glintPeriod + chime.phase, 1) / glintLook.share : 2;
     pieces.glow.visible = pieces.glint.visible = f < 1;
@@ -564,12 +521,8 @@ export class ChimeView extends LivingView {
     piece.alpha = this.frame.alpha * e;
   }
 
-  private dropPieces(): void {
-    for (const layer of [this.metal, this.shine]) for (const child of [...layer.children]) destroyOwned(child);
-  }
-
   protected override release(): void {
-    this.dropPieces();
+    this.cords.destroy();
     this.shapes.destroy();
   }
 }

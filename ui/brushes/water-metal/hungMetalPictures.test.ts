@@ -1,16 +1,15 @@
 // @vitest-environment happy-dom
-import type { Container } from 'pixi.js';
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
-import { expectSettledMotionMeshes, viewOf } from '../first/testing';
+import { expectSettledMotionMeshes, motionMeshesUnder, viewOf } from '../first/testing';
 import { motionOffset, motionTurn } from '../kit/motionProgram';
 import { anchorHeight, anchorsModelOf, fallTime, type Anchor } from './anchorView';
 import { bellsModelOf } from './bronzeBellView';
 import { chimesOf } from './chimeView';
 import { compassesModelOf, needleAngle, trembleLook } from './compassView';
 import { keysModelOf } from './keyView';
-import { lanternsModelOf } from './lanternView';
+import { lanternState, lanternsModelOf } from './lanternView';
 import { ringPose, ringsModelOf } from './ringView';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
@@ -67,18 +66,11 @@ describe('lantern', () => {
     const { lanterns } = lanternsModelOf(stroke);
     expect(lanterns).toHaveLength(1);
     expect(lanterns[0].bracket).not.toBe(0);
-    const view = viewOf(stroke);
-    const warmAt = (clock: number) => {
-      view.update(clock, clock / 1000, false);
-      const group = (view.container.children[2] as Container).children[0] as Container;
-      return ((group.children[1] as Container).children[2] as Container).alpha;
-    };
-    const born = lanterns[0].bornAt;
-    expect(warmAt(born + 250)).toBe(0);
-    expect(warmAt(born + 600)).toBeGreaterThan(0);
-    expect(warmAt(born + 600)).toBeLessThan(1);
-    expect(warmAt(born + 910)).toBe(1);
-    view.destroy();
+    const warmAt = (since: number) => lanternState(lanterns[0], since).u;
+    expect(warmAt(250)).toBe(0);
+    expect(warmAt(600)).toBeGreaterThan(0);
+    expect(warmAt(600)).toBeLessThan(1);
+    expect(warmAt(910)).toBe(1);
   });
 });
 
@@ -100,6 +92,32 @@ describe('chime', () => {
       expect(chimes.length).toBeGreaterThan(2);
       for (const chime of chimes) expect(Math.sign(chime.kick)).toBe(sign);
     }
+  });
+
+  test('resting chimes in a strong wind lean, swing harder and clink more than in calm air, and stand still under reduced motion', () => {
+    const stroke = fixtureStroke('chime', wavePoints(), 5);
+    const laidAt = (wind: number, reduced: boolean) => {
+      const view = viewOf(stroke);
+      view.environment?.({ moisture: () => 0, wind: () => ({ x: wind, y: 0 }) });
+      view.update(12000, 12, reduced);
+      const [mesh] = motionMeshesUnder(view.container);
+      const looks = mesh.laidLooks();
+      const laid = {
+        clinks: looks.filter((look) => look.motion === 'twinkle').length,
+        tilt: Math.max(...looks.map((look) => look.turn?.by ?? 0)),
+        moving: looks.filter((look) => look.motion !== 'still').length,
+        standing: Array.from(mesh.standing()),
+      };
+      view.destroy();
+      return laid;
+    };
+    const calm = laidAt(0, false);
+    const windy = laidAt(1, false);
+    expect(windy.clinks).toBeGreaterThan(calm.clinks);
+    expect(windy.tilt).toBeCloseTo((0.55 + 1.8) * 0.045, 9);
+    expect(calm.tilt).toBeCloseTo(0.55 * 0.045, 9);
+    expect(windy.standing).not.toEqual(calm.standing);
+    expect(laidAt(1, true).moving).toBe(0);
   });
 
   test('tubes are 4 or 6, the short ones swinging faster', () => {

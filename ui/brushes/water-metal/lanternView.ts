@@ -1,11 +1,15 @@
-import { Container, Graphics } from 'pixi.js';
+import { Graphics, Matrix } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { starShape } from '../kit/drawing';
+import { layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { KeyGate } from '../kit/redrawGates';
-import { cycle, reachedCount } from '../kit/timing';
-import { GlintStars } from './metalLight';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { KeyGate, SettleGate } from '../kit/redrawGates';
+import { reachedCount } from '../kit/timing';
+import { hangingSway, wavering } from '../light/lightKit';
+import { glintStarLook, shapesOf } from './restingMetal';
 
 const most = 48;
 const tapBelow = 12;
@@ -36,17 +40,12 @@ const lanternModel = {
 };
 const timing = { drop: 420, overshoot: 1.4, most: 1.15, chainRate: 1.2, lightFrom: 260, lightTime: 650, fade: 3, settle: 1150 };
 const sway = { a: 0.05, aRate: 0.9, b: 0.018, bRate: 1.7 };
+/** A flame's flicker: one plus its waves; the kit's `lantern` lick runs the first two, the third and smallest is left out. */
 const flickerWaves = [
   { amount: 0.1, rate: 8.3, phase: 1 },
   { amount: 0.07, rate: 13.7, phase: 2 },
   { amount: 0.04, rate: 21.3, phase: 3 },
 ];
-/** A flame's flicker at a time: one plus its waves. */
-function flickerAt(t: number, flicker: number): number {
-  let f = 1;
-  for (const w of flickerWaves) f += w.amount * Math.sin(w.rate * t + w.phase * flicker);
-  return f;
-}
 const breath = { amount: 0.07, rate: 1.25 };
 const cordLook = [
   { colour: 0x9c7442, width: 1.6, alpha: 0.45, dx: 0.5, dy: 0.3 },
@@ -256,121 +255,211 @@ function bracketPiece(l: Lantern, palette: Palette): Graphics {
   return g.circle(0, 0, 0.18 * m).stroke({ color: palette.dark, width: 1 });
 }
 
-interface LanternParts {
-  readonly group: Container;
-  readonly chain: Graphics;
-  readonly hung: Container;
-  readonly halo: Graphics;
-  readonly warm: Graphics;
-  readonly flame: Graphics;
+/**
+ * A lantern `since` ms after its birth: how far it has dropped (c), its growth, its chain's
+ * length, how far its light is on (u) and its fade.
+ */
+export function lanternState(l: Lantern, since: number) {
+  const c = clamp(since / timing.drop);
+  return {
+    c,
+    grown: 0.5 + 0.5 * clamp(easeOutBack(c, timing.overshoot), 0, timing.most),
+    h: l.chain * (0.4 + 0.6 * clamp(timing.chainRate * c)),
+    u: clamp((since - timing.lightFrom) / timing.lightTime),
+    alpha: clamp(timing.fade * c),
+  };
 }
 
-/** Lanterns hanging on chains below a cord drawn along the path, their flames flickering. */
+/** One lantern's pieces, built once: chain, halo, cold and warm glass, flame, metal and its bracket. */
+interface LanternShapes {
+  readonly chain: readonly BuiltShape[];
+  readonly halo: readonly BuiltShape[];
+  readonly cold: readonly BuiltShape[];
+  readonly warm: readonly BuiltShape[];
+  readonly flame: readonly BuiltShape[];
+  readonly metal: readonly BuiltShape[];
+  readonly bracket: readonly BuiltShape[];
+}
+
+function lanternShapes(l: Lantern): LanternShapes {
+  const palette = l.bronze ? palettes.bronze : palettes.brass;
+  return {
+    chain: shapesOf(chainPiece(l, palette)),
+    halo: shapesOf(haloPiece(l)),
+    cold: shapesOf(glassPiece(l, false)),
+    warm: shapesOf(glassPiece(l, true)),
+    flame: shapesOf(flamePiece()),
+    metal: shapesOf(metalPiece(l, palette)),
+    bracket: l.bracket !== 0 ? shapesOf(bracketPiece(l, palette)) : [],
+  };
+}
+
+/** Milliseconds after its birth by which a lantern's first swing has died away (to a quarter of a percent). */
+const settledAfter = 6000;
+const star = starShape();
+
+/** A placement within a parent's: `local`, then `parent`. */
+const within = (parent: Matrix, local: Matrix) => parent.clone().append(local);
+
+/** Scratch of one shape's vertices as laid: points, and offsets its flicker scales. */
+const laid = { points: [] as number[], scaled: [] as number[] };
+
+/**
+ * Lays shapes placed by `matrix`, their alphas times `alpha`; with `upward`, the offsets of their
+ * points along the matrix's y axis are what the look's size scales (a flame flickering in height).
+ */
+function layPlaced(mesh: MotionMesh, shapes: readonly BuiltShape[], matrix: Matrix, look: MotionLook, alpha = 1, upward = false): void {
+  if (!upward) return layShapes(mesh, shapes, look, matrix, alpha);
+  const { a, b, c, d, tx, ty } = matrix;
+  const { points, scaled } = laid;
+  for (const shape of shapes) {
+    const p = shape.points;
+    points.length = scaled.length = p.length;
+    for (let k = 0; k < p.length; k += 2) {
+      points[k] = a * p[k] + c * p[k + 1] + tx;
+      points[k + 1] = b * p[k] + d * p[k + 1] + ty;
+      scaled[k] = c * p[k + 1];
+      scaled[k + 1] = d * p[k + 1];
+    }
+    mesh.addTriangles(points, shape.triangles, shape.colour, shape.alpha * alpha, look, undefined, scaled);
+  }
+}
+
+/**
+ * Lanterns hanging on chains below a cord drawn along the path, their flames flickering. Cord,
+ * brackets, lanterns and glints are laid into one motion mesh every frame while the lanterns
+ * drop, light and swing in, and then once: the kit's program sways each lantern about where it
+ * hangs, flickers its flame and breathes its halo, which ride the sway on its first wave, and
+ * flashes the glint on its cap.
+ */
 export class LanternView extends LivingView {
-  private readonly cord = new Graphics();
-  private readonly brackets = new Container();
-  private readonly lanternsLayer = new Container();
-  private readonly shine = new Container();
-  private readonly stars = new GlintStars(this.shine);
+  private readonly mesh = this.container.addChild(this.motionMesh());
   private model: LanternsModel = emptyLanterns;
-  private parts: LanternParts[] = [];
-  private readonly groups = new PieceObjects(this.lanternsLayer, (i) => this.lanternGroup(i));
+  private shapes: LanternShapes[] = [];
+  private cordShapes: BuiltShape[] = [];
   private readonly cordReached = new KeyGate();
+  private readonly laidGate = new SettleGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.cord, this.brackets, this.lanternsLayer, this.shine);
-  }
-
-  private lanternGroup(i: number): Container {
-    const l = this.model.lanterns[i];
-    const palette = l.bronze ? palettes.bronze : palettes.brass;
-    const group = new Container();
-    const chain = this.keptPiece(chainPiece(l, palette));
-    const hung = new Container();
-    const { top, bottom } = glassOf(l);
-    const halo = this.keptPiece(haloPiece(l), 1.2);
-    halo.position.set(0, (top + bottom) / 2);
-    const warm = this.keptPiece(glassPiece(l, true), 1.2);
-    const flame = this.keptPiece(flamePiece(), l.size * 1.3);
-    flame.position.set(0, bottom - flameLook.above * l.size);
-    hung.addChild(halo, this.keptPiece(glassPiece(l, false), 1.2), warm, flame, this.keptPiece(metalPiece(l, palette), 1.2));
-    if (l.bracket !== 0) this.brackets.addChild(this.keptPiece(bracketPiece(l, palette))).position.set(l.x, l.y);
-    group.addChild(chain, hung);
-    this.parts[i] = { group, chain, hung, halo, warm, flame };
-    return group;
+    // Zoomed in past what their curves were built for, the pieces are built and laid again.
+    this.mesh.relay = () => {
+      this.shapes = this.model.lanterns.map(lanternShapes);
+      this.cordReached.changed(Number.NaN);
+      this.lay();
+    };
   }
 
   protected rebuild(): void {
     this.model = lanternsModelOf(this.stroke);
-    for (const child of this.brackets.removeChildren()) child.destroy();
-    this.groups.reset();
-    this.parts = [];
-    this.groups.grow(this.model.lanterns.length);
+    this.shapes = this.model.lanterns.map(lanternShapes);
     this.cordReached.changed(Number.NaN);
+    this.laidGate.unsettle();
   }
 
   protected draw(): void {
-    if (this.standsStill(-Infinity)) return;
-    this.drawCord();
-    const { age, ambient: t, reducedMotion } = this;
+    const last = this.model.lanterns[this.model.lanterns.length - 1];
+    const grownAt = Math.max(this.lastPointTime, last?.bornAt ?? 0) + settledAfter;
+    if (this.standsStill(grownAt)) return;
+    if (this.laidGate.due(this.motionChanged, this.reducedMotion || this.age >= grownAt)) this.lay();
+  }
+
+  private lay(): void {
+    const mesh = this.mesh;
     const { lanterns } = this.model;
-    this.stars.begin();
-    for (let i = 0; i < lanterns.length; i++) {
-      const l = lanterns[i];
-      const { group, chain, hung, halo, warm, flame } = this.parts[i];
-      const since = reducedMotion ? Infinity : age - l.bornAt;
-      group.visible = since >= 0;
-      if (!group.visible) continue;
-      const c = clamp(since / timing.drop);
-      const grown = 0.5 + 0.5 * clamp(easeOutBack(c, timing.overshoot), 0, timing.most);
-      const h = l.chain * (0.4 + 0.6 * clamp(timing.chainRate * c));
-      const u = clamp((since - timing.lightFrom) / timing.lightTime);
-      group.position.set(l.x, l.y);
-      group.alpha = clamp(timing.fade * c);
-      const settling = Number.isFinite(since) ? l.lean * Math.exp(-since / timing.settle) * Math.cos((l.swing * since) / 1000) : 0;
-      group.rotation = reducedMotion
-        ? 0
-        : settling + sway.a * Math.sin(sway.aRate * t + l.sway) + sway.b * Math.sin(sway.bRate * t + 2 * l.sway);
-      chain.scale.set(grown, h / l.chain);
-      hung.position.set(0, h);
-      hung.scale.set(grown);
-      const flicker = reducedMotion ? 1 : flickerAt(t, l.flicker);
-      const breathing = reducedMotion ? 1 : 1 + breath.amount * Math.sin(breath.rate * t + l.flicker);
-      halo.scale.set(0.96 + 0.04 * breathing);
-      halo.alpha = breathing * u;
-      warm.alpha = u;
-      const height = l.size * (flameLook.heightBase + flameLook.heightLight * l.light) * flicker * u;
-      flame.visible = height > 0;
-      flame.scale.set(l.size * (flameLook.heightBase + flameLook.heightLight * l.light), Math.max(0.001, height));
-      flame.rotation = -flameLook.lean * group.rotation + (reducedMotion ? 0 : flameLook.side * Math.sin(11 * t + l.flicker));
-      const period = glintLook.periodBase + glintLook.periodRandom * (l.flicker / (2 * Math.PI));
-      const f = cycle(since / 1000 / period + l.sway, 1);
-      if (!reducedMotion && c >= 1 && f < glintLook.share) {
-        const e = Math.sin((Math.PI * f) / glintLook.share);
-        const y = h + body.capTop * l.size * grown + 0.3 * l.size;
-        this.stars.star(l.x - y * Math.sin(group.rotation) - 0.4 * l.size, l.y + y * Math.cos(group.rotation), glintLook.size * e, e);
-      }
-    }
-    this.stars.end();
+    mesh.begin();
+    this.layCord();
+    // A bracket is up on its wall before its lantern drops onto it.
+    for (let i = 0; i < lanterns.length; i++)
+      layShapes(mesh, this.shapes[i].bracket, stillLook, new Matrix().translate(lanterns[i].x, lanterns[i].y));
+    for (let i = 0; i < lanterns.length; i++) this.layLantern(i, false);
+    for (let i = 0; i < lanterns.length; i++) this.layLantern(i, true);
+    mesh.end();
   }
 
-  protected override release(): void {
-    this.stars.destroy();
-  }
-
-  /** The cord, drawn again only when another of its points is reached (all under reduced motion). */
-  private drawCord(): void {
+  /** The cord up to the points reached (all under reduced motion), built again only when another is reached. */
+  private layCord(): void {
     const { cord } = this.model;
     const reached = this.reducedMotion ? cord.length : reachedCount(cord, this.age, 0);
-    if (!this.cordReached.changed(reached)) return;
-    const g = this.cord;
-    g.clear();
-    if (reached < 2) return;
-    for (const look of cordLook) {
-      g.moveTo(cord[0].x + look.dx, cord[0].y + look.dy);
-      for (let i = 1; i < reached; i++) g.lineTo(cord[i].x + look.dx, cord[i].y + look.dy);
-      g.stroke({ color: look.colour, width: look.width, alpha: look.alpha, cap: 'round', join: 'round' });
+    if (this.cordReached.changed(reached))
+      this.cordShapes = shapesDrawnBy((g) => {
+        if (reached < 2) return;
+        for (const look of cordLook) {
+          g.moveTo(cord[0].x + look.dx, cord[0].y + look.dy);
+          for (let i = 1; i < reached; i++) g.lineTo(cord[i].x + look.dx, cord[i].y + look.dy);
+          g.stroke({ color: look.colour, width: look.width, alpha: look.alpha, cap: 'round', join: 'round' });
+        }
+      });
+    layShapes(this.mesh, this.cordShapes);
+  }
+
+  /** Lays lantern i as it drops, lights and settles at this age (or its glint, with `glint`). */
+  private layLantern(i: number, glint: boolean): void {
+    const l = this.model.lanterns[i];
+    const since = this.reducedMotion ? Infinity : this.age - l.bornAt;
+    if (!(since >= 0)) return;
+    const mesh = this.mesh;
+    const { c, grown, h, u, alpha } = lanternState(l, since);
+    // The first swing dies away on the CPU; the idle sway runs in the kit's program.
+    const settling = Number.isFinite(since) ? l.lean * Math.exp(-since / timing.settle) * Math.cos((l.swing * since) / 1000) : 0;
+    const hanging = {
+      x: l.x,
+      y: l.y,
+      rate: sway.aRate,
+      phase: l.sway,
+      bornAt: 0,
+      swing: [sway.bRate, 2 * l.sway, sway.b / sway.a] as const,
+    };
+    const group = new Matrix().rotate(settling).translate(l.x, l.y);
+    /** The idle sway's first wave carries a piece whose middle hangs `below` the lantern's hook. */
+    const carried = (below: number, bornAt = 0): MotionLook['bob'] => [sway.aRate, l.sway + sway.aRate * bornAt, -sway.a * below, 0];
+    if (glint) {
+      if (this.reducedMotion || c < 1) return;
+      const period = glintLook.periodBase + glintLook.periodRandom * (l.flicker / (2 * Math.PI));
+      const y = h + body.capTop * l.size * grown + 0.3 * l.size;
+      const bornAt = l.bornAt / 1000;
+      mesh.addShaped(star, l.x - y * Math.sin(settling) - 0.4 * l.size, l.y + y * Math.cos(settling), 0xffffff, 1, {
+        ...glintStarLook(period, l.sway, bornAt, glintLook.share, glintLook.size),
+        bob: carried(y, bornAt),
+      });
+      return;
     }
+    const shapes = this.shapes[i];
+    const swaying: MotionLook = { ...hangingSway(hanging), still: 1 };
+    layPlaced(mesh, shapes.chain, within(group, new Matrix().scale(grown, h / l.chain)), swaying, alpha);
+    const hung = within(group, new Matrix().scale(grown, grown).translate(0, h));
+    const { top, bottom } = glassOf(l);
+    const middle = h + (grown * (top + bottom)) / 2;
+    // The halo breathes by 1 + 0.07 sin(1.25 t + flicker): laid 1.07 bright, faded to its breath / 1.07.
+    const breathing = wavering(breath.rate, l.flicker, 0, 1 / (1 + breath.amount), breath.amount / (1 + breath.amount));
+    const haloAt = within(hung, new Matrix().translate(0, (top + bottom) / 2));
+    layPlaced(mesh, shapes.halo, haloAt, { ...breathing, still: 0.5, bob: carried(middle) }, alpha * u * (1 + breath.amount));
+    layPlaced(mesh, shapes.cold, hung, swaying, alpha);
+    layPlaced(mesh, shapes.warm, hung, swaying, alpha * u);
+    const height = l.size * (flameLook.heightBase + flameLook.heightLight * l.light) * u;
+    if (height > 0) {
+      const base = bottom - flameLook.above * l.size;
+      const flameAt = within(
+        hung,
+        new Matrix()
+          .scale(l.size * (flameLook.heightBase + flameLook.heightLight * l.light), height)
+          .rotate(-flameLook.lean * settling)
+          .translate(0, base),
+      );
+      const flicker: MotionLook = {
+        motion: 'lick',
+        flicker: 'lantern',
+        rate: flickerWaves[0].rate,
+        phase: l.flicker,
+        bias: -1,
+        sizeBase: 0,
+        sizeGrowth: 1,
+        turn: { by: flameLook.side, rate: 11, phase: l.flicker },
+        bob: carried(h + grown * base),
+        still: 1,
+      };
+      layPlaced(mesh, shapes.flame, flameAt, flicker, alpha, true);
+    }
+    layPlaced(mesh, shapes.metal, hung, swaying, alpha);
   }
 }

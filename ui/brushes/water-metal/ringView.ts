@@ -2,11 +2,11 @@ import { Container, Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
-import { LineMesh } from '../kit/lineMesh';
+import { starShape } from '../kit/drawing';
+import type { BuiltShape } from '../kit/drawnPieces';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
-import { cycle } from '../kit/timing';
-import { GlintStars } from './metalLight';
+import { ValuesGate } from '../kit/redrawGates';
+import { layPosed, shapesOf } from './restingMetal';
 
 const most = 90;
 const sizeModel = { base: 6.5, pressure: 7.5, slow: 5 };
@@ -307,53 +307,135 @@ function shadowPiece(ring: TossedRing): Graphics {
     .fill({ color: shadowLook.colour, alpha: shadowLook.alpha });
 }
 
-/** Gold and silver rings that spin like coins and settle, with shadows. */
+/** A spinning ring's pieces, drawn once and moved: its shadow and the ring. */
+interface SpinningRing {
+  readonly shadow: Graphics;
+  readonly ring: Graphics;
+}
+
+/** A ring's pieces at rest, built once: its shadow and the ring lying at its squash. */
+interface RestingRing {
+  readonly shadow: readonly BuiltShape[];
+  readonly ring: readonly BuiltShape[];
+}
+
+const star = starShape();
+
+/** A point of a ring's face at `angle` round its glint's ellipse, on the canvas. */
+function facePoint(ring: TossedRing, angle: number, out: number[], at: number): void {
+  const rx = ring.radius * 0.8;
+  const ry = ring.radius * ring.squash * 0.8;
+  const u = rx * Math.cos(angle);
+  const v = ry * Math.sin(angle);
+  out[at] = ring.x + u * Math.cos(ring.lean) - v * Math.sin(ring.lean);
+  out[at + 1] = ring.y + u * Math.sin(ring.lean) + v * Math.cos(ring.lean);
+}
+
+/**
+ * The glint's arc across the face a share g of its sweep through: a strip of `glintArc` about the
+ * angle π (1 + g), squared off at its ends. Its vertices as x, y pairs into `out`.
+ */
+function glintStrip(ring: TossedRing, g: number, out: number[]): void {
+  const a = Math.PI + g * Math.PI;
+  const steps = glintArc.steps;
+  const h = glintArc.width / 2;
+  const centre = [0, 0];
+  const next = [0, 0];
+  out.length = 4 * (steps + 1);
+  for (let k = 0; k <= steps; k++) {
+    const angle = a - glintArc.reach + (2 * glintArc.reach * k) / steps;
+    facePoint(ring, angle, centre, 0);
+    facePoint(ring, angle + 1e-3, next, 0);
+    const length = Math.hypot(next[0] - centre[0], next[1] - centre[1]) || 1;
+    const tx = (next[0] - centre[0]) / length;
+    const ty = (next[1] - centre[1]) / length;
+    const end = k === 0 ? -h : k === steps ? h : 0;
+    out[4 * k] = centre[0] + tx * end - ty * h;
+    out[4 * k + 1] = centre[1] + ty * end + tx * h;
+    out[4 * k + 2] = centre[0] + tx * end + ty * h;
+    out[4 * k + 3] = centre[1] + ty * end - tx * h;
+  }
+}
+
+const stripTriangles = Array.from({ length: glintArc.steps }, (_, k) => [
+  2 * k,
+  2 * k + 1,
+  2 * k + 2,
+  2 * k + 1,
+  2 * k + 3,
+  2 * k + 2,
+]).flat();
+
+/**
+ * The axes of a parabola through where points stand at the start, middle and end of a sweep
+ * (x, y pairs each): pushed along the first by g and the second by g², as an `arc` pushes.
+ */
+function arcAxes(start: readonly number[], middle: readonly number[], end: readonly number[]): number[] {
+  const axes: number[] = [];
+  for (let k = 0; k < start.length; k += 2)
+    for (const d of [0, 1]) {
+      const bend = 2 * (end[k + d] - start[k + d]) - 4 * (middle[k + d] - start[k + d]);
+      axes[2 * k + d] = end[k + d] - start[k + d] - bend;
+      axes[2 * k + 2 + d] = bend;
+    }
+  return axes;
+}
+
+/**
+ * Gold and silver rings that spin like coins and settle, with shadows. A ring still spinning is
+ * drawn once and moved; once it rests it is laid, with its shadow, into one motion mesh, where the
+ * kit's program sweeps its glint's arc and star across its face (along a parabola through the
+ * face's ellipse), and its pieces are dropped.
+ */
 export class RingView extends LivingView {
   private readonly shadows = new Container();
   private readonly ringsLayer = new Container();
-  private readonly glints = new Container();
-  private readonly arcs = new Container();
-  private readonly stars = new GlintStars(this.glints);
-  /** Per ring its glint's arc, a line across the face. */
-  private arcLines: LineMesh[] = [];
-  private readonly arcPoints = new Float64Array(2 * (glintArc.steps + 1));
+  private readonly resting = this.motionMesh();
   private model: RingsModel = emptyRings;
-  private readonly shadowPieces = new PieceObjects(this.shadows, (i) => this.keptPiece(shadowPiece(this.model.rings[i]), 1.2));
-  private readonly ringPieces = new PieceObjects(this.ringsLayer, (i) => this.keptPiece(ringPiece(this.model.rings[i]), 1));
+  private spinning: (SpinningRing | null)[] = [];
+  private restingShapes: (RestingRing | null)[] = [];
+  private readonly rested = new ValuesGate();
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.glints.addChild(this.arcs);
-    this.container.addChild(this.shadows, this.ringsLayer, this.glints);
+    this.container.addChild(this.shadows, this.ringsLayer, this.resting);
   }
 
   protected rebuild(): void {
     this.model = ringsModelOf(this.stroke);
-    for (const pieces of [this.shadowPieces, this.ringPieces]) {
-      pieces.reset();
-      pieces.grow(this.model.rings.length);
-    }
-    for (const line of this.arcLines) destroyOwned(line);
-    this.arcLines = this.model.rings.map(() =>
-      this.arcs.addChild(new LineMesh(1, glintArc.steps + 1, { width: glintArc.width, colour: 0xffffff, ends: 'square' })),
-    );
+    for (let i = 0; i < this.spinning.length; i++) this.dropSpinning(i);
+    this.spinning = this.model.rings.map(() => null);
+    this.restingShapes = this.model.rings.map(() => null);
+    this.rested.always();
+  }
+
+  private dropSpinning(i: number): void {
+    const pieces = this.spinning[i];
+    if (!pieces) return;
+    destroyOwned(pieces.shadow);
+    destroyOwned(pieces.ring);
+    this.spinning[i] = null;
   }
 
   protected draw(): void {
     if (this.standsStill(-Infinity)) return;
-    const { age, ambient: t, reducedMotion } = this;
+    const { age, reducedMotion } = this;
     const { rings } = this.model;
-    this.stars.begin();
+    let resting = 0;
     for (let i = 0; i < rings.length; i++) {
       const ring = rings[i];
-      const arc = this.arcLines[i];
-      arc.visible = false;
-      const piece = this.ringPieces.all[i];
-      const shadow = this.shadowPieces.all[i];
       const since = reducedMotion ? Infinity : age - ring.bornAt;
-      piece.visible = shadow.visible = since >= 0;
-      if (!piece.visible) continue;
-      const pose = ringPose(ring, since);
+      const pose = since >= 0 ? ringPose(ring, since) : null;
+      if (!pose || pose.resting) {
+        if (pose) resting++;
+        this.dropSpinning(i);
+        continue;
+      }
+      const pieces = (this.spinning[i] ??= {
+        shadow: this.shadows.addChild(shadowPiece(ring)),
+        ring: this.ringsLayer.addChild(ringPiece(ring)),
+      });
+      const { shadow, ring: piece } = pieces;
       piece.position.set(pose.x, pose.y - pose.lift);
       piece.rotation = pose.rotation;
       piece.scale.set(pose.scale, (pose.scale * pose.squash) / ring.squash);
@@ -361,40 +443,58 @@ export class RingView extends LivingView {
       shadow.position.set(pose.x, pose.y + shadowLook.below * ring.radius);
       shadow.scale.set(pose.scale * (0.6 + 0.4 * landing));
       shadow.alpha = landing * (1 - 0.5 * pose.spin);
-      if (reducedMotion || !pose.resting || !ring.glint) continue;
-      const period = glintLook.periodBase + glintLook.periodRandom * (ring.phase / (2 * Math.PI));
-      const f = cycle(t / period + ring.wobble / (2 * Math.PI), 1);
-      if (f >= glintLook.share) continue;
-      this.layGlint(arc, ring, f / glintLook.share);
     }
-    this.stars.end();
+    if (this.rested.changed(resting, reducedMotion)) this.layResting();
   }
 
-  /** A white arc sweeping across the face, a star at its middle, `f` of the way through. */
-  private layGlint(arc: LineMesh, ring: TossedRing, f: number): void {
-    const e = Math.sin(Math.PI * f);
-    const a = Math.PI + f * Math.PI;
-    const cos = Math.cos(ring.lean);
-    const sin = Math.sin(ring.lean);
-    const rx = ring.radius * 0.8;
-    const ry = ring.radius * ring.squash * 0.8;
-    const xy = this.arcPoints;
-    for (let k = 0; k <= glintArc.steps; k++) {
-      const angle = a - glintArc.reach + (2 * glintArc.reach * k) / glintArc.steps;
-      const u = rx * Math.cos(angle);
-      const v = ry * Math.sin(angle);
-      xy[2 * k] = ring.x + u * cos - v * sin;
-      xy[2 * k + 1] = ring.y + u * sin + v * cos;
-    }
-    arc.lay(0, xy);
-    arc.visible = true;
-    arc.alpha = glintArc.alpha * e;
-    const u = rx * Math.cos(a);
-    const v = ry * Math.sin(a);
-    this.stars.star(ring.x + u * cos - v * sin, ring.y + u * sin + v * cos, glintLook.size * e, e);
+  /** Lays the shadows of the resting rings, the rings over them and their glints over all. */
+  private layResting(): void {
+    const { rings } = this.model;
+    const mesh = this.resting;
+    const rests = (ring: TossedRing) => this.reducedMotion || ringPose(ring, this.age - ring.bornAt).resting;
+    mesh.begin();
+    for (const part of ['shadow', 'ring'] as const)
+      for (let i = 0; i < rings.length; i++) {
+        const ring = rings[i];
+        if (!rests(ring)) continue;
+        const shapes = (this.restingShapes[i] ??= { shadow: shapesOf(shadowPiece(ring)), ring: shapesOf(ringPiece(ring)) });
+        if (part === 'shadow') layPosed(mesh, shapes.shadow, { x: ring.x, y: ring.y + shadowLook.below * ring.radius });
+        else layPosed(mesh, shapes.ring, { x: ring.x, y: ring.y, rotation: ring.lean });
+      }
+    if (!this.reducedMotion) for (const ring of rings) if (ring.glint && rests(ring)) this.layGlint(ring);
+    mesh.end();
   }
 
-  protected override release(): void {
-    this.stars.destroy();
+  /** A white arc sweeping across the face every glint period, a star at its middle. */
+  private layGlint(ring: TossedRing): void {
+    const period = glintLook.periodBase + glintLook.periodRandom * (ring.phase / (2 * Math.PI));
+    const look = { motion: 'arc', rate: (2 * Math.PI) / period, phase: ring.wobble, power: 1 / glintLook.share } as const;
+    const [start, middle, end] = [0, 0.5, 1].map((g) => {
+      const strip: number[] = [];
+      glintStrip(ring, g, strip);
+      return strip;
+    });
+    this.resting.addTriangles(start, stripTriangles, 0xffffff, 1, { ...look, gain: glintArc.alpha }, undefined, undefined, {
+      axes: arcAxes(start, middle, end),
+    });
+    const [from, mid, to] = [1, 1.5, 2].map((turns) => {
+      const point = [0, 0];
+      facePoint(ring, turns * Math.PI, point, 0);
+      return point;
+    });
+    const axes = arcAxes(from, mid, to);
+    const points = star.scaled.map((p, k) => (k % 2 === 0 ? from[0] : from[1]) + glintLook.size * p);
+    this.resting.addTriangles(
+      points,
+      star.indices,
+      0xffffff,
+      1,
+      { ...look, sizeBase: 0, sizeGrowth: glintLook.size },
+      undefined,
+      star.scaled,
+      {
+        axes: Array.from({ length: points.length / 2 }, () => axes).flat(),
+      },
+    );
   }
 }
