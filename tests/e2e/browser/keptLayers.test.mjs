@@ -30,7 +30,27 @@ function paintStrokes({ materials, age }) {
   });
 }
 
-const materials = ['waterfall', 'campfire', 'basalt', 'snail', 'sandstone', 'whale', 'koi', 'phoenix', 'owl', 'bee', 'snow'];
+const materials = [
+  'waterfall',
+  'campfire',
+  'basalt',
+  'snail',
+  'sandstone',
+  'whale',
+  'koi',
+  'phoenix',
+  'owl',
+  'bee',
+  'snow',
+  'birch',
+  'magical-creature',
+  'neon',
+  'moth',
+  'hummingbird',
+  'wolf',
+  'limestone',
+  'flint',
+];
 
 test('a painting looks the same with its standing graphics drawn from their own textures as drawn as vectors', async () => {
   const { page, errors } = await openPage();
