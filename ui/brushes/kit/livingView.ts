@@ -1,7 +1,7 @@
 import { Container, type Graphics } from 'pixi.js';
 import type { StrokeRecord } from '../../document/types';
 import type { BrushEnvironment, BrushView } from '../../surface/brushView';
-import { windStepAt } from '../../surface/windField';
+import { gust, windStepAt } from '../../surface/windField';
 import { destroyOwned } from './destroyOwned';
 import { MotionMesh, type MotionShape } from './motionMesh';
 import { MotionClock } from './motionProgram';
@@ -201,6 +201,17 @@ export abstract class LivingView implements BrushView {
     if (!environment?.windField || this.reducedMotion) return this.laidWindAt(x, y);
     const wind = environment.windField(x, y);
     return Number.isFinite(wind.x) && Number.isFinite(wind.y) ? wind : calm;
+  }
+
+  /**
+   * Wind at a point at its gusts' mean, for pieces laid by it on the CPU in a way the program
+   * cannot gust: laid again only when the wind strokes change. As `laidWindAt` where the
+   * environment gives no field; calm under reduced motion and before any environment.
+   */
+  protected meanWindAt(x: number, y: number): { readonly x: number; readonly y: number } {
+    if (!this.surroundings?.windField || this.reducedMotion) return this.laidWindAt(x, y);
+    const field = this.laidFieldAt(x, y);
+    return { x: field.x * gust.base, y: field.y * gust.base };
   }
 
   /**

@@ -324,10 +324,13 @@ export class ChimeView extends LivingView {
     if (this.rested.changed(resting, this.reducedMotion) || blown || cordsChanged) this.layResting(resting);
   }
 
-  /** Reads the wind at resting chime k as its pieces are laid by it; true when it changed. */
+  /**
+   * Reads the wind at resting chime k as its pieces are laid by it, at its gusts' mean (its swing,
+   * tilt and lean are laid, not gusted by the program); true when it changed.
+   */
   private takeWind(k: number): boolean {
     const chime = this.chimes[k];
-    const wind = this.laidWindAt(chime.x, chime.y);
+    const wind = this.meanWindAt(chime.x, chime.y);
     const laid = this.laidWind;
     if (wind.x === laid[2 * k] && wind.y === laid[2 * k + 1]) return false;
     laid[2 * k] = wind.x;

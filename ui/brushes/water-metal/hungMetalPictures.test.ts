@@ -1,7 +1,9 @@
 // @vitest-environment happy-dom
-import { describe, expect, test } from 'vitest';
+import { Buffer } from 'pixi.js';
+import { describe, expect, test, vi } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
+import { buildBrushEnvironment } from '../../surface/brushEnvironment';
 import { expectSettledMotionMeshes, motionMeshesUnder, viewOf } from '../first/testing';
 import { motionOffset, motionTurn } from '../kit/motionProgram';
 import { anchorHeight, anchorsModelOf, fallTime, type Anchor } from './anchorView';
@@ -118,6 +120,30 @@ describe('chime', () => {
     expect(calm.tilt).toBeCloseTo(0.55 * 0.045, 9);
     expect(windy.standing).not.toEqual(calm.standing);
     expect(laidAt(1, true).moving).toBe(0);
+  });
+
+  test('resting chimes in a gusting wind are laid once, at the gusts’ mean, and upload nothing as the gust changes', () => {
+    const gale = buildBrushEnvironment([fixtureStroke('gale', wavePoints(), 99)], 800, 600);
+    const view = viewOf(fixtureStroke('chime', wavePoints(), 5));
+    view.environment?.(gale);
+    view.update(12000, 12, false);
+    const [mesh] = motionMeshesUnder(view.container);
+    const looks = mesh.laidLooks();
+    const uploads = vi.spyOn(Buffer.prototype, 'update');
+    const lays = vi.spyOn(mesh, 'begin');
+    for (let clock = 12016; clock < 13000; clock += 16) view.update(clock, clock / 1000, false);
+    const [uploaded, laid] = [uploads.mock.calls.length, lays.mock.calls.length];
+    uploads.mockRestore();
+    expect([uploaded, laid]).toEqual([0, 0]);
+    // Tilted by the wind's mean, not calm.
+    const calm = viewOf(fixtureStroke('chime', wavePoints(), 5));
+    calm.update(12000, 12, false);
+    const [still] = motionMeshesUnder(calm.container);
+    expect(Math.max(...looks.map((look) => look.turn?.by ?? 0))).toBeGreaterThan(
+      Math.max(...still.laidLooks().map((look) => look.turn?.by ?? 0)),
+    );
+    view.destroy();
+    calm.destroy();
   });
 
   test('tubes are 4 or 6, the short ones swinging faster', () => {
