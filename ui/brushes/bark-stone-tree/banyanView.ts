@@ -80,7 +80,13 @@ function layRoots(mesh: MotionMesh, tree: Banyan, { t, reduced }: LifeFrame): vo
     const y0 = tree.y - tree.trunk - 0.1 * c + 0.1 * c * root.u * root.u;
     const length = (tree.y - y0) * progress;
     const weights = rooted ? rootedSwing : reachingSwing;
-    const look: MotionLook = { motion: 'sway', rate: 1.4 * root.wave, phase: root.phase - 0.01 * x0, move: [rooted ? 1.2 : 5, 0] };
+    const look: MotionLook = {
+      motion: 'sway',
+      rate: 1.4 * root.wave,
+      phase: root.phase - 0.01 * x0,
+      move: [rooted ? 1.2 : 5, 0],
+      still: 1,
+    };
     for (let k = 0; k < rootPoints; k++) {
       points[2 * k] = x0 + root.kink * kinkWeights[k];
       points[2 * k + 1] = y0 + (length * k) / (rootPoints - 1);

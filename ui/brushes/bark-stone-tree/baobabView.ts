@@ -173,7 +173,7 @@ const rule: TreeRule<Baobab> = {
       };
       for (const pod of tree.pods) {
         const [ex, ey] = limbEnd(tree, tree.limbs[pod.limb]);
-        const swing: MotionLook = { motion: 'sway', rate: (2 * Math.PI) / pod.period, phase: pod.phase, move: [podSwing, 0] };
+        const swing: MotionLook = { motion: 'sway', rate: (2 * Math.PI) / pod.period, phase: pod.phase, move: [podSwing, 0], still: 1 };
         // A small swing moves each point of the string by how far down it hangs, and the pod with its end.
         drawing
           .moveTo(ex, ey)

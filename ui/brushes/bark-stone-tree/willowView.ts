@@ -85,6 +85,7 @@ function layStrands(mesh: MotionMesh, tree: Willow, { growth, lush }: PartFrame)
       phase: strand.phase - 0.02 * tree.x - 1.6 * strand.u,
       move: [6, 0],
       swing: [0.5, strand.phase, 0.5],
+      still: 1,
     };
     const paints = strandColours[strand.tone];
     addStrip(mesh, strandAt, strandPoints, 0.85, paints.shadow, 0.5, look, waveWeights);
