@@ -174,6 +174,7 @@ function banyanOf(r: () => number, x: number, y: number, h: number, rootCount: n
 }
 
 const rule: TreeRule<Banyan> = {
+  laidWhole: true,
   most: 10,
   spacing: [84, 30, 10],
   grow: { time: grow, trunk: 0.5, crownFrom: 0.3, crownOver: 0.7, lush: 0.05 },
@@ -233,7 +234,7 @@ const rule: TreeRule<Banyan> = {
     }
   },
   lifeWhenStill: true,
-  lifeMotion: { shape: null, lay: layRoots, grows: rootedBy },
+  lifeMotion: { shape: null, lay: layRoots, grows: rootedBy, shared: true },
 };
 
 /** Wide banyans whose aerial roots reach down to the ground once they have grown. */

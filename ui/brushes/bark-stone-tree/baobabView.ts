@@ -115,6 +115,7 @@ const podSwing = 0.22;
 const flowerShows = { from: 0.15, gain: 1e3, still: 0.8 } as const;
 
 const rule: TreeRule<Baobab> = {
+  laidWhole: true,
   most: 12,
   spacing: [76, 30, 10],
   grow: { time: 1500, trunk: 0.6, crownFrom: 0.45, crownOver: 0.55, lush: 0.08 },
