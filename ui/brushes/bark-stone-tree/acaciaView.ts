@@ -96,6 +96,7 @@ function paintCanopy(g: Drawing, canopy: Canopy, light: number, dark: number, hi
 }
 
 const rule: TreeRule<Acacia> = {
+  laidWhole: true,
   most: 16,
   spacing: [62, 24, 10],
   grow: { time: 1300, trunk: 0.5, crownFrom: 0.35, crownOver: 0.65, lush: 0.06 },

@@ -163,6 +163,7 @@ function layApples(mesh: MotionMesh, tree: AppleTree, { crown }: LifeFrame): voi
 }
 
 const rule: TreeRule<AppleTree> = {
+  laidWhole: true,
   most: 22,
   spacing: [40, 14, 8],
   grow: { time: 1100, trunk: 0.5, crownFrom: 0.3, crownOver: 0.7, lush: 0.06 },

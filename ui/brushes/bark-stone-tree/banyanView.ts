@@ -80,7 +80,13 @@ function layRoots(mesh: MotionMesh, tree: Banyan, { t, reduced }: LifeFrame): vo
     const y0 = tree.y - tree.trunk - 0.1 * c + 0.1 * c * root.u * root.u;
     const length = (tree.y - y0) * progress;
     const weights = rooted ? rootedSwing : reachingSwing;
-    const look: MotionLook = { motion: 'sway', rate: 1.4 * root.wave, phase: root.phase - 0.01 * x0, move: [rooted ? 1.2 : 5, 0] };
+    const look: MotionLook = {
+      motion: 'sway',
+      rate: 1.4 * root.wave,
+      phase: root.phase - 0.01 * x0,
+      move: [rooted ? 1.2 : 5, 0],
+      still: 1,
+    };
     for (let k = 0; k < rootPoints; k++) {
       points[2 * k] = x0 + root.kink * kinkWeights[k];
       points[2 * k + 1] = y0 + (length * k) / (rootPoints - 1);
@@ -168,6 +174,7 @@ function banyanOf(r: () => number, x: number, y: number, h: number, rootCount: n
 }
 
 const rule: TreeRule<Banyan> = {
+  laidWhole: true,
   most: 10,
   spacing: [84, 30, 10],
   grow: { time: grow, trunk: 0.5, crownFrom: 0.3, crownOver: 0.7, lush: 0.05 },
@@ -227,7 +234,7 @@ const rule: TreeRule<Banyan> = {
     }
   },
   lifeWhenStill: true,
-  lifeMotion: { shape: null, lay: layRoots, grows: rootedBy },
+  lifeMotion: { shape: null, lay: layRoots, grows: rootedBy, shared: true },
 };
 
 /** Wide banyans whose aerial roots reach down to the ground once they have grown. */

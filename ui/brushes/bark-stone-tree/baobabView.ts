@@ -115,6 +115,7 @@ const podSwing = 0.22;
 const flowerShows = { from: 0.15, gain: 1e3, still: 0.8 } as const;
 
 const rule: TreeRule<Baobab> = {
+  laidWhole: true,
   most: 12,
   spacing: [76, 30, 10],
   grow: { time: 1500, trunk: 0.6, crownFrom: 0.45, crownOver: 0.55, lush: 0.08 },
@@ -173,7 +174,7 @@ const rule: TreeRule<Baobab> = {
       };
       for (const pod of tree.pods) {
         const [ex, ey] = limbEnd(tree, tree.limbs[pod.limb]);
-        const swing: MotionLook = { motion: 'sway', rate: (2 * Math.PI) / pod.period, phase: pod.phase, move: [podSwing, 0] };
+        const swing: MotionLook = { motion: 'sway', rate: (2 * Math.PI) / pod.period, phase: pod.phase, move: [podSwing, 0], still: 1 };
         // A small swing moves each point of the string by how far down it hangs, and the pod with its end.
         drawing
           .moveTo(ex, ey)

@@ -1,11 +1,10 @@
 import { clamp, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { cycle } from '../kit/timing';
-import type { MotionMesh } from '../kit/motionMesh';
 import { steadyFade } from '../kit/motionProgram';
 import { ellipseRim } from './paletteMesh';
 import { addFan } from './swayingStrips';
-import { TreeView, type Tree, type TreeRule } from './treeView';
+import { TreeView, type Tree, type TreeRule, type TriangleSink } from './treeView';
 
 const leafTones = [0xb4d36e, 0x9cc95e, 0xcfe68a, 0xa6cf72];
 const colours = { bark: 0xf0ece2, grey: 0xc4beb0, mark: 0x3d3836, branch: 0x8a7f70, fall: 0xe3d36a };
@@ -103,7 +102,7 @@ function birchOf(r: () => number, x: number, y: number, h: number, bornAt: numbe
  * foreshortens along its length as it turns from face-on: its tips lie along its length and scale
  * with the flutter, its sides stand across it and turn with the quiver as a push across their arm.
  */
-function layLeaves(mesh: MotionMesh, tree: Birch): void {
+function layLeaves(mesh: TriangleSink, tree: Birch): void {
   for (const leaf of tree.leaves) {
     const flutter = {
       motion: 'flutter',

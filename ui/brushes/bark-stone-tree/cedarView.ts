@@ -124,6 +124,7 @@ function paintLayer(g: Drawing, cedar: Cedar, k: number): void {
 }
 
 const rule: TreeRule<Cedar> = {
+  laidWhole: true,
   most: 20,
   spacing: [44, 20, 8],
   grow: { time: 1200, trunk: 0.4, crownFrom: 0, crownOver: 1, lush: 0.05 },

@@ -143,6 +143,7 @@ function layDrifters(mesh: MotionMesh, cherry: Cherry): void {
 }
 
 const rule: TreeRule<Cherry> = {
+  laidWhole: true,
   most: 20,
   spacing: [48, 18, 8],
   grow: { time: 1200, trunk: 0.45, crownFrom: 0.3, crownOver: 0.7, lush: 0.06 },

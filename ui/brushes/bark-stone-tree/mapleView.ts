@@ -129,6 +129,7 @@ function layFallers(mesh: MotionMesh, maple: Maple): void {
 }
 
 const rule: TreeRule<Maple> = {
+  laidWhole: true,
   most: 22,
   spacing: [42, 16, 8],
   grow: { time: 1200, trunk: 0.5, crownFrom: 0.3, crownOver: 0.7, lush: 0.06 },

@@ -1,4 +1,4 @@
-import type { MotionMesh } from '../kit/motionMesh';
+import type { TriangleSink } from './treeView';
 import type { MotionLook } from '../kit/motionProgram';
 import { stripIndices } from '../kit/movingMesh';
 import { layStripPairs } from './paletteMesh';
@@ -20,7 +20,7 @@ function stripOf(count: number) {
  * is drawn, moving by `look`: each point's pair of vertices pushed by its weight of `weights`.
  */
 export function addStrip(
-  mesh: MotionMesh,
+  mesh: TriangleSink,
   xy: ArrayLike<number>,
   count: number,
   half: number,
@@ -51,7 +51,7 @@ function fanOf(rim: number) {
 
 /** Lays a disc about (x, y), its rim at the offsets `rim` (flat pairs) scaled by `scale`, pushed whole by `weight` of `look`. */
 export function addFan(
-  mesh: MotionMesh,
+  mesh: TriangleSink,
   x: number,
   y: number,
   rim: ArrayLike<number>,

@@ -89,7 +89,7 @@ export interface TreeRule<T extends Tree> {
    * Crown pieces the kit's program moves (swinging strands): laid into the crown's body above its
    * art and parts as the tree grows, and once grown laid no more.
    */
-  readonly crownMotion?: (mesh: MotionMesh, tree: T, frame: PartFrame) => void;
+  readonly crownMotion?: (mesh: TriangleSink, tree: T, frame: PartFrame) => void;
   /**
    * Crown pieces that only move, turn, scale or fade (quivering leaves): each painted once into
    * its own graphic above the crown's art, then placed every frame; once under reduced motion.
@@ -274,6 +274,33 @@ function layCrownShapes(
   }
 }
 
+/** Where crown pieces the kit's program moves are laid: a motion mesh, or the grove's body placing them. */
+export type TriangleSink = Pick<MotionMesh, 'addTriangles'>;
+
+/**
+ * Lays triangles given in the crown's coordinates into the grove's body as `placed` places them:
+ * pieces that scale about a place of their own turn there, the rest about the crown's origin.
+ */
+function placedSink(mesh: MotionMesh, placed: CrownPlacement): TriangleSink {
+  const m = placed.matrix;
+  const [px, py] = placed.pivot;
+  return {
+    addTriangles(points, triangles, colour, alpha, look, weights, scaled, own) {
+      const laid = new Array<number>(points.length);
+      const offsets = new Array<number>(points.length);
+      for (let k = 0; k < points.length; k += 2) {
+        const [x, y] = [points[k], points[k + 1]];
+        laid[k] = m.a * x + m.c * y + m.tx;
+        laid[k + 1] = m.b * x + m.d * y + m.ty;
+        const [sx, sy] = scaled ? [scaled[k], scaled[k + 1]] : [laid[k] - px, laid[k + 1] - py];
+        offsets[k] = scaled ? m.a * sx + m.c * sy : sx;
+        offsets[k + 1] = scaled ? m.b * sx + m.d * sy : sy;
+      }
+      mesh.addTriangles(laid, triangles, colour, alpha, placed.part(look), weights, offsets, own);
+    },
+  };
+}
+
 /** A crown part: its drawing built once, and the node it is posed by (never drawn itself). */
 interface CrownPart {
   readonly shapes: BuiltShape[];
@@ -403,7 +430,7 @@ class TreeSprite extends Container {
           placed,
         );
       });
-    rule.crownMotion?.(mesh, tree, frame);
+    rule.crownMotion?.(placed ? placedSink(mesh, placed) : mesh, tree, frame);
   }
 
   /**
@@ -424,7 +451,14 @@ class TreeSprite extends Container {
       const wind = turn ? turn.wind : sway.wind;
       return wind === 0 ? look : leaning(look, x, y, field, { turn: wind });
     };
-    const turned = turn && turn.by !== 0 ? { by: turn.by, rate: turn.rate, phase: turn.phase } : undefined;
+    // A crown without parts turns its moving pieces by the first wave of its sway, as its art sways.
+    const turned = turn
+      ? turn.by !== 0
+        ? { by: turn.by, rate: turn.rate, phase: turn.phase }
+        : undefined
+      : sway.a1 !== 0
+        ? { by: sway.a1, rate: tree.sway * sway.f1, phase: tree.phase }
+        : undefined;
     const art: MotionLook = turn
       ? { motion: 'still', turn: turned }
       : sway.a1 !== 0
@@ -497,7 +531,7 @@ export class TreeView<T extends Tree> extends LivingView {
     this.container.addChild(this.grove, this.life, this.lifeSets);
     this.glints = rule.lifeGlints ? new SparklePool(this.container.addChildAt(new Container(), 2)) : null;
     this.sharedLife = rule.lifeMotion?.shared ? this.lifeSets.addChild(this.motionMesh(rule.lifeMotion.shape)) : null;
-    const whole = rule.laidWhole && !rule.crownMesh && !rule.crownPieces && !rule.crownMotion;
+    const whole = rule.laidWhole && !rule.crownMesh && !rule.crownPieces;
     this.wholeGrove = whole ? this.container.addChildAt(this.motionMesh(), 1) : null;
     const lifeLaid = !rule.life && !rule.lifeGlints && !rule.lifePieces && !rule.lifeMesh && !rule.lifeMotion?.grows;
     this.wholeLife = whole && lifeLaid && rule.lifeMotion ? this.container.addChild(this.motionMesh(rule.lifeMotion.shape)) : null;

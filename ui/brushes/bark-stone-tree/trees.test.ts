@@ -41,22 +41,19 @@ describe('trees', () => {
     view.destroy();
   });
 
-  test.each(['redwood', 'oak', 'pine', 'palm', 'trees', 'birch'])(
-    '%s: under reduced motion every piece laid in a shown motion mesh shows at its rest',
-    (material) => {
-      const view = viewOf(fixtureStroke(material, wavePoints({ width: 500 })));
-      view.update(20000, 20, true);
-      const hidden = shownMeshesOf(view.container).flatMap((mesh) => {
-        const { aSize, aLook } = mesh.laid();
-        return Array.from({ length: aSize.length / 4 }, (_, v) => v).filter((v) => {
-          const still = aSize[4 * v + 2];
-          return still <= aLook[4 * v] || aLook[4 * v + 2] * (still - aLook[4 * v + 1]) <= 0;
-        });
+  test.each(trees)('%s: under reduced motion every piece laid in a shown motion mesh shows at its rest', (material) => {
+    const view = viewOf(fixtureStroke(material, wavePoints({ width: 500 })));
+    view.update(20000, 20, true);
+    const hidden = shownMeshesOf(view.container).flatMap((mesh) => {
+      const { aSize, aLook } = mesh.laid();
+      return Array.from({ length: aSize.length / 4 }, (_, v) => v).filter((v) => {
+        const still = aSize[4 * v + 2];
+        return still <= aLook[4 * v] || aLook[4 * v + 2] * (still - aLook[4 * v + 1]) <= 0;
       });
-      expect(hidden.length).toBe(0);
-      view.destroy();
-    },
-  );
+    });
+    expect(hidden.length).toBe(0);
+    view.destroy();
+  });
 
   test.each(trees)('%s: a tree lower on the canvas stands in front, by its zIndex', (material) => {
     const view = viewOf(fixtureStroke(material, wavePoints({ width: 500 })));

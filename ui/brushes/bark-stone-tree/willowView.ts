@@ -1,11 +1,10 @@
 import { clamp, easeOutCubic, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { goldenLobes, paintTaperedTrunk } from './crownParts';
-import type { MotionMesh } from '../kit/motionMesh';
 import type { MotionLook } from '../kit/motionProgram';
 import { ellipseRim } from './paletteMesh';
 import { addFan, addStrip } from './swayingStrips';
-import { paintLobe, TreeView, type PartFrame, type Tree, type TreeRule } from './treeView';
+import { paintLobe, TreeView, type PartFrame, type Tree, type TreeRule, type TriangleSink } from './treeView';
 
 const dome = [0x9cc45e, 0x6f9a48, 0xc2de80];
 const strandTones = [0xa8c862, 0x8fb856, 0xc4dc7c];
@@ -63,7 +62,7 @@ const strandAt = new Float64Array(2 * strandPoints);
  * hang at rest, swinging in the kit's program: the swing's wave and the slow drift weigh in
  * alike down the strand, by the wave's weights.
  */
-function layStrands(mesh: MotionMesh, tree: Willow, { growth, lush }: PartFrame): void {
+function layStrands(mesh: TriangleSink, tree: Willow, { growth, lush }: PartFrame): void {
   const grown = clamp((growth - strandGrowth.from) / strandGrowth.over);
   if (grown <= 0) return;
   const c = tree.h - tree.trunk;
@@ -85,6 +84,7 @@ function layStrands(mesh: MotionMesh, tree: Willow, { growth, lush }: PartFrame)
       phase: strand.phase - 0.02 * tree.x - 1.6 * strand.u,
       move: [6, 0],
       swing: [0.5, strand.phase, 0.5],
+      still: 1,
     };
     const paints = strandColours[strand.tone];
     addStrip(mesh, strandAt, strandPoints, 0.85, paints.shadow, 0.5, look, waveWeights);
@@ -155,6 +155,7 @@ function willowOf(r: () => number, x: number, y: number, h: number, lean: number
 }
 
 const rule: TreeRule<Willow> = {
+  laidWhole: true,
   most: 10,
   spacing: [52, 24, 8],
   offset: [6, 3],
