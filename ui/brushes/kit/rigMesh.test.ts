@@ -76,8 +76,10 @@ test('a band among the pieces is copied in where it moved, its positions alone u
   band.lay([0, 0, 5, 2, 10, 4], [1, 1, 1]);
   mesh.pose();
   expect(uploads.mock.contexts).toEqual([positions]);
+  // The band's vertices lie first, and they alone are uploaded.
   const data = positions.data as Float32Array;
-  expect(Array.from(data.subarray(data.length - 12))).toEqual(Array.from(band.vertices));
+  expect(Array.from(data.subarray(0, 12))).toEqual(Array.from(band.vertices));
+  expect(uploads.mock.calls).toEqual([[4 * 12, 0]]);
   // Its tint and alpha are its bone's.
   const bones = mesh.shader!.resources.rig.uniforms.uBones as Float32Array;
   expect(bones[12 * 2 + 6]).toBe(0.5);
@@ -99,7 +101,6 @@ test('a waving line is laid once with its waves, and its gain, bend and the cloc
   expect(data.length).toBe(1.5 * (laid.getBuffer('aPosition').data as Float32Array).length);
   expect(Array.from(data.subarray(data.length - 12))).toEqual(waves);
   expect(Array.from(data.subarray(0, data.length - 12)).every((w) => w === 0)).toBe(true);
-  expect(mesh.bounds.maxY).toBeCloseTo(5, 6);
   const uploads = vi.spyOn(Buffer.prototype, 'update');
   line.gain = 0.8;
   line.bend = 0.3;
@@ -110,6 +111,7 @@ test('a waving line is laid once with its waves, and its gain, bend and the cloc
   const { uBones, uClock } = mesh.shader!.resources.rig.uniforms;
   expect([uBones[12 * 2 + 7], uBones[12 * 2 + 11], uClock]).toEqual([Math.fround(0.8), Math.fround(0.3), 1.5]);
   uploads.mockRestore();
+  expect(mesh.bounds.maxY).toBeCloseTo(5, 6);
   mesh.destroy();
 });
 

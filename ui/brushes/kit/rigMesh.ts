@@ -169,16 +169,18 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
   /** Whether a bone's pose changed since the uniforms were last written. */
   private moved = true;
 
-  /** Copies the vertices of the moving pieces that moved; uploads the positions when one did. */
+  /** Copies the vertices of the moving pieces that moved; uploads the span of positions they lie in. */
   private copyMoved(): void {
-    let moved = false;
+    let from = Infinity;
+    let to = 0;
     const positions = this.geometry.getBuffer('aPosition');
     for (const [piece, first] of this.movingAt) {
       if (!piece.takeMoved()) continue;
       (positions.data as Float32Array).set(piece.vertices, 2 * first);
-      moved = true;
+      from = Math.min(from, 2 * first);
+      to = Math.max(to, 2 * first + piece.vertices.length);
     }
-    if (moved) positions.update();
+    if (to > 0) positions.update(4 * (to - from), 4 * from);
   }
 
   /** Pose the subtree at `node` under its parent's matrix at `depth`; collects its pieces in paint order. */
@@ -235,18 +237,30 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     const bones: number[] = [];
     const waves: number[] = [];
     const indices: number[] = [];
-    found.slice(0, mostBones).forEach((piece, bone) => {
-      if (piece instanceof MovingMesh || piece instanceof WavingLine) {
+    const laid = found.slice(0, mostBones);
+    const own = (piece: MovingMesh | WavingLine, bone: number) => {
+      positions.push(...piece.vertices);
+      if (piece instanceof WavingLine) waves.push(...piece.waves);
+      else stillWaves(waves, positions.length / 2);
+      for (let k = 0; k < piece.vertices.length / 2; k++) (colours.push(1, 1, 1, 1), bones.push(bone));
+    };
+    // The moving pieces' vertices come first, so that a frame uploads those alone.
+    laid.forEach((piece, bone) => {
+      if (!(piece instanceof MovingMesh)) return;
+      piece.takeMoved();
+      this.movingAt.set(piece, positions.length / 2);
+      own(piece, bone);
+    });
+    laid.forEach((piece, bone) => {
+      if (piece instanceof MovingMesh) {
+        const first = this.movingAt.get(piece)!;
+        for (const index of piece.geometry.indices) indices.push(first + index);
+        return;
+      }
+      if (piece instanceof WavingLine) {
         const first = positions.length / 2;
-        if (piece instanceof MovingMesh) {
-          piece.takeMoved();
-          this.movingAt.set(piece, first);
-        }
-        for (const index of piece instanceof MovingMesh ? piece.geometry.indices : piece.triangles) indices.push(first + index);
-        positions.push(...piece.vertices);
-        if (piece instanceof WavingLine) waves.push(...piece.waves);
-        else stillWaves(waves, positions.length / 2);
-        for (let k = 0; k < piece.vertices.length / 2; k++) (colours.push(1, 1, 1, 1), bones.push(bone));
+        for (const index of piece.triangles) indices.push(first + index);
+        own(piece, bone);
         return;
       }
       piece.context.on('update', this.markStale);
