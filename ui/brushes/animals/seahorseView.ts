@@ -193,7 +193,7 @@ class SeahorseShape extends Container {
 /** Pairs of seahorses clinging face to face on a seagrass strand, swaying, with bubbles now and then. */
 export class SeahorseView extends AnimalView {
   private readonly strandLayer = new Container();
-  private readonly line = new Graphics();
+  private readonly line = this.motionMesh();
   private readonly grass = new Container();
   private readonly horses = new Container({ label: 'creatures' });
   private readonly frames = new FrameRecords<SeahorseShape>(this.horses);
@@ -219,7 +219,6 @@ export class SeahorseView extends AnimalView {
     super(stroke);
     this.strandLayer.addChild(this.line, this.grass);
     this.container.addChild(this.strandLayer, this.horses);
-    this.stillLayers.add(this.line);
   }
 
   protected rebuild(): void {
