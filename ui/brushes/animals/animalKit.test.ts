@@ -231,6 +231,7 @@ describe('creatures drawn as rigs', () => {
     'owl',
     'magical-creature',
     'jellyfish',
+    'seahorse',
   ])('%s: each creature is one mesh, and a posed frame lays nothing and uploads no buffer', (material) => {
     const frames = posedFrames(material);
     expect(frames.meshes).toBe(frames.creatures);
@@ -238,7 +239,7 @@ describe('creatures drawn as rigs', () => {
     expect(frames.kept).toBe(true);
   });
 
-  test.each(['whale', 'seahorse', 'swan', 'snail', 'dragon', 'phoenix', 'koi'])(
+  test.each(['whale', 'swan', 'snail', 'dragon', 'phoenix', 'koi'])(
     '%s: each creature is one mesh whose bending bands upload its positions alone',
     (material) => {
       const frames = posedFrames(material);
