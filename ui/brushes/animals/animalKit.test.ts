@@ -230,6 +230,8 @@ describe('creatures drawn as rigs', () => {
     'bird',
     'owl',
     'magical-creature',
+    'jellyfish',
+    'seahorse',
   ])('%s: each creature is one mesh, and a posed frame lays nothing and uploads no buffer', (material) => {
     const frames = posedFrames(material);
     expect(frames.meshes).toBe(frames.creatures);
@@ -237,7 +239,7 @@ describe('creatures drawn as rigs', () => {
     expect(frames.kept).toBe(true);
   });
 
-  test.each(['whale', 'seahorse', 'swan', 'snail', 'dragon', 'phoenix', 'koi', 'jellyfish'])(
+  test.each(['whale', 'swan', 'snail', 'dragon', 'phoenix', 'koi'])(
     '%s: each creature is one mesh whose bending bands upload its positions alone',
     (material) => {
       const frames = posedFrames(material);

@@ -4,6 +4,7 @@ import { describe, expect, test } from 'vitest';
 import { fixtureStroke, zigzagPoints } from '../../../tests/fixtures/strokes';
 import { pointAtDistance } from '../../document/brushHelpers';
 import { instructionsOf } from '../first/testing';
+import type { MotionMesh } from '../kit/motionMesh';
 import { stepAt } from './behaviourScript';
 import { lineStroke, rigOf, shownCreatures, viewRunTo, waveStroke, wetOf } from './testing';
 import { catsOf } from './catView';
@@ -61,10 +62,12 @@ describe('wolf', () => {
   });
 
   test('paw prints darken on wet ground', () => {
-    const alphas = (moisture: number) =>
-      instructionsOf(viewRunTo(waveStroke('wolf'), 3000, false, wetOf(moisture)).container.children[0] as Graphics).map((i) => i.alpha);
-    expect(alphas(0).every((a) => a === 0.22)).toBe(true);
-    expect(alphas(1).every((a) => a === 0.44)).toBe(true);
+    const alphas = (moisture: number) => {
+      const colours = (viewRunTo(waveStroke('wolf'), 3000, false, wetOf(moisture)).container.children[0] as MotionMesh).laidColours();
+      return Array.from({ length: colours.length / 4 }, (_, v) => colours[4 * v + 3]);
+    };
+    expect(alphas(0).every((a) => a === Math.fround(0.22))).toBe(true);
+    expect(alphas(1).every((a) => a === Math.fround(0.44))).toBe(true);
     expect(alphas(1).length).toBeGreaterThan(5);
   });
 

@@ -128,7 +128,7 @@ const ripple = { points: 24, width: 0.8, colour: 0xffffff, alpha: 0.5 };
 
 /** A flock that hovers over the stroke while it is drawn, then takes off bird by bird and flies round it in pairs. */
 export class BirdView extends AnimalView {
-  private readonly trailLayer = new Graphics();
+  private readonly trailLayer = this.motionMesh();
   private readonly rings = new Container();
   private readonly streaks = new Container();
   private readonly birds = new Container();
@@ -151,7 +151,6 @@ export class BirdView extends AnimalView {
   constructor(stroke: StrokeRecord) {
     super(stroke);
     this.container.addChild(this.trailLayer, this.rings, this.streaks, this.birds);
-    this.stillLayers.add(this.trailLayer);
     // A bird streaks only long after it has grown in, so its streak is at full alpha.
     this.streakLines = Array.from({ length: streak.segments }, (_, j) =>
       this.streaks.addChild(

@@ -1,3 +1,4 @@
+import type { Drawing } from '../kit/drawnPieces';
 import { Container, Graphics } from 'pixi.js';
 import { RigLayer } from '../kit/rigMesh';
 import { clamp, pointAtDistance, smoothstep } from '../../document/brushHelpers';
@@ -112,7 +113,7 @@ function pounceShape(u: number): { crouch: number; leap: number } {
   return { crouch: 0.5 * (1 - smoothstep((u - 0.75) / 0.25)), leap: 0 };
 }
 
-function drawPrint(g: Graphics, x: number, y: number, angle: number, size: number, alpha: number): void {
+function drawPrint(g: Drawing, x: number, y: number, angle: number, size: number, alpha: number): void {
   const cos = Math.cos(angle);
   const sin = Math.sin(angle);
   g.ellipse(x, y, 0.5 * size, 0.4 * size);

@@ -3,7 +3,8 @@ import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '
 import type { StrokeRecord } from '../../document/types';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
-import { BandMesh } from '../kit/bandMesh';
+import { stripIndices } from '../kit/movingMesh';
+import { WavingLine } from '../kit/rigMesh';
 import { StrokeCursor } from './strokeCursor';
 
 const bloom = { most: 10, base: 1, per: 55, homeStep: 55, homeRandom: 24 };
@@ -98,10 +99,46 @@ function pulseInto(jelly: Jelly, life: number, out: { squeeze: number; lift: num
 /** A tentacle's half-widths from root to tip, the same for every tentacle. */
 const tentacleHalves = Float64Array.from({ length: tentacle.segments + 1 }, (_, i) => tentacle.width * (1 - 0.7 * (i / tentacle.segments)));
 
-/** A jelly drawn once in its own units: halo, bell with rim, sheen, canals and spots, oral arms; tentacles bend as bands. */
+/** A tentacle's length at rest (before the bell's squeeze shortens it) and where its root stands across the bell. */
+function tentacleOf(jelly: Jelly, j: number): { length: number; rootX: number } {
+  return {
+    length: jelly.trail * (0.75 + 0.25 * Math.sin(1.7 * j + jelly.phase)),
+    rootX: -0.9 + (1.8 * j) / Math.max(1, jelly.tentacles - 1),
+  };
+}
+
+/** The triangles of a strip, the same for every tentacle. */
+const tentacleStrip = stripIndices(tentacle.segments + 1);
+
+/**
+ * A tentacle laid once, hanging straight from its root, that waves on its rig's clock: a wave of
+ * 0.12 of its length running down it (its phase 2.2 π along it, j at its root) and a bend growing
+ * with the square of the way down, both scaled with its length as the bell squeezes.
+ */
+function tentacleLine(jelly: Jelly, j: number, colour: number): WavingLine {
+  const { length, rootX } = tentacleOf(jelly, j);
+  const n = tentacle.segments + 1;
+  const vertices = new Float32Array(4 * n);
+  const waves = new Float32Array(6 * n);
+  const across = Math.hypot(0.3 * rootX, length);
+  const nx = -length / across;
+  const ny = (-0.3 * rootX) / across;
+  for (let i = 0; i < n; i++) {
+    const f = i / tentacle.segments;
+    const x = rootX * (1 - 0.3 * f);
+    const y = 0.05 + length * f;
+    const w = tentacleHalves[i];
+    vertices.set([x + nx * w, y + ny * w, x - nx * w, y - ny * w], 4 * i);
+    const wave = [2.2 * f * Math.PI + j, 0.12 * length, 0.8 * f * f * length];
+    waves.set([...wave, ...wave], 6 * i);
+  }
+  return new WavingLine(vertices, tentacleStrip, waves, colour, 0.7);
+}
+
+/** A jelly drawn once in its own units: halo, bell with rim, sheen, canals and spots, oral arms; tentacles wave on the rig's clock. */
 class JellyShape extends Container {
   readonly halo: Graphics;
-  readonly tentacles: BandMesh[];
+  readonly tentacles: WavingLine[];
   readonly bell = new Container();
   readonly spots: Graphics;
 
@@ -111,7 +148,7 @@ class JellyShape extends Container {
     this.halo = this.addChild(new Graphics());
     for (let j = 0; j < 3; j++) this.halo.circle(0, -0.3, 1.3 + 0.5 * j);
     this.halo.fill({ color: hue.glow, alpha: 1 });
-    this.tentacles = Array.from({ length: jelly.tentacles }, () => this.addChild(new BandMesh(tentacle.segments + 1, hue.rim, 0.7)));
+    this.tentacles = Array.from({ length: jelly.tentacles }, (_, j) => this.addChild(tentacleLine(jelly, j, hue.rim)));
     const arms = this.addChild(new Graphics());
     for (const x of [-0.3, 0, 0.3]) {
       arms.moveTo(x, 0);
@@ -156,8 +193,7 @@ export class JellyfishView extends AnimalView {
     anchor: new StrokeCursor(),
   }));
   private model: Jelly[] = [];
-  /** A tentacle's centre line and the pulse, written again for each jelly. */
-  private readonly centre = new Float64Array(2 * (tentacle.segments + 1));
+  /** The pulse, written again for each jelly. */
   private readonly pulse = { squeeze: 0, lift: 0 };
 
   constructor(stroke: StrokeRecord) {
@@ -200,17 +236,14 @@ export class JellyfishView extends AnimalView {
     rig.halo.alpha = Math.min(1, 0.06 * glow);
     rig.bell.scale.set((1.2 - 0.3 * squeeze) / 1.2, (0.78 + 0.26 * squeeze) / 0.78);
     rig.spots.alpha = still ? 0.8 : 0.5 + 0.5 * Math.sin(3 * l + jelly.phase);
-    const centre = this.centre;
-    for (let j = 0; j < rig.tentacles.length; j++) {
-      const length = jelly.trail * (0.75 + 0.25 * Math.sin(1.7 * j + jelly.phase)) * (1 - 0.25 * squeeze);
-      const rootX = -0.9 + (1.8 * j) / Math.max(1, jelly.tentacles - 1);
-      for (let i = 0; i <= tentacle.segments; i++) {
-        const f = i / tentacle.segments;
-        const wave = still ? 0 : 0.12 * Math.sin(3 * l + 2.2 * f * Math.PI + j);
-        centre[2 * i] = rootX * (1 - 0.3 * f) + (wave + frame.sway * 0.8 * f * f) * length;
-        centre[2 * i + 1] = 0.05 + length * f;
-      }
-      rig.tentacles[j].lay(centre, tentacleHalves);
+    // The bell's squeeze shortens the tentacles about their roots, and their wave and bend with them.
+    const shorten = 1 - 0.25 * squeeze;
+    frame.drawn?.clock(still ? 0 : (3 * l) % (2 * Math.PI));
+    for (const line of rig.tentacles) {
+      line.scale.y = shorten;
+      line.y = 0.05 * (1 - shorten);
+      line.gain = still ? 0 : shorten;
+      line.bend = frame.sway * shorten;
     }
   }
 }

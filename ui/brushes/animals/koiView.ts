@@ -167,7 +167,7 @@ class KoiShape extends Container {
 
 /** Koi of four varieties swimming round a pale pool along the stroke, now and then rising to the surface. */
 export class KoiView extends AnimalView {
-  private readonly poolLayer = new Graphics();
+  private readonly poolLayer = this.motionMesh();
   private readonly rings = new Container();
   private readonly ringLines = new LinePool(this.rings, ringPoints, { width: 1, colour: 0xffffff, ends: 'closed' });
   private readonly swimmers = new Container();
@@ -184,7 +184,6 @@ export class KoiView extends AnimalView {
   constructor(stroke: StrokeRecord) {
     super(stroke);
     this.container.addChild(this.poolLayer, this.rings, this.swimmers);
-    this.stillLayers.add(this.poolLayer);
   }
 
   protected rebuild(): void {

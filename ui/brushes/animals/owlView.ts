@@ -1,3 +1,4 @@
+import type { Drawing } from '../kit/drawnPieces';
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
@@ -213,7 +214,7 @@ export class OwlView extends AnimalView {
   }
 
   /** The revealed points as a branch, and the twigs with their leaves the branch has reached. */
-  private drawBough(g: Graphics, revealed: number): void {
+  private drawBough(g: Drawing, revealed: number): void {
     const points = this.stroke.points.slice(0, revealed);
     for (let i = 1; i < points.length; i++) {
       const [a, b] = [points[i - 1], points[i]];

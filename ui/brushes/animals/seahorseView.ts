@@ -5,6 +5,8 @@ import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
+import { stripIndices } from '../kit/movingMesh';
+import { WavingLine } from '../kit/rigMesh';
 import { oval } from './rig';
 import { sideLeavesOf, SideLeafPieces, type LeafLook, type SideLeaf } from './sideLeaves';
 import { lineThrough, TraceLayer } from './traces';
@@ -132,33 +134,64 @@ export function seahorseSpine(
 
 /** Bends the chain of a spine laid by `seahorseSpine` sideways by `bend`: only its x values move. */
 function bendChain(bend: number, centre: number[]): void {
-  for (let j = 0; j < chain.x.length; j++) centre[2 * j] = chain.x[j] + bend * chain.bend * (1 - j / 6) ** 1.5;
+  for (let j = 0; j < chain.x.length; j++) centre[2 * j] = chain.x[j] + bend * bendShare(j);
 }
 
-/** Points of the body band that move as the chain bends: the chain's (the last stays, but its neighbour moves). */
-const bentPoints = chain.x.length;
+/** How far chain point j moves as the chain bends by 1. */
+const bendShare = (j: number) => (j < chain.x.length ? chain.bend * (1 - j / 6) ** 1.5 : 0);
+
+/** The belly along the front of the chain's points 2 to 5, on the spine given. */
+function bellyOf(centre: readonly number[], halves: readonly number[]): { centre: number[]; halves: number[] } {
+  const belly = { centre: new Array<number>(8), halves: new Array<number>(4) };
+  for (let i = 0; i < 4; i++) {
+    belly.centre[2 * i] = centre[4 + 2 * i] + 0.22 * halves[2 + i];
+    belly.centre[2 * i + 1] = centre[5 + 2 * i];
+    belly.halves[i] = 0.4 * halves[2 + i];
+  }
+  return belly;
+}
+
+/** A band laid once along a straight-standing spine, its points bending aside by their shares of the rig's bend. */
+function bendingBand(centre: readonly number[], halves: readonly number[], shares: readonly number[]): WavingLine {
+  const n = halves.length;
+  const band = new BandMesh(n, 0xffffff);
+  band.lay(centre, halves);
+  const waves = new Float32Array(6 * n);
+  for (let i = 0; i < n; i++) ((waves[6 * i + 2] = shares[i]), (waves[6 * i + 5] = shares[i]));
+  const line = new WavingLine(Float32Array.from(band.vertices), stripIndices(n), waves, 0xffffff);
+  band.destroy();
+  return line;
+}
 
 /** A seahorse drawn once in sizes, white where its coat colour drifts (tinted each frame). */
 class SeahorseShape extends Container {
-  readonly body = new BandMesh(chain.x.length + tail.points, 0xffffff);
-  readonly belly = new BandMesh(4, 0xffffff);
+  readonly body: WavingLine;
+  readonly belly: WavingLine;
   readonly fin: Graphics;
   /** The crown and snout, tinted with the coat, and the eye: a graphic holds no children. */
   readonly head = new Container();
   readonly marks: Graphics[];
   readonly bubbles: Graphics[];
-  /** The spine and belly laid this frame, reused from frame to frame. */
+  /** The spine as it stands unbent, and as it is bent this frame (reused from frame to frame). */
   readonly spine = seahorseSpine(0);
+  private readonly standing = seahorseSpine(0);
   /** The tints last worked out, and the colour they were worked out from. */
   private tinted = -1;
-  readonly bellyLine = { centre: new Array<number>(8), halves: new Array<number>(4) };
 
   constructor() {
     super();
     this.fin = this.addChild(new Graphics().poly([0, -0.35, -0.55, -0.15, -0.6, 0.2, 0, 0.35]).fill(0xffffff));
     this.fin.alpha = 0.75;
-    this.addChild(this.body, this.belly);
-    this.body.lay(this.spine.centre, this.spine.halves);
+    const { centre, halves } = this.standing;
+    this.body = this.addChild(
+      bendingBand(
+        centre,
+        halves,
+        halves.map((_, j) => bendShare(j)),
+      ),
+    );
+    const belly = bellyOf(centre, halves);
+    this.belly = this.addChild(bendingBand(belly.centre, belly.halves, [2, 3, 4, 5].map(bendShare)));
     this.marks = [0, 1, 2].map(() => this.addChild(oval(0.08, 0.08, 0xffffff)));
     // The crown, the snout reaching forward and the eye, about the top of the chain.
     this.addChild(this.head).addChild(
@@ -193,7 +226,7 @@ class SeahorseShape extends Container {
 /** Pairs of seahorses clinging face to face on a seagrass strand, swaying, with bubbles now and then. */
 export class SeahorseView extends AnimalView {
   private readonly strandLayer = new Container();
-  private readonly line = new Graphics();
+  private readonly line = this.motionMesh();
   private readonly grass = new Container();
   private readonly horses = new Container({ label: 'creatures' });
   private readonly frames = new FrameRecords<SeahorseShape>(this.horses);
@@ -219,7 +252,6 @@ export class SeahorseView extends AnimalView {
     super(stroke);
     this.strandLayer.addChild(this.line, this.grass);
     this.container.addChild(this.strandLayer, this.horses);
-    this.stillLayers.add(this.line);
   }
 
   protected rebuild(): void {
@@ -261,19 +293,14 @@ export class SeahorseView extends AnimalView {
     const swing = Math.sin(0.9 * horse.sway * l + horse.phase);
     placeCreature(frame.shape, at.x, at.y, facing, horse.size * (0.55 + 0.45 * g), facing * swing * 0.1, g);
     const { centre, halves } = rig.spine;
-    bendChain(Math.sin(0.9 * horse.sway * l + horse.phase - 0.7), centre);
-    rig.body.lay(centre, halves, 0, 1, bentPoints);
+    const bend = Math.sin(0.9 * horse.sway * l + horse.phase - 0.7);
+    bendChain(bend, centre);
+    // The bands bend in the rig; the pieces on them are placed on the bent spine.
+    rig.body.bend = bend;
+    rig.belly.bend = bend;
     const [a, b] = coats[horse.coat];
     const colour = mixColour(a, b, 0.5 + 0.5 * Math.sin(0.25 * l + horse.phase));
     rig.colourAs(colour);
-    // The belly runs along the front of the chain's points 2 to 5.
-    const belly = rig.bellyLine;
-    for (let i = 0; i < 4; i++) {
-      belly.centre[2 * i] = centre[4 + 2 * i] + 0.22 * halves[2 + i];
-      belly.centre[2 * i + 1] = centre[5 + 2 * i];
-      belly.halves[i] = 0.4 * halves[2 + i];
-    }
-    rig.belly.lay(belly.centre, belly.halves);
     for (let i = 0; i < rig.marks.length; i++) rig.marks[i].position.set(centre[4 + 2 * i] - 0.2 * halves[2 + i], centre[5 + 2 * i]);
     rig.head.position.set(centre[0], centre[1]);
     rig.fin.position.set(centre[6] - 0.55 * halves[3], centre[7]);

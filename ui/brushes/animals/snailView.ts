@@ -5,6 +5,8 @@ import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { BandMesh } from '../kit/bandMesh';
+import { stripIndices } from '../kit/movingMesh';
+import { RigMesh, WavingLine } from '../kit/rigMesh';
 import { StrokeCursor } from './strokeCursor';
 import { oval } from './rig';
 import { lineThrough, TraceLayer } from './traces';
@@ -124,17 +126,37 @@ export function crawlOn(place: SnailPlace, step: number, length: number, dt: num
   place.d = d;
 }
 
+/**
+ * The ripple along the foot's top, laid once on its rest line and waving across it on the rig's
+ * clock (its crawl's ripple phase): laid turned a quarter, so that its wave runs along y.
+ */
+function footRippleLine(): Container {
+  const n = footRipple.points;
+  const vertices = new Float32Array(4 * n);
+  const waves = new Float32Array(6 * n);
+  for (let i = 0; i < n; i++) {
+    const x = -2.4 + (3.8 * i) / (n - 1);
+    const y = -0.55 - (x > 1 ? 0.35 * (x - 1) : 0);
+    const w = footRipple.halves[i];
+    // Turned a quarter: the line's u is the foot's y, its v the foot's -x.
+    vertices.set([y + w, -x, y - w, -x], 4 * i);
+    waves.set([-2 * x, -0.08, 0, -2 * x, -0.08, 0], 6 * i);
+  }
+  const turned = new Container({ rotation: Math.PI / 2 });
+  turned.addChild(new WavingLine(vertices, stripIndices(n), waves, colours.edge, 0.5)).gain = 1;
+  return turned;
+}
+
 /** A snail drawn once in sizes facing +x: a body that pulls in, a ripple along its top, a spiral shell and eye stalks. */
 class SnailShape extends Container {
   readonly foot = new Container();
-  readonly ripple: BandMesh;
   readonly stalks: Container[];
 
   constructor(look: (typeof shells)[number], turns: number) {
     super();
     this.addChild(this.foot);
     this.foot.addChild(new Graphics().poly(body).fill(look.body).stroke({ color: colours.edge, width: 0.08 }));
-    this.ripple = this.foot.addChild(new BandMesh(9, colours.edge, 0.5));
+    this.foot.addChild(footRippleLine());
     this.stalks = [0.05, -0.1].map((lean) => {
       const stalk = this.foot.addChild(new Container());
       stalk.position.set(2.15, -1.3);
@@ -162,7 +184,7 @@ type SnailFrame = SnailPlace & { wet: BandMesh | null; glints: Container[]; read
 
 /** Snails crawling to and fro on a slime trail, faster on wet ground, hiding in their shells now and then. */
 export class SnailView extends AnimalView {
-  private readonly trailLayer = new Graphics();
+  private readonly trailLayer = this.motionMesh();
   private readonly glintLayer = new Container();
   private readonly snails = new Container({ label: 'creatures' });
   private readonly frames = new FrameRecords<SnailShape, SnailFrame>(this.snails, () => ({
@@ -181,14 +203,12 @@ export class SnailView extends AnimalView {
   );
   private model: Snail[] = [];
   private length = 0;
-  /** The foot's ripple line and the fresh trail's centre, laid anew each frame. */
-  private readonly ripple = new Array<number>(2 * footRipple.points).fill(0);
+  /** The fresh trail's centre, laid anew each frame. */
   private readonly freshCentre = new Array<number>(2 * fresh.samples).fill(0);
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
     this.container.addChild(this.trailLayer, this.glintLayer, this.snails);
-    this.stillLayers.add(this.trailLayer);
   }
 
   protected rebuild(): void {
@@ -236,21 +256,18 @@ export class SnailView extends AnimalView {
     frame.shape.alpha = g;
     rig.foot.scale.x = 1 - hiding.pullIn * hidden;
     for (const stalk of rig.stalks) stalk.scale.y = Math.max(0.05, (1.45 - 1.25 * hidden) / 1.45);
-    const ripple = this.ripple;
-    for (let i = 0; i < footRipple.points; i++) {
-      const x = -2.4 + (3.8 * i) / 8;
-      ripple[2 * i] = x;
-      ripple[2 * i + 1] = -0.55 - 0.08 * Math.sin(frame.ripple - 2 * x) - (x > 1 ? 0.35 * (x - 1) : 0);
-    }
-    rig.ripple.lay(ripple, footRipple.halves);
+    frame.drawn?.clock(frame.ripple % (2 * Math.PI));
     if (g > 0.5) this.freshTrail(frame, snail, g);
   }
 
   /** A wet line running 110 px back from the snail along its path, with four glints twinkling on it. */
   private freshTrail(frame: CreatureFrame<SnailShape> & SnailFrame, snail: Snail, g: number): void {
     if (!frame.wet) {
-      frame.wet = this.glintLayer.addChild(new BandMesh(fresh.samples, 0xffffff, fresh.alpha));
-      frame.glints = Array.from({ length: fresh.glints }, () => this.glintLayer.addChild(oval(1, 1, 0xffffff)));
+      // The wet line and its glints are posed off the stage and drawn as one rig mesh.
+      const pieces = new Container();
+      frame.wet = pieces.addChild(new BandMesh(fresh.samples, 0xffffff, fresh.alpha));
+      frame.glints = Array.from({ length: fresh.glints }, () => pieces.addChild(oval(1, 1, 0xffffff)));
+      this.glintLayer.addChild(new RigMesh(pieces));
     }
     const centre = this.freshCentre;
     for (let i = 0; i < fresh.samples; i++) {

@@ -170,7 +170,7 @@ const neckHalves = Float64Array.from({ length: neck.segments + 1 }, (_, j) => ne
 
 /** One or two swans with a line of cygnets gliding round a pool, now and then dipping their heads. */
 export class SwanView extends AnimalView {
-  private readonly poolLayer = new Graphics();
+  private readonly poolLayer = this.motionMesh();
   private readonly wakeLayer = new Container();
   private readonly swans = new Container({ label: 'creatures' });
   private readonly frames = new FrameRecords<SwanShape, { facing: 1 | -1 }>(this.swans, () => ({ facing: 1 }));
@@ -182,7 +182,6 @@ export class SwanView extends AnimalView {
   constructor(stroke: StrokeRecord) {
     super(stroke);
     this.container.addChild(this.poolLayer, this.wakeLayer, this.swans);
-    this.stillLayers.add(this.poolLayer);
   }
 
   protected rebuild(): void {

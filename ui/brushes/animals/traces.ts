@@ -1,6 +1,8 @@
-import type { Graphics } from 'pixi.js';
+import { Graphics } from 'pixi.js';
 import { pointAtDistance } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
+import { layDrawn, stillLook, type Drawing } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
 import { reachedCount } from '../kit/timing';
 import { revealLag } from './animalView';
 
@@ -22,7 +24,7 @@ export interface PrintRow {
 }
 
 /** A round-capped line through points (a pool, a bough, a strand); nothing with fewer than two. */
-export function lineThrough(g: Graphics, points: readonly { readonly x: number; readonly y: number }[], style: LineLook): void {
+export function lineThrough(g: Drawing, points: readonly { readonly x: number; readonly y: number }[], style: LineLook): void {
   if (points.length < 2) return;
   g.moveTo(points[0].x, points[0].y);
   for (const point of points.slice(1)) g.lineTo(point.x, point.y);
@@ -40,7 +42,7 @@ export interface PoolLook {
 
 /** Lays a pool through the revealed points; `wetAt` reads the moisture 0..1 at a point. */
 export function poolThrough(
-  g: Graphics,
+  g: Drawing,
   points: readonly { readonly x: number; readonly y: number; readonly pressure: number }[],
   look: PoolLook,
   wetAt: (x: number, y: number) => number,
@@ -90,7 +92,8 @@ export function printsAlong(stroke: StrokeRecord, revealed: number, row: PrintRo
 
 /**
  * A trace layer drawn from the revealed points: drawn again only when more points are revealed
- * or the environment (its moisture) may have changed, and left alone otherwise.
+ * or the environment (its moisture) may have changed, and left alone otherwise. Into a motion
+ * mesh it is laid as a still body (laid again when zoomed past its curves), keeping no texture.
  */
 export class TraceLayer {
   private drawn = false;
@@ -100,9 +103,11 @@ export class TraceLayer {
   private extra: string | number = '';
 
   constructor(
-    readonly graphic: Graphics,
-    private readonly paint: (graphic: Graphics, revealed: number) => void,
-  ) {}
+    readonly graphic: Graphics | MotionMesh,
+    private readonly paint: (graphic: Drawing, revealed: number) => void,
+  ) {
+    if (!(graphic instanceof Graphics)) graphic.relay = () => this.lay();
+  }
 
   draw(stroke: StrokeRecord, age: number, environments: number, extra: string | number = ''): void {
     const revealed = revealedCount(stroke, age);
@@ -114,7 +119,18 @@ export class TraceLayer {
     this.count = count;
     this.environments = environments;
     this.extra = extra;
-    this.graphic.clear();
-    this.paint(this.graphic, revealed);
+    this.lay();
+  }
+
+  private lay(): void {
+    const graphic = this.graphic;
+    if (graphic instanceof Graphics) {
+      graphic.clear();
+      this.paint(graphic, this.revealed);
+      return;
+    }
+    graphic.begin();
+    layDrawn(graphic, stillLook, (drawing) => this.paint(drawing, this.revealed));
+    graphic.end();
   }
 }

@@ -201,7 +201,7 @@ function tintWhale(rig: WhaleShape, under: number): void {
 /** One or two whales, with a calf over longer strokes, swimming round the stroke, diving and blowing. */
 export class WhaleView extends AnimalView {
   private readonly wakeLayer = new Container();
-  private readonly band = new Graphics();
+  private readonly band = this.motionMesh();
   private readonly whales = new Container({ label: 'creatures' });
   private readonly sprayLayer = new Container();
   private readonly rings = new Container();
@@ -217,7 +217,6 @@ export class WhaleView extends AnimalView {
     this.wakeLayer.addChild(this.band);
     this.sprayLayer.addChild(this.rings);
     this.container.addChild(this.wakeLayer, this.whales, this.sprayLayer);
-    this.stillLayers.add(this.band);
   }
 
   protected rebuild(): void {

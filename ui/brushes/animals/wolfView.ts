@@ -247,7 +247,7 @@ class WolfShape extends Quadruped {
 
 /** A pack of wolves that lope, sniff and howl along the stroke, leaving paw prints. */
 export class WolfView extends AnimalView {
-  private readonly trail = new Graphics();
+  private readonly trail = this.motionMesh();
   private readonly sound = new Container();
   private readonly arcs = new LinePool(this.sound.addChild(new Container()), arcPoints, { width: howl.width, colour: 0xffffff });
   private readonly puffs = new ShapePool<number>(this.sound.addChild(new Container()), (context, color) =>
@@ -273,7 +273,6 @@ export class WolfView extends AnimalView {
   constructor(stroke: StrokeRecord) {
     super(stroke);
     this.container.addChild(this.trail, this.sound, this.pack);
-    this.stillLayers.add(this.trail);
   }
 
   protected override release(): void {

@@ -18,8 +18,13 @@ describe('LineMesh', () => {
       [31, 1],
       [31, -1],
     ]);
+    mesh.takeMoved();
     mesh.hide(1);
     expect(Array.from(mesh.vertices).every((v) => v === 0)).toBe(true);
+    expect(mesh.takeMoved()).toBe(true);
+    // Hidden again, it has nothing to upload.
+    mesh.hide(1);
+    expect(mesh.takeMoved()).toBe(false);
     mesh.destroy();
   });
 

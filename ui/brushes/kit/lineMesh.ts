@@ -111,9 +111,15 @@ export class LineMesh extends MovingMesh {
     this.lay(line, path);
   }
 
-  /** Collapses line `line` so that it draws nothing. */
+  /** Collapses line `line` so that it draws nothing; a line already collapsed uploads nothing again. */
   hide(line: number): void {
-    this.vertices.fill(0, 4 * this.points * line, 4 * this.points * (line + 1));
+    const from = 4 * this.points * line;
+    const to = from + 4 * this.points;
+    const v = this.vertices;
+    let shown = false;
+    for (let i = from; i < to && !shown; i++) shown = v[i] !== 0;
+    if (!shown) return;
+    v.fill(0, from, to);
     this.moved();
   }
 }

@@ -2,7 +2,7 @@
 import { Buffer, Container, Graphics } from 'pixi.js';
 import { expect, test, vi } from 'vitest';
 import { BandMesh } from './bandMesh';
-import { mostBones, RigLayer, RigMesh } from './rigMesh';
+import { mostBones, RigLayer, RigMesh, WavingLine } from './rigMesh';
 
 function bird() {
   const rig = new Container();
@@ -76,12 +76,42 @@ test('a band among the pieces is copied in where it moved, its positions alone u
   band.lay([0, 0, 5, 2, 10, 4], [1, 1, 1]);
   mesh.pose();
   expect(uploads.mock.contexts).toEqual([positions]);
+  // The band's vertices lie first, and they alone are uploaded.
   const data = positions.data as Float32Array;
-  expect(Array.from(data.subarray(data.length - 12))).toEqual(Array.from(band.vertices));
+  expect(Array.from(data.subarray(0, 12))).toEqual(Array.from(band.vertices));
+  expect(uploads.mock.calls).toEqual([[4 * 12, 0]]);
   // Its tint and alpha are its bone's.
   const bones = mesh.shader!.resources.rig.uniforms.uBones as Float32Array;
   expect(bones[12 * 2 + 6]).toBe(0.5);
   uploads.mockRestore();
+  mesh.destroy();
+});
+
+test('a waving line is laid once with its waves, and its gain, bend and the clock are posed as uniforms', () => {
+  const { rig } = bird();
+  const waves = [0, 0, 0, 0, 0, 0, 1, 0.5, 2, 1, 0.5, 2];
+  const line = rig.addChild(
+    new WavingLine(new Float32Array([0, 0, 1, 0, 0, 5, 1, 5]), new Uint32Array([0, 1, 2, 1, 3, 2]), new Float32Array(waves), 0x336699, 0.7),
+  );
+  const mesh = new RigMesh(rig);
+  mesh.pose();
+  const laid = mesh.geometry;
+  const data = laid.getBuffer('aWave').data as Float32Array;
+  // Drawings lay still waves; the line its own, last.
+  expect(data.length).toBe(1.5 * (laid.getBuffer('aPosition').data as Float32Array).length);
+  expect(Array.from(data.subarray(data.length - 12))).toEqual(waves);
+  expect(Array.from(data.subarray(0, data.length - 12)).every((w) => w === 0)).toBe(true);
+  const uploads = vi.spyOn(Buffer.prototype, 'update');
+  line.gain = 0.8;
+  line.bend = 0.3;
+  mesh.clock(1.5);
+  mesh.pose();
+  expect(uploads).not.toHaveBeenCalled();
+  expect(mesh.geometry).toBe(laid);
+  const { uBones, uClock } = mesh.shader!.resources.rig.uniforms;
+  expect([uBones[12 * 2 + 7], uBones[12 * 2 + 11], uClock]).toEqual([Math.fround(0.8), Math.fround(0.3), 1.5]);
+  uploads.mockRestore();
+  expect(mesh.bounds.maxY).toBeCloseTo(5, 6);
   mesh.destroy();
 });
 

@@ -14,6 +14,7 @@ const vertex = /* glsl */ `
 in vec2 aPosition;
 in vec4 aColour;
 in float aBone;
+in vec3 aWave;
 
 uniform mat3 uProjectionMatrix;
 uniform mat3 uWorldTransformMatrix;
@@ -21,15 +22,18 @@ uniform vec4 uWorldColorAlpha;
 uniform mat3 uTransformMatrix;
 uniform vec4 uColor;
 uniform vec4 uBones[${3 * mostBones}];
+uniform float uClock;
 
 out vec4 vColour;
 
 void main() {
-  // Each bone: a, b, c, d of its matrix; tx, ty and its alpha; its tint.
+  // Each bone: a, b, c, d of its matrix; tx, ty, its alpha and wave gain; its tint and bend.
   int bone = 3 * int(aBone + 0.5);
   vec4 turn = uBones[bone];
   vec4 shift = uBones[bone + 1];
-  vec2 position = vec2(turn.x * aPosition.x + turn.z * aPosition.y + shift.x, turn.y * aPosition.x + turn.w * aPosition.y + shift.y);
+  // A waving piece's vertex: its phase, amplitude and share of the bend (all 0 for a drawing).
+  vec2 local = aPosition + vec2(shift.w * aWave.y * sin(uClock + aWave.x) + uBones[bone + 2].w * aWave.z, 0.0);
+  vec2 position = vec2(turn.x * local.x + turn.z * local.y + shift.x, turn.y * local.x + turn.w * local.y + shift.y);
   mat3 model = uProjectionMatrix * uWorldTransformMatrix * uTransformMatrix;
   gl_Position = vec4((model * vec3(position, 1.0)).xy, 0.0, 1.0);
   vColour = aColour * vec4(uBones[bone + 2].rgb, 1.0) * shift.z * uColor * uWorldColorAlpha;
@@ -42,11 +46,47 @@ const rigProgram = () => (program ??= GlProgram.from({ vertex, fragment: colourF
 /** A clock for laying drawings: the laying mesh only collects their triangles. */
 let layingClock: MotionClock | undefined;
 
-/** What a piece is laid from: a graphic's drawing; a moving mesh is its own. */
+/** What a piece is laid from: a graphic's drawing; a moving mesh or a waving line is its own. */
 const drawingOf = (piece: Piece): unknown => (piece instanceof Graphics ? piece.context : piece);
 
-/** A piece of a rig: a graphic's drawing, or a moving mesh (a band along a spine) in its tint. */
-type Piece = Graphics | MovingMesh;
+/**
+ * Triangles laid once in a rig that wave across (a tentacle): each vertex is shifted along x by
+ * gain x amplitude x sin(the rig's clock + its phase) + bend x its bend share (`waves`: phase,
+ * amplitude and share a vertex), the gain and bend posed with the piece like its transform. It
+ * is drawn in its tint and alpha, and only by a rig.
+ */
+export class WavingLine extends Container {
+  gain = 0;
+  bend = 0;
+
+  constructor(
+    readonly vertices: Float32Array,
+    readonly triangles: Uint32Array,
+    readonly waves: Float32Array,
+    colour: number,
+    alpha = 1,
+  ) {
+    super();
+    this.tint = colour;
+    this.alpha = alpha;
+  }
+
+  /** Where its vertices stand unwaved, widened across by the most they may wave. */
+  laidBounds(): Bounds {
+    const out = new Bounds();
+    const v = this.vertices;
+    const w = this.waves;
+    for (let i = 0; i < v.length / 2; i++) {
+      const reach = Math.abs(w[3 * i + 1]) + Math.abs(w[3 * i + 2]);
+      out.addFrame(v[2 * i] - reach, v[2 * i + 1], v[2 * i] + reach, v[2 * i + 1]);
+    }
+    return out;
+  }
+}
+
+/** A piece of a rig: a graphic's drawing, a moving mesh (a band along a spine) or a waving line in its tint. */
+type Piece = Graphics | MovingMesh | WavingLine;
+const isPiece = (node: Container): node is Piece => node instanceof Graphics || node instanceof MovingMesh || node instanceof WavingLine;
 
 /**
  * A creature's pieces drawn with the Graphics API into a tree of containers that is posed by
@@ -74,7 +114,10 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
 
   constructor(readonly rig: Container) {
     const bones = new Float32Array(4 * 3 * mostBones);
-    const uniforms = new UniformGroup({ uBones: { value: bones, type: 'vec4<f32>', size: 3 * mostBones } });
+    const uniforms = new UniformGroup({
+      uBones: { value: bones, type: 'vec4<f32>', size: 3 * mostBones },
+      uClock: { value: 0, type: 'f32' },
+    });
     super({ geometry: new Geometry({ attributes: {} }), shader: new Shader({ glProgram: rigProgram(), resources: { rig: uniforms } }) });
     this.bones = bones;
     this.uniforms = uniforms;
@@ -86,7 +129,7 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     let pieces = 0;
     const plain = (node: Container): boolean => {
       if (node.mask || (node.filters && node.filters.length > 0)) return false;
-      if (node instanceof Graphics || node instanceof MovingMesh) pieces++;
+      if (isPiece(node)) pieces++;
       else if ('renderPipeId' in node && (node as { renderPipeId?: string }).renderPipeId) return false;
       return node.children.every(plain);
     };
@@ -95,6 +138,13 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
 
   rebuildCurves(): void {
     this.stale = true;
+  }
+
+  /** Sets the clock its waving lines wave on (radians). */
+  clock(at: number): void {
+    if (this.uniforms.uniforms.uClock === at) return;
+    this.uniforms.uniforms.uClock = at;
+    this.moved = true;
   }
 
   /** Writes the pieces' transforms, alphas and tints; lays the drawings again when they changed. */
@@ -119,16 +169,18 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
   /** Whether a bone's pose changed since the uniforms were last written. */
   private moved = true;
 
-  /** Copies the vertices of the moving pieces that moved; uploads the positions when one did. */
+  /** Copies the vertices of the moving pieces that moved; uploads the span of positions they lie in. */
   private copyMoved(): void {
-    let moved = false;
+    let from = Infinity;
+    let to = 0;
     const positions = this.geometry.getBuffer('aPosition');
     for (const [piece, first] of this.movingAt) {
       if (!piece.takeMoved()) continue;
       (positions.data as Float32Array).set(piece.vertices, 2 * first);
-      moved = true;
+      from = Math.min(from, 2 * first);
+      to = Math.max(to, 2 * first + piece.vertices.length);
     }
-    if (moved) positions.update();
+    if (to > 0) positions.update(4 * (to - from), 4 * from);
   }
 
   /** Pose the subtree at `node` under its parent's matrix at `depth`; collects its pieces in paint order. */
@@ -142,7 +194,7 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     const tr = (r * ((tint >> 16) & 0xff)) / 255;
     const tg = (g * ((tint >> 8) & 0xff)) / 255;
     const tb = (b * (tint & 0xff)) / 255;
-    if (node instanceof Graphics || node instanceof MovingMesh) {
+    if (isPiece(node)) {
       const bone = found.length;
       found.push(node);
       if (bone < mostBones) {
@@ -156,10 +208,12 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
         posed[4] = matrix.tx;
         posed[5] = matrix.ty;
         posed[6] = shown;
+        posed[7] = node instanceof WavingLine ? node.gain : 0;
         posed[8] = tr;
         posed[9] = tg;
         posed[10] = tb;
-        for (let k = 0; k < 11; k++)
+        posed[11] = node instanceof WavingLine ? node.bend : 0;
+        for (let k = 0; k < 12; k++)
           if (d[o + k] !== posed[k]) {
             d.set(posed, o);
             this.moved = true;
@@ -181,15 +235,32 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     const positions: number[] = [];
     const colours: number[] = [];
     const bones: number[] = [];
+    const waves: number[] = [];
     const indices: number[] = [];
-    found.slice(0, mostBones).forEach((piece, bone) => {
+    const laid = found.slice(0, mostBones);
+    const own = (piece: MovingMesh | WavingLine, bone: number) => {
+      positions.push(...piece.vertices);
+      if (piece instanceof WavingLine) waves.push(...piece.waves);
+      else stillWaves(waves, positions.length / 2);
+      for (let k = 0; k < piece.vertices.length / 2; k++) (colours.push(1, 1, 1, 1), bones.push(bone));
+    };
+    // The moving pieces' vertices come first, so that a frame uploads those alone.
+    laid.forEach((piece, bone) => {
+      if (!(piece instanceof MovingMesh)) return;
+      piece.takeMoved();
+      this.movingAt.set(piece, positions.length / 2);
+      own(piece, bone);
+    });
+    laid.forEach((piece, bone) => {
       if (piece instanceof MovingMesh) {
-        piece.takeMoved();
-        const first = positions.length / 2;
-        this.movingAt.set(piece, first);
+        const first = this.movingAt.get(piece)!;
         for (const index of piece.geometry.indices) indices.push(first + index);
-        positions.push(...piece.vertices);
-        for (let k = 0; k < piece.vertices.length / 2; k++) (colours.push(1, 1, 1, 1), bones.push(bone));
+        return;
+      }
+      if (piece instanceof WavingLine) {
+        const first = positions.length / 2;
+        for (const index of piece.triangles) indices.push(first + index);
+        own(piece, bone);
         return;
       }
       piece.context.on('update', this.markStale);
@@ -203,6 +274,7 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
       positions.push(...aPosition);
       colours.push(...aColour);
       for (let k = 0; k < aPosition.length / 2; k++) bones.push(bone);
+      stillWaves(waves, positions.length / 2);
     });
     laying.destroy();
     const previous = this.geometry;
@@ -211,6 +283,7 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
         aPosition: { buffer: new Float32Array(positions), format: 'float32x2' },
         aColour: { buffer: new Float32Array(colours), format: 'float32x4' },
         aBone: { buffer: new Float32Array(bones), format: 'float32' },
+        aWave: { buffer: new Float32Array(waves), format: 'float32x3' },
       },
       indexBuffer: new Uint32Array(indices),
     });
@@ -231,7 +304,7 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
     const d = this.bones;
     found.slice(0, mostBones).forEach((piece, bone) => {
       const o = 12 * bone;
-      const local = piece instanceof Graphics ? piece.context.bounds : piece.bounds;
+      const local = piece instanceof Graphics ? piece.context.bounds : piece instanceof WavingLine ? piece.laidBounds() : piece.bounds;
       if (local.isEmpty() || d[o + 6] <= 0) return;
       out.addBounds(local, new Matrix(d[o], d[o + 1], d[o + 2], d[o + 3], d[o + 4], d[o + 5]));
     });
@@ -259,9 +332,14 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
   }
 }
 
+/** Pads the waves laid to `vertices` with still ones. */
+function stillWaves(waves: number[], vertices: number): void {
+  while (waves.length < 3 * vertices) waves.push(0);
+}
+
 /** How many pieces a tree holds for a rig. */
 function piecesIn(node: Container): number {
-  return (node instanceof Graphics || node instanceof MovingMesh ? 1 : 0) + node.children.reduce((sum, child) => sum + piecesIn(child), 0);
+  return (isPiece(node) ? 1 : 0) + node.children.reduce((sum, child) => sum + piecesIn(child), 0);
 }
 
 /**
