@@ -1,6 +1,7 @@
 import { earcut } from 'pixi.js';
 import { stillLook } from '../kit/drawnPieces';
 import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 
 /** A piece's room in a motion mesh: its vertices from `first`, its triangles' indices from `at`. */
 export interface Slot {
@@ -17,6 +18,10 @@ interface Piece {
   readonly colour: number;
   readonly alpha: number;
   readonly fades: boolean;
+  /** Where a standing piece's vertices stand, its look and its vertices' own phases and axes; none for a slot. */
+  readonly points?: ArrayLike<number>;
+  readonly look?: MotionLook;
+  readonly own?: { readonly phases?: ArrayLike<number>; readonly axes?: ArrayLike<number> };
 }
 
 /**
@@ -39,13 +44,27 @@ export class SlotLayout {
     return slot;
   }
 
+  /** The next piece, standing where `points` lay it and moving by `look` in the kit's program alone. */
+  lay(
+    points: ArrayLike<number>,
+    triangles: ArrayLike<number>,
+    colour: number,
+    alpha: number,
+    look: MotionLook,
+    own?: { readonly phases?: ArrayLike<number>; readonly axes?: ArrayLike<number> },
+  ): void {
+    const slot = { first: 0, vertices: points.length / 2, at: 0, indices: triangles.length };
+    this.pieces.push({ slot, triangles, colour, alpha, fades: false, points, look, own });
+  }
+
   end(): void {
     const mesh = this.mesh;
     mesh.begin();
     let first = 0;
     for (const piece of [...this.pieces.filter((p) => p.fades), ...this.pieces.filter((p) => !p.fades)]) {
       piece.slot.first = first;
-      mesh.addTriangles(new Float32Array(2 * piece.slot.vertices), piece.triangles, piece.colour, piece.alpha, stillLook);
+      const points = piece.points ?? new Float32Array(2 * piece.slot.vertices);
+      mesh.addTriangles(points, piece.triangles, piece.colour, piece.alpha, piece.look ?? stillLook, undefined, undefined, piece.own);
       first += piece.slot.vertices;
     }
     mesh.end();

@@ -2,20 +2,30 @@
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, hairpinPoints, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import { OutlineMesh } from '../kit/outlineMesh';
-import { graphicsUnder, instructionsOf, viewOf } from '../first/testing';
+import { graphicsUnder, instructionsOf, motionMeshesUnder, viewOf } from '../first/testing';
+import { MotionMesh } from '../kit/motionMesh';
+import { motions } from '../kit/motionProgram';
 import { iceModelOf } from './iceView';
 import { mostSwells, oceanModelOf, swellCrests } from './oceanView';
 import { wavesModelOf } from './wavesView';
 
-/** Every coordinate (0: x, 1: y) the sea of a waves view draws through, once all of it has grown: its outlines' and its meshes' points. */
+/**
+ * Every coordinate (0: x, 1: y) the sea of a waves view draws through, once all of it has grown:
+ * its outlines' and its meshes' points, and the swaying vertices laid beneath the crests.
+ */
 function seaCoordinates(points: ReturnType<typeof polylinePoints>, axis: 0 | 1): number[] {
   const view = viewOf(fixtureStroke('waves', points));
   view.update(9000, 3, false);
-  // The sea graphic and, after it, the layer of the grown sea's meshes.
-  const sea = view.container.children.slice(0, 2).flatMap((layer) => instructionsOf(layer));
-  const coordinates = sea.flatMap((i) =>
-    i.path.filter((c) => c.action === 'poly' || c.action === 'vertices').flatMap((c) => c.data.filter((_, k) => k % 2 === axis)),
-  );
+  const drawn = view.container.children.filter((node) => !(node instanceof MotionMesh));
+  const coordinates = drawn
+    .flatMap((layer) => instructionsOf(layer))
+    .flatMap((i) =>
+      i.path.filter((c) => c.action === 'poly' || c.action === 'vertices').flatMap((c) => c.data.filter((_, k) => k % 2 === axis)),
+    );
+  for (const mesh of motionMeshesUnder(view.container)) {
+    const { aPosition, aWave } = mesh.laid();
+    for (let v = 0; v < aWave.length / 4; v++) if (aWave[4 * v + 3] === motions.sway) coordinates.push(aPosition[2 * v + axis]);
+  }
   view.destroy();
   return coordinates;
 }

@@ -21,6 +21,7 @@ import { bandColumnsOf, SeaBandMesh, type BandColumns } from './seaBandMesh';
 import { DotMesh } from './oceanCrests';
 import { fillSlot, foldSlot, placeSlot, SlotLayout, type Slot } from './crestSlots';
 import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
 import { stripIndices } from '../kit/movingMesh';
 import { RoundLineMesh } from './roundLineMesh';
 import { SeaView } from './seaView';
@@ -394,6 +395,63 @@ interface CrestSlots {
   bubbleAlpha: number;
 }
 
+const zero = () => 0;
+
+/**
+ * Lays a grown sea swaying in the kit's program: each fill's band and the edges of the edged
+ * one, every vertex pushed along its sample's normal by as much as the band's sway moves its
+ * edge, on a wave running along the band.
+ */
+function laySwayingSea(layout: SlotLayout, samples: readonly WaveSample[]): void {
+  const n = samples.length;
+  const length = samples[n - 1].distance;
+  const [near, far, nearSwayed, farSwayed] = Array.from({ length: 4 }, () => new Float64Array(n));
+  // sin(d / wavelength - rate T) as the sway's sin(rate T + phase).
+  const phases = new Float64Array(4 * n);
+  for (let i = 0; i < n; i++) phases[4 * i] = phases[4 * i + 2] = Math.PI - samples[i].distance / growth.waveLength;
+  const look: MotionLook = { motion: 'sway', rate: growth.waveRate };
+  const triangles = stripIndices(n);
+  /** Axes of a pair a sample, each along the normal by its edge's sway. */
+  const axesOf = (edges: readonly (readonly [Float64Array, Float64Array])[]) => {
+    const axes = new Float64Array(8 * n);
+    for (let i = 0; i < n; i++)
+      edges.forEach(([still, swayed], e) => {
+        const sway = swayed[i] - still[i];
+        axes.set([sway * samples[i].nx, sway * samples[i].ny, 0, 0], 8 * i + 4 * e);
+      });
+    return axes;
+  };
+  bandFills.forEach((fill, f) => {
+    bandEdgesInto(near, far, samples, n, length, fill, one, zero);
+    bandEdgesInto(nearSwayed, farSwayed, samples, n, length, fill, one, one);
+    const points = new Float64Array(4 * n);
+    for (let i = 0; i < n; i++) {
+      const s = samples[i];
+      points.set([s.x + s.nx * far[i], s.y + s.ny * far[i], s.x + s.nx * near[i], s.y + s.ny * near[i]], 4 * i);
+    }
+    const bandAxes = axesOf([
+      [far, farSwayed],
+      [near, nearSwayed],
+    ]);
+    layout.lay(points, triangles, fill.colour, fill.alpha, look, { phases, axes: bandAxes });
+    if (f !== edgedFill) return;
+    for (const [edge, swayed] of [
+      [near, nearSwayed],
+      [far, farSwayed],
+    ] as const) {
+      const line = new Float64Array(2 * n);
+      for (let i = 0; i < n; i++) line.set([samples[i].x + samples[i].nx * edge[i], samples[i].y + samples[i].ny * edge[i]], 2 * i);
+      const vertices = new Float32Array(4 * n);
+      lineVertices(vertices, 0, line, 0, n, n, false, bandEdge.width / 2, 0);
+      const edgeAxes = axesOf([
+        [edge, swayed],
+        [edge, swayed],
+      ]);
+      layout.lay(vertices, triangles, bandEdge.colour, bandEdge.alpha, look, { phases, axes: edgeAxes });
+    }
+  });
+}
+
 /** Lays room for every crest: all their bodies, then each crest's foam, as the bodies were drawn beneath the foam. */
 function crestSlotsOf(mesh: MotionMesh, crests: readonly WaveCrest[]): CrestSlots[] {
   const l = crestLook;
@@ -432,10 +490,17 @@ function crestSlotsOf(mesh: MotionMesh, crests: readonly WaveCrest[]): CrestSlot
 /** A sea band along the path with breaking waves that rise, curl, break and spill. */
 export class WavesView extends SeaView {
   private readonly sea = new Graphics();
+  /**
+   * The grown sea, laid once and swaying in the kit's program: a mesh of its own, so the crests'
+   * triangles laid anew each frame upload none of its own.
+   */
+  private readonly seaMesh = this.motionMesh();
   /** Every crest's body and foam, laid once and moved each frame. */
   private readonly crestMesh = this.motionMesh();
   /** Each crest's room in the crest mesh, by crest. */
   private slots: CrestSlots[] = [];
+  /** Whether the grown sea is laid, swaying. */
+  private seaLaid = false;
   private model: WavesModel = emptyWaves;
   /** The grown sea as meshes, for a band of two samples or more. */
   private meshes: WavesSeaMeshes | null = null;
@@ -446,7 +511,7 @@ export class WavesView extends SeaView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.container.addChild(this.sea, this.crestMesh);
+    this.container.addChild(this.sea, this.seaMesh, this.crestMesh);
   }
 
   protected rebuild(): void {
@@ -456,9 +521,20 @@ export class WavesView extends SeaView {
     this.near = new Float64Array(n);
     this.far = new Float64Array(n);
     if (this.meshes) destroyOwned(this.meshes.layer);
-    this.meshes = n >= 2 ? this.seaMeshesOf(samples, tangledFills(samples, this.near, this.far)) : null;
+    // A sea whose outlines cross themselves is filled anew each frame; any other sways in the kit's program.
+    const tangled = n >= 2 ? tangledFills(samples, this.near, this.far) : 0;
+    this.meshes = tangled > 0 ? this.seaMeshesOf(samples, tangled) : null;
     this.grownAt = n > 0 ? samples[n - 1].time + growth.lag + growth.band : 0;
+    this.laySwaying(false);
     this.slots = crestSlotsOf(this.crestMesh, this.model.crests);
+  }
+
+  /** Lays the grown sea swaying, or nothing. */
+  private laySwaying(sea: boolean): void {
+    this.seaLaid = sea;
+    const layout = new SlotLayout(this.seaMesh);
+    if (sea) laySwayingSea(layout, this.model.samples);
+    layout.end();
   }
 
   private seaMeshesOf(samples: readonly WaveSample[], tangled: number): WavesSeaMeshes {
@@ -487,12 +563,19 @@ export class WavesView extends SeaView {
   protected drawAt(age: number, T: number): void {
     const { samples } = this.model;
     const meshes = this.meshes;
-    if (meshes && !this.reducedMotion && age >= this.grownAt) {
-      // Grown whole, the sea only sways: its meshes' vertices move.
+    const grown = !this.reducedMotion && age >= this.grownAt && samples.length >= 2;
+    const swaying = grown && !meshes;
+    // Laid once, the grown sea sways in the kit's program.
+    if (swaying !== this.seaLaid) {
+      if (swaying) this.sea.clear();
+      this.laySwaying(swaying);
+    }
+    if (meshes && grown) {
+      // Grown whole, a sea whose outlines cross themselves is filled anew as it sways.
       if (!meshes.layer.visible) this.sea.clear();
       meshes.layer.visible = true;
       this.laySea(meshes, T);
-    } else {
+    } else if (!swaying) {
       if (meshes) meshes.layer.visible = false;
       const sea = this.sea.clear();
       const reached = samples.slice(0, reachedCount(samples, age, growth.lag));
