@@ -4,7 +4,7 @@ import { fixtureStroke, hairpinPoints, polylinePoints, tapPoints, wavePoints } f
 import { OutlineMesh } from '../kit/outlineMesh';
 import { graphicsUnder, instructionsOf, motionMeshesUnder, viewOf } from '../first/testing';
 import { MotionMesh } from '../kit/motionMesh';
-import { motions } from '../kit/motionProgram';
+import { motionOffset, motions } from '../kit/motionProgram';
 import { iceModelOf } from './iceView';
 import { mostSwells, oceanModelOf, swellCrests } from './oceanView';
 import { wavesModelOf } from './wavesView';
@@ -68,6 +68,24 @@ describe('waves', () => {
     expect(Math.min(...ys)).toBeGreaterThan(200 - 40);
     // The near shore's margin reaches a few pixels over the path.
     expect(Math.max(...ys)).toBeLessThan(200 + 8);
+  });
+
+  test('a grown sea stands laid while it sways: the kit program pushes its vertices, its laid ones never move', () => {
+    const view = viewOf(fixtureStroke('waves', wavePoints()));
+    view.update(9000, 3, false);
+    const [sea] = motionMeshesUnder(view.container);
+    const laid = Array.from(sea.laid().aPosition);
+    // The first vertex's push, as the program runs it from its laid wave and axes.
+    const pushedAt = (T: number) => {
+      const { aWave, aMove } = sea.laid();
+      const axes = [aMove[0], aMove[1], aMove[2], aMove[3]] as const;
+      return motionOffset({ motion: 'sway', rate: aWave[0], phase: aWave[1], axes }, T, false);
+    };
+    expect(sea.laidLooks().every((look) => look.motion === 'sway')).toBe(true);
+    view.update(9500, 3.5, false);
+    expect(Array.from(sea.laid().aPosition)).toEqual(laid);
+    expect(pushedAt(3)).not.toEqual(pushedAt(3.5));
+    view.destroy();
   });
 
   test('drawn straight up or down the band is centred on the path', () => {
