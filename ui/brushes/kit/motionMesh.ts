@@ -192,6 +192,10 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   }
 
   private positionsMoved = false;
+  /** The vertex up to which colours were laid anew since the last render (0: none). */
+  private recolouredTo = 0;
+  /** The index up to which triangles were laid anew since the last render (0: none). */
+  private retriangledTo = 0;
 
   /**
    * The laid vertices' positions, x, y pairs in laying order: a piece that changes shape every
@@ -212,7 +216,38 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
       // Only the laid vertices moved: the rest of the buffer's room stays as it was.
       this.geometry.getBuffer('aPosition').update(8 * this.verts);
       this.uploaded.delete('aPosition');
+      if (this.recolouredTo > 0) {
+        // Only up to the last vertex recoloured: a view lays the pieces it fades first.
+        this.geometry.getBuffer('aScaledColour').update(16 * this.recolouredTo);
+        this.recolouredTo = 0;
+        this.uploaded.delete('aScaledColour');
+      }
+      if (this.retriangledTo > 0) {
+        this.geometry.indexBuffer.update(4 * this.retriangledTo);
+        this.retriangledTo = 0;
+        this.uploaded.delete('index');
+      }
     };
+  }
+
+  /**
+   * Fades vertices `first`..`first + n`, laid before, to a colour and alpha anew (a piece that
+   * fades on the CPU as it changes shape): uploaded with the moved positions.
+   */
+  recolour(first: number, n: number, colour: number, alpha: number): void {
+    this.colourAt(first, n, colour, alpha);
+    this.recolouredTo = Math.max(this.recolouredTo, first + n);
+    this.moved();
+  }
+
+  /**
+   * Lays triangles anew from index slot `at` on, as indices of the laid vertices (a piece whose
+   * outline is filled anew every frame): uploaded with the moved positions.
+   */
+  retriangle(at: number, triangles: ArrayLike<number>): void {
+    this.indices.set(triangles, at);
+    this.retriangledTo = Math.max(this.retriangledTo, at + triangles.length);
+    this.moved();
   }
 
   /** Lays the pieces again when the curves they were built from are built for a larger scale; none by default. */

@@ -2,20 +2,30 @@
 import { describe, expect, test } from 'vitest';
 import { fixtureStroke, hairpinPoints, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import { OutlineMesh } from '../kit/outlineMesh';
-import { graphicsUnder, instructionsOf, viewOf } from '../first/testing';
+import { graphicsUnder, instructionsOf, motionMeshesUnder, viewOf } from '../first/testing';
+import { MotionMesh } from '../kit/motionMesh';
+import { motionOffset, motions } from '../kit/motionProgram';
 import { iceModelOf } from './iceView';
 import { mostSwells, oceanModelOf, swellCrests } from './oceanView';
 import { wavesModelOf } from './wavesView';
 
-/** Every coordinate (0: x, 1: y) the sea of a waves view draws through, once all of it has grown: its outlines' and its meshes' points. */
+/**
+ * Every coordinate (0: x, 1: y) the sea of a waves view draws through, once all of it has grown:
+ * its outlines' and its meshes' points, and the swaying vertices laid beneath the crests.
+ */
 function seaCoordinates(points: ReturnType<typeof polylinePoints>, axis: 0 | 1): number[] {
   const view = viewOf(fixtureStroke('waves', points));
   view.update(9000, 3, false);
-  // The sea graphic and, after it, the layer of the grown sea's meshes.
-  const sea = view.container.children.slice(0, 2).flatMap((layer) => instructionsOf(layer));
-  const coordinates = sea.flatMap((i) =>
-    i.path.filter((c) => c.action === 'poly' || c.action === 'vertices').flatMap((c) => c.data.filter((_, k) => k % 2 === axis)),
-  );
+  const drawn = view.container.children.filter((node) => !(node instanceof MotionMesh));
+  const coordinates = drawn
+    .flatMap((layer) => instructionsOf(layer))
+    .flatMap((i) =>
+      i.path.filter((c) => c.action === 'poly' || c.action === 'vertices').flatMap((c) => c.data.filter((_, k) => k % 2 === axis)),
+    );
+  for (const mesh of motionMeshesUnder(view.container)) {
+    const { aPosition, aWave } = mesh.laid();
+    for (let v = 0; v < aWave.length / 4; v++) if (aWave[4 * v + 3] === motions.sway) coordinates.push(aPosition[2 * v + axis]);
+  }
   view.destroy();
   return coordinates;
 }
@@ -58,6 +68,24 @@ describe('waves', () => {
     expect(Math.min(...ys)).toBeGreaterThan(200 - 40);
     // The near shore's margin reaches a few pixels over the path.
     expect(Math.max(...ys)).toBeLessThan(200 + 8);
+  });
+
+  test('a grown sea stands laid while it sways: the kit program pushes its vertices, its laid ones never move', () => {
+    const view = viewOf(fixtureStroke('waves', wavePoints()));
+    view.update(9000, 3, false);
+    const [sea] = motionMeshesUnder(view.container);
+    const laid = Array.from(sea.laid().aPosition);
+    // The first vertex's push, as the program runs it from its laid wave and axes.
+    const pushedAt = (T: number) => {
+      const { aWave, aMove } = sea.laid();
+      const axes = [aMove[0], aMove[1], aMove[2], aMove[3]] as const;
+      return motionOffset({ motion: 'sway', rate: aWave[0], phase: aWave[1], axes }, T, false);
+    };
+    expect(sea.laidLooks().every((look) => look.motion === 'sway')).toBe(true);
+    view.update(9500, 3.5, false);
+    expect(Array.from(sea.laid().aPosition)).toEqual(laid);
+    expect(pushedAt(3)).not.toEqual(pushedAt(3.5));
+    view.destroy();
   });
 
   test('drawn straight up or down the band is centred on the path', () => {

@@ -12,13 +12,17 @@ import {
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { unitVector } from '../kit/geometry';
-import { LineMesh } from '../kit/lineMesh';
+import { LineMesh, lineVertices } from '../kit/lineMesh';
 import { OutlineMesh } from '../kit/outlineMesh';
 import { crossesItself, fillOutline } from '../kit/outlineFill';
 import { cycle, meanOf, reachedCount } from '../kit/timing';
 import { movingAverage, sampleAlong } from './bands';
 import { bandColumnsOf, SeaBandMesh, type BandColumns } from './seaBandMesh';
-import { DotMesh, showPiece } from './oceanCrests';
+import { DotMesh } from './oceanCrests';
+import { fillSlot, foldSlot, placeSlot, SlotLayout, type Slot } from './crestSlots';
+import type { MotionMesh } from '../kit/motionMesh';
+import type { MotionLook } from '../kit/motionProgram';
+import { stripIndices } from '../kit/movingMesh';
 import { RoundLineMesh } from './roundLineMesh';
 import { SeaView } from './seaView';
 
@@ -336,45 +340,167 @@ function tangledFills(samples: readonly WaveSample[], near: Float64Array, far: F
 
 /** Points along a foam bubble's half circle. */
 const bubblePoints = 9;
+/** Flat x, y pairs of one bubble, laid anew for each. */
+const bubbleArc = new Float64Array(2 * bubblePoints);
+/** The most flecks a crest throws. */
+const mostFlecks = 12;
+/** Points round a crest's tube. */
+const tubePoints = 32;
+/** Points of a crest's profile: its back, its lip and its face. */
+const backPoints = 11;
+const lipPoints = 13;
+const profilePoints = backPoints + lipPoints + 6;
+/** Points of the lip its crest line runs on over. */
+const lineLipPoints = 4;
 
-/** One crest's foam, in paint order: its tongue's edge and tongue, its crest line, its flecks and its bubbles. */
-class CrestFoam {
-  readonly layer = new Container();
-  readonly tongueEdge = this.layer.addChild(new RoundLineMesh(13, crestLook.tongue.edge, true));
-  readonly tongue = this.layer.addChild(new RoundLineMesh(13, crestLook.tongue.colour, true));
-  readonly line = this.layer.addChild(new RoundLineMesh(15, crestLook.line.colour));
-  /** Its flecks, all at one alpha; made to fit the crest it shows. */
-  flecks: DotMesh | null = null;
-  readonly bubbles = this.layer.addChild(
-    new LineMesh(crestLook.bubbles.count, bubblePoints, { width: 0.8, colour: crestLook.bubbles.colour }),
-  );
-  /** Flat x, y pairs of one bubble, laid anew for each. */
-  readonly arc = new Float64Array(2 * bubblePoints);
+/** Foam pieces laid once for every crest and read back as vertices: they lay nothing of their own. */
+let shapers: {
+  readonly tongue: RoundLineMesh;
+  readonly line: RoundLineMesh;
+  readonly flecks: DotMesh;
+  readonly bubbles: LineMesh;
+} | null = null;
 
-  constructor(foam: Container) {
-    foam.addChild(this.layer);
-    this.layer.visible = false;
-    this.tongueEdge.alpha = 0.5;
-    this.tongue.alpha = crestLook.tongue.alpha;
-    this.line.alpha = crestLook.line.alpha;
-  }
+function foamShapers(): NonNullable<typeof shapers> {
+  shapers ??= {
+    tongue: new RoundLineMesh(lipPoints, 0, true),
+    line: new RoundLineMesh(backPoints + lineLipPoints, 0),
+    flecks: new DotMesh(mostFlecks, 0),
+    bubbles: new LineMesh(crestLook.bubbles.count, bubblePoints, { width: 0.8, colour: 0 }),
+  };
+  return shapers;
+}
 
-  /** Keeps one fleck dot per fleck of the crest it shows. */
-  fit(count: number): void {
-    if (this.flecks?.count === count) return;
-    this.flecks?.destroy();
-    this.flecks = this.layer.addChildAt(new DotMesh(count, crestLook.fleck.colour), this.layer.getChildIndex(this.bubbles));
-    this.flecks.visible = false;
-  }
+const indicesOf = (mesh: { geometry: { indices: ArrayLike<number> } }, vertices?: number) => {
+  const all = Array.from(mesh.geometry.indices);
+  return vertices === undefined ? all : all.filter((_, k) => all[k - (k % 3)] < vertices);
+};
+
+const fanOf = (points: number) => Array.from({ length: 3 * (points - 2) }, (_, k) => (k % 3 === 0 ? 0 : Math.floor(k / 3) + (k % 3)));
+
+/** One crest's room in the view's crest mesh: its body's pieces, and its foam's in paint order. */
+interface CrestSlots {
+  readonly body: Slot;
+  readonly below: Slot;
+  readonly above: Slot;
+  readonly streaks: readonly Slot[];
+  readonly tube: Slot;
+  readonly tongueEdge: Slot;
+  readonly tongue: Slot;
+  readonly line: Slot;
+  readonly flecks: Slot;
+  readonly bubbles: Slot;
+  /** The alphas its flecks and bubbles were last laid at. */
+  fleckAlpha: number;
+  bubbleAlpha: number;
+}
+
+const zero = () => 0;
+
+/**
+ * Lays a grown sea swaying in the kit's program: each fill's band and the edges of the edged
+ * one, every vertex pushed along its sample's normal by as much as the band's sway moves its
+ * edge, on a wave running along the band.
+ */
+function laySwayingSea(layout: SlotLayout, samples: readonly WaveSample[]): void {
+  const n = samples.length;
+  const length = samples[n - 1].distance;
+  const [near, far, nearSwayed, farSwayed] = Array.from({ length: 4 }, () => new Float64Array(n));
+  // sin(d / wavelength - rate T) as the sway's sin(rate T + phase).
+  const phases = new Float64Array(4 * n);
+  for (let i = 0; i < n; i++) phases[4 * i] = phases[4 * i + 2] = Math.PI - samples[i].distance / growth.waveLength;
+  const look: MotionLook = { motion: 'sway', rate: growth.waveRate };
+  const triangles = stripIndices(n);
+  /** Axes of a pair a sample, each along the normal by its edge's sway. */
+  const axesOf = (edges: readonly (readonly [Float64Array, Float64Array])[]) => {
+    const axes = new Float64Array(8 * n);
+    for (let i = 0; i < n; i++)
+      edges.forEach(([still, swayed], e) => {
+        const sway = swayed[i] - still[i];
+        axes.set([sway * samples[i].nx, sway * samples[i].ny, 0, 0], 8 * i + 4 * e);
+      });
+    return axes;
+  };
+  bandFills.forEach((fill, f) => {
+    bandEdgesInto(near, far, samples, n, length, fill, one, zero);
+    bandEdgesInto(nearSwayed, farSwayed, samples, n, length, fill, one, one);
+    const points = new Float64Array(4 * n);
+    for (let i = 0; i < n; i++) {
+      const s = samples[i];
+      points.set([s.x + s.nx * far[i], s.y + s.ny * far[i], s.x + s.nx * near[i], s.y + s.ny * near[i]], 4 * i);
+    }
+    const bandAxes = axesOf([
+      [far, farSwayed],
+      [near, nearSwayed],
+    ]);
+    layout.lay(points, triangles, fill.colour, fill.alpha, look, { phases, axes: bandAxes });
+    if (f !== edgedFill) return;
+    for (const [edge, swayed] of [
+      [near, nearSwayed],
+      [far, farSwayed],
+    ] as const) {
+      const line = new Float64Array(2 * n);
+      for (let i = 0; i < n; i++) line.set([samples[i].x + samples[i].nx * edge[i], samples[i].y + samples[i].ny * edge[i]], 2 * i);
+      const vertices = new Float32Array(4 * n);
+      lineVertices(vertices, 0, line, 0, n, n, false, bandEdge.width / 2, 0);
+      const edgeAxes = axesOf([
+        [edge, swayed],
+        [edge, swayed],
+      ]);
+      layout.lay(vertices, triangles, bandEdge.colour, bandEdge.alpha, look, { phases, axes: edgeAxes });
+    }
+  });
+}
+
+/** Lays room for every crest: all their bodies, then each crest's foam, as the bodies were drawn beneath the foam. */
+function crestSlotsOf(mesh: MotionMesh, crests: readonly WaveCrest[]): CrestSlots[] {
+  const l = crestLook;
+  const shaped = foamShapers();
+  const layout = new SlotLayout(mesh);
+  const bodies = crests.map((crest) => {
+    const colour = mixColour(l.body, l.deep, crest.tone);
+    return {
+      body: layout.add(profilePoints, 3 * (profilePoints - 2), colour, l.bodyAlpha),
+      below: layout.add(2 * profilePoints, 3 * (2 * profilePoints - 2), l.below.colour, l.below.alpha),
+      above: layout.add(2 * profilePoints, 3 * (2 * profilePoints - 2), l.above.colour, l.above.alpha),
+      streaks: l.streaks.map((streak) => layout.add(2 * (backPoints - 1), stripIndices(backPoints - 1), l.streak.colour, streak.alpha)),
+      tube: layout.add(tubePoints, fanOf(tubePoints), mixColour(colour, 0xffffff, l.tube.white), l.tube.alpha),
+    };
+  });
+  const tongue = indicesOf(shaped.tongue);
+  const line = indicesOf(shaped.line);
+  const bubbles = indicesOf(shaped.bubbles);
+  const slots = crests.map((crest, k) => {
+    const fleckVertices = (shaped.flecks.vertices.length / 2 / mostFlecks) * crest.flecks.length;
+    return {
+      ...bodies[k],
+      tongueEdge: layout.add(shaped.tongue.vertices.length / 2, tongue, l.tongue.edge, 0.5),
+      tongue: layout.add(shaped.tongue.vertices.length / 2, tongue, l.tongue.colour, l.tongue.alpha),
+      line: layout.add(shaped.line.vertices.length / 2, line, l.line.colour, l.line.alpha),
+      flecks: layout.add(fleckVertices, indicesOf(shaped.flecks, fleckVertices), l.fleck.colour, 0, true),
+      bubbles: layout.add(shaped.bubbles.vertices.length / 2, bubbles, l.bubbles.colour, 0, true),
+      fleckAlpha: 0,
+      bubbleAlpha: 0,
+    };
+  });
+  layout.end();
+  return slots;
 }
 
 /** A sea band along the path with breaking waves that rise, curl, break and spill. */
 export class WavesView extends SeaView {
   private readonly sea = new Graphics();
-  private readonly bodies = new Graphics();
-  private readonly foam = new Container();
-  /** Each crest's foam, by crest. */
-  private readonly foams: CrestFoam[] = [];
+  /**
+   * The grown sea, laid once and swaying in the kit's program: a mesh of its own, so the crests'
+   * triangles laid anew each frame upload none of its own.
+   */
+  private readonly seaMesh = this.motionMesh();
+  /** Every crest's body and foam, laid once and moved each frame. */
+  private readonly crestMesh = this.motionMesh();
+  /** Each crest's room in the crest mesh, by crest. */
+  private slots: CrestSlots[] = [];
+  /** Whether the grown sea is laid, swaying. */
+  private seaLaid = false;
   private model: WavesModel = emptyWaves;
   /** The grown sea as meshes, for a band of two samples or more. */
   private meshes: WavesSeaMeshes | null = null;
@@ -385,7 +511,7 @@ export class WavesView extends SeaView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.container.addChild(this.sea, this.bodies, this.foam);
+    this.container.addChild(this.sea, this.seaMesh, this.crestMesh);
   }
 
   protected rebuild(): void {
@@ -395,12 +521,20 @@ export class WavesView extends SeaView {
     this.near = new Float64Array(n);
     this.far = new Float64Array(n);
     if (this.meshes) destroyOwned(this.meshes.layer);
-    this.meshes = n >= 2 ? this.seaMeshesOf(samples, tangledFills(samples, this.near, this.far)) : null;
+    // A sea whose outlines cross themselves is filled anew each frame; any other sways in the kit's program.
+    const tangled = n >= 2 ? tangledFills(samples, this.near, this.far) : 0;
+    this.meshes = tangled > 0 ? this.seaMeshesOf(samples, tangled) : null;
     this.grownAt = n > 0 ? samples[n - 1].time + growth.lag + growth.band : 0;
-    const { crests } = this.model;
-    while (this.foams.length > crests.length) destroyOwned(this.foams.pop()!.layer);
-    while (this.foams.length < crests.length) this.foams.push(new CrestFoam(this.foam));
-    for (let k = 0; k < crests.length; k++) this.foams[k].fit(crests[k].flecks.length);
+    this.laySwaying(false);
+    this.slots = crestSlotsOf(this.crestMesh, this.model.crests);
+  }
+
+  /** Lays the grown sea swaying, or nothing. */
+  private laySwaying(sea: boolean): void {
+    this.seaLaid = sea;
+    const layout = new SlotLayout(this.seaMesh);
+    if (sea) laySwayingSea(layout, this.model.samples);
+    layout.end();
   }
 
   private seaMeshesOf(samples: readonly WaveSample[], tangled: number): WavesSeaMeshes {
@@ -427,15 +561,21 @@ export class WavesView extends SeaView {
   }
 
   protected drawAt(age: number, T: number): void {
-    const bodies = this.bodies.clear();
     const { samples } = this.model;
     const meshes = this.meshes;
-    if (meshes && !this.reducedMotion && age >= this.grownAt) {
-      // Grown whole, the sea only sways: its meshes' vertices move.
+    const grown = !this.reducedMotion && age >= this.grownAt && samples.length >= 2;
+    const swaying = grown && !meshes;
+    // Laid once, the grown sea sways in the kit's program.
+    if (swaying !== this.seaLaid) {
+      if (swaying) this.sea.clear();
+      this.laySwaying(swaying);
+    }
+    if (meshes && grown) {
+      // Grown whole, a sea whose outlines cross themselves is filled anew as it sways.
       if (!meshes.layer.visible) this.sea.clear();
       meshes.layer.visible = true;
       this.laySea(meshes, T);
-    } else {
+    } else if (!swaying) {
       if (meshes) meshes.layer.visible = false;
       const sea = this.sea.clear();
       const reached = samples.slice(0, reachedCount(samples, age, growth.lag));
@@ -443,10 +583,16 @@ export class WavesView extends SeaView {
       this.drawSea(sea, reached, age, T);
     }
     const crests = this.model.crests;
-    for (let k = 0; k < crests.length; k++) {
-      const shown = age >= crests[k].time && this.drawCrest(bodies, this.foams[k], crests[k], k, age, T);
-      showPiece(this.foams[k].layer, shown);
-    }
+    for (let k = 0; k < crests.length; k++)
+      if (!(age >= crests[k].time && this.layCrest(this.slots[k], crests[k], k, age, T))) this.foldCrest(k);
+  }
+
+  /** Folds all of crest k's pieces away. */
+  private foldCrest(k: number): void {
+    const { x, y } = this.model.crests[k];
+    const slots = this.slots[k];
+    for (const slot of [slots.body, slots.below, slots.above, ...slots.streaks, slots.tube]) foldSlot(this.crestMesh, slot, x, y);
+    for (const slot of [slots.tongueEdge, slots.tongue, slots.line, slots.flecks, slots.bubbles]) foldSlot(this.crestMesh, slot, x, y);
   }
 
   /** Lays the grown sea's bands and edge lines at ambient time T; tangled fills are filled as outlines. */
@@ -504,9 +650,10 @@ export class WavesView extends SeaView {
     }
   }
 
-  /** Draws crest k's body and lays its foam; false when it is too low to show. */
-  private drawCrest(bodies: Graphics, foam: CrestFoam, crest: WaveCrest, k: number, age: number, T: number): boolean {
+  /** Lays crest k's body and foam into its slots; false when it is too low to show. */
+  private layCrest(slots: CrestSlots, crest: WaveCrest, k: number, age: number, T: number): boolean {
     const { period, lag } = this.model;
+    const mesh = this.crestMesh;
     const l = crestLook;
     const grown = easeOutCubic(clamp((age - crest.time) / growth.crest));
     const o = this.reducedMotion ? 0.6 + 0.12 * crest.tone : cycle((T - crest.time / 1000) / period + 0.25 - cycle(k * lag, 0.25), 1);
@@ -527,14 +674,14 @@ export class WavesView extends SeaView {
       return [crest.x + u * cos - v * sin, crest.y + u * sin + v * cos];
     };
     const back: number[] = [];
-    for (let j = 0; j <= 10; j++) {
-      const e = j / 10;
+    for (let j = 0; j < backPoints; j++) {
+      const e = j / (backPoints - 1);
       back.push(-1.5 * c + (1.5 * c + lipX) * e, c * (0.5 * e ** 1.7 + 0.5 * smoothstep(e)));
     }
     const lip: number[] = [];
     const sweep = Math.PI * (0.5 + 0.5 * curled);
-    for (let j = 0; j <= 12; j++) {
-      const a = Math.PI / 2 - (sweep * j) / 12;
+    for (let j = 0; j < lipPoints; j++) {
+      const a = Math.PI / 2 - (sweep * j) / (lipPoints - 1);
       lip.push(lipX + 1.2 * d * Math.cos(a), lipY + d + 0.88 * d * (Math.sin(a) - 1));
     }
     const baseX = c * (0.62 + 0.25 * (1 - curled));
@@ -550,52 +697,65 @@ export class WavesView extends SeaView {
       for (let j = 0; j < points.length; j += 2) out.push(...place(points[j], points[j + 1]));
       return out;
     };
-    const bodyColour = mixColour(l.body, l.deep, crest.tone);
-    bodies.poly(toCanvas(profile)).fill({ color: bodyColour, alpha: l.bodyAlpha });
+    fillSlot(mesh, slots.body, toCanvas(profile));
     const below = clipAt(profile, l.below.share * c, -1);
-    if (below.length >= 6) bodies.poly(toCanvas(below)).fill({ color: l.below.colour, alpha: l.below.alpha });
+    if (below.length >= 6) fillSlot(mesh, slots.below, toCanvas(below));
+    else foldSlot(mesh, slots.below, crest.x, crest.y);
     const above = clipAt(profile, l.above.share * c, 1);
-    if (above.length >= 6) bodies.poly(toCanvas(above)).fill({ color: l.above.colour, alpha: l.above.alpha });
-    for (const streak of l.streaks) {
-      const lowered = back.map((v, j) => (j % 2 === 1 ? Math.max(0, v - streak.down * c) : v));
-      bodies.poly(toCanvas(lowered.slice(2)), false).stroke({ color: l.streak.colour, width: l.streak.width, alpha: streak.alpha });
-    }
+    if (above.length >= 6) fillSlot(mesh, slots.above, toCanvas(above));
+    else foldSlot(mesh, slots.above, crest.x, crest.y);
+    l.streaks.forEach((streak, s) => {
+      const lowered = toCanvas(back.slice(2).map((v, j) => (j % 2 === 1 ? Math.max(0, v - streak.down * c) : v)));
+      lineVertices(mesh.positions, 2 * slots.streaks[s].first, lowered, 0, backPoints - 1, backPoints - 1, false, l.streak.width / 2, 0);
+      mesh.moved();
+    });
     if (2.7 * curled > l.tube.from) {
       const [tx, ty] = place(lipX, lipY);
-      bodies.ellipse(tx, ty, 0.7 * d, 0.55 * d).fill({ color: mixColour(bodyColour, 0xffffff, l.tube.white), alpha: l.tube.alpha });
-    }
-    const tongued = curled > l.tongue.from;
-    showPiece(foam.tongueEdge, tongued);
-    showPiece(foam.tongue, tongued);
-    if (tongued) {
+      const ring: number[] = [];
+      for (let j = 0; j < tubePoints; j++) {
+        const a = (2 * Math.PI * j) / tubePoints;
+        ring.push(tx + 0.7 * d * Math.cos(a), ty + 0.55 * d * Math.sin(a));
+      }
+      placeSlot(mesh, slots.tube, ring);
+    } else foldSlot(mesh, slots.tube, crest.x, crest.y);
+    const shaped = foamShapers();
+    if (curled > l.tongue.from) {
       const tongue = toCanvas(lip);
-      foam.tongueEdge.layLine(tongue, 0.3 * d + 1);
-      foam.tongue.layLine(tongue, 0.3 * d);
+      shaped.tongue.layLine(tongue, 0.3 * d + 1);
+      placeSlot(mesh, slots.tongueEdge, shaped.tongue.vertices);
+      shaped.tongue.layLine(tongue, 0.3 * d);
+      placeSlot(mesh, slots.tongue, shaped.tongue.vertices);
+    } else {
+      foldSlot(mesh, slots.tongueEdge, crest.x, crest.y);
+      foldSlot(mesh, slots.tongue, crest.x, crest.y);
     }
-    foam.line.layLine(toCanvas([...back, ...lip.slice(0, 8)]), l.line.width + l.line.perHeight * c);
+    shaped.line.layLine(toCanvas([...back, ...lip.slice(0, 2 * lineLipPoints)]), l.line.width + l.line.perHeight * c);
+    placeSlot(mesh, slots.line, shaped.line.vertices);
     const H = crest.height * grown;
     const q = clamp(1.15 * spill);
     // Every fleck of a crest fades alike as it flies.
     const fleckAlpha = spill > 0 ? l.fleck.alpha * Math.min(1, 6 * q) * (1 - q) ** 1.2 : 0;
-    const flecks = foam.flecks!;
-    const flying = fleckAlpha >= l.fleck.least && crest.flecks.length > 0;
-    showPiece(flecks, flying);
-    for (let f = 0; flying && f < crest.flecks.length; f++) {
-      const fleck = crest.flecks[f];
-      const radius = 0.48 * H * (1 - 0.3 * fleck.along);
-      const a = 0.72 * Math.PI - 2.7 * crest.roll * (0.3 + 0.7 * fleck.along);
-      const x0 = 0.12 * H + 1.2 * radius * Math.cos(a);
-      const y0 = H - 0.88 * 0.48 * H + 0.88 * radius * Math.sin(a);
-      const x = x0 + 0.55 * fleck.forward * H * q;
-      const y = Math.max(0, y0 + (fleck.up * q - 1.5 * q * q) * 0.55 * H);
-      const [px, py] = place(x, y);
-      flecks.layDot(f, px, py, Math.max(0.8, (fleck.size * H) / 22));
+    if (fleckAlpha >= l.fleck.least && crest.flecks.length > 0) {
+      for (let f = 0; f < crest.flecks.length; f++) {
+        const fleck = crest.flecks[f];
+        const radius = 0.48 * H * (1 - 0.3 * fleck.along);
+        const a = 0.72 * Math.PI - 2.7 * crest.roll * (0.3 + 0.7 * fleck.along);
+        const x0 = 0.12 * H + 1.2 * radius * Math.cos(a);
+        const y0 = H - 0.88 * 0.48 * H + 0.88 * radius * Math.sin(a);
+        const x = x0 + 0.55 * fleck.forward * H * q;
+        const y = Math.max(0, y0 + (fleck.up * q - 1.5 * q * q) * 0.55 * H);
+        const [px, py] = place(x, y);
+        shaped.flecks.layDot(f, px, py, Math.max(0.8, (fleck.size * H) / 22));
+      }
+      placeSlot(mesh, slots.flecks, shaped.flecks.vertices);
+      if (slots.fleckAlpha !== fleckAlpha) mesh.recolour(slots.flecks.first, slots.flecks.vertices, l.fleck.colour, fleckAlpha);
+      slots.fleckAlpha = fleckAlpha;
+    } else foldSlot(mesh, slots.flecks, crest.x, crest.y);
+    if (!(spill > l.bubbles.after)) {
+      foldSlot(mesh, slots.bubbles, crest.x, crest.y);
+      return true;
     }
-    flecks.alpha = fleckAlpha;
-    const bubbling = spill > l.bubbles.after;
-    showPiece(foam.bubbles, bubbling);
-    if (!bubbling) return true;
-    const line = foam.arc;
+    const line = bubbleArc;
     for (let j = 0; j < l.bubbles.count; j++) {
       const [x, y] = place(-0.6 * c + (1.4 * c * j) / (l.bubbles.count - 1), 0);
       const radius = 0.06 * H + 1;
@@ -604,9 +764,12 @@ export class WavesView extends SeaView {
         line[2 * e] = x + radius * Math.cos(angle);
         line[2 * e + 1] = y + radius * Math.sin(angle);
       }
-      foam.bubbles.lay(j, line);
+      shaped.bubbles.lay(j, line);
     }
-    foam.bubbles.alpha = l.bubbles.alpha * (1 - spill);
+    placeSlot(mesh, slots.bubbles, shaped.bubbles.vertices);
+    const bubbleAlpha = l.bubbles.alpha * (1 - spill);
+    if (slots.bubbleAlpha !== bubbleAlpha) mesh.recolour(slots.bubbles.first, slots.bubbles.vertices, l.bubbles.colour, bubbleAlpha);
+    slots.bubbleAlpha = bubbleAlpha;
     return true;
   }
 }
