@@ -15,7 +15,7 @@ import { bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandS
 import { starPoints } from '../kit/drawing';
 import { layDrawing, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
 import { ringShape } from '../kit/motionMesh';
-import { steadyFade, type MotionLook } from '../kit/motionProgram';
+import { steadyCarry, steadyFade, type MotionLook } from '../kit/motionProgram';
 import { fillBand } from '../kit/outlineFill';
 import { meanOf, reachedCount } from '../kit/timing';
 import { pointNormals } from '../kit/geometry';
@@ -385,8 +385,6 @@ function drawPool(g: GraphicsContext, model: SpringModel): void {
 }
 
 const turn = 2 * Math.PI;
-/** A piece carried at a steady strength (its shimmer's sine standing at its peak). */
-const steadyCarry = [0, Math.PI / 2, 0] as const;
 /** Steps of a streak's lap, each carried straight between its ends. */
 const streakSteps = { length: 6, most: 32 };
 
