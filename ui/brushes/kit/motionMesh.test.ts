@@ -717,6 +717,7 @@ describe('settled views of motion meshes', () => {
     'candelabra',
     'firefly',
     'waterfall',
+    'spring',
     'branch',
     'roots',
     'chain',

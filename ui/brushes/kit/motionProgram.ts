@@ -428,6 +428,9 @@ const steadyGain = 1e-4;
 /** A fade that stands at `alpha` whatever the strength 0..1: for a piece the strength only shows, sizes or moves. */
 export const steadyFade = (alpha: number) => ({ gain: steadyGain, bias: -alpha / steadyGain });
 
+/** A `carry`'s swing that holds its strength at 1 while carried (its shimmer's sine standing at its peak). */
+export const steadyCarry = [0, Math.PI / 2, 0] as const;
+
 /** The strength a piece stands at while time stands still. */
 export const stillStrength = (look: MotionLook) => look.still ?? (look.motion === 'still' ? 1 : 0);
 

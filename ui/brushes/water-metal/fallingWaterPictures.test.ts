@@ -8,7 +8,7 @@ import { environmentOf, graphicsUnder, instructionsOf, viewOf } from '../first/t
 import { mistModelOf } from './mistView';
 import { circleCrossings, ripplesModelOf, type RipplesView } from './ripplesView';
 import { snowModelOf } from './snowView';
-import { waterfallModelOf } from './waterfallView';
+import { bowShimmer, waterfallModelOf } from './waterfallView';
 
 const tap = (material: string, seed = 77) => fixtureStroke(material, tapPoints(100, 100), seed);
 /** Points of an even stroke with one pressure and speed throughout. */
@@ -77,10 +77,13 @@ describe('waterfall', () => {
     expect(fall.bow!.appearsAt).toBe(main.arrival + 400);
     const view = viewOf(slow);
     view.update(fall.bow!.appearsAt - 1, 1, false);
-    const bow = view.container.children[3] as MotionMesh;
-    expect(bow.visible).toBe(false);
+    const mesh = view.container.children[0] as MotionMesh;
+    // The rainbow's pieces shimmer on the bow's own pulse.
+    const shimmer = bowShimmer(0);
+    const bowPieces = () => mesh.laidLooks().filter((look) => look.rate === shimmer.rate && look.gain === shimmer.gain).length;
+    expect(bowPieces()).toBe(0);
     view.update(fall.bow!.appearsAt + 300, 1, false);
-    expect(bow.visible && bow.count).toBeGreaterThan(0);
+    expect(mesh.visible && bowPieces()).toBeGreaterThan(0);
     view.destroy();
     for (const seed of [1, 2, 3]) {
       expect(waterfallModelOf(fixtureStroke('waterfall', evenPoints(wavePoints({ width: 300 }), 0.1, 1), seed)).bow).toBeNull();

@@ -1,11 +1,11 @@
-import { Container, Graphics, GraphicsContext, Matrix } from 'pixi.js';
+import { Container, GraphicsContext, Matrix } from 'pixi.js';
 import { clamp, easeOutBack, easeOutCubic } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { destroyOwned } from '../kit/destroyOwned';
 import { layDrawing, layScaledShapes, layShapes, shapesDrawnBy, stillLook, type BuiltShape } from '../kit/drawnPieces';
 import { lineVertices } from '../kit/lineMesh';
-import { crossShape } from '../kit/motionMesh';
-import type { MotionLook } from '../kit/motionProgram';
+import { crossShape, discShape } from '../kit/motionMesh';
+import { steadyFade, type MotionLook } from '../kit/motionProgram';
 import { stripIndices } from '../kit/movingMesh';
 import { RingMesh } from '../kit/ringMesh';
 import { fillOutline } from '../kit/outlineFill';
@@ -48,9 +48,10 @@ const flash = {
 };
 /** Points round a ring. */
 const ringPoints = 40;
-/** A ring's pieces: the drop that falls, then the ring and the inner ring it widens into. */
+/** A ring's drop: a disc of its placement's scale. */
+const dropDisc = discShape(24);
+/** A ring's pieces: the ring and the inner ring its drop widens into (the drop is laid with the streaks). */
 interface RingPieces {
-  readonly drop: Graphics;
   readonly outer: RingMesh;
   readonly inner: RingMesh;
 }
@@ -329,13 +330,13 @@ export class PondView extends WholeWaterView {
       ...model.streaks.map((streak) => streak.bornAt + streakLook.growTime),
       ...model.pads.map((pad) => pad.bornAt + padLook.growTime),
       ...model.lilies.map((lily) => lily.bornAt + lilyLook.growTime),
+      ...model.rings.map((ring) => ring.bornAt + ringLook.growTime),
     );
     this.padShapes = model.pads.map((pad) => shapesDrawnBy((g) => drawPad(g, pad)));
     this.lilyShapes = model.lilies.map((lily) => shapesDrawnBy((g) => drawLily(g, lily)));
     this.streakShapes = model.streaks.map((streak) => shapesDrawnBy((g) => drawStreak(g, streak)));
     this.dropPieces();
     this.ringPieces = model.rings.map(() => ({
-      drop: this.rings.addChild(new Graphics().circle(0, 0, ringLook.dropRadius).fill(0xffffff)),
       outer: this.rings.addChild(new RingMesh(1, ringPoints, ringLook.squash, { width: ringLook.width, colour: ringLook.colour })),
       inner: this.rings.addChild(new RingMesh(1, ringPoints, ringLook.squash, { width: ringLook.innerWidth, colour: ringLook.colour })),
     }));
@@ -397,33 +398,57 @@ export class PondView extends WholeWaterView {
       if (still || i % 2 !== 0) continue;
       this.flashes.addShaped(flashArms, x + (streak.length / 2) * g, streak.y, flash.colour, flash.alpha * g, flashOf(streak, g));
     }
+    if (!still) this.layDrops(age);
     this.streaks.end();
     this.flashes.end();
   }
 
-  /** Rings widening where a drop fell, and the drop before them. */
+  /**
+   * The drop falling before each ring born, over the first share of its cycle: from its height
+   * down to the water as 1 - (1 - e)², a `drop` with e its share of the fall.
+   */
+  private layDrops(age: number): void {
+    const l = ringLook;
+    for (const ring of this.model.rings) {
+      if (age <= ring.bornAt) continue;
+      const a = clamp((age - ring.bornAt) / l.growTime);
+      this.streaks.addShaped(
+        dropDisc,
+        ring.x,
+        ring.y - l.dropHeight,
+        0xffffff,
+        l.dropAlpha * a,
+        {
+          motion: 'drop',
+          rate: (2 * Math.PI * 1000) / ring.period,
+          phase: 2 * Math.PI * ring.phase,
+          power: 1 / l.drop,
+          from: 0,
+          axes: [0, 2 * l.dropHeight, 0, -l.dropHeight],
+          ...steadyFade(1),
+        },
+        l.dropRadius,
+      );
+    }
+  }
+
+  /** Rings widening where a drop fell (the drop is laid with the streaks). */
   private placeRings(age: number, t: number): void {
     const l = ringLook;
     const { rings } = this.model;
     for (let k = 0; k < rings.length; k++) {
       const ring = rings[k];
-      const { drop, outer, inner } = this.ringPieces[k];
+      const { outer, inner } = this.ringPieces[k];
       const q = this.reducedMotion ? l.still : cycle((1000 * t) / ring.period + ring.phase, 1);
       const active = age > ring.bornAt && (this.reducedMotion || q < l.rest);
       const falling = active && q < l.drop && !this.reducedMotion;
       const s = q / l.rest;
       const innerShown = active && !falling && s >= l.innerFrom;
-      if (drop.visible !== falling) drop.visible = falling;
       if (outer.visible !== (active && !falling)) outer.visible = active && !falling;
       if (inner.visible !== innerShown) inner.visible = innerShown;
       if (!active) continue;
+      if (falling) continue;
       const a = clamp((age - ring.bornAt) / l.growTime);
-      if (falling) {
-        const e = 1 - q / l.drop;
-        drop.position.set(ring.x, ring.y - l.dropHeight * e * e);
-        drop.alpha = l.dropAlpha * a;
-        continue;
-      }
       const fade = (1 - s) ** l.fade * a;
       const radius = ring.reach * (1 - (1 - s) ** l.spread);
       outer.layRing(0, ring.x, ring.y, radius);

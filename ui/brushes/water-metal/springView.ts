@@ -1,4 +1,4 @@
-import { Container, Graphics, GraphicsContext } from 'pixi.js';
+import { GraphicsContext } from 'pixi.js';
 import {
   angleDifference,
   clamp,
@@ -12,15 +12,13 @@ import {
 import type { StrokeRecord } from '../../document/types';
 import { BandPoints } from '../kit/bandPoints';
 import { bandSampleInto, scratchBandSample, type BandSample } from '../kit/bandSamples';
-import { destroyOwned } from '../kit/destroyOwned';
 import { starPoints } from '../kit/drawing';
+import { layDrawing, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../kit/drawnPieces';
+import { ringShape } from '../kit/motionMesh';
+import { steadyCarry, steadyFade, type MotionLook } from '../kit/motionProgram';
 import { fillBand } from '../kit/outlineFill';
-import { PieceObjects } from '../kit/pieceObjects';
-import { RingMesh } from '../kit/ringMesh';
-import { SettleGate } from '../kit/redrawGates';
-import { SharedShapes } from '../kit/sharedShapes';
-import { cycle, meanOf, reachedCount } from '../kit/timing';
-import { pointNormals, vectorLength } from '../kit/geometry';
+import { meanOf, reachedCount } from '../kit/timing';
+import { pointNormals } from '../kit/geometry';
 import { sampleAlong } from './bands';
 import { WholeWaterView } from './wholeWater';
 
@@ -152,7 +150,7 @@ const drop = {
 const shapeRadius = 8;
 const ringPoints = 40;
 const bubblePoints = 20;
-type SpringShape = 'outerDome' | 'innerDome' | 'glint' | 'streak' | 'sparkle' | 'dot' | 'drop';
+type SpringShape = 'outerDome' | 'innerDome' | 'glint' | 'sparkle' | 'dot' | 'drop';
 const springShapes: Record<SpringShape, (context: GraphicsContext) => void> = {
   outerDome: (context) => {
     context.ellipse(0, 0, shapeRadius, poolModel.squash * shapeRadius).fill({ color: dome.outerColour, alpha: dome.outerAlpha });
@@ -162,10 +160,6 @@ const springShapes: Record<SpringShape, (context: GraphicsContext) => void> = {
   },
   glint: (context) => {
     context.poly(starPoints(0, 0, shapeRadius)).fill({ color: glint.colour, alpha: glint.alpha });
-  },
-  // A unit line along x, stretched to a streak's length.
-  streak: (context) => {
-    context.moveTo(0, 0).lineTo(1, 0).stroke({ color: trickle.colour, width: trickle.width });
   },
   sparkle: (context) => {
     context.poly(starPoints(0, 0, shapeRadius)).fill(sparkleLook.colour);
@@ -177,23 +171,6 @@ const springShapes: Record<SpringShape, (context: GraphicsContext) => void> = {
     context.circle(0, 0, drop.radius).fill({ color: drop.colour, alpha: drop.alpha });
   },
 };
-
-/** The pool's life: its dome, rings and bubbles, and the glint on it. */
-interface LifePieces {
-  readonly outer: Graphics;
-  readonly inner: Graphics;
-  readonly rings: readonly RingMesh[];
-  readonly bubbles: readonly RingMesh[];
-  readonly glint: Graphics;
-}
-
-/** What runs down the rivulet: streaks, sparkles (a star, or a dot under reduced motion) and the drop at its end with its splash. */
-interface TricklePieces {
-  readonly streaks: readonly Graphics[];
-  readonly sparkles: readonly { readonly star: Graphics; readonly dot: Graphics }[];
-  readonly drop: Graphics;
-  readonly splash: RingMesh;
-}
 
 export interface SpringStone {
   readonly x: number;
@@ -377,11 +354,10 @@ function eggPoints(rx: number, ry: number, angle: number, grow = 0): number[] {
   return points;
 }
 
-function stonePiece(stone: SpringStone): Graphics {
+function drawStone(g: GraphicsContext, stone: SpringStone): void {
   const l = stoneLook;
   const rx = stone.radius;
   const ry = stone.radius * stone.squash;
-  const g = new Graphics();
   g.poly(eggPoints(rx, ry, stone.angle).map((v, i) => v + (i % 2 === 0 ? l.shadow.x : l.shadow.y))).fill({
     color: l.shadow.colour,
     alpha: l.shadow.alpha,
@@ -394,11 +370,10 @@ function stonePiece(stone: SpringStone): Graphics {
   g.ellipse(mx - 0.15 * rx, -0.55 * ry, 0.35 * rx, 0.2 * ry).fill({ color: l.moss.patch, alpha: l.moss.alpha * stone.moss });
   g.circle(mx + 0.45 * rx, -0.2 * ry, 0.12 * rx).circle(mx - 0.5 * rx, -0.15 * ry, 0.09 * rx);
   g.fill({ color: l.moss.colour, alpha: l.moss.alpha * stone.moss });
-  return g.ellipse(-0.35 * rx, -0.35 * ry, 0.22 * rx, 0.12 * ry).fill({ color: l.highlight.colour, alpha: l.highlight.alpha });
+  g.ellipse(-0.35 * rx, -0.35 * ry, 0.22 * rx, 0.12 * ry).fill({ color: l.highlight.colour, alpha: l.highlight.alpha });
 }
 
-function poolPiece(model: SpringModel): Graphics {
-  const g = new Graphics();
+function drawPool(g: GraphicsContext, model: SpringModel): void {
   const { radius } = model;
   const ry = poolModel.squash * radius;
   for (const halo of poolLook.halos)
@@ -407,76 +382,85 @@ function poolPiece(model: SpringModel): Graphics {
     const alpha = k === 2 ? fill.alpha + poolLook.fullAlpha * model.fullness : fill.alpha;
     g.ellipse(0, fill.below, fill.scale * radius, fill.scale * ry).fill({ color: fill.colour, alpha });
   });
-  return g;
 }
 
-function placeStones(stones: readonly SpringStone[], pieces: readonly Graphics[], age: number): void {
-  for (let i = 0; i < stones.length; i++) {
-    const stone = stones[i];
-    const piece = pieces[i];
-    const s = clamp((age - stone.bornAt) / growth.stones);
-    piece.visible = s > 0;
-    piece.position.set(stone.x, stone.y);
-    piece.scale.set(Math.max(0.001, easeOutBack(s, overshoot)));
-  }
-}
+const turn = 2 * Math.PI;
+/** Steps of a streak's lap, each carried straight between its ends. */
+const streakSteps = { length: 6, most: 32 };
 
-/** A round welling spring ringed by mossy stones, with a rivulet running off along the path. */
+/** A piece that stands still at `size`. */
+const standing = (size: number): MotionLook => ({ motion: 'still', sizeBase: size });
+
+/** A streak's quad from a to b, `width` across. */
+function streakQuad(a: BandSample, b: BandSample): number[] {
+  const dx = b.x - a.x;
+  const dy = b.y - a.y;
+  const l = Math.max(1e-6, Math.hypot(dx, dy));
+  const [nx, ny] = [(-dy / l) * 0.5 * trickle.width, (dx / l) * 0.5 * trickle.width];
+  return [a.x + nx, a.y + ny, b.x + nx, b.y + ny, b.x - nx, b.y - ny, a.x - nx, a.y - ny];
+}
+const quadTriangles = [0, 1, 2, 0, 2, 3];
+
+/** A streak's share of its alpha at a share q of the run: fading in at the top and out before the end. */
+const streakFade = (q: number) => Math.min(clamp(q / trickle.fadeIn), clamp((1 - q) / trickle.fadeOut));
+
+/**
+ * A round welling spring ringed by mossy stones, with a rivulet running off along the path: all
+ * laid into one motion mesh while it grows and then once. The dome breathes as a pulse, rings
+ * spread as wakes, bubbles are carried up and burst as drops, the glint and sparkles flash as
+ * sweeps, streaks are carried down the rivulet a step of their lap at a time and the drop falls
+ * and splashes as drops.
+ */
 export class SpringView extends WholeWaterView {
-  private readonly body = new Graphics();
-  private readonly trickle = new Container();
-  private readonly pool = new Container();
-  private readonly life = new Container();
+  private readonly mesh = this.motionMesh();
+  private readonly drawing = new GraphicsContext();
   private model: SpringModel = emptySpring;
-  private readonly behind = new Container();
-  private readonly front = new Container();
-  private readonly basin = new PieceObjects(this.pool, () => this.keptPiece(poolPiece(this.model), overshoot));
-  private behindStones: SpringStone[] = [];
-  private frontStones: SpringStone[] = [];
-  private readonly backStones = new PieceObjects(this.behind, (i) => this.keptPiece(stonePiece(this.behindStones[i]), overshoot));
-  private readonly frontPieces = new PieceObjects(this.front, (i) => this.keptPiece(stonePiece(this.frontStones[i]), overshoot));
-  private readonly bodyGate = new SettleGate();
-  private settleAt = 0;
-  private readonly shapes = new SharedShapes<SpringShape>((context, key) => springShapes[key](context));
-  private lifePieces: LifePieces | null = null;
-  private tricklePieces: TricklePieces | null = null;
-  private readonly scratch = [scratchBandSample(), scratchBandSample()];
+  private stoneShapes: BuiltShape[][] = [];
+  private basinShapes: BuiltShape[] = [];
+  private readonly drawn = Object.fromEntries(
+    (Object.keys(springShapes) as SpringShape[]).map((key) => [key, shapesDrawnBy(springShapes[key])]),
+  ) as Record<SpringShape, BuiltShape[]>;
+  private readonly ringShapes = {
+    pool: ringShape(ringPoints, poolModel.squash),
+    bubble: ringShape(bubblePoints, 1),
+    splash: ringShape(bubblePoints, drop.splashSquash),
+  };
+  /** The age laid at, held at `grownAt` once all has grown (NaN: lay again). */
+  private laidAge = Number.NaN;
+  private grownAt = 0;
+  private dropAt = Infinity;
+  private readonly scratch = [scratchBandSample(), scratchBandSample(), scratchBandSample()];
   private readonly band = new BandPoints();
   /** The rivulet's samples reached, made anew only when their count changes. */
   private reached: readonly BandSample[] = [];
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.container.addChild(this.body, this.trickle, this.pool);
-    this.stillLayers.add(this.body);
+    this.container.addChild(this.mesh);
+    this.mesh.relay = () => this.lay(this.laidAge);
   }
 
   protected rebuild(): void {
-    this.model = springModelOf(this.stroke);
-    this.behindStones = this.model.stones.filter((s) => s.behind);
-    this.frontStones = this.model.stones.filter((s) => !s.behind);
-    for (const pieces of [this.basin, this.backStones, this.frontPieces]) pieces.reset();
-    this.pool.removeChildren();
-    this.pool.addChild(this.behind);
-    this.basin.grow(1);
-    this.pool.addChild(this.life, this.front);
-    this.backStones.grow(this.behindStones.length);
-    this.frontPieces.grow(this.frontStones.length);
-    this.makePieces();
-    const last = this.model.rivulet[this.model.rivulet.length - 1];
-    this.settleAt = (last ? last.time + growth.rivuletLag + growth.rivulet : this.model.bornAt) + growth.settle;
-    this.bodyGate.unsettle();
+    const model = (this.model = springModelOf(this.stroke));
+    this.stoneShapes = model.stones.map((stone) => shapesDrawnBy((g) => drawStone(g, stone)));
+    this.basinShapes = shapesDrawnBy((g) => drawPool(g, model));
+    const last = model.rivulet[model.rivulet.length - 1];
+    const runDone = last ? last.time + growth.rivuletLag + growth.rivulet : model.bornAt;
+    this.dropAt = last ? runDone + drop.after : Infinity;
+    this.grownAt = Math.max(
+      runDone + growth.settle,
+      model.bornAt + growth.dome.from + growth.dome.time,
+      last ? this.dropAt : 0,
+      ...model.stones.map((stone) => stone.bornAt + growth.stones),
+      ...model.sparkles.map((sparkle) => sparkle.bornAt),
+    );
+    this.laidAge = Number.NaN;
   }
 
-  protected drawAt(age: number, t: number): void {
-    if (this.motionChanged) this.bodyGate.unsettle();
-    if (this.bodyGate.open) {
-      this.drawRivulet(age);
-      if (age >= this.settleAt) this.bodyGate.settle();
-    }
-    this.placePool(age);
-    this.placeLife(age, t);
-    this.placeTrickle(age, t);
+  protected drawAt(age: number): void {
+    if (this.motionChanged) this.laidAge = Number.NaN;
+    const at = Math.min(age, this.grownAt);
+    if (at !== this.laidAge) this.lay(at);
   }
 
   /** The first `count` samples of the rivulet, made anew only when the count changes. */
@@ -491,11 +475,23 @@ export class SpringView extends WholeWaterView {
     return easeOutCubic(clamp((age - s.time - growth.rivuletLag) / growth.rivulet));
   }
 
-  private drawRivulet(age: number): void {
-    this.body.clear();
+  /** Lays the rivulet, what runs down it, then the stones behind, the basin, its life and the stones in front. */
+  private lay(age: number): void {
+    this.laidAge = age;
     const { rivulet } = this.model;
-    const reached = this.reachedOf(reachedCount(rivulet, age, growth.rivuletLag));
-    if (reached.length === 0) return;
+    const mesh = this.mesh;
+    mesh.begin();
+    const reached = this.reachedOf(rivulet.length === 0 ? 0 : reachedCount(rivulet, age, growth.rivuletLag));
+    if (reached.length > 0) {
+      this.traceRivulet(this.drawing.clear(), reached, age);
+      layDrawing(mesh, this.drawing);
+      this.layTrickle(reached, age);
+    }
+    this.layPool(age);
+    mesh.end();
+  }
+
+  private traceRivulet(g: GraphicsContext, reached: readonly BandSample[], age: number): void {
     for (const ribbon of ribbons) {
       const band = this.band.take(reached.length);
       for (let i = 0; i < reached.length; i++) {
@@ -503,163 +499,204 @@ export class SpringView extends WholeWaterView {
         const grown = this.rivuletGrowth(s, age);
         this.band.set(i, s, s.radius * grown * ribbon.fraction + ribbon.margin * grown);
       }
-      fillBand(this.body, band, { color: ribbon.colour, alpha: ribbon.alpha });
+      fillBand(g, band, { color: ribbon.colour, alpha: ribbon.alpha });
     }
   }
 
-  private placePool(age: number): void {
-    const { model } = this;
-    const g = clamp((age - model.bornAt) / growth.pool);
-    const basin = this.basin.all[0];
-    basin.visible = g > 0;
-    basin.position.set(model.x, model.y);
-    basin.scale.set(Math.max(0.001, easeOutBack(g, overshoot)));
-    basin.alpha = easeOutCubic(g);
-    placeStones(this.behindStones, this.backStones.all, age);
-    placeStones(this.frontStones, this.frontPieces.all, age);
+  private sampleAt(reached: readonly BandSample[], d: number, k: number): BandSample {
+    return bandSampleInto(reached, d, rivuletEmptyMessage, this.scratch[k]);
   }
 
-  private makePieces(): void {
-    this.dropPieces();
-    const { model } = this;
-    const shape = (layer: Container, key: SpringShape) => {
-      const piece = layer.addChild(new Graphics(this.shapes.of(key)));
-      piece.visible = false;
-      return piece;
-    };
-    const ring = (layer: Container, points: number, squash: number, width: number, colour: number) =>
-      layer.addChild(new RingMesh(1, points, squash, { width, colour }));
-    this.lifePieces = {
-      outer: shape(this.life, 'outerDome'),
-      inner: shape(this.life, 'innerDome'),
-      rings: Array.from({ length: rings.count }, () => ring(this.life, ringPoints, poolModel.squash, rings.width, rings.colour)),
-      bubbles: model.bubbles.map(() => ring(this.life, bubblePoints, 1, bubbleLook.width, bubbleLook.colour)),
-      glint: shape(this.life, 'glint'),
-    };
-    const run = model.rivulet[model.rivulet.length - 1]?.distance ?? 0;
-    const streaks = model.rivulet.length === 0 ? 0 : Math.min(trickle.most, Math.max(trickle.fewest, Math.floor(run / trickle.per)));
-    this.tricklePieces = {
-      streaks: Array.from({ length: streaks }, () => shape(this.trickle, 'streak')),
-      sparkles: model.sparkles.map(() => ({ star: shape(this.trickle, 'sparkle'), dot: shape(this.trickle, 'dot') })),
-      drop: shape(this.trickle, 'drop'),
-      splash: ring(this.trickle, bubblePoints, drop.splashSquash, drop.splashWidth, drop.colour),
-    };
-    this.tricklePieces.splash.visible = false;
-  }
-
-  /** The welling dome, the widening rings, rising bubbles and the glint. */
-  private placeLife(age: number, t: number): void {
-    const { model } = this;
-    const pieces = this.lifePieces!;
-    const grown = clamp((age - model.bornAt) / growth.pool);
-    this.life.visible = grown > 0;
-    if (grown <= 0) return;
-    const radius = model.radius * easeOutBack(grown, overshoot);
-    const ry = poolModel.squash * radius;
-    const { x, y } = model;
-    const swell =
-      easeOutCubic(clamp((age - model.bornAt - growth.dome.from) / growth.dome.time)) * (1 + dome.pulse * Math.sin(dome.rate * t));
-    pieces.outer.visible = pieces.inner.visible = swell > 0;
-    if (swell > 0) {
-      pieces.outer.position.set(x, y);
-      pieces.outer.scale.set((dome.outer * radius * swell) / shapeRadius);
-      pieces.inner.position.set(x - 0.08 * radius, y - 0.06 * ry);
-      pieces.inner.scale.set((dome.inner * radius * swell) / shapeRadius);
-    }
-    const ringShare = model.rivulet.length > 0 ? rings.withRivulet : 1;
-    for (let i = 0; i < rings.count; i++) {
-      const n = cycle(t / rings.period + i / rings.count, 1);
-      const ring = pieces.rings[i];
-      ring.layRing(0, x, y, radius * n);
-      ring.alpha = (1 - n) ** rings.fade * rings.alpha * ringShare;
-    }
-    for (let i = 0; i < model.bubbles.length; i++) {
-      const bubble = model.bubbles[i];
-      const piece = pieces.bubbles[i];
-      const c = cycle((1000 * t) / bubble.cycle + bubble.phase, 1);
-      const bx = x + (bubble.x - x) * (radius / model.radius);
-      const by = y + (bubble.y - y) * (radius / model.radius);
-      if (c < bubbleLook.share) {
-        const rise = (c / bubbleLook.share) * bubbleLook.rise * ry;
-        piece.layRing(0, bx, by - rise, bubble.size * 0.5);
-        piece.alpha = bubbleLook.alpha;
-      } else {
-        const v = (c - bubbleLook.share) / (1 - bubbleLook.share);
-        const r = bubble.size * (0.5 + bubbleLook.burst * v);
-        piece.layRing(0, bx, by - bubbleLook.rise * ry, r);
-        piece.alpha = bubbleLook.alpha * (1 - v);
-      }
-    }
-    const fraction = cycle(t / glint.period, 1);
-    pieces.glint.visible = !this.reducedMotion && fraction < glint.share;
-    if (!pieces.glint.visible) return;
-    const e = Math.sin((Math.PI * fraction) / glint.share);
-    pieces.glint.position.set(x + glint.x * radius, y + glint.y * ry);
-    pieces.glint.scale.set((glint.size * e) / shapeRadius);
-    pieces.glint.alpha = e;
-  }
-
-  /** Streaks flowing down the rivulet, its sparkles and the drop that falls from its end. */
-  private placeTrickle(age: number, t: number): void {
-    const pieces = this.tricklePieces!;
-    const { rivulet, sparkles, fullness } = this.model;
-    const count = rivulet.length === 0 ? 0 : reachedCount(rivulet, age, growth.rivuletLag);
-    this.trickle.visible = count > 0;
-    if (count === 0) return;
-    const reached = this.reachedOf(count);
+  /** Streaks flowing down the rivulet, its sparkles and the drop that falls from its end with its splash. */
+  private layTrickle(reached: readonly BandSample[], age: number): void {
+    const { rivulet, fullness } = this.model;
+    const mesh = this.mesh;
+    const still = this.reducedMotion;
     const run = rivulet[rivulet.length - 1].distance;
     const end = reached[reached.length - 1].distance;
-    const streaks = pieces.streaks.length;
-    const pace = trickle.paceBase + trickle.paceFull * fullness;
-    for (let j = 0; j < streaks; j++) {
-      const piece = pieces.streaks[j];
-      const d = cycle((j / streaks) * run + t * pace, run);
-      const q = d / Math.max(1, run);
-      const fade = Math.min(clamp(q / trickle.fadeIn), clamp((1 - q) / trickle.fadeOut));
-      piece.visible = d + trickle.length <= end && fade > 0;
-      if (!piece.visible) continue;
-      const a = bandSampleInto(reached, d, rivuletEmptyMessage, this.scratch[0]);
-      const b = bandSampleInto(reached, d + trickle.length, rivuletEmptyMessage, this.scratch[1]);
-      piece.position.set(a.x, a.y);
-      piece.rotation = Math.atan2(b.y - a.y, b.x - a.x);
-      piece.scale.set(vectorLength(b.x - a.x, b.y - a.y), 1);
-      piece.alpha = trickle.alpha * fade;
+    const streaks = Math.min(trickle.most, Math.max(trickle.fewest, Math.floor(run / trickle.per)));
+    const last = end - trickle.length;
+    if (still) {
+      for (let j = 0; j < streaks; j++) {
+        const d = (j / streaks) * run;
+        const fade = streakFade(d / Math.max(1, run));
+        if (d > last || fade <= 0) continue;
+        const quad = streakQuad(this.sampleAt(reached, d, 0), this.sampleAt(reached, d + trickle.length, 1));
+        mesh.addTriangles(quad, quadTriangles, trickle.colour, trickle.alpha * fade, standing(1));
+      }
+    } else {
+      const rate = (turn * (trickle.paceBase + trickle.paceFull * fullness)) / run;
+      const steps = Math.max(1, Math.min(streakSteps.most, Math.ceil(run / streakSteps.length)));
+      for (let k = 0; k < steps; k++) {
+        const from = (k / steps) * run;
+        const to = Math.min(((k + 1) / steps) * run, last);
+        const fade = streakFade((from + to) / 2 / run);
+        if (to <= from || fade <= 0) continue;
+        const a = this.sampleAt(reached, from, 0);
+        const quad = streakQuad(a, this.sampleAt(reached, from + trickle.length, 1));
+        const b = this.sampleAt(reached, to, 2);
+        for (let j = 0; j < streaks; j++) {
+          const look: MotionLook = {
+            motion: 'carry',
+            rate,
+            phase: turn * (j / streaks - from / run),
+            power: run / (to - from),
+            swing: steadyCarry,
+            move: [b.x - a.x, b.y - a.y],
+          };
+          mesh.addTriangles(quad, quadTriangles, trickle.colour, trickle.alpha * fade, look);
+        }
+      }
     }
-    for (let i = 0; i < sparkles.length; i++) {
-      const sparkle = sparkles[i];
-      const { star, dot } = pieces.sparkles[i];
-      const f = cycle(t / sparkle.period + sparkle.phase, 1);
-      const e = this.reducedMotion ? sparkleLook.steady : f < sparkleLook.share ? Math.sin((Math.PI * f) / sparkleLook.share) : 0;
-      const shown = sparkle.distance <= end && age >= sparkle.bornAt && e > 0;
-      star.visible = shown && !this.reducedMotion;
-      dot.visible = shown && this.reducedMotion;
-      if (!shown) continue;
-      const s = bandSampleInto(reached, sparkle.distance, rivuletEmptyMessage, this.scratch[0]);
-      const piece = this.reducedMotion ? dot : star;
-      piece.position.set(s.x + s.nx * sparkle.across, s.y + s.ny * sparkle.across);
-      piece.scale.set(((this.reducedMotion ? 0.5 : 1.6 * e) * sparkle.size) / shapeRadius);
-      piece.alpha = sparkleLook.alpha * e;
+    for (const sparkle of this.model.sparkles) {
+      if (sparkle.distance > end || age < sparkle.bornAt) continue;
+      const s = this.sampleAt(reached, sparkle.distance, 0);
+      const x = s.x + s.nx * sparkle.across;
+      const y = s.y + s.ny * sparkle.across;
+      if (still)
+        layScaledShapes(mesh, this.drawn.dot, x, y, sparkleLook.alpha * sparkleLook.steady, standing((0.5 * sparkle.size) / shapeRadius));
+      else layScaledShapes(mesh, this.drawn.sparkle, x, y, sparkleLook.alpha, sparkleFlash(sparkle));
     }
-    const last = rivulet[rivulet.length - 1];
-    const since = age - (last.time + growth.rivuletLag + growth.rivulet) - drop.after;
-    const u = cycle(since, drop.period) / drop.period;
-    const dripping = !this.reducedMotion && since >= 0 && end >= run;
-    pieces.drop.visible = dripping && u < drop.fallShare;
-    pieces.splash.visible = dripping && !pieces.drop.visible && u < drop.fallShare + drop.splashShare;
-    if (pieces.drop.visible) pieces.drop.position.set(last.x, last.y - drop.fall * (1 - (u / drop.fallShare) ** 2));
-    if (pieces.splash.visible) {
-      const v = (u - drop.fallShare) / drop.splashShare;
-      pieces.splash.layRing(0, last.x, last.y, 1 + 4 * v);
-      pieces.splash.alpha = drop.alpha * (1 - v);
-    }
+    if (still || age < this.dropAt || end < run) return;
+    const tip = rivulet[rivulet.length - 1];
+    const drip = { rate: turn / (drop.period / 1000), bornAt: this.dropAt / 1000, from: 0 };
+    layScaledShapes(mesh, this.drawn.drop, tip.x, tip.y - drop.fall, 1, {
+      motion: 'drop',
+      ...drip,
+      power: 1 / drop.fallShare,
+      axes: [0, 0, 0, drop.fall],
+      ...steadyFade(1),
+    });
+    const half = drop.splashWidth / 2;
+    mesh.addShaped(
+      this.ringShapes.splash,
+      tip.x,
+      tip.y,
+      drop.colour,
+      drop.alpha,
+      {
+        motion: 'drop',
+        ...drip,
+        phase: -turn * drop.fallShare,
+        power: 1 / drop.splashShare,
+        sizeBase: 5,
+        sizeGrowth: -4,
+      },
+      half,
+    );
   }
 
-  private dropPieces(): void {
-    for (const layer of [this.life, this.trickle]) for (const child of [...layer.children]) destroyOwned(child);
+  /** The stones behind, the basin, the welling dome, the widening rings, rising bubbles, the glint and the stones in front. */
+  private layPool(age: number): void {
+    const { model, mesh } = this;
+    const layStones = (behind: boolean) =>
+      model.stones.forEach((stone, i) => {
+        const s = clamp((age - stone.bornAt) / growth.stones);
+        if (stone.behind === behind && s > 0)
+          layScaledShapes(mesh, this.stoneShapes[i], stone.x, stone.y, 1, standing(Math.max(0.001, easeOutBack(s, overshoot))));
+      });
+    layStones(true);
+    const grown = clamp((age - model.bornAt) / growth.pool);
+    if (grown > 0) {
+      const size = Math.max(0.001, easeOutBack(grown, overshoot));
+      layScaledShapes(mesh, this.basinShapes, model.x, model.y, easeOutCubic(grown), standing(size));
+      this.layLife(age, model.radius * easeOutBack(grown, overshoot));
+    }
+    layStones(false);
+  }
+
+  private layLife(age: number, radius: number): void {
+    const { model, mesh } = this;
+    const still = this.reducedMotion;
+    const ry = poolModel.squash * radius;
+    const { x, y } = model;
+    const swell = easeOutCubic(clamp((age - model.bornAt - growth.dome.from) / growth.dome.time));
+    if (swell > 0) {
+      const breathing = (size: number): MotionLook => ({
+        motion: 'pulse',
+        rate: dome.rate,
+        still: 0.5,
+        sizeBase: size * (1 - dome.pulse),
+        sizeGrowth: size * 2 * dome.pulse,
+        ...steadyFade(1),
+      });
+      layScaledShapes(mesh, this.drawn.outerDome, x, y, 1, breathing((dome.outer * radius * swell) / shapeRadius));
+      layScaledShapes(
+        mesh,
+        this.drawn.innerDome,
+        x - 0.08 * radius,
+        y - 0.06 * ry,
+        1,
+        breathing((dome.inner * radius * swell) / shapeRadius),
+      );
+    }
+    const ringShare = (model.rivulet.length > 0 ? rings.withRivulet : 1) * rings.alpha;
+    const ringHalf = rings.width / 2;
+    for (let i = 0; i < rings.count; i++) {
+      const n = i / rings.count;
+      const look: MotionLook = still
+        ? standing(radius * n)
+        : { motion: 'wake', rate: turn / rings.period, phase: turn * n, sizeBase: 0, sizeGrowth: radius };
+      const alpha = still ? (1 - n) ** rings.fade * ringShare : ringShare;
+      mesh.addShaped(this.ringShapes.pool, x, y, rings.colour, alpha, look, ringHalf);
+    }
+    const bubbleHalf = bubbleLook.width / 2;
+    const top = bubbleLook.rise * ry;
+    for (const bubble of model.bubbles) {
+      const bx = x + (bubble.x - x) * (radius / model.radius);
+      const by = y + (bubble.y - y) * (radius / model.radius);
+      const ring = (at: number, alpha: number, look: MotionLook) =>
+        mesh.addShaped(this.ringShapes.bubble, bx, at, bubbleLook.colour, alpha, look, bubbleHalf);
+      const c = bubble.phase;
+      if (still) {
+        const v = (c - bubbleLook.share) / (1 - bubbleLook.share);
+        if (c < bubbleLook.share) ring(by - (c / bubbleLook.share) * top, bubbleLook.alpha, standing(bubble.size * 0.5));
+        else ring(by - top, bubbleLook.alpha * (1 - v), standing(bubble.size * (0.5 + bubbleLook.burst * v)));
+        continue;
+      }
+      const rate = (turn * 1000) / bubble.cycle;
+      ring(by, bubbleLook.alpha, {
+        motion: 'carry',
+        rate,
+        phase: turn * c,
+        power: 1 / bubbleLook.share,
+        swing: steadyCarry,
+        move: [0, -top],
+        sizeBase: bubble.size * 0.5,
+      });
+      ring(by - top, bubbleLook.alpha, {
+        motion: 'drop',
+        rate,
+        phase: turn * (c - bubbleLook.share),
+        power: 1 / (1 - bubbleLook.share),
+        from: 0,
+        sizeBase: bubble.size * (0.5 + bubbleLook.burst),
+        sizeGrowth: -bubble.size * bubbleLook.burst,
+      });
+    }
+    if (still) return;
+    layScaledShapes(mesh, this.drawn.glint, x + glint.x * radius, y + glint.y * ry, 1, {
+      motion: 'sweep',
+      rate: turn / glint.period,
+      power: 1 / glint.share,
+      sizeBase: 0,
+      sizeGrowth: glint.size / shapeRadius,
+    });
   }
 
   protected override release(): void {
-    this.dropPieces();
-    this.shapes.destroy();
+    this.drawing.destroy();
   }
+}
+
+/** A sparkle's flash over the first fifth of its period, growing 1.6 e of its size (the shapes are drawn at `shapeRadius`). */
+function sparkleFlash(sparkle: RivuletSparkle): MotionLook {
+  return {
+    motion: 'sweep',
+    power: 1 / sparkleLook.share,
+    rate: turn / sparkle.period,
+    phase: turn * sparkle.phase,
+    sizeBase: 0,
+    sizeGrowth: (1.6 * sparkle.size) / shapeRadius,
+  };
 }

@@ -6,7 +6,7 @@ import { lineVertices } from '../kit/lineMesh';
 import { ageClock, LivingView } from '../kit/livingView';
 import { discShape, ringShape } from '../kit/motionMesh';
 import { stripIndices } from '../kit/movingMesh';
-import type { MotionLook } from '../kit/motionProgram';
+import { steadyCarry, type MotionLook } from '../kit/motionProgram';
 import { SettleGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
 
@@ -386,7 +386,8 @@ function drawBow(g: GraphicsContext, x: number, y: number, radius: number, alpha
 }
 
 /** A streak part's slot: a line of three points, two vertices each, laid where the streak runs. */
-const streakSlot = new Array<number>(12).fill(0);
+/** Steps of a streak's lap, each carried straight between where it starts and ends. */
+const streakLapSteps = 32;
 const streakTriangles = stripIndices(3);
 /** Points round a pool ring. */
 const ringPoints = 40;
@@ -408,36 +409,33 @@ function sheetPulse(model: WaterfallModel): MotionLook {
 }
 
 /** The rainbow's shimmer, 1 - shimmer + shimmer x sin(rate t + phase): a pulse faded by 2 shimmer x (v - 1 + 1 / 2 shimmer). */
-function bowShimmer(phase: number): MotionLook {
+export function bowShimmer(phase: number): MotionLook {
   const depth = 2 * bowLook.shimmer;
   return { motion: 'pulse', rate: bowLook.rate, phase, gain: depth, bias: 1 - 1 / depth, still: 1 };
 }
 
 /** A curtain of water falling from the drawn lip, with streaks, pools, mist puffs, splashes and sometimes a rainbow. */
 export class WaterfallView extends LivingView {
-  /** Basins and their widening rings, in pool order. */
-  private readonly pools = this.motionMesh(ringLine);
-  private readonly sheet = this.motionMesh();
-  /** Streaks, laid once a model, dark below white and each in three parts; their vertices move every frame. */
-  private readonly streaks = this.motionMesh();
-  private readonly bow = this.motionMesh();
-  /** Puffs rising and splashes leaping from the pools. */
-  private readonly spray = this.motionMesh(sprayDisc);
+  /**
+   * Basins and their widening rings in pool order; the sheet; streaks, dark below white and each
+   * in three parts, carried down their columns a step of each lap at a time; the rainbow; and puffs
+   * rising and splashes leaping from the pools.
+   */
+  private readonly mesh = this.motionMesh();
   /** Shapes drawn to be laid into the meshes, never rendered. */
   private readonly drawing = new GraphicsContext();
   private model: WaterfallModel = emptyWaterfall;
   private grownAt = 0;
   /** The meshes are laid every frame while the fall grows, then once, and again when the model or the motion setting changes. */
   private readonly laidGate = new SettleGate();
-  /** Streak i's first vertex of part p in the streak mesh, at 3 i + p. */
-  private streakFirsts = new Uint32Array(0);
   private readonly streakPoints = new Float64Array(14);
+  private readonly streakVertices = new Float32Array(12);
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.pools, this.sheet, this.streaks, this.bow, this.spray);
+    this.container.addChild(this.mesh);
     // Zoomed in past what its curves were built for, the fall is laid again.
-    this.sheet.relay = () => this.lay();
+    this.mesh.relay = () => this.lay();
   }
 
   protected rebuild(): void {
@@ -448,23 +446,6 @@ export class WaterfallView extends LivingView {
       model.bow ? model.bow.appearsAt + bowLook.growTime : 0,
       ...model.pools.map((p) => p.arrival + poolLook.growTime),
     );
-    // Dark streaks below white ones; each a line of three points a part, at its part's width and alpha.
-    const mesh = this.streaks;
-    const firsts = (this.streakFirsts = new Uint32Array(3 * model.streaks.length));
-    mesh.begin();
-    let vertex = 0;
-    for (const white of [false, true]) {
-      const look = white ? streakLook.white : streakLook.dark;
-      for (let part = 0; part < 3; part++) {
-        model.streaks.forEach((streak, i) => {
-          if (streak.white !== white) return;
-          firsts[3 * i + part] = vertex;
-          mesh.addTriangles(streakSlot, streakTriangles, look.colour, look.alphas[part], stillLook);
-          vertex += streakSlot.length / 2;
-        });
-      }
-    }
-    mesh.end();
   }
 
   protected draw(): void {
@@ -474,30 +455,26 @@ export class WaterfallView extends LivingView {
       this.lay();
       if (this.age >= this.grownAt) this.laidGate.settle();
     }
-    this.layStreaks(this.age, this.ambient);
   }
 
   /** Lays the sheet, pools, spray and rainbow as they stand at this age; their motion runs after on the view's clock. */
   private lay(): void {
     const { age, model } = this;
     const g = this.drawing;
-    this.sheet.begin();
-    this.drawSheet(g.clear(), age);
-    layDrawing(this.sheet, g, sheetPulse(model));
-    this.sheet.end();
-    this.pools.begin();
-    this.spray.begin();
+    const mesh = this.mesh;
+    mesh.begin();
     for (const pool of model.pools) this.layPool(pool, age);
-    this.pools.end();
-    this.spray.end();
-    this.bow.begin();
+    this.drawSheet(g.clear(), age);
+    layDrawing(mesh, g, sheetPulse(model));
+    this.layStreaks(age);
     const { bow } = model;
     const grown = bow ? easeOutCubic(clamp((age - bow.appearsAt) / bowLook.growTime)) : 0;
     if (bow && grown > 0) {
       drawBow(g.clear(), bow.x, bow.y, bow.radius, (bowLook.alphaBase + bowLook.alphaFlow * bow.flow) * grown);
-      layDrawing(this.bow, g, bowShimmer(model.phase));
+      layDrawing(mesh, g, bowShimmer(model.phase));
     }
-    this.bow.end();
+    for (const pool of model.pools) this.laySpray(pool, age);
+    mesh.end();
   }
 
   private drawSheet(g: GraphicsContext, age: number): void {
@@ -538,45 +515,65 @@ export class WaterfallView extends LivingView {
     }
   }
 
-  /** Streaks running down their columns in cycles, thicker and brighter toward the head. */
-  private layStreaks(age: number, t: number): void {
+  /**
+   * Streaks running down their columns in cycles, thicker and brighter toward the head: dark below
+   * white, each in three parts. Each lap is laid in steps, a piece a step carried straight from
+   * where the streak stands as the step starts to where it stands as the step ends; under reduced
+   * motion each streak stands where it is at the still time.
+   */
+  private layStreaks(age: number): void {
     const { columns, streaks } = this.model;
-    const xy = this.streakPoints;
-    const positions = this.streaks.positions;
-    const firsts = this.streakFirsts;
-    for (let i = 0; i < streaks.length; i++) {
-      const streak = streaks[i];
-      const column = columns[streak.column];
-      const height = column.bottom - column.top;
-      const shown = height * fallen(column, age);
-      const c = cycle(t * streak.speed + streak.phase, 1);
-      const head = Math.min(shown, height * c ** fallPower);
-      const tail = Math.max(0, head - streak.length);
-      if (head - tail < streakLook.shortest) {
-        // A hidden streak folds onto the top of its column.
-        for (let part = 0; part < 3; part++) {
-          const first = 2 * firsts[3 * i + part];
-          for (let k = 0; k < streakSlot.length; k += 2) {
-            positions[first + k] = streak.x;
-            positions[first + k + 1] = column.top;
+    const mesh = this.mesh;
+    const still = this.reducedMotion;
+    const steps = still ? 1 : streakLapSteps;
+    for (const white of [false, true]) {
+      const look = white ? streakLook.white : streakLook.dark;
+      for (let part = 0; part < 3; part++) {
+        const half = look.widths[part] / 2;
+        for (const streak of streaks) {
+          if (streak.white !== white) continue;
+          const column = columns[streak.column];
+          const height = column.bottom - column.top;
+          const shown = height * fallen(column, age);
+          for (let k = 0; k < steps; k++) {
+            const from = still ? cycle(this.ambient * streak.speed + streak.phase, 1) : k / steps;
+            if (!this.streakAt(streak, column.top, height, shown, from)) continue;
+            lineVertices(this.streakVertices, 0, this.streakPoints, 4 * part, 3, 3, false, half, half);
+            if (still) {
+              mesh.addTriangles(this.streakVertices, streakTriangles, look.colour, look.alphas[part], stillLook);
+              continue;
+            }
+            const [x, y] = [this.streakPoints[12], this.streakPoints[13]];
+            const to = this.streakAt(streak, column.top, height, shown, (k + 1) / steps)
+              ? [this.streakPoints[12] - x, this.streakPoints[13] - y]
+              : [0, 0];
+            mesh.addTriangles(this.streakVertices, streakTriangles, look.colour, look.alphas[part], {
+              motion: 'carry',
+              rate: turn * streak.speed,
+              phase: turn * (streak.phase - from),
+              power: steps,
+              swing: steadyCarry,
+              move: [to[0], to[1]],
+            });
           }
         }
-        continue;
-      }
-      // Part p runs through points 2 p .. 2 p + 2 of seven evenly down the streak.
-      for (let k = 0; k < 7; k++) {
-        const y = column.top + tail + ((head - tail) * k) / 6;
-        xy[2 * k] = streak.x + streakLook.wobble * Math.sin(streakLook.wobbleRate * y + streak.wobble);
-        xy[2 * k + 1] = y;
-      }
-      const widths = (streak.white ? streakLook.white : streakLook.dark).widths;
-      for (let part = 0; part < 3; part++) {
-        const half = widths[part] / 2;
-        // Square ends: each part reaches half its width beyond its end points.
-        lineVertices(positions, 2 * firsts[3 * i + part], xy, 4 * part, 3, 3, false, half, half);
       }
     }
-    this.streaks.moved();
+  }
+
+  /** Lays the seven points of a streak at the fraction c of its lap into `streakPoints`; false where it is hidden. */
+  private streakAt(streak: FallStreak, top: number, height: number, shown: number, c: number): boolean {
+    const head = Math.min(shown, height * c ** fallPower);
+    const tail = Math.max(0, head - streak.length);
+    if (head - tail < streakLook.shortest) return false;
+    // Part p runs through points 2 p .. 2 p + 2 of seven evenly down the streak.
+    const xy = this.streakPoints;
+    for (let k = 0; k < 7; k++) {
+      const y = top + tail + ((head - tail) * k) / 6;
+      xy[2 * k] = streak.x + streakLook.wobble * Math.sin(streakLook.wobbleRate * y + streak.wobble);
+      xy[2 * k + 1] = y;
+    }
+    return true;
   }
 
   /** A pool where the water lands: its basin and widening rings, with mist puffs and splashes above. */
@@ -589,7 +586,7 @@ export class WaterfallView extends LivingView {
     for (const basin of l.basin) {
       g.ellipse(pool.x, pool.y, basin.rx * pool.radius, basin.ry * pool.radius).fill({ color: basin.colour, alpha: basin.alpha * grown });
     }
-    layDrawing(this.pools, g);
+    layDrawing(this.mesh, g);
     for (let k = 0; k < 2; k++) {
       // A wake: the ring widens from a quarter of the pool's radius and fades as it goes.
       const look: MotionLook = still
@@ -602,8 +599,17 @@ export class WaterfallView extends LivingView {
             sizeGrowth: 0.85 * pool.radius,
           };
       const fade = still ? 1 - l.ringStill[k] : 1;
-      for (const line of l.ringLines) this.pools.add(pool.x, pool.y, line.colour, line.alpha * fade * grown, look, line.width / 2);
+      for (const line of l.ringLines)
+        this.mesh.addShaped(ringLine, pool.x, pool.y, line.colour, line.alpha * fade * grown, look, line.width / 2);
     }
+  }
+
+  /** The mist puffs rising and splashes leaping from a pool. */
+  private laySpray(pool: FallPool, age: number): void {
+    const l = poolLook;
+    const grown = easeOutCubic(clamp((age - pool.arrival) / l.growTime));
+    if (grown <= 0) return;
+    const still = this.reducedMotion;
     const puffAlpha = (l.puffAlpha + l.puffFlow * pool.flow) * grown;
     for (const puff of pool.puffs) {
       // Rising, swelling to 1 of its size from 0.7, fading in and out once a turn.
@@ -619,7 +625,7 @@ export class WaterfallView extends LivingView {
         const look: MotionLook = still
           ? { motion: 'still', sizeBase: base + growth * l.puffStill }
           : { motion: 'flow', rate: turn * l.puffRate, phase: turn * puff.phase, move: [0, rise], sizeBase: base, sizeGrowth: growth };
-        this.spray.add(pool.x + puff.dx, y, colour, alpha, look);
+        this.mesh.addShaped(sprayDisc, pool.x + puff.dx, y, colour, alpha, look);
       }
     }
     if (still) return;
@@ -631,7 +637,7 @@ export class WaterfallView extends LivingView {
         move: [splash.spread, -splash.height],
         sizeBase: splash.size,
       };
-      this.spray.add(pool.x + splash.dx, pool.y, l.splashColour, l.splashAlpha * grown, look);
+      this.mesh.addShaped(sprayDisc, pool.x + splash.dx, pool.y, l.splashColour, l.splashAlpha * grown, look);
     }
   }
 
