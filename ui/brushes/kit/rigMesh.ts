@@ -119,16 +119,19 @@ export class RigMesh extends Mesh<Geometry, Shader> implements RebuildsCurves {
   /** Whether a bone's pose changed since the uniforms were last written. */
   private moved = true;
 
-  /** Copies the vertices of the moving pieces that moved; uploads the positions when one did. */
+  /**
+   * Copies the vertices of the moving pieces that moved; uploads the positions up to the last
+   * that did (a rig whose moving pieces are drawn first uploads theirs alone).
+   */
   private copyMoved(): void {
-    let moved = false;
+    let upTo = 0;
     const positions = this.geometry.getBuffer('aPosition');
     for (const [piece, first] of this.movingAt) {
       if (!piece.takeMoved()) continue;
       (positions.data as Float32Array).set(piece.vertices, 2 * first);
-      moved = true;
+      upTo = Math.max(upTo, 2 * first + piece.vertices.length);
     }
-    if (moved) positions.update();
+    if (upTo > 0) positions.update(upTo * Float32Array.BYTES_PER_ELEMENT);
   }
 
   /** Pose the subtree at `node` under its parent's matrix at `depth`; collects its pieces in paint order. */
