@@ -1,7 +1,6 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
 import { RigLayer, RigMesh } from '../kit/rigMesh';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
@@ -267,7 +266,7 @@ interface BeeFrame {
 export class BeeView extends AnimalView {
   /** The daisies, posed off the stage and drawn by rig meshes in this layer. */
   private readonly flowers = new Container();
-  private flowerRigs = new RigLayer(this.flowers);
+  private readonly flowerRigs = new RigLayer(this.flowers);
   /** The line and the dust over it, posed off the stage and drawn as one rig mesh. */
   private readonly ground = new Container();
   private readonly lineLayer = this.ground.addChild(new Graphics());
@@ -344,10 +343,8 @@ export class BeeView extends AnimalView {
     const key = stops.map((stop) => `${stop.d}|${stop.hue}|${stop.petals}`).join(' ');
     if (key === this.daisyKey) return;
     this.daisyKey = key;
-    // The rig meshes free the daisies they draw.
     this.daisies.length = 0;
-    for (const rig of [...this.flowers.children]) destroyOwned(rig);
-    this.flowerRigs = new RigLayer(this.flowers);
+    this.flowerRigs.clear();
     for (const stop of stops) this.daisies.push(this.flowerRigs.add(new Daisy(stop)));
   }
 
