@@ -42,18 +42,13 @@ const materials = [
   'hedgehog',
   'ladybird',
   'sandstone',
-  'phoenix',
   'owl',
-  'bee',
-  'snow',
   'birch',
-  'magical-creature',
-  'neon',
-  'moth',
-  'hummingbird',
   'wolf',
   'limestone',
   'flint',
+  'acacia',
+  'dragon',
 ];
 
 test('a painting looks the same with its standing graphics drawn from their own textures as drawn as vectors', async () => {

@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
-import { Buffer } from 'pixi.js';
+import { Buffer, Graphics, type Container } from 'pixi.js';
+import type { BrushView } from '../../surface/brushView';
 import { describe, expect, test, vi } from 'vitest';
 import { RigMesh } from '../kit/rigMesh';
 import { fixtureStroke, polylinePoints, wavePoints } from '../../../tests/fixtures/strokes';
@@ -10,7 +11,8 @@ import { courseDistanceAt, coursePointAt, courseTimeAt, racetrackCourse } from '
 import { StrokeCursor } from './strokeCursor';
 import { printsAlong } from './traces';
 import { groundSpeed, ScriptWalk, walkScript } from './walking';
-import { frameStep, shownCreatures, viewRunTo, waveStroke } from './testing';
+import { viewOf as brushViewOf } from '../first/testing';
+import { frameStep, run, shownCreatures, viewRunTo, waveStroke } from './testing';
 
 const line = fixtureStroke(
   'wolf',
@@ -190,17 +192,15 @@ describe('script walks', () => {
 });
 
 /**
- * A settled view's rig meshes over half a second of frames, each posed as a render would: the
- * buffers uploaded meanwhile, and whether every mesh kept the geometry it was laid with.
+ * A view's rig meshes over half a second of frames after `from`, each posed as a render would: the
+ * buffers uploaded meanwhile, the meshes' position buffers, and whether every mesh kept the
+ * geometry it was laid with.
  */
-function posedFrames(material: string) {
-  const view = viewRunTo(waveStroke(material), 9000);
-  const creatures = shownCreatures(view);
-  const meshes = creatures.map((creature) => creature.children[0]).filter((drawing) => drawing instanceof RigMesh);
+function posedOver(view: BrushView, meshes: readonly RigMesh[], from: number) {
   for (const mesh of meshes) mesh.pose();
   const laid = meshes.map((mesh) => mesh.geometry);
   const uploads = vi.spyOn(Buffer.prototype, 'update');
-  for (let clock = 9016; clock < 9600; clock += frameStep) {
+  for (let clock = from + frameStep; clock < from + 600; clock += frameStep) {
     view.update(clock, clock / 1000, false);
     for (const mesh of meshes) mesh.pose();
   }
@@ -208,8 +208,17 @@ function posedFrames(material: string) {
   uploads.mockRestore();
   const kept = meshes.every((mesh, i) => mesh.geometry === laid[i]);
   const positions = new Set(meshes.map((mesh) => mesh.geometry.getBuffer('aPosition')));
+  return { uploaded, kept, positions };
+}
+
+/** A settled animal view's creatures, each drawn by one rig mesh, posed over half a second. */
+function posedFrames(material: string) {
+  const view = viewRunTo(waveStroke(material), 9000);
+  const creatures = shownCreatures(view);
+  const meshes = creatures.map((creature) => creature.children[0]).filter((drawing) => drawing instanceof RigMesh);
+  const posed = posedOver(view, meshes, 9000);
   view.destroy();
-  return { creatures: creatures.length, meshes: meshes.length, uploaded, kept, positions };
+  return { creatures: creatures.length, meshes: meshes.length, ...posed };
 }
 
 describe('creatures drawn as rigs', () => {
@@ -246,6 +255,34 @@ describe('creatures drawn as rigs', () => {
       expect(frames.meshes).toBe(frames.creatures);
       expect(frames.uploaded.filter((buffer) => !frames.positions.has(buffer as never))).toEqual([]);
       expect(frames.kept).toBe(true);
+    },
+  );
+});
+
+/** The rig meshes under a node, in paint order. */
+const rigMeshesUnder = (node: Container): RigMesh[] =>
+  node instanceof RigMesh ? [node] : node.children.flatMap((child) => rigMeshesUnder(child));
+
+/** Graphics shown on the stage under a node, not posed off it for a rig mesh. */
+const shownGraphicsUnder = (node: Container): Graphics[] =>
+  !node.visible ? [] : [...(node instanceof Graphics ? [node] : []), ...node.children.flatMap((child) => shownGraphicsUnder(child))];
+
+describe('views whose layers are drawn as rigs', () => {
+  // Past the snow drift's last swell.
+  const settled = 14000;
+  test.each(['bee', 'hummingbird', 'moth', 'magical-creature', 'snow', 'neon', 'phoenix'])(
+    '%s: a settled frame shows no graphics on the stage, and its rig meshes lay nothing and upload no buffer but bending bands',
+    (material) => {
+      // Any brush's view, not only an animal's.
+      const view = brushViewOf(waveStroke(material));
+      run(view, 0, settled);
+      const meshes = rigMeshesUnder(view.container);
+      const { uploaded, kept, positions } = posedOver(view, meshes, settled);
+      expect(meshes.length).toBeGreaterThan(0);
+      expect(shownGraphicsUnder(view.container)).toEqual([]);
+      expect(uploaded.filter((buffer) => !positions.has(buffer as never))).toEqual([]);
+      expect(kept).toBe(true);
+      view.destroy();
     },
   );
 });

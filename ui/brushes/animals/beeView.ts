@@ -1,7 +1,7 @@
 import { Container, Graphics } from 'pixi.js';
 import { clamp, pointAtDistance, seededRandom, smoothstep, strokeLength } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
+import { RigLayer, RigMesh } from '../kit/rigMesh';
 import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute } from './pingPongRoute';
@@ -264,10 +264,14 @@ interface BeeFrame {
 
 /** Daisies along the stroke visited by bees flying flower to flower, looping the loop over long flights and dancing at the end. */
 export class BeeView extends AnimalView {
+  /** The daisies, posed off the stage and drawn by rig meshes in this layer. */
   private readonly flowers = new Container();
-  private readonly lineLayer = new Graphics();
+  private readonly flowerRigs = new RigLayer(this.flowers);
+  /** The line and the dust over it, posed off the stage and drawn as one rig mesh. */
+  private readonly ground = new Container();
+  private readonly lineLayer = this.ground.addChild(new Graphics());
   /** Pollen grains puffing from bees leaving flowers: pieces drawn once, placed each frame. */
-  private readonly dust = new Container();
+  private readonly dust = this.ground.addChild(new Container());
   private readonly grains: Graphics[] = [];
   private readonly bees = new Container({ label: 'creatures' });
   private readonly frames = new FrameRecords<BeeShape, BeeFrame>(this.bees, () => ({
@@ -298,8 +302,7 @@ export class BeeView extends AnimalView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.container.addChild(this.flowers, this.lineLayer, this.dust, this.bees);
-    this.stillLayers.add(this.lineLayer);
+    this.container.addChild(this.flowers, new RigMesh(this.ground), this.bees);
   }
 
   protected rebuild(): void {
@@ -340,8 +343,9 @@ export class BeeView extends AnimalView {
     const key = stops.map((stop) => `${stop.d}|${stop.hue}|${stop.petals}`).join(' ');
     if (key === this.daisyKey) return;
     this.daisyKey = key;
-    for (const daisy of this.daisies.splice(0)) destroyOwned(daisy);
-    for (const stop of stops) this.daisies.push(this.flowers.addChild(new Daisy(stop)));
+    this.daisies.length = 0;
+    this.flowerRigs.clear();
+    for (const stop of stops) this.daisies.push(this.flowerRigs.add(new Daisy(stop)));
   }
 
   /** The flowers grown and shaken each frame. */

@@ -5,7 +5,7 @@ import { cycle, meanOf } from '../kit/timing';
 import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { pingPongRoute, PingPongWalk, type RouteStepRecord } from './pingPongRoute';
 import { oval } from './rig';
-import { RiggedPieces } from './layerPieces';
+import { RigLayer, RigMesh } from '../kit/rigMesh';
 
 const garden = { zone: 80, most: 12, spacing: 10, birdsMost: 3, birdsPer: 260 };
 const stopModel = { hoverBase: 0.9, hoverSlow: 1.8, hoverRandom: 0.7, hues: 3, sizeBase: 5.5, sizeRandom: 2.5, bornDelay: 80, appear: 700 };
@@ -168,8 +168,11 @@ class HummingbirdShape extends Container {
 
 /** Flowers where the pen slowed, and hummingbirds hovering at them and darting between them. */
 export class HummingbirdView extends AnimalView {
+  /** The flowers, posed off the stage and drawn by rig meshes in this layer. */
   private readonly flowers = new Container();
-  /** Pollen grains: drawn once, placed and faded while a flower is fed. */
+  private readonly flowerRigs = new RigLayer(this.flowers);
+  private flowerPieces: FlowerPiece[] = [];
+  /** Pollen grains: drawn once, placed and faded while a flower is fed; posed off the stage and drawn as one rig mesh. */
   private readonly dust = new Container();
   private grains = 0;
   private readonly birdLayer = new Container();
@@ -178,7 +181,6 @@ export class HummingbirdView extends AnimalView {
     step: { from: 0, to: 0, before: 0, waited: 0, u: null },
   }));
   private route: PingPongWalk | null = null;
-  private readonly pieces = new RiggedPieces<FlowerPiece>(this.flowers);
   private model: HummingbirdGarden | null = null;
   private wingPhase = 0;
   /** Moisture under each flower, read when the stroke or the environment changes. */
@@ -187,13 +189,14 @@ export class HummingbirdView extends AnimalView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.container.addChild(this.flowers, this.dust, this.birdLayer);
+    this.container.addChild(this.flowers, new RigMesh(this.dust), this.birdLayer);
   }
 
   protected rebuild(): void {
     this.model = hummingbirdGarden(this.stroke);
     this.route = this.model && flowerRoute(this.model.stops);
-    this.pieces.lay((this.model?.stops ?? []).map((stop) => new FlowerPiece(stop)));
+    this.flowerRigs.clear();
+    this.flowerPieces = (this.model?.stops ?? []).map((stop) => this.flowerRigs.add(new FlowerPiece(stop)));
     this.frames.grow(this.model?.birds.length ?? 0);
   }
 
@@ -210,7 +213,7 @@ export class HummingbirdView extends AnimalView {
       }
       for (let i = 0; i < model.stops.length; i++) {
         const stop = model.stops[i];
-        const piece = this.pieces.all[i];
+        const piece = this.flowerPieces[i];
         const growth = this.reducedMotion ? 1 : smoothstep(this.grownOf(stop.bornAt, stopModel.appear));
         piece.visible = growth > 0;
         piece.scale.set(stop.size * (1 + 0.35 * this.wet[i]) * (0.35 + 0.65 * growth));
@@ -242,7 +245,8 @@ export class HummingbirdView extends AnimalView {
       frame.facing = facingAt(stops, bird, place.from, place.to);
       x = feedX(stops[place.from], bird, frame.facing);
       y = feedY(stops[place.from], bird);
-      if (place.waited > feeding.shakeAfter && !this.reducedMotion) this.feed(this.pieces.all[place.from], stops[place.from], place.waited);
+      if (place.waited > feeding.shakeAfter && !this.reducedMotion)
+        this.feed(this.flowerPieces[place.from], stops[place.from], place.waited);
     } else {
       const arriving = facingAt(stops, bird, place.to, (place.to + 1) % stops.length);
       const ax = feedX(stops[place.from], bird, frame.facing);

@@ -5,6 +5,7 @@ import { star, starShape } from '../kit/drawing';
 import { DotRow } from './dotRow';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
+import { RigLayer } from '../kit/rigMesh';
 import { AnimalView, FrameRecords, placeCreature, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { ScriptBuilder, type BehaviourScript, type Gait } from './behaviourScript';
 import { oval } from './rig';
@@ -276,7 +277,9 @@ interface HerdFrame {
 /** Round furry creatures whose tail, spots, colours, ears, horns, wings and antenna come from the stroke's shape. */
 export class MagicalCreatureView extends AnimalView {
   private readonly dust = new Container();
+  /** The trail stars, posed off the stage and drawn by rig meshes in this layer. */
   private readonly stars = new Container();
+  private readonly starRigs = new RigLayer(this.stars);
   private readonly herd = new Container();
   private readonly frames = new FrameRecords<CreatureShape, HerdFrame>(this.herd, () => ({
     steps: 0,
@@ -306,7 +309,7 @@ export class MagicalCreatureView extends AnimalView {
     const glow = palettes[model.looks.palette].glow;
     this.drawDust(glow);
     const wanted = model.creatures.length * Math.max(trailing.stars, trailing.spiral);
-    while (this.trailStars.length < wanted) this.trailStars.push(this.stars.addChild(starPiece(glow)));
+    while (this.trailStars.length < wanted) this.trailStars.push(this.starRigs.add(starPiece(glow)));
     const each = Math.max(trailing.stars, trailing.spiral);
     for (let k = 0; k * each < this.trailStars.length; k++) {
       const shown = k < model.creatures.length ? this.drawCreature(model, model.creatures[k], k, this.frames.all[k]) : 0;

@@ -1,10 +1,10 @@
 import { Container, Graphics } from 'pixi.js';
 import { angleDifference, clamp, pointAtDistance, seededRandom, strokeLength, mixColour } from '../../document/brushHelpers';
 import type { StrokeRecord, StrokeSample } from '../../document/types';
-import { destroyOwned } from '../kit/destroyOwned';
 import { discShape } from '../kit/motionMesh';
 import { steppedSeed } from '../kit/seeds';
 import { cycle, meanOf } from '../kit/timing';
+import { RigLayer } from '../kit/rigMesh';
 import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame, lastGrownAt } from './animalView';
 import { oval } from './rig';
 import { DotRow } from './dotRow';
@@ -209,7 +209,9 @@ interface MothFrame {
 /** Glowing lamps along the stroke with moths circling each, darting in now and then, lit as they come near. */
 export class MothView extends AnimalView {
   private readonly dustLayer = new Container();
+  /** The lamps, posed off the stage and drawn by rig meshes in this layer. */
   private readonly glow = new Container();
+  private readonly lampRigs = new RigLayer(this.glow);
   private readonly moths = new Container({ label: 'creatures' });
   private readonly frames = new FrameRecords<MothShape, MothFrame>(this.moths, () => ({
     heading: 0,
@@ -265,8 +267,9 @@ export class MothView extends AnimalView {
       const key = wet.map((w) => w.toFixed(3)).join(' ');
       if (key !== this.lampKey) {
         this.lampKey = key;
-        for (const piece of this.lamps.splice(0)) destroyOwned(piece);
-        lamps.forEach((look, j) => this.lamps.push(this.glow.addChild(lampPiece(look, wet[j]))));
+        this.lamps.length = 0;
+        this.lampRigs.clear();
+        lamps.forEach((look, j) => this.lamps.push(this.lampRigs.add(lampPiece(look, wet[j]))));
       }
     }
     for (let j = 0; j < lamps.length; j++) {

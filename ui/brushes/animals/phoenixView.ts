@@ -6,6 +6,7 @@ import { AnimalView, FrameRecords, keptRig, rigFor, type CreatureFrame } from '.
 import { LineMesh } from '../kit/lineMesh';
 import { ShapePool } from '../kit/shapePool';
 import { BandMesh } from '../kit/bandMesh';
+import { RigMesh } from '../kit/rigMesh';
 import { courseDistanceAt, coursePoint, coursePointInto, courseTimeAt, memberCourse, type RacetrackCourse } from './racetrackCourse';
 import { tintTo } from '../kit/tint';
 
@@ -260,6 +261,7 @@ class PhoenixEffects {
 
 /** A fire bird circling the stroke that bursts into flame, falls to ash and rises again. */
 export class PhoenixView extends AnimalView {
+  /** The effects of every bird, posed off the stage and each layer drawn as one rig mesh. */
   private readonly ground = new Container();
   private readonly sparks = new Container();
   private readonly flock = new Container();
@@ -280,7 +282,7 @@ export class PhoenixView extends AnimalView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke);
-    this.container.addChild(this.ground, this.sparks, this.flock);
+    this.container.addChild(new RigMesh(this.ground), new RigMesh(this.sparks), this.flock);
   }
 
   protected rebuild(): void {

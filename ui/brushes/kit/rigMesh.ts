@@ -347,18 +347,23 @@ function piecesIn(node: Container): number {
  * rig draws: pieces added are posed off the stage, each in the latest rig with room for it.
  */
 export class RigLayer {
-  private readonly rigs: { readonly tree: Container; pieces: number }[] = [];
+  private readonly rigs: { readonly tree: Container; readonly mesh: RigMesh; pieces: number }[] = [];
 
   constructor(private readonly layer: Container) {}
+
+  /** Frees every piece added and the rig meshes that drew them. */
+  clear(): void {
+    for (const rig of this.rigs.splice(0)) rig.mesh.destroy();
+  }
 
   /** Adds a piece of graphics alone, drawn above those added before. */
   add<P extends Container>(piece: P): P {
     const needs = piecesIn(piece);
     let rig = this.rigs[this.rigs.length - 1];
     if (!rig || rig.pieces + needs > mostBones) {
-      rig = { tree: new Container(), pieces: 0 };
+      const tree = new Container();
+      rig = { tree, mesh: this.layer.addChild(new RigMesh(tree)), pieces: 0 };
       this.rigs.push(rig);
-      this.layer.addChild(new RigMesh(rig.tree));
     }
     rig.pieces += needs;
     return rig.tree.addChild(piece);

@@ -5,6 +5,7 @@ import { fixtureStroke, pathPoints, tapPoints, wavePoints } from '../../../tests
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { drawingFingerprint, drawnNumbers } from '../kit/drawingRecord';
 import { motionStrength } from '../kit/motionProgram';
+import { RigMesh } from '../kit/rigMesh';
 import { mostVisibilityChangesInAnUpdate, visibilityRuns } from '../kit/visibilityChanges';
 import { wrappedBrushRegistry } from '../registry';
 import {
@@ -90,7 +91,8 @@ describe.each(lights)('%s', (material) => {
     view.update(settled, 1, false);
     const additive = nodesUnder(view.container).filter((node) => node.blendMode === 'add');
     expect(additive.length).toBeGreaterThan(0);
-    expect(additive.some(drawsSomething)).toBe(true);
+    // A rig mesh draws the graphics posed off the stage under it.
+    expect(additive.some((node) => drawsSomething(node instanceof RigMesh ? node.rig : node))).toBe(true);
     expect(nodesUnder(view.container).every((node) => !node.filters || [node.filters].flat().length === 0)).toBe(true);
     view.destroy();
   });
@@ -216,7 +218,9 @@ describe('neon', () => {
   test('the glass goes as the pen passes and the gas lights behind it', () => {
     const view = viewOf(straight(200, 5));
     view.update(400, 0, false);
-    const [halo, glass, gas] = view.container.children;
+    // The halo and the tube are posed off the stage under the rig meshes that draw them.
+    const [halo, tube] = view.container.children.map((mesh) => (mesh as RigMesh).rig);
+    const [glass, gas] = tube.children;
     expect(graphicsUnder(glass)[0].context.instructions.length).toBeGreaterThan(0);
     const gasAt = (clock: number) => {
       view.update(clock, 0, false);

@@ -1,11 +1,12 @@
-import { Graphics } from 'pixi.js';
+import { Container, Graphics } from 'pixi.js';
 import { mixColour, resampleStroke, seededRandom, smoothPasses } from '../../document/brushHelpers';
 import type { StrokeRecord } from '../../document/types';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
+import { RigMesh } from '../kit/rigMesh';
 import { reachedCount } from '../kit/timing';
 import { tintTo } from '../kit/tint';
-import { additiveLayer, glowDiscs } from './lightKit';
+import { glowDiscs } from './lightKit';
 
 const colours = [0xff4fa3, 0x4fe3ff, 0xa6ff6a, 0xffb347, 0xb48cff];
 const ring = { under: 14, radius: 13, pressure: 8, gapLeast: 0.5, gapMore: 0.3, points: 31, apartMs: 16 };
@@ -179,6 +180,13 @@ export function neonHum(neon: Neon, worldSeconds: number): number {
   return 1 + depth * Math.sin(fast * worldSeconds + neon.hum) * Math.sin(slow * worldSeconds + shift * neon.hum);
 }
 
+/** A tree of graphics drawn as one rig mesh whose light adds to what lies below. */
+function additiveRig(tree: Container): RigMesh {
+  const mesh = new RigMesh(tree);
+  mesh.blendMode = 'add';
+  return mesh;
+}
+
 /** A grey that multiplies a colour by `factor` (at most 1). */
 function greyOf(factor: number): number {
   const v = Math.round(255 * Math.min(1, Math.max(0, factor)));
@@ -193,12 +201,14 @@ function greyOf(factor: number): number {
  * copy of the tube in an additive layer (alpha cannot pass 1).
  */
 export class NeonView extends LivingView {
-  private readonly halo = additiveLayer();
+  /** The halo, the tube and its brighter copy are posed off the stage, each drawn as one rig mesh. */
+  private readonly halo = new Container();
   private readonly haloGas = this.halo.addChild(new Graphics());
-  private readonly glass = new Graphics();
-  private readonly gas = new Graphics();
+  private readonly tube = new Container();
+  private readonly glass = this.tube.addChild(new Graphics());
+  private readonly gas = this.tube.addChild(new Graphics());
   /** The lit tube once more, sharing its drawing, adding the hum's light above 1. */
-  private readonly brighter = additiveLayer();
+  private readonly brighter = new Container();
   private readonly gasBoost = this.brighter.addChild(new Graphics(this.gas.context));
   private readonly spark = new Graphics();
   private readonly reached = new ValuesGate();
@@ -206,8 +216,7 @@ export class NeonView extends LivingView {
 
   constructor(stroke: StrokeRecord) {
     super(stroke, ageClock);
-    this.container.addChild(this.halo, this.glass, this.gas, this.brighter, this.spark);
-    for (const layer of [this.haloGas, this.glass, this.gas, this.gasBoost]) this.stillLayers.add(layer);
+    this.container.addChild(additiveRig(this.halo), new RigMesh(this.tube), additiveRig(this.brighter), this.spark);
   }
 
   protected rebuild(): void {

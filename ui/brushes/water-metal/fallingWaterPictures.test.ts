@@ -4,6 +4,7 @@ import { describe, expect, test } from 'vitest';
 import { fixtureStroke, polylinePoints, tapPoints, wavePoints } from '../../../tests/fixtures/strokes';
 import type { StrokePoint } from '../../document/types';
 import type { MotionMesh } from '../kit/motionMesh';
+import type { RigMesh } from '../kit/rigMesh';
 import { environmentOf, graphicsUnder, instructionsOf, viewOf } from '../first/testing';
 import { mistModelOf } from './mistView';
 import { circleCrossings, ripplesModelOf, type RipplesView } from './ripplesView';
@@ -177,8 +178,10 @@ describe('snow', () => {
     let shownStaying = 0;
     for (let clock = late; clock < late + 6000; clock += 100) {
       view.update(clock, clock / 1000, false);
+      // The flakes are posed off the stage under the rig meshes that draw them.
+      const pieces = air.children.flatMap((mesh) => (mesh as RigMesh).rig.children);
       flakes.forEach((flake, i) => {
-        const piece = air.children[i];
+        const piece = pieces[i];
         if (!flake.stays) expect(piece.visible).toBe(false);
         else if (piece.visible) shownStaying++;
       });

@@ -5,7 +5,7 @@ import { layDrawing, layScaledShapes, shapesDrawnBy, type BuiltShape } from '../
 import type { MotionLook } from '../kit/motionProgram';
 import { fillOutline } from '../kit/outlineFill';
 import { ageClock, LivingView } from '../kit/livingView';
-import { PieceObjects } from '../kit/pieceObjects';
+import { RigLayer } from '../kit/rigMesh';
 import { KeyGate, SettleGate } from '../kit/redrawGates';
 import { cycle, reachedCount } from '../kit/timing';
 import { normalsAcross } from './bands';
@@ -355,14 +355,16 @@ export class SnowView extends LivingView {
   private readonly drift = this.motionMesh();
   /** Sparkles twinkling on the kit's program, laid while they appear. */
   private readonly sparkles = this.motionMesh();
+  /** The flakes, posed off the stage and drawn by rig meshes in this layer. */
   private readonly air = new Container();
+  private readonly flakeRigs = new RigLayer(this.air);
+  private flakePieces: Graphics[] = [];
   private model: SnowModel = emptySnow;
   private sparkleShapes: BuiltShape[][] = [];
   private readonly drawing = new GraphicsContext();
   /** The sparkles are laid every frame while one appears (NaN: lay them). */
   private sparklesKey = Number.NaN;
   private driftAge = 0;
-  private readonly flakePieces = new PieceObjects(this.air, (i) => this.keptPiece(flakePiece(this.model.flakes[i]), 1));
   private readonly driftGate = new SettleGate();
   private readonly swellStep = new KeyGate();
 
@@ -374,10 +376,10 @@ export class SnowView extends LivingView {
 
   protected rebuild(): void {
     this.model = snowModelOf(this.stroke);
-    this.flakePieces.reset();
+    this.flakeRigs.clear();
+    this.flakePieces = this.model.flakes.map((flake) => this.flakeRigs.add(flakePiece(flake)));
     this.sparkleShapes = this.model.sparkles.map((sparkle) => shapesDrawnBy((g) => drawSparkle(g, sparkle)));
     this.sparklesKey = Number.NaN;
-    this.flakePieces.grow(this.model.flakes.length);
     this.driftGate.unsettle();
     this.swellStep.changed(Number.NaN);
   }
@@ -516,7 +518,7 @@ export class SnowView extends LivingView {
     const { age, reducedMotion } = this;
     const l = flakeLook;
     this.model.flakes.forEach((flake, i) => {
-      const piece = this.flakePieces.all[i];
+      const piece = this.flakePieces[i];
       const since = age - flake.bornAt;
       const o = reducedMotion ? l.stillBase + l.stillPhase * flake.phase : cycle(since / flake.cycle + flake.phase, 1);
       const landing = smoothstep(clamp((o - l.landFrom) / l.landTime));
