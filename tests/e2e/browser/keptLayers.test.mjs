@@ -30,7 +30,8 @@ function paintStrokes({ materials, age }) {
   });
 }
 
-const materials = [
+/** Brushes that still keep pieces standing still as textures, painted three times over. */
+const keeping = [
   'waterfall',
   'campfire',
   'basalt',
@@ -50,6 +51,7 @@ const materials = [
   'acacia',
   'dragon',
 ];
+const materials = [...keeping, ...keeping, ...keeping];
 
 test('a painting looks the same with its standing graphics drawn from their own textures as drawn as vectors', async () => {
   const { page, errors } = await openPage();
