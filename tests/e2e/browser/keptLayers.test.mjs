@@ -35,7 +35,7 @@ const materials = [
   'campfire',
   'basalt',
   'snail',
-  'sandstone',
+  'deer',
   'whale',
   'koi',
   'phoenix',
@@ -50,6 +50,7 @@ const materials = [
   'wolf',
   'limestone',
   'flint',
+  'cat',
 ];
 
 test('a painting looks the same with its standing graphics drawn from their own textures as drawn as vectors', async () => {

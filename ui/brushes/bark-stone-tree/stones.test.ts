@@ -18,7 +18,7 @@ import { marbleModelOf } from './marbleView';
 import { obsidianModelOf } from './obsidianView';
 import { pumiceModelOf } from './pumiceView';
 import { quartzModelOf } from './quartzView';
-import { sandstoneModelOf } from './sandstoneView';
+import { fallAt, fallAxes, sandstoneModelOf } from './sandstoneView';
 import { slateModelOf } from './slateView';
 
 const tap: StrokePoint[] = [{ x: 200, y: 150, time: 0, pressure: 0.5, speed: 0, distance: 0 }];
@@ -73,6 +73,22 @@ describe('marble slabs', () => {
       return slabs.slice(1).map((s, i) => s.distance - slabs[i].distance - slabs[i].length - 1);
     };
     expect(Math.min(...gaps(0.9))).toBeGreaterThan(Math.max(...gaps(0.1)));
+  });
+});
+
+describe('sandstone trickles', () => {
+  test('a grain falls along the arc laid for it within a pixel of its path', () => {
+    let worst = 0;
+    for (const seed of [1, 7, 99, 1234, 0xfeedface])
+      for (const points of [tap, line(300, 0.2, 0.9), line(400, 0.8, 0.2)])
+        for (const b of sandstoneModelOf({ seed, points }).pieces.filter((b) => b.trickle && b.alcove)) {
+          const [x1, y1, x2, y2] = fallAxes(b);
+          for (let g = 0; g <= 1; g += 1 / 64) {
+            const [x, y] = fallAt(b, g);
+            worst = Math.max(worst, Math.hypot(x1 * g + x2 * g * g - x, y1 * g + y2 * g * g - y));
+          }
+        }
+    expect(worst).toBeLessThan(1);
   });
 });
 

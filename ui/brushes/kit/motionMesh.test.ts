@@ -741,6 +741,8 @@ describe('settled views of motion meshes', () => {
     'chandelier',
     'strobe',
     'quartz',
+    'basalt',
+    'sandstone',
     'pumice',
     'chalk',
     'dust',
