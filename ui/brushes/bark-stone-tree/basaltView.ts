@@ -2,7 +2,7 @@ import type { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
-import type { Drawing } from '../kit/drawnPieces';
+import { layDrawn, type Drawing } from '../kit/drawnPieces';
 
 const most = 119;
 const dustPuffs = 5;
@@ -167,7 +167,7 @@ const rule: StoneRule<Column> = {
   // Once cool (the dust long settled), only the seams' faint glow is left, laid once.
   laidLife: {
     after: (c) => c.warm,
-    pieces: (c) => [{ look: seamLook(c), draw: (g) => paintSeams(g, c) }],
+    lay: (mesh, c) => layDrawn(mesh, seamLook(c), (g) => paintSeams(g, c)),
   },
   // The glowing seams, the heat on the top, then five puffs of dust: pieces faded and moved each frame.
   lifePieces: {

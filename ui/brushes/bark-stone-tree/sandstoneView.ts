@@ -1,7 +1,8 @@
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
-import { acrossPath, StoneView, type LaidLife, type StonePiece, type StoneRule } from './stoneView';
-import type { Drawing } from '../kit/drawnPieces';
+import { acrossPath, arcAxes, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { MotionMesh } from '../kit/motionMesh';
+import { layDrawn, type Drawing } from '../kit/drawnPieces';
 
 const most = 36;
 const timing = { rise: 620, after: 30, tapSmall: 180 };
@@ -146,9 +147,6 @@ function alcoveAt(b: Butte, h: number): [number, number, number] {
   return [b.x + a.side * 0.4 * halfWidth(b, a.at), b.y - h * (1 - a.at), size];
 }
 
-/** Shares of a grain's fall at which its path is fitted. */
-const fallSteps = 16;
-
 /** Where a grain falling from the sill of a butte's alcove is at share i of its fall, from where it starts. */
 export function fallAt(b: Butte, i: number): [number, number] {
   const [ax, ay, size] = alcoveAt(b, b.h);
@@ -158,40 +156,15 @@ export function fallAt(b: Butte, i: number): [number, number] {
   return [b.alcove!.side * (0.7 * halfWidth(b, f) - Math.abs(ax - b.x)) * i, y - sill];
 }
 
-/**
- * The axes of an arc (a push of g along the first and g^2 along the second) nearest a grain's fall:
- * per coordinate the least-squares a g + b g^2 through where it starts.
- */
-export function fallAxes(b: Butte): [number, number, number, number] {
-  let [s2, s3, s4] = [0, 0, 0];
-  const sums = [0, 0, 0, 0];
-  for (let k = 1; k <= fallSteps; k++) {
-    const g = k / fallSteps;
-    const [x, y] = fallAt(b, g);
-    s2 += g * g;
-    s3 += g ** 3;
-    s4 += g ** 4;
-    sums[0] += x * g;
-    sums[1] += x * g * g;
-    sums[2] += y * g;
-    sums[3] += y * g * g;
-  }
-  const det = s2 * s4 - s3 * s3;
-  const fit = (d1: number, d2: number) => [(d1 * s4 - d2 * s3) / det, (s2 * d2 - s3 * d1) / det];
-  const [x1, x2] = fit(sums[0], sums[1]);
-  const [y1, y2] = fit(sums[2], sums[3]);
-  return [x1, y1, x2, y2];
-}
-
 /** The grains trickling from a butte's alcove: each falls once a turn of its trickle, brightest halfway. */
-function trickleOf(b: Butte): LaidLife[] {
+function layTrickle(mesh: MotionMesh, b: Butte): void {
   const { trickle, alcove } = b;
-  if (!trickle || !alcove) return [];
+  if (!trickle || !alcove) return;
   const [ax, ay, size] = alcoveAt(b, b.h);
   const sill = ay + 0.7 * size;
-  const axes = fallAxes(b);
-  return Array.from({ length: trickle.grains }, (_, k) => ({
-    look: {
+  const axes = arcAxes((i) => fallAt(b, i));
+  for (let k = 0; k < trickle.grains; k++) {
+    const look = {
       motion: 'arc',
       rate: 2 * Math.PI * trickle.pace,
       phase: 2 * Math.PI * (k / trickle.grains + trickle.phase),
@@ -199,9 +172,9 @@ function trickleOf(b: Butte): LaidLife[] {
       axes,
       gain: 1,
       bias: 0,
-    },
-    draw: (g: Drawing) => g.circle(ax, sill, 0.9).fill({ color: colours.sand, alpha: 0.9 }),
-  }));
+    } as const;
+    layDrawn(mesh, look, (g) => g.circle(ax, sill, 0.9).fill({ color: colours.sand, alpha: 0.9 }));
+  }
 }
 
 const rule: StoneRule<Butte> = {
@@ -211,7 +184,7 @@ const rule: StoneRule<Butte> = {
     paintButte(g, b, easeOutCubic(clamp(arrival)), w);
   },
   // The grains trickling from an alcove's sill, each carried and faded along its fall in the kit's program.
-  laidLife: { after: () => 0, pieces: trickleOf },
+  laidLife: { after: () => 0, lay: layTrickle },
 };
 
 /** Banded sandstone buttes that rise out of the ground, sand trickling from their alcoves. */

@@ -8,7 +8,7 @@ import { RingPool } from '../kit/ringPool';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
 import { layCapsule, type Segment } from '../kit/capsules';
-import { DrawnBody, layDrawing, layDrawn, type Drawing } from '../kit/drawnPieces';
+import { DrawnBody, layDrawing, type Drawing } from '../kit/drawnPieces';
 import { discShape, type MotionMesh } from '../kit/motionMesh';
 import { steadyFade, type MotionLook } from '../kit/motionProgram';
 import { roundCrossShape } from '../mineral/mineralKit';
@@ -62,11 +62,11 @@ export interface StoneRule<P extends StonePiece> {
   readonly lifeWhenStill?: boolean;
   /**
    * A resting stone's steady life, laid once its `lifePieces` have played out (`after` ms after it
-   * rests; at once under reduced motion): pieces drawn once that the kit's program moves by their looks.
+   * rests; at once under reduced motion) into the resting stones' mesh, which the kit's program moves.
    */
   readonly laidLife?: {
     after(piece: P): number;
-    pieces(piece: P, wet: number): readonly LaidLife[];
+    lay(mesh: MotionMesh, piece: P, wet: number, reduced: boolean): void;
   };
   /** A resting stone's glows, ellipses whose strength the kit's program runs on ground of wetness `wet`: laid once it rests. */
   glows?(piece: P, wet: number): readonly StoneGlow[];
@@ -78,12 +78,6 @@ export interface StoneRule<P extends StonePiece> {
   readonly bands?: number;
   /** The look of the rings `life` asks of its pools (ellipses of one axis ratio), and the most for one stone at once. */
   readonly rings?: { readonly ratio: number; readonly width: number; readonly colour: number; readonly most: number };
-}
-
-/** A piece of a stone's steady life: drawn once by `draw`, moved by `look`. */
-export interface LaidLife {
-  readonly look: MotionLook;
-  draw(g: Drawing): void;
 }
 
 /**
@@ -358,7 +352,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
     layDrawing(mesh, this.resting);
     if (laid)
       this.pieces.forEach((piece, i) => {
-        if (this.restingNow[i] === 2) for (const life of laid.pieces(piece, this.wet[i])) layDrawn(mesh, life.look, life.draw);
+        if (this.restingNow[i] === 2) laid.lay(mesh, piece, this.wet[i], this.reducedMotion);
       });
     mesh.end();
   }
@@ -449,4 +443,33 @@ export function acrossPath(
   offset: number,
 ): { x: number; y: number } {
   return { x: s.x - Math.sin(s.angle) * offset, y: s.y + 0.5 * Math.cos(s.angle) * offset };
+}
+
+/** Shares of a path at which `arcAxes` fits it. */
+const arcSteps = 16;
+
+/**
+ * The axes of an `arc` (a push of g along the first and g^2 along the second) nearest a path from
+ * where it starts at g = 0 to g = 1: per coordinate the least-squares a g + b g^2 through its start.
+ */
+export function arcAxes(path: (g: number) => readonly [number, number]): [number, number, number, number] {
+  const [x0, y0] = path(0);
+  let [s2, s3, s4] = [0, 0, 0];
+  const sums = [0, 0, 0, 0];
+  for (let k = 1; k <= arcSteps; k++) {
+    const g = k / arcSteps;
+    const [x, y] = path(g);
+    s2 += g * g;
+    s3 += g ** 3;
+    s4 += g ** 4;
+    sums[0] += (x - x0) * g;
+    sums[1] += (x - x0) * g * g;
+    sums[2] += (y - y0) * g;
+    sums[3] += (y - y0) * g * g;
+  }
+  const det = s2 * s4 - s3 * s3;
+  const fit = (d1: number, d2: number) => [(d1 * s4 - d2 * s3) / det, (s2 * d2 - s3 * d1) / det];
+  const [x1, x2] = fit(sums[0], sums[1]);
+  const [y1, y2] = fit(sums[2], sums[3]);
+  return [x1, y1, x2, y2];
 }

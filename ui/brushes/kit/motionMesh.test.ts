@@ -743,6 +743,7 @@ describe('settled views of motion meshes', () => {
     'quartz',
     'basalt',
     'sandstone',
+    'obsidian',
     'pumice',
     'chalk',
     'dust',
