@@ -48,7 +48,7 @@ const materials = [
   'moth',
   'hummingbird',
   'wolf',
-  'limestone',
+  'rabbit',
   'flint',
   'cat',
 ];

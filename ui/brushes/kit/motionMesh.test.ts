@@ -744,6 +744,7 @@ describe('settled views of motion meshes', () => {
     'basalt',
     'sandstone',
     'obsidian',
+    'limestone',
     'pumice',
     'chalk',
     'dust',
