@@ -49,7 +49,7 @@ const materials = [
   'hummingbird',
   'wolf',
   'rabbit',
-  'flint',
+  'fox',
   'cat',
 ];
 

@@ -1,9 +1,8 @@
-import { GraphicsContext } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { MotionMesh } from '../kit/motionMesh';
 import { steadyFade, type MotionLook } from '../kit/motionProgram';
-import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { acrossPath, discDrawing, StoneView, type StonePiece, type StoneRule } from './stoneView';
 import { layDrawingAbout, type Drawing } from '../kit/drawnPieces';
 
 const most = 77;
@@ -214,19 +213,13 @@ function layDrip(mesh: MotionMesh, b: LimestoneBlock, w: number, reduced: boolea
     }) as const;
   const swell = stage(0, drip.swell, [0, 1.5, 0, 0]);
   const swelling = { ...swell, ...steadyFade(0.85), sizeBase: 2.1, sizeGrowth: -1.5 };
-  layDrawingAbout(mesh, circleOf(x, b.y + 0.6, 0.6, colours.drop), swelling, [x, b.y + 0.6]);
+  layDrawingAbout(mesh, discDrawing(x, b.y + 0.6, 0.6, colours.drop), swelling, [x, b.y + 0.6]);
   const shine = { ...stage(0, drip.swell, [0, 1.2, 0, 0]), ...steadyFade(0.8) };
-  layDrawingAbout(mesh, circleOf(x - 0.4, b.y + 0.2, 0.4, 0xffffff), shine);
+  layDrawingAbout(mesh, discDrawing(x - 0.4, b.y + 0.2, 0.4, 0xffffff), shine);
   const fall = { ...stage(drip.swell, drip.fall, [0, 0, 0, drip.drop]), ...steadyFade(0.85) };
-  layDrawingAbout(mesh, circleOf(x, b.y + 2.1, 1.8, colours.drop), fall);
+  layDrawingAbout(mesh, discDrawing(x, b.y + 2.1, 1.8, colours.drop), fall);
   const rings = { ...stage(drip.swell + drip.fall, drip.splash, [0, 0, 0, 0]), gain: 0.7, bias: 0 };
   for (const radius of splash.radii) layRing(mesh, x, b.y + 2 + drip.drop, radius, rings);
-}
-
-/** A drawing of one disc. */
-const disc = new GraphicsContext();
-function circleOf(x: number, y: number, radius: number, colour: number): GraphicsContext {
-  return disc.clear().circle(x, y, radius).fill({ color: colour });
 }
 
 const rule: StoneRule<LimestoneBlock> = {

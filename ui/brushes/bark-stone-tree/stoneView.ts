@@ -1,4 +1,4 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
@@ -472,4 +472,12 @@ export function arcAxes(path: (g: number) => readonly [number, number]): [number
   const [x1, x2] = fit(sums[0], sums[1]);
   const [y1, y2] = fit(sums[2], sums[3]);
   return [x1, y1, x2, y2];
+}
+
+/** What `discDrawing` draws into. */
+const disc = new GraphicsContext();
+
+/** A drawing of one disc, to be laid at once (the next call draws over it). */
+export function discDrawing(x: number, y: number, radius: number, colour: number): GraphicsContext {
+  return disc.clear().circle(x, y, radius).fill({ color: colour });
 }

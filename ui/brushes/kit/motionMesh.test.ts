@@ -745,6 +745,7 @@ describe('settled views of motion meshes', () => {
     'sandstone',
     'obsidian',
     'limestone',
+    'flint',
     'pumice',
     'chalk',
     'dust',
