@@ -42,12 +42,9 @@ const keeping = [
   'rabbit',
   'hedgehog',
   'ladybird',
-  'sandstone',
   'owl',
   'birch',
   'wolf',
-  'limestone',
-  'flint',
   'acacia',
   'dragon',
 ];

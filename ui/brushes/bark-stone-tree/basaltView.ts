@@ -2,7 +2,7 @@ import type { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
-import type { Drawing } from '../kit/drawnPieces';
+import { layDrawn, type Drawing } from '../kit/drawnPieces';
 
 const most = 119;
 const dustPuffs = 5;
@@ -146,6 +146,17 @@ function paintColumn(g: Drawing, c: Column, grown: number, w: number): void {
     .stroke({ color: colours.highlight, width: 0.8, alpha: 0.3 });
 }
 
+/** The glowing seams of a column: its three front edges and the rim of its top. */
+function paintSeams(g: Drawing, c: Column): void {
+  const corners = topCorners(c, c.h);
+  for (const j of [4, 3, 2]) g.moveTo(...corners[j]).lineTo(corners[j][0], corners[j][1] + c.h);
+  g.stroke({ color: colours.seam, width: 1.2, alpha: 0.8 });
+  g.poly(corners.flat()).stroke({ color: colours.seam, width: 1, alpha: 0.6 });
+}
+
+/** A cooled column's seams glow at 0.07 + 0.05 sin(0.7 t + phase), at 0.08 while time stands still. */
+const seamLook = (c: Column) => ({ motion: 'pulse', rate: 0.7, phase: c.phase, gain: 0.1, bias: -0.2, still: 0.6 }) as const;
+
 const rule: StoneRule<Column> = {
   arrival: timing.rise,
   model: basaltModelOf,
@@ -153,16 +164,17 @@ const rule: StoneRule<Column> = {
     paintColumn(g, c, easeOutBack(clamp(arrival), 1), w);
   },
   lifeWhenStill: true,
+  // Once cool (the dust long settled), only the seams' faint glow is left, laid once.
+  laidLife: {
+    after: (c) => c.warm,
+    lay: (mesh, c) => layDrawn(mesh, seamLook(c), (g) => paintSeams(g, c)),
+  },
   // The glowing seams, the heat on the top, then five puffs of dust: pieces faded and moved each frame.
   lifePieces: {
     count: () => 2 + dustPuffs,
     paint(g, c, k) {
-      if (k === 0) {
-        const corners = topCorners(c, c.h);
-        for (const j of [4, 3, 2]) g.moveTo(...corners[j]).lineTo(corners[j][0], corners[j][1] + c.h);
-        g.stroke({ color: colours.seam, width: 1.2, alpha: 0.8 });
-        g.poly(corners.flat()).stroke({ color: colours.seam, width: 1, alpha: 0.6 });
-      } else if (k === 1) g.poly(topCorners(c, c.h, 0.7).flat()).fill({ color: colours.seam, alpha: 0.35 });
+      if (k === 0) paintSeams(g, c);
+      else if (k === 1) g.poly(topCorners(c, c.h, 0.7).flat()).fill({ color: colours.seam, alpha: 0.35 });
       else g.circle(0, 0, largestPuff).fill({ color: colours.dust, alpha: 0.4 });
     },
     place(g, c, k, _w, { age, t, reduced }) {

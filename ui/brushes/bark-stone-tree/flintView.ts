@@ -1,9 +1,8 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
-import { acrossPath, ringOf, ringOutline, StoneView, type StonePiece, type StoneRule } from './stoneView';
-import type { Drawing } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
+import { acrossPath, ringOf, ringOutline, discDrawing, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { layDrawingAbout, type Drawing } from '../kit/drawnPieces';
 
 const most = 80;
 const timing = {
@@ -166,6 +165,47 @@ function paintFlake(g: Drawing, f: Flake, flight: number): void {
     .stroke({ color: colours.flakeEdge, width: 0.6 });
 }
 
+/** A spark's line: its width, and its ends' reach out and drop (px at the burst's end) as shares of the line's. */
+const sparkLine = { width: 0.9, inner: { reach: 0.6, drop: 5 }, outer: { reach: 1, drop: 8 } };
+const quad = [0, 1, 2, 0, 2, 3];
+
+/**
+ * Lays a nodule's burst of sparks: once every `spark` seconds a glow swells from its scar and fades
+ * as three sparks fly out and drop, each stage a drop motion whose share q runs 0..1 through the burst.
+ */
+function laySparks(mesh: MotionMesh, n: Nodule | Flake, _w: number, reduced: boolean): void {
+  if (n.kind === 'flake' || !n.scar || n.spark === 0 || reduced) return;
+  const burst = {
+    motion: 'drop',
+    rate: (2 * Math.PI) / n.spark,
+    phase: (2 * Math.PI * n.phase) / n.spark,
+    power: n.spark / timing.spark,
+    from: 0,
+    gain: 1,
+    bias: 0,
+  } as const;
+  const sx = n.x + Math.cos(n.scar.angle) * 0.25 * n.r;
+  const sy = n.y + Math.sin(n.scar.angle) * 0.2 * n.r;
+  layDrawingAbout(mesh, discDrawing(sx, sy, 3, colours.glow), { ...burst, gain: 0.4, sizeBase: 6, sizeGrowth: -3 }, [sx, sy]);
+  for (let k = 0; k < 3; k++) {
+    const a = n.scar.angle + (k - 1) * 0.6;
+    const reach = 10 + 4 * k;
+    const [cos, sin] = [Math.cos(a), Math.sin(a)];
+    const { inner, outer } = sparkLine;
+    // Across the line as it runs halfway through the burst.
+    const [dx, dy] = [
+      (outer.reach - inner.reach) * reach * cos * 0.5,
+      (outer.reach - inner.reach) * reach * sin * 0.5 + (outer.drop - inner.drop) * 0.25,
+    ];
+    const across = sparkLine.width / 2 / Math.hypot(dx, dy);
+    const [nx, ny] = [-dy * across, dx * across];
+    const ends = [inner, outer].map((end) => [end.reach * reach * cos, end.reach * reach * sin, 0, end.drop]);
+    const points = [sx - nx, sy - ny, sx + nx, sy + ny, sx + nx, sy + ny, sx - nx, sy - ny];
+    mesh.addTriangles(points, quad, colours.spark, 1, burst, undefined, undefined, { axes: [ends[0], ends[0], ends[1], ends[1]].flat() });
+    layDrawingAbout(mesh, discDrawing(sx, sy, 0.7, colours.sparkTip), { ...burst, axes: [reach * cos, reach * sin, 0, outer.drop] });
+  }
+}
+
 const rule: StoneRule<Nodule | Flake> = {
   arrival: timing.knap,
   arrivalOf: (piece) => (piece.kind === 'flake' ? timing.flakeFlight : timing.knap),
@@ -174,23 +214,8 @@ const rule: StoneRule<Nodule | Flake> = {
     if (piece.kind === 'flake') return paintFlake(g, piece, arrival);
     paintNodule(g, piece, arrival, w);
   },
-  life(_g, n, _w, { t }, _i, { glints }) {
-    if (n.kind === 'flake' || !n.scar || n.spark === 0) return;
-    const u = cycle(t + n.phase, n.spark);
-    if (u >= timing.spark) return;
-    const q = u / timing.spark;
-    const sx = n.x + Math.cos(n.scar.angle) * 0.25 * n.r;
-    const sy = n.y + Math.sin(n.scar.angle) * 0.2 * n.r;
-    glints.disc(sx, sy, 3 + 3 * q, colours.glow, 0.4 * (1 - q));
-    for (let k = 0; k < 3; k++) {
-      const a = n.scar.angle + (k - 1) * 0.6;
-      const reach = (10 + 4 * k) * q;
-      const x = sx + Math.cos(a) * reach;
-      const y = sy + Math.sin(a) * reach + 8 * q * q;
-      glints.line(sx + Math.cos(a) * reach * 0.6, sy + Math.sin(a) * reach * 0.6 + 5 * q * q, x, y, 0.9, colours.spark, 1 - q);
-      glints.disc(x, y, 0.7, colours.sparkTip, 1 - q);
-    }
-  },
+  // Now and then a knapped nodule strikes sparks from its scar, laid once it rests.
+  laidLife: { after: () => 0, lay: laySparks },
 };
 
 /** Chalky flint nodules that drop and split open to dark glassy flint, now and then striking sparks. */

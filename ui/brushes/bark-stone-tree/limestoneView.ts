@@ -1,9 +1,9 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
-import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
-import type { Drawing } from '../kit/drawnPieces';
+import type { MotionMesh } from '../kit/motionMesh';
+import { steadyFade, type MotionLook } from '../kit/motionProgram';
+import { acrossPath, discDrawing, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { layDrawingAbout, type Drawing } from '../kit/drawnPieces';
 
 const most = 77;
 const timing = { rise: 380, after: 20, stacked: 160, tapStacked: 200 };
@@ -168,30 +168,68 @@ function paintFossil(g: Drawing, b: LimestoneBlock, cx: number, cy: number, h: n
   g.poly(trace(0.9), false).stroke({ color: light, width: 0.6, alpha: 0.5 * alpha });
 }
 
+/** The splash's rings: their look's axis ratio, line width and how wide each spreads. */
+const splash = { ratio: 2.4 / 7, width: 0.8, radii: [0.6 * 7, 7], points: 32 };
+
+/**
+ * A splash ring about (x, y) spreading to `radius` as its strength falls to 0 (its line `splash.width`
+ * wide throughout): its corners laid at no size, their offsets out along the ring.
+ */
+function layRing(mesh: MotionMesh, x: number, y: number, radius: number, look: MotionLook): void {
+  const points: number[] = [];
+  const scaled: number[] = [];
+  const triangles: number[] = [];
+  const half = splash.width / 2;
+  for (let k = 0; k < splash.points; k++) {
+    const a = (2 * Math.PI * k) / splash.points;
+    const [ux, uy] = [Math.cos(a), splash.ratio * Math.sin(a)];
+    const n = Math.hypot(splash.ratio * Math.cos(a), Math.sin(a));
+    const [nx, ny] = [(splash.ratio * Math.cos(a)) / n, Math.sin(a) / n];
+    points.push(x - half * nx, y - half * ny, x + half * nx, y + half * ny);
+    scaled.push(ux, uy, ux, uy);
+    const [i, o, j, p] = [2 * k, 2 * k + 1, (2 * k + 2) % (2 * splash.points), (2 * k + 3) % (2 * splash.points)];
+    triangles.push(i, o, p, i, p, j);
+  }
+  mesh.addTriangles(points, triangles, colours.drop, 1, { ...look, sizeBase: radius, sizeGrowth: -radius }, undefined, scaled);
+}
+
+/**
+ * Lays a dripping block's drip: once a period (shorter on wet ground) a drop swells under it, falls
+ * and splashes in two spreading rings, each stage a drop motion whose share e runs 0..1 through it.
+ */
+function layDrip(mesh: MotionMesh, b: LimestoneBlock, w: number, reduced: boolean): void {
+  if (!b.drip || b.tier !== 0 || reduced) return;
+  const x = b.x + b.drip.u * 0.5 * b.w;
+  const period = b.drip.period / (1 + w);
+  const phase = b.drip.phase;
+  const stage = (at: number, span: number, axes: readonly [number, number, number, number]) =>
+    ({
+      motion: 'drop',
+      rate: (2 * Math.PI) / period,
+      phase: (2 * Math.PI * (phase - at)) / period,
+      power: period / span,
+      from: 0,
+      axes,
+    }) as const;
+  const swell = stage(0, drip.swell, [0, 1.5, 0, 0]);
+  const swelling = { ...swell, ...steadyFade(0.85), sizeBase: 2.1, sizeGrowth: -1.5 };
+  layDrawingAbout(mesh, discDrawing(x, b.y + 0.6, 0.6, colours.drop), swelling, [x, b.y + 0.6]);
+  const shine = { ...stage(0, drip.swell, [0, 1.2, 0, 0]), ...steadyFade(0.8) };
+  layDrawingAbout(mesh, discDrawing(x - 0.4, b.y + 0.2, 0.4, 0xffffff), shine);
+  const fall = { ...stage(drip.swell, drip.fall, [0, 0, 0, drip.drop]), ...steadyFade(0.85) };
+  layDrawingAbout(mesh, discDrawing(x, b.y + 2.1, 1.8, colours.drop), fall);
+  const rings = { ...stage(drip.swell + drip.fall, drip.splash, [0, 0, 0, 0]), gain: 0.7, bias: 0 };
+  for (const radius of splash.radii) layRing(mesh, x, b.y + 2 + drip.drop, radius, rings);
+}
+
 const rule: StoneRule<LimestoneBlock> = {
   arrival: timing.rise,
   model: limestoneModelOf,
   paint(g, b, arrival, w) {
     paintBlock(g, b, easeOutCubic(clamp(arrival)), w);
   },
-  rings: { ratio: 2.4 / 7, width: 0.8, colour: colours.drop, most: 2 },
-  life(_g, b, w, { t }, _i, { glints, rings }) {
-    if (!b.drip || b.tier !== 0) return;
-    const x = b.x + b.drip.u * 0.5 * b.w;
-    const u = cycle(t + b.drip.phase, b.drip.period / (1 + w));
-    if (u < drip.swell) {
-      const e = u / drip.swell;
-      glints.disc(x, b.y + 0.6 + 1.5 * e, 0.6 + 1.5 * e, colours.drop, 0.85);
-      glints.disc(x - 0.4, b.y + 0.2 + 1.2 * e, 0.4, 0xffffff, 0.8);
-    } else if (u < drip.swell + drip.fall) {
-      const e = (u - drip.swell) / drip.fall;
-      glints.disc(x, b.y + 2.1 + drip.drop * e * e, 1.8, colours.drop, 0.85);
-    } else if (u < drip.swell + drip.fall + drip.splash && rings) {
-      const e = (u - drip.swell - drip.fall) / drip.splash;
-      rings.ring(x, b.y + 2 + drip.drop, 7 * e * 0.6, colours.drop, 0.7 * (1 - e));
-      rings.ring(x, b.y + 2 + drip.drop, 7 * e, colours.drop, 0.7 * (1 - e));
-    }
-  },
+  // Water swells under a dripping block, falls and splashes in the kit's program, laid once it rests.
+  laidLife: { after: () => 0, lay: layDrip },
 };
 
 /** Pale rounded limestone blocks with bedding lines, pits and fossils; water drips from some. */

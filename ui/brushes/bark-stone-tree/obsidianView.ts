@@ -1,8 +1,7 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, easeOutBack, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
-import { cycle } from '../kit/timing';
-import { StoneView, type StonePiece, type StoneRule } from './stoneView';
+import { arcAxes, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { MotionMesh } from '../kit/motionMesh';
 import type { Drawing } from '../kit/drawnPieces';
 
 const most = 106;
@@ -186,6 +185,50 @@ function paintSplinter(g: Drawing, s: Splinter): void {
     .stroke({ color: colours.halo, width: 0.5, alpha: 0.5 });
 }
 
+/** A light band: how far behind its top its bottom trails, its colour (null: the shard's own band colour) and its alpha. */
+const lightBands = [
+  { behind: 0.12, colour: null, alpha: 0.55 },
+  { behind: 0.06, colour: 0xffffff, alpha: 0.25 },
+] as const;
+/** A band runs for this share of its shard's flash, and stands this far up its run while time stands still. */
+const bandRun = { share: 0.4, still: 0.45 };
+const bandTriangles = [0, 1, 2, 0, 2, 3];
+
+/** A band's corners at share e of its run up the shard, its bottom `behind` its top. */
+export function bandAt(s: Shard, e: number, behind: number): number[] {
+  const at = 0.1 + 0.75 * e;
+  return [...bandOf(s, Math.max(0, at - behind), at)];
+}
+
+/**
+ * Lays a shard's light bands: each runs up its face once a flash, brightest halfway, every corner
+ * carried along an arc fitted to its path; standing part way up, half bright, while time stands still.
+ */
+function layBands(mesh: MotionMesh, s: Shard | Splinter, w: number, reduced: boolean): void {
+  if (s.kind === 'splinter') return;
+  for (const { behind, colour, alpha } of lightBands) {
+    const tint = colour ?? colours.bands[Math.floor(s.phase) % 2];
+    if (reduced) {
+      mesh.addTriangles(bandAt(s, bandRun.still, behind), bandTriangles, tint, 0.5 * alpha, { motion: 'still' });
+      continue;
+    }
+    const start = bandAt(s, 0, behind);
+    const axes = Array.from({ length: 4 }, (_, k) =>
+      arcAxes((e) => bandAt(s, e, behind).slice(2 * k, 2 * k + 2) as [number, number]),
+    ).flat();
+    const look = {
+      motion: 'arc',
+      rate: (2 * Math.PI) / s.flash,
+      phase: (2 * Math.PI * (s.phase + 0.003 * s.distance)) / s.flash,
+      power: 1 / bandRun.share,
+      gain: alpha * (0.5 + 0.3 * w),
+      bias: 0,
+      from: 0,
+    } as const;
+    mesh.addTriangles(start, bandTriangles, tint, 1, look, undefined, undefined, { axes });
+  }
+}
+
 const rule: StoneRule<Shard | Splinter> = {
   arrival: timing.shoot,
   model: obsidianModelOf,
@@ -193,19 +236,8 @@ const rule: StoneRule<Shard | Splinter> = {
     if (piece.kind === 'splinter') return paintSplinter(g, piece);
     paintShard(g, piece, easeOutBack(clamp(arrival), 1.4), w, arrival);
   },
-  lifeWhenStill: true,
-  bands: 2,
-  life(_g, s, w, { t, reduced }, _i, { bands }) {
-    if (s.kind === 'splinter') return;
-    const u = reduced ? 0.45 * 0.4 : cycle(t + s.phase + 0.003 * s.distance, s.flash) / s.flash;
-    if (u < 0.4) {
-      const e = u / 0.4;
-      const strength = reduced ? 0.5 : Math.sin(Math.PI * e) * (0.5 + 0.3 * w);
-      const at = 0.1 + 0.75 * e;
-      bands.polygon(bandOf(s, Math.max(0, at - 0.12), at), 4, colours.bands[Math.floor(s.phase) % 2], 0.55 * strength);
-      bands.polygon(bandOf(s, Math.max(0, at - 0.06), at), 4, 0xffffff, 0.25 * strength);
-    }
-  },
+  // Iridescent light runs up a shard's face now and then, laid once it rests.
+  laidLife: { after: () => 0, lay: layBands },
   // The tip twinkles now and then.
   sparkles(s) {
     if (s.kind === 'splinter') return [];

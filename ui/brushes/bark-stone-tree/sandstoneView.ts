@@ -1,8 +1,8 @@
-import type { Graphics } from 'pixi.js';
 import { clamp, easeOutCubic, mixColour, resampleStroke, seededRandom } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
-import { acrossPath, StoneView, type StonePiece, type StoneRule } from './stoneView';
-import type { Drawing } from '../kit/drawnPieces';
+import { acrossPath, arcAxes, StoneView, type StonePiece, type StoneRule } from './stoneView';
+import type { MotionMesh } from '../kit/motionMesh';
+import { layDrawn, type Drawing } from '../kit/drawnPieces';
 
 const most = 36;
 const timing = { rise: 620, after: 30, tapSmall: 180 };
@@ -147,29 +147,44 @@ function alcoveAt(b: Butte, h: number): [number, number, number] {
   return [b.x + a.side * 0.4 * halfWidth(b, a.at), b.y - h * (1 - a.at), size];
 }
 
+/** Where a grain falling from the sill of a butte's alcove is at share i of its fall, from where it starts. */
+export function fallAt(b: Butte, i: number): [number, number] {
+  const [ax, ay, size] = alcoveAt(b, b.h);
+  const sill = ay + 0.7 * size;
+  const y = sill + (b.y - sill) * i ** 1.4;
+  const f = 1 - (b.y - y) / b.h;
+  return [b.alcove!.side * (0.7 * halfWidth(b, f) - Math.abs(ax - b.x)) * i, y - sill];
+}
+
+/** The grains trickling from a butte's alcove: each falls once a turn of its trickle, brightest halfway. */
+function layTrickle(mesh: MotionMesh, b: Butte): void {
+  const { trickle, alcove } = b;
+  if (!trickle || !alcove) return;
+  const [ax, ay, size] = alcoveAt(b, b.h);
+  const sill = ay + 0.7 * size;
+  const axes = arcAxes((i) => fallAt(b, i));
+  for (let k = 0; k < trickle.grains; k++) {
+    const look = {
+      motion: 'arc',
+      rate: 2 * Math.PI * trickle.pace,
+      phase: 2 * Math.PI * (k / trickle.grains + trickle.phase),
+      power: 1,
+      axes,
+      gain: 1,
+      bias: 0,
+    } as const;
+    layDrawn(mesh, look, (g) => g.circle(ax, sill, 0.9).fill({ color: colours.sand, alpha: 0.9 }));
+  }
+}
+
 const rule: StoneRule<Butte> = {
   arrival: timing.rise,
   model: sandstoneModelOf,
   paint(g, b, arrival, w) {
     paintButte(g, b, easeOutCubic(clamp(arrival)), w);
   },
-  // The grains trickling from an alcove's sill, each moved and faded along its fall.
-  lifePieces: {
-    count: (b) => (b.trickle && b.alcove ? b.trickle.grains : 0),
-    paint(g) {
-      g.circle(0, 0, 0.9).fill({ color: colours.sand, alpha: 0.9 });
-    },
-    place(g, b, k, _w, { t }) {
-      if (!b.trickle || !b.alcove) return;
-      const [ax, ay, size] = alcoveAt(b, b.h);
-      const sill = ay + 0.7 * size;
-      const i = (((t * b.trickle.pace + k / b.trickle.grains + b.trickle.phase) % 1) + 1) % 1;
-      const y = sill + (b.y - sill) * i ** 1.4;
-      const f = 1 - (b.y - y) / b.h;
-      g.position.set(ax + b.alcove.side * (0.7 * halfWidth(b, f) - Math.abs(ax - b.x)) * i, y);
-      g.alpha = Math.sin(Math.PI * i);
-    },
-  },
+  // The grains trickling from an alcove's sill, each carried and faded along its fall in the kit's program.
+  laidLife: { after: () => 0, lay: layTrickle },
 };
 
 /** Banded sandstone buttes that rise out of the ground, sand trickling from their alcoves. */

@@ -1,4 +1,4 @@
-import { Container, Graphics } from 'pixi.js';
+import { Container, Graphics, GraphicsContext } from 'pixi.js';
 import { clamp } from '../../document/brushHelpers';
 import type { StrokePoint, StrokeRecord } from '../../document/types';
 import type { BrushEnvironment } from '../../surface/brushView';
@@ -8,7 +8,7 @@ import { RingPool } from '../kit/ringPool';
 import { ageClock, LivingView } from '../kit/livingView';
 import { ValuesGate } from '../kit/redrawGates';
 import { layCapsule, type Segment } from '../kit/capsules';
-import { DrawnBody, type Drawing } from '../kit/drawnPieces';
+import { DrawnBody, layDrawing, type Drawing } from '../kit/drawnPieces';
 import { discShape, type MotionMesh } from '../kit/motionMesh';
 import { steadyFade, type MotionLook } from '../kit/motionProgram';
 import { roundCrossShape } from '../mineral/mineralKit';
@@ -60,6 +60,14 @@ export interface StoneRule<P extends StonePiece> {
     place(g: Graphics, piece: P, k: number, wet: number, frame: StoneFrame): void;
   };
   readonly lifeWhenStill?: boolean;
+  /**
+   * A resting stone's steady life, laid once its `lifePieces` have played out (`after` ms after it
+   * rests; at once under reduced motion) into the resting stones' mesh, which the kit's program moves.
+   */
+  readonly laidLife?: {
+    after(piece: P): number;
+    lay(mesh: MotionMesh, piece: P, wet: number, reduced: boolean): void;
+  };
   /** A resting stone's glows, ellipses whose strength the kit's program runs on ground of wetness `wet`: laid once it rests. */
   glows?(piece: P, wet: number): readonly StoneGlow[];
   /** A resting stone's sparkles that flash in the kit's program: laid once it rests, not shown under reduced motion. */
@@ -165,7 +173,7 @@ export class StoneView<P extends StonePiece> extends LivingView {
   private readonly frame = { age: 0, t: 0, reduced: false, phase: 0 };
   private rebuilds = 0;
   private environments = 0;
-  /** Which stones rest this frame (1) or still arrive (0), by index. */
+  /** Which stones still arrive (0), rest (1) or rest with their life laid (2) this frame, by index. */
   private restingNow = new Uint8Array(0);
 
   constructor(
@@ -176,6 +184,8 @@ export class StoneView<P extends StonePiece> extends LivingView {
     this.glows = rule.glows ? this.motionMesh(glowDisc) : null;
     this.container.addChild(this.restingBody.mesh, this.arriving);
     if (this.glows) this.container.addChild(this.glows);
+    // The resting stones' steady life is laid over them in their mesh.
+    this.restingBody.mesh.relay = () => this.layResting();
     this.container.addChild(this.lifeSets, this.life);
     this.bands = new FanPool(this.container.addChild(new Container()), bandPoints);
     const rings = rule.rings;
@@ -218,22 +228,30 @@ export class StoneView<P extends StonePiece> extends LivingView {
     this.wet = this.pieces.map((p) => clamp(this.moistureAt(p.x, p.y)));
   }
 
+  /** Stones whose life is laid this frame. */
+  private laidCount = 0;
+
   /**
-   * Marks each stone that rests now in `resting` and counts them. Every stone brush shares this
-   * code: its fields are read once a frame, not once a stone.
+   * Marks each stone that rests now in `resting` and counts them (and those whose life is laid in
+   * `laidCount`). Every stone brush shares this code: its fields are read once a frame, not once a stone.
    */
   private markResting(): number {
     const { rule, pieces, reducedMotion, age } = this;
-    const { arrivalOf, arrival } = rule;
+    const { arrivalOf, arrival, laidLife } = rule;
     if (this.restingNow.length !== pieces.length) this.restingNow = new Uint8Array(pieces.length);
     const resting = this.restingNow;
     let count = 0;
+    let laid = 0;
     for (let i = 0; i < pieces.length; i++) {
       const p = pieces[i];
-      const rests = reducedMotion || age >= p.bornAt + (arrivalOf?.(p) ?? arrival);
-      resting[i] = rests ? 1 : 0;
+      const restsAt = p.bornAt + (arrivalOf?.(p) ?? arrival);
+      const rests = reducedMotion || age >= restsAt;
+      const lays = rests && laidLife !== undefined && (reducedMotion || age >= restsAt + laidLife.after(p));
+      resting[i] = lays ? 2 : rests ? 1 : 0;
       if (rests) count++;
+      if (lays) laid++;
     }
+    this.laidCount = laid;
     return count;
   }
 
@@ -245,14 +263,20 @@ export class StoneView<P extends StonePiece> extends LivingView {
     frame.phase = this.phase;
     const restingCount = this.markResting();
     const resting = this.restingNow;
-    const changed = this.drawn.changed(restingCount, this.rebuilds, this.environments, reducedMotion);
+    const changed = this.drawn.changed(
+      restingCount + (pieces.length + 1) * this.laidCount,
+      this.rebuilds,
+      this.environments,
+      reducedMotion,
+    );
     // Every stone at rest and no life moving over them: the picture stands.
     this.settled =
-      reducedMotion || (restingCount === pieces.length && !rule.life && !rule.lifePieces && !rule.sparkles && !rule.blades && !rule.glows);
+      reducedMotion ||
+      (restingCount === pieces.length && !rule.life && !rule.lifePieces && !rule.laidLife && !rule.sparkles && !rule.blades && !rule.glows);
     if (changed) {
       this.resting.clear();
       for (let i = 0; i < pieces.length; i++) if (resting[i]) rule.paint(this.resting, pieces[i], 1, wet[i], frame);
-      this.restingBody.lay();
+      this.layResting();
       this.laySparkles();
       this.layBlades();
       this.layGlows();
@@ -320,6 +344,19 @@ export class StoneView<P extends StonePiece> extends LivingView {
     glows.end();
   }
 
+  /** Lays the resting stones, and over them the steady life of those whose life pieces have played out. */
+  private layResting(): void {
+    const { mesh } = this.restingBody;
+    const laid = this.rule.laidLife;
+    mesh.begin();
+    layDrawing(mesh, this.resting);
+    if (laid)
+      this.pieces.forEach((piece, i) => {
+        if (this.restingNow[i] === 2) laid.lay(mesh, piece, this.wet[i], this.reducedMotion);
+      });
+    mesh.end();
+  }
+
   /** Lays the blades of the stones at rest; the kit's program sways their tips. */
   private layBlades(): void {
     const { blades, rule } = this;
@@ -339,6 +376,11 @@ export class StoneView<P extends StonePiece> extends LivingView {
       const set = sets[i];
       const p = this.pieces[i];
       set.visible = shown && this.restingNow[i] === 1;
+      // Life played out and laid: its pieces are let go.
+      if (this.restingNow[i] === 2 && set.painted) {
+        while (set.children.length > 0) destroyOwned(set.children[set.children.length - 1]);
+        set.painted = false;
+      }
       if (!set.visible) continue;
       if (!set.painted) {
         const count = pieces.count(p);
@@ -401,4 +443,41 @@ export function acrossPath(
   offset: number,
 ): { x: number; y: number } {
   return { x: s.x - Math.sin(s.angle) * offset, y: s.y + 0.5 * Math.cos(s.angle) * offset };
+}
+
+/** Shares of a path at which `arcAxes` fits it. */
+const arcSteps = 16;
+
+/**
+ * The axes of an `arc` (a push of g along the first and g^2 along the second) nearest a path from
+ * where it starts at g = 0 to g = 1: per coordinate the least-squares a g + b g^2 through its start.
+ */
+export function arcAxes(path: (g: number) => readonly [number, number]): [number, number, number, number] {
+  const [x0, y0] = path(0);
+  let [s2, s3, s4] = [0, 0, 0];
+  const sums = [0, 0, 0, 0];
+  for (let k = 1; k <= arcSteps; k++) {
+    const g = k / arcSteps;
+    const [x, y] = path(g);
+    s2 += g * g;
+    s3 += g ** 3;
+    s4 += g ** 4;
+    sums[0] += (x - x0) * g;
+    sums[1] += (x - x0) * g * g;
+    sums[2] += (y - y0) * g;
+    sums[3] += (y - y0) * g * g;
+  }
+  const det = s2 * s4 - s3 * s3;
+  const fit = (d1: number, d2: number) => [(d1 * s4 - d2 * s3) / det, (s2 * d2 - s3 * d1) / det];
+  const [x1, x2] = fit(sums[0], sums[1]);
+  const [y1, y2] = fit(sums[2], sums[3]);
+  return [x1, y1, x2, y2];
+}
+
+/** What `discDrawing` draws into. */
+const disc = new GraphicsContext();
+
+/** A drawing of one disc, to be laid at once (the next call draws over it). */
+export function discDrawing(x: number, y: number, radius: number, colour: number): GraphicsContext {
+  return disc.clear().circle(x, y, radius).fill({ color: colour });
 }

@@ -15,10 +15,11 @@ import { graniteModelOf } from './graniteView';
 import { jadeModelOf } from './jadeView';
 import { limestoneModelOf } from './limestoneView';
 import { marbleModelOf } from './marbleView';
-import { obsidianModelOf } from './obsidianView';
+import { bandAt, obsidianModelOf, type Shard } from './obsidianView';
 import { pumiceModelOf } from './pumiceView';
 import { quartzModelOf } from './quartzView';
-import { sandstoneModelOf } from './sandstoneView';
+import { fallAt, sandstoneModelOf } from './sandstoneView';
+import { arcAxes } from './stoneView';
 import { slateModelOf } from './slateView';
 
 const tap: StrokePoint[] = [{ x: 200, y: 150, time: 0, pressure: 0.5, speed: 0, distance: 0 }];
@@ -73,6 +74,54 @@ describe('marble slabs', () => {
       return slabs.slice(1).map((s, i) => s.distance - slabs[i].distance - slabs[i].length - 1);
     };
     expect(Math.min(...gaps(0.9))).toBeGreaterThan(Math.max(...gaps(0.1)));
+  });
+});
+
+describe('paths laid as arcs', () => {
+  /** The farthest, over seeds and strokes, a point's arc strays from its path: paths of (piece, corner) at share g. */
+  function worstStray<P>(
+    pieces: (points: readonly StrokePoint[], seed: number) => readonly P[],
+    paths: (piece: P) => ((g: number) => readonly [number, number])[],
+  ) {
+    let worst = 0;
+    for (const seed of [1, 7, 99, 1234, 0xfeedface])
+      for (const points of [tap, line(300, 0.2, 0.9), line(400, 0.8, 0.2)])
+        for (const piece of pieces(points, seed))
+          for (const path of paths(piece)) {
+            const [x0, y0] = path(0);
+            const [x1, y1, x2, y2] = arcAxes(path);
+            for (let g = 0; g <= 1; g += 1 / 64) {
+              const [x, y] = path(g);
+              worst = Math.max(worst, Math.hypot(x0 + x1 * g + x2 * g * g - x, y0 + y1 * g + y2 * g * g - y));
+            }
+          }
+    return worst;
+  }
+
+  test.each([
+    [
+      'a sandstone grain falls along its arc within a pixel of its path',
+      () =>
+        worstStray(
+          (points, seed) => sandstoneModelOf({ seed, points }).pieces.filter((b) => b.trickle && b.alcove),
+          (b) => [(g) => fallAt(b, g)],
+        ),
+      1,
+    ],
+    [
+      "an obsidian band's corners run up its shard within a pixel and a half of their paths",
+      () =>
+        worstStray(
+          (points, seed) => obsidianModelOf({ seed, points }).pieces.filter((p): p is Shard => p.kind === 'shard'),
+          (s) =>
+            [0.12, 0.06].flatMap((behind) =>
+              [0, 1, 2, 3].map((k) => (g: number) => bandAt(s, g, behind).slice(2 * k, 2 * k + 2) as [number, number]),
+            ),
+        ),
+      1.5,
+    ],
+  ])('%s', (_, stray, most) => {
+    expect(stray()).toBeLessThan(most);
   });
 });
 
