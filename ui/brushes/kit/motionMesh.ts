@@ -384,8 +384,9 @@ export class MotionMesh extends Mesh<Geometry, Shader> implements RebuildsCurves
   private uploadPlaced(): void {
     if (!this.placed) return;
     this.placed = false;
-    this.geometry.getBuffer('aPosition').update();
-    this.geometry.getBuffer('aScaledColour').update();
+    // Sized: a buffer's update without a size reuses the last one, which a partial upload set.
+    this.geometry.getBuffer('aPosition').update(8 * this.verts);
+    this.geometry.getBuffer('aScaledColour').update(16 * this.verts);
     this.uploaded.delete('aPosition');
     this.uploaded.delete('aScaledColour');
   }
